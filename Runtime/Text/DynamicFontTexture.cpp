@@ -4,9 +4,9 @@
 // what is needed now, and the font's users are told that it was rebuilt.
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cmath>
-#include <set>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -60,7 +60,27 @@ void UploadAlpha(Texture2D& texture, const uint8_t* pixels, int x, int y, int wi
                                               kTexFormatAlpha8);
 }
 
-using RequestKeys = std::set<CharacterInfo, decltype(&CharacterKeyLess), stl_allocator<CharacterInfo, kMemTempAllocId>>;
+// The characters a text asks for, each key once, in lookup order.
+using RequestKeys = dynamic_array<CharacterInfo>;
+
+bool SameCharacterKey(const CharacterInfo& a, const CharacterInfo& b)
+{
+    return !CharacterKeyLess(a, b) && !CharacterKeyLess(b, a);
+}
+
+// Sorts and drops repeated keys; sums the area and finds the largest size of what is left.
+void SortRequestKeys(RequestKeys& keys, uint64_t& neededArea, int32_t& largestSize)
+{
+    std::sort(keys.begin(), keys.end(), &CharacterKeyLess);
+    keys.erase(std::unique(keys.begin(), keys.end(), &SameCharacterKey), keys.end());
+    neededArea = 0;
+    largestSize = 0;
+    for (const CharacterInfo& key : keys)
+    {
+        neededArea += static_cast<uint64_t>(key.size) * key.size;
+        largestSize = std::max(largestSize, key.size);
+    }
+}
 }
 
 uint32_t Font::GetTextureWidth() const
@@ -269,16 +289,10 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
     if (Object::FindLiveObject(GetTexture()) == nullptr && !ResetCachedTexture())
         return false;
 
-    RequestKeys requested(&CharacterKeyLess);
+    RequestKeys requested(kMemTempAlloc);
     uint64_t neededArea = 0;
     int32_t largestSize = 0;
-    const auto request = [&](const CharacterInfo& key) {
-        if (requested.insert(key).second)
-        {
-            neededArea += static_cast<uint64_t>(key.size) * key.size;
-            largestSize = std::max(largestSize, key.size);
-        }
-    };
+    const auto request = [&](const CharacterInfo& key) { requested.push_back(key); };
     std::bitset<kSeenCharacters> seen;
     const auto requestCharacter = [&](uint16_t character, const TextFormat& format) {
         CharacterInfo key;
@@ -291,18 +305,25 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
     if (formats == nullptr || formats->empty())
     {
         // The whole text in the requested size and style.
+        // ASCII characters are gathered in two bit masks first (the keys are sorted afterwards).
         const TextFormat format{style, ColorRGBA32(255, 255, 255, 255), size, 0};
+        static_assert(kSeenCharacters == 128);
+        // Two masks held apart, so that each character costs one register OR.
+        uint64_t lowMask = 0;
+        uint64_t highMask = 0;
         for (int32_t i = 0; i < count; ++i)
         {
             const uint16_t character = text[i];
-            if (character < kSeenCharacters)
-            {
-                if (seen[character])
-                    continue;
-                seen[character] = true;
-            }
-            requestCharacter(character, format);
+            const uint64_t bit = uint64_t(1) << (character & 63);
+            lowMask |= character < 64 ? bit : 0;
+            highMask |= character >= 64 && character < kSeenCharacters ? bit : 0;
+            if (character >= kSeenCharacters)
+                requestCharacter(character, format);
         }
+        const uint64_t asciiMasks[2] = {lowMask, highMask};
+        for (uint16_t half = 0; half < 2; ++half)
+            for (uint64_t mask = asciiMasks[half]; mask != 0; mask &= mask - 1)
+                requestCharacter(uint16_t(64 * half + std::countr_zero(mask)), format);
     }
     else
     {
@@ -330,6 +351,7 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
         }
     }
 
+    SortRequestKeys(requested, neededArea, largestSize);
     bool rebuilt = false;
     bool failedBefore = false;
     for (auto key = requested.begin(); key != requested.end();)
@@ -354,6 +376,7 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
                 if (cached.lastUsedFrame == frame)
                     request(cached);
             }
+            SortRequestKeys(requested, neededArea, largestSize);
             const double textureArea = static_cast<double>(impl.textureWidth) * impl.textureHeight;
             const double density = cachedArea > 0 ? static_cast<double>(cachedArea) / textureArea : 2.0;
             const uint64_t needed = static_cast<uint64_t>(static_cast<double>(neededArea) / density * 1.1 + 0.5);

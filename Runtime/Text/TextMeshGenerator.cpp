@@ -217,7 +217,8 @@ void TextMeshGenerator::Generate()
         mesh->Clear(false);
 
     const uint32_t count = std::min<uint32_t>(uint32_t(layout.GetVertexCount()), kMaxTextMeshVertices);
-    mesh->ResizeVerticesWithFormats(count, kTextVertexChannels, kDefaultVertexChannelFormats);
+    // Every vertex is written below.
+    mesh->ResizeVerticesWithFormats(count, kTextVertexChannels, kDefaultVertexChannelFormats, false);
     VertexData& data = mesh->GetWritableSharedData().vertexData;
     int positionStride = 0;
     int colorStride = 0;

@@ -514,7 +514,7 @@ VertexStreamsLayout Mesh::GetStreamAssignment() const
 }
 
 void Mesh::SetVertexCountAndChannels(uint32_t vertexCount, uint32_t wantedChannels, uint32_t reformatChannels,
-                                     const VertexChannelFormats& formats)
+                                     const VertexChannelFormats& formats, bool zeroNewVertices)
 {
     VertexData& vertices = m_SharedData->vertexData;
     const uint32_t current = vertices.GetChannelMask();
@@ -522,15 +522,16 @@ void Mesh::SetVertexCountAndChannels(uint32_t vertexCount, uint32_t wantedChanne
         return;
     UnshareMeshData();
     m_SharedData->vertexData.Resize(vertexCount, reformatChannels | (wantedChannels & ~current),
-                                    current & ~wantedChannels, GetStreamAssignment(), formats);
+                                    current & ~wantedChannels, GetStreamAssignment(), formats, zeroNewVertices);
     if (!m_SharedData->skin.empty())
         m_SharedData->skin.resize_fill(vertexCount, BoneWeights4{});
     m_ChangeFlags |= kVerticesChanged;
 }
 
-void Mesh::ResizeVerticesWithFormats(uint32_t vertexCount, uint32_t channels, const VertexChannelFormats& formats)
+void Mesh::ResizeVerticesWithFormats(uint32_t vertexCount, uint32_t channels, const VertexChannelFormats& formats,
+                                     bool zeroNewVertices)
 {
-    SetVertexCountAndChannels(vertexCount, channels, channels, formats);
+    SetVertexCountAndChannels(vertexCount, channels, channels, formats, zeroNewVertices);
 }
 
 void Mesh::AddChannelWithFormat(int channel, int format, int dimension)

@@ -142,8 +142,9 @@ public:
     bool IsCookedMeshCacheStale() const { return m_CookedMeshes.IsStale(); }
 
     // Editing.
+    // zeroNewVertices false: the caller writes every vertex of every channel next.
     void SetVertexCountAndChannels(uint32_t vertexCount, uint32_t wantedChannels, uint32_t reformatChannels,
-                                   const VertexChannelFormats& formats);
+                                   const VertexChannelFormats& formats, bool zeroNewVertices = true);
     void AddChannel(int channel);
     void AddChannelWithFormat(int channel, int format, int dimension);
     void RemoveChannel(int channel);
@@ -176,7 +177,8 @@ public:
         return *m_SharedData;
     }
     // Lays out every channel anew in the formats given; the data is kept converted.
-    void ResizeVerticesWithFormats(uint32_t vertexCount, uint32_t channels, const VertexChannelFormats& formats);
+    void ResizeVerticesWithFormats(uint32_t vertexCount, uint32_t channels, const VertexChannelFormats& formats,
+                                   bool zeroNewVertices = true);
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     dynamic_array<uint32_t>& GetBoneNameHashes() { return m_BoneNameHashes; }
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }

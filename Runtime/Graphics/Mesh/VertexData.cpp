@@ -113,7 +113,7 @@ void VertexData::Clear()
     m_OwnsData = true;
 }
 
-bool VertexData::AllocateBlock(uint64_t size)
+bool VertexData::AllocateBlock(uint64_t size, bool zeroed)
 {
     ReleaseBlock();
     const uint64_t total = size + kTrailingBytes;
@@ -123,7 +123,10 @@ bool VertexData::AllocateBlock(uint64_t size)
                                                            kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     if (m_Data == nullptr)
         return false;
-    std::memset(m_Data, 0, size_t(total));
+    if (zeroed)
+        std::memset(m_Data, 0, size_t(total));
+    else
+        std::memset(m_Data + size, 0, size_t(kTrailingBytes));
     m_OwnsData = true;
     return true;
 }
@@ -200,7 +203,7 @@ void VertexData::ComputeLayout(uint32_t vertexCount, uint32_t addChannels, uint3
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
-                        const VertexStreamsLayout& streams, const VertexChannelFormats& formats)
+                        const VertexStreamsLayout& streams, const VertexChannelFormats& formats, bool zeroNewVertices)
 {
     const VertexChannelsLayout oldChannels = m_Channels;
     StreamInfo oldStreams[kMaxVertexStreams];
@@ -228,8 +231,8 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
             m_Data = nullptr;
             return;
         }
-        // The new vertices and the trailing bytes (also when shrinking) are zero.
-        const uint64_t keep = std::min(oldSize, m_DataSize);
+        // The new vertices (unless left unset) and the trailing bytes (also when shrinking) are zero.
+        const uint64_t keep = zeroNewVertices ? std::min(oldSize, m_DataSize) : m_DataSize;
         std::memset(grown + keep, 0, size_t(total - keep));
         m_Data = grown;
         return;
@@ -238,7 +241,7 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
     // The old block stays alive until its channels have been converted.
     m_Data = nullptr;
     m_OwnsData = true;
-    if (AllocateBlock(m_DataSize) && oldData != nullptr)
+    if (AllocateBlock(m_DataSize, zeroNewVertices || oldData != nullptr) && oldData != nullptr)
         ConvertVertexChannels(std::min(oldCount, vertexCount), oldMask & m_CurrentChannels, oldStreams,
                               oldChannels.channels, oldData, m_Streams, m_Channels.channels, m_Data);
     if (oldData != nullptr && ownedOldData)

@@ -79,9 +79,11 @@ public:
     // Sets channels, streams, counts and sizes; touches no data.
     void ComputeLayout(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
                        const VertexStreamsLayout& streams, const VertexChannelFormats& formats);
-    // ComputeLayout, keeping or converting the existing data.
+    // ComputeLayout, keeping or converting the existing data. New vertices are
+    // zero unless the caller, about to write every one, leaves them unset.
     void Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
-                const VertexStreamsLayout& streams, const VertexChannelFormats& formats);
+                const VertexStreamsLayout& streams, const VertexChannelFormats& formats,
+                bool zeroNewVertices = true);
 
     VertexStreamsLayout GetStreamChannelMasks() const;
     VertexChannelFormats GetChannelFormats() const;
@@ -119,8 +121,9 @@ public:
 
 private:
     void UpdateStandardLayout();
-    // A zeroed block of the layout's size plus the 16 trailing bytes; null when refused.
-    bool AllocateBlock(uint64_t size);
+    // A block of the layout's size plus the 16 trailing bytes, zeroed (the
+    // trailing bytes always); null when refused.
+    bool AllocateBlock(uint64_t size, bool zeroed = true);
     void ReleaseBlock();
     // Lays out a record read from a file; false (logged) when the table is unusable.
     template<typename TransferFunction>

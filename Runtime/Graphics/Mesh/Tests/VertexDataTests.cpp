@@ -119,6 +119,29 @@ TEST(VertexDataResize, GrowingKeepsValuesAndZeroesNewVertices)
     }
 }
 
+TEST(VertexDataResize, NewVerticesLeftUnsetStillKeepOldValuesNewChannelsAndZeroTrailingBytes)
+{
+    const auto expectZeroTrailingBytes = [](const VertexData& data) {
+        for (uint64_t i = data.GetDataSize(); i < data.GetDataSize() + 16; ++i)
+            EXPECT_EQ(data.GetData()[i], 0) << "trailing byte " << i;
+    };
+    VertexData data;
+    data.Resize(2, kPosition, 0, kVertexStreamsDefault, kDefaultVertexChannelFormats, false);
+    expectZeroTrailingBytes(data);
+    Put<float>(data, kShaderChannelVertex, 1, {1, 2, 3});
+
+    // Grown in place: the old vertices stay.
+    data.Resize(6, 0, 0, kVertexStreamsDefault, kDefaultVertexChannelFormats, false);
+    EXPECT_EQ(Get<float>(data, kShaderChannelVertex, 1, 3), (std::vector<float>{1, 2, 3}));
+    expectZeroTrailingBytes(data);
+
+    // Converted into a new layout: the old vertices stay and the added channel is zero.
+    data.Resize(6, kColor, 0, kVertexStreamsDefault, kDefaultVertexChannelFormats, false);
+    EXPECT_EQ(Get<float>(data, kShaderChannelVertex, 1, 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(Get<uint8_t>(data, kShaderChannelColor, 1, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+    expectZeroTrailingBytes(data);
+}
+
 TEST(VertexDataResize, RemovingAChannelKeepsTheOthersAndShrinkingLeavesZeroTrailingBytes)
 {
     VertexData data;
