@@ -18,7 +18,12 @@ bool StepSystems(Task& task)
 {
     auto& work = *static_cast<SystemStepWork*>(task.userData);
     for (uint32_t i = task.first; i < task.end; ++i)
-        (*work.systems)[i]->Update(work.bounceScale);
+    {
+        RadiositySystem& system = *(*work.systems)[i];
+        system.Update(work.bounceScale);
+        if (system.WriteOutputTextures())
+            system.OnOutputWritten();
+    }
     return false;
 }
 
@@ -84,12 +89,14 @@ void UpdateManager::Post(std::function<void(UpdateManager&)> command)
 
 void UpdateManager::AddSystem(std::unique_ptr<RadiositySystem> system)
 {
-    auto shared = std::shared_ptr<RadiositySystem>(system.release());
-    Post([shared](UpdateManager& manager) mutable {
+    // Held until the command runs (a command must be copyable).
+    auto held = std::make_shared<std::unique_ptr<RadiositySystem>>(std::move(system));
+    Post([held](UpdateManager& manager) {
+        const Hash128 guid = (*held)->GetGuid();
         manager.m_Systems.erase(std::remove_if(manager.m_Systems.begin(), manager.m_Systems.end(),
-                                               [&](const auto& s) { return s->GetGuid() == shared->GetGuid(); }),
+                                               [&](const auto& s) { return s->GetGuid() == guid; }),
                                 manager.m_Systems.end());
-        manager.m_Systems.push_back(std::make_unique<RadiositySystem>(std::move(*shared)));
+        manager.m_Systems.push_back(std::move(*held));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/Host/ProcessInfo.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GI/Enlighten/GIThreadGroup.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
@@ -23,6 +24,7 @@
 namespace
 {
 EnlightenRuntimeManager* s_Manager = nullptr;
+gisolver::AnsiAllocator* s_KitAllocator = nullptr;
 
 void UpdateRealtimeGIStep()
 {
@@ -51,18 +53,18 @@ EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(PlatformHo
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
+    // The solver lets go of every system before their data and atlases go.
+    m_RadiosityData.UnloadUnusedSystems([this](const Hash128& hash) { return IsSystemRegistered(hash); });
+    RemoveAllSystems(true);
     DestroyUpdateManager();
-}
-
-bool EnlightenRuntimeManager::PreloadSceneGIData(int, int32_t, Object&)
-{
-    // The scene's GI data files are read by the radiosity data store when it is built; nothing waits meanwhile.
-    return true;
+    m_AlbedoRenderQueue.clear();
+    m_AlbedoApplyQueue.clear();
+    ReleaseUnusedAtlases();
 }
 
 void EnlightenRuntimeManager::OnSceneIntegrated(int32_t, int32_t)
 {
-    // The solver systems and probe sets of the scene are registered when its GI data loads.
+    // The scene's systems join the solver once its lightmap settings are merged (OnSceneLightingLoaded).
 }
 
 void EnlightenRuntimeManager::SetRendererEmission(Object&, const ColorRGBAf&)
@@ -107,7 +109,10 @@ void EnlightenRuntimeManager::DestroyUpdateManager()
 
 void EnlightenRuntimeManager::RecreateUpdateManager()
 {
+    RemoveAllSystems(false);
     DestroyUpdateManager();
+    // The systems' atlas references went with them.
+    ReleaseUnusedAtlases();
     m_WorkerThreadCount = WantedWorkerThreadCount(m_ProcessorCount);
     m_CreationFormat = GetGIOutputFormat();
     m_CreationLightmapsMode = ActiveLightmapsMode();
@@ -118,6 +123,8 @@ void EnlightenRuntimeManager::RecreateUpdateManager()
     // The new solver knows no lights yet.
     m_LightSet.clear();
     UpdateSolverSettings(true);
+    SyncWithLoadedData();
+    PublishRealtimeLightmaps();
 }
 
 void EnlightenRuntimeManager::UpdateSolverSettings(bool force)
@@ -142,8 +149,24 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
     // The worker still holds a pass: this frame adds none.
     if (m_UpdateManager->PendingPasses() > 0)
         return;
+    // The atlases the last pass wrote go up while the worker is idle, so that no upload reads texels
+    // the solver is writing.
+    UploadAtlases();
+    ReleaseUnusedAtlases();
+    const int queued = int(m_AlbedoRenderQueue.size());
+    const int previous = m_PreviousAlbedoQueueLength;
+    m_PreviousAlbedoQueueLength = queued;
+    if (!ProcessAlbedoRenderQueue(8))
+    {
+        ++m_AlbedoStallFrames;
+        if (queued < previous || m_AlbedoStallFrames < 5)
+            return;
+        m_AlbedoStallFrames = 0;
+    }
     UpdateLights();
     UpdateSolverSettings(false);
+    if (!m_AlbedoApplyQueue.empty())
+        ApplyAlbedoQueue();
     m_UpdateManager->UpdatePass();
     ++m_SolverPasses;
 }
@@ -230,6 +253,9 @@ void InitializeRealtimeGI()
 {
     if (s_Manager != nullptr)
         return;
+    s_KitAllocator = FENRA_NEW(gisolver::AnsiAllocator, kMemGI)();
+    gisolver::SetMemoryAllocator(s_KitAllocator);
+    gisolver::SetLogHandler(&LogGeoMessage);
     s_Manager = FENRA_NEW_ALIGNED(EnlightenRuntimeManager, kMemGI, 16)();
     SetIEnlighten(s_Manager);
     GetPlayerLoopCallbacks().slots[kPlayerLoopGlobalIlluminationUpdate] = &UpdateRealtimeGIStep;
@@ -245,6 +271,10 @@ void CleanupRealtimeGI()
     SetIEnlighten(nullptr);
     FENRA_DELETE(s_Manager, kMemGI);
     s_Manager = nullptr;
+    gisolver::SetLogHandler(nullptr);
+    gisolver::SetMemoryAllocator(nullptr);
+    FENRA_DELETE(s_KitAllocator, kMemGI);
+    s_KitAllocator = nullptr;
 }
 
 EnlightenRuntimeManager* GetEnlightenRuntimeManager()
