@@ -16,7 +16,9 @@
 
 #include "Classes/FrameCapture.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Platform/GISolver/UpdateManager.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/RenderSettings.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PNGFile.h"
@@ -190,5 +192,35 @@ TEST(RealtimeGIThroughTheDevice, AMissingGIDataFileIsNamedAndTheSceneDrawsWithou
     EXPECT_NEAR(frame.RedOverGreen(-1.5f, 0.0f), 0.0f, 2.0f) << "no red bounce";
     const uint8_t* corner = frame.At(1.95f, 1.95f);
     EXPECT_GT(corner[0] + corner[1] + corner[2], 0) << "the lamp still lights the floor directly";
+    game.Stop();
+}
+
+TEST(RealtimeGIThroughTheDevice, ABrighterSkyChangesTheEnvironmentHashAndLightsTheRoomThroughItsOpenTop)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(30);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    ASSERT_NE(gi, nullptr);
+    const Hash128 blackSky = gi->GetEnvironmentHash();
+    EXPECT_TRUE(blackSky.IsValid()) << "a flat black sky still has its mode and version";
+    gi->GetUpdateManager()->Flush();
+    const int changes = gi->GetUpdateManager()->GetEnvironmentChangeCount();
+    const RoomFrame before = CaptureRoomFrame(game);
+    ASSERT_FALSE(before.rgba.empty());
+
+    GetRenderSettings()->SetAmbientSkyColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    game.RunFrames(30);
+    EXPECT_NE(gi->GetEnvironmentHash(), blackSky);
+    gi->GetUpdateManager()->Flush();
+    EXPECT_EQ(gi->GetUpdateManager()->GetEnvironmentChangeCount(), changes + 1) << "one update for one change";
+    const RoomFrame after = CaptureRoomFrame(game);
+    ASSERT_FALSE(after.rgba.empty());
+    // The far corner, which the lamp lights least, gains the sky's light (through the realtime lightmap only:
+    // the lit surfaces take no ambient of their own).
+    const uint8_t* dark = before.At(1.8f, 1.8f);
+    const uint8_t* lit = after.At(1.8f, 1.8f);
+    EXPECT_GT(int(lit[1]), int(dark[1]) + 15);
     game.Stop();
 }

@@ -593,6 +593,14 @@ bool DecodeRadiosityData(const InputWorkspace& workspace, const void* visibility
         data.positions[i] = Vector3f(p[0], p[1], p[2]);
         data.normals[i] = Vector3f(p[3], p[4], p[5]);
     }
+    // The sky each patch sees, when the workspace holds it.
+    if (workspace.m_LightingData.m_Length > 0)
+    {
+        PayloadReader sky(workspace.m_LightingData);
+        uint32_t skyPatches = 0;
+        if (!sky.Read(skyPatches) || skyPatches != count || !sky.ReadArray(data.skyVisibility, count))
+            return false;
+    }
     int32_t length = 0;
     std::memcpy(&length, visibility, 4);
     PayloadReader rows(static_cast<const uint8_t*>(visibility) + 4, size_t(std::max(0, length)));
@@ -815,6 +823,13 @@ void EncodeInputWorkspace(const Hash128& guid, const RadiosityData& data, InputW
             writer.Write(value);
     }
     writer.Into(workspace.m_InputWorkspacePrecomp, 1);
+    if (!data.skyVisibility.empty())
+    {
+        PayloadWriter sky;
+        sky.Write(data.PatchCount());
+        sky.WriteArray(data.skyVisibility);
+        sky.Into(workspace.m_LightingData, 16);
+    }
 }
 
 std::vector<uint8_t> EncodeVisibility(const RadiosityData& data)

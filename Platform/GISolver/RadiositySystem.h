@@ -40,6 +40,8 @@ struct RadiosityData
     int outputWidth = 0;
     int outputHeight = 0;
     std::vector<int32_t> texelPatches;
+    // How much of the sky each patch sees (0 to 1); empty: none.
+    std::vector<float> skyVisibility;
 
     uint32_t PatchCount() const { return uint32_t(positions.size()); }
     // Rows, sources and texels name existing patches; false with the first fault.

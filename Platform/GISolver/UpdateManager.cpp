@@ -156,6 +156,25 @@ void UpdateManager::SetBounceScale(float scale)
     Post([scale](UpdateManager& manager) { manager.m_BounceScale = scale; });
 }
 
+void UpdateManager::SetEnvironment(const Hash128&, int resolution, const float* faces)
+{
+    std::vector<float> copy(faces, faces + size_t(6) * size_t(resolution) * size_t(resolution) * 4);
+    Post([resolution, copy](UpdateManager& manager) {
+        manager.m_EnvironmentResolution = resolution;
+        manager.m_Environment = copy;
+        ++manager.m_EnvironmentChanges;
+    });
+}
+
+void UpdateManager::ClearEnvironment(const Hash128&)
+{
+    Post([](UpdateManager& manager) {
+        manager.m_EnvironmentResolution = 0;
+        manager.m_Environment.clear();
+        ++manager.m_EnvironmentChanges;
+    });
+}
+
 bool UpdateManager::IsSystemRegistered(const Hash128& guid) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -226,8 +245,44 @@ void UpdateManager::GatherDirectLight(RadiositySystem& system) const
             sum.g += light.color.g * amount;
             sum.b += light.color.b * amount;
         }
+        if (!data.skyVisibility.empty() && m_EnvironmentResolution > 0)
+        {
+            const Rgb sky = EnvironmentIrradiance(data.normals[i]);
+            sum.r += sky.r * data.skyVisibility[i];
+            sum.g += sky.g * data.skyVisibility[i];
+            sum.b += sky.b * data.skyVisibility[i];
+        }
         direct[i] = sum;
     }
+}
+
+Rgb UpdateManager::EnvironmentIrradiance(const Vector3f& normal) const
+{
+    // (1 / pi) of the cosine-weighted radiance over the hemisphere: a uniform sky of L gives L.
+    const int resolution = m_EnvironmentResolution;
+    Rgb sum;
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < resolution; ++y)
+            for (int x = 0; x < resolution; ++x)
+            {
+                const float s = 2.0f * (float(x) + 0.5f) / float(resolution) - 1.0f;
+                const float t = 2.0f * (float(y) + 0.5f) / float(resolution) - 1.0f;
+                const Vector3f faceDirections[6] = {Vector3f(1, -t, -s), Vector3f(-1, -t, s), Vector3f(s, 1, t),
+                                                    Vector3f(s, -1, -t), Vector3f(s, -t, 1),  Vector3f(-s, -t, -1)};
+                const Vector3f direction = faceDirections[face];
+                const float squared = Dot(direction, direction);
+                const float cosine = Dot(normal, direction) / std::sqrt(squared);
+                if (cosine <= 0.0f)
+                    continue;
+                const float solidAngle = (4.0f / float(resolution * resolution)) / (squared * std::sqrt(squared));
+                const float* texel = &m_Environment[((size_t(face) * size_t(resolution) + size_t(y)) * size_t(resolution) +
+                                                     size_t(x)) * 4];
+                const float weight = cosine * solidAngle / 3.14159265f;
+                sum.r += texel[0] * weight;
+                sum.g += texel[1] * weight;
+                sum.b += texel[2] * weight;
+            }
+    return sum;
 }
 
 void UpdateManager::UpdateProbeSet(ProbeSet& probes)

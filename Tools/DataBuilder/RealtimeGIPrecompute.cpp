@@ -20,6 +20,10 @@ constexpr int kDefaultAtlasSize = 32;
 constexpr int kDefaultPatchTexels = 2;
 // Form factors below this are left out.
 constexpr float kSmallestFormFactor = 1e-5f;
+// The rays that find how much sky a patch sees, and how far they look.
+constexpr int kSkyRings = 4;
+constexpr int kSkySteps = 8;
+constexpr float kSkyDistance = 1000.0f;
 
 Hash128 HashOf(const void* bytes, size_t size, uint64_t seed)
 {
@@ -74,7 +78,9 @@ bool SegmentHitsTriangle(const Vector3f& a, const Vector3f& b, const Vector3f* t
     if (v < 0.0f || u + v > 1.0f)
         return false;
     const float t = Dot(edge2, q) * inverse;
-    return t > 1e-3f && t < 1.0f - 1e-3f;
+    // Hits within a thousandth of a unit of either end are the surfaces the segment joins.
+    const float ends = 1e-3f / Magnitude(direction);
+    return t > ends && t < 1.0f - ends;
 }
 
 bool Visible(const Vector3f& a, const Vector3f& b, const std::vector<Vector3f>& triangles)
@@ -254,6 +260,26 @@ void BuildPatches(PrecomputedSystem& system, int atlasSize, int patchTexels)
             for (size_t k = rowBegin; k < data.weights.size(); ++k)
                 data.weights[k] /= rowSum;
         data.rowStart.push_back(uint32_t(data.sources.size()));
+    }
+    // The sky each patch sees: the part of cosine-weighted rays over its hemisphere that leave the system.
+    for (uint32_t i = 0; i < patches; ++i)
+    {
+        const Vector3f normal = data.normals[i];
+        const Vector3f side = std::fabs(normal.x) < 0.9f ? Normalize(Cross(normal, Vector3f(1, 0, 0)))
+                                                         : Normalize(Cross(normal, Vector3f(0, 1, 0)));
+        const Vector3f other = Cross(normal, side);
+        int open = 0;
+        for (int ring = 0; ring < kSkyRings; ++ring)
+            for (int step = 0; step < kSkySteps; ++step)
+            {
+                const float radius = std::sqrt((float(ring) + 0.5f) / float(kSkyRings));
+                const float angle = 2.0f * kFormFactorPi * (float(step) + 0.5f) / float(kSkySteps);
+                const Vector3f direction = side * (radius * std::cos(angle)) + other * (radius * std::sin(angle)) +
+                                           normal * std::sqrt(std::max(0.0f, 1.0f - radius * radius));
+                const Vector3f from = data.positions[i] + normal * 1e-3f;
+                open += Visible(from, from + direction * kSkyDistance, triangles) ? 1 : 0;
+            }
+        data.skyVisibility.push_back(float(open) / float(kSkyRings * kSkySteps));
     }
 }
 

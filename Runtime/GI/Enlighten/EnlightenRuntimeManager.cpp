@@ -120,8 +120,9 @@ void EnlightenRuntimeManager::RecreateUpdateManager()
     m_UpdateManager = FENRA_NEW(gisolver::UpdateManager, kMemGI)(m_ThreadGroup);
     m_UpdateManager->StartWorker();
     m_SolverPasses = 0;
-    // The new solver knows no lights yet.
+    // The new solver knows no lights or environment yet.
     m_LightSet.clear();
+    m_EnvironmentHash = Hash128();
     UpdateSolverSettings(true);
     SyncWithLoadedData();
     PublishRealtimeLightmaps();
@@ -163,12 +164,37 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
             return;
         m_AlbedoStallFrames = 0;
     }
+    UpdateEnvironment();
     UpdateLights();
     UpdateSolverSettings(false);
     if (!m_AlbedoApplyQueue.empty())
         ApplyAlbedoQueue();
     m_UpdateManager->UpdatePass();
     ++m_SolverPasses;
+}
+
+void EnlightenRuntimeManager::UpdateEnvironment()
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    const bool realtimeEnvironment = settings == nullptr || settings->GetGISettings().IsRealtimeEnvironmentLighting();
+    const Hash128 hash = realtimeEnvironment ? ComputeGIEnvironmentHash() : Hash128();
+    if (hash == m_EnvironmentHash)
+        return;
+    if (hash.IsValid())
+    {
+        const size_t floats = size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution) * 24;
+        if (m_EnvironmentBuffer.size() != floats)
+            m_EnvironmentBuffer.resize_uninitialized(floats);
+        if (RenderGIEnvironment(m_EnvironmentResolution, m_EnvironmentBuffer.data()))
+            m_UpdateManager->SetEnvironment(m_EnvironmentGuid, m_EnvironmentResolution, m_EnvironmentBuffer.data());
+        else
+            m_UpdateManager->ClearEnvironment(m_EnvironmentGuid);
+    }
+    else
+    {
+        m_UpdateManager->ClearEnvironment(m_EnvironmentGuid);
+    }
+    m_EnvironmentHash = hash;
 }
 
 ColorRGBAf GetLightColourForGI(const SharedLightData& light)

@@ -64,6 +64,7 @@ public:
     void UpdateSceneSystems(int32_t sceneHandle, bool additive, const char* giDataFolder) override;
     bool UpdateRendererAlbedo(int32_t rendererInstanceID) override;
     void UpdateAllAlbedo() override;
+    void ForceEnvironmentUpdate() override { m_EnvironmentHash = Hash128(~0ull, ~0ull); }
     void OnSceneLoadStarted() override { m_SceneLoadPending = true; }
     void TakeSceneLightingData(int32_t) override {}
     void OnSceneIntegrated(int32_t sceneHandle, int32_t loadMode) override;
@@ -105,6 +106,8 @@ public:
     // Sends the system's buffers to the solver.
     bool ApplyAlbedo(const Hash128& guid);
     int GetAlbedoUpdateCount() const { return m_AlbedoUpdateCounter; }
+    // The hash of the environment last sent (zero: none).
+    const Hash128& GetEnvironmentHash() const { return m_EnvironmentHash; }
     int GetAtlasUploadCount() const { return m_AtlasUploadCounter; }
 
 private:
@@ -120,6 +123,8 @@ private:
     // Uploads every atlas texture the solver wrote; true when one was.
     bool UploadAtlases();
     void ReleaseUnusedAtlases();
+    // Sends the environment when its hash changed.
+    void UpdateEnvironment();
     bool NeedsUpdateManagerRecreate() const;
     void RecreateUpdateManager();
     void DestroyUpdateManager();
@@ -154,6 +159,11 @@ private:
     int m_AlbedoStallFrames = 0;
     int m_AlbedoUpdateCounter = 0;
     int m_AtlasUploadCounter = 0;
+    Hash128 m_EnvironmentHash;
+    int m_EnvironmentResolution = 8;
+    dynamic_array<float> m_EnvironmentBuffer{kMemGI};
+    // The one environment of every system.
+    Hash128 m_EnvironmentGuid{0, 8};
 };
 
 // The module's manager: made by InitializeRealtimeGI, gone after CleanupRealtimeGI.
