@@ -18,7 +18,9 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Platform/GISolver/UpdateManager.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PNGFile.h"
@@ -222,5 +224,45 @@ TEST(RealtimeGIThroughTheDevice, ABrighterSkyChangesTheEnvironmentHashAndLightsT
     const uint8_t* dark = before.At(1.8f, 1.8f);
     const uint8_t* lit = after.At(1.8f, 1.8f);
     EXPECT_GT(int(lit[1]), int(dark[1]) + 15);
+    game.Stop();
+}
+
+TEST(RealtimeGIThroughTheDevice, ASystemsTexturesExportWithVersionsThatFollowItsUpdates)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(20);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    const EnlightenSystemInformation& system = GetLightmapSettings()->GetEnlightenSceneMapping().GetSystems()[0];
+    const Hash128 guid = system.inputSystemHash;
+    const Hash128 irradianceVersion = gi->GetGITextureVersion(guid, kGITextureIrradiance);
+    EXPECT_EQ(gi->GetGITextureVersion(guid, kGITextureIrradiance), irradianceVersion);
+    EXPECT_NE(gi->GetGITextureVersion(guid, kGITextureAlbedo), irradianceVersion);
+
+    // Albedo: half the output, the red wall's cell (the second of the first row) red.
+    auto* albedo = static_cast<Texture2D*>(Object::FindLiveObject(gi->ExportGITexture(guid, kGITextureAlbedo)));
+    ASSERT_NE(albedo, nullptr);
+    EXPECT_EQ(albedo->GetDataWidth(), 16);
+    ColorRGBA32 texel;
+    ASSERT_TRUE(albedo->GetPixels32(7, 2, 1, 1, 0, &texel, 0));
+    EXPECT_GT(texel.r, 200);
+    EXPECT_LT(texel.g, 20);
+    // Irradiance: the whole output, lit where the floor is.
+    auto* irradiance = static_cast<Texture2D*>(Object::FindLiveObject(gi->ExportGITexture(guid, kGITextureIrradiance)));
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 32);
+    ColorRGBAf light;
+    ASSERT_TRUE(irradiance->GetPixels(4, 4, 1, 1, 0, &light, 0));
+    EXPECT_GT(light.r, light.g) << "the floor's bounce is redder than it is green";
+    // Input workspace samples: one texel per patch, lit by the lamp.
+    auto* samples = static_cast<Texture2D*>(Object::FindLiveObject(gi->ExportGITexture(guid, kGITextureInputWorkspace)));
+    ASSERT_NE(samples, nullptr);
+    EXPECT_GT(samples->GetDataWidth() * samples->GetDataHeight(), 100);
+    EXPECT_EQ(gi->ExportGITexture(guid, kGITextureBaked), 0) << "not a realtime kind";
+    EXPECT_EQ(gi->ExportGITexture(Hash128(1, 2), kGITextureAlbedo), 0) << "no such system";
+
+    game.RunFrames(5);
+    EXPECT_NE(gi->GetGITextureVersion(guid, kGITextureIrradiance), irradianceVersion) << "new output uploaded";
     game.Stop();
 }

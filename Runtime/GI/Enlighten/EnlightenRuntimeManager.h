@@ -30,6 +30,7 @@ class UpdateManager;
 class GIThreadGroup;
 class Light;
 class Texture2D;
+struct ColorRGBA32;
 struct SharedLightData;
 class EnlightenSceneMapping;
 class AtlasedSystem;
@@ -105,6 +106,11 @@ public:
     bool RenderSystemAlbedo(const Hash128& guid, const EnlightenSceneMapping& mapping, bool renderEmission);
     // Sends the system's buffers to the solver.
     bool ApplyAlbedo(const Hash128& guid);
+    // The version of a system's exported texture of the kind (the GI texture kinds 1, 2, 3, 4 and 7): it
+    // changes with the albedo updates (1, 2) or the atlas uploads (3, 4, 7).
+    Hash128 GetGITextureVersion(const Hash128& guid, int kind) const;
+    // The instance id of a new texture holding the system's texture of the kind, or 0.
+    int32_t ExportGITexture(const Hash128& guid, int kind);
     int GetAlbedoUpdateCount() const { return m_AlbedoUpdateCounter; }
     // The hash of the environment last sent (zero: none).
     const Hash128& GetEnvironmentHash() const { return m_EnvironmentHash; }
@@ -123,6 +129,9 @@ private:
     // Uploads every atlas texture the solver wrote; true when one was.
     bool UploadAtlases();
     void ReleaseUnusedAtlases();
+    bool QueryExportSize(const Hash128& guid, int kind, int32_t& width, int32_t& height);
+    // The lit colour of each sample point, in point order, the rest zero.
+    bool FillInputWorkspaceSamples(const Hash128& guid, ColorRGBA32* texels, size_t count);
     // Sends the environment when its hash changed.
     void UpdateEnvironment();
     bool NeedsUpdateManagerRecreate() const;

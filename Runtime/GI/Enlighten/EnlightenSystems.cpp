@@ -301,6 +301,7 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& dataHash)
                                           size_t(information->atlasOffsetX + x)) * 4,
                                 &source.Texels()[size_t(y) * size_t(source.GetWidth()) + size_t(x)], 4);
             entry->dirty[2].store(1);
+            entry->valid[2].store(1);
         }
     }
     m_Systems[guid] = system.get();
@@ -379,11 +380,15 @@ Texture2D* EnlightenRuntimeManager::GetSystemAtlasTexture(const Hash128& dataHas
 
 bool EnlightenRuntimeManager::AreRealtimeTexturesReady() const
 {
-    const LightmapSettings* settings = GetLightmapSettings();
-    const bool directional = settings != nullptr && settings->GetLightmapsMode() != 0;
     for (const auto& [hash, entry] : m_Atlases)
-        if (entry->dirty[0].load() != 0 || (directional && entry->dirty[1].load() != 0))
-            return false;
+        for (int index = 0; index < 3; ++index)
+        {
+            // Non-directional lightmaps never read the directionality.
+            if ((index == 1 && m_CreationLightmapsMode == 0) || ResolveTexture(entry->textureIDs[index]) == nullptr)
+                continue;
+            if (entry->dirty[index].load() != 0 || entry->valid[index].load() == 0)
+                return false;
+        }
     return true;
 }
 
