@@ -20,7 +20,9 @@
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PNGFile.h"
@@ -264,5 +266,35 @@ TEST(RealtimeGIThroughTheDevice, ASystemsTexturesExportWithVersionsThatFollowIts
 
     game.RunFrames(5);
     EXPECT_NE(gi->GetGITextureVersion(guid, kGITextureIrradiance), irradianceVersion) << "new output uploaded";
+    game.Stop();
+}
+
+TEST(RealtimeGIThroughTheDevice, AnEmissionColourSetOnTheRedWallLightsTheFloorBesideItWithoutADraw)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(30);
+    const RoomFrame before = CaptureRoomFrame(game);
+    ASSERT_FALSE(before.rgba.empty());
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    int32_t redWall = 0, outside = 0;
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindObjectsOfClass(Renderer::s_ClassTypeRecord, renderers, false);
+    for (Object* object : renderers)
+        if (std::string(static_cast<Renderer*>(object)->GetGameObjectPtr()->GetName()) == "Red Wall")
+            redWall = object->GetInstanceID();
+    ASSERT_NE(redWall, 0);
+    EXPECT_FALSE(gi->UpdateRendererEmission(outside, ColorRGBAf(1, 1, 1, 1))) << "a renderer in no system";
+    const int albedoUpdates = gi->GetAlbedoUpdateCount();
+    // A green glow of 2 (2^2.2 once linear) on the red wall.
+    EXPECT_TRUE(gi->UpdateRendererEmission(redWall, ColorRGBAf(0, 2, 0, 1)));
+    game.RunFrames(30);
+    EXPECT_GT(gi->GetAlbedoUpdateCount(), albedoUpdates);
+    const RoomFrame after = CaptureRoomFrame(game);
+    ASSERT_FALSE(after.rgba.empty());
+    const uint8_t* dark = before.At(-1.6f, 0.0f);
+    const uint8_t* lit = after.At(-1.6f, 0.0f);
+    EXPECT_GT(int(lit[1]), int(dark[1]) + 30) << "the floor beside the wall takes its green glow";
     game.Stop();
 }

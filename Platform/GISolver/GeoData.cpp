@@ -796,6 +796,50 @@ bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace,
     return true;
 }
 
+namespace
+{
+// The material's index among the data's GUIDs (sorted into the lookup workspace), or -1.
+int32_t FindMaterial(const ClusterAlbedoWorkspaceMaterialData& materialData, const Hash128& guid, void* lookup)
+{
+    PayloadReader reader(materialData.m_MaterialGuids);
+    uint32_t count = 0;
+    std::vector<Hash128> guids;
+    if (lookup == nullptr || !reader.Read(count) || !reader.ReadArray(guids, count))
+        return -1;
+    std::memcpy(lookup, guids.data(), guids.size() * sizeof(Hash128));
+    const auto found = std::find(guids.begin(), guids.end(), guid);
+    return found != guids.end() ? int32_t(found - guids.begin()) : -1;
+}
+}  // namespace
+
+size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& materialData)
+{
+    return std::max<size_t>(1, size_t(MaterialCount(materialData))) * sizeof(Hash128);
+}
+
+bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* workspace,
+                                         const ClusterAlbedoWorkspaceMaterialData& materialData,
+                                         const Hash128& materialGuid, void* lookupWorkspace)
+{
+    const int32_t material = FindMaterial(materialData, materialGuid, lookupWorkspace);
+    if (workspace == nullptr || material < 0 || uint32_t(material) >= workspace->materialCount)
+        return false;
+    workspace->entries[material].dynamic = 1;
+    return true;
+}
+
+bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace,
+                               const ClusterAlbedoWorkspaceMaterialData& materialData, const Hash128& materialGuid,
+                               const Rgb& colour, void* lookupWorkspace)
+{
+    const int32_t material = FindMaterial(materialData, materialGuid, lookupWorkspace);
+    if (workspace == nullptr || material < 0 || uint32_t(material) >= workspace->materialCount ||
+        workspace->entries[material].dynamic == 0)
+        return false;
+    workspace->entries[material].colour = colour;
+    return true;
+}
+
 const Rgb* GetAlbedoValues(const AlbedoBuffer* buffer, uint32_t& count)
 {
     count = buffer != nullptr ? buffer->patchCount : 0;

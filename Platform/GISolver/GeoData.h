@@ -257,6 +257,16 @@ bool InitialiseAlbedoBufferFromTexture(DynamicMaterialWorkspace* workspace,
 bool InitialiseEmissiveBufferFromTexture(DynamicMaterialWorkspace* workspace,
                                          const ClusterAlbedoWorkspaceMaterialData& materialData,
                                          const TextureDesc& emission, int level, EmissiveBuffer* buffer);
+// The fast emission path: one material (by its GUID) gets an emission colour of its own, which the
+// emissive buffer takes in place of the image's texels. The lookup workspace is scratch memory of the
+// size asked. False when the material is not in the data.
+size_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData& materialData);
+bool InitialiseMaterialEmissiveAsDynamic(DynamicMaterialWorkspace* workspace,
+                                         const ClusterAlbedoWorkspaceMaterialData& materialData,
+                                         const Hash128& materialGuid, void* lookupWorkspace);
+bool SetMaterialEmissiveColour(DynamicMaterialWorkspace* workspace,
+                               const ClusterAlbedoWorkspaceMaterialData& materialData, const Hash128& materialGuid,
+                               const Rgb& colour, void* lookupWorkspace);
 // Patch colours of a buffer (null: none).
 const Rgb* GetAlbedoValues(const AlbedoBuffer* buffer, uint32_t& count);
 const Rgb* GetEmissiveValues(const EmissiveBuffer* buffer, uint32_t& count);

@@ -67,11 +67,6 @@ void EnlightenRuntimeManager::OnSceneIntegrated(int32_t, int32_t)
     // The scene's systems join the solver once its lightmap settings are merged (OnSceneLightingLoaded).
 }
 
-void EnlightenRuntimeManager::SetRendererEmission(Object&, const ColorRGBAf&)
-{
-    // The fast emission update reaches the solver with its systems' albedo updates.
-}
-
 FenraInputLightFalloffTable* EnlightenRuntimeManager::GetLightFalloffTable()
 {
     if (m_FalloffTable.Get() == nullptr)

@@ -20,6 +20,7 @@
 
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Utilities/Hash128.h"
 #include "Runtime/Objects/Modules/IEnlighten.h"
 
@@ -70,7 +71,13 @@ public:
     void TakeSceneLightingData(int32_t) override {}
     void OnSceneIntegrated(int32_t sceneHandle, int32_t loadMode) override;
     void OnSceneLoadEnded(int32_t) override { m_SceneLoadPending = false; }
-    void SetRendererEmission(Object& renderer, const ColorRGBAf& emission) override;
+    void SetRendererEmission(Object& renderer, const ColorRGBAf& emission) override
+    {
+        UpdateRendererEmission(renderer.GetInstanceID(), emission);
+    }
+    // The fast emission path: the renderer's material emits the colour (gamma, made linear) in its
+    // system's emissive buffer, nothing drawn; false for a renderer in no system or a system without buffers.
+    bool UpdateRendererEmission(int32_t rendererInstanceID, const ColorRGBAf& emission);
     // Made from the solver's default table on first use.
     FenraInputLightFalloffTable* GetLightFalloffTable() override;
 

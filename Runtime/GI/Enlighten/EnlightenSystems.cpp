@@ -471,6 +471,51 @@ void EnlightenRuntimeManager::UpdateAllAlbedo()
         InsertSorted(m_AlbedoRenderQueue, guid);
 }
 
+namespace
+{
+// Gamma to linear for an emission colour, above 1 by the power 2.2.
+float EmissionToLinear(float value)
+{
+    if (value <= 0.04045f)
+        return value / 12.92f;
+    if (value < 1.0f)
+        return std::pow((value + 0.055f) / 1.055f, 2.4f);
+    return value == 1.0f ? 1.0f : std::pow(value, 2.2f);
+}
+}  // namespace
+
+bool EnlightenRuntimeManager::UpdateRendererEmission(int32_t rendererInstanceID, const ColorRGBAf& emission)
+{
+    const EnlightenSceneMapping* mapping = ActiveMapping();
+    const EnlightenRendererInformation* renderer = mapping != nullptr ? mapping->FindRenderer(rendererInstanceID) : nullptr;
+    if (renderer == nullptr || renderer->systemId < 0 || size_t(renderer->systemId) >= mapping->GetSystems().size())
+        return false;
+    const EnlightenSystemInformation& system = mapping->GetSystems()[size_t(renderer->systemId)];
+    RadiosityData* data = m_RadiosityData.FindSystem(system.radiositySystemHash);
+    if (data == nullptr || data->GetDynamicMaterialWorkspace() == nullptr || data->GetEmissiveTextureData() == nullptr ||
+        data->GetEmissiveBuffer() == nullptr || data->materialData == nullptr)
+        return false;
+    const gisolver::Rgb linear{EmissionToLinear(emission.r), EmissionToLinear(emission.g), EmissionToLinear(emission.b)};
+    const size_t lookupSize = gisolver::CalcMaterialGuidsLookupWorkspaceSize(*data->materialData);
+    void* lookup = gisolver::GeoAllocate(lookupSize, 16,
+                                         "Enlighten::CalcMaterialGuidsLookupWorkspaceSize(radData->materialData) 16");
+    const bool dynamic = gisolver::InitialiseMaterialEmissiveAsDynamic(data->dynamicMaterialWorkspace, *data->materialData,
+                                                                        renderer->instanceHash, lookup);
+    const bool coloured = gisolver::SetMaterialEmissiveColour(data->dynamicMaterialWorkspace, *data->materialData,
+                                                              renderer->instanceHash, linear, lookup);
+    gisolver::GeoFree(lookup, "emissiveWorkspaceMemory");
+    if (!dynamic || !coloured)
+        return false;
+    int32_t width = 0, height = 0;
+    data->GetTextureDataSize(width, height);
+    const gisolver::TextureDesc emissionImage{data->emissiveTextureData, width, height, width * 8};
+    if (!gisolver::InitialiseEmissiveBufferFromTexture(data->dynamicMaterialWorkspace, *data->materialData,
+                                                       emissionImage, 1, data->emissiveBuffer))
+        return false;
+    InsertSorted(m_AlbedoApplyQueue, system.inputSystemHash);
+    return true;
+}
+
 bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& guid, const EnlightenSceneMapping& mapping,
                                                  bool renderEmission)
 {
