@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Math/FloatToHalf.h"
+
 namespace gisolver
 {
 namespace
@@ -176,22 +178,6 @@ struct ProbeSampleRecord
     float direction[3];
 };
 
-float HalfToFloat(uint16_t half)
-{
-    const uint32_t sign = uint32_t(half >> 15) << 31;
-    const uint32_t exponent = (half >> 10) & 0x1F;
-    const uint32_t mantissa = half & 0x3FF;
-    if (exponent == 0)
-        return (sign != 0 ? -1.0f : 1.0f) * std::ldexp(float(mantissa), -24);
-    uint32_t bits = sign;
-    if (exponent == 31)
-        bits |= 0x7F800000u | (mantissa << 13);
-    else
-        bits |= ((exponent + 112) << 23) | (mantissa << 13);
-    float value;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
 }  // namespace
 
 // Memory ---------------------------------------------------------------------------------------------
