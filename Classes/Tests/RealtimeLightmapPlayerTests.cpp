@@ -298,3 +298,23 @@ TEST(RealtimeGIThroughTheDevice, AnEmissionColourSetOnTheRedWallLightsTheFloorBe
     EXPECT_GT(int(lit[1]), int(dark[1]) + 30) << "the floor beside the wall takes its green glow";
     game.Stop();
 }
+
+TEST(RealtimeGIThroughTheDevice, AnIndirectOutputScaleOfZeroTakesTheBounceOutOfTheRealtimeLightmap)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(30);
+    const RoomFrame bounced = CaptureRoomFrame(game);
+    ASSERT_FALSE(bounced.rgba.empty());
+    EXPECT_GT(bounced.RedOverGreen(-1.5f, 0.0f), 20.0f);
+    LightmapSettings* settings = GetLightmapSettings();
+    GISettings gi = settings->GetGISettings();
+    gi.m_IndirectOutputScale = 0.0f;
+    settings->SetGISettings(gi);
+    game.RunFrames(10);
+    const RoomFrame direct = CaptureRoomFrame(game);
+    ASSERT_FALSE(direct.rgba.empty());
+    EXPECT_NEAR(direct.RedOverGreen(-1.5f, 0.0f), 0.0f, 2.0f) << "only the lamp's white light is left";
+    game.Stop();
+}

@@ -154,7 +154,7 @@ void RadiositySystem::SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* di
         directionality->Release();
 }
 
-bool RadiositySystem::WriteOutputTextures() const
+bool RadiositySystem::WriteOutputTextures(float outputScale) const
 {
     IGpuTextureUpdater* irradiance = m_IrradianceTexture != nullptr ? m_IrradianceTexture->GetUpdater() : nullptr;
     IGpuTextureUpdater* directionality =
@@ -166,7 +166,8 @@ bool RadiositySystem::WriteOutputTextures() const
         for (int x = 0; x < m_Data.outputWidth; ++x)
         {
             const int32_t patch = m_Data.texelPatches[size_t(y) * size_t(m_Data.outputWidth) + size_t(x)];
-            const Rgb light = patch >= 0 ? m_Irradiance[size_t(patch)] : Rgb();
+            const Rgb gathered = patch >= 0 ? m_Irradiance[size_t(patch)] : Rgb();
+            const Rgb light{gathered.r * outputScale, gathered.g * outputScale, gathered.b * outputScale};
             if (irradiance != nullptr && irradiance->GetTexels() != nullptr)
             {
                 uint8_t* row = static_cast<uint8_t*>(irradiance->GetTexels()) + size_t(y) * size_t(irradiance->GetRowPitch());

@@ -77,8 +77,9 @@ public:
     // replaced); a texture whose updater has another format than asked is reported and not used.
     // Irradiance in irradianceFormat, directionality in kTextureFormatRGBA8.
     void SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* directionality, int irradianceFormat);
-    // Writes the last update's output into the textures; false when there are none.
-    bool WriteOutputTextures() const;
+    // Writes the last update's output, the irradiance times outputScale, into the textures; false when
+    // there are none.
+    bool WriteOutputTextures(float outputScale = 1.0f) const;
     // After the output was written (solver side).
     virtual void OnOutputWritten() {}
 

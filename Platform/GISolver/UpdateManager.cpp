@@ -12,6 +12,7 @@ struct SystemStepWork
 {
     std::vector<std::unique_ptr<RadiositySystem>>* systems;
     float bounceScale;
+    float outputScale;
 };
 
 bool StepSystems(Task& task)
@@ -21,7 +22,7 @@ bool StepSystems(Task& task)
     {
         RadiositySystem& system = *(*work.systems)[i];
         system.Update(work.bounceScale);
-        if (system.WriteOutputTextures())
+        if (system.WriteOutputTextures(work.outputScale))
             system.OnOutputWritten();
     }
     return false;
@@ -154,6 +155,11 @@ void UpdateManager::RemoveLight(const Hash128& guid)
 void UpdateManager::SetBounceScale(float scale)
 {
     Post([scale](UpdateManager& manager) { manager.m_BounceScale = scale; });
+}
+
+void UpdateManager::SetIndirectOutputScale(float scale)
+{
+    Post([scale](UpdateManager& manager) { manager.m_IndirectOutputScale = scale; });
 }
 
 void UpdateManager::SetEnvironment(const Hash128&, int resolution, const float* faces)
@@ -337,7 +343,7 @@ void UpdateManager::RunPass()
     ExecuteCommands();
     for (auto& system : m_Systems)
         GatherDirectLight(*system);
-    SystemStepWork work{&m_Systems, m_BounceScale};
+    SystemStepWork work{&m_Systems, m_BounceScale, m_IndirectOutputScale};
     const int threads = m_ThreadGroup != nullptr ? std::max(1, m_ThreadGroup->GetNumThreads()) : 1;
     const uint32_t count = uint32_t(m_Systems.size());
     if (m_ThreadGroup == nullptr || count == 0)

@@ -115,6 +115,8 @@ public:
     void SetLight(const Light& light);
     void RemoveLight(const Hash128& guid);
     void SetBounceScale(float scale);
+    // What the output textures get of each patch's indirect light (1: all).
+    void SetIndirectOutputScale(float scale);
     // The environment every system sees through its open sky: six cube faces (+X, -X, +Y, -Y, +Z, -Z)
     // of resolution x resolution linear RGBA floats; cleared, no light comes from the sky.
     void SetEnvironment(const Hash128& guid, int resolution, const float* faces);
@@ -158,6 +160,7 @@ private:
     std::vector<std::unique_ptr<ProbeSet>> m_ProbeSets;
     std::vector<Light> m_Lights;
     float m_BounceScale = 1.0f;
+    float m_IndirectOutputScale = 1.0f;
     int m_EnvironmentResolution = 0;
     std::vector<float> m_Environment;
     std::atomic<int> m_EnvironmentChanges{0};

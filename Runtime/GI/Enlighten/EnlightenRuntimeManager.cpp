@@ -127,10 +127,13 @@ void EnlightenRuntimeManager::UpdateSolverSettings(bool force)
 {
     const LightmapSettings* settings = GetLightmapSettings();
     const float bounceScale = settings != nullptr ? settings->GetGISettings().m_BounceScale : 1.0f;
-    if (!force && bounceScale == m_SentBounceScale)
+    const float outputScale = settings != nullptr ? settings->GetGISettings().m_IndirectOutputScale : 1.0f;
+    if (!force && bounceScale == m_SentBounceScale && outputScale == m_SentIndirectOutputScale)
         return;
     m_SentBounceScale = bounceScale;
+    m_SentIndirectOutputScale = outputScale;
     m_UpdateManager->SetBounceScale(bounceScale);
+    m_UpdateManager->SetIndirectOutputScale(outputScale);
 }
 
 void EnlightenRuntimeManager::UpdateRealtimeGI()

@@ -156,6 +156,7 @@ private:
     int m_CreationLightmapsMode = 0;
     // The bounce scale last sent; negative until the first.
     float m_SentBounceScale = -1.0f;
+    float m_SentIndirectOutputScale = -1.0f;
     bool m_SceneLoadPending = false;
     int m_SolverPasses = 0;
     LightFalloffTableReference m_FalloffTable;
