@@ -117,6 +117,7 @@ void EnlightenRuntimeManager::RecreateUpdateManager()
     m_SolverPasses = 0;
     // The new solver knows no lights or environment yet.
     m_LightSet.clear();
+    m_LightSetHash = Hash128();
     m_EnvironmentHash = Hash128();
     UpdateSolverSettings(true);
     SyncWithLoadedData();
@@ -248,15 +249,18 @@ void EnlightenRuntimeManager::UpdateLights()
     const LightmapSettings* settings = GetLightmapSettings();
     if (settings == nullptr || settings->GetGISettings().m_EnableRealtimeLightmaps)
         CollectGILights(lights);
-    std::vector<GILightEntry> wanted;
-    wanted.reserve(lights.size());
+    LightSet set;
     for (const Light* light : lights)
-        wanted.push_back({ComputeGILightIdentifier(*light), light->GetInstanceID()});
+        set.Add(ComputeGILightIdentifier(*light), light->GetInstanceID());
+    // An unchanged set costs one hash comparison.
+    const Hash128 content = set.GetContentHash();
+    if (content == m_LightSetHash)
+        return;
+    m_LightSetHash = content;
+    std::vector<GILightEntry> wanted;
+    for (const LightSet::Entry& entry : set.Get())
+        wanted.push_back({entry.lightHash, entry.instanceID});
     auto byIdentifier = [](const GILightEntry& a, const GILightEntry& b) { return a.identifier < b.identifier; };
-    std::sort(wanted.begin(), wanted.end(), byIdentifier);
-    wanted.erase(std::unique(wanted.begin(), wanted.end(),
-                             [](const GILightEntry& a, const GILightEntry& b) { return a.identifier == b.identifier; }),
-                 wanted.end());
     std::vector<GILightEntry> removed, added;
     std::set_difference(m_LightSet.begin(), m_LightSet.end(), wanted.begin(), wanted.end(), std::back_inserter(removed),
                         byIdentifier);

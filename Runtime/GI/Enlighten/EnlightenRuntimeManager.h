@@ -161,6 +161,8 @@ private:
     int m_SolverPasses = 0;
     LightFalloffTableReference m_FalloffTable;
     std::vector<GILightEntry> m_LightSet;
+    // The content hash of m_LightSet's identifiers.
+    Hash128 m_LightSetHash;
 
     RadiosityDataStore m_RadiosityData;
     // Registered systems: by data hash (with its content hash), GUID to data hash and GUID to system.

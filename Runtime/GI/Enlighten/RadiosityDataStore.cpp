@@ -91,6 +91,57 @@ int32_t DiffHashLists(const HashList& current, const HashList& wanted, dynamic_a
     return int32_t(added.size() + removed.size());
 }
 
+// LightSet -------------------------------------------------------------------------------------------
+
+void LightSet::Add(const Hash128& lightHash, int32_t instanceID)
+{
+    m_Entries.push_back(Entry{lightHash, instanceID});
+    m_NeedsSort = true;
+    m_HashDirty = true;
+}
+
+void LightSet::Clear()
+{
+    m_Entries.clear_dealloc();
+    m_NeedsSort = false;
+    m_HashDirty = true;
+}
+
+const dynamic_array<LightSet::Entry>& LightSet::Get() const
+{
+    if (m_NeedsSort)
+    {
+        const auto byHash = [](const Entry& a, const Entry& b) { return a.lightHash < b.lightHash; };
+        std::stable_sort(m_Entries.begin(), m_Entries.end(), byHash);
+        m_Entries.erase(std::unique(m_Entries.begin(), m_Entries.end(),
+                                    [](const Entry& a, const Entry& b) { return a.lightHash == b.lightHash; }),
+                        m_Entries.end());
+        m_NeedsSort = false;
+    }
+    return m_Entries;
+}
+
+const LightSet::Entry* LightSet::Find(const Hash128& lightHash) const
+{
+    const dynamic_array<Entry>& sorted = Get();
+    const auto found = std::lower_bound(sorted.begin(), sorted.end(), lightHash,
+                                        [](const Entry& entry, const Hash128& hash) { return entry.lightHash < hash; });
+    return found != sorted.end() && found->lightHash == lightHash ? found : nullptr;
+}
+
+Hash128 LightSet::GetContentHash() const
+{
+    if (m_HashDirty)
+    {
+        uint64_t first = 0, second = 0;
+        for (const Entry& entry : Get())
+            SpookyHash::Hash128(&entry.lightHash, sizeof(Hash128), &first, &second);
+        m_ContentHash = Hash128(first, second);
+        m_HashDirty = false;
+    }
+    return m_ContentHash;
+}
+
 // RadiosityData --------------------------------------------------------------------------------------
 
 bool RadiosityData::GetTextureDataSize(int32_t& width, int32_t& height) const

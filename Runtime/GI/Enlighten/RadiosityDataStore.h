@@ -48,6 +48,32 @@ private:
 int32_t DiffHashLists(const HashList& current, const HashList& wanted, dynamic_array<Hash128>& added,
                       dynamic_array<Hash128>& removed);
 
+// The lights sent to the solver: one entry per light hash (the first kept when two carry one), sorted by
+// it, with the content hash of the light hashes alone.
+class LightSet
+{
+public:
+    struct Entry
+    {
+        Hash128 lightHash;
+        int32_t instanceID = 0;
+    };
+
+    void Add(const Hash128& lightHash, int32_t instanceID);
+    void Clear();
+    const dynamic_array<Entry>& Get() const;
+    // The entry of the light hash, or null.
+    const Entry* Find(const Hash128& lightHash) const;
+    // SpookyHash 128 of the sorted light hashes (seeds 0, 0; the instance ids do not enter); zero when empty.
+    Hash128 GetContentHash() const;
+
+private:
+    mutable dynamic_array<Entry> m_Entries{kMemGI};
+    mutable bool m_NeedsSort = false;
+    mutable Hash128 m_ContentHash;
+    mutable bool m_HashDirty = false;
+};
+
 // One system's data.
 struct RadiosityData
 {

@@ -366,3 +366,21 @@ TEST(FenraGPUTexture, TheTextureOwnsItsUpdaterWhichAnswersItsFormatAndPlace)
     EXPECT_TRUE(updater->IsReady());
     texture->Release();
 }
+
+TEST(LightSet, TwoEntriesOfOneLightHashKeepOneAndHashAsThatHashAlone)
+{
+    const Hash128 light(7, 7), other(9, 9);
+    LightSet twice, once;
+    twice.Add(light, 11);
+    twice.Add(other, 12);
+    twice.Add(light, 13);
+    once.Add(other, 20);
+    once.Add(light, 21);
+    EXPECT_EQ(twice.Get().size(), 2u);
+    ASSERT_NE(twice.Find(light), nullptr);
+    EXPECT_EQ(twice.Find(light)->instanceID, 11) << "the first entry of the hash stays";
+    EXPECT_EQ(twice.Find(Hash128(1, 1)), nullptr);
+    EXPECT_EQ(twice.GetContentHash(), once.GetContentHash()) << "instance ids do not enter";
+    LightSet empty;
+    EXPECT_EQ(empty.GetContentHash(), Hash128());
+}
