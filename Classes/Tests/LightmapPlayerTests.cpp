@@ -28,6 +28,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Export/Core/SceneManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
@@ -422,6 +424,16 @@ TEST(GIMetaPassThroughTheDevice, AlbedoShowsEachMaterialsMetaPassOrTheStandardOn
     dynamic_array<uint8_t> raw(kMemTempAlloc);
     ASSERT_TRUE(RenderAlbedo(16, 8, objects.data(), objects.size(), raw, 1, 1, kMetaAlbedo, false, nullptr));
     EXPECT_EQ(raw.size(), 16u * 8u * 4u) << "unprocessed at the full size";
+    // A property block of the left renderer's own colours its albedo in place of its material's.
+    auto* renderer = static_cast<Renderer*>(Object::FindLiveObject(objects[0].renderer));
+    auto* properties = FENRA_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    properties->SetVector(FastPropertyName::GetID("_Color"), Vector4f(0, 1, 0, 1), 0);
+    renderer->SetCustomProperties(properties);
+    properties->Release();
+    ASSERT_TRUE(RenderAlbedo(64, 64, objects.data(), objects.size(), albedo, 1, 1, kMetaAlbedo, true, nullptr));
+    const uint8_t* blocked = &albedo[(16 * 32 + 8) * 4];
+    EXPECT_EQ(blocked[0], 0);
+    EXPECT_NEAR(blocked[1], 0.97f * 255.0f, 3.0f);
     game.Stop();
 }
 

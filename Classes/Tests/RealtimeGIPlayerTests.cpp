@@ -71,7 +71,9 @@ TEST(RealtimeGIPlayerTest, NoSolverPassRunsWhileRealtimeLightmapsAreOff)
     game.RunFrames(3);
     ASSERT_NE(GetEnlightenRuntimeManager(), nullptr);
     EXPECT_EQ(GetEnlightenRuntimeManager()->GetSolverPassCount(), 0);
-    EXPECT_EQ(GetEnlightenRuntimeManager()->GetUpdateManager(), nullptr);
+    // The scene's load made the update manager; it solves nothing while realtime lightmaps are off.
+    ASSERT_NE(GetEnlightenRuntimeManager()->GetUpdateManager(), nullptr);
+    EXPECT_EQ(GetEnlightenRuntimeManager()->GetUpdateManager()->PendingPasses(), 0);
     game.Stop();
 }
 

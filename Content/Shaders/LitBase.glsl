@@ -8,7 +8,8 @@
 // (SHADOWS_DEPTH) or the camera's screen-space shadow mask (SHADOWS_SCREEN),
 // the shadow fading out towards the shadow distance. With LIGHTMAP_ON the
 // baked lightmap, sampled at the mesh's lightmap UVs, takes the place of the
-// spherical harmonics.
+// spherical harmonics; with DYNAMICLIGHTMAP_ON so does the realtime GI
+// lightmap (RGB9e5 or RGBM texels), sampled at the same UVs in its atlas.
 #ifdef VERTEX
 uniform highp mat4 fenra_ObjectToWorld;
 uniform highp mat4 fenra_WorldToObject;
@@ -26,10 +27,16 @@ uniform highp vec4 fenra_LightColor3;
 #endif
 in highp vec4 in_POSITION0;
 in highp vec3 in_NORMAL0;
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
+in highp vec2 in_TEXCOORD1;
+#endif
 #ifdef LIGHTMAP_ON
 uniform highp vec4 fenra_LightmapST;
-in highp vec2 in_TEXCOORD1;
 out highp vec2 lightmapUV;
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+uniform highp vec4 fenra_DynamicLightmapST;
+out highp vec2 dynamicLightmapUV;
 #endif
 out highp vec3 worldNormal;
 out highp vec3 vertexLight;
@@ -47,6 +54,9 @@ void main()
     vertexLight = vec3(0.0);
 #ifdef LIGHTMAP_ON
     lightmapUV = in_TEXCOORD1 * fenra_LightmapST.xy + fenra_LightmapST.zw;
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+    dynamicLightmapUV = in_TEXCOORD1 * fenra_DynamicLightmapST.xy + fenra_DynamicLightmapST.zw;
 #endif
 #ifdef VERTEXLIGHT_ON
     // Each light: the cosine to the surface over 1 + 25 d^2 / r^2.
@@ -99,6 +109,17 @@ vec3 BakedLight()
     return fenra_Lightmap_HDR.x * texel.rgb;
 }
 #endif
+#ifdef DYNAMICLIGHTMAP_ON
+uniform highp sampler2D fenra_DynamicLightmap;
+uniform highp vec4 fenra_DynamicLightmap_HDR;
+in highp vec2 dynamicLightmapUV;
+// The realtime lightmap's light: range x alpha^exponent x colour (an RGB9e5 texel's alpha is 1).
+vec3 RealtimeLight()
+{
+    vec4 texel = texture(fenra_DynamicLightmap, dynamicLightmapUV);
+    return fenra_DynamicLightmap_HDR.x * pow(texel.a, fenra_DynamicLightmap_HDR.y) * texel.rgb;
+}
+#endif
 in highp vec3 worldNormal;
 in highp vec3 vertexLight;
 in highp float fogDepth;
@@ -148,8 +169,14 @@ void main()
 {
     vec3 normal = normalize(worldNormal);
     float diffuse = max(0.0, dot(normal, _WorldSpaceLightPos0.xyz));
+#if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
+    vec3 indirect = vec3(0.0);
 #ifdef LIGHTMAP_ON
-    vec3 indirect = BakedLight();
+    indirect += BakedLight();
+#endif
+#ifdef DYNAMICLIGHTMAP_ON
+    indirect += RealtimeLight();
+#endif
 #else
     vec3 indirect = SphericalHarmonics(normal);
 #endif

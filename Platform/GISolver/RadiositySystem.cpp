@@ -1,5 +1,11 @@
 #include "Platform/GISolver/RadiositySystem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/GISolver/GeoData.h"
+
 namespace gisolver
 {
 bool RadiosityData::IsConsistent() const
@@ -19,7 +25,7 @@ bool RadiosityData::IsConsistent() const
     for (int32_t patch : texelPatches)
         if (patch < -1 || patch >= int32_t(count))
             return false;
-    return true;
+    return skyVisibility.empty() || skyVisibility.size() == count;
 }
 
 RadiositySystem::RadiositySystem(const Hash128& guid, const RadiosityData& data)
@@ -72,5 +78,135 @@ void RadiositySystem::WriteIrradiance(float* rgba) const
         rgba[texel * 4 + 2] = light.b;
         rgba[texel * 4 + 3] = 1.0f;
     }
+}
+}  // namespace gisolver
+
+namespace gisolver
+{
+namespace
+{
+void ReleaseTexture(IGpuTexture*& texture)
+{
+    if (texture != nullptr)
+        texture->Release();
+    texture = nullptr;
+}
+
+bool UsableTexture(IGpuTexture* texture, int format)
+{
+    if (texture == nullptr)
+        return false;
+    if (texture->GetUpdater() != nullptr && texture->GetUpdater()->HasTextureFormat(format))
+        return true;
+    GeoLogMessage(kGeoLogError, "SetGpuTexture: incompatible texture format");
+    return false;
+}
+
+void EncodeRGBM(const Rgb& light, uint8_t* texel)
+{
+    const float largest = std::max({light.r, light.g, light.b, 1e-6f}) / kRGBMRange;
+    const float multiplier = std::clamp(std::ceil(largest * 255.0f) / 255.0f, 1.0f / 255.0f, 1.0f);
+    const float scale = 1.0f / (multiplier * kRGBMRange);
+    texel[0] = uint8_t(std::clamp(light.r * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
+    texel[1] = uint8_t(std::clamp(light.g * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
+    texel[2] = uint8_t(std::clamp(light.b * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
+    texel[3] = uint8_t(multiplier * 255.0f + 0.5f);
+}
+}  // namespace
+
+uint32_t PackRGB9E5(float r, float g, float b)
+{
+    constexpr int kMantissaBits = 9, kBias = 15, kMaxExponent = 31;
+    constexpr float kMax = float((1 << kMantissaBits) - 1) / float(1 << kMantissaBits) * float(1 << (kMaxExponent - kBias));
+    r = std::clamp(r, 0.0f, kMax);
+    g = std::clamp(g, 0.0f, kMax);
+    b = std::clamp(b, 0.0f, kMax);
+    const float largest = std::max({r, g, b});
+    int exponent = std::max(-kBias - 1, int(std::floor(std::log2(std::max(largest, 1e-30f))))) + 1 + kBias;
+    float denominator = std::ldexp(1.0f, exponent - kBias - kMantissaBits);
+    if (int(std::floor(largest / denominator + 0.5f)) == (1 << kMantissaBits))
+    {
+        denominator *= 2.0f;
+        ++exponent;
+    }
+    const auto mantissa = [&](float value) { return uint32_t(std::floor(value / denominator + 0.5f)) & 0x1FF; };
+    return mantissa(r) | mantissa(g) << 9 | mantissa(b) << 18 | uint32_t(std::clamp(exponent, 0, kMaxExponent)) << 27;
+}
+
+RadiositySystem::~RadiositySystem()
+{
+    ReleaseTexture(m_IrradianceTexture);
+    ReleaseTexture(m_DirectionalityTexture);
+}
+
+void RadiositySystem::SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* directionality, int irradianceFormat)
+{
+    ReleaseTexture(m_IrradianceTexture);
+    ReleaseTexture(m_DirectionalityTexture);
+    m_IrradianceFormat = irradianceFormat;
+    if (UsableTexture(irradiance, irradianceFormat))
+        m_IrradianceTexture = irradiance;
+    else if (irradiance != nullptr)
+        irradiance->Release();
+    if (UsableTexture(directionality, kTextureFormatRGBA8))
+        m_DirectionalityTexture = directionality;
+    else if (directionality != nullptr)
+        directionality->Release();
+}
+
+bool RadiositySystem::WriteOutputTextures(float outputScale) const
+{
+    IGpuTextureUpdater* irradiance = m_IrradianceTexture != nullptr ? m_IrradianceTexture->GetUpdater() : nullptr;
+    IGpuTextureUpdater* directionality =
+        m_DirectionalityTexture != nullptr ? m_DirectionalityTexture->GetUpdater() : nullptr;
+    if ((irradiance == nullptr || irradiance->GetTexels() == nullptr) &&
+        (directionality == nullptr || directionality->GetTexels() == nullptr))
+        return false;
+    for (int y = 0; y < m_Data.outputHeight; ++y)
+        for (int x = 0; x < m_Data.outputWidth; ++x)
+        {
+            const int32_t patch = m_Data.texelPatches[size_t(y) * size_t(m_Data.outputWidth) + size_t(x)];
+            const Rgb gathered = patch >= 0 ? m_Irradiance[size_t(patch)] : Rgb();
+            const Rgb light{gathered.r * outputScale, gathered.g * outputScale, gathered.b * outputScale};
+            if (irradiance != nullptr && irradiance->GetTexels() != nullptr)
+            {
+                uint8_t* row = static_cast<uint8_t*>(irradiance->GetTexels()) + size_t(y) * size_t(irradiance->GetRowPitch());
+                if (m_IrradianceFormat == kTextureFormatRGB9E5)
+                {
+                    const uint32_t packed = PackRGB9E5(light.r, light.g, light.b);
+                    std::memcpy(row + size_t(x) * 4, &packed, 4);
+                }
+                else
+                {
+                    EncodeRGBM(light, row + size_t(x) * 4);
+                }
+            }
+            if (directionality != nullptr && directionality->GetTexels() != nullptr)
+            {
+                // The light's main direction: the sources' light-weighted directions, or the normal.
+                Vector3f direction(0, 0, 0);
+                if (patch >= 0)
+                {
+                    const Vector3f at = m_Data.positions[size_t(patch)];
+                    for (uint32_t k = m_Data.rowStart[size_t(patch)]; k < m_Data.rowStart[size_t(patch) + 1]; ++k)
+                    {
+                        const Rgb& from = m_Radiosity[m_Data.sources[k]];
+                        const Vector3f toSource = m_Data.positions[m_Data.sources[k]] - at;
+                        const float distance = Magnitude(toSource);
+                        if (distance > 1e-6f)
+                            direction = direction + toSource * (m_Data.weights[k] * (from.r + from.g + from.b) / distance);
+                    }
+                    const float length = Magnitude(direction);
+                    direction = length > 1e-6f ? direction / length : m_Data.normals[size_t(patch)];
+                }
+                uint8_t* texel = static_cast<uint8_t*>(directionality->GetTexels()) +
+                                 size_t(y) * size_t(directionality->GetRowPitch()) + size_t(x) * 4;
+                texel[0] = uint8_t(std::clamp(direction.x * 0.5f + 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
+                texel[1] = uint8_t(std::clamp(direction.y * 0.5f + 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
+                texel[2] = uint8_t(std::clamp(direction.z * 0.5f + 0.5f, 0.0f, 1.0f) * 255.0f + 0.5f);
+                texel[3] = 255;
+            }
+        }
+    return true;
 }
 }  // namespace gisolver

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/GISolver/GpuTexture.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/Hash128.h"
 
@@ -39,6 +40,8 @@ struct RadiosityData
     int outputWidth = 0;
     int outputHeight = 0;
     std::vector<int32_t> texelPatches;
+    // How much of the sky each patch sees (0 to 1); empty: none.
+    std::vector<float> skyVisibility;
 
     uint32_t PatchCount() const { return uint32_t(positions.size()); }
     // Rows, sources and texels name existing patches; false with the first fault.
@@ -49,6 +52,10 @@ class RadiositySystem
 {
 public:
     RadiositySystem(const Hash128& guid, const RadiosityData& data);
+    // Releases the output textures.
+    virtual ~RadiositySystem();
+    RadiositySystem(const RadiositySystem&) = delete;
+    RadiositySystem& operator=(const RadiositySystem&) = delete;
 
     const Hash128& GetGuid() const { return m_Guid; }
     const RadiosityData& GetData() const { return m_Data; }
@@ -66,6 +73,16 @@ public:
     // RGBA floats, outputWidth x outputHeight; texels of no patch are black.
     void WriteIrradiance(float* rgba) const;
 
+    // The textures the output goes to after each update (owned, released with the system or when
+    // replaced); a texture whose updater has another format than asked is reported and not used.
+    // Irradiance in irradianceFormat, directionality in kTextureFormatRGBA8.
+    void SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* directionality, int irradianceFormat);
+    // Writes the last update's output, the irradiance times outputScale, into the textures; false when
+    // there are none.
+    bool WriteOutputTextures(float outputScale = 1.0f) const;
+    // After the output was written (solver side).
+    virtual void OnOutputWritten() {}
+
 private:
     Hash128 m_Guid;
     RadiosityData m_Data;
@@ -75,5 +92,8 @@ private:
     // The light each patch sends out: emission plus its albedo times what reaches it.
     std::vector<Rgb> m_Radiosity;
     std::vector<Rgb> m_Irradiance;
+    IGpuTexture* m_IrradianceTexture = nullptr;
+    IGpuTexture* m_DirectionalityTexture = nullptr;
+    int m_IrradianceFormat = kTextureFormatRGBA8;
 };
 }  // namespace gisolver

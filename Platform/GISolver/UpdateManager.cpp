@@ -12,13 +12,19 @@ struct SystemStepWork
 {
     std::vector<std::unique_ptr<RadiositySystem>>* systems;
     float bounceScale;
+    float outputScale;
 };
 
 bool StepSystems(Task& task)
 {
     auto& work = *static_cast<SystemStepWork*>(task.userData);
     for (uint32_t i = task.first; i < task.end; ++i)
-        (*work.systems)[i]->Update(work.bounceScale);
+    {
+        RadiositySystem& system = *(*work.systems)[i];
+        system.Update(work.bounceScale);
+        if (system.WriteOutputTextures(work.outputScale))
+            system.OnOutputWritten();
+    }
     return false;
 }
 
@@ -84,12 +90,14 @@ void UpdateManager::Post(std::function<void(UpdateManager&)> command)
 
 void UpdateManager::AddSystem(std::unique_ptr<RadiositySystem> system)
 {
-    auto shared = std::shared_ptr<RadiositySystem>(system.release());
-    Post([shared](UpdateManager& manager) mutable {
+    // Held until the command runs (a command must be copyable).
+    auto held = std::make_shared<std::unique_ptr<RadiositySystem>>(std::move(system));
+    Post([held](UpdateManager& manager) {
+        const Hash128 guid = (*held)->GetGuid();
         manager.m_Systems.erase(std::remove_if(manager.m_Systems.begin(), manager.m_Systems.end(),
-                                               [&](const auto& s) { return s->GetGuid() == shared->GetGuid(); }),
+                                               [&](const auto& s) { return s->GetGuid() == guid; }),
                                 manager.m_Systems.end());
-        manager.m_Systems.push_back(std::make_unique<RadiositySystem>(std::move(*shared)));
+        manager.m_Systems.push_back(std::move(*held));
     });
 }
 
@@ -147,6 +155,30 @@ void UpdateManager::RemoveLight(const Hash128& guid)
 void UpdateManager::SetBounceScale(float scale)
 {
     Post([scale](UpdateManager& manager) { manager.m_BounceScale = scale; });
+}
+
+void UpdateManager::SetIndirectOutputScale(float scale)
+{
+    Post([scale](UpdateManager& manager) { manager.m_IndirectOutputScale = scale; });
+}
+
+void UpdateManager::SetEnvironment(const Hash128&, int resolution, const float* faces)
+{
+    std::vector<float> copy(faces, faces + size_t(6) * size_t(resolution) * size_t(resolution) * 4);
+    Post([resolution, copy](UpdateManager& manager) {
+        manager.m_EnvironmentResolution = resolution;
+        manager.m_Environment = copy;
+        ++manager.m_EnvironmentChanges;
+    });
+}
+
+void UpdateManager::ClearEnvironment(const Hash128&)
+{
+    Post([](UpdateManager& manager) {
+        manager.m_EnvironmentResolution = 0;
+        manager.m_Environment.clear();
+        ++manager.m_EnvironmentChanges;
+    });
 }
 
 bool UpdateManager::IsSystemRegistered(const Hash128& guid) const
@@ -219,8 +251,44 @@ void UpdateManager::GatherDirectLight(RadiositySystem& system) const
             sum.g += light.color.g * amount;
             sum.b += light.color.b * amount;
         }
+        if (!data.skyVisibility.empty() && m_EnvironmentResolution > 0)
+        {
+            const Rgb sky = EnvironmentIrradiance(data.normals[i]);
+            sum.r += sky.r * data.skyVisibility[i];
+            sum.g += sky.g * data.skyVisibility[i];
+            sum.b += sky.b * data.skyVisibility[i];
+        }
         direct[i] = sum;
     }
+}
+
+Rgb UpdateManager::EnvironmentIrradiance(const Vector3f& normal) const
+{
+    // (1 / pi) of the cosine-weighted radiance over the hemisphere: a uniform sky of L gives L.
+    const int resolution = m_EnvironmentResolution;
+    Rgb sum;
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < resolution; ++y)
+            for (int x = 0; x < resolution; ++x)
+            {
+                const float s = 2.0f * (float(x) + 0.5f) / float(resolution) - 1.0f;
+                const float t = 2.0f * (float(y) + 0.5f) / float(resolution) - 1.0f;
+                const Vector3f faceDirections[6] = {Vector3f(1, -t, -s), Vector3f(-1, -t, s), Vector3f(s, 1, t),
+                                                    Vector3f(s, -1, -t), Vector3f(s, -t, 1),  Vector3f(-s, -t, -1)};
+                const Vector3f direction = faceDirections[face];
+                const float squared = Dot(direction, direction);
+                const float cosine = Dot(normal, direction) / std::sqrt(squared);
+                if (cosine <= 0.0f)
+                    continue;
+                const float solidAngle = (4.0f / float(resolution * resolution)) / (squared * std::sqrt(squared));
+                const float* texel = &m_Environment[((size_t(face) * size_t(resolution) + size_t(y)) * size_t(resolution) +
+                                                     size_t(x)) * 4];
+                const float weight = cosine * solidAngle / 3.14159265f;
+                sum.r += texel[0] * weight;
+                sum.g += texel[1] * weight;
+                sum.b += texel[2] * weight;
+            }
+    return sum;
 }
 
 void UpdateManager::UpdateProbeSet(ProbeSet& probes)
@@ -275,7 +343,7 @@ void UpdateManager::RunPass()
     ExecuteCommands();
     for (auto& system : m_Systems)
         GatherDirectLight(*system);
-    SystemStepWork work{&m_Systems, m_BounceScale};
+    SystemStepWork work{&m_Systems, m_BounceScale, m_IndirectOutputScale};
     const int threads = m_ThreadGroup != nullptr ? std::max(1, m_ThreadGroup->GetNumThreads()) : 1;
     const uint32_t count = uint32_t(m_Systems.size());
     if (m_ThreadGroup == nullptr || count == 0)

@@ -8,6 +8,7 @@
 // radiosity. Run threaded, the passes and commands execute on the manager's
 // own worker thread, and Flush waits until everything queued before it ran.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -114,6 +115,14 @@ public:
     void SetLight(const Light& light);
     void RemoveLight(const Hash128& guid);
     void SetBounceScale(float scale);
+    // What the output textures get of each patch's indirect light (1: all).
+    void SetIndirectOutputScale(float scale);
+    // The environment every system sees through its open sky: six cube faces (+X, -X, +Y, -Y, +Z, -Z)
+    // of resolution x resolution linear RGBA floats; cleared, no light comes from the sky.
+    void SetEnvironment(const Hash128& guid, int resolution, const float* faces);
+    void ClearEnvironment(const Hash128& guid);
+    // The environment updates and clears run so far (solver side).
+    int GetEnvironmentChangeCount() const { return m_EnvironmentChanges; }
     // Any change of a system (its albedo, its emission), run on the solver's side.
     void Post(std::function<void(UpdateManager&)> command);
 
@@ -142,6 +151,7 @@ private:
     void RunPass();
     void ExecuteCommands();
     void GatherDirectLight(RadiositySystem& system) const;
+    Rgb EnvironmentIrradiance(const Vector3f& normal) const;
     void UpdateProbeSet(ProbeSet& probes);
     void WorkerLoop();
 
@@ -150,6 +160,10 @@ private:
     std::vector<std::unique_ptr<ProbeSet>> m_ProbeSets;
     std::vector<Light> m_Lights;
     float m_BounceScale = 1.0f;
+    float m_IndirectOutputScale = 1.0f;
+    int m_EnvironmentResolution = 0;
+    std::vector<float> m_Environment;
+    std::atomic<int> m_EnvironmentChanges{0};
 
     // Guarded by m_Mutex: the queue, the pending passes, the quit flag.
     mutable std::mutex m_Mutex;

@@ -433,6 +433,10 @@ void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNo
             SetupShadowMask(false, lightmaps, node.lightmapIndex, context.keywords);
     }
     SetupLightmaps(lightmaps, node.lightmapIndex, node.realtimeLightmapIndex, context.keywords);
+    // The node's places in its baked and realtime lightmaps.
+    NodeLightmapSTState scaleOffsets;
+    scaleOffsets.builtins = &GetGfxDevice().GetBuiltinParamValues();
+    SetNodeLightmapST(scaleOffsets, node);
     if (const LightmapSettings* settings = GetLightmapSettings())
         SetupLightmapDecodeValues(settings->GetLightmapDecodeValues(), GetRealtimeLightmapDecodeValues(),
                                   context.properties);

@@ -18,3 +18,11 @@ void CollectGILights(std::vector<const Light*>& lights);
 // The light's type, quantised world matrix (no translation for directional lights), range, spot angle, colour,
 // intensity, bounce intensity, shadow type, colour temperature and the project's two light switches.
 Hash128 ComputeGILightHash(const Light& light);
+
+// The ambient environment of the active render settings as six cube faces (+X, -X, +Y, -Y, +Z, -Z) of
+// resolution x resolution linear RGBA floats: trilight's sky, equator and ground colours, else the sky
+// colour everywhere. False without render settings or output, and for a skybox material (not drawn here).
+bool RenderGIEnvironment(int resolution, float* output);
+// The change key of the environment: its mode, its colours (a black flat sky adds nothing) or the skybox
+// material, sun direction and intensity, and a version word.
+Hash128 ComputeGIEnvironmentHash();

@@ -13,6 +13,8 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IEnlighten.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -451,7 +453,8 @@ void LightmapSettings::OnSceneLoaded(int32_t sceneHandle, const AfterLoadQueue& 
     {
         OnAdditiveSceneLoad(sceneHandle, loadedObjects);
     }
-    // The realtime GI runtime hears of the load through the scene load itself (IEnlighten::OnSceneIntegrated).
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->OnSceneLightingLoaded(sceneHandle, loadMode);
 }
 
 void LightmapSettings::OnAdditiveSceneLoad(int32_t sceneHandle, const AfterLoadQueue& loadedObjects)
@@ -510,7 +513,9 @@ void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
     uint64_t realtimeShift = kNoLightmapShift;
     if (m_EnlightenSceneMapping.FindSceneRange(sceneHandle) != nullptr)
         realtimeShift = m_EnlightenSceneMapping.RemoveScene(sceneHandle);
-    // The realtime GI runtime forgets the scene's systems when it is built.
+    // The scene's systems leave the solver and their data the store.
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->UpdateSceneSystems(sceneHandle, false, "");
     const uint64_t bakedShift = RemoveSceneLightmaps(sceneHandle);
     if ((realtimeShift >> 32) == 0 && (bakedShift >> 32) == 0)
         return;

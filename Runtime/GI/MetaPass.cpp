@@ -278,6 +278,9 @@ void DrawMetaPassObjects(uint32_t flags, const MetaPassObject* objects, size_t c
                     renderer->GetInstanceID());
                 continue;
             }
+            // The renderer's own property block on top of its material.
+            if (const ShaderPropertySheet* properties = renderer->GetCustomProperties())
+                device.ApplyShaderProgramsForward(properties);
             DrawMeshSubMesh(*mesh, renderer->GetSubsetIndex(m), uint32_t(channels));
         }
     }

@@ -88,6 +88,7 @@ public:
     const ColorRGBAf& GetAmbientEquatorColor() const { return m_AmbientEquatorColor; }
     const ColorRGBAf& GetAmbientGroundColor() const { return m_AmbientGroundColor; }
     int GetAmbientMode() const { return m_AmbientMode; }
+    float GetAmbientIntensity() const { return m_AmbientIntensity; }
     const SphericalHarmonicsL2& GetAmbientProbeInUse() const { return m_AmbientProbeInUse; }
     const ColorRGBAf& GetIndirectSpecularColor() const { return m_IndirectSpecularColor; }
     float GetHaloStrength() const { return m_HaloStrength; }

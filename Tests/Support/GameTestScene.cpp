@@ -120,7 +120,7 @@ std::string Printed(const rapidjson::Document& document)
 bool WriteDocument(const std::string& folder, const char* name, const std::string& json)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    if (!BuildSerializedFileFromJson(name, json.c_str(), bytes, FENRA_CONTENT_DIR))
+    if (!BuildSerializedFileFromJson(name, json.c_str(), bytes, FENRA_CONTENT_DIR, folder.c_str()))
         return false;
     std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.begin()), static_cast<std::streamsize>(bytes.size()));

@@ -55,6 +55,7 @@
 #include "Tools/DataBuilder/InterfaceSources.h"
 #include "Tools/DataBuilder/LightProbeCellBuilder.h"
 #include "Tools/DataBuilder/LightmapBaker.h"
+#include "Tools/DataBuilder/RealtimeGIPrecompute.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Tools/DataBuilder/ManagedElementDefaults.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
@@ -184,6 +185,39 @@ std::map<ScriptKey, BuiltScript>& BuiltScripts()
 {
     static std::map<ScriptKey, BuiltScript> s_Scripts;
     return s_Scripts;
+}
+
+// The scenes of the last built BuildSettings, in build order: "level<N>" is scene N.
+std::vector<std::string>& BuiltScenePaths()
+{
+    static std::vector<std::string> s_Scenes;
+    return s_Scenes;
+}
+
+void RememberScenePaths(const rapidjson::Value& descriptions)
+{
+    for (const rapidjson::Value& description : descriptions.GetArray())
+    {
+        if (!description.IsObject() || !description.HasMember("class") || !description["class"].IsString() ||
+            std::strcmp(description["class"].GetString(), "BuildSettings") != 0)
+            continue;
+        const rapidjson::Value* fields = description.HasMember("fields") ? &description["fields"] : nullptr;
+        if (fields == nullptr || !fields->IsObject() || !fields->HasMember("scenes") || !(*fields)["scenes"].IsArray())
+            continue;
+        BuiltScenePaths().clear();
+        for (const rapidjson::Value& scene : (*fields)["scenes"].GetArray())
+            BuiltScenePaths().push_back(scene.IsString() ? scene.GetString() : "");
+    }
+}
+
+// The build settings' path of the scene an output file holds ("level<N>"), or empty.
+std::string ScenePathOf(const std::string& outputName)
+{
+    if (outputName.rfind("level", 0) != 0 || outputName.size() == 5 ||
+        outputName.find_first_not_of("0123456789", 5) != std::string::npos)
+        return std::string();
+    const size_t index = std::stoul(outputName.substr(5));
+    return index < BuiltScenePaths().size() ? BuiltScenePaths()[index] : std::string();
 }
 
 // The scene folder a document sits in at its top ("Game/level0.json"), or empty.
@@ -875,11 +909,46 @@ bool BakeLightmapsOfDocument(const char* sourceName, const rapidjson::Value& des
     return true;
 }
 
+// The document's realtime GI data, precomputed from its meshes (built here for it) into data files.
+bool PrecomputeRealtimeGIOfDocument(const char* sourceName, rapidjson::Document& document,
+                                    const std::vector<std::string>& externalFiles, const char* contentFolder,
+                                    ShaderVariantChecks& checks, std::vector<BuiltDataFile>* dataFiles)
+{
+    std::vector<std::unique_ptr<EncodedObject>> meshes;
+    auto buildMesh = [&](int64_t id) -> const Mesh* {
+        for (const rapidjson::Value& description : document["objects"].GetArray())
+        {
+            if (description["id"].GetInt64() != id || std::strcmp(description["class"].GetString(), "Mesh") != 0)
+                continue;
+            std::vector<ContentReference> references;
+            meshes.push_back(BuildObject(sourceName, description, externalFiles, contentFolder, checks, references));
+            return meshes.back() != nullptr ? static_cast<const Mesh*>(&meshes.back()->GetObject()) : nullptr;
+        }
+        return nullptr;
+    };
+    std::vector<BuiltDataFile> files;
+    std::string error;
+    if (!PrecomputeRealtimeGI(document, buildMesh, ScenePathOf(OutputNameOf(sourceName)), files, error))
+    {
+        ReportBuildError(FormatString("%s: %s", sourceName, error.c_str()));
+        return false;
+    }
+    if (!files.empty() && dataFiles == nullptr)
+    {
+        ReportBuildError(FormatString("%s: realtime GI data is built only with its data folder", sourceName));
+        return false;
+    }
+    if (dataFiles != nullptr)
+        dataFiles->insert(dataFiles->end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+    return true;
+}
+
 // The serialized file of a document; its shaders' variants are added to
 // checks. References into this file are checked here; with a folder, those
 // into its externals are left there for the folder's end.
 bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
-                         const char* contentFolder, ShaderVariantChecks& checks, FolderReferences* folder)
+                         const char* contentFolder, ShaderVariantChecks& checks, FolderReferences* folder,
+                         std::vector<BuiltDataFile>* dataFiles)
 {
     RegisterBuildClasses();
     rapidjson::Document document;
@@ -921,8 +990,7 @@ bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array
         }
     }
     MarkBakedLights(document["objects"], document.GetAllocator());
-    const auto& descriptions = document["objects"].GetArray();
-    for (const rapidjson::Value& description : descriptions)
+    for (const rapidjson::Value& description : document["objects"].GetArray())
     {
         if (!HasClassAndIdentifier(description))
         {
@@ -930,6 +998,10 @@ bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array
             return false;
         }
     }
+    RememberScenePaths(document["objects"]);
+    if (!PrecomputeRealtimeGIOfDocument(sourceName, document, externalFiles, contentFolder, checks, dataFiles))
+        return false;
+    const auto& descriptions = document["objects"].GetArray();
     // A rebuilt document replaces its scripts; script behaviours come second,
     // after the scripts of their own document.
     const std::string outputName = OutputNameOf(sourceName);
@@ -1007,10 +1079,21 @@ ScriptDomainManager* OpenBuildScriptDomain(std::span<const char* const> assembly
 }
 
 bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
-                                 const char* contentFolder)
+                                 const char* contentFolder, const char* dataFolder)
 {
     ShaderVariantChecks checks;
-    return BuildSerializedFile(sourceName, json, file, contentFolder, checks, nullptr) && RunShaderChecks(checks);
+    std::vector<BuiltDataFile> dataFiles;
+    if (!BuildSerializedFile(sourceName, json, file, contentFolder, checks, nullptr,
+                             dataFolder != nullptr ? &dataFiles : nullptr) ||
+        !RunShaderChecks(checks))
+        return false;
+    for (const BuiltDataFile& data : dataFiles)
+        if (!WriteBytes(std::filesystem::path(dataFolder) / data.path, data.bytes.data(), data.bytes.size()))
+        {
+            ReportBuildError(FormatString("%s: cannot be written to %s", data.path.c_str(), dataFolder));
+            return false;
+        }
+    return true;
 }
 
 bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::string& text)
@@ -1080,6 +1163,7 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     ShaderVariantChecks shaderChecks;
     FolderReferences references;
     BuiltSoundFiles soundFiles;
+    std::vector<BuiltDataFile> dataFiles;
     ArchiveStorageWriter archive;
     for (const fs::path& source : sources)
     {
@@ -1123,7 +1207,8 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
             bytes.assign(reinterpret_cast<const uint8_t*>(text.data()),
                          reinterpret_cast<const uint8_t*>(text.data()) + text.size());
         }
-        else if (!BuildSerializedFile(relative.c_str(), json.c_str(), bytes, contentFolder, shaderChecks, &references))
+        else if (!BuildSerializedFile(relative.c_str(), json.c_str(), bytes, contentFolder, shaderChecks, &references,
+                                      &dataFiles))
         {
             return false;
         }
@@ -1135,6 +1220,16 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
         // The boot configuration is read before any archive is mounted.
         if (packArchive && relative != kBootConfigSource)
             archive.AddFile(output.c_str(), bytes.data(), bytes.size());
+    }
+    for (const BuiltDataFile& file : dataFiles)
+    {
+        if (!WriteBytes(fs::path(outputFolder) / file.path, file.bytes.data(), file.bytes.size()))
+        {
+            ReportBuildError(FormatString("%s: cannot be written to %s", file.path.c_str(), outputFolder));
+            return false;
+        }
+        if (packArchive)
+            archive.AddFile(file.path.c_str(), file.bytes.data(), file.bytes.size());
     }
     for (const auto& [source, external] : references.externals)
     {

@@ -83,8 +83,10 @@ inline ScriptDomainManager* OpenBuildScriptDomain(std::initializer_list<const ch
 // ShaderWriter.h) is built from its source in the content folder; without
 // one a document holds no shaders. The variants of all the shaders a build
 // writes are checked together at its end: a failing one fails the build.
+// The files a document writes beside itself (a scene's realtime GI data,
+// RealtimeGIPrecompute.h) go below dataFolder; without one such a document fails.
 bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynamic_array<uint8_t>& file,
-                                 const char* contentFolder = nullptr);
+                                 const char* contentFolder = nullptr, const char* dataFolder = nullptr);
 bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::string& text);
 // An atlas or a bitmap font of the UI kit is built from its source under "UI/"
 // (InterfaceSources.h): {"class": "Texture2D", "id": N, "font": "UI/DefaultFont.json"}.

@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/LightmapBaker.h"
 
+#include "Tools/DataBuilder/SceneSurfaces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,100 +25,6 @@ namespace
 // The RGBM range of baked lightmaps: the decode vector of usage 2 multiplies by 5.
 constexpr float kRGBMRange = 5.0f;
 constexpr int kRGBMUsage = 2;
-
-const rapidjson::Value* Member(const rapidjson::Value& value, const char* name)
-{
-    if (!value.IsObject())
-        return nullptr;
-    const auto member = value.FindMember(name);
-    return member != value.MemberEnd() ? &member->value : nullptr;
-}
-
-const rapidjson::Value* Field(const BakeSceneObject& object, const char* name)
-{
-    const rapidjson::Value* fields = Member(*object.description, "fields");
-    return fields != nullptr ? Member(*fields, name) : nullptr;
-}
-
-float Number(const rapidjson::Value* value, const char* name, float fallback)
-{
-    const rapidjson::Value* member = value != nullptr ? Member(*value, name) : nullptr;
-    return member != nullptr && member->IsNumber() ? member->GetFloat() : fallback;
-}
-
-// The local identifier of an in-file reference ({"fileID": 0, "pathID": n}); 0 for none.
-int64_t LocalReference(const rapidjson::Value* reference)
-{
-    const rapidjson::Value* file = reference != nullptr ? Member(*reference, "fileID") : nullptr;
-    const rapidjson::Value* path = reference != nullptr ? Member(*reference, "pathID") : nullptr;
-    if (file == nullptr || !file->IsInt() || file->GetInt() != 0 || path == nullptr || !path->IsInt64())
-        return 0;
-    return path->GetInt64();
-}
-
-const char* ClassName(const BakeSceneObject& object)
-{
-    return (*object.description)["class"].GetString();
-}
-
-class SceneIndex
-{
-public:
-    explicit SceneIndex(const std::map<int64_t, BakeSceneObject>& objects) : m_Objects(objects)
-    {
-        for (const auto& [id, object] : objects)
-        {
-            const int64_t owner = LocalReference(Field(object, "m_GameObject"));
-            if (owner != 0)
-                m_Components[owner].push_back(id);
-        }
-    }
-
-    const BakeSceneObject* Find(int64_t id) const
-    {
-        const auto found = m_Objects.find(id);
-        return found != m_Objects.end() ? &found->second : nullptr;
-    }
-    // The game object's first component of the class, or null.
-    const BakeSceneObject* Component(int64_t gameObject, const char* className) const
-    {
-        const auto found = m_Components.find(gameObject);
-        if (found == m_Components.end())
-            return nullptr;
-        for (int64_t id : found->second)
-        {
-            const BakeSceneObject* component = Find(id);
-            if (std::strcmp(ClassName(*component), className) == 0)
-                return component;
-        }
-        return nullptr;
-    }
-    // The world matrix of the component's game object, through its Transform's fathers.
-    Matrix4x4f WorldMatrix(const BakeSceneObject& component) const
-    {
-        Matrix4x4f world = Matrix4x4f::identity;
-        const BakeSceneObject* transform = Component(LocalReference(Field(component, "m_GameObject")), "Transform");
-        for (size_t depth = 0; transform != nullptr && depth < m_Objects.size(); ++depth)
-        {
-            const rapidjson::Value* position = Field(*transform, "m_LocalPosition");
-            const rapidjson::Value* rotation = Field(*transform, "m_LocalRotation");
-            const rapidjson::Value* scale = Field(*transform, "m_LocalScale");
-            Matrix4x4f local;
-            local.SetTRS(Vector3f(Number(position, "x", 0), Number(position, "y", 0), Number(position, "z", 0)),
-                         Quaternionf(Number(rotation, "x", 0), Number(rotation, "y", 0), Number(rotation, "z", 0),
-                                     Number(rotation, "w", 1)),
-                         Vector3f(Number(scale, "x", 1), Number(scale, "y", 1), Number(scale, "z", 1)));
-            world = local * world;
-            transform = Find(LocalReference(Field(*transform, "m_Father")));
-        }
-        return world;
-    }
-    const std::map<int64_t, BakeSceneObject>& Objects() const { return m_Objects; }
-
-private:
-    const std::map<int64_t, BakeSceneObject>& m_Objects;
-    std::map<int64_t, std::vector<int64_t>> m_Components;
-};
 
 struct BakedLight
 {
@@ -183,60 +91,14 @@ struct LightmapTexels
 void BakeRenderer(const Mesh& mesh, const Matrix4x4f& world, const float scaleOffset[4],
                   const std::vector<BakedLight>& lights, LightmapTexels& texels)
 {
-    const uint32_t vertexCount = mesh.GetVertexCount();
-    std::vector<Vector3f> positions(vertexCount), normals(vertexCount);
-    std::vector<Vector2f> uvs(vertexCount);
-    mesh.ExtractChannelAsFloats(kShaderChannelVertex, 3, &positions[0].x);
-    mesh.ExtractChannelAsFloats(kShaderChannelNormal, 3, &normals[0].x);
-    mesh.ExtractChannelAsFloats(kShaderChannelTexCoord1, 2, &uvs[0].x);
-    Matrix4x4f normalMatrix;
-    if (!InvertAffineMatrix4x4(world, normalMatrix))
-        return;
-    normalMatrix.Transpose();
-    for (uint32_t subMesh = 0; subMesh < mesh.GetSubMeshCount(); ++subMesh)
-    {
-        dynamic_array<uint32_t> indices(kMemTempAlloc);
-        mesh.GetTriangles(indices, subMesh, true);
-        for (size_t t = 0; t + 2 < indices.size(); t += 3)
-        {
-            const uint32_t corner[3] = {indices[t], indices[t + 1], indices[t + 2]};
-            if (corner[0] >= vertexCount || corner[1] >= vertexCount || corner[2] >= vertexCount)
-                continue;
-            Vector2f at[3];
-            for (int k = 0; k < 3; ++k)
-                at[k] = Vector2f((uvs[corner[k]].x * scaleOffset[0] + scaleOffset[2]) * float(texels.width),
-                                 (uvs[corner[k]].y * scaleOffset[1] + scaleOffset[3]) * float(texels.height));
-            const float area = (at[1].x - at[0].x) * (at[2].y - at[0].y) - (at[2].x - at[0].x) * (at[1].y - at[0].y);
-            if (std::fabs(area) < 1e-12f)
-                continue;
-            const int x0 = std::max(0, int(std::floor(std::min({at[0].x, at[1].x, at[2].x}))));
-            const int x1 = std::min(texels.width - 1, int(std::ceil(std::max({at[0].x, at[1].x, at[2].x}))));
-            const int y0 = std::max(0, int(std::floor(std::min({at[0].y, at[1].y, at[2].y}))));
-            const int y1 = std::min(texels.height - 1, int(std::ceil(std::max({at[0].y, at[1].y, at[2].y}))));
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                {
-                    const Vector2f p(float(x) + 0.5f, float(y) + 0.5f);
-                    // Barycentric weights of the texel centre.
-                    const float w1 = ((p.x - at[0].x) * (at[2].y - at[0].y) - (at[2].x - at[0].x) * (p.y - at[0].y)) / area;
-                    const float w2 = ((at[1].x - at[0].x) * (p.y - at[0].y) - (p.x - at[0].x) * (at[1].y - at[0].y)) / area;
-                    const float w0 = 1.0f - w1 - w2;
-                    constexpr float kEdge = -1e-5f;
-                    if (w0 < kEdge || w1 < kEdge || w2 < kEdge)
-                        continue;
-                    const Vector3f local = positions[corner[0]] * w0 + positions[corner[1]] * w1 + positions[corner[2]] * w2;
-                    const Vector3f localNormal = normals[corner[0]] * w0 + normals[corner[1]] * w1 + normals[corner[2]] * w2;
-                    const Vector3f point = world.MultiplyPoint3(local);
-                    const Vector3f normal = Normalize(normalMatrix.MultiplyVector3(localNormal));
-                    Vector3f sum(0, 0, 0);
-                    for (const BakedLight& light : lights)
-                        sum = sum + LightAt(light, point, normal);
-                    const size_t texel = size_t(y) * size_t(texels.width) + size_t(x);
-                    texels.light[texel] = sum;
-                    texels.covered[texel] = 1;
-                }
-        }
-    }
+    RasterizeSurface(mesh, world, scaleOffset, texels.width, texels.height, [&](const SurfaceTexel& surface) {
+        Vector3f sum(0, 0, 0);
+        for (const BakedLight& light : lights)
+            sum = sum + LightAt(light, surface.point, surface.normal);
+        const size_t texel = size_t(surface.y) * size_t(texels.width) + size_t(surface.x);
+        texels.light[texel] = sum;
+        texels.covered[texel] = 1;
+    });
 }
 
 // Uncovered texels next to covered ones take their mean, so that filtering at a chart's edge finds no black.
@@ -298,8 +160,8 @@ void EncodeRGBM(const LightmapTexels& texels, Texture2D& texture)
 
 bool PrepareBakedLightmap(const rapidjson::Value& bake, Texture2D& texture, core::string& error)
 {
-    const rapidjson::Value* width = Member(bake, "width");
-    const rapidjson::Value* height = Member(bake, "height");
+    const rapidjson::Value* width = JsonMember(bake, "width");
+    const rapidjson::Value* height = JsonMember(bake, "height");
     if (width == nullptr || height == nullptr || !width->IsInt() || !height->IsInt() || width->GetInt() < 1 ||
         height->GetInt() < 1 || width->GetInt() > ::kMaxTextureSide || height->GetInt() > ::kMaxTextureSide)
     {
@@ -322,17 +184,17 @@ bool BakeSceneLightmaps(const std::map<int64_t, BakeSceneObject>& objects, std::
     const SceneIndex scene(objects);
     const rapidjson::Value* lightmaps = nullptr;
     for (const auto& [id, object] : objects)
-        if (std::strcmp(ClassName(object), "LightmapSettings") == 0)
-            lightmaps = Field(object, "m_Lightmaps");
+        if (std::strcmp(SceneClassName(object), "LightmapSettings") == 0)
+            lightmaps = SceneField(object, "m_Lightmaps");
     if (lightmaps == nullptr || !lightmaps->IsArray())
         return true;
     std::vector<BakedLight> lights;
     bool lightsCollected = false;
     for (rapidjson::SizeType index = 0; index < lightmaps->Size(); ++index)
     {
-        const int64_t textureID = LocalReference(Member((*lightmaps)[index], "m_Lightmap"));
+        const int64_t textureID = LocalReference(JsonMember((*lightmaps)[index], "m_Lightmap"));
         const BakeSceneObject* target = scene.Find(textureID);
-        if (target == nullptr || Member(*target->description, "bake") == nullptr)
+        if (target == nullptr || JsonMember(*target->description, "bake") == nullptr)
             continue;
         if (!lightsCollected)
         {
@@ -347,14 +209,14 @@ bool BakeSceneLightmaps(const std::map<int64_t, BakeSceneObject>& objects, std::
         texels.covered.assign(texels.light.size(), 0);
         for (const auto& [id, object] : objects)
         {
-            if (std::strcmp(ClassName(object), "MeshRenderer") != 0)
+            if (std::strcmp(SceneClassName(object), "MeshRenderer") != 0)
                 continue;
-            const rapidjson::Value* lightmapIndex = Field(object, "m_LightmapIndex");
+            const rapidjson::Value* lightmapIndex = SceneField(object, "m_LightmapIndex");
             if (lightmapIndex == nullptr || !lightmapIndex->IsInt() || lightmapIndex->GetInt() != int(index))
                 continue;
             const BakeSceneObject* filter =
-                scene.Component(LocalReference(Field(object, "m_GameObject")), "MeshFilter");
-            const BakeSceneObject* meshObject = filter != nullptr ? scene.Find(LocalReference(Field(*filter, "m_Mesh"))) : nullptr;
+                scene.Component(LocalReference(SceneField(object, "m_GameObject")), "MeshFilter");
+            const BakeSceneObject* meshObject = filter != nullptr ? scene.Find(LocalReference(SceneField(*filter, "m_Mesh"))) : nullptr;
             if (meshObject == nullptr || !meshObject->object->IsDerivedFrom(Mesh::s_ClassTypeRecord))
             {
                 error = FormatString("MeshRenderer %lld: a lightmapped renderer needs a mesh of its own file",
@@ -368,9 +230,9 @@ bool BakeSceneLightmaps(const std::map<int64_t, BakeSceneObject>& objects, std::
                                      static_cast<long long>(id));
                 return false;
             }
-            const rapidjson::Value* tiling = Field(object, "m_LightmapTilingOffset");
-            const float scaleOffset[4] = {Number(tiling, "x", 1), Number(tiling, "y", 1), Number(tiling, "z", 0),
-                                          Number(tiling, "w", 0)};
+            const rapidjson::Value* tiling = SceneField(object, "m_LightmapTilingOffset");
+            const float scaleOffset[4] = {JsonNumber(tiling, "x", 1), JsonNumber(tiling, "y", 1), JsonNumber(tiling, "z", 0),
+                                          JsonNumber(tiling, "w", 0)};
             BakeRenderer(mesh, scene.WorldMatrix(object), scaleOffset, lights, texels);
         }
         DilateOnce(texels);
@@ -389,9 +251,9 @@ void MarkBakedLights(rapidjson::Value& descriptions, rapidjson::Document::Alloca
         return;
     for (rapidjson::Value& description : descriptions.GetArray())
     {
-        rapidjson::Value* fields = description.IsObject() ? const_cast<rapidjson::Value*>(Member(description, "fields")) : nullptr;
-        const rapidjson::Value* className = description.IsObject() ? Member(description, "class") : nullptr;
-        const rapidjson::Value* mode = fields != nullptr ? Member(*fields, "m_Lightmapping") : nullptr;
+        rapidjson::Value* fields = description.IsObject() ? const_cast<rapidjson::Value*>(JsonMember(description, "fields")) : nullptr;
+        const rapidjson::Value* className = description.IsObject() ? JsonMember(description, "class") : nullptr;
+        const rapidjson::Value* mode = fields != nullptr ? JsonMember(*fields, "m_Lightmapping") : nullptr;
         if (className == nullptr || !className->IsString() || std::strcmp(className->GetString(), "Light") != 0 ||
             mode == nullptr || !mode->IsInt() || mode->GetInt() != kLightmapBaked || fields->HasMember("m_BakingOutput"))
             continue;

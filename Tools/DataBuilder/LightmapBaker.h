@@ -19,15 +19,9 @@
 
 #include "Runtime/Core/Containers/String.h"
 
-class Object;
-class Texture2D;
+#include "Tools/DataBuilder/SceneSurfaces.h"
 
-// One built object of the scene with its description.
-struct BakeSceneObject
-{
-    const rapidjson::Value* description = nullptr;
-    Object* object = nullptr;
-};
+class Texture2D;
 
 // The "bake" member of a texture's description made into its texture: the
 // size, RGBM usage, no mip maps, black texels. False with the reason.

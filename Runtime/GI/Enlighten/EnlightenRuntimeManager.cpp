@@ -7,6 +7,7 @@
 #include "Platform/Host/ProcessInfo.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GI/Enlighten/GIThreadGroup.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
@@ -23,6 +24,7 @@
 namespace
 {
 EnlightenRuntimeManager* s_Manager = nullptr;
+gisolver::AnsiAllocator* s_KitAllocator = nullptr;
 
 void UpdateRealtimeGIStep()
 {
@@ -51,23 +53,18 @@ EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(PlatformHo
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
+    // The solver lets go of every system before their data and atlases go.
+    m_RadiosityData.UnloadUnusedSystems([this](const Hash128& hash) { return IsSystemRegistered(hash); });
+    RemoveAllSystems(true);
     DestroyUpdateManager();
-}
-
-bool EnlightenRuntimeManager::PreloadSceneGIData(int, int32_t, Object&)
-{
-    // The scene's GI data files are read by the radiosity data store when it is built; nothing waits meanwhile.
-    return true;
+    m_AlbedoRenderQueue.clear();
+    m_AlbedoApplyQueue.clear();
+    ReleaseUnusedAtlases();
 }
 
 void EnlightenRuntimeManager::OnSceneIntegrated(int32_t, int32_t)
 {
-    // The solver systems and probe sets of the scene are registered when its GI data loads.
-}
-
-void EnlightenRuntimeManager::SetRendererEmission(Object&, const ColorRGBAf&)
-{
-    // The fast emission update reaches the solver with its systems' albedo updates.
+    // The scene's systems join the solver once its lightmap settings are merged (OnSceneLightingLoaded).
 }
 
 FenraInputLightFalloffTable* EnlightenRuntimeManager::GetLightFalloffTable()
@@ -107,7 +104,10 @@ void EnlightenRuntimeManager::DestroyUpdateManager()
 
 void EnlightenRuntimeManager::RecreateUpdateManager()
 {
+    RemoveAllSystems(false);
     DestroyUpdateManager();
+    // The systems' atlas references went with them.
+    ReleaseUnusedAtlases();
     m_WorkerThreadCount = WantedWorkerThreadCount(m_ProcessorCount);
     m_CreationFormat = GetGIOutputFormat();
     m_CreationLightmapsMode = ActiveLightmapsMode();
@@ -115,19 +115,26 @@ void EnlightenRuntimeManager::RecreateUpdateManager()
     m_UpdateManager = FENRA_NEW(gisolver::UpdateManager, kMemGI)(m_ThreadGroup);
     m_UpdateManager->StartWorker();
     m_SolverPasses = 0;
-    // The new solver knows no lights yet.
+    // The new solver knows no lights or environment yet.
     m_LightSet.clear();
+    m_LightSetHash = Hash128();
+    m_EnvironmentHash = Hash128();
     UpdateSolverSettings(true);
+    SyncWithLoadedData();
+    PublishRealtimeLightmaps();
 }
 
 void EnlightenRuntimeManager::UpdateSolverSettings(bool force)
 {
     const LightmapSettings* settings = GetLightmapSettings();
     const float bounceScale = settings != nullptr ? settings->GetGISettings().m_BounceScale : 1.0f;
-    if (!force && bounceScale == m_SentBounceScale)
+    const float outputScale = settings != nullptr ? settings->GetGISettings().m_IndirectOutputScale : 1.0f;
+    if (!force && bounceScale == m_SentBounceScale && outputScale == m_SentIndirectOutputScale)
         return;
     m_SentBounceScale = bounceScale;
+    m_SentIndirectOutputScale = outputScale;
     m_UpdateManager->SetBounceScale(bounceScale);
+    m_UpdateManager->SetIndirectOutputScale(outputScale);
 }
 
 void EnlightenRuntimeManager::UpdateRealtimeGI()
@@ -142,10 +149,51 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
     // The worker still holds a pass: this frame adds none.
     if (m_UpdateManager->PendingPasses() > 0)
         return;
+    // The atlases the last pass wrote go up while the worker is idle, so that no upload reads texels
+    // the solver is writing.
+    UploadAtlases();
+    ReleaseUnusedAtlases();
+    const int queued = int(m_AlbedoRenderQueue.size());
+    const int previous = m_PreviousAlbedoQueueLength;
+    m_PreviousAlbedoQueueLength = queued;
+    if (!ProcessAlbedoRenderQueue(8))
+    {
+        ++m_AlbedoStallFrames;
+        if (queued < previous || m_AlbedoStallFrames < 5)
+            return;
+        m_AlbedoStallFrames = 0;
+    }
+    UpdateEnvironment();
     UpdateLights();
     UpdateSolverSettings(false);
+    if (!m_AlbedoApplyQueue.empty())
+        ApplyAlbedoQueue();
     m_UpdateManager->UpdatePass();
     ++m_SolverPasses;
+}
+
+void EnlightenRuntimeManager::UpdateEnvironment()
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    const bool realtimeEnvironment = settings == nullptr || settings->GetGISettings().IsRealtimeEnvironmentLighting();
+    const Hash128 hash = realtimeEnvironment ? ComputeGIEnvironmentHash() : Hash128();
+    if (hash == m_EnvironmentHash)
+        return;
+    if (hash.IsValid())
+    {
+        const size_t floats = size_t(m_EnvironmentResolution) * size_t(m_EnvironmentResolution) * 24;
+        if (m_EnvironmentBuffer.size() != floats)
+            m_EnvironmentBuffer.resize_uninitialized(floats);
+        if (RenderGIEnvironment(m_EnvironmentResolution, m_EnvironmentBuffer.data()))
+            m_UpdateManager->SetEnvironment(m_EnvironmentGuid, m_EnvironmentResolution, m_EnvironmentBuffer.data());
+        else
+            m_UpdateManager->ClearEnvironment(m_EnvironmentGuid);
+    }
+    else
+    {
+        m_UpdateManager->ClearEnvironment(m_EnvironmentGuid);
+    }
+    m_EnvironmentHash = hash;
 }
 
 ColorRGBAf GetLightColourForGI(const SharedLightData& light)
@@ -201,15 +249,18 @@ void EnlightenRuntimeManager::UpdateLights()
     const LightmapSettings* settings = GetLightmapSettings();
     if (settings == nullptr || settings->GetGISettings().m_EnableRealtimeLightmaps)
         CollectGILights(lights);
-    std::vector<GILightEntry> wanted;
-    wanted.reserve(lights.size());
+    LightSet set;
     for (const Light* light : lights)
-        wanted.push_back({ComputeGILightIdentifier(*light), light->GetInstanceID()});
+        set.Add(ComputeGILightIdentifier(*light), light->GetInstanceID());
+    // An unchanged set costs one hash comparison.
+    const Hash128 content = set.GetContentHash();
+    if (content == m_LightSetHash)
+        return;
+    m_LightSetHash = content;
+    std::vector<GILightEntry> wanted;
+    for (const LightSet::Entry& entry : set.Get())
+        wanted.push_back({entry.lightHash, entry.instanceID});
     auto byIdentifier = [](const GILightEntry& a, const GILightEntry& b) { return a.identifier < b.identifier; };
-    std::sort(wanted.begin(), wanted.end(), byIdentifier);
-    wanted.erase(std::unique(wanted.begin(), wanted.end(),
-                             [](const GILightEntry& a, const GILightEntry& b) { return a.identifier == b.identifier; }),
-                 wanted.end());
     std::vector<GILightEntry> removed, added;
     std::set_difference(m_LightSet.begin(), m_LightSet.end(), wanted.begin(), wanted.end(), std::back_inserter(removed),
                         byIdentifier);
@@ -230,6 +281,9 @@ void InitializeRealtimeGI()
 {
     if (s_Manager != nullptr)
         return;
+    s_KitAllocator = FENRA_NEW(gisolver::AnsiAllocator, kMemGI)();
+    gisolver::SetMemoryAllocator(s_KitAllocator);
+    gisolver::SetLogHandler(&LogGeoMessage);
     s_Manager = FENRA_NEW_ALIGNED(EnlightenRuntimeManager, kMemGI, 16)();
     SetIEnlighten(s_Manager);
     GetPlayerLoopCallbacks().slots[kPlayerLoopGlobalIlluminationUpdate] = &UpdateRealtimeGIStep;
@@ -245,6 +299,10 @@ void CleanupRealtimeGI()
     SetIEnlighten(nullptr);
     FENRA_DELETE(s_Manager, kMemGI);
     s_Manager = nullptr;
+    gisolver::SetLogHandler(nullptr);
+    gisolver::SetMemoryAllocator(nullptr);
+    FENRA_DELETE(s_KitAllocator, kMemGI);
+    s_KitAllocator = nullptr;
 }
 
 EnlightenRuntimeManager* GetEnlightenRuntimeManager()

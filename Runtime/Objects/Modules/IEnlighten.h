@@ -34,6 +34,24 @@ public:
     // Main thread, while animation writes a renderer's "_EmissionColor": the
     // renderer's emission colour (linear when the project is) for its dynamic lightmap.
     virtual void SetRendererEmission(Object& renderer, const ColorRGBAf& emission) = 0;
+    // Main thread, once a loaded scene's lightmap settings are merged into the
+    // active ones: the scene's GI data loads and its systems join the solver.
+    virtual void OnSceneLightingLoaded(int32_t sceneHandle, int32_t loadMode) { (void)sceneHandle; (void)loadMode; }
+    // Main thread: the solver's systems and probe sets follow the active scene
+    // mapping (additive: the scene's systems are added, none removed); an
+    // unloaded scene passes an empty folder.
+    virtual void UpdateSceneSystems(int32_t sceneHandle, bool additive, const char* giDataFolder)
+    {
+        (void)sceneHandle;
+        (void)additive;
+        (void)giDataFolder;
+    }
+    // The renderer's system draws its albedo again; false when the renderer is in no system.
+    virtual bool UpdateRendererAlbedo(int32_t rendererInstanceID) { (void)rendererInstanceID; return false; }
+    // Every system draws its albedo again.
+    virtual void UpdateAllAlbedo() {}
+    // The next update sends the environment again.
+    virtual void ForceEnvironmentUpdate() {}
     // The runtime's one falloff table (Runtime/GI/Enlighten/LightFalloff.h),
     // which every light's record holds a reference to; null: the lights hold none.
     virtual FenraInputLightFalloffTable* GetLightFalloffTable() { return nullptr; }

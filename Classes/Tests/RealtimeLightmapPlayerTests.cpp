@@ -1,0 +1,320 @@
+// Realtime GI in the running player, drawn on llvmpipe: the data builder
+// precomputes a box room's GI data files (patches and form factors by ray
+// casting), the player loads them with the scene, registers the room's
+// solver system, draws its albedo with the meta pass, solves on the GI
+// threads and samples the realtime lightmap it uploads: the floor beside a
+// red wall turns redder than the floor beside the white wall opposite. A
+// scene whose GI data file is missing says which and draws without
+// indirect light.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Classes/FrameCapture.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Platform/GISolver/UpdateManager.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/GISystemTextures.h"
+#include "Runtime/GI/RenderSettings.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PNGFile.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+constexpr float kRoomViewSize = 2.5f;
+
+// A frame's RGBA rows from the top, read at floor points (x, z) seen from above.
+struct RoomFrame
+{
+    std::vector<uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+
+    const uint8_t* At(float x, float z) const
+    {
+        const float pixelsPerUnit = float(height) / (2.0f * kRoomViewSize);
+        const int px = int(std::floor(float(width) * 0.5f + x * pixelsPerUnit));
+        const int py = int(std::floor(float(height) * 0.5f - z * pixelsPerUnit));
+        return &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
+    }
+    // Red minus green of the floor around a point.
+    float RedOverGreen(float x, float z) const
+    {
+        float sum = 0.0f;
+        for (float dz : {-0.3f, 0.0f, 0.3f})
+        {
+            const uint8_t* pixel = At(x, z + dz);
+            sum += float(pixel[0]) - float(pixel[1]);
+        }
+        return sum / 3.0f;
+    }
+};
+
+RoomFrame CaptureRoomFrame(GameTestScene& game)
+{
+    TemporaryFolder frames;
+    StartFrameCapture(frames.Path());
+    game.RunFrames(3);
+    StopFrameCapture();
+    RoomFrame frame;
+    for (int written = 3; written > 0 && frame.rgba.empty(); --written)
+        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
+                    frame.height);
+    return frame;
+}
+
+std::string Material(SceneDocument& scene, int64_t shader, const char* name, float r, float g, float b)
+{
+    const int64_t material = scene.AddObject(
+        std::string(R"({"class": "Material", "fields": {"m_Name": ")") + name + R"(", "m_Shader": )" +
+        SceneDocument::Reference(shader) + R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": )" +
+        std::to_string(r) + R"(, "g": )" + std::to_string(g) + R"(, "b": )" + std::to_string(b) + R"(, "a": 1}}]}}})");
+    return SceneDocument::Reference(material);
+}
+
+// A box room of side 4 without a ceiling, seen from above by an
+// orthographic camera: a white floor, a red wall at x = -2, white walls
+// elsewhere, every surface in realtime lightmap 0, and a realtime point
+// light above the floor's centre (no ambient light).
+std::string RedWallRoom()
+{
+    SceneDocument scene;
+    scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3,
+                        "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+    const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
+    // A material of each surface's own: surfaces in different places of the realtime lightmap never batch.
+    const auto white = [&] { return Material(scene, shader, "White", 0.8f, 0.8f, 0.8f); };
+    const std::string red = Material(scene, shader, "Red", 1, 0, 0);
+    const int64_t mesh = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "lightmapUVs": true})");
+    scene.AddObject(R"({"class": "LightmapSettings", "realtimeGI": {"atlasSize": 32, "patchTexels": 2},
+                        "fields": {"m_LightmapsMode": 0}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 2.5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 10, "z": 0},
+                            "m_LocalRotation": {"x": 0.70710678, "y": 0, "z": 0, "w": 0.70710678}})",
+                        true, 5);
+    const std::string filter = R"({"class": "MeshFilter", "fields": {"m_Mesh": )" + SceneDocument::Reference(mesh) + "}}";
+    const auto surface = [&](const char* name, const std::string& material, const std::string& transform) {
+        scene.AddGameObject(name,
+                            {filter, R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" + material +
+                                         R"(], "m_LightmapIndexDynamic": 0}})"},
+                            transform);
+    };
+    surface("Floor", white(), R"({"m_LocalRotation": {"x": 0.70710678, "y": 0, "z": 0, "w": 0.70710678},
+                               "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
+    surface("Red Wall", red, R"({"m_LocalPosition": {"x": -2, "y": 2, "z": 0},
+                                 "m_LocalRotation": {"x": 0, "y": -0.70710678, "z": 0, "w": 0.70710678},
+                                 "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
+    surface("White Wall", white(), R"({"m_LocalPosition": {"x": 2, "y": 2, "z": 0},
+                                     "m_LocalRotation": {"x": 0, "y": 0.70710678, "z": 0, "w": 0.70710678},
+                                     "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
+    surface("Back Wall", white(), R"({"m_LocalPosition": {"x": 0, "y": 2, "z": 2},
+                                    "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
+    surface("Front Wall", white(), R"({"m_LocalPosition": {"x": 0, "y": 2, "z": -2},
+                                     "m_LocalRotation": {"x": 0, "y": 1, "z": 0, "w": 0},
+                                     "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
+    scene.AddGameObject("Lamp",
+                        {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 2, "m_Range": 8, "m_Intensity": 1,
+                             "m_Lightmapping": 4, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 1.5, "z": 0}})");
+    return scene.Text();
+}
+
+// The GI data files the build wrote for the room's one system.
+std::vector<std::filesystem::path> GIDataFiles(const std::string& dataFolder)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(dataFolder + "/Assets/Scenes/GI/Start", error), end;
+         !error && it != end; it.increment(error))
+        if (it->is_regular_file())
+            files.push_back(it->path());
+    return files;
+}
+}  // namespace
+
+TEST(RealtimeGIThroughTheDevice, TheFloorBesideARedWallTurnsRedderThanBesideTheWhiteWallOpposite)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    EXPECT_EQ(GIDataFiles(game.DataFolder()).size(), 6u) << "iws, vis, rsc, caw, rgb and ecm";
+    ASSERT_TRUE(game.Start());
+    const LightmapSettings* settings = GetLightmapSettings();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(settings->GetEnlightenSceneMapping().GetSystems().size(), 1u);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    ASSERT_NE(gi, nullptr);
+    EXPECT_EQ(gi->GetRegisteredSystems().Size(), 1u);
+    game.RunFrames(40);
+    EXPECT_GT(gi->GetAtlasUploadCount(), 0);
+    EXPECT_GT(gi->GetAlbedoUpdateCount(), 0);
+    const RoomFrame frame = CaptureRoomFrame(game);
+    ASSERT_FALSE(frame.rgba.empty());
+    // Both points get the same direct light; only the bounce off the red wall makes one red.
+    const float nearRed = frame.RedOverGreen(-1.5f, 0.0f);
+    const float nearWhite = frame.RedOverGreen(1.5f, 0.0f);
+    EXPECT_GT(nearRed, nearWhite + 20.0f) << "near the red wall " << nearRed << ", near the white wall " << nearWhite;
+    // Indirect light also reaches the floor's corners the lamp lights least.
+    const uint8_t* corner = frame.At(1.7f, 1.7f);
+    EXPECT_GT(corner[1], 0);
+    game.Stop();
+}
+
+TEST(RealtimeGIThroughTheDevice, AMissingGIDataFileIsNamedAndTheSceneDrawsWithoutIndirectLight)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    const std::vector<std::filesystem::path> files = GIDataFiles(game.DataFolder());
+    std::filesystem::path visibility;
+    for (const std::filesystem::path& file : files)
+        if (file.extension() == ".vis")
+            visibility = file;
+    ASSERT_FALSE(visibility.empty());
+    std::filesystem::remove(visibility);
+    const std::string relative = visibility.parent_path().filename().string() + "/" + visibility.filename().string();
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(20);
+    EXPECT_TRUE(log.HasMessage("Failed opening GI file at relative path: '" + relative + "'. Absolute path: '" +
+                               (std::filesystem::path(game.DataFolder()) / "Assets/Scenes/GI/Start" / relative).string() +
+                               "'.\n"));
+    EXPECT_TRUE(log.HasMessage("Failed loading Enlighten system data for hash: 0x" +
+                               visibility.stem().string()));
+    EXPECT_EQ(GetEnlightenRuntimeManager()->GetRegisteredSystems().Size(), 0u);
+    const RoomFrame frame = CaptureRoomFrame(game);
+    ASSERT_FALSE(frame.rgba.empty());
+    EXPECT_NEAR(frame.RedOverGreen(-1.5f, 0.0f), 0.0f, 2.0f) << "no red bounce";
+    const uint8_t* corner = frame.At(1.95f, 1.95f);
+    EXPECT_GT(corner[0] + corner[1] + corner[2], 0) << "the lamp still lights the floor directly";
+    game.Stop();
+}
+
+TEST(RealtimeGIThroughTheDevice, ABrighterSkyChangesTheEnvironmentHashAndLightsTheRoomThroughItsOpenTop)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(30);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    ASSERT_NE(gi, nullptr);
+    const Hash128 blackSky = gi->GetEnvironmentHash();
+    EXPECT_TRUE(blackSky.IsValid()) << "a flat black sky still has its mode and version";
+    gi->GetUpdateManager()->Flush();
+    const int changes = gi->GetUpdateManager()->GetEnvironmentChangeCount();
+    const RoomFrame before = CaptureRoomFrame(game);
+    ASSERT_FALSE(before.rgba.empty());
+
+    GetRenderSettings()->SetAmbientSkyColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    game.RunFrames(30);
+    EXPECT_NE(gi->GetEnvironmentHash(), blackSky);
+    gi->GetUpdateManager()->Flush();
+    EXPECT_EQ(gi->GetUpdateManager()->GetEnvironmentChangeCount(), changes + 1) << "one update for one change";
+    const RoomFrame after = CaptureRoomFrame(game);
+    ASSERT_FALSE(after.rgba.empty());
+    // The far corner, which the lamp lights least, gains the sky's light (through the realtime lightmap only:
+    // the lit surfaces take no ambient of their own).
+    const uint8_t* dark = before.At(1.8f, 1.8f);
+    const uint8_t* lit = after.At(1.8f, 1.8f);
+    EXPECT_GT(int(lit[1]), int(dark[1]) + 15);
+    game.Stop();
+}
+
+TEST(RealtimeGIThroughTheDevice, ASystemsTexturesExportWithVersionsThatFollowItsUpdates)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(20);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    const EnlightenSystemInformation& system = GetLightmapSettings()->GetEnlightenSceneMapping().GetSystems()[0];
+    const Hash128 guid = system.inputSystemHash;
+    const Hash128 irradianceVersion = gi->GetGITextureVersion(guid, kGITextureIrradiance);
+    EXPECT_EQ(gi->GetGITextureVersion(guid, kGITextureIrradiance), irradianceVersion);
+    EXPECT_NE(gi->GetGITextureVersion(guid, kGITextureAlbedo), irradianceVersion);
+
+    // Albedo: half the output, the red wall's cell (the second of the first row) red.
+    auto* albedo = static_cast<Texture2D*>(Object::FindLiveObject(gi->ExportGITexture(guid, kGITextureAlbedo)));
+    ASSERT_NE(albedo, nullptr);
+    EXPECT_EQ(albedo->GetDataWidth(), 16);
+    ColorRGBA32 texel;
+    ASSERT_TRUE(albedo->GetPixels32(7, 2, 1, 1, 0, &texel, 0));
+    EXPECT_GT(texel.r, 200);
+    EXPECT_LT(texel.g, 20);
+    // Irradiance: the whole output, lit where the floor is.
+    auto* irradiance = static_cast<Texture2D*>(Object::FindLiveObject(gi->ExportGITexture(guid, kGITextureIrradiance)));
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_EQ(irradiance->GetDataWidth(), 32);
+    ColorRGBAf light;
+    ASSERT_TRUE(irradiance->GetPixels(4, 4, 1, 1, 0, &light, 0));
+    EXPECT_GT(light.r, light.g) << "the floor's bounce is redder than it is green";
+    // Input workspace samples: one texel per patch, lit by the lamp.
+    auto* samples = static_cast<Texture2D*>(Object::FindLiveObject(gi->ExportGITexture(guid, kGITextureInputWorkspace)));
+    ASSERT_NE(samples, nullptr);
+    EXPECT_GT(samples->GetDataWidth() * samples->GetDataHeight(), 100);
+    EXPECT_EQ(gi->ExportGITexture(guid, kGITextureBaked), 0) << "not a realtime kind";
+    EXPECT_EQ(gi->ExportGITexture(Hash128(1, 2), kGITextureAlbedo), 0) << "no such system";
+
+    game.RunFrames(5);
+    EXPECT_NE(gi->GetGITextureVersion(guid, kGITextureIrradiance), irradianceVersion) << "new output uploaded";
+    game.Stop();
+}
+
+TEST(RealtimeGIThroughTheDevice, AnEmissionColourSetOnTheRedWallLightsTheFloorBesideItWithoutADraw)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(30);
+    const RoomFrame before = CaptureRoomFrame(game);
+    ASSERT_FALSE(before.rgba.empty());
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    int32_t redWall = 0, outside = 0;
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindObjectsOfClass(Renderer::s_ClassTypeRecord, renderers, false);
+    for (Object* object : renderers)
+        if (std::string(static_cast<Renderer*>(object)->GetGameObjectPtr()->GetName()) == "Red Wall")
+            redWall = object->GetInstanceID();
+    ASSERT_NE(redWall, 0);
+    EXPECT_FALSE(gi->UpdateRendererEmission(outside, ColorRGBAf(1, 1, 1, 1))) << "a renderer in no system";
+    const int albedoUpdates = gi->GetAlbedoUpdateCount();
+    // A green glow of 2 (2^2.2 once linear) on the red wall.
+    EXPECT_TRUE(gi->UpdateRendererEmission(redWall, ColorRGBAf(0, 2, 0, 1)));
+    game.RunFrames(30);
+    EXPECT_GT(gi->GetAlbedoUpdateCount(), albedoUpdates);
+    const RoomFrame after = CaptureRoomFrame(game);
+    ASSERT_FALSE(after.rgba.empty());
+    const uint8_t* dark = before.At(-1.6f, 0.0f);
+    const uint8_t* lit = after.At(-1.6f, 0.0f);
+    EXPECT_GT(int(lit[1]), int(dark[1]) + 30) << "the floor beside the wall takes its green glow";
+    game.Stop();
+}
+
+TEST(RealtimeGIThroughTheDevice, AnIndirectOutputScaleOfZeroTakesTheBounceOutOfTheRealtimeLightmap)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(30);
+    const RoomFrame bounced = CaptureRoomFrame(game);
+    ASSERT_FALSE(bounced.rgba.empty());
+    EXPECT_GT(bounced.RedOverGreen(-1.5f, 0.0f), 20.0f);
+    LightmapSettings* settings = GetLightmapSettings();
+    GISettings gi = settings->GetGISettings();
+    gi.m_IndirectOutputScale = 0.0f;
+    settings->SetGISettings(gi);
+    game.RunFrames(10);
+    const RoomFrame direct = CaptureRoomFrame(game);
+    ASSERT_FALSE(direct.rgba.empty());
+    EXPECT_NEAR(direct.RedOverGreen(-1.5f, 0.0f), 0.0f, 2.0f) << "only the lamp's white light is left";
+    game.Stop();
+}
