@@ -351,12 +351,14 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
                 const ShadowCascadeRecord& record = header.cascades[m];
                 if (!record.valid)
                     continue;
-                Matrix4x4f projection;
-                ApplyReversedDepthToProjection(header.reversedDepth, record.projection, projection);
-                SetShadowPassView(device, billboards, projection, record.view, record.view, ViewerPosition(record.view));
-                const float s = device.GetProjectionMatrix()[10];
+                // The device reverses the projection's depth itself when it stores depth reversed.
+                SetShadowPassView(device, billboards, record.projection, record.view, record.view,
+                                  ViewerPosition(record.view));
+                // The bias pushes casters away from the light, towards smaller depths when they are reversed.
+                const float s = record.projection[10];
+                const float depthBias = -(header.shadowBias * s) * (header.reversedDepth ? -1.0f : 1.0f);
                 SetBuiltinVectorByName(builtins, "fenra_LightShadowBias",
-                                       Vector4f(-(header.shadowBias * s), 1.0f,
+                                       Vector4f(depthBias, 1.0f,
                                                 normalBias * std::max(record.texelSize[0], record.texelSize[1]), 0.0f));
                 const RectInt tile{column * header.tileWidth, row * header.tileHeight, header.tileWidth,
                                    header.tileHeight};

@@ -131,10 +131,9 @@ def add_lighting(level):
     level.sun_pivot = sun_pivot
 
 
-# The sun's light: its share of a lit surface's colour (the ambient light gives the rest), and its shadows: off,
-# since the Metal device draws shadowed frames other than the OpenGL ES device does.
+# The sun's light: its share of a lit surface's colour (the ambient light gives the rest), and its hard shadows.
 SUN_INTENSITY = 0.7
-SUN_SHADOWS = {"m_Type": 0, "m_Resolution": -1, "m_CustomResolution": -1, "m_Strength": 0.6, "m_Bias": 0.05,
+SUN_SHADOWS = {"m_Type": 1, "m_Resolution": -1, "m_CustomResolution": -1, "m_Strength": 0.6, "m_Bias": 0.05,
                "m_NormalBias": 0.4, "m_NearPlane": 0.2}
 # The render settings the lighting manager colours: squared exponential fog, one flat ambient colour.
 FOG_EXP2 = 3
