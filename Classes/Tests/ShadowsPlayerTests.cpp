@@ -335,6 +335,8 @@ TEST(MetalShadowsThroughTheDevice, TheMetalDeviceShadowsTheQuadAsTheGLESDeviceDo
          2.0f, true, false, {{1.5f, 0.0f}, {2.5f, 0.0f}, {3.5f, 0.0f}}, {{-3.0f, 0.0f}, {2.5f, 1.6f}, {6.0f, 3.0f}}},
         {"spot depth map", ShadowedLight(0, 20.0f, 90.0f), Transform(0, 0, -6), -3.0f, 1.0f, false, false,
          {{-0.9f, 0.0f}, {0.8f, 0.0f}, {0.0f, 0.8f}}, {{-2.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.5f}}},
+        {"spot depth map over a casting receiver", ShadowedLight(0, 20.0f, 90.0f), Transform(0, 0, -6), -3.0f,
+         1.0f, false, true, {{-0.9f, 0.0f}, {0.8f, 0.0f}, {0.0f, 0.8f}}, {{-2.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.5f}}},
     };
     for (const DeviceShadowCase& test : cases)
     {

@@ -399,10 +399,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
         device.SetViewport(RectInt{0, 0, header.width, header.height});
         ClearShadowMap(device);
         RunLightEvent(header, kLightEventBeforeShadowMap, kShadowPassSpot, context);
-        Matrix4x4f projection;
-        ApplyReversedDepthToProjection(header.reversedDepth, header.spotProjection, projection);
         BillboardScope billboards(context.keywords, builtins);
-        SetShadowPassView(device, billboards, projection, header.spotView, header.spotView,
+        // As for the cascades, the device reverses the depth itself.
+        SetShadowPassView(device, billboards, header.spotProjection, header.spotView, header.spotView,
                           ViewerPosition(header.spotView));
         const float bias = header.shadowBias * doubled * (header.reversedDepth ? -1.0f : 1.0f);
         SetBuiltinVectorByName(builtins, "fenra_LightShadowBias", Vector4f(bias, 0.0f, 0.0f, 0.0f));
