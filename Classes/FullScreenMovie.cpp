@@ -31,19 +31,16 @@ FullScreenMoviePlayback* s_CurrentMovie = nullptr;
 MPVideoPlayback* s_CurrentMPVideoPlayback = nullptr;
 AVKitVideoPlayback* s_CurrentAVKitVideoPlayback = nullptr;
 
-// The textures the movie frames are drawn from, for every movie of the process, hidden and never saved: each
-// new frame goes into the next, so that a render thread still drawing the one before does not see it change.
-// They are held by reference and forgotten when the runtime is cleaned up, as the engine's objects go then.
-constexpr int kMovieTextureCount = 3;
-PPtr<Texture2D> s_MovieTextures[kMovieTextureCount];
-int s_MovieTextureIndex = 0;
+// The texture the movie frames are drawn from, for every movie of the process, hidden and never saved (each
+// frame's upload carries its pixels, so the next frame may rewrite them while a render thread still draws).
+// It is held by reference and forgotten when the runtime is cleaned up, as the engine's objects go then.
+PPtr<Texture2D> s_MovieTextureObject;
 // The texture of the frame shown last, null before the first.
 Texture2D* s_MovieTexture = nullptr;
 
 void ForgetMovieTextures(void*)
 {
-    for (PPtr<Texture2D>& texture : s_MovieTextures)
-        texture = PPtr<Texture2D>();
+    s_MovieTextureObject = PPtr<Texture2D>();
     s_MovieTexture = nullptr;
 }
 RegisterRuntimeInitializeAndCleanup s_MovieTexturesCleanup(nullptr, &ForgetMovieTextures);
@@ -85,8 +82,7 @@ void EndPlayback(Playback* playback, Playback*& current, std::shared_ptr<int>& a
 // The frame's pixels into the movie texture, bottom row first as textures hold them.
 bool UploadMovieFrame(const media::VideoFrame& frame)
 {
-    s_MovieTextureIndex = (s_MovieTextureIndex + 1) % kMovieTextureCount;
-    Texture2D* texture = s_MovieTextures[s_MovieTextureIndex].Resolve();
+    Texture2D* texture = s_MovieTextureObject.Resolve();
     if (texture == nullptr)
     {
         Object* object = Object::ProduceObject(Texture2D::s_ClassTypeRecord, &Texture2D::s_ClassTypeRecord, 0,
@@ -97,7 +93,7 @@ bool UploadMovieFrame(const media::VideoFrame& frame)
         texture = static_cast<Texture2D*>(object);
         texture->SetHideFlags(kMovieTextureHideFlags);
         texture->SetName("Movie");
-        s_MovieTextures[s_MovieTextureIndex] = PPtr<Texture2D>(texture);
+        s_MovieTextureObject = PPtr<Texture2D>(texture);
     }
     if (texture->GetDataWidth() != frame.width || texture->GetDataHeight() != frame.height)
     {

@@ -1,4 +1,5 @@
-// Shadows in the running player, drawn on llvmpipe: a cube over a lit quad
+// Shadows in the running player, drawn on llvmpipe (and the Metal device's on
+// lavapipe beside them): a cube over a lit quad
 // under a directional light darkens the quad where the light's direction
 // puts the cube's shadow, by the shadow's strength, and nothing elsewhere; a
 // caster beyond the shadow distance casts nothing; a point light's cube map
@@ -65,7 +66,7 @@ std::vector<std::string> LitMesh(int32_t resources, int64_t mesh, int64_t materi
 // An orthographic camera 10 units in front of z = 0, no ambient light, a 40 x 40 lit quad at z = 0 and a
 // cube of side 2 between them at z = -2.
 SceneDocument ShadowScene(const std::string& light, const std::string& lightTransform, float cubeZ = -2.0f,
-                          float cubeScale = 2.0f)
+                          float cubeScale = 2.0f, bool quadCasts = false)
 {
     SceneDocument scene;
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
@@ -78,7 +79,8 @@ SceneDocument ShadowScene(const std::string& light, const std::string& lightTran
                         {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
                              "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
                         Transform(0.0f, 0.0f, -10.0f), true, 5);
-    scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material, false), Transform(0.0f, 0.0f, 0.0f, 40.0f));
+    scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material, quadCasts),
+                        Transform(0.0f, 0.0f, 0.0f, 40.0f));
     scene.AddGameObject("Cube", LitMesh(resources, kBuiltinCubeMesh, material, true),
                         Transform(0.0f, 0.0f, cubeZ, cubeScale));
     scene.AddGameObject("Light", {light}, lightTransform);
@@ -114,11 +116,18 @@ Frame CaptureFrame(GameTestScene& game)
     return frame;
 }
 
+constexpr int32_t kRendererOpenGLES3 = 11;
+constexpr int32_t kRendererMetal = 16;
+
 // The scene's frame with shadows on at the quality level, the shadow distance and cascade count given (the
-// level is put back after), with cascaded maps as the graphics settings' tiers say.
-Frame ShadowedFrame(const SceneDocument& scene, float shadowDistance, int cascades = 1, bool cascadedMaps = false)
+// level is put back after), with cascaded maps as the graphics settings' tiers say, on the renderer given
+// (0: the built data's).
+Frame ShadowedFrame(const SceneDocument& scene, float shadowDistance, int cascades = 1, bool cascadedMaps = false,
+                    int32_t renderer = 0)
 {
     GameTestScene game;
+    if (renderer != 0)
+        game.SetGraphicsAPIs({renderer});
     if (cascadedMaps)
         game.SetManagerFields("GraphicsSettings", R"({"m_TierSettings_Tier1": {"renderingPath": 1, "useCascadedShadowMaps": true},
             "m_TierSettings_Tier2": {"renderingPath": 1, "useCascadedShadowMaps": true},
@@ -294,6 +303,62 @@ TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
         EXPECT_NEAR(frame.Red(x, 0.0f), predicted(x, 0.0f) * (1.0f - kStrength), 3.0f) << "in the shadow";
         EXPECT_NEAR(frame.Red(x, 2.5f), predicted(x, 2.5f), 3.0f) << "beside it";
         EXPECT_NEAR(frame.Red(-x - 1.0f, 0.0f), predicted(-x - 1.0f, 0.0f), 3.0f) << "between the light and the cube";
+    }
+}
+
+struct DeviceShadowCase
+{
+    const char* name;
+    std::string light;
+    std::string lightTransform;
+    float cubeZ;
+    float cubeScale;
+    bool cascadedMaps;
+    // The quad casts too: the caster bias keeps it from shadowing itself.
+    bool quadCasts;
+    // World points on the quad in the cube's shadow and beside it.
+    std::vector<std::pair<float, float>> shadowed;
+    std::vector<std::pair<float, float>> lit;
+};
+
+// The Metal device stores depth reversed and compares it in its samplers: its shadow maps darken the same
+// pixels by the same amount as the OpenGL ES device's.
+TEST(MetalShadowsThroughTheDevice, TheMetalDeviceShadowsTheQuadAsTheGLESDeviceDoes)
+{
+    const DeviceShadowCase cases[] = {
+        {"directional depth map", ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation), -2.0f, 2.0f,
+         false, false, {{1.5f, 0.0f}, {2.5f, 0.5f}, {3.5f, -0.5f}}, {{-3.0f, 0.0f}, {2.5f, 1.6f}, {4.6f, 0.0f}}},
+        {"directional depth map over a casting receiver", ShadowedLight(1, 10.0f),
+         Transform(0, 0, -5, 1, kSlantedRotation), -2.0f, 2.0f, false, true,
+         {{1.5f, 0.0f}, {2.5f, 0.5f}, {3.5f, -0.5f}}, {{-3.0f, 0.0f}, {2.5f, 1.6f}, {4.6f, 0.0f}}},
+        {"cascaded screen-space mask", ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation), -2.0f,
+         2.0f, true, false, {{1.5f, 0.0f}, {2.5f, 0.0f}, {3.5f, 0.0f}}, {{-3.0f, 0.0f}, {2.5f, 1.6f}, {6.0f, 3.0f}}},
+        {"spot depth map", ShadowedLight(0, 20.0f, 90.0f), Transform(0, 0, -6), -3.0f, 1.0f, false, false,
+         {{-0.9f, 0.0f}, {0.8f, 0.0f}, {0.0f, 0.8f}}, {{-2.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.5f}}},
+        {"spot depth map over a casting receiver", ShadowedLight(0, 20.0f, 90.0f), Transform(0, 0, -6), -3.0f,
+         1.0f, false, true, {{-0.9f, 0.0f}, {0.8f, 0.0f}, {0.0f, 0.8f}}, {{-2.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.5f}}},
+    };
+    for (const DeviceShadowCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const SceneDocument scene =
+            ShadowScene(test.light, test.lightTransform, test.cubeZ, test.cubeScale, test.quadCasts);
+        const Frame gles = ShadowedFrame(scene, 40.0f, 1, test.cascadedMaps, kRendererOpenGLES3);
+        const Frame metal = ShadowedFrame(scene, 40.0f, 1, test.cascadedMaps, kRendererMetal);
+        ASSERT_FALSE(gles.rgba.empty());
+        ASSERT_FALSE(metal.rgba.empty());
+        for (const auto& [x, y] : test.shadowed)
+        {
+            SCOPED_TRACE(testing::Message() << "in the shadow " << x << ", " << y);
+            // Beside the shadow the quad is lit more: the point is darkened on both devices.
+            EXPECT_LT(gles.Red(x, y), gles.Red(test.lit[0].first, test.lit[0].second) - 20);
+            EXPECT_NEAR(metal.Red(x, y), gles.Red(x, y), 3);
+        }
+        for (const auto& [x, y] : test.lit)
+        {
+            SCOPED_TRACE(testing::Message() << "beside it " << x << ", " << y);
+            EXPECT_NEAR(metal.Red(x, y), gles.Red(x, y), 3);
+        }
     }
 }
 

@@ -43,7 +43,14 @@ void main()
     float nearPlane = _ProjectionParams.y;
     float farPlane = _ProjectionParams.z;
     bool orthographic = fenra_OrthoParams.w > 0.5;
-    float eyeDepth = orthographic ? mix(nearPlane, farPlane, depth) : 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
+    // An orthographic camera's stored depth runs linearly from near to far (reversed on some devices);
+    // _ZBufferParams already holds the reversal for a perspective one.
+#ifdef FENRA_REVERSED_Z
+    float linearDepth = 1.0 - depth;
+#else
+    float linearDepth = depth;
+#endif
+    float eyeDepth = orthographic ? mix(nearPlane, farPlane, linearDepth) : 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
     vec3 view = orthographic ? vec3(farRay.xy, eyeDepth) : farRay * (eyeDepth / farPlane);
     vec4 world = fenra_CameraToWorld * vec4(view, 1.0);
     vec4 weights = vec4(greaterThanEqual(vec4(eyeDepth), _LightSplitsNear)) * vec4(lessThan(vec4(eyeDepth), _LightSplitsFar));

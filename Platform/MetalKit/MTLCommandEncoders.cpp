@@ -198,6 +198,9 @@ void MTLRenderCommandEncoder::setRenderPipelineState(std::shared_ptr<MTLRenderPi
         return;
     vkCmdBindPipeline(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline->vkPipeline());
     m_CommandBuffer.Keep(pipeline);
+    // The texture set's samplers follow the pipeline's depth-compared indices.
+    if (m_Pipeline == nullptr || m_Pipeline->depthComparedTextures() != pipeline->depthComparedTextures())
+        m_BindingsDirty = true;
     m_Pipeline = std::move(pipeline);
 }
 
@@ -342,7 +345,8 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout la
 }
 
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
-                                   const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings])
+                                   const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
+                                   uint32_t depthCompared)
 {
     MTLDevice& device = commandBuffer.device();
     const VkDescriptorSet set = commandBuffer.AllocateDescriptorSet(layout);
@@ -361,7 +365,8 @@ VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptor
         }
         const MTLTexture& texture = bound ? *binding.texture : device.placeholderTexture();
         const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
-        infos[i] = {sampler.vkSampler(), texture.vkImageView(), VK_IMAGE_LAYOUT_GENERAL};
+        const VkSampler vkSampler = (depthCompared >> i & 1u) != 0 ? sampler.vkCompareSampler() : sampler.vkSampler();
+        infos[i] = {vkSampler, texture.vkImageView(), VK_IMAGE_LAYOUT_GENERAL};
         writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
         writes[i].pImageInfo = &infos[i];
     }
@@ -388,7 +393,8 @@ bool MTLRenderCommandEncoder::PrepareDraw(int primitiveType)
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet sets[3] = {WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers),
                                      WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers),
-                                     WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures)};
+                                     WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures,
+                                                        m_Pipeline->depthComparedTextures())};
     if (sets[0] == VK_NULL_HANDLE || sets[1] == VK_NULL_HANDLE || sets[2] == VK_NULL_HANDLE)
         return false;
     vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, device.pipelineLayout(),

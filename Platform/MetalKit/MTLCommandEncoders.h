@@ -127,8 +127,10 @@ struct MTLEncoderTextureBinding
 
 // A new set of the texture layout holding the bindings (placeholders where
 // none is bound), kept alive by the command buffer; null when none can be made.
+// The indices in depthCompared take their samplers' comparing form.
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
-                                   const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings]);
+                                   const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
+                                   uint32_t depthCompared = 0);
 
 class MTLRenderCommandEncoder
 {

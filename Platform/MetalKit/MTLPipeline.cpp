@@ -262,7 +262,11 @@ std::shared_ptr<MTLRenderPipelineState> MTLDevice::newRenderPipelineStateWithDes
     VkPipeline pipeline;
     if (vkCreateGraphicsPipelines(m_Device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
         return Fail(error, "Pipeline creation failed", "the driver refused the pipeline"), nullptr;
-    return std::make_shared<MTLRenderPipelineState>(shared_from_this(), pipeline, descriptor.label);
+    const uint32_t depthCompared = descriptor.vertexFunction->depthComparedTextures() |
+                                   (descriptor.fragmentFunction != nullptr
+                                        ? descriptor.fragmentFunction->depthComparedTextures()
+                                        : 0u);
+    return std::make_shared<MTLRenderPipelineState>(shared_from_this(), pipeline, descriptor.label, depthCompared);
 }
 
 MTLComputePipelineState::~MTLComputePipelineState()

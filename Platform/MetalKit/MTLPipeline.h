@@ -117,8 +117,10 @@ struct MTLRenderPipelineDescriptor
 class MTLRenderPipelineState : public std::enable_shared_from_this<MTLRenderPipelineState>
 {
 public:
-    MTLRenderPipelineState(std::shared_ptr<MTLDevice> device, VkPipeline pipeline, std::string label)
-        : m_Device(std::move(device)), m_Pipeline(pipeline), m_Label(std::move(label))
+    MTLRenderPipelineState(std::shared_ptr<MTLDevice> device, VkPipeline pipeline, std::string label,
+                           uint32_t depthComparedTextures = 0)
+        : m_Device(std::move(device)), m_Pipeline(pipeline), m_Label(std::move(label)),
+          m_DepthComparedTextures(depthComparedTextures)
     {
     }
     ~MTLRenderPipelineState();
@@ -127,11 +129,14 @@ public:
 
     VkPipeline vkPipeline() const { return m_Pipeline; }
     const std::string& label() const { return m_Label; }
+    // The texture indices either stage samples with a depth comparison (MTLFunction).
+    uint32_t depthComparedTextures() const { return m_DepthComparedTextures; }
 
 private:
     std::shared_ptr<MTLDevice> m_Device;
     VkPipeline m_Pipeline;
     std::string m_Label;
+    uint32_t m_DepthComparedTextures;
 };
 
 // The layer gives a kernel its threadgroup size when the pipeline is made:

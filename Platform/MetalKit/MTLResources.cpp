@@ -1,5 +1,8 @@
 #include "Platform/MetalKit/MTLResources.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include <shaderc/shaderc.h>
 
 #include "Platform/MetalKit/MTLDevice.h"
@@ -16,8 +19,9 @@ MTLBuffer::~MTLBuffer()
     vkFreeMemory(m_Device->vkDevice(), m_Memory, nullptr);
 }
 
-MTLFunction::MTLFunction(std::shared_ptr<MTLDevice> device, MTLFunctionType type, VkShaderModule module)
-    : m_Device(std::move(device)), m_Type(type), m_Module(module)
+MTLFunction::MTLFunction(std::shared_ptr<MTLDevice> device, MTLFunctionType type, VkShaderModule module,
+                         uint32_t depthComparedTextures)
+    : m_Device(std::move(device)), m_Type(type), m_Module(module), m_DepthComparedTextures(depthComparedTextures)
 {
 }
 
@@ -64,6 +68,53 @@ bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::v
     return compiled;
 }
 
+uint32_t DepthComparedBindings(const std::vector<uint32_t>& spirv, uint32_t descriptorSet)
+{
+    // SPIR-V opcodes and decorations read here.
+    constexpr uint32_t kOpTypeImage = 25, kOpTypeSampledImage = 27, kOpTypePointer = 32, kOpVariable = 59,
+                       kOpDecorate = 71;
+    constexpr uint32_t kDecorationBinding = 33, kDecorationDescriptorSet = 34;
+    constexpr size_t kHeaderWords = 5;
+    std::unordered_map<uint32_t, uint32_t> bindings, sets, pointees, sampledImages;
+    std::unordered_set<uint32_t> depthImages;
+    std::vector<std::pair<uint32_t, uint32_t>> variables;  // (pointer type, id)
+    for (size_t at = kHeaderWords; at < spirv.size();)
+    {
+        const uint32_t count = spirv[at] >> 16;
+        const uint32_t opcode = spirv[at] & 0xFFFF;
+        if (count == 0 || at + count > spirv.size())
+            break;
+        const uint32_t* operands = &spirv[at + 1];
+        if (opcode == kOpDecorate && count >= 4 && operands[1] == kDecorationBinding)
+            bindings[operands[0]] = operands[2];
+        else if (opcode == kOpDecorate && count >= 4 && operands[1] == kDecorationDescriptorSet)
+            sets[operands[0]] = operands[2];
+        else if (opcode == kOpTypeImage && count >= 9 && operands[3] == 1)
+            depthImages.insert(operands[0]);
+        else if (opcode == kOpTypeSampledImage && count >= 3)
+            sampledImages[operands[0]] = operands[1];
+        else if (opcode == kOpTypePointer && count >= 4)
+            pointees[operands[0]] = operands[2];
+        else if (opcode == kOpVariable && count >= 4)
+            variables.emplace_back(operands[0], operands[1]);
+        at += count;
+    }
+    uint32_t mask = 0;
+    for (const auto& [pointerType, id] : variables)
+    {
+        const auto pointee = pointees.find(pointerType);
+        if (pointee == pointees.end())
+            continue;
+        const auto image = sampledImages.find(pointee->second);
+        const auto set = sets.find(id);
+        const auto binding = bindings.find(id);
+        if (image != sampledImages.end() && depthImages.count(image->second) != 0 && set != sets.end() &&
+            set->second == descriptorSet && binding != bindings.end() && binding->second < 32)
+            mask |= 1u << binding->second;
+    }
+    return mask;
+}
+
 std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& source, MTLError* error)
 {
     std::shared_ptr<MTLFunction> functions[3];
@@ -94,7 +145,10 @@ std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& s
                 *error = {"Compilation failed", "the driver refused the SPIR-V module"};
             return nullptr;
         }
-        functions[i] = std::make_shared<MTLFunction>(shared_from_this(), stages[i], module);
+        // Vertex and fragment stages read their textures from set 2, kernels from set 1.
+        const uint32_t textureSet = stages[i] == MTLFunctionTypeKernel ? 1 : 2;
+        functions[i] = std::make_shared<MTLFunction>(shared_from_this(), stages[i], module,
+                                                     DepthComparedBindings(spirv, textureSet));
     }
     if (!any)
     {

@@ -48,18 +48,23 @@ enum MTLFunctionType
 class MTLFunction
 {
 public:
-    MTLFunction(std::shared_ptr<MTLDevice> device, MTLFunctionType type, VkShaderModule module);
+    MTLFunction(std::shared_ptr<MTLDevice> device, MTLFunctionType type, VkShaderModule module,
+                uint32_t depthComparedTextures = 0);
     ~MTLFunction();
     MTLFunction(const MTLFunction&) = delete;
     MTLFunction& operator=(const MTLFunction&) = delete;
 
     MTLFunctionType functionType() const { return m_Type; }
     VkShaderModule vkShaderModule() const { return m_Module; }
+    // Bit n: the texture at index n is sampled with a depth comparison (a shadow
+    // sampler), which takes its sampler's compare function.
+    uint32_t depthComparedTextures() const { return m_DepthComparedTextures; }
 
 private:
     std::shared_ptr<MTLDevice> m_Device;
     MTLFunctionType m_Type;
     VkShaderModule m_Module;
+    uint32_t m_DepthComparedTextures;
 };
 
 // The stages of one source: "vertex", "fragment" and the compute kernel
@@ -117,3 +122,6 @@ private:
 // Compiles one stage of GLSL to SPIR-V with the stage's macro defined; false with the error text.
 bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::vector<uint32_t>& spirv,
                         std::string& error);
+// The bindings (bit n for binding n, below 32) of the descriptor set whose
+// variables are depth images sampled with a sampler (GLSL's shadow samplers).
+uint32_t DepthComparedBindings(const std::vector<uint32_t>& spirv, uint32_t descriptorSet);

@@ -7,6 +7,29 @@
 #include "Platform/MetalKit/MTLPipeline.h"
 #include "Platform/MetalKit/MTLResources.h"
 
+namespace
+{
+VkComponentSwizzle ChannelSwizzle(uint8_t swizzle, VkComponentSwizzle identity)
+{
+    switch (swizzle)
+    {
+    case 0: return VK_COMPONENT_SWIZZLE_ZERO;
+    case 1: return VK_COMPONENT_SWIZZLE_ONE;
+    case 2: return VK_COMPONENT_SWIZZLE_R;
+    case 3: return VK_COMPONENT_SWIZZLE_G;
+    case 4: return VK_COMPONENT_SWIZZLE_B;
+    case 5: return VK_COMPONENT_SWIZZLE_A;
+    default: return identity;
+    }
+}
+
+VkComponentMapping ComponentMapping(const MTLTextureSwizzleChannels& swizzle)
+{
+    return {ChannelSwizzle(swizzle.red, VK_COMPONENT_SWIZZLE_R), ChannelSwizzle(swizzle.green, VK_COMPONENT_SWIZZLE_G),
+            ChannelSwizzle(swizzle.blue, VK_COMPONENT_SWIZZLE_B), ChannelSwizzle(swizzle.alpha, VK_COMPONENT_SWIZZLE_A)};
+}
+}  // namespace
+
 struct MTLTextureStorage
 {
     std::shared_ptr<MTLDevice> device;
@@ -169,7 +192,7 @@ std::shared_ptr<MTLTexture> MTLDevice::newTextureWithDescriptor(const MTLTexture
         descriptor.pixelFormat == MTLPixelFormatA8Unorm
             ? VkComponentMapping{VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO,
                                  VK_COMPONENT_SWIZZLE_R}
-            : VkComponentMapping{};
+            : ComponentMapping(descriptor.swizzle);
     const VkImageView view = CreateView(m_Device, image, format, ViewTypeOf(descriptor.textureType), viewAspect, 0,
                                         VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS, components);
     if (!moved || view == VK_NULL_HANDLE)
@@ -338,6 +361,7 @@ void MTLTexture::getBytes(void* bytes, size_t bytesPerRow, const MTLRegion& regi
 MTLSamplerState::~MTLSamplerState()
 {
     vkDestroySampler(m_Device->vkDevice(), m_Sampler, nullptr);
+    vkDestroySampler(m_Device->vkDevice(), m_CompareSampler, nullptr);
 }
 
 std::shared_ptr<MTLSamplerState> MTLDevice::newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor)
@@ -364,7 +388,16 @@ std::shared_ptr<MTLSamplerState> MTLDevice::newSamplerStateWithDescriptor(const 
     VkSampler sampler;
     if (vkCreateSampler(m_Device, &info, nullptr, &sampler) != VK_SUCCESS)
         return nullptr;
-    auto state = std::make_shared<MTLSamplerState>(shared_from_this(), sampler);
+    // Metal's compare functions are in Vulkan's order.
+    info.compareEnable = VK_TRUE;
+    info.compareOp = static_cast<VkCompareOp>(std::clamp(descriptor.compareFunction, 0, 7));
+    VkSampler compareSampler;
+    if (vkCreateSampler(m_Device, &info, nullptr, &compareSampler) != VK_SUCCESS)
+    {
+        vkDestroySampler(m_Device, sampler, nullptr);
+        return nullptr;
+    }
+    auto state = std::make_shared<MTLSamplerState>(shared_from_this(), sampler, compareSampler);
     state->setLabel(descriptor.label);
     state->setMaxAnisotropy(std::max(descriptor.maxAnisotropy, 1u));
     return state;

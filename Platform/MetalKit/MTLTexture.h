@@ -44,6 +44,12 @@ enum MTLStorageMode
     MTLStorageModeMemoryless = 3,
 };
 
+// Metal's channel swizzles: 0 zero, 1 one, 2 red, 3 green, 4 blue, 5 alpha.
+struct MTLTextureSwizzleChannels
+{
+    uint8_t red = 2, green = 3, blue = 4, alpha = 5;
+};
+
 struct MTLTextureDescriptor
 {
     int textureType = MTLTextureType2D;
@@ -56,6 +62,8 @@ struct MTLTextureDescriptor
     uint32_t arrayLength = 1;
     uint32_t usage = MTLTextureUsageShaderRead;
     int storageMode = MTLStorageModePrivate;
+    // What a shader reads in each channel (an A8 texture reads its one channel as alpha).
+    MTLTextureSwizzleChannels swizzle;
 };
 
 struct MTLOrigin
@@ -155,20 +163,26 @@ struct MTLSamplerDescriptor
     int tAddressMode = 0;
     int rAddressMode = 0;
     uint32_t maxAnisotropy = 1;
+    // A Metal compare function (0 never ... 7 always), used where a shader
+    // samples a depth texture with a comparison.
+    int compareFunction = 0;
     std::string label;
 };
 
+// A sampler holds two Vulkan samplers: the plain one, and one comparing with
+// its compare function for the shaders' depth-compared textures.
 class MTLSamplerState
 {
 public:
-    MTLSamplerState(std::shared_ptr<MTLDevice> device, VkSampler sampler)
-        : m_Device(std::move(device)), m_Sampler(sampler)
+    MTLSamplerState(std::shared_ptr<MTLDevice> device, VkSampler sampler, VkSampler compareSampler)
+        : m_Device(std::move(device)), m_Sampler(sampler), m_CompareSampler(compareSampler)
     {
     }
     ~MTLSamplerState();
     MTLSamplerState(const MTLSamplerState&) = delete;
     MTLSamplerState& operator=(const MTLSamplerState&) = delete;
     VkSampler vkSampler() const { return m_Sampler; }
+    VkSampler vkCompareSampler() const { return m_CompareSampler; }
     const std::string& label() const { return m_Label; }
     void setLabel(std::string label) { m_Label = std::move(label); }
     uint32_t maxAnisotropy() const { return m_MaxAnisotropy; }
@@ -177,6 +191,7 @@ public:
 private:
     std::shared_ptr<MTLDevice> m_Device;
     VkSampler m_Sampler;
+    VkSampler m_CompareSampler;
     std::string m_Label;
     uint32_t m_MaxAnisotropy = 1;
 };

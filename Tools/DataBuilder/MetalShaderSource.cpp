@@ -100,7 +100,9 @@ private:
 // The lines of the text for one stage (its define set), conditionals evaluated and dropped.
 bool ActiveLines(const std::string& text, const char* stage, std::vector<std::string>& lines, core::string& error)
 {
-    std::set<std::string> defined = {stage};
+    // The Metal device stores depth reversed (1 near, 0 far): shaders that read
+    // stored depth test FENRA_REVERSED_Z.
+    std::set<std::string> defined = {stage, "FENRA_REVERSED_Z"};
     struct Level
     {
         bool parentActive;

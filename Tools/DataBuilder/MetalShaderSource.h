@@ -11,7 +11,8 @@
 //   varyings take the vertex output's location of the same name;
 // - gl_VertexID and gl_InstanceID become their Vulkan forms.
 // The text's conditionals are evaluated (only "defined" tests), so that each
-// stage keeps the declarations its variant uses.
+// stage keeps the declarations its variant uses; FENRA_REVERSED_Z is defined,
+// since the device stores depth reversed.
 
 #include <string>
 

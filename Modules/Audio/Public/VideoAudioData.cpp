@@ -259,17 +259,59 @@ MixerKit::MixerResult VideoAudioData::ReadCallback(MixerKit::DSP* dsp, float*, f
         return MixerKit::kResultOk;
     }
     auto* feed = static_cast<VideoAudioData*>(userData);
-    // The kit plays units in its output's channel count: a feed of another count stays silent.
     if (feed->GetBufferedFrames() == 0 && feed->GetDiscardCount() == 0)
     {
         std::fill(out, out + samples, 0.0f);
         return MixerKit::kResultOk;
     }
-    if (outChannels != feed->m_Channels)
+    if (outChannels == feed->m_Channels)
     {
-        std::fill(out, out + samples, 0.0f);
+        feed->Fill(out, samples);
         return MixerKit::kResultOk;
     }
-    feed->Fill(out, samples);
+    // The kit plays units in its output's channel count: the feed's frames are converted to it, a block of
+    // frames at a time through a buffer on the stack (nothing is allocated on the mixer's thread).
+    const uint32_t feedChannels = uint32_t(feed->m_Channels);
+    const uint32_t outCount = uint32_t(std::max(outChannels, 0));
+    float block[kConversionBlockSamples];
+    const uint32_t blockFrames = std::max<uint32_t>(kConversionBlockSamples / feedChannels, 1u);
+    for (uint32_t done = 0; done < length;)
+    {
+        const uint32_t frames = std::min(blockFrames, length - done);
+        if (frames * feedChannels > kConversionBlockSamples)
+        {
+            // More channels than the block holds: nothing sensible to mix down here.
+            std::fill(out + size_t(done) * outCount, out + samples, 0.0f);
+            break;
+        }
+        feed->Fill(block, frames * feedChannels);
+        ConvertChannels(block, feedChannels, out + size_t(done) * outCount, outCount, frames);
+        done += frames;
+    }
     return MixerKit::kResultOk;
+}
+
+void VideoAudioData::ConvertChannels(const float* in, uint32_t inChannels, float* out, uint32_t outChannels,
+                                     uint32_t frames)
+{
+    for (uint32_t frame = 0; frame < frames; ++frame)
+    {
+        const float* source = in + size_t(frame) * inChannels;
+        float* target = out + size_t(frame) * outChannels;
+        if (inChannels == 1)
+        {
+            std::fill(target, target + outChannels, source[0]);
+            continue;
+        }
+        if (outChannels == 1)
+        {
+            float sum = 0.0f;
+            for (uint32_t c = 0; c < inChannels; ++c)
+                sum += source[c];
+            target[0] = sum / float(inChannels);
+            continue;
+        }
+        for (uint32_t c = 0; c < outChannels; ++c)
+            target[c] = c < inChannels ? source[c] : 0.0f;
+    }
 }

@@ -53,7 +53,15 @@ public:
     // Membership in its source's feed list.
     AudioListNode<VideoAudioData> m_SourceNode{this};
 
+    // Frames of one channel count in another: a mono feed on every output channel, every feed channel
+    // averaged into a mono output, else channel by channel (extra output channels silent, extra feed
+    // channels dropped).
+    static void ConvertChannels(const float* in, uint32_t inChannels, float* out, uint32_t outChannels,
+                                uint32_t frames);
+
 private:
+    // The samples of one block of a feed converted to the output's channel count.
+    static constexpr uint32_t kConversionBlockSamples = 2048;
     // Drops up to frames buffered frames without copying; the frames dropped.
     uint32_t SkipFrames(uint32_t frames);
     // Fills the output of sampleCount samples of the feed's channels (the read callback's algorithm).

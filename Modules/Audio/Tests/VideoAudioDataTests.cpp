@@ -71,6 +71,45 @@ TEST(VideoAudioDataTest, TheFirstReadIsSilenceThenAFadeInAndARunDryEndsInAFadeOu
     EXPECT_TRUE(feed.IsFadeInPending());
 }
 
+struct ChannelConversionCase
+{
+    int feedChannels;
+    int outputChannels;
+    // The output frame of the feed frame (1, 2, ..., feedChannels) past the fade-in.
+    std::vector<float> frame;
+};
+
+TEST(VideoAudioDataTest, AFeedOfAnotherChannelCountIsConvertedToTheOutputs)
+{
+    const ChannelConversionCase cases[] = {
+        {1, 2, {1, 1}},
+        {2, 1, {1.5f}},
+        {2, 6, {1, 2, 0, 0, 0, 0}},
+        {6, 2, {1, 2}},
+    };
+    for (const ChannelConversionCase& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test.feedChannels << " channels into " << test.outputChannels);
+        VideoAudioData feed(test.feedChannels, 48000);
+        // 3000 frames: more than one conversion block of every count here.
+        constexpr uint32_t kFrames = 3000;
+        std::vector<float> frames(size_t(kFrames) * size_t(test.feedChannels));
+        for (size_t i = 0; i < frames.size(); ++i)
+            frames[i] = float(i % size_t(test.feedChannels) + 1);
+        ASSERT_EQ(feed.WriteFrames(frames.data(), kFrames), kFrames);
+        MixerKit::DSP unit;
+        unit.setUserData(&feed);
+        const auto outputs = size_t(test.outputChannels);
+        std::vector<float> out(size_t(kFrames) * outputs, -1.0f);
+        VideoAudioData::ReadCallback(&unit, nullptr, out.data(), kFrames, test.feedChannels, test.outputChannels);
+        // Past the first block's silence and fade-in, across the blocks' joins, every frame is the converted one.
+        for (size_t frame : {size_t(200), size_t(1500), size_t(2500)})
+            for (size_t c = 0; c < outputs; ++c)
+                EXPECT_FLOAT_EQ(out[frame * outputs + c], test.frame[c]) << "frame " << frame << " channel " << c;
+        EXPECT_EQ(out[0], 0.0f) << "silence before the fade-in as with a feed of the output's count";
+    }
+}
+
 TEST(VideoAudioDataTest, AFlushFadesOutTheOldestFramesAndDropsTheRest)
 {
     VideoAudioData feed(2, 48000);

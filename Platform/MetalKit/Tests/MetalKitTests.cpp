@@ -95,6 +95,30 @@ TEST_F(MetalKitTest, LibraryCompilesBothStagesAndRefusesBadSource)
     EXPECT_EQ(device->newLibraryWithSource("#version 450\nvoid main() {}\n", &error), nullptr);
 }
 
+// The texture indices a stage samples with a depth comparison, from its SPIR-V: they take the comparing form of
+// their samplers.
+TEST_F(MetalKitTest, AFunctionKnowsWhichTexturesItComparesDepthWith)
+{
+    const std::string source = R"(#version 450
+#ifdef VERTEX
+void main() { gl_Position = vec4(0.0); }
+#endif
+#ifdef FRAGMENT
+layout(set = 2, binding = 1) uniform sampler2D plainTexture;
+layout(set = 2, binding = 3) uniform sampler2DShadow shadowMap;
+layout(set = 2, binding = 4) uniform sampler2DShadow unusedShadowMap;
+layout(location = 0) out vec4 color;
+void main() { color = texture(plainTexture, vec2(0.5)) * texture(shadowMap, vec3(0.5)); }
+#endif
+)";
+    MTLError error;
+    std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(source, &error);
+    ASSERT_NE(library, nullptr) << error.localizedFailureReason;
+    // Every declared shadow sampler, used or not: the plain sampler's index is not among them.
+    EXPECT_EQ(library->newFunctionWithName("fragment")->depthComparedTextures(), (1u << 3) | (1u << 4));
+    EXPECT_EQ(library->newFunctionWithName("vertex")->depthComparedTextures(), 0u);
+}
+
 TEST_F(MetalKitTest, PipelineStatesAreMadeFromTheirDescription)
 {
     std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kColorSource, nullptr);

@@ -351,12 +351,14 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
                 const ShadowCascadeRecord& record = header.cascades[m];
                 if (!record.valid)
                     continue;
-                Matrix4x4f projection;
-                ApplyReversedDepthToProjection(header.reversedDepth, record.projection, projection);
-                SetShadowPassView(device, billboards, projection, record.view, record.view, ViewerPosition(record.view));
-                const float s = device.GetProjectionMatrix()[10];
+                // The device reverses the projection's depth itself when it stores depth reversed.
+                SetShadowPassView(device, billboards, record.projection, record.view, record.view,
+                                  ViewerPosition(record.view));
+                // The bias pushes casters away from the light, towards smaller depths when they are reversed.
+                const float s = record.projection[10];
+                const float depthBias = -(header.shadowBias * s) * (header.reversedDepth ? -1.0f : 1.0f);
                 SetBuiltinVectorByName(builtins, "fenra_LightShadowBias",
-                                       Vector4f(-(header.shadowBias * s), 1.0f,
+                                       Vector4f(depthBias, 1.0f,
                                                 normalBias * std::max(record.texelSize[0], record.texelSize[1]), 0.0f));
                 const RectInt tile{column * header.tileWidth, row * header.tileHeight, header.tileWidth,
                                    header.tileHeight};
@@ -397,10 +399,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
         device.SetViewport(RectInt{0, 0, header.width, header.height});
         ClearShadowMap(device);
         RunLightEvent(header, kLightEventBeforeShadowMap, kShadowPassSpot, context);
-        Matrix4x4f projection;
-        ApplyReversedDepthToProjection(header.reversedDepth, header.spotProjection, projection);
         BillboardScope billboards(context.keywords, builtins);
-        SetShadowPassView(device, billboards, projection, header.spotView, header.spotView,
+        // As for the cascades, the device reverses the depth itself.
+        SetShadowPassView(device, billboards, header.spotProjection, header.spotView, header.spotView,
                           ViewerPosition(header.spotView));
         const float bias = header.shadowBias * doubled * (header.reversedDepth ? -1.0f : 1.0f);
         SetBuiltinVectorByName(builtins, "fenra_LightShadowBias", Vector4f(bias, 0.0f, 0.0f, 0.0f));

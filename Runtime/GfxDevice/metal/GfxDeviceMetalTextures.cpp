@@ -332,6 +332,9 @@ void GfxDeviceMetal::UploadTexture(TextureID texture, int dimension, int format,
     }
     MTLTextureDescriptor descriptor;
     descriptor.pixelFormat = chosen.pixelFormat;
+    // A 16-bit alpha texture is stored in the red channel and read as alpha.
+    if (GetGfxFormatDesc(static_cast<GfxFormat>(format)).textureFormat == kTexFormatAlpha16)
+        descriptor.swizzle = {0, 0, 0, 2};
     descriptor.width = static_cast<uint32_t>(width);
     descriptor.height = static_cast<uint32_t>(height);
     uint32_t slices = 1;

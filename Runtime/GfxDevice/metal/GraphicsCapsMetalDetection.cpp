@@ -129,6 +129,8 @@ void InitGraphicsCapsMetal(GraphicsCaps& caps, const MetalDeviceFacts& facts)
     caps.supportsWideColor = facts.family3v2;
     caps.hasRenderTo3DTexture = true;
     caps.hasDepthTextures = caps.hasPackedDepthStencil = true;
+    // Shadow maps are depth textures sampled with a depth comparison.
+    caps.hasNativeShadowMaps = caps.hasShadowCompare = true;
     caps.vertexFormatComponents[0] = 15;
     for (int format = 1; format <= 10; ++format)
         caps.vertexFormatComponents[format] = 14;

@@ -54,6 +54,7 @@ std::shared_ptr<MTLSamplerState> MetalTextureBindings::GetSamplerState(const Met
     descriptor.sAddressMode = MetalAddressMode(key.bytes[5]);
     descriptor.tAddressMode = MetalAddressMode(key.bytes[6]);
     descriptor.rAddressMode = MetalAddressMode(key.bytes[7]);
+    descriptor.compareFunction = key.bytes[kMetalSamplerKeyCompare];
     char label[48];
     std::snprintf(label, sizeof(label), "Sampler_flt%i_wrap%i%i%i", filter, key.bytes[5], key.bytes[6], key.bytes[7]);
     descriptor.label = label;
@@ -182,4 +183,9 @@ void SetMetalTextureParams(TextureID id, const GfxTextureSamplingParams& params)
     entry->samplerKey[7] = static_cast<uint8_t>(params.wrapW);
     entry->samplerKey[8] = static_cast<uint8_t>(std::clamp(params.anisoLevel, 0, 255));
     entry->samplerKey[9] = params.hasMipmaps ? 1 : 0;
+    // Compare mode 0 compares, 1 turns the comparison off, other values leave it.
+    if (params.compareMode == 0)
+        entry->samplerKey[kMetalSamplerKeyCompare] = kMetalShadowCompareFunction;
+    else if (params.compareMode == 1)
+        entry->samplerKey[kMetalSamplerKeyCompare] = 0;
 }

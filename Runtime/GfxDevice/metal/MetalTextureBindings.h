@@ -19,7 +19,9 @@ class MTLRenderCommandEncoder;
 class MTLSamplerState;
 struct GfxTextureSamplingParams;
 
-// Bytes 4 filter mode, 5 to 7 the U, V, W wrap modes, 8 anisotropy, 9 flags; the rest zero.
+// Bytes 4 filter mode, 5 to 7 the U, V, W wrap modes, 8 anisotropy, 9 flags,
+// 10 the Metal compare function of a shadow map's depth comparison (0 none);
+// the rest zero.
 struct MetalSamplerKey
 {
     uint8_t bytes[12] = {};

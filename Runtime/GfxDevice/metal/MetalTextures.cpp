@@ -302,6 +302,9 @@ bool CreateDepthSurfaceTextures(MTLDevice& device, RenderSurfaceMetalDepth& surf
     const MTLTextureDescriptor descriptor = SurfaceDescriptor(device, surface, pixelFormat);
     if (!CreateMainSurfaceTexture(device, surface, descriptor))
         return false;
+    MetalTextureEntry* entry = surface.textureID != 0 ? GetMetalTextureEntry(surface.textureID) : nullptr;
+    if (entry != nullptr && (surface.flags & kSurfaceShadowCompare) != 0)
+        entry->samplerKey[kMetalSamplerKeyCompare] = kMetalShadowCompareFunction;
     if (depthKind == 2)
         StoreSurfaceTexture(surface.secondaryTexture, surface.texture);
     if (surface.texture->sampleCount() > 1 && (surface.flags & kSurfaceMultisampledTexture) == 0)

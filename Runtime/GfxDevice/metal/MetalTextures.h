@@ -21,6 +21,11 @@ struct MetalTextureEntry
     uint8_t samplerKey[12] = {};
 };
 
+// The sampler key byte of a shadow map's depth comparison: the engine's
+// "less or equal" under the device's reversed depth (Metal's greater-or-equal).
+constexpr int kMetalSamplerKeyCompare = 10;
+constexpr uint8_t kMetalShadowCompareFunction = 6;
+
 // Null when the id has no record.
 MetalTextureEntry* GetMetalTextureEntry(TextureID id);
 // Replaces the record's texture (dropping its secondary one) or makes a record.

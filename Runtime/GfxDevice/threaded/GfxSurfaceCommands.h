@@ -280,12 +280,16 @@ struct GfxCmdEndRenderPass
 
 // Textures ----------------------------------------------------------------------
 
-// Pixel data: `size` bytes, by reference when asked, none when size is 0.
+// Pixel data: `size` bytes copied into the stream, none when size is 0. The
+// pixels always go by copy, even when the upload flags (bit 0) would allow a
+// reference: the texture classes rewrite the same buffer for their next upload
+// (a movie frame each frame) without waiting for the render thread, which would
+// then upload the later pixels.
 template<typename Items>
-void TransferPixels(Items& items, const void*& data, uint32_t size, bool byReference)
+void TransferPixels(Items& items, const void*& data, uint32_t size)
 {
     if (size != 0)
-        items.Block(data, size, byReference);
+        items.Block(data, size, false);
     else
         data = nullptr;
 }
@@ -312,7 +316,7 @@ struct GfxCmdUploadTexture2D
     void Transfer(Items& items)
     {
         items(record);
-        TransferPixels(items, data, record.dataSize, (record.flags & 1) != 0);
+        TransferPixels(items, data, record.dataSize);
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -336,7 +340,7 @@ struct GfxCmdUploadTextureSubData2D
     void Transfer(Items& items)
     {
         items(record);
-        TransferPixels(items, data, record.dataSize, false);
+        TransferPixels(items, data, record.dataSize);
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -359,7 +363,7 @@ struct GfxCmdUploadTextureCube
     void Transfer(Items& items)
     {
         items(record);
-        TransferPixels(items, data, record.dataSize, (record.flags & 1) != 0);
+        TransferPixels(items, data, record.dataSize);
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -383,7 +387,7 @@ struct GfxCmdUploadTexture3D
     void Transfer(Items& items)
     {
         items(record);
-        TransferPixels(items, data, record.dataSize, (record.flags & 1) != 0);
+        TransferPixels(items, data, record.dataSize);
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -410,7 +414,7 @@ struct GfxCmdUploadTexture2DArray
     {
         items(record);
         const uint64_t slices = (record.sliceCount > 0 ? uint64_t(record.sliceCount) : 0);
-        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize * slices), (record.flags & 1) != 0);
+        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize * slices));
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -435,7 +439,7 @@ struct GfxCmdUploadTextureCubeArray
     {
         items(record);
         const uint64_t faces = (record.cubeCount > 0 ? 6 * uint64_t(record.cubeCount) : 0);
-        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize * faces), (record.flags & 1) != 0);
+        TransferPixels(items, data, static_cast<uint32_t>(record.dataSize * faces));
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -457,7 +461,7 @@ struct GfxCmdUploadSparseTextureTile
     void Transfer(Items& items)
     {
         items(record);
-        TransferPixels(items, data, record.dataSize, false);
+        TransferPixels(items, data, record.dataSize);
     }
     void Run(GfxDeviceWorker& worker);
 };

@@ -132,7 +132,8 @@ def add_lighting(level):
 
 
 # The sun's light: its share of a lit surface's colour (the ambient light gives the rest), and its shadows: off,
-# since the Metal device draws shadowed frames other than the OpenGL ES device does.
+# since in the side view every caster stands in the terrain's depth plane and the sun shining away from the camera
+# casts each shadow behind it, out of sight, while the shadow passes would cost every frame.
 SUN_INTENSITY = 0.7
 SUN_SHADOWS = {"m_Type": 0, "m_Resolution": -1, "m_CustomResolution": -1, "m_Strength": 0.6, "m_Bias": 0.05,
                "m_NormalBias": 0.4, "m_NearPlane": 0.2}

@@ -92,6 +92,8 @@ TEST(GraphicsCapsMetal, FixedValuesAndTables)
     EXPECT_EQ(caps.copyTextureSupport, 31);
     EXPECT_EQ(caps.npotSupport, 2);
     EXPECT_TRUE(caps.hasNativeRenderPass);
+    EXPECT_TRUE(caps.hasNativeShadowMaps);
+    EXPECT_TRUE(caps.hasShadowCompare);
     // A quarter of 6000 MB, rounded up to a power of two.
     EXPECT_EQ(caps.videoMemoryMB, 2048);
     EXPECT_EQ(caps.vertexFormatComponents[0], 15);

@@ -170,7 +170,6 @@ void CallEverySurfaceOperation(GfxDevice& device)
     device.DestroyRenderSurface(multisampled);
     device.DestroyRenderSurface(depth);
     device.DestroyRenderSurface(color);
-    // By-reference uploads read the pixels until the render thread has run them.
     device.FinishCommands();
 }
 }
@@ -293,6 +292,38 @@ TEST_F(SurfaceClient, ScalableTargetsRoundTheirScaledSizeUp)
     client->DestroyRenderSurface(color);
 }
 
+// Uploads whose flags allow the data by reference, the texture classes' every upload.
+void UploadEveryTextureKind(GfxDevice& device, const uint8_t* pixels)
+{
+    device.UploadTexture2D(32, 2, pixels, 64, 4, 4, 4, 1, 1);
+    device.UploadTextureCube(33, pixels, 96, 16, 2, 4, 1, 1);
+    device.UploadTexture3D(34, pixels, 128, 2, 2, 8, 4, 1, 1);
+    device.UploadTexture2DArray(35, pixels, 64, 2, 2, 4, 4, 1, 1);
+    device.UploadTextureCubeArray(36, pixels, 32, 2, 1, 4, 1, 1);
+}
+
+// A texture re-uploaded every frame from the same buffer: the render thread must upload the pixels as they
+// were when the upload was made, not as the main thread has rewritten them for the next frame since.
+TEST_F(SurfaceClient, TheRenderThreadUploadsThePixelsAsTheyWereWhenTheUploadWasMade)
+{
+    uint8_t pixels[256];
+    std::fill(std::begin(pixels), std::end(pixels), uint8_t(1));
+    std::vector<std::string> direct;
+    {
+        RecordingGfxDevice reference(direct);
+        UploadEveryTextureKind(reference, pixels);
+    }
+    Create(kGfxThreadingModeThreaded);
+    Hold();
+    UploadEveryTextureKind(*client, pixels);
+    std::fill(std::begin(pixels), std::end(pixels), uint8_t(2));
+    Release();
+    direct.pop_back();  // the reference device's end
+    ASSERT_EQ(direct.size(), 5u);
+    for (const std::string& line : direct)
+        EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+}
+
 TEST_F(SurfaceClient, SwitchingDisplaysDoesNotWaitWhileSwitchingContextsDoes)
 {
     Create(kGfxThreadingModeThreaded);
@@ -374,19 +405,18 @@ TEST_F(SurfaceClient, WithoutNativePassesThePassIsTargetsAndClearsOfTheClient)
 
 // Textures ------------------------------------------------------------------------
 
-TEST_F(SurfaceClient, UploadsByReferenceCarryOnlyThePointer)
+TEST_F(SurfaceClient, UploadsCarryTheirPixelsWhateverTheirFlags)
 {
     Create(kGfxThreadingModeThreaded);
     Hold();
     std::vector<uint8_t> pixels(1024, 3);
-    uint32_t before = Written();
-    client->UploadTexture2D(31, 2, pixels.data(), 1024, 16, 16, 4, 1, 1);
-    // The id, the nine 32-bit values and the 8-aligned pointer.
-    EXPECT_GE(52u, Written() - before);
-    EXPECT_LE(48u, Written() - before);
-    before = Written();
-    client->UploadTexture2D(32, 2, pixels.data(), 1024, 16, 16, 4, 1, 0);
-    EXPECT_EQ(40u + 1024u, Written() - before);
+    for (uint32_t flags : {1u, 0u})
+    {
+        const uint32_t before = Written();
+        client->UploadTexture2D(31, 2, pixels.data(), 1024, 16, 16, 4, 1, flags);
+        // The id, the nine 32-bit values and the pixels.
+        EXPECT_EQ(40u + 1024u, Written() - before) << "flags " << flags;
+    }
     Release();
 }
 
