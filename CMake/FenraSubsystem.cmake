@@ -72,7 +72,8 @@ function(fenra_register_test_suites executable label environment)
     target_link_options(${executable} PRIVATE -no-pie)
   endif()
   if(FENRA_SANITIZE)
-    set(leak_options "suppressions=${PROJECT_SOURCE_DIR}/Tools/Sanitizers/lsan.supp")
+    # The suppressions' counts stay out of the output that tests of a player's text read.
+    set(leak_options "suppressions=${PROJECT_SOURCE_DIR}/Tools/Sanitizers/lsan.supp:print_suppressions=0")
     if("EGL_PLATFORM=surfaceless" IN_LIST environment)
       # Mesa unloads its driver while thread-local blocks still point into
       # it; the leak checker's tracer faults reading them.

@@ -225,9 +225,14 @@ void MovieView::touchesChanged(const PlatformHost::TouchSet& touches, const Plat
         began = began || (touch != nullptr && touch->phase == PlatformHost::HostTouch::kBegan);
     if (!began)
         return;
-    // An action may finish the movie and with it this view's owner: the list is walked by index.
+    // An action may finish the movie and with it this view and its list: the walk stops there.
+    const std::weak_ptr<int> alive = m_Alive;
     for (size_t i = 0; i < m_Recognizers.size(); ++i)
+    {
         m_Recognizers[i]->touchesBegan();
+        if (alive.expired())
+            return;
+    }
 }
 
 // The movie player controller ----------------------------------------------------------------------

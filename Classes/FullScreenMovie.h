@@ -72,6 +72,8 @@ public:
 private:
     std::vector<std::unique_ptr<UICancelGestureRecognizer>> m_Recognizers;
     ColorRGBAf m_Background{0.0f, 0.0f, 0.0f, 1.0f};
+    // Expires with the view: a recognizer's action may destroy it.
+    std::shared_ptr<int> m_Alive = std::make_shared<int>(0);
 };
 
 // Video gravities of a player view controller.

@@ -117,15 +117,15 @@ inline ScriptingClassPtr GetBuiltinRowClass(const BuiltinRowEntry& entry, const 
 template<typename Kind>
 void AppendBuiltinRows(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
-    ClearBindings(provider);
+    ClearRows(provider);
     auto add = [&]<BuiltinRow kRow>(ScriptingClassPtr klass, uint32_t metaFlags, bool fixedBuffer, bool references) {
         BuiltinTypeBinding binding = Kind::template Row<GetRoutineRow(kRow)>();
         binding.klass = klass;
         binding.metaFlags = metaFlags;
         if (!fixedBuffer)
-            binding.fixedBufferOperation = nullptr;
-        binding.carriesReferences = references ? 1 : 0;
-        AddBinding(provider, binding);
+            binding.transferFixedBuffer = nullptr;
+        binding.holdsObjectReferences = references;
+        AddRow(provider, binding);
     };
     [&]<size_t... kIndex>(std::index_sequence<kIndex...>) {
         (add.template operator()<kBuiltinRowEntrys[kIndex].row>(GetBuiltinRowClass(kBuiltinRowEntrys[kIndex], classes),

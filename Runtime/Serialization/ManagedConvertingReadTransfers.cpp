@@ -60,14 +60,14 @@ void ReadField(const SerializationCommandData& command, CommandExecutionState& s
     uint8_t* address = state.FieldAddress(command);
     if constexpr (Form::kShape == Shape::kPrimitive || Form::kShape == Shape::kRecord)
     {
-        ReadValue<Form>(*reinterpret_cast<Value*>(address), command.fieldName, transfer);
+        ReadValue<Form>(*reinterpret_cast<Value*>(address), command.name, transfer);
         NormalizeBooleans(command, address, sizeof(Value) == 1 ? 1 : 0);
     }
     else if constexpr (Form::kShape == Shape::kString)
     {
         core::string text;
         transfer.ResetCountRefused();
-        if (ReadValue<Form>(text, command.fieldName, transfer) && !transfer.WasCountRefused())
+        if (ReadValue<Form>(text, command.name, transfer) && !transfer.WasCountRefused())
             ReferenceAt(address) =
                 reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNewWithLength(text.c_str(), text.size()));
     }
@@ -76,7 +76,7 @@ void ReadField(const SerializationCommandData& command, CommandExecutionState& s
         // Members missing from the data take the default value, not the wrapper's old one.
         Value value = managed_forms::DefaultValue<Value>();
         transfer.ResetCountRefused();
-        if (!ReadValue<Form>(value, command.fieldName, transfer) || transfer.WasCountRefused())
+        if (!ReadValue<Form>(value, command.name, transfer) || transfer.WasCountRefused())
             return;
         NotifyWrapperAfterRead<Value>(CopyIntoWrapper(value, ReferenceAt(address), command.fieldClass));
     }
@@ -124,7 +124,7 @@ void ReadArray(const SerializationCommandData& command, CommandExecutionState& s
     using Form = ManagedRowForm<kRow>;
     using Value = typename Form::Value;
     dynamic_array<Value> values(kMemTempAlloc);
-    if (!ReadStagingArray<Form>(command.fieldName, values, Reading(state)))
+    if (!ReadStagingArray<Form>(command.name, values, Reading(state)))
         return;
     const int32_t count = static_cast<int32_t>(values.size());
     if (!PrepareArrayForRead(command, state, count) || count == 0)
@@ -148,7 +148,7 @@ void ReadArray(const SerializationCommandData& command, CommandExecutionState& s
     else
     {
         for (int32_t i = 0; i < count; ++i)
-            CopyIntoWrapper(values[static_cast<size_t>(i)], *ScriptingArrayRefElementAddress(array, i), command.elementClass);
+            CopyIntoWrapper(values[static_cast<size_t>(i)], *ScriptingArrayRefElementAddress(array, i), command.valueClass);
         for (int32_t i = 0; i < count; ++i)
             NotifyWrapperAfterRead<Value>(*ScriptingArrayRefElementAddress(array, i));
     }
@@ -161,7 +161,7 @@ void ReadFixedBuffer(const SerializationCommandData& command, CommandExecutionSt
     using Form = ManagedRowForm<kRow>;
     using Value = typename Form::Value;
     dynamic_array<Value> values(kMemTempAlloc);
-    ReadStagingArray<Form>(command.fieldName, values, Reading(state));
+    ReadStagingArray<Form>(command.name, values, Reading(state));
     const size_t capacity = ScriptingClassArrayElementSize(command.fieldClass) / sizeof(Value);
     const size_t kept = std::min(values.size(), capacity);
     uint8_t* address = state.FieldAddress(command);
@@ -184,39 +184,32 @@ constexpr const char* kAnyReferenceType = "PPtr<$>";
 void ReadReferenceField(const SerializationCommandData& command, CommandExecutionState& state)
 {
     ConvertingReadTransfer& transfer = Reading(state);
-    if (transfer.BeginTransfer(command.fieldName, kAnyReferenceType, nullptr, true) == ConvertingReadTransfer::kNotFound)
+    if (transfer.BeginTransfer(command.name, kAnyReferenceType, nullptr, true) == ConvertingReadTransfer::kNotFound)
         return;
     int instanceID = 0;
     TransferPPtrConvertingRead(instanceID, transfer);
     transfer.EndTransfer();
     ReferenceAt(state.FieldAddress(command)) =
-        ResolveObjectReferenceOfClass(instanceID, transfer.GetFlags(), command.fieldClass);
+        InstanceIDToScriptingObjectForTransfer(instanceID, command.fieldClass, transfer.GetFlags());
 }
 
 void ReadReferenceArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
     ConvertingReadTransfer& transfer = Reading(state);
-    if (transfer.BeginTransfer(command.fieldName, "vector", nullptr, true) == ConvertingReadTransfer::kNotFound)
+    if (transfer.BeginTransfer(command.name, "vector", nullptr, true) == ConvertingReadTransfer::kNotFound)
         return;
     dynamic_array<ManagedObjectReference> references(kMemTempAlloc);
     const bool read = transfer.TransferArrayElements(
         kAnyReferenceType, true, 0,
         [&](int32_t count) {
-            references.resize_fill(static_cast<size_t>(count), ManagedObjectReference{0, nullptr, command.elementClass});
+            references.resize_fill(static_cast<size_t>(count), ManagedObjectReference{0, nullptr, command.valueClass});
         },
         [&](int32_t index, int, ConversionFunction) {
             TransferPPtrConvertingRead(references[static_cast<size_t>(index)].instanceID, transfer);
         });
     transfer.EndTransfer();
-    const int32_t count = static_cast<int32_t>(references.size());
-    if (!read || !PrepareArrayForRead(command, state, count))
-        return;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const ManagedObjectReference& reference = references[static_cast<size_t>(i)];
-        ScriptingArraySetRefElement(state.arraySlot.array, i,
-                                    ResolveObjectReferenceOfClass(reference.instanceID, transfer.GetFlags(), reference.klass));
-    }
+    if (read)
+        CopyObjectReferencesIn(references, command, state, transfer.GetFlags());
 }
 
 void ReadRecord(const SerializationCommandData& command, CommandExecutionState& state)
@@ -224,21 +217,21 @@ void ReadRecord(const SerializationCommandData& command, CommandExecutionState& 
     // A null class record is made and stored even when the data lacks it.
     CommandExecutionState record;
     const bool made = MakeRecordState(command, state, record);
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     ConvertingReadTransfer& transfer = Reading(state);
-    if (!made || transfer.BeginTransfer(command.fieldName, command.className, nullptr, true) ==
+    if (!made || transfer.BeginTransfer(command.name, command.typeName, nullptr, true) ==
                      ConvertingReadTransfer::kNotFound)
         return;
-    RunSerializationCommandRange(children, command.childCount, record);
+    RunSerializationCommandRange(children, command.subCommandCount, record);
     transfer.EndTransfer();
 }
 
 void ReadRecordArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     ConvertingReadTransfer& transfer = Reading(state);
-    const char* elementType = command.elementClassName != nullptr ? command.elementClassName : "Generic Data";
-    if (transfer.BeginTransfer(command.fieldName, elementType, nullptr, true) == ConvertingReadTransfer::kNotFound)
+    const char* elementType = command.elementTypeName != nullptr ? command.elementTypeName : "Generic Data";
+    if (transfer.BeginTransfer(command.name, elementType, nullptr, true) == ConvertingReadTransfer::kNotFound)
         return;
     const int32_t viewCount = state.arraySlot.count > 0 ? state.arraySlot.count : 0;
     bool prepared = false;
@@ -247,8 +240,8 @@ void ReadRecordArray(const SerializationCommandData& command, CommandExecutionSt
         [&](int32_t count) { prepared = PrepareArrayForRead(command, state, count); },
         [&](int32_t index, int, ConversionFunction) {
             CommandExecutionState element;
-            if (prepared && MakeElementState(command, state, state.arraySlot.array, index, element))
-                RunSerializationCommandRange(children, command.childCount, element);
+            if (prepared && PrepareRecordArrayElement(command, state, state.arraySlot.array, index, element))
+                RunSerializationCommandRange(children, command.subCommandCount, element);
         });
     transfer.EndTransfer();
 }
@@ -257,10 +250,10 @@ void ReadRecordArray(const SerializationCommandData& command, CommandExecutionSt
 void BuildConvertingReadTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<ConvertingReadKind>(provider, classes);
-    provider.callbackOperation = &RunReadCallbackCommand;
-    provider.arrayOrListOperation = &ReadArrayOrListField;
-    provider.nestedClassOperation = &ReadRecord;
-    provider.arrayOfClassesOperation = &ReadRecordArray;
-    provider.objectReferenceBinding = {classes.core != nullptr ? classes.core->object : nullptr, &ReadReferenceField,
-                                       &ReadReferenceArray, nullptr, 0, 1};
+    provider.invokeCallback = &RunReadCallbackCommand;
+    provider.transferArrayField = &ReadArrayOrListField;
+    provider.recordRow.transferField = &ReadRecord;
+    provider.recordRow.transferArray = &ReadRecordArray;
+    provider.objectReferenceRow = {classes.core != nullptr ? classes.core->object : nullptr, &ReadReferenceField,
+                                   &ReadReferenceArray, nullptr, 0, true};
 }

@@ -138,7 +138,7 @@ inline bool PrepareArrayForRead(const SerializationCommandData& command, Command
     if (state.arraySlot.count == count && (state.arraySlot.array != nullptr || count == 0))
         return true;
     ScriptingArrayPtr array =
-        ScriptingArrayNew(command.elementClass, ScriptingClassArrayElementSize(command.elementClass), count);
+        ScriptingArrayNew(command.valueClass, ScriptingClassArrayElementSize(command.valueClass), count);
     if (array == nullptr)
         return false;
     state.arraySlot = {array, count};
@@ -150,9 +150,10 @@ inline int32_t WrittenCount(const CommandExecutionState& state)
     return state.arraySlot.array != nullptr && state.arraySlot.count > 0 ? state.arraySlot.count : 0;
 }
 
-// The object in a reference field or element; a null one is replaced by a new
-// default instance of the class (its constructor run) when store is set.
-inline ScriptingObjectPtr GetOrCreateObject(ScriptingObjectPtr& reference, ScriptingClassPtr klass, bool store)
+// The object in a record or wrapper field or element; a null one is replaced
+// by a new default instance of the class (its constructor run), stored in the
+// field when store is set.
+inline ScriptingObjectPtr GetOrCreateRecordInstance(ScriptingObjectPtr& reference, ScriptingClassPtr klass, bool store)
 {
     if (reference != nullptr)
         return reference;
@@ -243,12 +244,12 @@ inline bool MakeRecordState(const SerializationCommandData& command, const Comma
     record.klass = command.fieldClass;
     if (command.isValueType)
     {
-        record.isObject = 0;
+        record.isHeapObject = 0;
         record.base = state.base;
-        record.extraOffset = static_cast<int32_t>(state.FieldAddress(command) - state.base);
+        record.embeddedOffset = static_cast<int32_t>(state.FieldAddress(command) - state.base);
         return true;
     }
-    ScriptingObjectPtr object = GetOrCreateObject(ReferenceAt(state.FieldAddress(command)), command.fieldClass, true);
+    ScriptingObjectPtr object = GetOrCreateRecordInstance(ReferenceAt(state.FieldAddress(command)), command.fieldClass, true);
     record.base = reinterpret_cast<uint8_t*>(object);
     return object != nullptr;
 }
@@ -256,40 +257,37 @@ inline bool MakeRecordState(const SerializationCommandData& command, const Comma
 // The state for element index of an array of records: a struct in place in
 // the array, or the element object, a null one replaced by a new default
 // instance stored in the array. False when no object could be made.
-inline bool MakeElementState(const SerializationCommandData& command, const CommandExecutionState& state,
+inline bool PrepareRecordArrayElement(const SerializationCommandData& command, const CommandExecutionState& state,
                              ScriptingArrayPtr array, int32_t index, CommandExecutionState& element)
 {
     element = CommandExecutionState{};
     element.transfer = state.transfer;
-    element.klass = command.elementClass;
-    if (ScriptingClassIsValueType(command.elementClass))
+    element.klass = command.valueClass;
+    if (ScriptingClassIsValueType(command.valueClass))
     {
-        element.isObject = 0;
+        element.isHeapObject = 0;
         element.base = reinterpret_cast<uint8_t*>(array);
-        element.extraOffset = static_cast<int32_t>(
-            uint64_t(index) * ScriptingClassArrayElementSize(command.elementClass) + orrery::kArrayHeaderSize);
+        element.embeddedOffset = static_cast<int32_t>(
+            uint64_t(index) * ScriptingClassArrayElementSize(command.valueClass) + orrery::kArrayHeaderSize);
         return true;
     }
-    ScriptingObjectPtr object = GetOrCreateObject(*ScriptingArrayRefElementAddress(array, index), command.elementClass, true);
+    ScriptingObjectPtr object = GetOrCreateRecordInstance(*ScriptingArrayRefElementAddress(array, index), command.valueClass, true);
     element.base = reinterpret_cast<uint8_t*>(object);
     return object != nullptr;
 }
 
-// The wrapper of an instance id through the installed wrapper layer; null for 0.
-inline ScriptingObjectPtr ResolveObjectReference(int32_t instanceID, uint32_t flags)
+// The wrapper of an instance id through the installed wrapper layer (a load
+// on the loading thread looks the object up threaded); null for 0 and for an
+// object that is not of the class.
+inline ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int32_t instanceID, ScriptingClassPtr klass,
+                                                                  uint32_t flags)
 {
     if (instanceID == 0)
         return nullptr;
     const ManagedSerializationCalls& calls = GetManagedSerializationCalls();
     auto resolve = (flags & kTransferPersistentManagerLoad) ? calls.instanceIDToScriptingObjectThreaded
                                                              : calls.instanceIDToScriptingObject;
-    return resolve != nullptr ? resolve(instanceID) : nullptr;
-}
-
-// The same, null unless the object is of the class.
-inline ScriptingObjectPtr ResolveObjectReferenceOfClass(int32_t instanceID, uint32_t flags, ScriptingClassPtr klass)
-{
-    ScriptingObjectPtr object = ResolveObjectReference(instanceID, flags);
+    ScriptingObjectPtr object = resolve != nullptr ? resolve(instanceID) : nullptr;
     if (object != nullptr && !ScriptingClassHasAncestor(ScriptingObjectGetClass(object), klass))
         return nullptr;
     return object;
@@ -301,11 +299,41 @@ inline int32_t WrapperInstanceID(ScriptingObjectPtr wrapper)
     return wrapper != nullptr && instanceIDOf != nullptr ? instanceIDOf(wrapper) : 0;
 }
 
+// One record per element of the view's array: its instance id (0 for null
+// elements and for wrappers whose object is gone) and the command's value class.
+inline dynamic_array<ManagedObjectReference> CopyObjectReferencesOut(const SerializationCommandData& command,
+                                                                     const ManagedArrayView& view)
+{
+    dynamic_array<ManagedObjectReference> references(kMemTempAlloc);
+    const int32_t count = view.array != nullptr && view.count > 0 ? view.count : 0;
+    references.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        references.push_back(
+            ManagedObjectReference{WrapperInstanceID(*ScriptingArrayRefElementAddress(view.array, i)), nullptr,
+                                   command.valueClass});
+    return references;
+}
+
+// Makes the state's view hold an array of one element per record (the current
+// array when its count matches) and stores in each element the wrapper of its
+// id; false when no array could be made.
+inline bool CopyObjectReferencesIn(const dynamic_array<ManagedObjectReference>& references,
+                                   const SerializationCommandData& command, CommandExecutionState& state, uint32_t flags)
+{
+    if (!PrepareArrayForRead(command, state, static_cast<int32_t>(references.size())))
+        return false;
+    for (size_t i = 0; i < references.size(); ++i)
+        ScriptingArraySetRefElement(state.arraySlot.array, static_cast<int64_t>(i),
+                                    InstanceIDToScriptingObjectForTransfer(references[i].instanceID,
+                                                                           references[i].klass, flags));
+    return true;
+}
+
 // Calls the callback command's method on the value of the state: the object, or a struct in place.
 inline void InvokeSerializationCallback(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    uint8_t* target = state.isObject ? state.base : state.base + state.extraOffset;
-    ScriptingInvocation invocation(reinterpret_cast<ScriptingObjectPtr>(target), command.method);
+    uint8_t* target = state.isHeapObject ? state.base : state.base + state.embeddedOffset;
+    ScriptingInvocation invocation(reinterpret_cast<ScriptingObjectPtr>(target), command.callbackMethod);
     invocation.Invoke();
 }
 }

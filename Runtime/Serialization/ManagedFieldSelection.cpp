@@ -62,13 +62,13 @@ SerializationCommandData FieldDescriptor(const ManagedFieldInfo& info)
 {
     SerializationCommandData data;
     data.field = info.field;
-    data.fieldName = info.name;
-    data.className = ScriptingClassGetName(info.fieldClass);
+    data.name = info.name;
+    data.typeName = ScriptingClassGetName(info.fieldClass);
     data.fieldClass = info.fieldClass;
     data.typeCode = info.typeCode;
     data.fieldOffset = ScriptingFieldGetOffset(info.field);
     data.metaFlags = info.metaFlags;
-    data.elementClass = info.fieldClass;
+    data.valueClass = info.fieldClass;
     data.elementTypeCode = info.typeCode;
     data.isValueType = ScriptingClassIsValueType(info.fieldClass) ? 1 : 0;
     return data;
@@ -92,7 +92,7 @@ void BuildNestedCommands(const ManagedFieldInfo& info, ScriptingClassPtr klass, 
 
 void AppendWithChildren(SerializationCommandList& list, SerializationCommand& command, SerializationCommandList& children)
 {
-    command.data.childCount = static_cast<int32_t>(children.commands.size());
+    command.data.subCommandCount = static_cast<int32_t>(children.commands.size());
     AppendSerializationCommand(list, command);
     for (const SerializationCommand& child : children.commands)
         AppendSerializationCommand(list, child);
@@ -103,7 +103,7 @@ void BuildArrayOrListCommand(SerializationCommandProvider& provider, const Manag
                              SerializationCommandList& list)
 {
     SerializationCommand command;
-    command.operation = provider.arrayOrListOperation;
+    command.operation = provider.transferArrayField;
     command.data = FieldDescriptor(info);
     ScriptingClassPtr elementClass = nullptr;
     if (info.typeCode == kTypeSZArray)
@@ -112,15 +112,15 @@ void BuildArrayOrListCommand(SerializationCommandProvider& provider, const Manag
         elementClass = ScriptingTypeToClass(ScriptingFieldGetType(items));
     if (elementClass == nullptr)
         return;
-    command.data.elementClass = elementClass;
+    command.data.valueClass = elementClass;
     command.data.elementTypeCode = ClassTypeCode(elementClass);
 
     if (const BuiltinTypeBinding* binding = FindBuiltinTypeBinding(provider, elementClass, info.field, info.classes))
     {
         command.data.metaFlags |= binding->metaFlags;
-        if (binding->arrayOperation == nullptr || (IsReferencesOnly(info) && !binding->carriesReferences))
+        if (binding->transferArray == nullptr || (IsReferencesOnly(info) && !binding->holdsObjectReferences))
             return;
-        command.data.innerArrayOperation = binding->arrayOperation;
+        command.data.elementRoutine = binding->transferArray;
         AppendSerializationCommand(list, command);
         return;
     }
@@ -133,8 +133,8 @@ void BuildArrayOrListCommand(SerializationCommandProvider& provider, const Manag
     BuildNestedCommands(arrayInfo, elementClass, provider, list, children);
     if (IsReferencesOnly(info) && children.commands.empty())
         return;
-    command.data.innerArrayOperation = provider.arrayOfClassesOperation;
-    command.data.elementClassName = ScriptingClassGetName(elementClass);
+    command.data.elementRoutine = provider.recordRow.transferArray;
+    command.data.elementTypeName = ScriptingClassGetName(elementClass);
     AppendWithChildren(list, command, children);
 }
 
@@ -153,16 +153,16 @@ void BuildFixedBufferCommand(SerializationCommandProvider& provider, const Manag
     if (elementField == nullptr)
         return;
     ScriptingClassPtr elementClass = ScriptingClassFromType(ScriptingFieldGetType(elementField));
-    for (const BuiltinTypeBinding& binding : provider.bindings)
+    for (const BuiltinTypeBinding& binding : provider.rows)
     {
         if (binding.klass == nullptr || binding.klass != elementClass)
             continue;
-        if (binding.fixedBufferOperation == nullptr || IsReferencesOnly(info))
+        if (binding.transferFixedBuffer == nullptr || IsReferencesOnly(info))
             return;
         SerializationCommand command;
-        command.operation = binding.fixedBufferOperation;
+        command.operation = binding.transferFixedBuffer;
         command.data = FieldDescriptor(info);
-        command.data.elementClass = elementClass;
+        command.data.valueClass = elementClass;
         command.data.elementTypeCode = ClassTypeCode(elementClass);
         command.data.metaFlags = binding.metaFlags | info.metaFlags | kFixedBufferMetaFlag;
         AppendSerializationCommand(list, command);
@@ -181,7 +181,7 @@ bool IsExposedReference(const ManagedFieldInfo& info)
 void AddCallbackCommand(ScriptingMethodPtr interfaceMethod, ScriptingClassPtr klass, SerializationCommandList& list,
                         SerializationCommandProvider& provider, bool after, bool before)
 {
-    if (interfaceMethod == nullptr || provider.callbackOperation == nullptr)
+    if (interfaceMethod == nullptr || provider.invokeCallback == nullptr)
         return;
     // The implementation is found through an instance whose constructor does not run.
     ScriptingObjectPtr instance = ScriptingObjectNew(klass);
@@ -191,10 +191,10 @@ void AddCallbackCommand(ScriptingMethodPtr interfaceMethod, ScriptingClassPtr kl
     if (method == nullptr)
         return;
     SerializationCommand command;
-    command.operation = provider.callbackOperation;
-    command.data.method = method;
-    command.data.beforeSerialize = before ? 1 : 0;
-    command.data.afterDeserialize = after ? 1 : 0;
+    command.operation = provider.invokeCallback;
+    command.data.callbackMethod = method;
+    command.data.isBeforeCallback = before ? 1 : 0;
+    command.data.isAfterCallback = after ? 1 : 0;
     AppendSerializationCommand(list, command);
 }
 
@@ -339,9 +339,9 @@ void BuildFieldCommand(SerializationCommandProvider& provider, const ManagedFiel
     if (const BuiltinTypeBinding* binding = FindBuiltinTypeBinding(provider, info.fieldClass, info.field, info.classes))
     {
         command.data.metaFlags |= binding->metaFlags;
-        if (binding->fieldOperation == nullptr || (IsReferencesOnly(info) && !binding->carriesReferences))
+        if (binding->transferField == nullptr || (IsReferencesOnly(info) && !binding->holdsObjectReferences))
             return;
-        command.operation = binding->fieldOperation;
+        command.operation = binding->transferField;
         AppendSerializationCommand(list, command);
         return;
     }
@@ -353,7 +353,7 @@ void BuildFieldCommand(SerializationCommandProvider& provider, const ManagedFiel
     BuildNestedCommands(info, info.fieldClass, provider, list, children);
     if (IsReferencesOnly(info) && children.commands.empty())
         return;
-    command.operation = provider.nestedClassOperation;
+    command.operation = provider.recordRow.transferField;
     AppendWithChildren(list, command, children);
 }
 
@@ -376,14 +376,14 @@ const BuiltinTypeBinding* FindBuiltinTypeBinding(const SerializationCommandProvi
         }
         klass = ScriptingClassFromType(underlying);
     }
-    for (const BuiltinTypeBinding& binding : provider.bindings)
+    for (const BuiltinTypeBinding& binding : provider.rows)
     {
         if (binding.klass != nullptr && binding.klass == klass)
             return &binding;
     }
     ScriptingClassPtr engineObject = EngineObjectClass(classes);
     if (engineObject != nullptr && ClassTypeCode(klass) == kTypeClass && ScriptingClassHasAncestor(klass, engineObject))
-        return &provider.objectReferenceBinding;
+        return &provider.objectReferenceRow;
     return nullptr;
 }
 

@@ -36,6 +36,34 @@ ScriptingStringPtr NewString(const core::string& text)
     return ScriptingStringNewWithLength(text.c_str(), std::strlen(text.c_str()));
 }
 
+// A managed string's text; a null string gives the empty text.
+core::string CopyStringOut(ScriptingObjectPtr string)
+{
+    return ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(string));
+}
+
+dynamic_array<core::string> CopyStringsOut(const ManagedArrayView& view)
+{
+    dynamic_array<core::string> texts(kMemTempAlloc);
+    const int32_t count = view.array != nullptr && view.count > 0 ? view.count : 0;
+    texts.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        texts.push_back(CopyStringOut(*ScriptingArrayRefElementAddress(view.array, i)));
+    return texts;
+}
+
+// The view's array (a new one when its count differs) with one new managed string per text.
+void CopyStringsIn(const dynamic_array<core::string>& texts, const SerializationCommandData& command,
+                   CommandExecutionState& state)
+{
+    const int32_t count = static_cast<int32_t>(texts.size());
+    if (!PrepareArrayForRead(command, state, count))
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        ScriptingArraySetRefElement(state.arraySlot.array, i,
+                                    reinterpret_cast<ScriptingObjectPtr>(NewString(texts[static_cast<size_t>(i)])));
+}
+
 // Reading -------------------------------------------------------------------
 
 template<BuiltinRow kRow>
@@ -47,13 +75,13 @@ void ReadField(const SerializationCommandData& command, CommandExecutionState& s
     uint8_t* address = state.FieldAddress(command);
     if constexpr (Form::kShape == Shape::kPrimitive || Form::kShape == Shape::kRecord)
     {
-        transfer.Transfer(*reinterpret_cast<Value*>(address), command.fieldName, command.metaFlags);
+        transfer.Transfer(*reinterpret_cast<Value*>(address), command.name, command.metaFlags);
         NormalizeBooleans(command, address, sizeof(Value) == 1 ? 1 : 0);
     }
     else if constexpr (Form::kShape == Shape::kString)
     {
         core::string text;
-        transfer.Transfer(text, command.fieldName, command.metaFlags);
+        transfer.Transfer(text, command.name, command.metaFlags);
         if (transfer.DidReadLastField())
             ReferenceAt(address) = reinterpret_cast<ScriptingObjectPtr>(NewString(text));
     }
@@ -61,7 +89,7 @@ void ReadField(const SerializationCommandData& command, CommandExecutionState& s
     {
         // Members missing from the JSON take the default values, not the wrapper's old ones.
         Value value = managed_forms::DefaultValue<Value>();
-        transfer.Transfer(value, command.fieldName, command.metaFlags);
+        transfer.Transfer(value, command.name, command.metaFlags);
         if (transfer.DidReadLastField())
             NotifyWrapperAfterRead<Value>(CopyIntoWrapper(value, ReferenceAt(address), command.fieldClass));
     }
@@ -74,9 +102,14 @@ void ReadArray(const SerializationCommandData& command, CommandExecutionState& s
     using Value = typename Form::Value;
     JsonReadTransfer& transfer = Reading(state);
     dynamic_array<Value> values(kMemTempAlloc);
-    transfer.Transfer(values, command.fieldName, command.metaFlags);
+    transfer.Transfer(values, command.name, command.metaFlags);
     if (!transfer.DidReadLastField())
         return;
+    if constexpr (Form::kShape == Shape::kString)
+    {
+        CopyStringsIn(values, command, state);
+        return;
+    }
     const int32_t count = static_cast<int32_t>(values.size());
     if (!PrepareArrayForRead(command, state, count) || count == 0)
         return;
@@ -86,16 +119,10 @@ void ReadArray(const SerializationCommandData& command, CommandExecutionState& s
         std::memcpy(ArrayData(array), values.data(), values.size() * sizeof(Value));
         NormalizeBooleans(command, ArrayData(array), sizeof(Value) == 1 ? values.size() : 0);
     }
-    else if constexpr (Form::kShape == Shape::kString)
-    {
-        for (int32_t i = 0; i < count; ++i)
-            ScriptingArraySetRefElement(array, i,
-                                        reinterpret_cast<ScriptingObjectPtr>(NewString(values[static_cast<size_t>(i)])));
-    }
     else
     {
         for (int32_t i = 0; i < count; ++i)
-            CopyIntoWrapper(values[static_cast<size_t>(i)], *ScriptingArrayRefElementAddress(array, i), command.elementClass);
+            CopyIntoWrapper(values[static_cast<size_t>(i)], *ScriptingArrayRefElementAddress(array, i), command.valueClass);
         for (int32_t i = 0; i < count; ++i)
             NotifyWrapperAfterRead<Value>(*ScriptingArrayRefElementAddress(array, i));
     }
@@ -106,7 +133,7 @@ void ReadFixedBuffer(const SerializationCommandData& command, CommandExecutionSt
 {
     using Value = typename ManagedRowForm<kRow>::Value;
     dynamic_array<Value> values(kMemTempAlloc);
-    Reading(state).Transfer(values, command.fieldName, command.metaFlags);
+    Reading(state).Transfer(values, command.name, command.metaFlags);
     const size_t capacity = ScriptingClassArrayElementSize(command.fieldClass) / sizeof(Value);
     const size_t kept = std::min(values.size(), capacity);
     uint8_t* address = state.FieldAddress(command);
@@ -125,18 +152,17 @@ void WriteField(const SerializationCommandData& command, CommandExecutionState& 
     uint8_t* address = state.FieldAddress(command);
     if constexpr (Form::kShape == Shape::kPrimitive || Form::kShape == Shape::kRecord)
     {
-        transfer.Transfer(*reinterpret_cast<Value*>(address), command.fieldName, command.metaFlags);
+        transfer.Transfer(*reinterpret_cast<Value*>(address), command.name, command.metaFlags);
     }
     else if constexpr (Form::kShape == Shape::kString)
     {
-        // A null string is written as an empty one.
-        core::string text = ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(ReferenceAt(address)));
-        transfer.Transfer(text, command.fieldName, command.metaFlags);
+        core::string text = CopyStringOut(ReferenceAt(address));
+        transfer.Transfer(text, command.name, command.metaFlags);
     }
     else
     {
         Value value = CopyWrapperOut<Value>(ReferenceAt(address));
-        transfer.Transfer(value, command.fieldName, command.metaFlags);
+        transfer.Transfer(value, command.name, command.metaFlags);
     }
 }
 
@@ -160,19 +186,17 @@ void WriteArray(const SerializationCommandData& command, CommandExecutionState& 
                 values.assign(elements, elements + count);
         }
     }
+    else if constexpr (Form::kShape == Shape::kString)
+    {
+        values = CopyStringsOut(state.arraySlot);
+    }
     else
     {
         values.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i)
-        {
-            ScriptingObjectPtr element = *ScriptingArrayRefElementAddress(state.arraySlot.array, i);
-            if constexpr (Form::kShape == Shape::kString)
-                values.push_back(ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(element)));
-            else
-                values.push_back(CopyWrapperOut<Value>(element));
-        }
+            values.push_back(CopyWrapperOut<Value>(*ScriptingArrayRefElementAddress(state.arraySlot.array, i)));
     }
-    transfer.Transfer(values, command.fieldName, command.metaFlags);
+    transfer.Transfer(values, command.name, command.metaFlags);
 }
 
 template<BuiltinRow kRow>
@@ -183,7 +207,7 @@ void WriteFixedBuffer(const SerializationCommandData& command, CommandExecutionS
     dynamic_array<Value> values(kMemTempAlloc);
     if (capacity > 0)
         values.assign_external(reinterpret_cast<Value*>(state.FieldAddress(command)), capacity);
-    Writing(state).Transfer(values, command.fieldName, command.metaFlags);
+    Writing(state).Transfer(values, command.name, command.metaFlags);
 }
 
 struct JsonReadKind
@@ -226,9 +250,9 @@ struct JsonObjectReference
     }
 };
 
-JsonObjectReference ReferenceOf(ScriptingObjectPtr wrapper, uint32_t flags)
+// The stored form of an instance id: its file and path ids with file references, else the id itself.
+JsonObjectReference ReferenceOf(int32_t instanceID, uint32_t flags)
 {
-    const int32_t instanceID = WrapperInstanceID(wrapper);
     JsonObjectReference reference;
     if (flags & kTransferFileReferences)
     {
@@ -243,57 +267,56 @@ JsonObjectReference ReferenceOf(ScriptingObjectPtr wrapper, uint32_t flags)
     return reference;
 }
 
-ScriptingObjectPtr ObjectOf(const JsonObjectReference& reference, uint32_t flags, ScriptingClassPtr klass)
+int32_t InstanceIDOf(const JsonObjectReference& reference, uint32_t flags)
 {
-    int32_t instanceID = reference.fileID;
-    if (flags & kTransferFileReferences)
-    {
-        FileReference place;
-        place.fileID = reference.fileID;
-        place.pathID = reference.pathID;
-        instanceID = SerializedIdentifierToInstanceID(place);
-    }
-    return ResolveObjectReferenceOfClass(instanceID, flags, klass);
+    if ((flags & kTransferFileReferences) == 0)
+        return reference.fileID;
+    FileReference place;
+    place.fileID = reference.fileID;
+    place.pathID = reference.pathID;
+    return SerializedIdentifierToInstanceID(place);
 }
 
 void ReadReferenceField(const SerializationCommandData& command, CommandExecutionState& state)
 {
     JsonReadTransfer& transfer = Reading(state);
     JsonObjectReference reference;
-    transfer.Transfer(reference, command.fieldName, command.metaFlags);
+    transfer.Transfer(reference, command.name, command.metaFlags);
     if (transfer.DidReadLastField())
-        ReferenceAt(state.FieldAddress(command)) = ObjectOf(reference, transfer.GetFlags(), command.fieldClass);
+        ReferenceAt(state.FieldAddress(command)) = InstanceIDToScriptingObjectForTransfer(
+            InstanceIDOf(reference, transfer.GetFlags()), command.fieldClass, transfer.GetFlags());
 }
 
 void ReadReferenceArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
     JsonReadTransfer& transfer = Reading(state);
-    dynamic_array<JsonObjectReference> references(kMemTempAlloc);
-    transfer.Transfer(references, command.fieldName, command.metaFlags);
-    const int32_t count = static_cast<int32_t>(references.size());
-    if (!transfer.DidReadLastField() || !PrepareArrayForRead(command, state, count))
+    dynamic_array<JsonObjectReference> stored(kMemTempAlloc);
+    transfer.Transfer(stored, command.name, command.metaFlags);
+    if (!transfer.DidReadLastField())
         return;
-    for (int32_t i = 0; i < count; ++i)
-        ScriptingArraySetRefElement(state.arraySlot.array, i,
-                                    ObjectOf(references[static_cast<size_t>(i)], transfer.GetFlags(), command.elementClass));
+    dynamic_array<ManagedObjectReference> references(kMemTempAlloc);
+    references.reserve(stored.size());
+    for (const JsonObjectReference& reference : stored)
+        references.push_back(ManagedObjectReference{InstanceIDOf(reference, transfer.GetFlags()), nullptr,
+                                                    command.valueClass});
+    CopyObjectReferencesIn(references, command, state, transfer.GetFlags());
 }
 
 void WriteReferenceField(const SerializationCommandData& command, CommandExecutionState& state)
 {
     JsonWriteTransfer& transfer = Writing(state);
-    JsonObjectReference reference = ReferenceOf(ReferenceAt(state.FieldAddress(command)), transfer.GetFlags());
-    transfer.Transfer(reference, command.fieldName, command.metaFlags);
+    JsonObjectReference reference =
+        ReferenceOf(WrapperInstanceID(ReferenceAt(state.FieldAddress(command))), transfer.GetFlags());
+    transfer.Transfer(reference, command.name, command.metaFlags);
 }
 
 void WriteReferenceArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
     JsonWriteTransfer& transfer = Writing(state);
-    const int32_t count = WrittenCount(state);
-    dynamic_array<JsonObjectReference> references(kMemTempAlloc);
-    references.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        references.push_back(ReferenceOf(*ScriptingArrayRefElementAddress(state.arraySlot.array, i), transfer.GetFlags()));
-    transfer.Transfer(references, command.fieldName, command.metaFlags);
+    dynamic_array<JsonObjectReference> stored(kMemTempAlloc);
+    for (const ManagedObjectReference& reference : CopyObjectReferencesOut(command, state.arraySlot))
+        stored.push_back(ReferenceOf(reference.instanceID, transfer.GetFlags()));
+    transfer.Transfer(stored, command.name, command.metaFlags);
 }
 
 // Records -------------------------------------------------------------------
@@ -342,13 +365,13 @@ struct SerializeTraits<RecordArrayRun>
         const int32_t count = static_cast<int32_t>(node->Size());
         if (!PrepareArrayForRead(command, *run.state, count))
             return;
-        const char* elementType = command.elementClassName != nullptr ? command.elementClassName : "Generic Data";
+        const char* elementType = command.elementTypeName != nullptr ? command.elementTypeName : "Generic Data";
         for (int32_t i = 0; i < count; ++i)
         {
             CommandExecutionState element;
-            if (!MakeElementState(command, *run.state, run.state->arraySlot.array, i, element))
+            if (!PrepareRecordArrayElement(command, *run.state, run.state->arraySlot.array, i, element))
                 continue;
-            RecordRun record{run.children, command.childCount, &element};
+            RecordRun record{run.children, command.subCommandCount, &element};
             transfer.ReadFound(record, (*node)[static_cast<rapidjson::SizeType>(i)], elementType, 0);
         }
     }
@@ -361,9 +384,9 @@ struct SerializeTraits<RecordArrayRun>
         for (int32_t i = 0; i < count; ++i)
         {
             CommandExecutionState element;
-            if (!MakeElementState(command, *run.state, run.state->arraySlot.array, i, element))
+            if (!PrepareRecordArrayElement(command, *run.state, run.state->arraySlot.array, i, element))
                 continue;
-            RecordRun record{run.children, command.childCount, &element};
+            RecordRun record{run.children, command.subCommandCount, &element};
             transfer.Transfer(record, nullptr);
         }
     }
@@ -389,11 +412,11 @@ void ReadRecord(const SerializationCommandData& command, CommandExecutionState& 
 {
     CommandExecutionState record;
     const bool made = MakeJsonRecordState(command, state, record);
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     if (!made)
         return;
-    RecordRun run{children, command.childCount, &record};
-    Reading(state).TransferNamed(run, command.fieldName, command.className != nullptr ? command.className : "Generic Data",
+    RecordRun run{children, command.subCommandCount, &record};
+    Reading(state).TransferNamed(run, command.name, command.typeName != nullptr ? command.typeName : "Generic Data",
                                  command.metaFlags);
 }
 
@@ -401,25 +424,25 @@ void WriteRecord(const SerializationCommandData& command, CommandExecutionState&
 {
     CommandExecutionState record;
     const bool made = MakeJsonRecordState(command, state, record);
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     if (!made)
         return;
-    RecordRun run{children, command.childCount, &record};
-    Writing(state).Transfer(run, command.fieldName, command.metaFlags);
+    RecordRun run{children, command.subCommandCount, &record};
+    Writing(state).Transfer(run, command.name, command.metaFlags);
 }
 
 void ReadRecordArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     RecordArrayRun run{&command, children, &state};
-    Reading(state).TransferNamed(run, command.fieldName, "Array", command.metaFlags);
+    Reading(state).TransferNamed(run, command.name, "Array", command.metaFlags);
 }
 
 void WriteRecordArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     RecordArrayRun run{&command, children, &state};
-    Writing(state).Transfer(run, command.fieldName, command.metaFlags);
+    Writing(state).Transfer(run, command.name, command.metaFlags);
 }
 
 void ReadArrayField(const SerializationCommandData& command, CommandExecutionState& state)
@@ -431,7 +454,7 @@ void ReadArrayField(const SerializationCommandData& command, CommandExecutionSta
     // A new list has items of its own: it is stored even when the member is missing.
     if (accessor.isList && state.arraySlot.count == -1 && *accessor.field == nullptr)
         state.arraySlot = {nullptr, 0};
-    command.innerArrayOperation(command, state);
+    command.elementRoutine(command, state);
     if (state.arraySlot.count != -1)
     {
         if (state.arraySlot.array == nullptr)
@@ -446,23 +469,23 @@ void ReadArrayField(const SerializationCommandData& command, CommandExecutionSta
 void BuildJsonReadTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<JsonReadKind>(provider, classes);
-    provider.callbackOperation = &RunReadCallbackCommand;
-    provider.arrayOrListOperation = &ReadArrayField;
-    provider.nestedClassOperation = &ReadRecord;
-    provider.arrayOfClassesOperation = &ReadRecordArray;
-    provider.objectReferenceBinding = {classes.core != nullptr ? classes.core->object : nullptr, &ReadReferenceField,
-                                       &ReadReferenceArray, nullptr, 0, 1};
+    provider.invokeCallback = &RunReadCallbackCommand;
+    provider.transferArrayField = &ReadArrayField;
+    provider.recordRow.transferField = &ReadRecord;
+    provider.recordRow.transferArray = &ReadRecordArray;
+    provider.objectReferenceRow = {classes.core != nullptr ? classes.core->object : nullptr, &ReadReferenceField,
+                                   &ReadReferenceArray, nullptr, 0, true};
 }
 
 void BuildJsonWriteTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<JsonWriteKind>(provider, classes);
-    provider.callbackOperation = &RunWriteCallbackCommand;
-    provider.arrayOrListOperation = &WriteArrayOrListField;
-    provider.nestedClassOperation = &WriteRecord;
-    provider.arrayOfClassesOperation = &WriteRecordArray;
-    provider.objectReferenceBinding = {classes.core != nullptr ? classes.core->object : nullptr, &WriteReferenceField,
-                                       &WriteReferenceArray, nullptr, 0, 1};
+    provider.invokeCallback = &RunWriteCallbackCommand;
+    provider.transferArrayField = &WriteArrayOrListField;
+    provider.recordRow.transferField = &WriteRecord;
+    provider.recordRow.transferArray = &WriteRecordArray;
+    provider.objectReferenceRow = {classes.core != nullptr ? classes.core->object : nullptr, &WriteReferenceField,
+                                   &WriteReferenceArray, nullptr, 0, true};
 }
 
 void TransferManagedObjectJsonRead(JsonReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,

@@ -41,7 +41,7 @@ void Nothing(const SerializationCommandData&, CommandExecutionState&) {}
 template<typename Native>
 Native* WrapperValueOf(ScriptingObjectPtr& slot, ScriptingClassPtr klass)
 {
-    return WrapperNative<Native>(GetOrCreateObject(slot, klass, true));
+    return WrapperNative<Native>(GetOrCreateRecordInstance(slot, klass, true));
 }
 
 template<typename Native>
@@ -73,7 +73,7 @@ void RemapWrapperArray(const SerializationCommandData& command, CommandExecution
     const ManagedArrayView& view = state.arraySlot;
     for (int32_t i = 0; i < view.count; ++i)
     {
-        if (Native* native = WrapperValueOf<Native>(*ScriptingArrayRefElementAddress(view.array, i), command.elementClass))
+        if (Native* native = WrapperValueOf<Native>(*ScriptingArrayRefElementAddress(view.array, i), command.valueClass))
             RemapWrapperValue(*native, transfer);
     }
 }
@@ -107,30 +107,19 @@ void RemapReferenceField(const SerializationCommandData& command, CommandExecuti
         instanceID = RemapID(instanceID, transfer);
     }
     // Stored with or without write back: a wrapper of a destroyed object becomes null.
-    field = ResolveObjectReferenceOfClass(instanceID, transfer.GetFlags(), command.fieldClass);
+    field = InstanceIDToScriptingObjectForTransfer(instanceID, command.fieldClass, transfer.GetFlags());
 }
 
 void RemapReferenceArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
     PPtrRemapTransfer& transfer = Remap(state);
-    ManagedArrayView& view = state.arraySlot;
-    dynamic_array<ManagedObjectReference> references(kMemTempAlloc);
-    references.resize_uninitialized(static_cast<size_t>(view.count > 0 ? view.count : 0));
-    for (size_t i = 0; i < references.size(); ++i)
-        references[i] = ManagedObjectReference{
-            WrapperInstanceID(*ScriptingArrayRefElementAddress(view.array, static_cast<int64_t>(i))), nullptr,
-            command.elementClass};
+    dynamic_array<ManagedObjectReference> references = CopyObjectReferencesOut(command, state.arraySlot);
     {
         ScopedMetaFlags flags(transfer, command.metaFlags);
         for (ManagedObjectReference& reference : references)
             reference.instanceID = RemapID(reference.instanceID, transfer);
     }
-    if (!PrepareArrayForRead(command, state, static_cast<int32_t>(references.size())))
-        return;
-    for (size_t i = 0; i < references.size(); ++i)
-        ScriptingArraySetRefElement(
-            view.array, static_cast<int64_t>(i),
-            ResolveObjectReferenceOfClass(references[i].instanceID, transfer.GetFlags(), references[i].klass));
+    CopyObjectReferencesIn(references, command, state, transfer.GetFlags());
 }
 
 // A read-only remap makes no objects for missing records, arrays or lists (none holds a reference): the
@@ -142,28 +131,28 @@ bool MissingWithoutWriteBack(CommandExecutionState& state, ScriptingObjectPtr va
 
 void RemapRecord(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     if (!command.isValueType && MissingWithoutWriteBack(state, ReferenceAt(state.FieldAddress(command))))
         return;
     CommandExecutionState record;
     if (!MakeRecordState(command, state, record))
         return;
     ScopedMetaFlags flags(Remap(state), command.metaFlags);
-    RunSerializationCommandRange(children, command.childCount, record);
+    RunSerializationCommandRange(children, command.subCommandCount, record);
 }
 
 void RemapRecordArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     ScopedMetaFlags flags(Remap(state), command.metaFlags);
     for (int32_t i = 0; i < state.arraySlot.count; ++i)
     {
-        if (!ScriptingClassIsValueType(command.elementClass) &&
+        if (!ScriptingClassIsValueType(command.valueClass) &&
             MissingWithoutWriteBack(state, *ScriptingArrayRefElementAddress(state.arraySlot.array, i)))
             continue;
         CommandExecutionState element;
-        if (MakeElementState(command, state, state.arraySlot.array, i, element))
-            RunSerializationCommandRange(children, command.childCount, element);
+        if (PrepareRecordArrayElement(command, state, state.arraySlot.array, i, element))
+            RunSerializationCommandRange(children, command.subCommandCount, element);
     }
 }
 
@@ -179,7 +168,7 @@ void RemapArrayField(const SerializationCommandData& command, CommandExecutionSt
         state.arraySlot = {};
         return SkipElementCommands(command, state);
     }
-    command.innerArrayOperation(command, state);
+    command.elementRoutine(command, state);
     if (Remap(state).IsWritingBack() && state.arraySlot.array != nullptr)
         accessor.StoreBack(state.arraySlot);
     state.arraySlot = {};
@@ -187,9 +176,9 @@ void RemapArrayField(const SerializationCommandData& command, CommandExecutionSt
 
 void RemapCallback(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    if (command.afterDeserialize && !Remap(state).IsWritingBack())
+    if (command.isAfterCallback && !Remap(state).IsWritingBack())
         return;
-    if (command.beforeSerialize && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
+    if (command.isBeforeCallback && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
         return;
     InvokeSerializationCallback(command, state);
 }
@@ -198,10 +187,10 @@ void RemapCallback(const SerializationCommandData& command, CommandExecutionStat
 void BuildRemapTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<RemapKind>(provider, classes);
-    provider.callbackOperation = &RemapCallback;
-    provider.arrayOrListOperation = &RemapArrayField;
-    provider.nestedClassOperation = &RemapRecord;
-    provider.arrayOfClassesOperation = &RemapRecordArray;
-    provider.objectReferenceBinding = {classes.core != nullptr ? classes.core->object : nullptr, &RemapReferenceField,
-                                       &RemapReferenceArray, nullptr, 0, 1};
+    provider.invokeCallback = &RemapCallback;
+    provider.transferArrayField = &RemapArrayField;
+    provider.recordRow.transferField = &RemapRecord;
+    provider.recordRow.transferArray = &RemapRecordArray;
+    provider.objectReferenceRow = {classes.core != nullptr ? classes.core->object : nullptr, &RemapReferenceField,
+                                   &RemapReferenceArray, nullptr, 0, true};
 }

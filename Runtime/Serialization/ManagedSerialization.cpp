@@ -23,7 +23,7 @@ struct KindTable
 // JSON kinds (9, 8) right after.
 constexpr KindTable kKindTables[] = {
     {kManagedStreamRead, &BuildStreamReadBindings},
-    {kManagedSwappedStreamRead, &BuildSwappedStreamReadBindings},
+    {kManagedStreamReadSwapped, &BuildSwappedStreamReadBindings},
     {kManagedStreamWrite, &BuildStreamWriteBindings},
     {kManagedTypeTreeBuild, &BuildTypeTreeTransferTable},
     {kManagedReferenceRemap, &BuildRemapTransferTable},

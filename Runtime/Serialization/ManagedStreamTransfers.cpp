@@ -241,7 +241,7 @@ struct WrapperCodec
         Native value = ValueForm::Default();
         if (!ValueForm::Read(in, value))
             return false;
-        ScriptingObjectPtr wrapper = GetOrCreateObject(place, klass, true);
+        ScriptingObjectPtr wrapper = GetOrCreateRecordInstance(place, klass, true);
         Native* native = NativeOf(wrapper);
         if (native == nullptr)
         {
@@ -495,11 +495,11 @@ void ReadCodecArray(const SerializationCommandData& command, CommandExecutionSta
     const int32_t count = in.Count(Codec::kMinimumSize);
     if (count < 0 || !PrepareArrayForRead(command, state, count))
         return;
-    const uint32_t elementSize = ScriptingClassArrayElementSize(command.elementClass);
+    const uint32_t elementSize = ScriptingClassArrayElementSize(command.valueClass);
     for (int32_t i = 0; i < count; ++i)
     {
         if (!Codec::Read(in, PlaceAt<Codec>(ArrayData(state.arraySlot.array) + uint64_t(i) * elementSize),
-                         command.elementClass))
+                         command.valueClass))
             break;
     }
     in.Align();
@@ -511,12 +511,12 @@ void WriteCodecArray(const SerializationCommandData& command, CommandExecutionSt
     Writer out(state);
     const int32_t count = WrittenCount(state);
     out.Value(count);
-    const uint32_t elementSize = ScriptingClassArrayElementSize(command.elementClass);
+    const uint32_t elementSize = ScriptingClassArrayElementSize(command.valueClass);
     for (int32_t i = 0; i < count; ++i)
     {
         // Write does not store into the element: a null one stays null.
         Codec::Write(out, PlaceAt<Codec>(ArrayData(state.arraySlot.array) + uint64_t(i) * elementSize),
-                     command.elementClass);
+                     command.valueClass);
     }
     out.Align();
 }

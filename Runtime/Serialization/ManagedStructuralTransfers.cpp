@@ -9,16 +9,16 @@ using namespace managed_stream;
 
 void RunReadCallbackCommand(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    if (command.beforeSerialize || (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
+    if (command.isBeforeCallback || (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
         return;
     InvokeSerializationCallback(command, state);
 }
 
 void RunWriteCallbackCommand(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    if (command.afterDeserialize)
+    if (command.isAfterCallback)
         return;
-    if (command.beforeSerialize && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
+    if (command.isBeforeCallback && (state.transfer->GetFlags() & kTransferSkipManagedCallbacks))
         return;
     InvokeSerializationCallback(command, state);
 }
@@ -29,7 +29,7 @@ void ReadArrayOrListField(const SerializationCommandData& command, CommandExecut
     if (!accessor.Bind(command, state))
         return SkipElementCommands(command, state);
     state.arraySlot = accessor.Slot();
-    command.innerArrayOperation(command, state);
+    command.elementRoutine(command, state);
     if (state.arraySlot.count != -1)
         accessor.StoreBack(state.arraySlot);
     state.arraySlot = {};
@@ -47,7 +47,7 @@ void WriteArrayOrListField(const SerializationCommandData& command, CommandExecu
         slot = accessor.Slot();
     // A null field or list without items is written as an empty array.
     state.arraySlot = slot.array != nullptr ? slot : ManagedArrayView{nullptr, 0};
-    command.innerArrayOperation(command, state);
+    command.elementRoutine(command, state);
     state.arraySlot = {};
 }
 
@@ -61,11 +61,11 @@ constexpr int32_t kMaximumEmptyElementCount = 1 << 16;
 
 void TransferNestedClassField(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     // Reading and writing alike give a null class field a new default instance.
     CommandExecutionState nested;
     if (MakeRecordState(command, state, nested))
-        RunSerializationCommandRange(children, command.childCount, nested);
+        RunSerializationCommandRange(children, command.subCommandCount, nested);
 }
 
 // Runs the element commands for every element of the slot's array.
@@ -79,8 +79,8 @@ void RunElementCommands(const SerializationCommandData& command, CommandExecutio
     for (int32_t i = 0; i < count; ++i)
     {
         CommandExecutionState element;
-        if (MakeElementState(command, state, array, i, element))
-            RunSerializationCommandRange(children, command.childCount, element);
+        if (PrepareRecordArrayElement(command, state, array, i, element))
+            RunSerializationCommandRange(children, command.subCommandCount, element);
     }
 }
 
@@ -98,16 +98,16 @@ uint64_t MinimumElementSize(const SerializationCommand* children, int32_t count)
 template<bool kSwap>
 void ReadArrayOfClasses(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     Reader<kSwap> in(state);
-    const uint64_t minimumSize = MinimumElementSize(children, command.childCount);
+    const uint64_t minimumSize = MinimumElementSize(children, command.subCommandCount);
     const int32_t count = in.Count(minimumSize);
     if (count < 0)
         return;
     if (minimumSize == 0 && count > kMaximumEmptyElementCount)
     {
-        ErrorString(FormatString("Refused %d elements of '%s' in field '%s'", count, command.elementClassName,
-                                 command.fieldName));
+        ErrorString(FormatString("Refused %d elements of '%s' in field '%s'", count, command.elementTypeName,
+                                 command.name));
         return;
     }
     if (!PrepareArrayForRead(command, state, count))
@@ -117,7 +117,7 @@ void ReadArrayOfClasses(const SerializationCommandData& command, CommandExecutio
 
 void WriteArrayOfClasses(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     Writer out(state);
     out.Value(WrittenCount(state));
     RunElementCommands(command, state, children);
@@ -127,7 +127,7 @@ template<bool kSwap>
 ScriptingObjectPtr ReadReference(Reader<kSwap>& in, ScriptingClassPtr klass)
 {
     // A reference to an object of another class reads as null.
-    return ResolveObjectReferenceOfClass(ReadInstanceID(in), in.GetFlags(), klass);
+    return InstanceIDToScriptingObjectForTransfer(ReadInstanceID(in), klass, in.GetFlags());
 }
 
 void WriteReference(Writer& out, ScriptingObjectPtr object)
@@ -158,7 +158,7 @@ void ReadObjectReferenceArray(const SerializationCommandData& command, CommandEx
     if (count < 0 || !PrepareArrayForRead(command, state, count))
         return;
     for (int32_t i = 0; i < count; ++i)
-        ScriptingArraySetRefElement(state.arraySlot.array, i, ReadReference(in, command.elementClass));
+        ScriptingArraySetRefElement(state.arraySlot.array, i, ReadReference(in, command.valueClass));
     in.Align();
 }
 
@@ -175,21 +175,21 @@ void WriteObjectReferenceArray(const SerializationCommandData&, CommandExecution
 
 void SetStreamReadStructuralOperations(SerializationCommandProvider& provider, ScriptingClassPtr engineObject, bool swapped)
 {
-    provider.callbackOperation = &RunReadCallbackCommand;
-    provider.arrayOrListOperation = &ReadArrayOrListField;
-    provider.nestedClassOperation = &TransferNestedClassField;
-    provider.arrayOfClassesOperation = swapped ? &ReadArrayOfClasses<true> : &ReadArrayOfClasses<false>;
-    provider.objectReferenceBinding = {engineObject,
-                                       swapped ? &ReadObjectReferenceField<true> : &ReadObjectReferenceField<false>,
-                                       swapped ? &ReadObjectReferenceArray<true> : &ReadObjectReferenceArray<false>,
-                                       nullptr, 0, 1};
+    provider.invokeCallback = &RunReadCallbackCommand;
+    provider.transferArrayField = &ReadArrayOrListField;
+    provider.recordRow.transferField = &TransferNestedClassField;
+    provider.recordRow.transferArray = swapped ? &ReadArrayOfClasses<true> : &ReadArrayOfClasses<false>;
+    provider.objectReferenceRow = {engineObject,
+                                   swapped ? &ReadObjectReferenceField<true> : &ReadObjectReferenceField<false>,
+                                   swapped ? &ReadObjectReferenceArray<true> : &ReadObjectReferenceArray<false>,
+                                   nullptr, 0, true};
 }
 
 void SetStreamWriteStructuralOperations(SerializationCommandProvider& provider, ScriptingClassPtr engineObject)
 {
-    provider.callbackOperation = &RunWriteCallbackCommand;
-    provider.arrayOrListOperation = &WriteArrayOrListField;
-    provider.nestedClassOperation = &TransferNestedClassField;
-    provider.arrayOfClassesOperation = &WriteArrayOfClasses;
-    provider.objectReferenceBinding = {engineObject, &WriteObjectReferenceField, &WriteObjectReferenceArray, nullptr, 0, 1};
+    provider.invokeCallback = &RunWriteCallbackCommand;
+    provider.transferArrayField = &WriteArrayOrListField;
+    provider.recordRow.transferField = &TransferNestedClassField;
+    provider.recordRow.transferArray = &WriteArrayOfClasses;
+    provider.objectReferenceRow = {engineObject, &WriteObjectReferenceField, &WriteObjectReferenceArray, nullptr, 0, true};
 }

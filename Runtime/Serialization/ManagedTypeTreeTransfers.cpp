@@ -40,12 +40,12 @@ void DescribeField(const SerializationCommandData& command, CommandExecutionStat
     if (kInPlace && HasObject(state))
     {
         Value& value = *reinterpret_cast<Value*>(state.FieldAddress(command));
-        DescribeNode(value, command.fieldName, command.metaFlags, &value, tree);
+        DescribeNode(value, command.name, command.metaFlags, &value, tree);
     }
     else
     {
         Value value = managed_forms::DefaultValue<Value>();
-        DescribeNode(value, command.fieldName, command.metaFlags, nullptr, tree);
+        DescribeNode(value, command.name, command.metaFlags, nullptr, tree);
     }
     if constexpr (Form::kAlignsAfter)
         tree.Align();
@@ -58,7 +58,7 @@ void DescribeArray(const SerializationCommandData& command, CommandExecutionStat
     using Form = ManagedRowForm<kRow>;
     using Value = typename Form::Value;
     TypeTreeBuildTransfer& tree = Tree(state);
-    tree.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
+    tree.BeginTransfer(command.name, "vector", nullptr, command.metaFlags);
     tree.BeginArrayTransfer("Array", "Array", nullptr, kNoTransferMetaFlags);
     Value element = managed_forms::DefaultValue<Value>();
     DescribeNode(element, "data", kNoTransferMetaFlags, nullptr, tree);
@@ -99,22 +99,22 @@ void DescribeReference(const char* name, ScriptingClassPtr klass, uint32_t metaF
 
 void DescribeReferenceField(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    DescribeReference(command.fieldName, command.fieldClass, command.metaFlags, Tree(state));
+    DescribeReference(command.name, command.fieldClass, command.metaFlags, Tree(state));
 }
 
 void DescribeReferenceArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
     TypeTreeBuildTransfer& tree = Tree(state);
-    tree.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
+    tree.BeginTransfer(command.name, "vector", nullptr, command.metaFlags);
     tree.BeginArrayTransfer("Array", "Array", nullptr, kNoTransferMetaFlags);
-    DescribeReference("data", command.elementClass, kNoTransferMetaFlags, tree);
+    DescribeReference("data", command.valueClass, kNoTransferMetaFlags, tree);
     tree.EndArrayTransfer();
     tree.EndTransfer();
 }
 
 void DescribeRecord(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     TypeTreeBuildTransfer& tree = Tree(state);
     CommandExecutionState record;
     record.transfer = state.transfer;
@@ -131,23 +131,23 @@ void DescribeRecord(const SerializationCommandData& command, CommandExecutionSta
         record.base = reinterpret_cast<uint8_t*>(ScriptingObjectNew(command.fieldClass));
     }
     const void* address = command.isValueType && HasObject(state) ? state.FieldAddress(command) : nullptr;
-    tree.BeginTransfer(command.fieldName, command.className, address, command.metaFlags);
-    RunSerializationCommandRange(children, command.childCount, record);
+    tree.BeginTransfer(command.name, command.typeName, address, command.metaFlags);
+    RunSerializationCommandRange(children, command.subCommandCount, record);
     tree.EndTransfer();
 }
 
 void DescribeRecordArray(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+    const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
     TypeTreeBuildTransfer& tree = Tree(state);
-    const char* elementType = command.elementClassName != nullptr ? command.elementClassName : "Generic Data";
-    tree.BeginTransfer(command.fieldName, elementType, nullptr, command.metaFlags);
+    const char* elementType = command.elementTypeName != nullptr ? command.elementTypeName : "Generic Data";
+    tree.BeginTransfer(command.name, elementType, nullptr, command.metaFlags);
     tree.BeginArrayTransfer("Array", "Array", nullptr, kNoTransferMetaFlags);
     tree.BeginTransfer("data", elementType, nullptr, kNoTransferMetaFlags);
     CommandExecutionState element;
     element.transfer = state.transfer;
-    element.klass = command.elementClass;
-    RunSerializationCommandRange(children, command.childCount, element);
+    element.klass = command.valueClass;
+    RunSerializationCommandRange(children, command.subCommandCount, element);
     tree.EndTransfer();
     tree.EndArrayTransfer();
     tree.EndTransfer();
@@ -158,7 +158,7 @@ void DescribeArrayField(const SerializationCommandData& command, CommandExecutio
     // A null list is resolved to a temporary list, which is dropped.
     ManagedArrayFieldAccessor accessor;
     state.arraySlot = HasObject(state) && accessor.Bind(command, state) ? accessor.Slot() : ManagedArrayView{};
-    command.innerArrayOperation(command, state);
+    command.elementRoutine(command, state);
     state.arraySlot = {};
 }
 
@@ -168,10 +168,10 @@ void SkipCallback(const SerializationCommandData&, CommandExecutionState&) {}
 void BuildTypeTreeTransferTable(SerializationCommandProvider& provider, const ManagedSerializationClasses& classes)
 {
     AppendBuiltinRows<TypeTreeKind>(provider, classes);
-    provider.callbackOperation = &SkipCallback;
-    provider.arrayOrListOperation = &DescribeArrayField;
-    provider.nestedClassOperation = &DescribeRecord;
-    provider.arrayOfClassesOperation = &DescribeRecordArray;
-    provider.objectReferenceBinding = {classes.core != nullptr ? classes.core->object : nullptr, &DescribeReferenceField,
-                                       &DescribeReferenceArray, nullptr, 0, 1};
+    provider.invokeCallback = &SkipCallback;
+    provider.transferArrayField = &DescribeArrayField;
+    provider.recordRow.transferField = &DescribeRecord;
+    provider.recordRow.transferArray = &DescribeRecordArray;
+    provider.objectReferenceRow = {classes.core != nullptr ? classes.core->object : nullptr, &DescribeReferenceField,
+                                   &DescribeReferenceArray, nullptr, 0, true};
 }

@@ -46,7 +46,7 @@ Native CopyWrapperOut(ScriptingObjectPtr wrapper)
 template<typename Native>
 ScriptingObjectPtr CopyIntoWrapper(const Native& value, ScriptingObjectPtr& slot, ScriptingClassPtr klass)
 {
-    ScriptingObjectPtr wrapper = GetOrCreateObject(slot, klass, true);
+    ScriptingObjectPtr wrapper = GetOrCreateRecordInstance(slot, klass, true);
     if (Native* native = WrapperNative<Native>(wrapper))
         AssignNative(*native, value);
     return wrapper;

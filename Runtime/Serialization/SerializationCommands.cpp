@@ -69,16 +69,16 @@ SerializationCommandCache* BuildCommandCache(ScriptingClassPtr klass, uint8_t& d
 }
 }
 
-SerializationCommandProvider::SerializationCommandProvider() : bindings(kMemSerialization) {}
+SerializationCommandProvider::SerializationCommandProvider() : rows(kMemSerialization) {}
 
-void ClearBindings(SerializationCommandProvider& provider)
+void ClearRows(SerializationCommandProvider& provider)
 {
-    provider.bindings.clear_dealloc();
+    provider.rows.clear_dealloc();
 }
 
-void AddBinding(SerializationCommandProvider& provider, const BuiltinTypeBinding& binding)
+void AddRow(SerializationCommandProvider& provider, const BuiltinTypeBinding& binding)
 {
-    provider.bindings.push_back(binding);
+    provider.rows.push_back(binding);
 }
 
 void AppendSerializationCommand(SerializationCommandList& list, const SerializationCommand& command)
@@ -196,12 +196,12 @@ void DestroySerializationCommandCache(SerializationCommandCache* cache)
 
 void RunSerializationCommandRange(const SerializationCommand* begin, int32_t count, CommandExecutionState& state)
 {
-    state.iteration.next = begin;
-    state.iteration.end = begin + count;
-    while (state.iteration.next < state.iteration.end)
+    state.cursor.next = begin;
+    state.cursor.end = begin + count;
+    while (state.cursor.next < state.cursor.end)
     {
-        const SerializationCommand& command = *state.iteration.next;
-        ++state.iteration.next;
+        const SerializationCommand& command = *state.cursor.next;
+        ++state.cursor.next;
         command.operation(command.data, state);
     }
 }
@@ -213,9 +213,9 @@ void RunSerializationCommands(const SerializationCommandList& list, CommandExecu
 
 const SerializationCommand* TakeChildCommands(CommandExecutionState& state, int32_t count)
 {
-    const SerializationCommand* children = state.iteration.next;
+    const SerializationCommand* children = state.cursor.next;
     // A list is built whole: its children always follow their command.
-    state.iteration.next = std::min(state.iteration.next + count, state.iteration.end);
+    state.cursor.next = std::min(state.cursor.next + count, state.cursor.end);
     return children;
 }
 
@@ -226,10 +226,10 @@ void TransferManagedObject(TransferBase& transfer, TransferKindId kind, Scriptin
     if (klass == nullptr || (object == nullptr && kind != kManagedTypeTreeBuild))
         return;
     CommandExecutionState state;
-    state.isObject = 1;
+    state.isHeapObject = 1;
     state.base = reinterpret_cast<uint8_t*>(object);
     state.klass = klass;
-    state.extraOffset = -1;
+    state.embeddedOffset = -1;
     state.transfer = &transfer;
 
     uint8_t depthReported = 0;

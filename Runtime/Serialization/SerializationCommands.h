@@ -17,13 +17,13 @@
 class TransferBase;
 struct ScriptClassCache;
 
-// Low byte: the kind number; high byte: the references-only flag.
+// Low byte: the kind number; high byte: the option (kReferencesOnly or 0).
 using TransferKindId = uint16_t;
 
 enum ManagedTransferKind : uint8_t
 {
     kManagedStreamRead = 1,
-    kManagedSwappedStreamRead = 2,
+    kManagedStreamReadSwapped = 2,
     kManagedStreamWrite = 3,
     kManagedConvertingRead = 5,
     kManagedTypeTreeBuild = 6,
@@ -32,8 +32,16 @@ enum ManagedTransferKind : uint8_t
     kManagedJsonRead = 9,
 };
 
-inline constexpr TransferKindId kReferencesOnlyKindFlag = 0x0100;
-inline constexpr TransferKindId kReferenceRemapKindId = kReferencesOnlyKindFlag | kManagedReferenceRemap;
+// The option byte: 0 builds commands for every serialized field, kReferencesOnly
+// only for the fields that can hold references to engine objects.
+inline constexpr uint8_t kReferencesOnly = 1;
+
+constexpr TransferKindId MakeTransferKindId(ManagedTransferKind kind, uint8_t option)
+{
+    return static_cast<TransferKindId>((option << 8) | kind);
+}
+
+inline constexpr TransferKindId kReferenceRemapKindId = MakeTransferKindId(kManagedReferenceRemap, kReferencesOnly);
 
 constexpr uint8_t GetTransferKindNumber(TransferKindId id)
 {
@@ -55,41 +63,43 @@ using SerializationOperation = void (*)(const SerializationCommandData& command,
 struct BuiltinTypeBinding
 {
     ScriptingClassPtr klass = nullptr;
-    SerializationOperation fieldOperation = nullptr;
+    SerializationOperation transferField = nullptr;
     // A whole managed array (array and generic-list fields).
-    SerializationOperation arrayOperation = nullptr;
+    SerializationOperation transferArray = nullptr;
     // A fixed-size buffer of this element type (primitives only).
-    SerializationOperation fixedBufferOperation = nullptr;
+    SerializationOperation transferFixedBuffer = nullptr;
     uint32_t metaFlags = 0;
-    // 1 when values of the type can hold object references.
-    uint8_t carriesReferences = 0;
+    // Values of the type can hold object references: the field keeps its command in references-only lists.
+    bool holdsObjectReferences = false;
 };
 
 // What one transfer kind knows: its built-in rows and its structural operations.
 struct SerializationCommandProvider
 {
-    dynamic_array<BuiltinTypeBinding> bindings;
-    SerializationOperation callbackOperation = nullptr;
-    SerializationOperation arrayOrListOperation = nullptr;
-    SerializationOperation nestedClassOperation = nullptr;
-    // Inner array operation of arrays and lists of serializable classes and structs.
-    SerializationOperation arrayOfClassesOperation = nullptr;
+    dynamic_array<BuiltinTypeBinding> rows;
+    // Runs a serialization callback command.
+    SerializationOperation invokeCallback = nullptr;
+    // Runs every array and list field, calling the command's element routine.
+    SerializationOperation transferArrayField = nullptr;
+    // No class: nested serializable records (transferField) and arrays of them (transferArray).
+    BuiltinTypeBinding recordRow;
     // Used for every class derived from FenraEngine.Object without a row of its own.
-    BuiltinTypeBinding objectReferenceBinding;
+    BuiltinTypeBinding objectReferenceRow;
 
     SerializationCommandProvider();
 };
 
-// Empties the rows; AddBinding appends one, doubling the capacity when full.
-void ClearBindings(SerializationCommandProvider& provider);
-void AddBinding(SerializationCommandProvider& provider, const BuiltinTypeBinding& binding);
+// Empties the rows; AddRow appends one, doubling the capacity when full.
+void ClearRows(SerializationCommandProvider& provider);
+void AddRow(SerializationCommandProvider& provider, const BuiltinTypeBinding& binding);
 
 struct SerializationCommandData
 {
     // Null for callback commands.
     ScriptingFieldPtr field = nullptr;
-    const char* fieldName = nullptr;
-    const char* className = nullptr;
+    const char* name = nullptr;
+    // The field's type name; for a record its class's name.
+    const char* typeName = nullptr;
     ScriptingClassPtr fieldClass = nullptr;
     // ECMA-335 element type of the field.
     int32_t typeCode = 0;
@@ -97,16 +107,17 @@ struct SerializationCommandData
     int32_t fieldOffset = 0;
     uint32_t metaFlags = 0;
     // Arrays and lists: the element class; otherwise the field's class.
-    ScriptingClassPtr elementClass = nullptr;
+    ScriptingClassPtr valueClass = nullptr;
     int32_t elementTypeCode = 0;
-    const char* elementClassName = nullptr;
-    SerializationOperation innerArrayOperation = nullptr;
+    const char* elementTypeName = nullptr;
+    // Arrays and lists: the routine that moves the contents.
+    SerializationOperation elementRoutine = nullptr;
     // Commands after this one that belong to it.
-    int32_t childCount = 0;
+    int32_t subCommandCount = 0;
     uint8_t isValueType = 0;
-    ScriptingMethodPtr method = nullptr;
-    uint8_t beforeSerialize = 0;
-    uint8_t afterDeserialize = 0;
+    ScriptingMethodPtr callbackMethod = nullptr;
+    uint8_t isBeforeCallback = 0;
+    uint8_t isAfterCallback = 0;
 };
 
 struct SerializationCommand
@@ -168,20 +179,20 @@ struct CommandIteration
 
 struct CommandExecutionState
 {
-    // 1: base is a managed object; 0: base is storage holding a struct value.
-    uint8_t isObject = 1;
+    // 1: base is a managed heap object; 0: base is storage holding an embedded struct value.
+    uint8_t isHeapObject = 1;
     uint8_t* base = nullptr;
     ScriptingClassPtr klass = nullptr;
     // -1 for objects; for a struct its first byte inside the base, header counted.
-    int32_t extraOffset = -1;
-    CommandIteration iteration;
+    int32_t embeddedOffset = -1;
+    CommandIteration cursor;
     TransferBase* transfer = nullptr;
     ManagedArrayView arraySlot;
 
     // The address of a command's field in the value at the base.
     uint8_t* FieldAddress(const SerializationCommandData& command) const
     {
-        return isObject ? base + command.fieldOffset : base + extraOffset + command.fieldOffset - 16;
+        return isHeapObject ? base + command.fieldOffset : base + embeddedOffset + command.fieldOffset - 16;
     }
 };
 
@@ -210,13 +221,13 @@ void DestroySerializationCommandCache(SerializationCommandCache* cache);
 void RunSerializationCommands(const SerializationCommandList& list, CommandExecutionState& state);
 // Runs count commands from begin with the state, as a nested run.
 void RunSerializationCommandRange(const SerializationCommand* begin, int32_t count, CommandExecutionState& state);
-// The count commands after the current one: moves the state's iteration past them.
+// The count commands after the current one: moves the state's cursor past them.
 const SerializationCommand* TakeChildCommands(CommandExecutionState& state, int32_t count);
 // An array command whose inner operation does not run passes over its element commands, which
 // would otherwise run on the enclosing value.
 inline void SkipElementCommands(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    TakeChildCommands(state, command.childCount);
+    TakeChildCommands(state, command.subCommandCount);
 }
 
 // Runs the kind's list (cached, or built for this transfer only) on one managed

@@ -39,7 +39,7 @@ void FuzzTargetInitialize()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ReadAs(kManagedStreamRead, "Collections", data, size);
-    ReadAs(kManagedSwappedStreamRead, "Collections", data, size);
+    ReadAs(kManagedStreamReadSwapped, "Collections", data, size);
     ReadAs(kManagedStreamRead, "Scalars", data, size);
     return 0;
 }

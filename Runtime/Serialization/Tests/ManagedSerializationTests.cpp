@@ -47,7 +47,7 @@ protected:
     {
         std::vector<std::string> names;
         for (const SerializationCommand& command : Commands(className, kind))
-            names.push_back(command.data.fieldName != nullptr ? command.data.fieldName : "<callback>");
+            names.push_back(command.data.name != nullptr ? command.data.name : "<callback>");
         return names;
     }
 
@@ -97,10 +97,11 @@ TEST_F(ManagedSerializationTest, NestedCommandsCarryTheirChildCount)
 {
     const std::vector<SerializationCommand> commands = Commands("Selection");
     ASSERT_EQ(commands.size(), 8u);
-    EXPECT_EQ(commands[5].data.childCount, 2);
-    EXPECT_EQ(commands[5].operation, GetSerializationCommandProvider(kManagedStreamRead)->nestedClassOperation);
+    EXPECT_EQ(commands[5].data.subCommandCount, 2);
+    EXPECT_EQ(commands[5].operation, GetSerializationCommandProvider(kManagedStreamRead)->recordRow.transferField);
     // References-only builds keep only what can hold a reference.
-    const std::vector<std::string> referencing = FieldNames("Selection", kReferencesOnlyKindFlag | kManagedStreamRead);
+    const std::vector<std::string> referencing =
+        FieldNames("Selection", MakeTransferKindId(kManagedStreamRead, kReferencesOnly));
     EXPECT_EQ(referencing, (std::vector<std::string>{"m_Self", "m_Texture"}));
 }
 
@@ -111,9 +112,9 @@ TEST_F(ManagedSerializationTest, AnOperationConsumesItsChildrenAndTheRunGoesOn)
     auto record = [](const SerializationCommandData& command, CommandExecutionState&) { s_Order.push_back(command.fieldOffset); };
     auto parent = [](const SerializationCommandData& command, CommandExecutionState& state) {
         s_Order.push_back(command.fieldOffset);
-        const SerializationCommand* children = TakeChildCommands(state, command.childCount);
+        const SerializationCommand* children = TakeChildCommands(state, command.subCommandCount);
         CommandExecutionState nested = state;
-        RunSerializationCommandRange(children, command.childCount, nested);
+        RunSerializationCommandRange(children, command.subCommandCount, nested);
         s_Order.push_back(-1);
     };
     SerializationCommandList list;
@@ -122,7 +123,7 @@ TEST_F(ManagedSerializationTest, AnOperationConsumesItsChildrenAndTheRunGoesOn)
         SerializationCommand command;
         command.operation = i == 0 ? +parent : +record;
         command.data.fieldOffset = i;
-        command.data.childCount = i == 0 ? 3 : 0;
+        command.data.subCommandCount = i == 0 ? 3 : 0;
         AppendSerializationCommand(list, command);
     }
     CommandExecutionState state;
@@ -143,7 +144,7 @@ TEST_F(ManagedSerializationTest, DepthLimitDropsTheEighthLevelAndWarnsOncePerCla
     ASSERT_NE(write, nullptr);
     EXPECT_NE(read, write);
     // Kind 2 is never cached; it runs with a temporary list.
-    EXPECT_EQ(GetCachedSerializationCommands(&scriptCache, kManagedSwappedStreamRead, depthReported), nullptr);
+    EXPECT_EQ(GetCachedSerializationCommands(&scriptCache, kManagedStreamReadSwapped, depthReported), nullptr);
 
     // Chain.m_Child and Level1..8: eight nested classes with a value each but the last nesting.
     EXPECT_EQ(read->commands.size(), 8u + 8u);
@@ -165,14 +166,14 @@ TEST_F(ManagedSerializationTest, TheCacheHoldsNineListsAndRefusesMore)
     s_Built = 0;
     CommandCacheBuilder builder = [](ScriptingClassPtr klass, SerializationCommandCache& cache, uint8_t& depthReported) {
         ++s_Built;
-        AppendCommandListToCache(kManagedSwappedStreamRead, klass, cache, depthReported);
+        AppendCommandListToCache(kManagedStreamReadSwapped, klass, cache, depthReported);
     };
     RegisterCommandCacheBuilder(builder);
     RegisterCommandCacheBuilder(builder);
     ScriptClassCache scriptCache;
     scriptCache.klass = GameClass("Scalars");
     uint8_t depthReported = 0;
-    EXPECT_NE(GetCachedSerializationCommands(&scriptCache, kManagedSwappedStreamRead, depthReported), nullptr);
+    EXPECT_NE(GetCachedSerializationCommands(&scriptCache, kManagedStreamReadSwapped, depthReported), nullptr);
     EXPECT_EQ(s_Built, 1);
     EXPECT_TRUE(UnregisterCommandCacheBuilder(builder));
     EXPECT_FALSE(UnregisterCommandCacheBuilder(builder));
@@ -486,7 +487,7 @@ TEST_F(ManagedSerializationTest, SwappedReadsTurnEveryNumberButColor32)
     MemoryCacheReader source2(bytes);
     StreamReadTransfer transfer;
     transfer.GetCachedReader().InitRead(source2, 0, bytes.size());
-    TransferManagedObject(transfer, kManagedSwappedStreamRead, target, target->GetClass(), nullptr);
+    TransferManagedObject(transfer, kManagedStreamReadSwapped, target, target->GetClass(), nullptr);
     EXPECT_FALSE(transfer.GetCachedReader().HasFailed());
     transfer.GetCachedReader().End();
     EXPECT_EQ(target->m_Count, 0x01020304);
@@ -534,7 +535,7 @@ TEST_F(ManagedSerializationTest, TheStyleRowJoinsWithTheGUIModule)
     SetIIMGUI(&module);
     SetupManagedSerialization();
     EXPECT_EQ(FieldNames("Styled"), (std::vector<std::string>{"m_Style", "m_Styles"}));
-    EXPECT_EQ(FieldNames("Styled", kReferencesOnlyKindFlag | kManagedStreamRead),
+    EXPECT_EQ(FieldNames("Styled", MakeTransferKindId(kManagedStreamRead, kReferencesOnly)),
               (std::vector<std::string>{"m_Style", "m_Styles"}));
 
     auto* source = New<Styled>("Styled");
@@ -583,7 +584,7 @@ TEST_F(ManagedSerializationTest, EveryKindsTableHoldsTheBuiltinRowsInOrder)
         {28, common.uInt16, 0, true},    {29, common.uInt32, 0, true},        {30, common.uInt64, 0, true},
         {31, common.doubleClass, 0, true},
     };
-    for (ManagedTransferKind kind : {kManagedStreamRead, kManagedSwappedStreamRead, kManagedStreamWrite,
+    for (ManagedTransferKind kind : {kManagedStreamRead, kManagedStreamReadSwapped, kManagedStreamWrite,
                                      kManagedConvertingRead, kManagedTypeTreeBuild, kManagedReferenceRemap,
                                      kManagedJsonWrite, kManagedJsonRead})
     {
@@ -591,37 +592,37 @@ TEST_F(ManagedSerializationTest, EveryKindsTableHoldsTheBuiltinRowsInOrder)
         const SerializationCommandProvider* table = GetSerializationCommandProvider(kind);
         ASSERT_NE(table, nullptr);
         // No GUI module: 31 rows, none of which carries references.
-        ASSERT_EQ(table->bindings.size(), 31u);
-        for (const BuiltinTypeBinding& binding : table->bindings)
+        ASSERT_EQ(table->rows.size(), 31u);
+        for (const BuiltinTypeBinding& binding : table->rows)
         {
-            EXPECT_NE(binding.fieldOperation, nullptr);
-            EXPECT_NE(binding.arrayOperation, nullptr);
-            EXPECT_EQ(binding.carriesReferences, 0);
+            EXPECT_NE(binding.transferField, nullptr);
+            EXPECT_NE(binding.transferArray, nullptr);
+            EXPECT_FALSE(binding.holdsObjectReferences);
         }
         for (const Row& row : primitives)
         {
             SCOPED_TRACE(row.number);
-            const BuiltinTypeBinding& binding = table->bindings[size_t(row.number - 1)];
+            const BuiltinTypeBinding& binding = table->rows[size_t(row.number - 1)];
             EXPECT_EQ(binding.klass, row.klass);
             EXPECT_EQ(binding.metaFlags, row.metaFlags);
-            EXPECT_EQ(binding.fixedBufferOperation != nullptr, row.fixedBuffer);
+            EXPECT_EQ(binding.transferFixedBuffer != nullptr, row.fixedBuffer);
         }
-        EXPECT_EQ(table->bindings[4].klass, classes.core->vector3);
-        EXPECT_EQ(table->bindings[23].fixedBufferOperation, nullptr);
+        EXPECT_EQ(table->rows[4].klass, classes.core->vector3);
+        EXPECT_EQ(table->rows[23].transferFixedBuffer, nullptr);
         // A boolean runs the byte's routines and a character the unsigned 16-bit number's.
         for (const auto& [shared, owner] : {std::pair{1, 12}, std::pair{15, 27}})
         {
-            EXPECT_EQ(table->bindings[size_t(shared)].fieldOperation, table->bindings[size_t(owner)].fieldOperation);
-            EXPECT_EQ(table->bindings[size_t(shared)].arrayOperation, table->bindings[size_t(owner)].arrayOperation);
-            EXPECT_EQ(table->bindings[size_t(shared)].fixedBufferOperation,
-                      table->bindings[size_t(owner)].fixedBufferOperation);
+            EXPECT_EQ(table->rows[size_t(shared)].transferField, table->rows[size_t(owner)].transferField);
+            EXPECT_EQ(table->rows[size_t(shared)].transferArray, table->rows[size_t(owner)].transferArray);
+            EXPECT_EQ(table->rows[size_t(shared)].transferFixedBuffer,
+                      table->rows[size_t(owner)].transferFixedBuffer);
         }
-        EXPECT_EQ(table->objectReferenceBinding.klass, classes.core->object);
-        EXPECT_EQ(table->objectReferenceBinding.carriesReferences, 1);
-        EXPECT_NE(table->callbackOperation, nullptr);
-        EXPECT_NE(table->arrayOrListOperation, nullptr);
-        EXPECT_NE(table->nestedClassOperation, nullptr);
-        EXPECT_NE(table->arrayOfClassesOperation, nullptr);
+        EXPECT_EQ(table->objectReferenceRow.klass, classes.core->object);
+        EXPECT_TRUE(table->objectReferenceRow.holdsObjectReferences);
+        EXPECT_NE(table->invokeCallback, nullptr);
+        EXPECT_NE(table->transferArrayField, nullptr);
+        EXPECT_NE(table->recordRow.transferField, nullptr);
+        EXPECT_NE(table->recordRow.transferArray, nullptr);
     }
 }
 

@@ -76,15 +76,16 @@ void SetupBillboards(ShaderKeywordSet& keywords, BuiltinParamValues& builtins, b
     builtins.changed = 1;
 }
 
-BillboardScope::BillboardScope(ShaderKeywordSet& keywords, BuiltinParamValues& builtins)
-    : m_Keywords(keywords), m_Builtins(builtins), m_Tangent(builtins.vectors[kShaderVecBillboardTangent]),
-      m_Normal(builtins.vectors[kShaderVecBillboardNormal]),
-      m_CameraParams(builtins.vectors[kShaderVecBillboardCameraParams]),
-      m_KeywordEnabled(s_FaceCameraPosKeyword >= 0 && keywords.IsEnabled(s_FaceCameraPosKeyword))
+void BillboardScope::BeginBillboardScope()
 {
+    m_Tangent = m_Builtins.vectors[kShaderVecBillboardTangent];
+    m_Normal = m_Builtins.vectors[kShaderVecBillboardNormal];
+    m_CameraParams = m_Builtins.vectors[kShaderVecBillboardCameraParams];
+    m_KeywordEnabled = s_FaceCameraPosKeyword >= 0 && m_Keywords.IsEnabled(s_FaceCameraPosKeyword);
+    m_Changed = false;
 }
 
-BillboardScope::~BillboardScope()
+void BillboardScope::EndBillboardScope()
 {
     if (!m_Changed)
         return;

@@ -29,23 +29,30 @@ int GetBillboardFaceCameraPosKeyword();
 void SetupBillboards(ShaderKeywordSet& keywords, BuiltinParamValues& builtins, bool faceCameraPosition,
                      const Matrix4x4f& view, const Vector3f& viewerPosition);
 
-// Saves the keyword and the vectors; restores them at its end when a set-up ran inside it.
+// Saves the keyword and the vectors where it begins; restores them where it
+// ends when a set-up ran inside it.
 class BillboardScope
 {
 public:
-    BillboardScope(ShaderKeywordSet& keywords, BuiltinParamValues& builtins);
-    ~BillboardScope();
+    BillboardScope(ShaderKeywordSet& keywords, BuiltinParamValues& builtins) : m_Keywords(keywords), m_Builtins(builtins)
+    {
+        BeginBillboardScope();
+    }
+    ~BillboardScope() { EndBillboardScope(); }
     BillboardScope(const BillboardScope&) = delete;
     BillboardScope& operator=(const BillboardScope&) = delete;
 
     void SetupBillboardsInScope(bool faceCameraPosition, const Matrix4x4f& view, const Vector3f& viewerPosition);
 
 private:
+    void BeginBillboardScope();
+    void EndBillboardScope();
+
     ShaderKeywordSet& m_Keywords;
     BuiltinParamValues& m_Builtins;
     Vector4f m_Tangent;
     Vector4f m_Normal;
     Vector4f m_CameraParams;
-    bool m_KeywordEnabled;
+    bool m_KeywordEnabled = false;
     bool m_Changed = false;
 };
