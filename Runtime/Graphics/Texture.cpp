@@ -114,13 +114,8 @@ Texture::~Texture()
 void Texture::ReleaseImageData()
 {
     if (m_ImageData != nullptr)
-    {
-        if (m_ImageUploadFence != 0 && IsGfxDeviceCreated())
-            GetGfxDevice().WaitOnCPUFence(m_ImageUploadFence);
         m_ImageData->Release();
-    }
     m_ImageData = nullptr;
-    m_ImageUploadFence = 0;
 }
 
 void Texture::CleanupBeforeDestroy()

@@ -146,11 +146,7 @@ public:
 protected:
     // The CPU image, held with one reference (null in the base).
     TextureImageData* m_ImageData = nullptr;
-    // The CPU fence after the last upload that a threaded device reads from
-    // the CPU image in place; 0 when none.
-    uint32_t m_ImageUploadFence = 0;
-    // Drops the reference to the CPU image, once the render thread has read
-    // it for the uploads that took it in place.
+    // Drops the reference to the CPU image.
     void ReleaseImageData();
     // The request's texture, its id and name, and the absolute path of the stream file.
     void FillRequestSource(AsyncUploadRequest& request);

@@ -367,28 +367,21 @@ void Texture2D::UploadTexture(bool /*dontUseSubImage*/)
         RegisterAndConfigure(texture, record.mipCount > 1, !IsPOT(image.GetWidth(), image.GetHeight()));
     };
 
-    // Flag 1 lets a threaded device read the bytes in place when it runs the
-    // upload: only the image that the texture keeps goes so, and its release
-    // waits for the render thread to pass the upload. The others are freed
-    // at once and are copied.
-    const auto inPlaceFlag = [&](const TextureImageData& image) { return m_IsReadable && &image == &cpu ? 1u : 0u; };
     const bool uploadEnlarged = padded && (uploadImage->GetWidth() > cpu.GetWidth() ||
                                            uploadImage->GetHeight() > cpu.GetHeight());
-    upload(m_TexID, *uploadImage, (m_IsReadable ? 2u : 0u) | inPlaceFlag(*uploadImage), uploadEnlarged);
+    upload(m_TexID, *uploadImage, m_IsReadable ? 3u : 1u, uploadEnlarged);
     m_Uploaded = true;
     uploadImage->Release();
 
     if ((cpu.GetWidth() != m_GPUWidth || cpu.GetHeight() != m_GPUHeight) && !padded)
     {
         m_UnscaledCopy = true;
-        upload(m_SecondTextureID, *unscaledImage, inPlaceFlag(*unscaledImage),
+        upload(m_SecondTextureID, *unscaledImage, 1u,
                unscaledImage->GetWidth() > cpu.GetWidth() || unscaledImage->GetHeight() > cpu.GetHeight());
     }
     else
         m_UnscaledCopy = false;
     unscaledImage->Release();
-    if (m_IsReadable)
-        m_ImageUploadFence = device.InsertCPUFence();
 
     device.SetTextureName(m_TexID, GetName());
     if (!m_IsReadable)
