@@ -50,11 +50,6 @@ int PathOrder(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-uint32_t PathLightmapWord(const RenderNode& node)
-{
-    return uint32_t(node.lightmapIndex) | uint32_t(node.realtimeLightmapIndex) << 16;
-}
-
 // The fade at strength 1 over the last fifth of the fade distance.
 Vector4f DeferredShadowFade(float farPlane, float shadowDistance, float fadeDistance)
 {
@@ -92,7 +87,7 @@ int CompareDeferredPathEntries(const RenderNodeQueue& nodes, const RenderObjectE
         if (int c = PathOrder(std::bit_cast<uint32_t>(a.sortDistance) >> 24, std::bit_cast<uint32_t>(b.sortDistance) >> 24))
             return c;
     }
-    if (int c = PathOrder(PathLightmapWord(na), PathLightmapWord(nb)))
+    if (int c = PathOrder(na.LightmapIndices(), nb.LightmapIndices()))
         return c;
     if (int c = PathOrder(a.materialSortKey, b.materialSortKey))
         return c;
@@ -107,6 +102,12 @@ bool IsWithinShadowDistance(const RenderObjectEntry& entry, const Vector3f& boun
     return entry.negatedViewDepth - Dot(boundsExtent, absForward) <= shadowDistance;
 }
 
+float CurrentShadowDistance()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+}
+
 Vector3f AbsoluteViewForward(const Matrix4x4f& worldToCamera)
 {
     return Vector3f(std::fabs(worldToCamera.Get(2, 0)), std::fabs(worldToCamera.Get(2, 1)), std::fabs(worldToCamera.Get(2, 2)));
@@ -115,8 +116,7 @@ Vector3f AbsoluteViewForward(const Matrix4x4f& worldToCamera)
 Vector4f SetDeferredFadeAndAmbient(const RenderLoopContext& context, Camera& camera)
 {
     BuiltinParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    const float shadowDistance = CurrentShadowDistance();
     const Vector4f fade = DeferredShadowFade(camera.GetProjectionFar(), shadowDistance, shadowDistance);
     SetBuiltinVectorByName(builtins, "fenra_ShadowFadeCenterAndType",
                            Vector4f(context.cameraPosition.x, context.cameraPosition.y, context.cameraPosition.z, 0.0f));

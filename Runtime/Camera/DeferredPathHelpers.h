@@ -32,6 +32,8 @@ int CompareDeferredPathEntries(const RenderNodeQueue& nodes, const RenderObjectE
 // bounds' reach along the absolute camera forward axis) lies within the shadow distance.
 bool IsWithinShadowDistance(const RenderObjectEntry& entry, const Vector3f& boundsExtent, const Vector3f& absForward,
                             float shadowDistance);
+// The current quality level's shadow distance; 0 without quality settings.
+float CurrentShadowDistance();
 // The absolute camera forward axis of a world-to-camera matrix.
 Vector3f AbsoluteViewForward(const Matrix4x4f& worldToCamera);
 

@@ -52,12 +52,6 @@ constexpr uint32_t kTempBufferDynamicScale = 0x40;
 int32_t s_DeferredMaterial = 0;
 int32_t s_DeferredReflectionsMaterial = 0;
 
-float QualityShadowDistance()
-{
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
-}
-
 struct DeferredLoopNames
 {
     int gbuffer[kGBufferTargets] = {FastPropertyName::GetID("_CameraGBufferTexture0"),
@@ -75,11 +69,6 @@ const DeferredLoopNames& LoopNames()
 {
     static const DeferredLoopNames s_Properties;
     return s_Properties;
-}
-
-uint32_t DeferredLightmapWord(const RenderNode& node)
-{
-    return uint32_t(node.lightmapIndex) | uint32_t(node.realtimeLightmapIndex) << 16;
 }
 
 const RenderNode& DeferredNodeOf(const DeferredRenderLoop& loop, const RenderObjectEntry& entry)
@@ -205,7 +194,7 @@ void GBufferJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
                 key.flags |= BatchKey::kOddNegativeScale;
             if (node.lodFade != 0.0f)
                 key.flags |= BatchKey::kLODFading | (node.lodFade < 0.0f ? BatchKey::kLODFadeNegative : 0u);
-            key.lightmapIndices = DeferredLightmapWord(node);
+            key.lightmapIndices = node.LightmapIndices();
             key.stencilRef = reference;
             if (BatchKey::CompareWithStencil(current, key) != 0 || NodeBatchCompatibility(batcher, node, node.drawFlags) != 0)
             {
@@ -390,7 +379,7 @@ void SortDeferredNodes(DeferredRenderLoop& loop)
 
 void ClassifyDeferredNodes(DeferredRenderLoop& loop)
 {
-    const float shadowDistance = QualityShadowDistance();
+    const float shadowDistance = CurrentShadowDistance();
     const Vector3f forward = AbsoluteViewForward(loop.context.worldToCamera);
     uint32_t layerMask = 0;
     for (const int32_t index : loop.order)

@@ -39,11 +39,6 @@ const RenderNode& NodeOf(const ForwardShaderRenderLoop& loop, const ForwardPassE
     return loop.context.nodes->GetNode(int(loop.objects[pass.objectIndex].nodeIndex));
 }
 
-uint32_t LightmapWord(const RenderNode& node)
-{
-    return uint32_t(node.lightmapIndex) | uint32_t(node.realtimeLightmapIndex) << 16;
-}
-
 int32_t ShaderID(const RenderObjectEntry& object)
 {
     return object.shader != nullptr ? object.shader->GetInstanceID() : 0;
@@ -81,7 +76,7 @@ int CompareBatchChain(const ForwardShaderRenderLoop& loop, const ForwardPassEntr
         if (int c = Order(std::bit_cast<uint32_t>(oa.sortDistance) >> 24, std::bit_cast<uint32_t>(ob.sortDistance) >> 24))
             return c;
     }
-    if (int c = Order(LightmapWord(na), LightmapWord(nb)))
+    if (int c = Order(na.LightmapIndices(), nb.LightmapIndices()))
         return c;
     if (int c = Order(ShaderID(oa), ShaderID(ob)))
         return c;
@@ -249,7 +244,7 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
             key.flags |= BatchKey::kOddNegativeScale;
         if (node.lodFade != 0.0f)
             key.flags |= BatchKey::kLODFading | (node.lodFade < 0.0f ? BatchKey::kLODFadeNegative : 0u);
-        key.lightmapIndices = LightmapWord(node);
+        key.lightmapIndices = node.LightmapIndices();
         const LightingCalls& lighting = GetLightingCalls();
         const bool receivesShadows = (loop.loopFlags & kForwardLoopShadowedLight) != 0 &&
                                      lighting.receivesShadows(*loop.shadows, node);

@@ -57,17 +57,6 @@ const PrePassNames& PrePassPropertyNames()
     return s_Names;
 }
 
-float PrePassShadowDistance()
-{
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
-}
-
-uint32_t PrePassLightmapWord(const RenderNode& node)
-{
-    return uint32_t(node.lightmapIndex) | uint32_t(node.realtimeLightmapIndex) << 16;
-}
-
 // The lighting snapshot of the frame; empty without a lighting module.
 LightingEnvironment CapturePrePassLighting()
 {
@@ -94,7 +83,7 @@ BatchKey PrePassBatchKey(const SharedMaterialData& material, const Shader& shade
         key.flags |= BatchKey::kOddNegativeScale;
     if (node.lodFade != 0.0f)
         key.flags |= BatchKey::kLODFading | (node.lodFade < 0.0f ? BatchKey::kLODFadeNegative : 0u);
-    key.lightmapIndices = PrePassLightmapWord(node);
+    key.lightmapIndices = node.LightmapIndices();
     return key;
 }
 
@@ -187,7 +176,7 @@ RenderTexture* RenderPrePassBase(RenderLoopContext& context, const RenderObjectL
     const RendererProbeBlend defaultPair = probes != nullptr ? probes->GetProbeData().defaultPair : RendererProbeBlend{};
     ResetReflectionProbes(drawState, device, defaultPair);
     const LightingEnvironment lighting = CapturePrePassLighting();
-    const float shadowDistance = PrePassShadowDistance();
+    const float shadowDistance = CurrentShadowDistance();
     const Vector3f forward = AbsoluteViewForward(context.worldToCamera);
 
     BatchKey current;

@@ -106,6 +106,8 @@ struct RenderNode
 
     int GetRendererType() const { return flagWord & 0x3F; }
     bool IsMirrored() const { return (transformType & kTransformTypeOddNegativeScale) != 0; }
+    // The static lightmap index in the low half, the realtime one in the high half (batch keys compare it).
+    uint32_t LightmapIndices() const { return uint32_t(lightmapIndex) | uint32_t(realtimeLightmapIndex) << 16; }
 };
 
 class RenderNodeQueue
