@@ -4,7 +4,8 @@
 // its camera-space ray (from the quad's viewport corner, or the volume's own
 // view position), and the surface's colour and normal from the G-buffer. The light's share goes out as is when the lighting target
 // adds (_DstBlend one, high range), else as 2^-light, which the target
-// multiplies in and the final pass turns back.
+// multiplies in and the final pass turns back. With a shadow keyword the
+// light is shadowed by its depth map, cube map or screen-space mask.
 #ifdef VERTEX
 uniform highp mat4 fenra_ObjectToWorld;
 uniform highp mat4 fenra_MatrixVP;
@@ -44,8 +45,46 @@ uniform highp vec4 _ScreenParams;
 uniform highp vec4 _DeferredDepthParams;
 uniform highp mat4 fenra_CameraToWorld;
 uniform highp mat4 fenra_WorldToLight;
+#if defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN) || defined(SHADOWS_CUBE)
+uniform highp vec4 _LightShadowData;
+#endif
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 fenra_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+#endif
+#ifdef SHADOWS_SCREEN
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+#ifdef SHADOWS_CUBE
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightProjectionParams;
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 in highp vec3 ray;
 out vec4 fragColor;
+// How much of the light reaches the point: 1 - strength in full shadow (by
+// the light's depth map, its cube map or a directional light's screen-space
+// mask), the shadow fading out towards the shadow distance.
+float LightShadow(vec3 world, float eyeDepth, vec2 uv)
+{
+#if defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN) || defined(SHADOWS_CUBE)
+#if defined(SHADOWS_DEPTH)
+    highp vec4 coord = fenra_WorldToShadow0 * vec4(world, 1.0);
+    float shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));
+#elif defined(SHADOWS_SCREEN)
+    float shadow = texture(_ShadowMapTexture, uv).r;
+#else
+    highp vec3 fromLight = world - _LightPositionRange.xyz;
+    float caster = texture(_ShadowMapTexture, fromLight).r;
+    float shadow = length(fromLight) * _LightPositionRange.w - _LightProjectionParams.z * _LightPositionRange.w > caster
+                       ? _LightShadowData.x
+                       : 1.0;
+#endif
+    return mix(shadow, 1.0, clamp(eyeDepth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#else
+    return 1.0;
+#endif
+}
 void main()
 {
     vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
@@ -74,6 +113,7 @@ void main()
     attenuation *= cookie.w > 0.0 ? texture(_LightTexture0, cookie.xy / cookie.w).w : 0.0;
 #endif
 #endif
+    attenuation *= LightShadow(world, eyeDepth, uv);
     vec3 light = albedo * _LightColor.rgb * max(0.0, dot(normal, toLight)) * attenuation;
     fragColor = _DstBlend == 1.0 ? vec4(light, 0.0) : vec4(exp2(-light), 1.0);
 }

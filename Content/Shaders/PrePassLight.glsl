@@ -4,7 +4,8 @@
 // along its camera-space ray, its normal and smoothness from the normals
 // texture. The light's diffuse share goes into rgb and its specular share into
 // alpha, as is with FENRA_HDR_ON (the light buffer adds), else as 2^-light
-// (the buffer multiplies, and the final pass turns it back).
+// (the buffer multiplies, and the final pass turns it back). With a shadow
+// keyword the light is shadowed by its depth map, cube map or screen-space mask.
 #ifdef VERTEX
 uniform highp mat4 fenra_ObjectToWorld;
 uniform highp mat4 fenra_MatrixVP;
@@ -43,8 +44,46 @@ uniform highp vec4 _DeferredDepthParams;
 uniform highp vec3 _WorldSpaceCameraPos;
 uniform highp mat4 fenra_CameraToWorld;
 uniform highp mat4 fenra_WorldToLight;
+#if defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN) || defined(SHADOWS_CUBE)
+uniform highp vec4 _LightShadowData;
+#endif
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 fenra_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+#endif
+#ifdef SHADOWS_SCREEN
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+#ifdef SHADOWS_CUBE
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightProjectionParams;
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 in highp vec3 ray;
 out vec4 fragColor;
+// How much of the light reaches the point: 1 - strength in full shadow (by
+// the light's depth map, its cube map or a directional light's screen-space
+// mask), the shadow fading out towards the shadow distance.
+float LightShadow(vec3 world, float eyeDepth, vec2 uv)
+{
+#if defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN) || defined(SHADOWS_CUBE)
+#if defined(SHADOWS_DEPTH)
+    highp vec4 coord = fenra_WorldToShadow0 * vec4(world, 1.0);
+    float shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));
+#elif defined(SHADOWS_SCREEN)
+    float shadow = texture(_ShadowMapTexture, uv).r;
+#else
+    highp vec3 fromLight = world - _LightPositionRange.xyz;
+    float caster = texture(_ShadowMapTexture, fromLight).r;
+    float shadow = length(fromLight) * _LightPositionRange.w - _LightProjectionParams.z * _LightPositionRange.w > caster
+                       ? _LightShadowData.x
+                       : 1.0;
+#endif
+    return mix(shadow, 1.0, clamp(eyeDepth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#else
+    return 1.0;
+#endif
+}
 void main()
 {
     vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
@@ -72,6 +111,7 @@ void main()
     attenuation *= cookie.w > 0.0 ? texture(_LightTexture0, cookie.xy / cookie.w).w : 0.0;
 #endif
 #endif
+    attenuation *= LightShadow(world, eyeDepth, uv);
     float diffuse = max(0.0, dot(normal, toLight)) * attenuation;
     vec3 halfway = normalize(toLight + normalize(_WorldSpaceCameraPos - world));
     float specular = diffuse > 0.0 ? pow(max(0.0, dot(normal, halfway)), exp2(10.0 * surface.a + 1.0)) * attenuation : 0.0;

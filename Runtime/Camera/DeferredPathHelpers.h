@@ -115,6 +115,7 @@ RenderTexture* RenderDepthNormalsFromGBuffer(Camera& camera);
 // What the lighting module's light pass of a deferred path is handed.
 struct DeferredLightingSetup
 {
+    RenderLoopContext* context = nullptr;
     Camera* camera = nullptr;
     Material* material = nullptr;
     PassApplyContext* sheet = nullptr;

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
@@ -473,6 +474,11 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         loop->receiverMin -= Vector3f(0.01f, 0.01f, 0.01f);
         loop->receiverMax += Vector3f(0.01f, 0.01f, 0.01f);
     }
+    // Each shadowed light's shadow map starts preparing while the depth is finished.
+    DeferredLightList* lightList = lightingCalls.buildDeferredLightList != nullptr
+                                       ? lightingCalls.buildDeferredLightList(
+                                             context, MinMaxAABB(loop->receiverMin, loop->receiverMax))
+                                       : nullptr;
     // The objects drawn forward later leave their depth for the screen-space shadows and the depth texture.
     if (DeferredPathNeedsForwardDepth(context))
     {
@@ -499,6 +505,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
 
     SetBuiltinVectorByName(builtins, "fenra_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
     DeferredLightingSetup lighting;
+    lighting.context = &context;
     lighting.camera = &camera;
     lighting.material = material;
     lighting.sheet = &global;
@@ -522,8 +529,8 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         RenderTexture* buffer = lightingCalls.renderDeferredReflections(probes, cameraTarget);
         lightingCalls.compositeDeferredReflections(probes, buffer);
     }
-    if (lightingCalls.renderDeferredLights != nullptr)
-        lightingCalls.renderDeferredLights(lighting, lights, &camera.GetRenderLoop().shadowMaps);
+    if (lightingCalls.renderDeferredLights != nullptr && lightList != nullptr)
+        lightingCalls.renderDeferredLights(lighting, *lightList);
 
     if (hdr)
     {
@@ -538,6 +545,8 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         output.normalsTexture = RenderDepthNormalsFromGBuffer(camera);
 
     EndDeferredPath(context, global, savedKeywords);
+    if (lightingCalls.releaseDeferredLightList != nullptr)
+        lightingCalls.releaseDeferredLightList(lightList);
     device.ReleaseAsyncCommandArg(loop);
 }
 

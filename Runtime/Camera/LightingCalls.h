@@ -15,8 +15,9 @@
 
 class GfxDevice;
 class RenderTexture;
-class ShadowMapCache;
+struct DeferredLightList;
 struct DeferredLightingSetup;
+struct MinMaxAABB;
 struct PassApplyContext;
 
 class CullResults;
@@ -167,16 +168,18 @@ struct LightingCalls
 
     // The deferred paths: the layers some light excludes, whether the main
     // light is mixed with subtractive lighting, the render settings' ambient
-    // colour, and the light pass over the camera's lights.
+    // colour, the camera's light list (each shadowed light's shadow-map job
+    // started for the receivers' box; released by the loop) and the light
+    // pass over it.
     uint32_t (*deferredExcludedLayers)(const ActiveLights* lights) = nullptr;
     bool (*deferredSubtractiveMainLight)(const ActiveLights* lights) = nullptr;
     void (*deferredAmbientColor)(float color[4]) = nullptr;
-    void (*renderDeferredLights)(const DeferredLightingSetup& setup, const ActiveLights* lights,
-                                 const ShadowMapCache* shadowCache) = nullptr;
+    DeferredLightList* (*buildDeferredLightList)(RenderLoopContext& context, const MinMaxAABB& receivers) = nullptr;
+    void (*releaseDeferredLightList)(DeferredLightList* list) = nullptr;
+    void (*renderDeferredLights)(const DeferredLightingSetup& setup, const DeferredLightList& list) = nullptr;
     // The light pre-pass's lights into its light buffer (a 16 x 16 one cleared
     // to no light when no light drew); null without the pre-pass lighting material.
-    RenderTexture* (*renderPrePassLights)(const DeferredLightingSetup& setup, const ActiveLights* lights,
-                                          const ShadowMapCache* shadowCache) = nullptr;
+    RenderTexture* (*renderPrePassLights)(const DeferredLightingSetup& setup, const DeferredLightList& list) = nullptr;
     // The deferred reflections: the buffer of the probes (null when none could be made), then its composite.
     RenderTexture* (*renderDeferredReflections)(const DeferredLightingSetup& setup, RenderTexture* cameraTarget) = nullptr;
     void (*compositeDeferredReflections)(const DeferredLightingSetup& setup, RenderTexture* reflections) = nullptr;

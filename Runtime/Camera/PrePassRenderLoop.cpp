@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
@@ -348,6 +349,9 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
         receivers.min -= Vector3f(0.01f, 0.01f, 0.01f);
         receivers.max += Vector3f(0.01f, 0.01f, 0.01f);
     }
+    DeferredLightList* lightList = lightingCalls.buildDeferredLightList != nullptr
+                                       ? lightingCalls.buildDeferredLightList(context, MinMaxAABB(receivers.min, receivers.max))
+                                       : nullptr;
 
     RenderTexture* sceneDepth = nullptr;
     const bool basePassDepth = device.GetRenderer() == kGfxRendererOpenGLES20;
@@ -383,9 +387,10 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
                                                        s_PrePassLightingMaterial, 2)
                             : nullptr;
     RenderTexture* lightBuffer = nullptr;
-    if (material != nullptr && lightingCalls.renderPrePassLights != nullptr)
+    if (material != nullptr && lightingCalls.renderPrePassLights != nullptr && lightList != nullptr)
     {
         DeferredLightingSetup lighting;
+        lighting.context = &context;
         lighting.camera = &camera;
         lighting.material = material;
         lighting.sheet = &global;
@@ -396,7 +401,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
         lighting.hdr = hdr;
         lighting.receiversFound = receivers.found;
         lighting.prePass = true;
-        lightBuffer = lightingCalls.renderPrePassLights(lighting, lights, &camera.GetRenderLoop().shadowMaps);
+        lightBuffer = lightingCalls.renderPrePassLights(lighting, *lightList);
     }
     global.applyStencil = true;
 
@@ -404,6 +409,8 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
         output.normalsTexture = RenderDepthNormalsFromGBuffer(camera);
     EndDeferredPath(context, global, savedKeywords);
+    if (lightingCalls.releaseDeferredLightList != nullptr)
+        lightingCalls.releaseDeferredLightList(lightList);
 }
 
 void InstallPrePassRenderLoop(bool installed)

@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightingCalls.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/RenderHelpers.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoopHolder.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,10 +21,13 @@
 #include "Runtime/GI/Enlighten/ShadowShaderState.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/GI/ShadowMapJob.h"
+#include "Runtime/GI/Enlighten/ShadowMapSetup.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -163,6 +170,123 @@ bool IsLocal(const SharedLightData& light)
 {
     return light.m_Type == kLightSpot || light.m_Type == kLightPoint;
 }
+
+// A shadowed light's map for its draw.
+struct LightShadowMap
+{
+    RenderTexture* map = nullptr;
+    // Rendered for this draw and kept by no cache: back to the temporary pool after the light.
+    bool release = false;
+};
+
+// The light's shadow type as this frame draws it: none for local lights in a
+// build without their shadows, hard only when the quality level says so.
+int DeferredShadowType(const SharedLightData& light, int qualityShadows)
+{
+    const BuildSettings* build = GetBuildSettingsIfExists();
+    int type = light.m_Shadows.m_Type;
+    if (light.m_Type != kLightDirectional && build != nullptr && !build->GetValues().hasLocalLightShadows)
+        type = 0;
+    return qualityShadows == 1 ? std::min(type, 1) : type;
+}
+
+// The cached map, or the job's rendered now (a directional light's turned
+// into the screen-space mask), with the light's shadow values and keywords;
+// a map from the job is stored in the camera's shadow cache when the frame's
+// receivers may use it again. The view and projection are put back after.
+LightShadowMap RenderLightShadows(const DeferredLightingSetup& setup, const DeferredLightEntry& entry,
+                                  const QualitySetting& level)
+{
+    SharedLightData& light = *entry.light->lightData;
+    PassApplyContext& sheet = *setup.sheet;
+    Camera& camera = *setup.camera;
+    GfxDevice& device = GetGfxDevice();
+    BuiltinParamValues& builtins = device.GetBuiltinParamValues();
+    const BuildSettings* build = GetBuildSettingsIfExists();
+    const int type = DeferredShadowType(light, level.shadows);
+    const bool soft = UseSoftShadows(true, build == nullptr || build->GetValues().hasSoftShadows, level.shadows,
+                                     level.shadowDistance);
+    const int projection = level.shadowProjection;
+    const bool stereo = camera.GetStereoEnabled();
+    SetShadowKeywords(sheet, light.m_Type, type, projection, false, soft);
+    if (setup.context != nullptr)
+        device.SetViewMatrix(setup.context->worldToCamera);
+    SetDeferredStencilDisabled(device);
+
+    LightShadowMap result;
+    bool screenSpace = false;
+    bool fromJob = false;
+    FinishedShadowMap map;
+    DeviceViewProjectionScope saved(device);
+    if (entry.cachedShadow != nullptr)
+    {
+        const CachedShadowMap& cached = *entry.cachedShadow;
+        map.shadowMap = cached.shadowMap;
+        std::copy(cached.worldToShadow, cached.worldToShadow + 4, map.worldToShadow);
+        map.cascadeCount = cached.cascadeCount;
+        std::copy(cached.splitSpheres, cached.splitSpheres + 4, map.splitSpheres);
+        std::copy(cached.shadowParameters, cached.shadowParameters + 4, map.splitDistances);
+        map.splitDistances[4] = cached.splitFar;
+        screenSpace = cached.screenSpace;
+    }
+    else
+    {
+        fromJob = FinishShadowMapJob(*entry.shadowJob, sheet, projection, soft, map);
+    }
+    if (map.shadowMap != nullptr)
+    {
+        SetBuiltinVectorByName(builtins, "_LightShadowData", Vector4f(1.0f - light.m_Shadows.m_Strength, 0, 0, 0));
+        SetBuiltinMatrixByName(builtins, "fenra_WorldToShadow0", map.worldToShadow[0]);
+        if (light.m_Type == kLightPoint)
+        {
+            SetBuiltinVectorByName(builtins, "_LightPositionRange", Vector4f(light.GetPosition().x, light.GetPosition().y,
+                                                                             light.GetPosition().z, 1.0f / light.GetRange()));
+            SetBuiltinVectorByName(builtins, "_LightProjectionParams",
+                                   ComputePointShadowProjection(light.GetRange(), light.m_Shadows.m_NearPlane,
+                                                                light.m_Shadows.m_Bias).params);
+        }
+        if (light.m_Type == kLightDirectional)
+        {
+            SetCascadeShaderParams(map.worldToShadow, map.cascadeCount, map.splitDistances, map.splitSpheres, sheet);
+            if (fromJob && !screenSpace)
+            {
+                camera.SetupRenderForCurrentTarget();
+                RenderTexture* mask = RenderScreenSpaceShadowMask(camera, light, map.shadowMap, type, projection, sheet,
+                                                                  *entry.shadowJob->header->nodes, 0);
+                // The mask takes the map's place; without it the map went back to the pool.
+                map.shadowMap = mask != nullptr || stereo ? mask : nullptr;
+                screenSpace = mask != nullptr;
+            }
+        }
+    }
+    result.map = map.shadowMap;
+    if (result.map == nullptr)
+        return result;
+    if (fromJob)
+    {
+        const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+        const bool cascaded = graphics != nullptr && graphics->GetActiveTierSettings().useCascadedShadowMaps;
+        const bool keep = stereo || (setup.receiversFound && !(light.m_Type == kLightDirectional && !cascaded));
+        CachedShadowMap stored;
+        stored.shadowMap = result.map;
+        std::copy(map.worldToShadow, map.worldToShadow + 4, stored.worldToShadow);
+        std::copy(map.splitDistances, map.splitDistances + 4, stored.shadowParameters);
+        stored.splitFar = map.splitDistances[4];
+        stored.cascadeCount = map.cascadeCount;
+        std::copy(map.splitSpheres, map.splitSpheres + 4, stored.splitSpheres);
+        stored.shadowProjection = projection;
+        stored.screenSpace = screenSpace;
+        result.release = !keep || !camera.GetRenderLoop().shadowMaps.Add(stored, light.ownerID).second;
+    }
+    const float h = 0.5f / float(std::max(1, result.map->GetDataWidth()));
+    const float v = 0.5f / float(std::max(1, result.map->GetDataHeight()));
+    SetBuiltinVectorByName(builtins, "_ShadowOffsets0", Vector4f(-h, -v, 0.0f, 0.0f));
+    SetBuiltinVectorByName(builtins, "_ShadowOffsets1", Vector4f(h, -v, 0.0f, 0.0f));
+    SetBuiltinVectorByName(builtins, "_ShadowOffsets2", Vector4f(-h, v, 0.0f, 0.0f));
+    SetBuiltinVectorByName(builtins, "_ShadowOffsets3", Vector4f(h, v, 0.0f, 0.0f));
+    SetShadowKeywords(sheet, light.m_Type, type, projection, screenSpace, soft);
+    return result;
+}
 }  // namespace
 
 GfxStencilState DeferredStencilState(uint8_t readMask, uint8_t writeMask, uint8_t compare, uint8_t operation)
@@ -183,18 +307,23 @@ void SetDeferredStencilDisabled(GfxDevice& device)
     device.SetStencilState(device.CreateStencilState(state), 0);
 }
 
-void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights, const ShadowMapCache* shadowCache)
+void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights, const ShadowMapCache* shadowCache,
+                            RenderLoopContext* context, const MinMaxAABB& receivers)
 {
     list.entries.clear();
     list.mainLight = DeferredLightEntry();
     if (lights == nullptr)
         return;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool qualityShadows = quality != nullptr && quality->GetCurrent().shadows != 0;
     const int count = int(lights->lights.size());
     list.entries.reserve(size_t(count));
     auto fill = [&](DeferredLightEntry& entry, const ActiveLight& light) {
         entry.light = &light;
         const int32_t owner = light.lightData != nullptr ? light.lightData->ownerID : 0;
         entry.cachedShadow = shadowCache != nullptr ? shadowCache->Find(owner) : nullptr;
+        if (entry.cachedShadow == nullptr && light.shadowSlot >= 0 && qualityShadows && context != nullptr)
+            entry.shadowJob = StartShadowMapJob(*context, light, receivers);
     };
     for (int i = 0; i < count; ++i)
     {
@@ -209,7 +338,10 @@ void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights,
 
 void ReleaseDeferredLightList(DeferredLightList& list)
 {
-    // Shadow maps are the shadow cache's; nothing else is held.
+    // Cached shadow maps are the shadow cache's; only the jobs are the list's.
+    for (DeferredLightEntry& entry : list.entries)
+        ReleaseShadowMapJob(entry.shadowJob);
+    ReleaseShadowMapJob(list.mainLight.shadowJob);
     list.entries.clear();
     list.mainLight = DeferredLightEntry();
 }
@@ -330,6 +462,7 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
     PassApplyContext& sheet = *setup.sheet;
     GfxDevice& device = GetGfxDevice();
     const DeferredLightNames& p = LightNames();
+    BuiltinParamValues& builtins = device.GetBuiltinParamValues();
 
     SetLightKeyword(sheet, light);
     Matrix4x4f worldToLight;
@@ -357,25 +490,16 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
     setLightVector(p.lightColor, Vector4f(color.r, color.g, color.b, color.a));
     material.SetTexture(p.falloffTexture, GetAttenuationTexture());
 
-    // Shadows: a map the camera's frame already rendered for this light.
     const QualitySettings* quality = GetQualitySettingsPtr();
-    const int qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
-    const CachedShadowMap* shadow = qualityShadows != 0 ? entry.cachedShadow : nullptr;
-    BuiltinParamValues& builtins = device.GetBuiltinParamValues();
-    if (shadow != nullptr && shadow->shadowMap != nullptr)
-    {
-        const float width = float(std::max(1, shadow->shadowMap->GetDataWidth()));
-        const float height = float(std::max(1, shadow->shadowMap->GetDataHeight()));
-        const float h = 0.5f / width;
-        const float v = 0.5f / height;
-        SetBuiltinVectorByName(builtins, "fenra_ShadowOffsets0", Vector4f(-h, -v, 0.0f, 0.0f));
-        SetBuiltinVectorByName(builtins, "fenra_ShadowOffsets1", Vector4f(h, -v, 0.0f, 0.0f));
-        SetBuiltinVectorByName(builtins, "fenra_ShadowOffsets2", Vector4f(-h, v, 0.0f, 0.0f));
-        SetBuiltinVectorByName(builtins, "fenra_ShadowOffsets3", Vector4f(h, v, 0.0f, 0.0f));
-        if (light.m_Type != kLightPoint)
-            SetBuiltinMatrixByName(builtins, "fenra_WorldToShadow0", shadow->worldToShadow[0]);
-        material.SetTexture(p.shadowMap, shadow->shadowMap);
-    }
+    const QualitySetting level = quality != nullptr ? quality->GetCurrent() : QualitySetting();
+    const LightShadowMap shadow = level.shadows != 0 && (entry.cachedShadow != nullptr || entry.shadowJob != nullptr)
+                                      ? RenderLightShadows(setup, entry, level)
+                                      : LightShadowMap();
+    device.SetFrontFaceFlip(false);
+    if (shadow.map != nullptr)
+        material.SetTexture(p.shadowMap, shadow.map);
+    else
+        ClearShadowKeywords(sheet);
 
     // Bind the lighting target with the shared depth.
     RenderSurfaceBase* colors[1] = {setup.lightingTarget != nullptr ? setup.lightingTarget->GetColorSurface() : nullptr};
@@ -404,7 +528,7 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
         SetBuiltinVectorByName(builtins, "fenra_LightmapFade",
                                Vector4f(fade.x, fade.y, mixed ? fade.z : 0.0f, mixed ? fade.w : 0.0f));
         const float strength = light.m_Shadows.m_Strength;
-        SetBuiltinVectorByName(builtins, "fenra_LightShadowData",
+        SetBuiltinVectorByName(builtins, "_LightShadowData",
                                Vector4f(1.0f - strength, fade.y, mixed ? 0.0f : fade.z, mixed ? 0.0f : fade.w));
 
         int passIndex = 0;
@@ -435,6 +559,8 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
             DrawLightGeometry(device, camera, active, asQuad, channels);
         }
     }
+    if (shadow.release && GetRenderBufferManager() != nullptr)
+        GetRenderBufferManager()->ReleaseTempBuffer(shadow.map);
 }
 
 void RenderDeferredLights(const DeferredLightingSetup& setup, const DeferredLightList& list)
@@ -522,23 +648,21 @@ RenderTexture* RenderPrePassLights(const DeferredLightingSetup& setup, const Def
 
 namespace
 {
-RenderTexture* RenderPrePassLightsOfCamera(const DeferredLightingSetup& setup, const ActiveLights* lights,
-                                           const ShadowMapCache* shadowCache)
+DeferredLightList* BuildCameraLightList(RenderLoopContext& context, const MinMaxAABB& receivers)
 {
-    DeferredLightList list;
-    BuildDeferredLightList(list, lights, shadowCache);
-    RenderTexture* lightBuffer = RenderPrePassLights(setup, list);
-    ReleaseDeferredLightList(list);
-    return lightBuffer;
+    auto* list = FENRA_NEW(DeferredLightList, kMemTempJobAlloc)();
+    const ActiveLights* lights = context.cullResults != nullptr ? context.cullResults->activeLights : nullptr;
+    ShadowMapCache* cache = context.camera != nullptr ? &context.camera->GetRenderLoop().shadowMaps : nullptr;
+    BuildDeferredLightList(*list, lights, cache, &context, receivers);
+    return list;
 }
 
-void RenderDeferredLightsOfCamera(const DeferredLightingSetup& setup, const ActiveLights* lights,
-                                  const ShadowMapCache* shadowCache)
+void ReleaseCameraLightList(DeferredLightList* list)
 {
-    DeferredLightList list;
-    BuildDeferredLightList(list, lights, shadowCache);
-    RenderDeferredLights(setup, list);
-    ReleaseDeferredLightList(list);
+    if (list == nullptr)
+        return;
+    ReleaseDeferredLightList(*list);
+    FENRA_DELETE(list, kMemTempJobAlloc);
 }
 
 bool SubtractiveMainLight(const ActiveLights* lights)
@@ -563,6 +687,8 @@ void InstallDeferredLightingCalls()
     lighting.deferredExcludedLayers = &CombinedExcludedLayers;
     lighting.deferredSubtractiveMainLight = &SubtractiveMainLight;
     lighting.deferredAmbientColor = &AmbientColor;
-    lighting.renderDeferredLights = &RenderDeferredLightsOfCamera;
-    lighting.renderPrePassLights = &RenderPrePassLightsOfCamera;
+    lighting.buildDeferredLightList = &BuildCameraLightList;
+    lighting.releaseDeferredLightList = &ReleaseCameraLightList;
+    lighting.renderDeferredLights = &RenderDeferredLights;
+    lighting.renderPrePassLights = &RenderPrePassLights;
 }

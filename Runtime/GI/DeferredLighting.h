@@ -5,7 +5,9 @@
 // volumes that cross both clip planes) or as its volume mesh (a sphere for
 // point lights, a pyramid for spot lights), with the light's values on the
 // global sheet and the deferred shading material. Volumes inside the view
-// depth mark their pixels in the stencil first. Main thread.
+// depth mark their pixels in the stencil first. A shadowed light takes the
+// map its frame cached, or renders it from the shadow-map job the list
+// started for it. Main thread.
 
 #include <cstdint>
 
@@ -19,7 +21,10 @@ class GfxDevice;
 struct ActiveLight;
 struct ActiveLights;
 struct CachedShadowMap;
+struct MinMaxAABB;
 struct PassApplyContext;
+struct RenderLoopContext;
+struct ShadowMapJob;
 class RenderTexture;
 class ShadowMapCache;
 
@@ -28,6 +33,8 @@ struct DeferredLightEntry
     const ActiveLight* light = nullptr;
     // A shadow map rendered earlier in the camera's frame, or null.
     const CachedShadowMap* cachedShadow = nullptr;
+    // Without a cached map: the light's shadow map being prepared, or null; the list owns it.
+    ShadowMapJob* shadowJob = nullptr;
 };
 
 struct DeferredLightList
@@ -38,8 +45,11 @@ struct DeferredLightList
 };
 
 // The visible lights but the main one in list order, then the main light;
-// each looked up in the camera's shadow cache (null: none).
-void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights, const ShadowMapCache* shadowCache);
+// each looked up in the camera's shadow cache (null: none). With a context,
+// a light with shadow casters and no cached map gets a shadow-map job for
+// the receivers, unless the quality level has shadows off.
+void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights, const ShadowMapCache* shadowCache,
+                            RenderLoopContext* context, const MinMaxAABB& receivers);
 void ReleaseDeferredLightList(DeferredLightList& list);
 // The complement of the AND of every non-zero light culling mask; 0 without lights.
 uint32_t CombinedExcludedLayers(const ActiveLights* lights);

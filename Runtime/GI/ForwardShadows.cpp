@@ -15,10 +15,10 @@
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/ShadowCasterCulling.h"
-#include "Runtime/GI/Enlighten/ShadowMapRendering.h"
 #include "Runtime/GI/Enlighten/ShadowMapSetup.h"
 #include "Runtime/GI/Enlighten/ShadowShaderState.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
+#include "Runtime/GI/ShadowMapJob.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
@@ -161,36 +161,22 @@ bool ObtainShadowMap(ForwardShadows& shadows, ShadowedLightRecord& record, Camer
     }
     if (record.casters == nullptr)
         return false;
-    ShadowCullData cull = shadows.culling->data;
-    const RectInt pixels = camera.GetPixelRect();
-    cull.viewportWidth = float(pixels.width);
-    cull.viewportHeight = float(pixels.height);
-    cull.cameraProjection = camera.GetProjectionMatrix();
-    cull.replacementShader = shadows.context->cullResults->GetReplacementShader();
-    cull.replacementTagID = shadows.context->cullResults->GetReplacementTagID();
-    // Only the casters whose shadows can fall on this light's receivers.
-    const SharedLightData& data = *record.light->lightData;
-    ShadowCasterSet* casters = CullShadowCastersForReceivers(
-        *record.casters, *shadows.context->cullResults, data.m_Type,
-        data.m_Type == kLightDirectional ? data.GetForward() : data.GetPosition(), record.receivers);
-    ShadowMapJobHeader* header = PrepareShadowMap(*shadows.context->cullResults, *record.light, *casters, cull);
-    if (header == nullptr)
-    {
-        FENRA_DELETE(casters, kMemTempJobAlloc);
+    ShadowMapJob* job = StartShadowMapJob(*shadows.context, *record.light, record.receivers);
+    if (job == nullptr)
         return false;
-    }
-    SetShadowKeywords(global, data.m_Type, data.m_Shadows.m_Type, shadows.shadowProjection, false, shadows.softAllowed);
-    RenderTexture* map = RenderShadowMap(*header, global, 0);
-    if (map != nullptr)
+    const SharedLightData& data = *record.light->lightData;
+    FinishedShadowMap map;
+    if (FinishShadowMapJob(*job, global, shadows.shadowProjection, shadows.softAllowed, map))
     {
-        std::copy(header->worldToShadow, header->worldToShadow + 4, record.worldToShadow);
-        record.cascadeCount = header->cascadeCount;
-        std::copy(header->splitSpheres, header->splitSpheres + 4, record.splitSpheres);
-        std::copy(header->splitDistances, header->splitDistances + 5, record.splitDistances);
-        record.shadowMap = map;
+        std::copy(map.worldToShadow, map.worldToShadow + 4, record.worldToShadow);
+        record.cascadeCount = map.cascadeCount;
+        std::copy(map.splitSpheres, map.splitSpheres + 4, record.splitSpheres);
+        std::copy(map.splitDistances, map.splitDistances + 5, record.splitDistances);
+        record.shadowMap = map.shadowMap;
         const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
         const bool cascaded = graphics != nullptr && graphics->GetActiveTierSettings().useCascadedShadowMaps;
-        if (cascaded && header->lightType == kLightDirectional)
+        const ShadowMapJobHeader& header = *job->header;
+        if (cascaded && header.lightType == kLightDirectional)
         {
             camera.SetupRenderForCurrentTarget();
             SetBuiltinVectorByName(GetGfxDevice().GetBuiltinParamValues(), "_LightShadowData",
@@ -198,13 +184,13 @@ bool ObtainShadowMap(ForwardShadows& shadows, ShadowedLightRecord& record, Camer
                                                              shadows.shadowRange, shadows.fadeDistance));
             SetCascadeShaderParams(record.worldToShadow, record.cascadeCount, record.splitDistances,
                                    record.splitSpheres, global);
-            record.shadowMap = RenderScreenSpaceShadowMask(camera, *record.light->lightData, map, header->shadowType,
-                                                           header->shadowProjection, global, *header->nodes, 0);
+            record.shadowMap = RenderScreenSpaceShadowMask(camera, *record.light->lightData, map.shadowMap,
+                                                           header.shadowType, header.shadowProjection, global,
+                                                           *header.nodes, 0);
             record.screenSpace = record.shadowMap != nullptr;
         }
     }
-    ReleaseShadowMapJobHeader(header);
-    FENRA_DELETE(casters, kMemTempJobAlloc);
+    ReleaseShadowMapJob(job);
     ClearShadowKeywords(global);
     if (record.shadowMap == nullptr)
         return false;

@@ -6,6 +6,7 @@
 
 #include "Runtime/GI/DeferredLighting.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
+#include "Runtime/Math/MinMaxAABB.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ TEST(DeferredLightList, VisibleLightsInOrderThenTheMainLightAndTheExcludedLayers
 
     lights.hasMainLight = true;
     DeferredLightList list;
-    BuildDeferredLightList(list, &lights, nullptr);
+    BuildDeferredLightList(list, &lights, nullptr, nullptr, MinMaxAABB());
     ASSERT_EQ(list.entries.size(), 2u) << "the main light and the invisible one are not in the list";
     EXPECT_EQ(list.entries[0].light, &lights.lights[1]);
     EXPECT_EQ(list.entries[1].light, &lights.lights[2]);
