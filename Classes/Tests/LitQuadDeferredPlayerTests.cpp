@@ -315,7 +315,14 @@ std::string ShadowedForwardQuadScene(int renderingPath)
     return scene.Text();
 }
 
-Frame DrawShadowedForwardQuad(int renderingPath, int& pathRun)
+// The device's flags for the deferred paths, set on the running device's capabilities for one draw.
+struct DeferredDeviceFlags
+{
+    bool cullOffForQuadLights = false;
+    bool biasForwardObjectsDepth = false;
+};
+
+Frame DrawShadowedForwardQuad(int renderingPath, int& pathRun, DeferredDeviceFlags flags = {})
 {
     GameTestScene game;
     game.SetManagerFields("GraphicsSettings", R"({"m_TierSettings_Tier1": {"renderingPath": 1, "useCascadedShadowMaps": true},
@@ -324,9 +331,13 @@ Frame DrawShadowedForwardQuad(int renderingPath, int& pathRun)
     Frame frame;
     if (!game.Build(ShadowedForwardQuadScene(renderingPath)) || !game.Start())
         return frame;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.forcesCullOffForQuadLights = flags.cullOffForQuadLights;
+    caps.biasesForwardObjectsDepth = flags.biasForwardObjectsDepth;
     QualitySettings& quality = GetQualitySettings();
     QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
-    const QualitySetting saved = level;
+    const QualitySetting savedLevel = level;
     level.shadows = 1;
     level.shadowDistance = 40.0f;
     level.shadowCascades = 1;
@@ -340,7 +351,15 @@ Frame DrawShadowedForwardQuad(int renderingPath, int& pathRun)
                     frame.height);
     Camera* camera = MainCamera();
     pathRun = camera != nullptr ? camera->GetRenderingPath() : -1;
-    level = saved;
+    // The frame leaves culling and the depth bias as it found them.
+    EXPECT_EQ(GetGfxDevice().GetForceCullMode(), -1);
+    float bias = -1.0f, slope = -1.0f;
+    GetGfxDevice().GetUserDepthBias(bias, slope);
+    EXPECT_EQ(bias, 0.0f);
+    EXPECT_EQ(slope, 0.0f);
+    caps.forcesCullOffForQuadLights = saved.forcesCullOffForQuadLights;
+    caps.biasesForwardObjectsDepth = saved.biasesForwardObjectsDepth;
+    level = savedLevel;
     game.Stop();
     return frame;
 }
@@ -365,6 +384,33 @@ TEST(DeferredShadingThroughTheDevice, AnObjectDrawnForwardReceivesTheScreenSpace
     {
         SCOPED_TRACE(testing::Message() << x << ", " << y);
         EXPECT_NEAR(deferred.At(x, y)[0], forward.At(x, y)[0], 3);
+    }
+}
+
+// Devices that force culling off for quad lights, or bias the forward
+// objects' depth, draw the sun's quad and the forward quad's depth with those
+// states and put them back: the frame is the one the device without the flags draws.
+TEST(DeferredShadingThroughTheDevice, TheDeviceFlagsForQuadLightsAndForwardDepthKeepTheFrame)
+{
+    int path = -1;
+    const Frame plain = DrawShadowedForwardQuad(3, path);
+    ASSERT_FALSE(plain.rgba.empty());
+    const struct
+    {
+        const char* name;
+        DeferredDeviceFlags flags;
+    } cases[] = {{"culling off for quad lights", {true, false}}, {"forward depth biased", {false, true}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Frame flagged = DrawShadowedForwardQuad(3, path, c.flags);
+        ASSERT_FALSE(flagged.rgba.empty());
+        EXPECT_EQ(path, 3);
+        for (const auto& [x, y] : std::vector<std::pair<float, float>>{{2.5f, 0.0f}, {3.5f, 0.5f}, {-4.0f, 0.0f}, {5.0f, 3.0f}})
+        {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            EXPECT_NEAR(flagged.At(x, y)[0], plain.At(x, y)[0], 2);
+        }
     }
 }
 }  // namespace DeferredShadingTests

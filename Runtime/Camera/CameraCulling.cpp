@@ -415,6 +415,7 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
     output.cullingFlags = request.flags;
     const bool cullLights = (request.flags & kCullFlagCullLightsAndShadows) != 0;
     output.renderingPath = GetRenderingPath();
+    output.shadowMaskActive = calls.shadowMaskActive != nullptr && calls.shadowMaskActive();
     output.sceneCullingMask = parameters.sceneCullingMask;
     output.sceneCullingOption = request.sceneCullingOption;
     output.resultsOption = request.resultsOption;

@@ -354,9 +354,14 @@ void RenderForwardReceiversDepth(RenderLoopContext& context, RenderTexture* colo
     }
     RenderSurfaceBase* colour = colourTarget != nullptr ? colourTarget->GetColorSurface() : nullptr;
     RenderTexture::SetActiveSurfaces(1, &colour, depthSurface, colourTarget, 0, -1, 0, 0);
-    // No device here asks for a user depth bias while forward depth is drawn.
+    GfxDevice& device = GetGfxDevice();
+    const bool bias = GetGraphicsCaps().biasesForwardObjectsDepth;
+    if (bias)
+        device.SetUserDepthBias(1.0f, 0.0f);
     RenderDepthPass(depthRequested ? forwardList : receivers, context.worldToCamera,
                     context.cullResults->GetSharedRenderData(), ShaderReplacement{}, true, *gGlobalPassApplyContext);
+    if (bias)
+        device.SetUserDepthBias(0.0f, 0.0f);
 }
 
 RenderTexture* RenderDepthNormalsFromGBuffer(Camera& camera)

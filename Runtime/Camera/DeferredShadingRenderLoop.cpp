@@ -449,8 +449,11 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     const LightingCalls& lightingCalls = GetLightingCalls();
     loop->subtractiveLight =
         lightingCalls.deferredSubtractiveMainLight != nullptr && lightingCalls.deferredSubtractiveMainLight(lights);
-    // No culling result reports a shadow mask in use until lightmaps are baked.
-    loop->shadowmaskMode = 0;
+    // A shadow mask in use goes into a fifth G-buffer target, or, on devices of
+    // fewer targets, sends the lightmapped objects forward.
+    loop->shadowmaskMode = !context.cullResults->GetOutput().shadowMaskActive ? 0
+                           : GetGraphicsCaps().maxMRTs < 5                    ? 2
+                                                                              : 1;
     loop->excludedLayers = lightingCalls.deferredExcludedLayers != nullptr ? lightingCalls.deferredExcludedLayers(lights) : 0u;
     JobFence classification;
     ScheduleJobAfter(classification, &RunSortAndClassify, loop, JobFence());

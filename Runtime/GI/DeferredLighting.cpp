@@ -15,9 +15,11 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
+#include "Runtime/GI/Enlighten/ObjectLightingState.h"
 #include "Runtime/GI/Enlighten/ShadowShaderState.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
 #include "Runtime/GI/RenderSettings.h"
@@ -465,6 +467,11 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
     BuiltinParamValues& builtins = device.GetBuiltinParamValues();
 
     SetLightKeyword(sheet, light);
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting level = quality != nullptr ? quality->GetCurrent() : QualitySetting();
+    // The light's baked shadow-mask channel and keywords; the pre-pass has none.
+    if (!setup.prePass)
+        SetupLightShadowMaskState(level.shadowmaskMode == 0, light, sheet.keywords);
     Matrix4x4f worldToLight;
     if (WorldToLight(light, worldToLight))
         SetBuiltinMatrixByName(device.GetBuiltinParamValues(), "fenra_WorldToLight", worldToLight);
@@ -490,8 +497,6 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
     setLightVector(p.lightColor, Vector4f(color.r, color.g, color.b, color.a));
     material.SetTexture(p.falloffTexture, GetAttenuationTexture());
 
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const QualitySetting level = quality != nullptr ? quality->GetCurrent() : QualitySetting();
     const LightShadowMap shadow = level.shadows != 0 && (entry.cachedShadow != nullptr || entry.shadowJob != nullptr)
                                       ? RenderLightShadows(setup, entry, level)
                                       : LightShadowMap();
@@ -511,7 +516,10 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
     const bool stencilMark = !active.crossesNearPlane && !active.crossesFarPlane && !mixed && IsLocal(light);
     const uint32_t excluded = setup.layers != nullptr ? ExcludedLayerStencilBits(active.cullingMask, *setup.layers) : 0;
 
-    // No device of this system asks for culling to be forced off for quads.
+    // The light pre-pass draws its quads as the pass says.
+    const bool forceCullOff = asQuad && !setup.prePass && GetGraphicsCaps().forcesCullOffForQuadLights;
+    if (forceCullOff)
+        device.SetForceCullMode(0);
     {
         DeviceViewProjectionScope viewProjection(device);
         if (asQuad)
@@ -559,6 +567,8 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
             DrawLightGeometry(device, camera, active, asQuad, channels);
         }
     }
+    if (forceCullOff)
+        device.SetForceCullMode(-1);
     if (shadow.release && GetRenderBufferManager() != nullptr)
         GetRenderBufferManager()->ReleaseTempBuffer(shadow.map);
 }
@@ -570,6 +580,8 @@ void RenderDeferredLights(const DeferredLightingSetup& setup, const DeferredLigh
     GfxDevice& device = GetGfxDevice();
     const DeferredLightNames& p = LightNames();
     LoadLightMeshes();
+    // The Metal device's byte state is off while the lights draw.
+    const DeviceBackendFlagScope backendFlag(&device, true);
     if (setup.normals != nullptr)
     {
         setup.sheet->properties.AssignTexture(TexturePropertyName(p.normals), setup.normals);
@@ -597,6 +609,7 @@ RenderTexture* RenderPrePassLights(const DeferredLightingSetup& setup, const Def
     Camera& camera = *setup.camera;
     GfxDevice& device = GetGfxDevice();
     LoadLightMeshes();
+    const DeviceBackendFlagScope backendFlag(&device, true);
     device.SetFrontFaceFlip(false);
     SetDeferredStencilDisabled(device);
     RenderTexture* lightBuffer = nullptr;

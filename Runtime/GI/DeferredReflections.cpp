@@ -12,6 +12,7 @@
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
@@ -253,7 +254,12 @@ RenderTexture* RenderDeferredReflections(const DeferredLightingSetup& setup, Ren
         if (asQuad || cube == nullptr)
         {
             device.SetStencilState(device.CreateStencilState(onGBuffer), kGBufferStencilBit);
+            const bool forceCullOff = GetGraphicsCaps().forcesCullOffForQuadLights;
+            if (forceCullOff)
+                device.SetForceCullMode(0);
             DrawFullScreenQuadWithRays(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), nearPlane);
+            if (forceCullOff)
+                device.SetForceCullMode(-1);
             continue;
         }
         if (reachesNear)

@@ -13,7 +13,9 @@
 #include "Runtime/GI/Projector.h"
 #include "Runtime/GI/ReflectionProbeCapture.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
+#include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
@@ -25,6 +27,15 @@
 namespace
 {
 constexpr int kMinNodesPerJob = 256;
+
+bool IsShadowMaskActive()
+{
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return lightmaps != nullptr && lightmaps->GetUseShadowmask() && quality != nullptr &&
+           quality->GetCurrent().shadows != 0;
+}
+
 constexpr int kMaxRanges = 16;
 constexpr int kShadowsOnlyMode = 3;
 
@@ -230,6 +241,7 @@ void RegisterModule_GI()
 void GIModuleInitialize()
 {
     GetCullingCalls().scheduleSceneCulling = &ScheduleVisibilityCulling;
+    GetCullingCalls().shadowMaskActive = &IsShadowMaskActive;
     InstallLightingCalls();
     InstallCullingGroups();
     InstallReflectionProbeCapture();
@@ -244,6 +256,8 @@ void GIModuleCleanup()
     CullingCalls& calls = GetCullingCalls();
     if (calls.scheduleSceneCulling == &ScheduleVisibilityCulling)
         calls.scheduleSceneCulling = nullptr;
+    if (calls.shadowMaskActive == &IsShadowMaskActive)
+        calls.shadowMaskActive = nullptr;
     CleanupRealtimeGI();
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();

@@ -218,6 +218,10 @@ struct GraphicsCaps
     bool hasDeferred = false;
     // Render targets of two half floats, which motion vectors are drawn into.
     bool hasMotionVectors = false;
+    // The deferred paths force culling off while a light is drawn as a full-screen quad.
+    bool forcesCullOffForQuadLights = false;
+    // The deferred paths draw the depth of their forward objects with a user depth bias of (1, 0).
+    bool biasesForwardObjectsDepth = false;
     // Blend operations min and max, the logical ones and the advanced ones.
     bool hasBlendMinMax = false;
     bool hasBlendLogicOps = false;

@@ -97,6 +97,9 @@ void InitGraphicsCapsMetal(GraphicsCaps& caps, const MetalDeviceFacts& facts)
     caps.usesReverseZ = true;
     caps.usesMinusOneToOneClipDepth = false;
     caps.hasMotionVectors = true;
+    // Render-texture projections flip y here, which turns the winding of a light's full-screen quad.
+    caps.forcesCullOffForQuadLights = true;
+    caps.biasesForwardObjectsDepth = false;
     caps.maxAnisotropy = 16;
     caps.maxTextureUnits = 31;
     caps.maxConstantBufferSize = 65536;

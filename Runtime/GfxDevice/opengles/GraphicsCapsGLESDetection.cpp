@@ -522,6 +522,10 @@ void FillRenderTextureCaps(GraphicsCaps& caps)
     caps.supportsRenderTextureFormat[7] = caps.supportsRenderTextureFormat[9] = true;
     // Motion vectors draw into render textures of format 13, two half floats.
     caps.hasMotionVectors = caps.supportsRenderTextureFormat[13];
+    // A light's full-screen quad keeps its winding, and depth drawn twice matches (a Metal device made earlier
+    // in the process may have left either flag set).
+    caps.forcesCullOffForQuadLights = false;
+    caps.biasesForwardObjectsDepth = false;
     const bool es3 = !caps.isES2Level;
     caps.hasRenderToCubemap = true;
     caps.hasRenderToCubemapDepth = es3;

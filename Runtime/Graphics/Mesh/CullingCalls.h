@@ -45,6 +45,8 @@ struct CullingCalls
     // reflection probes with their visibility, the light-probe proxy
     // volumes, the lightmap context and the light-probe data.
     void (*prepareSharedLighting)(CullResults& results, CameraSharedRenderData& shared) = nullptr;
+    // The lightmap settings' shadow-mask option, while the quality level's shadows are on (the lighting module).
+    bool (*shadowMaskActive)() = nullptr;
     // The renderer groups' sort records into the results' copy (the renderer group manager).
     void (*copySortingGroups)(CullResults& results) = nullptr;
     // A renderer inside a renderer group changed its sorting (the renderer group manager).
