@@ -191,6 +191,10 @@ public:
     // The path as stored: -1 takes the graphics tier's.
     int32_t GetStoredRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
+    // Whether the deferred paths clear the stencil once their lights are drawn
+    // (their stencil tags are then free for later passes); off by default, not stored.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     // The path in effect: 0 vertex-lit, 1 forward, 2 legacy deferred lighting,
     // 3 deferred shading; the deferred paths fall back to forward where they cannot run.
     int32_t GetRenderingPath();
@@ -470,6 +474,7 @@ private:
     float m_NearClip = 0.3f;
     float m_FarClip = 1000.0f;
     int32_t m_RenderingPath = -1;
+    bool m_ClearStencilAfterLightingPass = false;
     // 0: the far plane.
     float m_LayerCullDistances[kLayerCount] = {};
     float m_Aspect = 1.0f;

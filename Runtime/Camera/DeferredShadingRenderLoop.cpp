@@ -546,6 +546,12 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     }
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
         output.normalsTexture = RenderDepthNormalsFromGBuffer(camera);
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        camera.BindRenderTarget();
+        const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        device.Clear(kGfxClearStencil, zero, 1.0f, 0);
+    }
 
     EndDeferredPath(context, global, savedKeywords);
     if (lightingCalls.releaseDeferredLightList != nullptr)

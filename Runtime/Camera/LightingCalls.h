@@ -138,6 +138,9 @@ struct LightingCalls
     // light's shadow mask (cleared without a main light).
     void (*setupObjectLightingState)(const ForwardLightBlock* baseBlock, const RenderNode& node,
                                      PassApplyContext& context) = nullptr;
+    // The lightmap settings' global values (their decode vectors) and the
+    // render settings' ambient colours, before a pass that reads the lightmaps.
+    void (*setupLightingGlobals)(PassApplyContext& context) = nullptr;
     // Vertex-lit passes: up to eight of the block's lights; null (other
     // passes without lights): the eight-light values cleared.
     void (*setupVertexLights)(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context) = nullptr;

@@ -251,6 +251,9 @@ void RenderPrePassFinal(RenderLoopContext& context, const RenderObjectList& obje
         light = hdr ? static_cast<Texture*>(GetBlackTexture()) : static_cast<Texture*>(GetWhiteTexture());
     state.properties.AssignTexture(TexturePropertyName(PrePassPropertyNames().lightBuffer), light);
     camera.InvokeEventCallbacks(kPrePassEventBeforeFinal);
+    const LightingCalls& calls = GetLightingCalls();
+    if (calls.setupLightingGlobals != nullptr)
+        calls.setupLightingGlobals(state);
 
     const RenderNodeQueue& nodes = *context.nodes;
     NodeDrawBatcher batcher(nodes, false, true);
@@ -261,7 +264,6 @@ void RenderPrePassFinal(RenderLoopContext& context, const RenderObjectList& obje
     ResetProbeVolume(drawState, device);
     ResetLODFade(drawState, device);
     const LightingEnvironment lighting = CapturePrePassLighting();
-    const LightingCalls& calls = GetLightingCalls();
     NodeSHState sh;
 
     BatchKey current;
@@ -404,6 +406,12 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
         lightBuffer = lightingCalls.renderPrePassLights(lighting, *lightList);
     }
     global.applyStencil = true;
+    // The light buffer (or the camera target) is bound with the scene's depth and stencil.
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        device.Clear(kGfxClearStencil, zero, 1.0f, 0);
+    }
 
     RenderPrePassFinal(context, objects, order, lightBuffer, hdr);
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)

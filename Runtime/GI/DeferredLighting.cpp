@@ -233,6 +233,7 @@ LightShadowMap RenderLightShadows(const DeferredLightingSetup& setup, const Defe
     }
     else
     {
+        device.ClearActiveSurfaceMarks();
         fromJob = FinishShadowMapJob(*entry.shadowJob, sheet, projection, soft, map);
     }
     if (map.shadowMap != nullptr)
@@ -653,6 +654,7 @@ RenderTexture* RenderPrePassLights(const DeferredLightingSetup& setup, const Def
         {
             RenderTexture::SetActive(lightBuffer);
             device.Clear(kGfxClearColor, noLight, 1.0f, 0);
+            device.ClearSurfaceMark(setup.depthSurface);
         }
     }
     camera.InvokeEventCallbacks(kEventBeforeLighting + 1);

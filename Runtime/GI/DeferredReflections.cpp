@@ -306,6 +306,7 @@ void CompositeDeferredReflections(const DeferredLightingSetup& setup, RenderText
     RenderSurfaceBase* colors[1] = {lighting != nullptr ? lighting->GetColorSurface() : nullptr};
     const int slices = device.GetSinglePassStereo() == 2 || device.GetSinglePassStereo() == 3 ? -1 : 0;
     RenderTexture::SetActiveSurfaces(1, colors, setup.depthSurface, lighting, 0, -1, slices, 0);
+    device.ClearActiveSurfaceMarks();
 
     DeviceMatricesScope matrices(device);
     device.SetWorldMatrix(Matrix4x4f::identity);

@@ -442,6 +442,16 @@ void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNo
                                   context.properties);
 }
 
+// The lightmaps' decode values on the sheet and the render settings' ambient colours on the device.
+void SetupLightingGlobals(PassApplyContext& context)
+{
+    if (const LightmapSettings* settings = GetLightmapSettings())
+        SetupLightmapDecodeValues(settings->GetLightmapDecodeValues(), GetRealtimeLightmapDecodeValues(),
+                                  context.properties);
+    if (const RenderSettings* settings = GetRenderSettings())
+        settings->SetupAmbient();
+}
+
 void PrepareFrameLighting()
 {
     if (LightManager* manager = GetLightManager())
@@ -508,6 +518,7 @@ void InstallLightingCalls()
     lighting.setupForwardAddLight = &SetupForwardAddLightOfBlock;
     lighting.setupVertexLights = &SetupVertexLights;
     lighting.setupObjectLightingState = &SetupObjectLightingState;
+    lighting.setupLightingGlobals = &SetupLightingGlobals;
     lighting.activeFogDensity = &ActiveFogDensity;
     lighting.probeVolumeRenderData = &ProbeVolumeRenderData;
     InstallForwardShadowCalls(lighting);

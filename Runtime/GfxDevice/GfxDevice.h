@@ -380,9 +380,10 @@ public:
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
     virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*source*/, RenderSurfaceHandle /*destination*/) {}
     virtual void DiscardContents(RenderSurfaceHandle surface) = 0;
-    // Around cube-map and render-loop rendering.
-    virtual void RenderLoopHook() {}
-    virtual void ReservedHookA() {}
+    // Forget the marks a recording device keeps of the active surfaces (colour
+    // and depth), or of one surface; no device here keeps such marks.
+    virtual void ClearActiveSurfaceMarks() {}
+    virtual void ClearSurfaceMark(RenderSurfaceHandle /*surface*/) {}
     virtual RenderSurfaceHandle GetActiveRenderColorSurface(int index) const = 0;
     virtual RenderSurfaceHandle GetActiveRenderDepthSurface() const = 0;
     virtual int GetActiveRenderTargetCount() const = 0;
