@@ -16,6 +16,14 @@
 #include "Classes/FrameCapture.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GI/DeferredLighting.h"
+#include "Runtime/Camera/RenderHelpers.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/ScriptMapper.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
@@ -63,6 +71,8 @@ struct LitScene
     float litSide = 40.0f;
     // A second quad in front of the lit one, drawn with a shader that has no G-buffer pass.
     bool unlitQuad = false;
+    // The lit quad's baked lightmap (0xFFFF: none).
+    int lightmapIndex = 0xFFFF;
 };
 
 std::string BuildScene(const LitScene& options)
@@ -81,15 +91,18 @@ std::string BuildScene(const LitScene& options)
                              "m_RenderingPath": )" + std::to_string(options.renderingPath) + R"(, "m_HDR": )" +
                          (options.hdr ? "true" : "false") + "}}"},
                         At(0.0f, 0.0f, -kCameraDistance), true, 5);
-    auto quad = [&](const char* name, int64_t mat, const std::string& transform) {
+    auto quad = [&](const char* name, int64_t mat, const std::string& transform, int lightmapIndex = 0xFFFF) {
         scene.AddGameObject(name,
                             {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"fileID": )" + std::to_string(resources) +
                                  R"(, "pathID": )" + std::to_string(kBuiltinQuadMesh) + "}}}",
-                             R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(mat) + "]}}"},
+                             R"({"class": "MeshRenderer", "fields": {"m_LightmapIndex": )" + std::to_string(lightmapIndex) +
+                                 R"(, "m_Materials": [)" + SceneDocument::Reference(mat) + "]}}"},
                             transform);
     };
-    quad("Lit", material, R"({"m_LocalScale": {"x": )" + std::to_string(options.litSide) + R"(, "y": )" +
-                              std::to_string(options.litSide) + R"(, "z": 1}})");
+    quad("Lit", material,
+         R"({"m_LocalScale": {"x": )" + std::to_string(options.litSide) + R"(, "y": )" + std::to_string(options.litSide) +
+             R"(, "z": 1}})",
+         options.lightmapIndex);
     if (options.unlitQuad)
     {
         const int64_t unlit = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/UnlitColor.json"})");
@@ -411,6 +424,118 @@ TEST(DeferredShadingThroughTheDevice, TheDeviceFlagsForQuadLightsAndForwardDepth
             SCOPED_TRACE(testing::Message() << x << ", " << y);
             EXPECT_NEAR(flagged.At(x, y)[0], plain.At(x, y)[0], 2);
         }
+    }
+}
+
+// Before the transparent objects, after the deferred loop: a red full-screen
+// quad drawn only where the stencil still holds the G-buffer's tag 0x80.
+void DrawRedOverTaggedPixels(Camera& camera, void* userData)
+{
+    Material& red = *static_cast<Material*>(userData);
+    GfxDevice& device = GetGfxDevice();
+    const int channels = red.SetPass(0, *gGlobalPassApplyContext, 0, true);
+    if (channels < 0)
+        return;
+    device.SetStencilState(device.CreateStencilState(DeferredStencilState(0x80, 0, 3, 0)), 0x80);
+    DeviceMatricesScope matrices(device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    LoadFullScreenOrthoMatrix(device, 0.0f, camera.GetProjectionFar());
+    DrawFullScreenQuadWithRays(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetProjectionNear() * 1.001f);
+    SetDeferredStencilDisabled(device);
+}
+
+// A camera that asks for the stencil to be cleared after lighting leaves no
+// tag for later passes; without it the lit quad's pixels keep theirs.
+TEST(DeferredShadingThroughTheDevice, TheCameraCanClearTheStencilAfterLighting)
+{
+    for (int path : {3, 2})
+    {
+        for (bool clear : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "path " << path << (clear ? ", cleared" : ", kept"));
+            LitScene options;
+            options.renderingPath = path;
+            options.litSide = 4.0f;
+            GameTestScene game;
+            ASSERT_TRUE(game.Build(BuildScene(options)));
+            ASSERT_TRUE(game.Start());
+            Camera* camera = MainCamera();
+            ASSERT_NE(camera, nullptr);
+            camera->SetClearStencilAfterLightingPass(clear);
+            Shader* unlit = GetScriptMapper()->FindShader("Unlit/Color");
+            ASSERT_NE(unlit, nullptr);
+            Material* red = Material::CreateMaterial(unlit, Material::kHiddenMaterialFlags);
+            red->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(1, 0, 0, 1));
+            camera->AddEventCallback({&DrawRedOverTaggedPixels, red, 16});
+            TemporaryFolder frames;
+            StartFrameCapture(frames.Path());
+            game.RunFrames(3);
+            StopFrameCapture();
+            Frame frame;
+            for (int written = 3; written > 0 && frame.rgba.empty(); --written)
+                ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
+                            frame.height);
+            ASSERT_FALSE(frame.rgba.empty());
+            EXPECT_EQ(camera->GetRenderingPath(), path);
+            const uint8_t* lit = frame.At(0.5f, 0.5f);
+            if (clear)
+                EXPECT_GT(lit[1], 100) << "the lit quad as the lights left it";
+            else
+                EXPECT_EQ((std::vector<int>{lit[0], lit[1], lit[2]}), (std::vector<int>{255, 0, 0})) << "still tagged";
+            const uint8_t* background = frame.At(4.0f, 3.0f);
+            EXPECT_EQ((std::vector<int>{background[0], background[1], background[2]}), (std::vector<int>{0, 0, 255}));
+            DestroyObjectImmediate(red, false);
+            game.Stop();
+        }
+    }
+}
+
+void CountForwardOpaquePasses(Camera&, void* userData)
+{
+    ++*static_cast<int*>(userData);
+}
+
+// With a shadow mask in use (the lightmap settings' option, shadows on) a
+// device of fewer than five render targets draws the lightmapped objects
+// forward after the G-buffer; five targets hold the mask in the G-buffer.
+TEST(DeferredShadingThroughTheDevice, TheShadowMaskSendsLightmappedObjectsForwardOnDevicesOfFourTargets)
+{
+    const struct
+    {
+        const char* name;
+        bool shadows;
+        int renderTargets;
+        int lightmapIndex;
+        bool drawnForward;
+    } cases[] = {{"four targets, lightmapped", true, 4, 0, true},
+                 {"eight targets, lightmapped", true, 8, 0, false},
+                 {"four targets, not lightmapped", true, 4, 0xFFFF, false},
+                 {"no shadow mask without shadows", false, 4, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LitScene options;
+        options.renderingPath = 3;
+        options.lightmapIndex = c.lightmapIndex;
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(BuildScene(options)));
+        ASSERT_TRUE(game.Start());
+        GraphicsCaps& caps = GetGraphicsCaps();
+        const int savedTargets = caps.maxMRTs;
+        caps.maxMRTs = c.renderTargets;
+        QualitySetting& level = GetQualitySettings().EditLevels()[size_t(GetQualitySettings().GetCurrentIndex())];
+        const QualitySetting savedLevel = level;
+        level.shadows = c.shadows ? 1 : 0;
+        Camera* camera = MainCamera();
+        ASSERT_NE(camera, nullptr);
+        int forwardPasses = 0;
+        camera->AddEventCallback({&CountForwardOpaquePasses, &forwardPasses, 10});
+        game.RunFrames(2);
+        EXPECT_EQ(camera->GetRenderingPath(), 3);
+        EXPECT_EQ(forwardPasses, c.drawnForward ? 2 : 0);
+        level = savedLevel;
+        caps.maxMRTs = savedTargets;
+        game.Stop();
     }
 }
 }  // namespace DeferredShadingTests
