@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "Classes/FrameCapture.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/PNGFile.h"
-#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/PresentedFrame.h"
 
 namespace DeferredShadowsTests
 {
@@ -124,13 +122,10 @@ Frame DrawShadowScene(const ShadowCase& test, int renderingPath, int& pathRun)
     level.shadowDistance = 40.0f;
     level.shadowCascades = 1;
     game.RunFrames(1);
-    TemporaryFolder frames;
-    StartFrameCapture(frames.Path());
-    game.RunFrames(3);
-    StopFrameCapture();
-    for (int written = 3; written > 0 && frame.rgba.empty(); --written)
-        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
-                    frame.height);
+    PresentedFrame presented = RunFramesCapturingTheLast(game, 3);
+    frame.rgba = std::move(presented.rgba);
+    frame.width = presented.width;
+    frame.height = presented.height;
     const auto& cameras = GetRenderManager().GetOnscreenCameras();
     Camera* camera = cameras.empty() ? nullptr : static_cast<Camera*>(Object::FindLiveObject(cameras[0]));
     pathRun = camera != nullptr ? camera->GetRenderingPath() : -1;

@@ -34,6 +34,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
+#include "Tests/Support/PresentedFrame.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace DeferredShadingTests
@@ -467,14 +468,11 @@ TEST(DeferredShadingThroughTheDevice, TheCameraCanClearTheStencilAfterLighting)
             Material* red = Material::CreateMaterial(unlit, Material::kHiddenMaterialFlags);
             red->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(1, 0, 0, 1));
             camera->AddEventCallback({&DrawRedOverTaggedPixels, red, 16});
-            TemporaryFolder frames;
-            StartFrameCapture(frames.Path());
-            game.RunFrames(3);
-            StopFrameCapture();
+            PresentedFrame presented = RunFramesCapturingTheLast(game, 3);
             Frame frame;
-            for (int written = 3; written > 0 && frame.rgba.empty(); --written)
-                ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
-                            frame.height);
+            frame.rgba = std::move(presented.rgba);
+            frame.width = presented.width;
+            frame.height = presented.height;
             ASSERT_FALSE(frame.rgba.empty());
             EXPECT_EQ(camera->GetRenderingPath(), path);
             const uint8_t* lit = frame.At(0.5f, 0.5f);
