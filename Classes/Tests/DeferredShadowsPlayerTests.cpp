@@ -1,7 +1,7 @@
 // Shadows of the deferred paths in the running player, drawn on llvmpipe: in
 // a scene that only the G-buffer (or the light pre-pass) draws, a cube over a
-// lit quad casts the shadow of a spot light and of the sun (its depth map, or
-// with cascaded maps its screen-space mask) that the deferred lights render
+// lit quad casts the shadow of a spot light, a point light (its cube map) and
+// the sun (its depth map, or with cascaded maps its screen-space mask) that the deferred lights render
 // themselves; the quad's pixels match a forward camera's, in the shadow and
 // beside it.
 
@@ -136,7 +136,8 @@ Frame DrawShadowScene(const ShadowCase& test, int renderingPath, int& pathRun)
 
 // The sun turned 45 degrees about y shines along (0.707, 0, 0.707): a cube of side 2 at z = -2 shadows the
 // quad over x in [0, 4], which the camera sees right of the cube. A spot light of angle 90 at (0, 0, -6): a
-// cube of side 1 at z = -3 shadows the quad within 1.2 of its centre, seen around the cube.
+// cube of side 1 at z = -3 shadows the quad within 1.2 of its centre, seen around the cube. A point light at
+// (-3, 0, -3), whose volume holds the camera: a cube of side 1 at z = -1.5 shadows the quad right of it.
 TEST(DeferredShadowsThroughTheDevice, DeferredLightsRenderTheirShadowMapsAndShadowTheQuadAsForwardDoes)
 {
     constexpr const char* kSlanted = R"({"x": 0, "y": 0.38268343, "z": 0, "w": 0.92387953})";
@@ -147,6 +148,8 @@ TEST(DeferredShadowsThroughTheDevice, DeferredLightsRenderTheirShadowMapsAndShad
          {{2.5f, 0.0f}, {3.5f, 0.5f}}, {{-4.0f, 0.0f}, {2.5f, 1.8f}, {5.0f, 3.0f}}},
         {"spot light", 0, 20.0f, 90.0f, Place(0, 0, -6, 1), Place(0, 0, -3, 1), false,
          {{0.95f, 0.0f}, {-0.95f, 0.0f}, {0.0f, 0.95f}}, {{-2.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.5f}}},
+        {"point light", 2, 20.0f, 30.0f, Place(-3, 0, -3, 1), Place(0, 0, -1.5f, 1), false,
+         {{2.0f, 0.0f}, {3.0f, 0.0f}}, {{-2.5f, 0.0f}, {2.0f, 2.5f}, {-4.0f, 0.0f}}},
     };
     for (const ShadowCase& test : lights)
     {
