@@ -16,8 +16,12 @@
 
 #include "Classes/FrameCapture.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/Light.h"
 #include "Platform/GISolver/UpdateManager.h"
+#include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -85,7 +89,21 @@ std::string Material(SceneDocument& scene, int64_t shader, const char* name, flo
 // orthographic camera: a white floor, a red wall at x = -2, white walls
 // elsewhere, every surface in realtime lightmap 0, and a realtime point
 // light above the floor's centre (no ambient light).
-std::string RedWallRoom()
+// Light probes at the corners of a box inside the room, red wall side first (x = -1.5, then 1.5).
+constexpr int kRoomProbeCount = 8;
+std::string RoomProbes()
+{
+    std::string positions;
+    for (float z : {-1.5f, 1.5f})
+        for (float y : {0.5f, 1.5f})
+            for (float x : {-1.5f, 1.5f})
+                positions += std::string(positions.empty() ? "" : ", ") + R"({"x": )" + std::to_string(x) +
+                             R"(, "y": )" + std::to_string(y) + R"(, "z": )" + std::to_string(z) + "}";
+    return R"({"class": "LightProbes", "generate": "cells", "fields": {"m_Name": "Probes", "m_Positions": [)" +
+           positions + "]}}";
+}
+
+std::string RedWallRoom(bool withProbes = false)
 {
     SceneDocument scene;
     scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3,
@@ -95,8 +113,10 @@ std::string RedWallRoom()
     const auto white = [&] { return Material(scene, shader, "White", 0.8f, 0.8f, 0.8f); };
     const std::string red = Material(scene, shader, "Red", 1, 0, 0);
     const int64_t mesh = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "lightmapUVs": true})");
+    const std::string probes = withProbes ? R"(, "m_LightProbes": )" + SceneDocument::Reference(scene.AddObject(RoomProbes()))
+                                          : std::string();
     scene.AddObject(R"({"class": "LightmapSettings", "realtimeGI": {"atlasSize": 32, "patchTexels": 2},
-                        "fields": {"m_LightmapsMode": 0}})");
+                        "fields": {"m_LightmapsMode": 0)" + probes + "}}");
     scene.AddGameObject("Main Camera",
                         {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
                              "orthographic": true, "orthographic size": 2.5, "near clip plane": 0.3, "far clip plane": 100}})"},
@@ -128,6 +148,13 @@ std::string RedWallRoom()
                              "m_Lightmapping": 4, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}}})"},
                         R"({"m_LocalPosition": {"x": 0, "y": 1.5, "z": 0}})");
     return scene.Text();
+}
+
+Light* FindLamp()
+{
+    dynamic_array<Object*> lights(kMemTempAlloc);
+    Object::FindObjectsOfClass(Light::s_ClassTypeRecord, lights, false);
+    return lights.empty() ? nullptr : static_cast<Light*>(lights[0]);
 }
 
 // The GI data files the build wrote for the room's one system.
@@ -264,8 +291,41 @@ TEST(RealtimeGIThroughTheDevice, ASystemsTexturesExportWithVersionsThatFollowIts
     EXPECT_EQ(gi->ExportGITexture(guid, kGITextureBaked), 0) << "not a realtime kind";
     EXPECT_EQ(gi->ExportGITexture(Hash128(1, 2), kGITextureAlbedo), 0) << "no such system";
 
+    FindLamp()->SetIntensity(2.0f);
     game.RunFrames(5);
     EXPECT_NE(gi->GetGITextureVersion(guid, kGITextureIrradiance), irradianceVersion) << "new output uploaded";
+    game.Stop();
+}
+
+// The solver writes a system's output again only once it moved by more than the threshold (in 8-bit steps):
+// a settled room uploads nothing new at threshold 1, while threshold 0 uploads at every pass.
+TEST(RealtimeGIThroughTheDevice, ASettledRoomUploadsNoNewOutputUntilItMovesPastTheTemporalCoherenceThreshold)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    ASSERT_EQ(GetLightmapSettings()->GetGISettings().m_TemporalCoherenceThreshold, 1.0f);
+    game.RunFrames(80);
+    const int settled = gi->GetAtlasUploadCount();
+    game.RunFrames(10);
+    EXPECT_EQ(gi->GetAtlasUploadCount(), settled) << "every change is below the threshold";
+
+    LightmapSettings* settings = GetLightmapSettings();
+    GISettings everyPass = settings->GetGISettings();
+    everyPass.m_TemporalCoherenceThreshold = 0.0f;
+    settings->SetGISettings(everyPass);
+    game.RunFrames(10);
+    EXPECT_GE(gi->GetAtlasUploadCount(), settled + 8) << "threshold 0 writes at every pass";
+
+    GISettings coherent = settings->GetGISettings();
+    coherent.m_TemporalCoherenceThreshold = 1.0f;
+    settings->SetGISettings(coherent);
+    game.RunFrames(5);
+    const int quiet = gi->GetAtlasUploadCount();
+    FindLamp()->SetColor(ColorRGBAf(1.0f, 0.5f, 0.5f, 1.0f));
+    game.RunFrames(5);
+    EXPECT_GT(gi->GetAtlasUploadCount(), quiet) << "a changed light moves the output past the threshold";
     game.Stop();
 }
 
@@ -317,4 +377,52 @@ TEST(RealtimeGIThroughTheDevice, AnIndirectOutputScaleOfZeroTakesTheBounceOutOfT
     ASSERT_FALSE(direct.rgba.empty());
     EXPECT_NEAR(direct.RedOverGreen(-1.5f, 0.0f), 0.0f, 2.0f) << "only the lamp's white light is left";
     game.Stop();
+}
+
+namespace
+{
+int s_LightProbesChanged = 0;
+void CountLightProbesChanged()
+{
+    ++s_LightProbesChanged;
+}
+}  // namespace
+
+// The builder writes a probe set over the room's light probes; the solver fills their realtime SH from the
+// light the walls send: a probe beside the red wall turns red, its twin beside the white wall stays grey.
+TEST(RealtimeGIThroughTheDevice, ALightProbeBesideTheRedWallTakesItsRedLight)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom(true)));
+    EXPECT_EQ(GIDataFiles(game.DataFolder()).size(), 8u) << "the system's six files, the probe set's rpc and pos";
+    s_LightProbesChanged = 0;
+    GlobalCallbacks::Get().lightProbesChanged.Register(&CountLightProbesChanged);
+    ASSERT_TRUE(game.Start());
+    const LightmapSettings* settings = GetLightmapSettings();
+    ASSERT_EQ(settings->GetEnlightenSceneMapping().GetProbesets().size(), 1u);
+    const LightProbes* probes = settings->GetLightProbes();
+    ASSERT_NE(probes, nullptr);
+    ASSERT_EQ(probes->GetProbeCount(), kRoomProbeCount);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    EXPECT_EQ(gi->GetRegisteredProbeSets().Size(), 1u);
+    game.RunFrames(40);
+    EXPECT_GT(gi->GetProbeOutputUpdateCount(), 0);
+    EXPECT_GT(s_LightProbesChanged, 0) << "each new probe output runs the light-probes-changed callbacks";
+    ASSERT_EQ(probes->GetRealtimeCount(), kRoomProbeCount) << "the light probes hold the probe output";
+    const SphericalHarmonicsL2& nearRed = probes->GetRealtimeCoefficients()[0];
+    const SphericalHarmonicsL2& nearWhite = probes->GetRealtimeCoefficients()[1];
+    // The whole room takes some of the red wall's light; beside it the probe takes far more.
+    ASSERT_GT(nearRed.Get(1, 0), 0.0f);
+    ASSERT_GT(nearWhite.Get(1, 0), 0.0f);
+    const float redOverGreenNearRed = nearRed.Get(0, 0) / nearRed.Get(1, 0);
+    const float redOverGreenNearWhite = nearWhite.Get(0, 0) / nearWhite.Get(1, 0);
+    EXPECT_GT(redOverGreenNearRed, 2.0f);
+    EXPECT_GT(redOverGreenNearRed, 1.4f * redOverGreenNearWhite)
+        << "beside the red wall " << redOverGreenNearRed << ", beside the white wall " << redOverGreenNearWhite;
+    // What the renderers read: the frame's lighting environment carries the realtime SH at full weight.
+    const LightingEnvironment environment = CaptureLightingEnvironment();
+    EXPECT_EQ(environment.realtimeCoefficients, probes->GetRealtimeCoefficients());
+    EXPECT_EQ(environment.realtimeWeight, 1.0f);
+    game.Stop();
+    GlobalCallbacks::Get().lightProbesChanged.Unregister(&CountLightProbesChanged);
 }

@@ -143,6 +143,7 @@ void RadiositySystem::SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* di
 {
     ReleaseTexture(m_IrradianceTexture);
     ReleaseTexture(m_DirectionalityTexture);
+    m_WrittenOutput.clear();
     m_IrradianceFormat = irradianceFormat;
     if (UsableTexture(irradiance, irradianceFormat))
         m_IrradianceTexture = irradiance;
@@ -154,7 +155,24 @@ void RadiositySystem::SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* di
         directionality->Release();
 }
 
-bool RadiositySystem::WriteOutputTextures(float outputScale) const
+bool RadiositySystem::OutputDiffersFromWritten(float outputScale, float threshold) const
+{
+    if (m_WrittenOutput.size() != m_Irradiance.size())
+        return true;
+    const float limit = threshold / 255.0f;
+    for (size_t i = 0; i < m_Irradiance.size(); ++i)
+    {
+        const Rgb& now = m_Irradiance[i];
+        const Rgb& written = m_WrittenOutput[i];
+        if (std::fabs(now.r * outputScale - written.r) > limit || std::fabs(now.g * outputScale - written.g) > limit ||
+            std::fabs(now.b * outputScale - written.b) > limit)
+            return true;
+    }
+    // A threshold of 0 writes every pass.
+    return threshold <= 0.0f;
+}
+
+bool RadiositySystem::WriteOutputTextures(float outputScale)
 {
     IGpuTextureUpdater* irradiance = m_IrradianceTexture != nullptr ? m_IrradianceTexture->GetUpdater() : nullptr;
     IGpuTextureUpdater* directionality =
@@ -207,6 +225,10 @@ bool RadiositySystem::WriteOutputTextures(float outputScale) const
                 texel[3] = 255;
             }
         }
+    m_WrittenOutput.resize(m_Irradiance.size());
+    for (size_t i = 0; i < m_Irradiance.size(); ++i)
+        m_WrittenOutput[i] = {m_Irradiance[i].r * outputScale, m_Irradiance[i].g * outputScale,
+                              m_Irradiance[i].b * outputScale};
     return true;
 }
 }  // namespace gisolver

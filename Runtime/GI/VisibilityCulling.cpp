@@ -236,6 +236,7 @@ void GIModuleInitialize()
     InstallProjectors();
     ProxyVolumeManager::Create();
     GlobalCallbacks::Get().realtimeGIChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
+    GlobalCallbacks::Get().lightProbesChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
     InitializeRealtimeGI();
 }
 
@@ -246,6 +247,7 @@ void GIModuleCleanup()
         calls.scheduleSceneCulling = nullptr;
     CleanupRealtimeGI();
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
+    GlobalCallbacks::Get().lightProbesChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();
     RemoveCullingGroups();
     RemoveReflectionProbeCapture();

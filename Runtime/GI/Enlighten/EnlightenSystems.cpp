@@ -202,16 +202,20 @@ void EnlightenRuntimeManager::UpdateSceneSystems(int32_t sceneHandle, bool addit
     const core::string folder(giDataFolder != nullptr ? giDataFolder : "");
     LoadSystemData(folder, systems, INT_MAX);
     LoadProbeSetData(folder, probeSets, INT_MAX);
+    LightProbeSetList list(kMemTempAlloc);
+    RefreshProbeOutput(list);
     if (m_UpdateManager == nullptr)
         RecreateUpdateManager();
     UpdateSystems(systems, !additive, mapping, additive);
+    UpdateProbeSets(probeSets, !additive, list);
     m_RadiosityData.CommitNewlyLoaded();
     if (!additive)
     {
         m_RadiosityData.UnloadSystemsNotIn(systems);
         m_RadiosityData.UnloadProbeSetsNotIn(probeSets);
     }
-    SyncWithLoadedData();
+    SyncWithLoadedData(list);
+    HandOverProbeOutput();
     PublishRealtimeLightmaps();
 }
 
@@ -224,11 +228,12 @@ bool EnlightenRuntimeManager::IsSystemRegistered(const Hash128& dataHash) const
            m_UpdateManager->IsSystemRegistered(found->second);
 }
 
-void EnlightenRuntimeManager::SyncWithLoadedData()
+void EnlightenRuntimeManager::SyncWithLoadedData(const LightProbeSetList& list)
 {
     if (m_UpdateManager == nullptr)
         RecreateUpdateManager();
     UpdateSystems(m_RadiosityData.GetLoadedSystems(), true, ActiveMapping(), false);
+    UpdateProbeSets(m_RadiosityData.GetLoadedProbeSets(), true, list);
 }
 
 void EnlightenRuntimeManager::UpdateSystems(const HashList& wanted, bool releaseRemovedData,
@@ -328,11 +333,13 @@ void EnlightenRuntimeManager::RemoveSystem(const Hash128& dataHash)
     EraseSorted(m_AlbedoApplyQueue, guid);
 }
 
-void EnlightenRuntimeManager::RemoveAllSystems(bool releaseData)
+void EnlightenRuntimeManager::RemoveAllSystemsAndProbeSets(bool releaseData)
 {
     const HashList none(kMemTempAlloc);
-    if (m_UpdateManager != nullptr)
-        UpdateSystems(none, releaseData, nullptr, false);
+    if (m_UpdateManager == nullptr)
+        return;
+    UpdateSystems(none, releaseData, nullptr, false);
+    UpdateProbeSets(none, releaseData, LightProbeSetList(kMemTempAlloc));
 }
 
 // Atlases --------------------------------------------------------------------------------------------
