@@ -19,6 +19,9 @@
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Platform/GISolver/UpdateManager.h"
 #include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/GIInputHashes.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -76,7 +79,7 @@ RoomFrame CaptureRoomFrame(GameTestScene& game)
     return frame;
 }
 
-std::string Material(SceneDocument& scene, int64_t shader, const char* name, float r, float g, float b)
+std::string MaterialReference(SceneDocument& scene, int64_t shader, const char* name, float r, float g, float b)
 {
     const int64_t material = scene.AddObject(
         std::string(R"({"class": "Material", "fields": {"m_Name": ")") + name + R"(", "m_Shader": )" +
@@ -103,15 +106,36 @@ std::string RoomProbes()
            positions + "]}}";
 }
 
-std::string RedWallRoom(bool withProbes = false)
+enum class RoomSky
+{
+    kBlack,
+    // A procedural skybox: blue above, green below.
+    kSkybox,
+};
+
+std::string RedWallRoom(bool withProbes = false, RoomSky sky = RoomSky::kBlack)
 {
     SceneDocument scene;
-    scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3,
-                        "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+    if (sky == RoomSky::kSkybox)
+    {
+        const int64_t skyShader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/SkyboxProcedural.json"})");
+        const int64_t skybox = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Sky", "m_Shader": )" +
+                                               SceneDocument::Reference(skyShader) + R"(, "m_SavedProperties": {"m_Colors": [
+            {"first": "_SkyTint", "second": {"r": 0, "g": 0, "b": 1, "a": 1}},
+            {"first": "_HorizonColor", "second": {"r": 1, "g": 1, "b": 1, "a": 1}},
+            {"first": "_GroundColor", "second": {"r": 0, "g": 1, "b": 0, "a": 1}}]}}})");
+        scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 0, "m_AmbientIntensity": 1,
+                            "m_SkyboxMaterial": )" + SceneDocument::Reference(skybox) + "}}");
+    }
+    else
+    {
+        scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3,
+                            "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+    }
     const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
     // A material of each surface's own: surfaces in different places of the realtime lightmap never batch.
-    const auto white = [&] { return Material(scene, shader, "White", 0.8f, 0.8f, 0.8f); };
-    const std::string red = Material(scene, shader, "Red", 1, 0, 0);
+    const auto white = [&] { return MaterialReference(scene, shader, "White", 0.8f, 0.8f, 0.8f); };
+    const std::string red = MaterialReference(scene, shader, "Red", 1, 0, 0);
     const int64_t mesh = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "lightmapUVs": true})");
     const std::string probes = withProbes ? R"(, "m_LightProbes": )" + SceneDocument::Reference(scene.AddObject(RoomProbes()))
                                           : std::string();
@@ -425,4 +449,42 @@ TEST(RealtimeGIThroughTheDevice, ALightProbeBesideTheRedWallTakesItsRedLight)
     EXPECT_EQ(environment.realtimeWeight, 1.0f);
     game.Stop();
     GlobalCallbacks::Get().lightProbesChanged.Unregister(&CountLightProbesChanged);
+}
+
+// The skybox is drawn into the six faces of the environment: blue above, green below; a new sky tint changes
+// the environment's hash and sends one environment update.
+TEST(RealtimeGIThroughTheDevice, ASkyboxIsCapturedFaceByFaceAndANewTintSendsTheEnvironmentAgain)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom(false, RoomSky::kSkybox)));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(10);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    const Hash128 blueSky = gi->GetEnvironmentHash();
+    ASSERT_TRUE(blueSky.IsValid());
+    constexpr int kResolution = 8;
+    std::vector<float> faces(size_t(6) * kResolution * kResolution * 4);
+    ASSERT_TRUE(RenderGIEnvironment(kResolution, faces.data()));
+    const auto average = [&](int face, int channel) {
+        float sum = 0.0f;
+        for (int texel = 0; texel < kResolution * kResolution; ++texel)
+            sum += faces[(size_t(face) * kResolution * kResolution + size_t(texel)) * 4 + size_t(channel)];
+        return sum / float(kResolution * kResolution);
+    };
+    EXPECT_GT(average(2, 2), average(2, 0) + 0.3f) << "+Y looks at the blue sky";
+    EXPECT_GT(average(3, 1), average(3, 0) + 0.3f) << "-Y looks at the green ground";
+    EXPECT_EQ(faces[3], 1.0f) << "alpha 1";
+
+    gi->GetUpdateManager()->Flush();
+    const int changes = gi->GetUpdateManager()->GetEnvironmentChangeCount();
+    Material* skybox = GetRenderSettings()->GetSkyboxMaterial();
+    ASSERT_NE(skybox, nullptr);
+    skybox->SetColor(FastPropertyName::GetID("_SkyTint"), ColorRGBAf(1, 0, 0, 1));
+    game.RunFrames(10);
+    EXPECT_NE(gi->GetEnvironmentHash(), blueSky);
+    gi->GetUpdateManager()->Flush();
+    EXPECT_EQ(gi->GetUpdateManager()->GetEnvironmentChangeCount(), changes + 1) << "one update for one change";
+    ASSERT_TRUE(RenderGIEnvironment(kResolution, faces.data()));
+    EXPECT_GT(average(2, 0), average(2, 2) + 0.3f) << "+Y now looks at a red sky";
+    game.Stop();
 }
