@@ -16,7 +16,9 @@
 
 #include "Classes/FrameCapture.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GITextureInspector.h"
 #include "Runtime/GI/Enlighten/Light.h"
+#include "Runtime/GI/GIDebugViews.h"
 #include "Platform/GISolver/UpdateManager.h"
 #include "Runtime/GI/ForwardLighting.h"
 #include "Runtime/GI/GIInputHashes.h"
@@ -486,5 +488,115 @@ TEST(RealtimeGIThroughTheDevice, ASkyboxIsCapturedFaceByFaceAndANewTintSendsTheE
     EXPECT_EQ(gi->GetUpdateManager()->GetEnvironmentChangeCount(), changes + 1) << "one update for one change";
     ASSERT_TRUE(RenderGIEnvironment(kResolution, faces.data()));
     EXPECT_GT(average(2, 0), average(2, 2) + 0.3f) << "+Y now looks at a red sky";
+    game.Stop();
+}
+
+namespace
+{
+int32_t RendererNamed(const char* name)
+{
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindObjectsOfClass(Renderer::s_ClassTypeRecord, renderers, false);
+    for (Object* object : renderers)
+        if (std::string(static_cast<Renderer*>(object)->GetGameObjectPtr()->GetName()) == name)
+            return object->GetInstanceID();
+    return 0;
+}
+
+// A pixel counted from the lower left, as the debug views place theirs.
+const uint8_t* FromLowerLeft(const RoomFrame& frame, int x, int y)
+{
+    return &frame.rgba[(size_t(frame.height - 1 - y) * size_t(frame.width) + size_t(x)) * 4];
+}
+}  // namespace
+
+// The texture inspector as made draws nothing; pointed at the floor it draws the floor's system irradiance in
+// the lower left corner inside a white frame, with the floor's realtime UV layout over it in light blue.
+TEST(RealtimeGIThroughTheDevice, TheTextureInspectorDrawsTheInspectedRenderersSystemTextureWithItsUVLayout)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(40);
+    ASSERT_TRUE(HasGITextureInspector());
+    GITextureInspector& inspector = GetGITextureInspector();
+    EXPECT_EQ(inspector.renderer, 0);
+    EXPECT_EQ(inspector.textureKind, kGITextureIrradiance);
+    const RoomFrame plain = CaptureRoomFrame(game);
+    ASSERT_FALSE(plain.rgba.empty());
+    EXPECT_EQ(FromLowerLeft(plain, 4, 4)[2], 255) << "the camera's blue background: nothing drawn";
+    EXPECT_EQ(inspector.texture, nullptr);
+
+    const EnlightenSceneMapping& mapping = GetLightmapSettings()->GetEnlightenSceneMapping();
+    const int32_t floor = RendererNamed("Floor");
+    const EnlightenRendererInformation* entry = mapping.FindRenderer(floor);
+    ASSERT_NE(entry, nullptr);
+    inspector.renderer = floor;
+    inspector.systemGuid = mapping.GetSystems()[size_t(entry->systemId)].inputSystemHash;
+    const RoomFrame inspected = CaptureRoomFrame(game);
+    ASSERT_FALSE(inspected.rgba.empty());
+    ASSERT_NE(inspector.texture, nullptr);
+    const RectInt view = GetGITextureViewRect(32, 32, inspected.width, inspected.height, 1.0f);
+    EXPECT_EQ(view.height, inspected.height - 10);
+    const uint8_t* frameCorner = FromLowerLeft(inspected, 4, 4);
+    EXPECT_EQ((std::vector<int>{frameCorner[0], frameCorner[1], frameCorner[2]}), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(FromLowerLeft(inspected, view.x + view.width + 2, 4)[2], FromLowerLeft(plain, view.x + view.width + 2, 4)[2])
+        << "nothing beside the frame";
+    // The floor's cell of the atlas in the view: its lit texels under the light blue of its UV layout.
+    const Vector4f& st = entry->dynamicLightmapSTInSystem;
+    const int cellX = view.x + int((st.z + st.x * 0.5f) * float(view.width));
+    const int cellY = view.y + int((st.w + st.y * 0.5f) * float(view.height));
+    const uint8_t* underLayout = FromLowerLeft(inspected, cellX, cellY);
+
+    // Inspecting the red wall instead leaves the floor's cell without its layout.
+    const int32_t redWall = RendererNamed("Red Wall");
+    const EnlightenRendererInformation* wallEntry = mapping.FindRenderer(redWall);
+    ASSERT_NE(wallEntry, nullptr);
+    inspector.renderer = redWall;
+    const RoomFrame wall = CaptureRoomFrame(game);
+    ASSERT_FALSE(wall.rgba.empty());
+    const uint8_t* texel = FromLowerLeft(wall, cellX, cellY);
+    // Over the texel the layout blends in its light blue by its alpha of 95 / 255.
+    const float alpha = kGIDebugWireColor[3];
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(float(underLayout[c]), float(texel[c]) * (1.0f - alpha) + 255.0f * kGIDebugWireColor[c] * alpha, 3.0f)
+            << "channel " << c;
+    inspector.renderer = 0;
+    game.Stop();
+}
+
+// Stepping takes the mapping's renderers in turn, wrapping after the last; an unchanged texture version keeps
+// the texture, a changed one replaces it (the old one destroyed first).
+TEST(RealtimeGIThroughTheDevice, TheTextureInspectorStepsThroughTheMappingsRenderersAndRemakesItsTextureOnANewVersion)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(40);
+    GITextureInspector& inspector = GetGITextureInspector();
+    const EnlightenSceneMapping& mapping = GetLightmapSettings()->GetEnlightenSceneMapping();
+    ASSERT_EQ(mapping.GetRenderers().size(), 5u);
+    std::vector<int32_t> indices;
+    for (int step = 0; step < 6; ++step)
+    {
+        indices.push_back(inspector.index);
+        EXPECT_EQ(inspector.renderer, step == 0 ? 0 : mapping.GetRenderers()[size_t(inspector.index)].renderer);
+        AdvanceGITextureInspector(inspector, 1);
+    }
+    EXPECT_EQ(indices, (std::vector<int32_t>{0, 1, 2, 3, 4, 0}));
+    EXPECT_EQ(inspector.systemGuid, mapping.GetSystems()[0].inputSystemHash);
+
+    RefreshGITextureInspectorTexture(inspector);
+    Texture2D* first = inspector.texture;
+    ASSERT_NE(first, nullptr);
+    const int32_t firstID = first->GetInstanceID();
+    RefreshGITextureInspectorTexture(inspector);
+    EXPECT_EQ(inspector.texture, first) << "the same version";
+    FindLamp()->SetIntensity(2.0f);
+    game.RunFrames(5);
+    RefreshGITextureInspectorTexture(inspector);
+    EXPECT_NE(inspector.texture, nullptr);
+    EXPECT_EQ(Object::FindLiveObject(firstID), nullptr) << "the old texture is gone";
+    inspector.renderer = 0;
     game.Stop();
 }

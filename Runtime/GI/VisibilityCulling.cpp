@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/GIDebugViews.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 
 #include <cmath>
@@ -246,6 +247,7 @@ void GIModuleCleanup()
     if (calls.scheduleSceneCulling == &ScheduleVisibilityCulling)
         calls.scheduleSceneCulling = nullptr;
     CleanupRealtimeGI();
+    CleanupGIDebugMaterials();
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     GlobalCallbacks::Get().lightProbesChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();

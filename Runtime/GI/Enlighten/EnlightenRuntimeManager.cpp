@@ -10,6 +10,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/LightingHelpers.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/GI/Enlighten/GITextureInspector.h"
 #include "Runtime/GI/Enlighten/GIThreadGroup.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
@@ -315,6 +316,8 @@ void CleanupRealtimeGI()
     if (callbacks.slots[kPlayerLoopGlobalIlluminationUpdate] == &UpdateRealtimeGIStep)
         callbacks.slots[kPlayerLoopGlobalIlluminationUpdate] = nullptr;
     SetIEnlighten(nullptr);
+    if (HasGITextureInspector())
+        ReleaseHeldTexture(GetGITextureInspector());
     FENRA_DELETE(s_Manager, kMemGI);
     s_Manager = nullptr;
     gisolver::SetLogHandler(nullptr);
