@@ -135,8 +135,10 @@ std::string RedWallRoom(bool withProbes = false, RoomSky sky = RoomSky::kBlack)
                             "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
     }
     const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
-    // A material of each surface's own: surfaces in different places of the realtime lightmap never batch.
-    const auto white = [&] { return MaterialReference(scene, shader, "White", 0.8f, 0.8f, 0.8f); };
+    // One white material for the floor and three walls: dynamic batching keeps apart surfaces at different
+    // places of the realtime lightmap.
+    const std::string whiteMaterial = MaterialReference(scene, shader, "White", 0.8f, 0.8f, 0.8f);
+    const auto white = [&] { return whiteMaterial; };
     const std::string red = MaterialReference(scene, shader, "Red", 1, 0, 0);
     const int64_t mesh = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "lightmapUVs": true})");
     const std::string probes = withProbes ? R"(, "m_LightProbes": )" + SceneDocument::Reference(scene.AddObject(RoomProbes()))

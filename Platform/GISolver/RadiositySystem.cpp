@@ -102,17 +102,26 @@ bool UsableTexture(IGpuTexture* texture, int format)
     return false;
 }
 
-void EncodeRGBM(const Rgb& light, uint8_t* texel)
-{
-    const float largest = std::max({light.r, light.g, light.b, 1e-6f}) / kRGBMRange;
-    const float multiplier = std::clamp(std::ceil(largest * 255.0f) / 255.0f, 1.0f / 255.0f, 1.0f);
-    const float scale = 1.0f / (multiplier * kRGBMRange);
-    texel[0] = uint8_t(std::clamp(light.r * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
-    texel[1] = uint8_t(std::clamp(light.g * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
-    texel[2] = uint8_t(std::clamp(light.b * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
-    texel[3] = uint8_t(multiplier * 255.0f + 0.5f);
-}
 }  // namespace
+
+void EncodeRGBM(float r, float g, float b, bool gammaSpace, uint8_t texel[4])
+{
+    constexpr float kGamma = 2.2f;
+    const auto encoded = [&](float value) {
+        value = std::max(value, 0.0f);
+        return gammaSpace ? std::pow(value, 1.0f / kGamma) : value;
+    };
+    const float value[3] = {encoded(r), encoded(g), encoded(b)};
+    // The smallest stored multiplier whose decoded form covers the largest channel.
+    const float largest = std::max({value[0], value[1], value[2], 1e-6f}) / kRGBMRange;
+    const float stored = std::min(gammaSpace ? std::pow(largest, kGamma) : largest, 1.0f);
+    const uint8_t alpha = uint8_t(std::clamp(std::ceil(stored * 255.0f), 1.0f, 255.0f));
+    const float decodedMultiplier = gammaSpace ? std::pow(float(alpha) / 255.0f, 1.0f / kGamma) : float(alpha) / 255.0f;
+    const float scale = 1.0f / (decodedMultiplier * kRGBMRange);
+    for (int c = 0; c < 3; ++c)
+        texel[c] = uint8_t(std::clamp(value[c] * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
+    texel[3] = alpha;
+}
 
 uint32_t PackRGB9E5(float r, float g, float b)
 {
@@ -196,7 +205,7 @@ bool RadiositySystem::WriteOutputTextures(float outputScale)
                 }
                 else
                 {
-                    EncodeRGBM(light, row + size_t(x) * 4);
+                    EncodeRGBM(light.r, light.g, light.b, irradiance->IsGammaColorSpace(), row + size_t(x) * 4);
                 }
             }
             if (directionality != nullptr && directionality->GetTexels() != nullptr)
