@@ -286,6 +286,20 @@ void BuildPatches(PrecomputedSystem& system, int atlasSize, int patchTexels)
     }
 }
 
+using DataFileContents = std::vector<std::pair<const char*, std::vector<uint8_t>>>;
+
+// The data's hash names its files (by extension): the hash of all of them together.
+void AddDataFiles(DataFileContents& contents, const std::string& folder, Hash128& dataHash,
+                  std::vector<BuiltDataFile>& files)
+{
+    std::vector<uint8_t> all;
+    for (const auto& [extension, bytes] : contents)
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    dataHash = HashOf(all.data(), all.size(), 0);
+    for (auto& [extension, bytes] : contents)
+        files.push_back({folder + "/" + GetGIDataFileRelativePath(dataHash, extension).c_str(), std::move(bytes)});
+}
+
 void WriteSystemFiles(const PrecomputedSystem& system, const Hash128& guid, const std::string& folder,
                       Hash128& dataHash, std::vector<BuiltDataFile>& files)
 {
@@ -306,7 +320,7 @@ void WriteSystemFiles(const PrecomputedSystem& system, const Hash128& guid, cons
         rgbx->Texels()[texel] =
             system.charts[texel] < 0 ? 0xFF000000u : 0xFF000000u | (uint32_t(system.charts[texel] + 1) * 0x9E3779u & 0xFFFFFFu);
 
-    std::vector<std::pair<const char*, std::vector<uint8_t>>> contents = {
+    DataFileContents contents = {
         {"iws.neo", StreamBytes([&](gisolver::IGeoStream& s) { return gisolver::WriteInputWorkspace(s, workspace); })},
         {"vis", StreamBytes([&](gisolver::IGeoStream& s) {
              return gisolver::WriteVisibilityData(s, visibility.data(), int32_t(visibility.size()));
@@ -326,13 +340,7 @@ void WriteSystemFiles(const PrecomputedSystem& system, const Hash128& guid, cons
     core.m_RadiosityPrecomp.Release();
     materials.m_ClusterMaterials.Release();
     materials.m_MaterialGuids.Release();
-    // The data's hash names its files: the hash of all of them together.
-    std::vector<uint8_t> all;
-    for (const auto& [extension, bytes] : contents)
-        all.insert(all.end(), bytes.begin(), bytes.end());
-    dataHash = HashOf(all.data(), all.size(), 0);
-    for (auto& [extension, bytes] : contents)
-        files.push_back({folder + "/" + GetGIDataFileRelativePath(dataHash, extension).c_str(), std::move(bytes)});
+    AddDataFiles(contents, folder, dataHash, files);
 }
 // One probe set over every light probe: each probe gathers from every patch of every system that faces it and
 // that it sees, with the patch's solid angle as its weight and the way to it as the light's direction.
@@ -373,7 +381,7 @@ void WriteProbeSetFiles(const std::vector<Vector3f>& probes, const std::vector<c
     }
     gisolver::RadProbeSetCore core;
     gisolver::EncodeRadProbeSetCore(set, core);
-    std::vector<std::pair<const char*, std::vector<uint8_t>>> contents = {
+    DataFileContents contents = {
         {"rpc.neo", StreamBytes([&](gisolver::IGeoStream& s) { return gisolver::WriteRadProbeSetCore(s, core); })},
         {"pos", StreamBytes([&](gisolver::IGeoStream& s) {
              const uint32_t count = uint32_t(probes.size());
@@ -388,12 +396,7 @@ void WriteProbeSetFiles(const std::vector<Vector3f>& probes, const std::vector<c
     };
     core.m_ProbeSetPrecomp.Release();
     core.m_EntireProbeSetPrecomp.Release();
-    std::vector<uint8_t> all;
-    for (const auto& [extension, bytes] : contents)
-        all.insert(all.end(), bytes.begin(), bytes.end());
-    dataHash = HashOf(all.data(), all.size(), 0);
-    for (auto& [extension, bytes] : contents)
-        files.push_back({folder + "/" + GetGIDataFileRelativePath(dataHash, extension).c_str(), std::move(bytes)});
+    AddDataFiles(contents, folder, dataHash, files);
 }
 
 // The positions of the light probes the lightmap settings refer to (none without them).
