@@ -16,8 +16,17 @@
 
 #include "Classes/FrameCapture.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GITextureInspector.h"
+#include "Runtime/GI/Enlighten/Light.h"
+#include "Runtime/GI/GIDebugViews.h"
 #include "Platform/GISolver/UpdateManager.h"
+#include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/GIInputHashes.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -72,7 +81,7 @@ RoomFrame CaptureRoomFrame(GameTestScene& game)
     return frame;
 }
 
-std::string Material(SceneDocument& scene, int64_t shader, const char* name, float r, float g, float b)
+std::string MaterialReference(SceneDocument& scene, int64_t shader, const char* name, float r, float g, float b)
 {
     const int64_t material = scene.AddObject(
         std::string(R"({"class": "Material", "fields": {"m_Name": ")") + name + R"(", "m_Shader": )" +
@@ -85,18 +94,57 @@ std::string Material(SceneDocument& scene, int64_t shader, const char* name, flo
 // orthographic camera: a white floor, a red wall at x = -2, white walls
 // elsewhere, every surface in realtime lightmap 0, and a realtime point
 // light above the floor's centre (no ambient light).
-std::string RedWallRoom()
+// Light probes at the corners of a box inside the room, red wall side first (x = -1.5, then 1.5).
+constexpr int kRoomProbeCount = 8;
+std::string RoomProbes()
+{
+    std::string positions;
+    for (float z : {-1.5f, 1.5f})
+        for (float y : {0.5f, 1.5f})
+            for (float x : {-1.5f, 1.5f})
+                positions += std::string(positions.empty() ? "" : ", ") + R"({"x": )" + std::to_string(x) +
+                             R"(, "y": )" + std::to_string(y) + R"(, "z": )" + std::to_string(z) + "}";
+    return R"({"class": "LightProbes", "generate": "cells", "fields": {"m_Name": "Probes", "m_Positions": [)" +
+           positions + "]}}";
+}
+
+enum class RoomSky
+{
+    kBlack,
+    // A procedural skybox: blue above, green below.
+    kSkybox,
+};
+
+std::string RedWallRoom(bool withProbes = false, RoomSky sky = RoomSky::kBlack)
 {
     SceneDocument scene;
-    scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3,
-                        "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+    if (sky == RoomSky::kSkybox)
+    {
+        const int64_t skyShader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/SkyboxProcedural.json"})");
+        const int64_t skybox = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Sky", "m_Shader": )" +
+                                               SceneDocument::Reference(skyShader) + R"(, "m_SavedProperties": {"m_Colors": [
+            {"first": "_SkyTint", "second": {"r": 0, "g": 0, "b": 1, "a": 1}},
+            {"first": "_HorizonColor", "second": {"r": 1, "g": 1, "b": 1, "a": 1}},
+            {"first": "_GroundColor", "second": {"r": 0, "g": 1, "b": 0, "a": 1}}]}}})");
+        scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 0, "m_AmbientIntensity": 1,
+                            "m_SkyboxMaterial": )" + SceneDocument::Reference(skybox) + "}}");
+    }
+    else
+    {
+        scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3,
+                            "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+    }
     const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
-    // A material of each surface's own: surfaces in different places of the realtime lightmap never batch.
-    const auto white = [&] { return Material(scene, shader, "White", 0.8f, 0.8f, 0.8f); };
-    const std::string red = Material(scene, shader, "Red", 1, 0, 0);
+    // One white material for the floor and three walls: dynamic batching keeps apart surfaces at different
+    // places of the realtime lightmap.
+    const std::string whiteMaterial = MaterialReference(scene, shader, "White", 0.8f, 0.8f, 0.8f);
+    const auto white = [&] { return whiteMaterial; };
+    const std::string red = MaterialReference(scene, shader, "Red", 1, 0, 0);
     const int64_t mesh = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "lightmapUVs": true})");
+    const std::string probes = withProbes ? R"(, "m_LightProbes": )" + SceneDocument::Reference(scene.AddObject(RoomProbes()))
+                                          : std::string();
     scene.AddObject(R"({"class": "LightmapSettings", "realtimeGI": {"atlasSize": 32, "patchTexels": 2},
-                        "fields": {"m_LightmapsMode": 0}})");
+                        "fields": {"m_LightmapsMode": 0)" + probes + "}}");
     scene.AddGameObject("Main Camera",
                         {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
                              "orthographic": true, "orthographic size": 2.5, "near clip plane": 0.3, "far clip plane": 100}})"},
@@ -128,6 +176,13 @@ std::string RedWallRoom()
                              "m_Lightmapping": 4, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}}})"},
                         R"({"m_LocalPosition": {"x": 0, "y": 1.5, "z": 0}})");
     return scene.Text();
+}
+
+Light* FindLamp()
+{
+    dynamic_array<Object*> lights(kMemTempAlloc);
+    Object::FindObjectsOfClass(Light::s_ClassTypeRecord, lights, false);
+    return lights.empty() ? nullptr : static_cast<Light*>(lights[0]);
 }
 
 // The GI data files the build wrote for the room's one system.
@@ -264,8 +319,41 @@ TEST(RealtimeGIThroughTheDevice, ASystemsTexturesExportWithVersionsThatFollowIts
     EXPECT_EQ(gi->ExportGITexture(guid, kGITextureBaked), 0) << "not a realtime kind";
     EXPECT_EQ(gi->ExportGITexture(Hash128(1, 2), kGITextureAlbedo), 0) << "no such system";
 
+    FindLamp()->SetIntensity(2.0f);
     game.RunFrames(5);
     EXPECT_NE(gi->GetGITextureVersion(guid, kGITextureIrradiance), irradianceVersion) << "new output uploaded";
+    game.Stop();
+}
+
+// The solver writes a system's output again only once it moved by more than the threshold (in 8-bit steps):
+// a settled room uploads nothing new at threshold 1, while threshold 0 uploads at every pass.
+TEST(RealtimeGIThroughTheDevice, ASettledRoomUploadsNoNewOutputUntilItMovesPastTheTemporalCoherenceThreshold)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    ASSERT_EQ(GetLightmapSettings()->GetGISettings().m_TemporalCoherenceThreshold, 1.0f);
+    game.RunFrames(80);
+    const int settled = gi->GetAtlasUploadCount();
+    game.RunFrames(10);
+    EXPECT_EQ(gi->GetAtlasUploadCount(), settled) << "every change is below the threshold";
+
+    LightmapSettings* settings = GetLightmapSettings();
+    GISettings everyPass = settings->GetGISettings();
+    everyPass.m_TemporalCoherenceThreshold = 0.0f;
+    settings->SetGISettings(everyPass);
+    game.RunFrames(10);
+    EXPECT_GE(gi->GetAtlasUploadCount(), settled + 8) << "threshold 0 writes at every pass";
+
+    GISettings coherent = settings->GetGISettings();
+    coherent.m_TemporalCoherenceThreshold = 1.0f;
+    settings->SetGISettings(coherent);
+    game.RunFrames(5);
+    const int quiet = gi->GetAtlasUploadCount();
+    FindLamp()->SetColor(ColorRGBAf(1.0f, 0.5f, 0.5f, 1.0f));
+    game.RunFrames(5);
+    EXPECT_GT(gi->GetAtlasUploadCount(), quiet) << "a changed light moves the output past the threshold";
     game.Stop();
 }
 
@@ -316,5 +404,201 @@ TEST(RealtimeGIThroughTheDevice, AnIndirectOutputScaleOfZeroTakesTheBounceOutOfT
     const RoomFrame direct = CaptureRoomFrame(game);
     ASSERT_FALSE(direct.rgba.empty());
     EXPECT_NEAR(direct.RedOverGreen(-1.5f, 0.0f), 0.0f, 2.0f) << "only the lamp's white light is left";
+    game.Stop();
+}
+
+namespace
+{
+int s_LightProbesChanged = 0;
+void CountLightProbesChanged()
+{
+    ++s_LightProbesChanged;
+}
+}  // namespace
+
+// The builder writes a probe set over the room's light probes; the solver fills their realtime SH from the
+// light the walls send: a probe beside the red wall turns red, its twin beside the white wall stays grey.
+TEST(RealtimeGIThroughTheDevice, ALightProbeBesideTheRedWallTakesItsRedLight)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom(true)));
+    EXPECT_EQ(GIDataFiles(game.DataFolder()).size(), 8u) << "the system's six files, the probe set's rpc and pos";
+    s_LightProbesChanged = 0;
+    GlobalCallbacks::Get().lightProbesChanged.Register(&CountLightProbesChanged);
+    ASSERT_TRUE(game.Start());
+    const LightmapSettings* settings = GetLightmapSettings();
+    ASSERT_EQ(settings->GetEnlightenSceneMapping().GetProbesets().size(), 1u);
+    const LightProbes* probes = settings->GetLightProbes();
+    ASSERT_NE(probes, nullptr);
+    ASSERT_EQ(probes->GetProbeCount(), kRoomProbeCount);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    EXPECT_EQ(gi->GetRegisteredProbeSets().Size(), 1u);
+    game.RunFrames(40);
+    EXPECT_GT(gi->GetProbeOutputUpdateCount(), 0);
+    EXPECT_GT(s_LightProbesChanged, 0) << "each new probe output runs the light-probes-changed callbacks";
+    ASSERT_EQ(probes->GetRealtimeCount(), kRoomProbeCount) << "the light probes hold the probe output";
+    const SphericalHarmonicsL2& nearRed = probes->GetRealtimeCoefficients()[0];
+    const SphericalHarmonicsL2& nearWhite = probes->GetRealtimeCoefficients()[1];
+    // The whole room takes some of the red wall's light; beside it the probe takes far more.
+    ASSERT_GT(nearRed.Get(1, 0), 0.0f);
+    ASSERT_GT(nearWhite.Get(1, 0), 0.0f);
+    const float redOverGreenNearRed = nearRed.Get(0, 0) / nearRed.Get(1, 0);
+    const float redOverGreenNearWhite = nearWhite.Get(0, 0) / nearWhite.Get(1, 0);
+    EXPECT_GT(redOverGreenNearRed, 2.0f);
+    EXPECT_GT(redOverGreenNearRed, 1.4f * redOverGreenNearWhite)
+        << "beside the red wall " << redOverGreenNearRed << ", beside the white wall " << redOverGreenNearWhite;
+    // What the renderers read: the frame's lighting environment carries the realtime SH at full weight.
+    const LightingEnvironment environment = CaptureLightingEnvironment();
+    EXPECT_EQ(environment.realtimeCoefficients, probes->GetRealtimeCoefficients());
+    EXPECT_EQ(environment.realtimeWeight, 1.0f);
+    game.Stop();
+    GlobalCallbacks::Get().lightProbesChanged.Unregister(&CountLightProbesChanged);
+}
+
+// The skybox is drawn into the six faces of the environment: blue above, green below; a new sky tint changes
+// the environment's hash and sends one environment update.
+TEST(RealtimeGIThroughTheDevice, ASkyboxIsCapturedFaceByFaceAndANewTintSendsTheEnvironmentAgain)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom(false, RoomSky::kSkybox)));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(10);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    const Hash128 blueSky = gi->GetEnvironmentHash();
+    ASSERT_TRUE(blueSky.IsValid());
+    constexpr int kResolution = 8;
+    std::vector<float> faces(size_t(6) * kResolution * kResolution * 4);
+    ASSERT_TRUE(RenderGIEnvironment(kResolution, faces.data()));
+    const auto average = [&](int face, int channel) {
+        float sum = 0.0f;
+        for (int texel = 0; texel < kResolution * kResolution; ++texel)
+            sum += faces[(size_t(face) * kResolution * kResolution + size_t(texel)) * 4 + size_t(channel)];
+        return sum / float(kResolution * kResolution);
+    };
+    EXPECT_GT(average(2, 2), average(2, 0) + 0.3f) << "+Y looks at the blue sky";
+    EXPECT_GT(average(3, 1), average(3, 0) + 0.3f) << "-Y looks at the green ground";
+    EXPECT_EQ(faces[3], 1.0f) << "alpha 1";
+
+    gi->GetUpdateManager()->Flush();
+    const int changes = gi->GetUpdateManager()->GetEnvironmentChangeCount();
+    Material* skybox = GetRenderSettings()->GetSkyboxMaterial();
+    ASSERT_NE(skybox, nullptr);
+    skybox->SetColor(FastPropertyName::GetID("_SkyTint"), ColorRGBAf(1, 0, 0, 1));
+    game.RunFrames(10);
+    EXPECT_NE(gi->GetEnvironmentHash(), blueSky);
+    gi->GetUpdateManager()->Flush();
+    EXPECT_EQ(gi->GetUpdateManager()->GetEnvironmentChangeCount(), changes + 1) << "one update for one change";
+    ASSERT_TRUE(RenderGIEnvironment(kResolution, faces.data()));
+    EXPECT_GT(average(2, 0), average(2, 2) + 0.3f) << "+Y now looks at a red sky";
+    game.Stop();
+}
+
+namespace
+{
+int32_t RendererNamed(const char* name)
+{
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindObjectsOfClass(Renderer::s_ClassTypeRecord, renderers, false);
+    for (Object* object : renderers)
+        if (std::string(static_cast<Renderer*>(object)->GetGameObjectPtr()->GetName()) == name)
+            return object->GetInstanceID();
+    return 0;
+}
+
+// A pixel counted from the lower left, as the debug views place theirs.
+const uint8_t* FromLowerLeft(const RoomFrame& frame, int x, int y)
+{
+    return &frame.rgba[(size_t(frame.height - 1 - y) * size_t(frame.width) + size_t(x)) * 4];
+}
+}  // namespace
+
+// The texture inspector as made draws nothing; pointed at the floor it draws the floor's system irradiance in
+// the lower left corner inside a white frame, with the floor's realtime UV layout over it in light blue.
+TEST(RealtimeGIThroughTheDevice, TheTextureInspectorDrawsTheInspectedRenderersSystemTextureWithItsUVLayout)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(40);
+    ASSERT_TRUE(HasGITextureInspector());
+    GITextureInspector& inspector = GetGITextureInspector();
+    EXPECT_EQ(inspector.renderer, 0);
+    EXPECT_EQ(inspector.textureKind, kGITextureIrradiance);
+    const RoomFrame plain = CaptureRoomFrame(game);
+    ASSERT_FALSE(plain.rgba.empty());
+    EXPECT_EQ(FromLowerLeft(plain, 4, 4)[2], 255) << "the camera's blue background: nothing drawn";
+    EXPECT_EQ(inspector.texture, nullptr);
+
+    const EnlightenSceneMapping& mapping = GetLightmapSettings()->GetEnlightenSceneMapping();
+    const int32_t floor = RendererNamed("Floor");
+    const EnlightenRendererInformation* entry = mapping.FindRenderer(floor);
+    ASSERT_NE(entry, nullptr);
+    inspector.renderer = floor;
+    inspector.systemGuid = mapping.GetSystems()[size_t(entry->systemId)].inputSystemHash;
+    const RoomFrame inspected = CaptureRoomFrame(game);
+    ASSERT_FALSE(inspected.rgba.empty());
+    ASSERT_NE(inspector.texture, nullptr);
+    const RectInt view = GetGITextureViewRect(32, 32, inspected.width, inspected.height, 1.0f);
+    EXPECT_EQ(view.height, inspected.height - 10);
+    const uint8_t* frameCorner = FromLowerLeft(inspected, 4, 4);
+    EXPECT_EQ((std::vector<int>{frameCorner[0], frameCorner[1], frameCorner[2]}), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(FromLowerLeft(inspected, view.x + view.width + 2, 4)[2], FromLowerLeft(plain, view.x + view.width + 2, 4)[2])
+        << "nothing beside the frame";
+    // The floor's cell of the atlas in the view: its lit texels under the light blue of its UV layout.
+    const Vector4f& st = entry->dynamicLightmapSTInSystem;
+    const int cellX = view.x + int((st.z + st.x * 0.5f) * float(view.width));
+    const int cellY = view.y + int((st.w + st.y * 0.5f) * float(view.height));
+    const uint8_t* underLayout = FromLowerLeft(inspected, cellX, cellY);
+
+    // Inspecting the red wall instead leaves the floor's cell without its layout.
+    const int32_t redWall = RendererNamed("Red Wall");
+    const EnlightenRendererInformation* wallEntry = mapping.FindRenderer(redWall);
+    ASSERT_NE(wallEntry, nullptr);
+    inspector.renderer = redWall;
+    const RoomFrame wall = CaptureRoomFrame(game);
+    ASSERT_FALSE(wall.rgba.empty());
+    const uint8_t* texel = FromLowerLeft(wall, cellX, cellY);
+    // Over the texel the layout blends in its light blue by its alpha of 95 / 255.
+    const float alpha = kGIDebugWireColor[3];
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(float(underLayout[c]), float(texel[c]) * (1.0f - alpha) + 255.0f * kGIDebugWireColor[c] * alpha, 3.0f)
+            << "channel " << c;
+    inspector.renderer = 0;
+    game.Stop();
+}
+
+// Stepping takes the mapping's renderers in turn, wrapping after the last; an unchanged texture version keeps
+// the texture, a changed one replaces it (the old one destroyed first).
+TEST(RealtimeGIThroughTheDevice, TheTextureInspectorStepsThroughTheMappingsRenderersAndRemakesItsTextureOnANewVersion)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(40);
+    GITextureInspector& inspector = GetGITextureInspector();
+    const EnlightenSceneMapping& mapping = GetLightmapSettings()->GetEnlightenSceneMapping();
+    ASSERT_EQ(mapping.GetRenderers().size(), 5u);
+    std::vector<int32_t> indices;
+    for (int step = 0; step < 6; ++step)
+    {
+        indices.push_back(inspector.index);
+        EXPECT_EQ(inspector.renderer, step == 0 ? 0 : mapping.GetRenderers()[size_t(inspector.index)].renderer);
+        AdvanceGITextureInspector(inspector, 1);
+    }
+    EXPECT_EQ(indices, (std::vector<int32_t>{0, 1, 2, 3, 4, 0}));
+    EXPECT_EQ(inspector.systemGuid, mapping.GetSystems()[0].inputSystemHash);
+
+    RefreshGITextureInspectorTexture(inspector);
+    Texture2D* first = inspector.texture;
+    ASSERT_NE(first, nullptr);
+    const int32_t firstID = first->GetInstanceID();
+    RefreshGITextureInspectorTexture(inspector);
+    EXPECT_EQ(inspector.texture, first) << "the same version";
+    FindLamp()->SetIntensity(2.0f);
+    game.RunFrames(5);
+    RefreshGITextureInspectorTexture(inspector);
+    EXPECT_NE(inspector.texture, nullptr);
+    EXPECT_EQ(Object::FindLiveObject(firstID), nullptr) << "the old texture is gone";
+    inspector.renderer = 0;
     game.Stop();
 }

@@ -4,7 +4,9 @@
 // directionality into: the embedder implements them. The solver reaches the
 // texels through the texture's updater and writes them in the kit format the
 // updater names (kTextureFormatRGBA8: RGBA bytes, irradiance as RGBM of
-// range kRGBMRange; kTextureFormatRGB9E5: shared-exponent floats).
+// range kRGBMRange; kTextureFormatRGB9E5: shared-exponent floats). RGBM for
+// a gamma-space project holds gamma-space light, decoded as
+// rgb * range * a^(1/2.2); otherwise linear light, decoded as rgb * range * a.
 
 #include <cstdint>
 
@@ -36,6 +38,8 @@ public:
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
     virtual bool HasTextureFormat(int32_t format) const = 0;
+    // The project works in gamma space: RGBM texels take gamma-space light.
+    virtual bool IsGammaColorSpace() const { return false; }
 };
 
 class IGpuTexture : public IGeoReleasable
@@ -46,4 +50,6 @@ public:
 
 // One texel of RGB9e5 from linear RGB.
 uint32_t PackRGB9E5(float r, float g, float b);
+// One RGBM texel (RGBA bytes) of linear RGB, for a gamma-space project or not.
+void EncodeRGBM(float r, float g, float b, bool gammaSpace, uint8_t texel[4]);
 }  // namespace gisolver

@@ -102,17 +102,26 @@ bool UsableTexture(IGpuTexture* texture, int format)
     return false;
 }
 
-void EncodeRGBM(const Rgb& light, uint8_t* texel)
-{
-    const float largest = std::max({light.r, light.g, light.b, 1e-6f}) / kRGBMRange;
-    const float multiplier = std::clamp(std::ceil(largest * 255.0f) / 255.0f, 1.0f / 255.0f, 1.0f);
-    const float scale = 1.0f / (multiplier * kRGBMRange);
-    texel[0] = uint8_t(std::clamp(light.r * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
-    texel[1] = uint8_t(std::clamp(light.g * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
-    texel[2] = uint8_t(std::clamp(light.b * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
-    texel[3] = uint8_t(multiplier * 255.0f + 0.5f);
-}
 }  // namespace
+
+void EncodeRGBM(float r, float g, float b, bool gammaSpace, uint8_t texel[4])
+{
+    constexpr float kGamma = 2.2f;
+    const auto encoded = [&](float value) {
+        value = std::max(value, 0.0f);
+        return gammaSpace ? std::pow(value, 1.0f / kGamma) : value;
+    };
+    const float value[3] = {encoded(r), encoded(g), encoded(b)};
+    // The smallest stored multiplier whose decoded form covers the largest channel.
+    const float largest = std::max({value[0], value[1], value[2], 1e-6f}) / kRGBMRange;
+    const float stored = std::min(gammaSpace ? std::pow(largest, kGamma) : largest, 1.0f);
+    const uint8_t alpha = uint8_t(std::clamp(std::ceil(stored * 255.0f), 1.0f, 255.0f));
+    const float decodedMultiplier = gammaSpace ? std::pow(float(alpha) / 255.0f, 1.0f / kGamma) : float(alpha) / 255.0f;
+    const float scale = 1.0f / (decodedMultiplier * kRGBMRange);
+    for (int c = 0; c < 3; ++c)
+        texel[c] = uint8_t(std::clamp(value[c] * scale, 0.0f, 1.0f) * 255.0f + 0.5f);
+    texel[3] = alpha;
+}
 
 uint32_t PackRGB9E5(float r, float g, float b)
 {
@@ -143,6 +152,7 @@ void RadiositySystem::SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* di
 {
     ReleaseTexture(m_IrradianceTexture);
     ReleaseTexture(m_DirectionalityTexture);
+    m_WrittenOutput.clear();
     m_IrradianceFormat = irradianceFormat;
     if (UsableTexture(irradiance, irradianceFormat))
         m_IrradianceTexture = irradiance;
@@ -154,7 +164,24 @@ void RadiositySystem::SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* di
         directionality->Release();
 }
 
-bool RadiositySystem::WriteOutputTextures(float outputScale) const
+bool RadiositySystem::OutputDiffersFromWritten(float outputScale, float threshold) const
+{
+    if (m_WrittenOutput.size() != m_Irradiance.size())
+        return true;
+    const float limit = threshold / 255.0f;
+    for (size_t i = 0; i < m_Irradiance.size(); ++i)
+    {
+        const Rgb& now = m_Irradiance[i];
+        const Rgb& written = m_WrittenOutput[i];
+        if (std::fabs(now.r * outputScale - written.r) > limit || std::fabs(now.g * outputScale - written.g) > limit ||
+            std::fabs(now.b * outputScale - written.b) > limit)
+            return true;
+    }
+    // A threshold of 0 writes every pass.
+    return threshold <= 0.0f;
+}
+
+bool RadiositySystem::WriteOutputTextures(float outputScale)
 {
     IGpuTextureUpdater* irradiance = m_IrradianceTexture != nullptr ? m_IrradianceTexture->GetUpdater() : nullptr;
     IGpuTextureUpdater* directionality =
@@ -178,7 +205,7 @@ bool RadiositySystem::WriteOutputTextures(float outputScale) const
                 }
                 else
                 {
-                    EncodeRGBM(light, row + size_t(x) * 4);
+                    EncodeRGBM(light.r, light.g, light.b, irradiance->IsGammaColorSpace(), row + size_t(x) * 4);
                 }
             }
             if (directionality != nullptr && directionality->GetTexels() != nullptr)
@@ -207,6 +234,10 @@ bool RadiositySystem::WriteOutputTextures(float outputScale) const
                 texel[3] = 255;
             }
         }
+    m_WrittenOutput.resize(m_Irradiance.size());
+    for (size_t i = 0; i < m_Irradiance.size(); ++i)
+        m_WrittenOutput[i] = {m_Irradiance[i].r * outputScale, m_Irradiance[i].g * outputScale,
+                              m_Irradiance[i].b * outputScale};
     return true;
 }
 }  // namespace gisolver

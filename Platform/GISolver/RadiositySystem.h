@@ -70,6 +70,8 @@ public:
     void Update(float bounceScale);
     // Incident indirect light per patch after the last update.
     const std::vector<Rgb>& GetIrradiance() const { return m_Irradiance; }
+    // The light each patch sent out in the last update.
+    const std::vector<Rgb>& GetRadiosity() const { return m_Radiosity; }
     // RGBA floats, outputWidth x outputHeight; texels of no patch are black.
     void WriteIrradiance(float* rgba) const;
 
@@ -79,7 +81,10 @@ public:
     void SetOutputTextures(IGpuTexture* irradiance, IGpuTexture* directionality, int irradianceFormat);
     // Writes the last update's output, the irradiance times outputScale, into the textures; false when
     // there are none.
-    bool WriteOutputTextures(float outputScale = 1.0f) const;
+    bool WriteOutputTextures(float outputScale = 1.0f);
+    // Some patch's output (times outputScale) differs by more than threshold / 255 in a channel from what
+    // the textures were last given, or they were never written.
+    bool OutputDiffersFromWritten(float outputScale, float threshold) const;
     // After the output was written (solver side).
     virtual void OnOutputWritten() {}
 
@@ -92,6 +97,8 @@ private:
     // The light each patch sends out: emission plus its albedo times what reaches it.
     std::vector<Rgb> m_Radiosity;
     std::vector<Rgb> m_Irradiance;
+    // The scaled irradiance the textures last got; empty until then.
+    std::vector<Rgb> m_WrittenOutput;
     IGpuTexture* m_IrradianceTexture = nullptr;
     IGpuTexture* m_DirectionalityTexture = nullptr;
     int m_IrradianceFormat = kTextureFormatRGBA8;

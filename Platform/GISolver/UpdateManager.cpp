@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Math/Color.h"
+#include "Runtime/Utilities/SphericalHarmonicsL2.h"
+
 namespace gisolver
 {
 namespace
@@ -13,6 +16,7 @@ struct SystemStepWork
     std::vector<std::unique_ptr<RadiositySystem>>* systems;
     float bounceScale;
     float outputScale;
+    float temporalCoherenceThreshold;
 };
 
 bool StepSystems(Task& task)
@@ -22,14 +26,13 @@ bool StepSystems(Task& task)
     {
         RadiositySystem& system = *(*work.systems)[i];
         system.Update(work.bounceScale);
-        if (system.WriteOutputTextures(work.outputScale))
+        if (system.OutputDiffersFromWritten(work.outputScale, work.temporalCoherenceThreshold) &&
+            system.WriteOutputTextures(work.outputScale))
             system.OnOutputWritten();
     }
     return false;
 }
 
-constexpr float kShL0 = 0.282095f;
-constexpr float kShL1 = 0.488603f;
 }  // namespace
 
 float LightFalloff(float squaredNormalizedDistance)
@@ -162,6 +165,11 @@ void UpdateManager::SetIndirectOutputScale(float scale)
     Post([scale](UpdateManager& manager) { manager.m_IndirectOutputScale = scale; });
 }
 
+void UpdateManager::SetTemporalCoherenceThreshold(float threshold)
+{
+    Post([threshold](UpdateManager& manager) { manager.m_TemporalCoherenceThreshold = std::max(threshold, 0.0f); });
+}
+
 void UpdateManager::SetEnvironment(const Hash128&, int resolution, const float* faces)
 {
     std::vector<float> copy(faces, faces + size_t(6) * size_t(resolution) * size_t(resolution) * 4);
@@ -207,6 +215,25 @@ const Light* UpdateManager::FindLight(const Hash128& guid) const
         if (light.guid == guid)
             return &light;
     return nullptr;
+}
+
+bool UpdateManager::ReadProbeSetOutput(const Hash128& guid, int32_t& counter, float* destination,
+                                       size_t floatCount) const
+{
+    // A pass counts as pending until it finished; holding the lock keeps the worker from starting one (or
+    // running a command) while the outputs are copied.
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_PendingPasses > 0)
+        return false;
+    for (const auto& probes : m_ProbeSets)
+        if (probes->guid == guid)
+        {
+            if (counter != probes->updateCounter)
+                std::copy_n(probes->outputs.begin(), std::min(floatCount, probes->outputs.size()), destination);
+            counter = probes->updateCounter;
+            return true;
+        }
+    return false;
 }
 
 ProbeSet* UpdateManager::FindProbeSet(const Hash128& guid)
@@ -293,34 +320,30 @@ Rgb UpdateManager::EnvironmentIrradiance(const Vector3f& normal) const
 
 void UpdateManager::UpdateProbeSet(ProbeSet& probes)
 {
-    const size_t probeCount = probes.rowStart.empty() ? 0 : probes.rowStart.size() - 1;
-    probes.outputs.assign(probeCount * 12, 0.0f);
+    const size_t probeCount = probes.ProbeCount();
+    probes.outputs.assign(probeCount * ProbeSet::kOutputFloats, 0.0f);
     std::vector<RadiositySystem*> systems;
     for (const Hash128& guid : probes.systems)
         systems.push_back(FindSystem(guid));
     for (size_t p = 0; p < probeCount; ++p)
     {
-        float* out = &probes.outputs[p * 12];
-        for (uint32_t k = probes.rowStart[p]; k < probes.rowStart[p + 1]; ++k)
+        SphericalHarmonicsL2 sh;
+        sh.Clear();
+        for (uint32_t k = probes.rowStart[p]; k < probes.rowStart[p + 1] && k < probes.samples.size(); ++k)
         {
             const ProbeSample& sample = probes.samples[k];
             const RadiositySystem* system = sample.system < systems.size() ? systems[sample.system] : nullptr;
             if (system == nullptr || sample.patch >= system->PatchCount())
                 continue;
-            // The light that patch sends: its albedo-weighted light is what the gather reads, so the probe reads
-            // the same incident-plus-direct radiosity through the patch's irradiance and direct light.
-            const Rgb incident = system->GetIrradiance()[sample.patch];
-            const float channel[3] = {incident.r, incident.g, incident.b};
-            for (int c = 0; c < 3; ++c)
-            {
-                const float value = sample.weight * channel[c];
-                out[c * 4 + 0] += value * kShL0;
-                out[c * 4 + 1] += value * kShL1 * sample.direction.y;
-                out[c * 4 + 2] += value * kShL1 * sample.direction.z;
-                out[c * 4 + 3] += value * kShL1 * sample.direction.x;
-            }
+            // The light the patch sends towards the probe, as a light from its direction.
+            const Rgb& sent = system->GetRadiosity()[sample.patch];
+            sh.AddDirectionalLight(sample.direction, ColorRGBAf(sent.r * sample.weight, sent.g * sample.weight,
+                                                               sent.b * sample.weight, 1.0f));
         }
+        std::copy(sh.coefficients, sh.coefficients + ProbeSet::kOutputFloats,
+                  probes.outputs.begin() + std::ptrdiff_t(p * ProbeSet::kOutputFloats));
     }
+    ++probes.updateCounter;
 }
 
 void UpdateManager::ExecuteCommands()
@@ -343,7 +366,7 @@ void UpdateManager::RunPass()
     ExecuteCommands();
     for (auto& system : m_Systems)
         GatherDirectLight(*system);
-    SystemStepWork work{&m_Systems, m_BounceScale, m_IndirectOutputScale};
+    SystemStepWork work{&m_Systems, m_BounceScale, m_IndirectOutputScale, m_TemporalCoherenceThreshold};
     const int threads = m_ThreadGroup != nullptr ? std::max(1, m_ThreadGroup->GetNumThreads()) : 1;
     const uint32_t count = uint32_t(m_Systems.size());
     if (m_ThreadGroup == nullptr || count == 0)

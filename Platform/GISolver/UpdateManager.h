@@ -89,14 +89,21 @@ struct ProbeSample
     Vector3f direction;
 };
 
-// Probes with their samples; outputs 12 floats per probe (L1 SH, 4 per colour channel, red first).
+// Probes with their samples. Each pass writes 27 floats per probe into outputs: the L2 SH of the light
+// the probe gathers, convolved for diffuse lighting, nine coefficients per colour channel, red first.
 struct ProbeSet
 {
+    static constexpr size_t kOutputFloats = 27;
+
     Hash128 guid;
     std::vector<uint32_t> rowStart;
     std::vector<ProbeSample> samples;
     std::vector<Hash128> systems;
     std::vector<float> outputs;
+    // Counts the passes that wrote outputs.
+    int32_t updateCounter = 0;
+
+    size_t ProbeCount() const { return rowStart.empty() ? 0 : rowStart.size() - 1; }
 };
 
 class UpdateManager
@@ -117,6 +124,9 @@ public:
     void SetBounceScale(float scale);
     // What the output textures get of each patch's indirect light (1: all).
     void SetIndirectOutputScale(float scale);
+    // A system's output textures are written again only once some texel's light moved by more than the
+    // threshold in 8-bit steps (threshold / 255) from what they hold; 0 writes them at every pass.
+    void SetTemporalCoherenceThreshold(float threshold);
     // The environment every system sees through its open sky: six cube faces (+X, -X, +Y, -Y, +Z, -Z)
     // of resolution x resolution linear RGBA floats; cleared, no light comes from the sky.
     void SetEnvironment(const Hash128& guid, int resolution, const float* faces);
@@ -132,6 +142,10 @@ public:
     RadiositySystem* FindSystem(const Hash128& guid);
     ProbeSet* FindProbeSet(const Hash128& guid);
     const Light* FindLight(const Hash128& guid) const;
+    // Between passes (false while the worker runs, or without the probe set): counter, the update counter
+    // the caller read last, becomes the probe set's; when it changed, the outputs (floatCount at most) are
+    // copied into destination.
+    bool ReadProbeSetOutput(const Hash128& guid, int32_t& counter, float* destination, size_t floatCount) const;
     size_t GetLightCount() const { return m_Lights.size(); }
 
     // Starts the worker thread and the thread group's threads; passes and commands then run there.
@@ -161,6 +175,7 @@ private:
     std::vector<Light> m_Lights;
     float m_BounceScale = 1.0f;
     float m_IndirectOutputScale = 1.0f;
+    float m_TemporalCoherenceThreshold = 0.0f;
     int m_EnvironmentResolution = 0;
     std::vector<float> m_Environment;
     std::atomic<int> m_EnvironmentChanges{0};

@@ -593,3 +593,6 @@ uint32_t GetCameraClearBits(uint32_t mode, bool hasSkybox, bool colorOnly);
 
 // Pixel rounding of a camera rectangle.
 RectInt RectfToRectInt(const Rectf& rect);
+
+// The world-to-camera matrix of a cube face (0 +X, 1 -X, 2 +Y, 3 -Y, 4 +Z, 5 -Z) seen from the position.
+Matrix4x4f FaceWorldToCamera(int face, const Vector3f& position);

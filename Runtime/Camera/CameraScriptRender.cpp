@@ -82,6 +82,7 @@ void SetGlobalTexture(const FastPropertyName& name, RenderTexture* texture)
     if (ShaderPropertySheet* properties = GlobalProperties())
         properties->AssignTexture(TexturePropertyName(name.index), texture);
 }
+}  // namespace
 
 Matrix4x4f FaceWorldToCamera(int face, const Vector3f& position)
 {
@@ -97,7 +98,6 @@ Matrix4x4f FaceWorldToCamera(int face, const Vector3f& position)
         matrix.Get(row, 3) = translation;
     }
     return matrix;
-}
 }
 
 // Device state ---------------------------------------------------------------------------------

@@ -245,6 +245,8 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         if (node.lodFade != 0.0f)
             key.flags |= BatchKey::kLODFading | (node.lodFade < 0.0f ? BatchKey::kLODFadeNegative : 0u);
         key.lightmapIndices = node.LightmapIndices();
+        std::memcpy(key.lightmapScaleOffsets, node.lightmapScaleOffset, sizeof(node.lightmapScaleOffset));
+        std::memcpy(key.lightmapScaleOffsets + 4, node.realtimeLightmapScaleOffset, sizeof(node.realtimeLightmapScaleOffset));
         const LightingCalls& lighting = GetLightingCalls();
         const bool receivesShadows = (loop.loopFlags & kForwardLoopShadowedLight) != 0 &&
                                      lighting.receivesShadows(*loop.shadows, node);

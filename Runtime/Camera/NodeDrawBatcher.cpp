@@ -1,5 +1,7 @@
 #include "Runtime/Camera/NodeDrawBatcher.h"
 
+#include <cstring>
+
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -44,7 +46,8 @@ int BatchKey::Compare(const BatchKey& current, const BatchKey& next)
             return 6;
         return 1;
     }
-    if (current.lightmapIndices != next.lightmapIndices)
+    if (current.lightmapIndices != next.lightmapIndices ||
+        std::memcmp(current.lightmapScaleOffsets, next.lightmapScaleOffsets, sizeof(current.lightmapScaleOffsets)) != 0)
         return 14;
     return 0;
 }

@@ -40,10 +40,14 @@ struct BatchKey
     const GloamtexPass* pass = nullptr;
     uint32_t flags = 0xFFFFFFFFu;
     uint32_t lightmapIndices = 0;
+    // The baked, then the realtime lightmap scale and offset: renderers at different places of one lightmap
+    // never share a draw.
+    float lightmapScaleOffsets[8] = {1, 1, 0, 0, 1, 1, 0, 0};
     int32_t stencilRef = 0;
 
     // 0 when equal, else the code of the first difference: material 3, pass
-    // 4, flags 5 (odd negative scale), 6 (bit 18) or 1, lightmap indices 14.
+    // 4, flags 5 (odd negative scale), 6 (bit 18) or 1, lightmap indices or
+    // scale and offsets 14.
     static int Compare(const BatchKey& current, const BatchKey& next);
     // Then stencil reference bits 0-3 8, other stencil bits 1.
     static int CompareWithStencil(const BatchKey& current, const BatchKey& next);

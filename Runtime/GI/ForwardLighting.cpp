@@ -61,7 +61,13 @@ LightingEnvironment CaptureLightingEnvironment()
         if (probes->GetCellCount() > 0)
             environment.flags |= LightingEnvironment::kHasLightProbeCells;
     }
-    // The realtime probe coefficients come from the realtime GI runtime, which is not built: none.
+    // The realtime probe SH the GI runtime handed the probes counts fully while realtime GI runs.
+    if (probes != nullptr && probes->GetRealtimeCoefficients() != nullptr)
+    {
+        environment.realtimeCoefficients = probes->GetRealtimeCoefficients();
+        environment.realtimeCount = probes->GetRealtimeCount();
+        environment.realtimeWeight = lightmaps->GetGISettings().m_EnableRealtimeLightmaps ? 1.0f : 0.0f;
+    }
     return environment;
 }
 

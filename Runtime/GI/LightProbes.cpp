@@ -1,5 +1,10 @@
 #include "Runtime/GI/LightProbes.h"
 
+#include <algorithm>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Serialization/Hash128Transfer.h"
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -14,8 +19,45 @@ constinit ClassTypeRecord LightProbes::s_ClassTypeRecord{.base = &NamedObject::s
 
 LightProbes::LightProbes(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_Positions(label), m_HullRays(label), m_Cells(label), m_BakedCoefficients(label),
-      m_BakedOcclusion(label)
+      m_BakedOcclusion(label), m_ProbeSets(label)
 {
+}
+
+template<typename TransferFunction>
+void LightProbeSetRecord::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(hash, "m_Hash");
+    transfer.Transfer(firstProbe, "m_Offset");
+    transfer.Transfer(probeCount, "m_Size");
+}
+
+void SortProbeSetList(LightProbeSetList& list)
+{
+    std::sort(list.begin(), list.end(),
+              [](const LightProbeSetRecord& a, const LightProbeSetRecord& b) { return a.hash < b.hash; });
+}
+
+int32_t FindProbeSetFirstProbe(const LightProbeSetList& list, const Hash128& hash)
+{
+    const auto found = std::lower_bound(list.begin(), list.end(), hash,
+                                        [](const LightProbeSetRecord& a, const Hash128& b) { return a.hash < b; });
+    return found != list.end() && found->hash == hash ? found->firstProbe : -1;
+}
+
+void LightProbes::CollectProbeSetList(LightProbeSetList& list) const
+{
+    list.assign(m_ProbeSets.begin(), m_ProbeSets.end());
+    SortProbeSetList(list);
+}
+
+bool LightProbes::SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficients, int count)
+{
+    if (coefficients != nullptr && count != GetProbeCount())
+        return false;
+    m_RealtimeCoefficients = coefficients;
+    m_RealtimeCount = coefficients != nullptr ? count : 0;
+    GlobalCallbacks::Get().lightProbesChanged.Invoke();
+    return true;
 }
 
 void RegisterClass_LightProbes(ClassTypeRegistry& registry)
@@ -85,6 +127,7 @@ void LightProbes::TransferFields(TransferFunction& transfer)
     transfer.Transfer(m_Cells, "m_Cells", kAlignBytesFlag);
     transfer.Transfer(m_BakedCoefficients, "m_BakedCoefficients", kAlignBytesFlag);
     transfer.Transfer(m_BakedOcclusion, "m_BakedOcclusion", kAlignBytesFlag);
+    transfer.Transfer(m_ProbeSets, "m_ProbeSets", kAlignBytesFlag);
 }
 
 FENRA_IMPLEMENT_OBJECT_TRANSFERS(LightProbes, NamedObject)

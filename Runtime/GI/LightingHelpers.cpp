@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IOptionalModule.h"
 
 RectInt LightRectToPixels(const Rectf& rect, const RectInt& viewport, bool addViewportOffset)
 {
@@ -83,4 +85,10 @@ int32_t GetOcclusionRendererCount(const OcclusionCullingData& data)
 Object* GetOcclusionCullingSettings()
 {
     return GetGameManagerAt(kOcclusionCullingSettingsSlot);
+}
+
+void* CallOptionalModuleObject()
+{
+    IOptionalModule* module = GetIOptionalModule();
+    return module != nullptr ? module->OnRealtimeGIOutputChanged() : nullptr;
 }

@@ -2,7 +2,8 @@
 
 // Small pieces the lighting module's render-loop callers share: an
 // additional light's scissor rectangle from its screen rectangles, the
-// occlusion-culling data's scene lookups and the per-scene manager getter.
+// occlusion-culling data's scene lookups, the per-scene manager getter and
+// the call-through to the optional module.
 
 #include <cstdint>
 
@@ -51,6 +52,9 @@ int32_t GetOcclusionRendererCount(const OcclusionCullingData& data);
 
 // The scene's occlusion-culling settings manager (slot 24), or null.
 Object* GetOcclusionCullingSettings();
+
+// The optional module's answer to a change of the realtime GI output, or null without that module.
+void* CallOptionalModuleObject();
 
 // 1 for any non-zero value, else 0.
 inline int ToBool(int value)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/GIDebugViews.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 
 #include <cmath>
@@ -248,6 +249,7 @@ void GIModuleInitialize()
     InstallProjectors();
     ProxyVolumeManager::Create();
     GlobalCallbacks::Get().realtimeGIChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
+    GlobalCallbacks::Get().lightProbesChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
     InitializeRealtimeGI();
 }
 
@@ -259,7 +261,9 @@ void GIModuleCleanup()
     if (calls.shadowMaskActive == &IsShadowMaskActive)
         calls.shadowMaskActive = nullptr;
     CleanupRealtimeGI();
+    CleanupGIDebugMaterials();
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
+    GlobalCallbacks::Get().lightProbesChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();
     RemoveCullingGroups();
     RemoveReflectionProbeCapture();

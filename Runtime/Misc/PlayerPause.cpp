@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Modules/IAudio.h"
+#include "Runtime/Objects/Modules/IOptionalModule.h"
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -37,6 +38,8 @@ void SetPlayerPauseState(PlayerPauseState state, bool runCallbacks)
     bool paused = state != kPlayerRunning;
     if (IAudio* audio = GetIAudio())
         audio->SetApplicationPause(paused);
+    if (IOptionalModule* module = GetIOptionalModule())
+        module->SetApplicationPause(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetPause(state == kPlayerFullyPaused);
     if (void (*screenPaused)(bool) = GetEngineGraphicsCalls().screenPauseChanged)

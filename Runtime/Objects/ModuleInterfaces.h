@@ -19,6 +19,7 @@
     X(IEnlighten)                     /* EnlightenRuntimeManager */    \
     X(IIMGUI)                         /* IMGUIModule */                \
     X(ILighting)                      /* the lighting runtime */       \
+    X(IOptionalModule)                /* none in this build */         \
     X(IParticleSystem)                /* ParticlesModule */            \
     X(IPhysics)                       /* PhysicsModule */              \
     X(IPhysics2D)                     /* PhysicsManager2D */           \

@@ -137,6 +137,8 @@ struct PrecomputedSystem
     int atlasIndex = 0;
     std::vector<SystemRenderer> renderers;
     gisolver::RadiosityData data;
+    // Each patch's surface area.
+    std::vector<float> areas;
     std::vector<gisolver::SystemPatchMaterial> materials;
     std::vector<int32_t> charts;
 };
@@ -221,6 +223,7 @@ void BuildPatches(PrecomputedSystem& system, int atlasSize, int patchTexels)
         const float count = float(sum.texels);
         data.positions.push_back(sum.point / count);
         data.normals.push_back(Normalize(sum.normal));
+        system.areas.push_back(sum.area);
         system.materials.push_back({sum.u / count, sum.v / count, sum.material});
     }
     // Form factors: patch i gathers from every patch j it sees, cos_i cos_j A_j / (pi r^2 + A_j).
@@ -283,6 +286,20 @@ void BuildPatches(PrecomputedSystem& system, int atlasSize, int patchTexels)
     }
 }
 
+using DataFileContents = std::vector<std::pair<const char*, std::vector<uint8_t>>>;
+
+// The data's hash names its files (by extension): the hash of all of them together.
+void AddDataFiles(DataFileContents& contents, const std::string& folder, Hash128& dataHash,
+                  std::vector<BuiltDataFile>& files)
+{
+    std::vector<uint8_t> all;
+    for (const auto& [extension, bytes] : contents)
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    dataHash = HashOf(all.data(), all.size(), 0);
+    for (auto& [extension, bytes] : contents)
+        files.push_back({folder + "/" + GetGIDataFileRelativePath(dataHash, extension).c_str(), std::move(bytes)});
+}
+
 void WriteSystemFiles(const PrecomputedSystem& system, const Hash128& guid, const std::string& folder,
                       Hash128& dataHash, std::vector<BuiltDataFile>& files)
 {
@@ -303,7 +320,7 @@ void WriteSystemFiles(const PrecomputedSystem& system, const Hash128& guid, cons
         rgbx->Texels()[texel] =
             system.charts[texel] < 0 ? 0xFF000000u : 0xFF000000u | (uint32_t(system.charts[texel] + 1) * 0x9E3779u & 0xFFFFFFu);
 
-    std::vector<std::pair<const char*, std::vector<uint8_t>>> contents = {
+    DataFileContents contents = {
         {"iws.neo", StreamBytes([&](gisolver::IGeoStream& s) { return gisolver::WriteInputWorkspace(s, workspace); })},
         {"vis", StreamBytes([&](gisolver::IGeoStream& s) {
              return gisolver::WriteVisibilityData(s, visibility.data(), int32_t(visibility.size()));
@@ -323,13 +340,83 @@ void WriteSystemFiles(const PrecomputedSystem& system, const Hash128& guid, cons
     core.m_RadiosityPrecomp.Release();
     materials.m_ClusterMaterials.Release();
     materials.m_MaterialGuids.Release();
-    // The data's hash names its files: the hash of all of them together.
-    std::vector<uint8_t> all;
-    for (const auto& [extension, bytes] : contents)
-        all.insert(all.end(), bytes.begin(), bytes.end());
-    dataHash = HashOf(all.data(), all.size(), 0);
-    for (auto& [extension, bytes] : contents)
-        files.push_back({folder + "/" + GetGIDataFileRelativePath(dataHash, extension).c_str(), std::move(bytes)});
+    AddDataFiles(contents, folder, dataHash, files);
+}
+// One probe set over every light probe: each probe gathers from every patch of every system that faces it and
+// that it sees, with the patch's solid angle as its weight and the way to it as the light's direction.
+void WriteProbeSetFiles(const std::vector<Vector3f>& probes, const std::vector<const PrecomputedSystem*>& systems,
+                        const std::vector<Hash128>& systemGuids, const Hash128& guid, const std::string& folder,
+                        Hash128& dataHash, std::vector<BuiltDataFile>& files)
+{
+    std::vector<Vector3f> triangles;
+    for (const PrecomputedSystem* system : systems)
+        for (const SystemRenderer& renderer : system->renderers)
+            CollectWorldTriangles(*renderer.mesh, renderer.world, triangles);
+    gisolver::ProbeSet set;
+    set.guid = guid;
+    set.systems = systemGuids;
+    set.rowStart.push_back(0);
+    for (const Vector3f& probe : probes)
+    {
+        for (size_t s = 0; s < systems.size(); ++s)
+        {
+            const gisolver::RadiosityData& data = systems[s]->data;
+            for (uint32_t j = 0; j < data.PatchCount(); ++j)
+            {
+                const Vector3f toPatch = data.positions[j] - probe;
+                const float squared = Dot(toPatch, toPatch);
+                if (squared < 1e-10f)
+                    continue;
+                const float distance = std::sqrt(squared);
+                const float cosine = -Dot(data.normals[j], toPatch) / distance;
+                const float area = systems[s]->areas[j];
+                const float weight = cosine * area / (kFormFactorPi * squared + area);
+                if (cosine <= 0.0f || weight < kSmallestFormFactor ||
+                    !Visible(probe, data.positions[j] + data.normals[j] * 1e-3f, triangles))
+                    continue;
+                set.samples.push_back({uint32_t(s), j, weight, toPatch / distance});
+            }
+        }
+        set.rowStart.push_back(uint32_t(set.samples.size()));
+    }
+    gisolver::RadProbeSetCore core;
+    gisolver::EncodeRadProbeSetCore(set, core);
+    DataFileContents contents = {
+        {"rpc.neo", StreamBytes([&](gisolver::IGeoStream& s) { return gisolver::WriteRadProbeSetCore(s, core); })},
+        {"pos", StreamBytes([&](gisolver::IGeoStream& s) {
+             const uint32_t count = uint32_t(probes.size());
+             bool written = s.Write(&count, 4, 1) == 1;
+             for (const Vector3f& probe : probes)
+             {
+                 const float record[4] = {probe.x, probe.y, probe.z, 0.0f};
+                 written = written && s.Write(record, 4, 4) == 4;
+             }
+             return written;
+         })},
+    };
+    core.m_ProbeSetPrecomp.Release();
+    core.m_EntireProbeSetPrecomp.Release();
+    AddDataFiles(contents, folder, dataHash, files);
+}
+
+// The positions of the light probes the lightmap settings refer to (none without them).
+rapidjson::Value* SceneLightProbes(const BakeSceneObject& settings, const SceneIndex& scene,
+                                   std::vector<Vector3f>& positions)
+{
+    const BakeSceneObject* probes = scene.Find(LocalReference(SceneField(settings, "m_LightProbes")));
+    if (probes == nullptr || std::strcmp(SceneClassName(*probes), "LightProbes") != 0)
+        return nullptr;
+    if (const rapidjson::Value* list = SceneField(*probes, "m_Positions"); list != nullptr && list->IsArray())
+        for (const rapidjson::Value& position : list->GetArray())
+        {
+            const rapidjson::Value* x = JsonMember(position, "x");
+            const rapidjson::Value* y = JsonMember(position, "y");
+            const rapidjson::Value* z = JsonMember(position, "z");
+            positions.emplace_back(x != nullptr && x->IsNumber() ? x->GetFloat() : 0.0f,
+                                   y != nullptr && y->IsNumber() ? y->GetFloat() : 0.0f,
+                                   z != nullptr && z->IsNumber() ? z->GetFloat() : 0.0f);
+        }
+    return const_cast<rapidjson::Value*>(probes->description);
 }
 }  // namespace
 
@@ -441,10 +528,34 @@ bool PrecomputeRealtimeGI(rapidjson::Document& document, const std::function<con
                      VectorValue(renderer.scaleOffset, allocator), allocator);
         }
     }
+    rapidjson::Value probeSetEntries(rapidjson::kArrayType);
+    std::vector<Vector3f> probePositions;
+    rapidjson::Value* lightProbes = SceneLightProbes(BakeSceneObject{settings, nullptr}, scene, probePositions);
+    if (lightProbes != nullptr && !probePositions.empty() && !systems.empty())
+    {
+        std::vector<const PrecomputedSystem*> probeSystems;
+        std::vector<Hash128> systemGuids;
+        for (const auto& [atlasIndex, system] : systems)
+        {
+            probeSystems.push_back(&system);
+            systemGuids.push_back(HashOfText(scenePath + "#system " + std::to_string(atlasIndex)));
+        }
+        Hash128 probeSetHash;
+        WriteProbeSetFiles(probePositions, probeSystems, systemGuids, HashOfText(scenePath + "#probes"), folder,
+                           probeSetHash, files);
+        probeSetEntries.PushBack(HashValue(probeSetHash, allocator), allocator);
+        rapidjson::Value record(rapidjson::kObjectType);
+        record.AddMember("m_Hash", HashValue(probeSetHash, allocator), allocator);
+        record.AddMember("m_Offset", 0, allocator);
+        record.AddMember("m_Size", int(probePositions.size()), allocator);
+        rapidjson::Value records(rapidjson::kArrayType);
+        records.PushBack(record, allocator);
+        SetField(*lightProbes, "m_ProbeSets", std::move(records), allocator);
+    }
     rapidjson::Value mapping(rapidjson::kObjectType);
     mapping.AddMember("m_Renderers", rendererEntries, allocator);
     mapping.AddMember("m_Systems", systemEntries, allocator);
-    mapping.AddMember("m_Probesets", rapidjson::Value(rapidjson::kArrayType), allocator);
+    mapping.AddMember("m_Probesets", probeSetEntries, allocator);
     mapping.AddMember("m_SystemAtlases", atlasEntries, allocator);
     mapping.AddMember("m_TerrainChunks", rapidjson::Value(rapidjson::kArrayType), allocator);
     SetField(*settings, "m_EnlightenSceneMapping", std::move(mapping), allocator);

@@ -77,6 +77,25 @@ TEST(OutputTexture, SharedExponentTexelsDecodeToTheValuesPacked)
     }
 }
 
+// Linear projects decode rgb * 5 * a to the light; gamma projects decode rgb * 5 * a^(1/2.2) to its gamma form.
+TEST(OutputTexture, RGBMTexelsDecodeToTheLightInTheProjectsColourSpace)
+{
+    const float cases[][3] = {{0.1f, 0.05f, 0.0f}, {1, 0.5f, 0.25f}, {0.7f, 0.7f, 0.7f}, {3.0f, 1.5f, 0.75f}, {4.9f, 0, 1}};
+    for (const auto& value : cases)
+        for (bool gamma : {false, true})
+        {
+            uint8_t texel[4];
+            EncodeRGBM(value[0], value[1], value[2], gamma, texel);
+            const float multiplier = 5.0f * std::pow(float(texel[3]) / 255.0f, gamma ? 1.0f / 2.2f : 1.0f);
+            for (int c = 0; c < 3; ++c)
+            {
+                const float expected = gamma ? std::pow(value[c], 1.0f / 2.2f) : value[c];
+                EXPECT_NEAR(float(texel[c]) / 255.0f * multiplier, expected, multiplier / 255.0f + 1e-3f)
+                    << (gamma ? "gamma " : "linear ") << value[0] << " channel " << c;
+            }
+        }
+}
+
 TEST(OutputTexture, TheWorkerWritesEachTexelsPatchIntoTheTexturesBeforeAFlushReturns)
 {
     gisolver_test::BoxRoom room = gisolver_test::MakeBoxRoom();

@@ -135,10 +135,21 @@ TEST(RadiosityTest, AProbeSetReadsTheLightOfItsSystemsPatches)
         manager.UpdatePass();
     const ProbeSet* set = manager.FindProbeSet(Hash128(9, 9));
     ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->outputs.size(), 24u);
+    ASSERT_EQ(set->outputs.size(), 2u * ProbeSet::kOutputFloats);
+    // Red first: the red wall sends more red than green.
     EXPECT_GT(set->outputs[0], 0.0f);
+    EXPECT_GT(set->outputs[0], 2.0f * set->outputs[9]);
     EXPECT_LT(set->outputs[3], 0.0f) << "the light comes from -x";
-    EXPECT_EQ(set->outputs[12], 0.0f) << "the second probe has no samples";
+    EXPECT_EQ(set->outputs[27], 0.0f) << "the second probe has no samples";
+    int32_t counter = 0;
+    float first[ProbeSet::kOutputFloats] = {};
+    ASSERT_TRUE(manager.ReadProbeSetOutput(Hash128(9, 9), counter, first, ProbeSet::kOutputFloats));
+    EXPECT_EQ(counter, 4) << "one per pass";
+    EXPECT_EQ(first[0], set->outputs[0]);
+    first[0] = -1.0f;
+    ASSERT_TRUE(manager.ReadProbeSetOutput(Hash128(9, 9), counter, first, ProbeSet::kOutputFloats));
+    EXPECT_EQ(first[0], -1.0f) << "an unchanged counter copies nothing";
+    EXPECT_FALSE(manager.ReadProbeSetOutput(Hash128(1, 1), counter, first, ProbeSet::kOutputFloats));
     manager.RemoveProbeSet(Hash128(9, 9));
     EXPECT_FALSE(manager.IsProbeSetRegistered(Hash128(9, 9)));
 }

@@ -69,6 +69,8 @@ TEST(BatchKeyTest, TheFirstDifferenceGivesItsCode)
         {"receives shadows", [](BatchKey& k, const void*) { k.flags |= BatchKey::kReceivesShadows; }, 6},
         {"sub-shader", [](BatchKey& k, const void*) { k.flags = 4; }, 1},
         {"lightmap indices", [](BatchKey& k, const void*) { k.lightmapIndices = 0; }, 14},
+        {"realtime lightmap offset", [](BatchKey& k, const void*) { k.lightmapScaleOffsets[6] = 0.5f; }, 14},
+        {"baked lightmap scale", [](BatchKey& k, const void*) { k.lightmapScaleOffsets[0] = 0.5f; }, 14},
         {"nothing", [](BatchKey&, const void*) {}, 0},
     };
     for (const Case& c : cases)

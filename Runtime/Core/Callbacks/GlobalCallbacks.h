@@ -79,7 +79,7 @@ struct GlobalCallbacks
     CallbackArray<SceneHandle, SceneHandle> activeSceneChanged;                        // 56: previous, new
     CallbackArray<SceneHandle, SceneHandle> scenesMerged;                              // 57: source, destination
     CallbackArray<> realtimeGIChanged;                                                 // 58: the scene's realtime GI data changed
-    CallbackArray<> reserved59;
+    CallbackArray<> lightProbesChanged;                                                // 59: the light probes' realtime SH changed
     CallbackArray<bool> afterLoadingIntegration;                                       // 60
     CallbackArray<> reserved61;
 

@@ -7,7 +7,10 @@
 #include "Platform/Host/ProcessInfo.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GI/LightingHelpers.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/GI/Enlighten/GITextureInspector.h"
 #include "Runtime/GI/Enlighten/GIThreadGroup.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
@@ -53,9 +56,11 @@ EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(PlatformHo
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
-    // The solver lets go of every system before their data and atlases go.
+    TakeBackProbeOutput();
+    // The solver lets go of every system and probe set before their data and atlases go.
     m_RadiosityData.UnloadUnusedSystems([this](const Hash128& hash) { return IsSystemRegistered(hash); });
-    RemoveAllSystems(true);
+    m_RadiosityData.UnloadUnusedProbeSets([this](const Hash128& hash) { return IsProbeSetRegistered(hash); });
+    RemoveAllSystemsAndProbeSets(true);
     DestroyUpdateManager();
     m_AlbedoRenderQueue.clear();
     m_AlbedoApplyQueue.clear();
@@ -104,7 +109,7 @@ void EnlightenRuntimeManager::DestroyUpdateManager()
 
 void EnlightenRuntimeManager::RecreateUpdateManager()
 {
-    RemoveAllSystems(false);
+    RemoveAllSystemsAndProbeSets(false);
     DestroyUpdateManager();
     // The systems' atlas references went with them.
     ReleaseUnusedAtlases();
@@ -120,7 +125,10 @@ void EnlightenRuntimeManager::RecreateUpdateManager()
     m_LightSetHash = Hash128();
     m_EnvironmentHash = Hash128();
     UpdateSolverSettings(true);
-    SyncWithLoadedData();
+    LightProbeSetList list(kMemTempAlloc);
+    if (const LightmapSettings* settings = GetLightmapSettings(); settings != nullptr && settings->GetLightProbes())
+        settings->GetLightProbes()->CollectProbeSetList(list);
+    SyncWithLoadedData(list);
     PublishRealtimeLightmaps();
 }
 
@@ -129,12 +137,16 @@ void EnlightenRuntimeManager::UpdateSolverSettings(bool force)
     const LightmapSettings* settings = GetLightmapSettings();
     const float bounceScale = settings != nullptr ? settings->GetGISettings().m_BounceScale : 1.0f;
     const float outputScale = settings != nullptr ? settings->GetGISettings().m_IndirectOutputScale : 1.0f;
-    if (!force && bounceScale == m_SentBounceScale && outputScale == m_SentIndirectOutputScale)
+    const float threshold = settings != nullptr ? settings->GetGISettings().m_TemporalCoherenceThreshold : 1.0f;
+    if (!force && bounceScale == m_SentBounceScale && outputScale == m_SentIndirectOutputScale &&
+        threshold == m_SentTemporalCoherenceThreshold)
         return;
     m_SentBounceScale = bounceScale;
     m_SentIndirectOutputScale = outputScale;
+    m_SentTemporalCoherenceThreshold = threshold;
     m_UpdateManager->SetBounceScale(bounceScale);
     m_UpdateManager->SetIndirectOutputScale(outputScale);
+    m_UpdateManager->SetTemporalCoherenceThreshold(threshold);
 }
 
 void EnlightenRuntimeManager::UpdateRealtimeGI()
@@ -151,8 +163,15 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
         return;
     // The atlases the last pass wrote go up while the worker is idle, so that no upload reads texels
     // the solver is writing.
-    UploadAtlases();
+    const bool uploaded = UploadAtlases();
+    const bool probesChanged = ReadProbeOutputs();
+    if (probesChanged)
+        ++m_ProbeOutputUpdateCounter;
     ReleaseUnusedAtlases();
+    if (uploaded || probesChanged)
+        CallOptionalModuleObject();
+    if (probesChanged)
+        GlobalCallbacks::Get().lightProbesChanged.Invoke();
     const int queued = int(m_AlbedoRenderQueue.size());
     const int previous = m_PreviousAlbedoQueueLength;
     m_PreviousAlbedoQueueLength = queued;
@@ -297,6 +316,8 @@ void CleanupRealtimeGI()
     if (callbacks.slots[kPlayerLoopGlobalIlluminationUpdate] == &UpdateRealtimeGIStep)
         callbacks.slots[kPlayerLoopGlobalIlluminationUpdate] = nullptr;
     SetIEnlighten(nullptr);
+    if (HasGITextureInspector())
+        ReleaseHeldTexture(GetGITextureInspector());
     FENRA_DELETE(s_Manager, kMemGI);
     s_Manager = nullptr;
     gisolver::SetLogHandler(nullptr);

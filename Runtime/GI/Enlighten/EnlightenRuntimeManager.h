@@ -19,6 +19,7 @@
 #include "Runtime/GI/Enlighten/RadiosityDataStore.h"
 
 #include "Runtime/GI/Enlighten/LightFalloff.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Utilities/Hash128.h"
@@ -99,6 +100,13 @@ public:
     // Data hashes of the systems registered with the solver.
     const HashList& GetRegisteredSystems() const { return m_SystemSet; }
     bool IsSystemRegistered(const Hash128& dataHash) const;
+    const HashList& GetRegisteredProbeSets() const { return m_ProbeSetSet; }
+    bool IsProbeSetRegistered(const Hash128& dataHash) const;
+    // One SH record per light probe of the scene: what the solver's probe sets gathered, handed to the
+    // scene's light probes.
+    const dynamic_array<SphericalHarmonicsL2>& GetProbeOutput() const { return m_ProbeOutput; }
+    // The frames whose probe outputs changed.
+    int GetProbeOutputUpdateCount() const { return m_ProbeOutputUpdateCounter; }
     // Loads the systems' files not yet in the store; -1 once the budget ran out, else the time left.
     int LoadSystemData(const core::string& folder, const HashList& hashes, int budgetMs);
     int LoadProbeSetData(const core::string& folder, const HashList& hashes, int budgetMs);
@@ -128,8 +136,20 @@ private:
                        bool addOnly);
     bool AddSystem(const Hash128& dataHash);
     void RemoveSystem(const Hash128& dataHash);
-    void RemoveAllSystems(bool releaseData);
-    void SyncWithLoadedData();
+    void RemoveAllSystemsAndProbeSets(bool releaseData);
+    void SyncWithLoadedData(const LightProbeSetList& list);
+    // Probe sets: the registered ones made equal to the wanted ones where the light probes hold them.
+    void UpdateProbeSets(const HashList& wanted, bool releaseRemovedData, const LightProbeSetList& list);
+    bool AddProbeSet(const Hash128& dataHash, const LightProbeSetList& list);
+    void RemoveProbeSet(const Hash128& dataHash);
+    // The probe-set list and the probe output's size from the scene's light probes.
+    void RefreshProbeOutput(LightProbeSetList& list);
+    void ResizeProbeOutput(size_t count);
+    // The probe output to the scene's light probes (taken when it has one record per probe), or away.
+    void HandOverProbeOutput();
+    void TakeBackProbeOutput();
+    // Copies the outputs of the probe sets the solver updated; true when one was.
+    bool ReadProbeOutputs();
     void PublishRealtimeLightmaps();
     bool ProcessAlbedoRenderQueue(int budgetMs);
     void ApplyAlbedoQueue();
@@ -157,6 +177,7 @@ private:
     // The bounce scale last sent; negative until the first.
     float m_SentBounceScale = -1.0f;
     float m_SentIndirectOutputScale = -1.0f;
+    float m_SentTemporalCoherenceThreshold = -1.0f;
     bool m_SceneLoadPending = false;
     int m_SolverPasses = 0;
     LightFalloffTableReference m_FalloffTable;
@@ -171,6 +192,21 @@ private:
     std::map<Hash128, Hash128> m_GuidToDataHash;
     std::map<Hash128, AtlasedSystem*> m_Systems;
     std::map<Hash128, AtlasEntry*> m_Atlases;
+    // Registered probe sets: by data hash (with its content hash), data hash to GUID, GUID to its place in
+    // the probe output and the solver's update counter last read.
+    struct RegisteredProbeSet
+    {
+        int32_t firstProbe = 0;
+        int32_t probeCount = 0;
+        int32_t counter = 0;
+    };
+    HashList m_ProbeSetSet{kMemGI};
+    std::map<Hash128, Hash128> m_ProbeSetGuids;
+    std::map<Hash128, RegisteredProbeSet> m_ProbeSets;
+    dynamic_array<SphericalHarmonicsL2> m_ProbeOutput{kMemGI};
+    // The light probes holding the probe output (instance id, 0: none).
+    int32_t m_ProbeOutputHolder = 0;
+    int m_ProbeOutputUpdateCounter = 0;
     // Sorted, unique system GUIDs.
     std::vector<Hash128> m_AlbedoRenderQueue;
     std::vector<Hash128> m_AlbedoApplyQueue;

@@ -15,6 +15,7 @@
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/FenraGPUTexture.h"
+#include "Runtime/GI/GIInputHashes.h"
 #include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GI/MetaPass.h"
@@ -202,16 +203,20 @@ void EnlightenRuntimeManager::UpdateSceneSystems(int32_t sceneHandle, bool addit
     const core::string folder(giDataFolder != nullptr ? giDataFolder : "");
     LoadSystemData(folder, systems, INT_MAX);
     LoadProbeSetData(folder, probeSets, INT_MAX);
+    LightProbeSetList list(kMemTempAlloc);
+    RefreshProbeOutput(list);
     if (m_UpdateManager == nullptr)
         RecreateUpdateManager();
     UpdateSystems(systems, !additive, mapping, additive);
+    UpdateProbeSets(probeSets, !additive, list);
     m_RadiosityData.CommitNewlyLoaded();
     if (!additive)
     {
         m_RadiosityData.UnloadSystemsNotIn(systems);
         m_RadiosityData.UnloadProbeSetsNotIn(probeSets);
     }
-    SyncWithLoadedData();
+    SyncWithLoadedData(list);
+    HandOverProbeOutput();
     PublishRealtimeLightmaps();
 }
 
@@ -224,11 +229,12 @@ bool EnlightenRuntimeManager::IsSystemRegistered(const Hash128& dataHash) const
            m_UpdateManager->IsSystemRegistered(found->second);
 }
 
-void EnlightenRuntimeManager::SyncWithLoadedData()
+void EnlightenRuntimeManager::SyncWithLoadedData(const LightProbeSetList& list)
 {
     if (m_UpdateManager == nullptr)
         RecreateUpdateManager();
     UpdateSystems(m_RadiosityData.GetLoadedSystems(), true, ActiveMapping(), false);
+    UpdateProbeSets(m_RadiosityData.GetLoadedProbeSets(), true, list);
 }
 
 void EnlightenRuntimeManager::UpdateSystems(const HashList& wanted, bool releaseRemovedData,
@@ -328,11 +334,13 @@ void EnlightenRuntimeManager::RemoveSystem(const Hash128& dataHash)
     EraseSorted(m_AlbedoApplyQueue, guid);
 }
 
-void EnlightenRuntimeManager::RemoveAllSystems(bool releaseData)
+void EnlightenRuntimeManager::RemoveAllSystemsAndProbeSets(bool releaseData)
 {
     const HashList none(kMemTempAlloc);
-    if (m_UpdateManager != nullptr)
-        UpdateSystems(none, releaseData, nullptr, false);
+    if (m_UpdateManager == nullptr)
+        return;
+    UpdateSystems(none, releaseData, nullptr, false);
+    UpdateProbeSets(none, releaseData, LightProbeSetList(kMemTempAlloc));
 }
 
 // Atlases --------------------------------------------------------------------------------------------
@@ -471,19 +479,6 @@ void EnlightenRuntimeManager::UpdateAllAlbedo()
         InsertSorted(m_AlbedoRenderQueue, guid);
 }
 
-namespace
-{
-// Gamma to linear for an emission colour, above 1 by the power 2.2.
-float EmissionToLinear(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    return value == 1.0f ? 1.0f : std::pow(value, 2.2f);
-}
-}  // namespace
-
 bool EnlightenRuntimeManager::UpdateRendererEmission(int32_t rendererInstanceID, const ColorRGBAf& emission)
 {
     const EnlightenSceneMapping* mapping = ActiveMapping();
@@ -495,7 +490,7 @@ bool EnlightenRuntimeManager::UpdateRendererEmission(int32_t rendererInstanceID,
     if (data == nullptr || data->GetDynamicMaterialWorkspace() == nullptr || data->GetEmissiveTextureData() == nullptr ||
         data->GetEmissiveBuffer() == nullptr || data->materialData == nullptr)
         return false;
-    const gisolver::Rgb linear{EmissionToLinear(emission.r), EmissionToLinear(emission.g), EmissionToLinear(emission.b)};
+    const gisolver::Rgb linear{SRGBToLinear(emission.r), SRGBToLinear(emission.g), SRGBToLinear(emission.b)};
     const size_t lookupSize = gisolver::CalcMaterialGuidsLookupWorkspaceSize(*data->materialData);
     void* lookup = gisolver::GeoAllocate(lookupSize, 16,
                                          "Enlighten::CalcMaterialGuidsLookupWorkspaceSize(radData->materialData) 16");

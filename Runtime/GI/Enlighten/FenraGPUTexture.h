@@ -30,6 +30,7 @@ public:
     void BeginFrame() override {}
     void EndFrame() override {}
     bool HasTextureFormat(int32_t format) const override { return m_TextureFormat == format; }
+    bool IsGammaColorSpace() const override { return m_ColorSpace == 0; }
 
     int32_t GetWidth() const { return m_Width; }
     int32_t GetHeight() const { return m_Height; }

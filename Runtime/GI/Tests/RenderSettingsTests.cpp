@@ -1,17 +1,22 @@
 // The render settings: the stored form of version 8 and the upgrades of
 // older data, the consistency repairs, the ambient probe and the default spot
-// cookie; the sky's sphere.
+// cookie; the sky's sphere; the GI hash of a material.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GI/GIInputHashes.h"
 #include "Runtime/GI/RenderSettings.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/GI/SkyboxDrawing.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Serialization/MathTransfers.h"
@@ -168,3 +173,38 @@ TEST(SkyboxSphereTest, TheRefinedSphereIsWholeTrianglesOfUnitPositions)
         EXPECT_NEAR(Magnitude(v), 1.0f, 1e-5f);
 }
 }  // namespace
+
+// The material hash sees what realtime GI reads of a material, in any order of its properties.
+TEST(MaterialGIHashTest, PropertiesInAnyOrderHashAlikeAndEachChangeOfValueOrKeywordShows)
+{
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    const auto produce = [] {
+        return static_cast<Material*>(Object::ProduceObject(Material::s_ClassTypeRecord, &Material::s_ClassTypeRecord, 0,
+                                                            kMemBaseObject, kCreateObjectDefault));
+    };
+    const int colour = FastPropertyName::GetID("_Color");
+    const int gloss = FastPropertyName::GetID("_Glossiness");
+    const int cutoff = FastPropertyName::GetID("_Cutoff");
+    Material* first = produce();
+    first->GetSavedProperties().m_Colors[colour] = ColorRGBAf(1, 0, 0, 1);
+    first->GetSavedProperties().m_Floats[gloss] = 0.25f;
+    first->GetSavedProperties().m_Floats[cutoff] = 0.5f;
+    // The same values under other ids: the entries sort by their hashes, not by the properties.
+    Material* second = produce();
+    second->GetSavedProperties().m_Floats[FastPropertyName::GetID("_Metallic")] = 0.5f;
+    second->GetSavedProperties().m_Floats[FastPropertyName::GetID("_Bumpiness")] = 0.25f;
+    second->GetSavedProperties().m_Colors[FastPropertyName::GetID("_TintColor")] = ColorRGBAf(1, 0, 0, 1);
+    EXPECT_TRUE(ComputeMaterialGIHash(first).IsValid());
+    EXPECT_EQ(ComputeMaterialGIHash(first), ComputeMaterialGIHash(second));
+    EXPECT_EQ(ComputeMaterialGIHash(nullptr), Hash128());
+
+    const Hash128 before = ComputeMaterialGIHash(second);
+    second->GetSavedProperties().m_Colors.begin()->second = ColorRGBAf(0, 1, 0, 1);
+    const Hash128 recoloured = ComputeMaterialGIHash(second);
+    EXPECT_NE(recoloured, before);
+    second->EnableKeyword("_EMISSION");
+    EXPECT_NE(ComputeMaterialGIHash(second), recoloured);
+    DestroyAndFreeObject(first);
+    DestroyAndFreeObject(second);
+}

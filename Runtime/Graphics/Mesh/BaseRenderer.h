@@ -130,6 +130,8 @@ public:
     // Takes a reference to the sheet (null clears) and drops the old one.
     void SetCustomProperties(ShaderPropertySheet* properties);
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
+    // "m_LightmapTilingOffset": x, y scale, z, w offset.
+    const float* GetLightmapScaleOffset() const { return m_LightmapScaleOffset; }
     uint16_t GetRealtimeLightmapIndex() const { return m_RealtimeLightmapIndex; }
     // The baked index in the low half of the word, the realtime one in the high half.
     uint32_t GetLightmapIndexWord() const { return uint32_t(m_LightmapIndex) | uint32_t(m_RealtimeLightmapIndex) << 16; }
