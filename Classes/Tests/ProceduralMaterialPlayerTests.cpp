@@ -1,7 +1,8 @@
 // A procedural material on a quad in the running player, drawn on llvmpipe:
 // the quad shows the placeholder's red until the procedural system has
 // generated its texture on the worker, then the graph's gradient; a script
-// that changes an input and rebuilds the textures changes the pixels.
+// that changes an input and rebuilds the textures changes the pixels; a
+// texture a script gives an image input is what the graph reads.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/ProceduralMaterial.h"
 #include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/SubstanceLinking.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PresentedFrame.h"
@@ -44,10 +47,18 @@ std::string Scalars(float a, float b, float c, float d)
            std::to_string(c) + R"(, "scalar[3]": )" + std::to_string(d);
 }
 
-// A camera, and a quad of 8 x 8 units showing the procedural material's texture, with further components.
-std::string ProceduralQuadScene(const TemporaryFolder& content, std::vector<std::string> quadComponents = {})
+// The tiles' inputs as the material stores them.
+std::string TilesInputs()
 {
-    const std::string graph = content.WriteFile("Tiles.graph.json", kTilesGraph);
+    return Input("$outputsize", 8, 1, Scalars(4, 4, 0, 0)) + ", " + Input("tint", 3, 2, Scalars(0, 0.5f, 1, 1));
+}
+
+// A camera, and a quad of 8 x 8 units showing the procedural material's
+// texture (of the graph and the material's inputs), with further components.
+std::string ProceduralQuadScene(const TemporaryFolder& content, std::vector<std::string> quadComponents = {},
+                                const char* graphText = kTilesGraph, const std::string& inputs = TilesInputs())
+{
+    const std::string graph = content.WriteFile("Tiles.graph.json", graphText);
     SceneDocument scene;
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
     const int64_t archive =
@@ -62,8 +73,7 @@ std::string ProceduralQuadScene(const TemporaryFolder& content, std::vector<std:
                               "m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]},
         "m_Textures": [)" + SceneDocument::Reference(texture) + R"(], "m_SubstancePackage": )" +
                     SceneDocument::Reference(archive) + R"(, "m_PrototypeName": "Tiles", "m_LoadingBehavior": 1,
-        "m_Inputs": [)" + Input("$outputsize", 8, 1, Scalars(4, 4, 0, 0)) + ", " +
-                    Input("tint", 3, 2, Scalars(0, 0.5f, 1, 1)) + "]}}");
+        "m_Inputs": [)" + inputs + "]}}");
     scene.AddObject(R"({"class": "ProceduralTexture", "fields": {"m_Name": "Tiles_diffuse", "m_SubstanceMaterial": )" +
                     SceneDocument::Reference(material) + R"(, "m_SubstanceTextureUID": 42949672960, "Format": 1}})");
     scene.AddGameObject("Main Camera",
@@ -135,6 +145,8 @@ public:
         const FenraEngine::Vector4 read = material->GetProceduralVector(tint);
         const float values[4] = {read.x, read.y, read.z, read.w};
         std::copy(std::begin(values), std::end(values), s_TintReport.readBack);
+        // The rebuild computes on one processor.
+        FenraEngine::ProceduralMaterial::set_substanceProcessorUsage(FenraEngine::ProceduralProcessorUsage::One);
         material->RebuildTextures();
         s_TintReport.processingAfterRebuild = material->get_isProcessing();
     }
@@ -222,6 +234,13 @@ TEST_F(ProceduralTintThroughTheDevice, AnInputSetFromAScriptRegeneratesTheTextur
     EXPECT_FLOAT_EQ(s_TintReport.readBack[2], 0.0f);
     EXPECT_TRUE(s_TintReport.processingAfterRebuild);
     RunUntilGenerated(game);
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfClass(::ProceduralMaterial::s_ClassTypeRecord, materials, false);
+    ASSERT_EQ(materials.size(), 1u);
+    const LinkedSubstance* linked =
+        static_cast<::ProceduralMaterial*>(materials[0])->GetSubstanceData().linkedSubstance.get();
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(prockit::RenderGetProcessorSlotsInUse(linked->handle), 1) << "the script's processor usage";
     const PresentedFrame after = RunFramesCapturingTheLast(game, 3);
     ASSERT_FALSE(after.rgba.empty());
 
@@ -259,5 +278,106 @@ TEST_F(ProceduralTintThroughTheDevice, ARenderersOwnCopyGeneratesIntoItsOwnTextu
     ASSERT_EQ(textures.size(), 2u) << "the copy made its own";
     EXPECT_EQ(shared->GetOutputRecord().uploadState, kProceduralUploadGenerated);
     EXPECT_EQ(shared->GetBakedData().size(), sharedPixels.size()) << "the shared texture is left as it was";
+    game.Stop();
+}
+
+namespace
+{
+// The picture input's texture, 4 x 4.
+const char kPictureGraph[] = R"({"graphs": [{"name": "Tiles",
+  "inputs": [{"name": "$outputsize", "uid": 1, "type": 8, "default": [2, 2]},
+             {"name": "picture", "uid": 2, "type": 5}],
+  "nodes": [{"id": "i", "kind": "image", "input": "picture"}],
+  "outputs": [{"name": "diffuse", "uid": 10, "usage": 0, "node": "i"}]}]})";
+
+std::string PictureInputs()
+{
+    return Input("$outputsize", 8, 1, Scalars(2, 2, 0, 0)) + R"(, {"name": "picture", "type": 8, "internalType": 5,
+             "internalIdentifier": 2, "flags": 8, "alteredTexturesUID": [10], "value": {}})";
+}
+
+// What the picture script saw, read by the test.
+struct PictureReport
+{
+    bool give = false;
+    bool readBack = false;
+};
+PictureReport s_PictureReport;
+
+// Once asked: gives its quad's procedural material a 2 x 2 picture (blue,
+// green along the bottom row; yellow, magenta along the top) and rebuilds.
+class ProceduralPictureGiver : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        if (!s_PictureReport.give)
+            return;
+        s_PictureReport.give = false;
+        auto* renderer = static_cast<FenraEngine::Renderer*>(get_gameObject()->GetComponent<FenraEngine::Renderer>());
+        auto* material = dynamic_cast<FenraEngine::ProceduralMaterial*>(renderer->get_sharedMaterial());
+        if (material == nullptr)
+            return;
+        auto* picture = orrery::New<FenraEngine::Texture2D>();
+        picture->Construct(2, 2, FenraEngine::TextureFormat::RGBA32, false);
+        picture->SetPixel(0, 0, FenraEngine::Color(0, 0, 1, 1));
+        picture->SetPixel(1, 0, FenraEngine::Color(0, 1, 0, 1));
+        picture->SetPixel(0, 1, FenraEngine::Color(1, 1, 0, 1));
+        picture->SetPixel(1, 1, FenraEngine::Color(1, 0, 1, 1));
+        picture->Apply();
+        orrery::String* name = orrery::String::New("picture");
+        material->SetProceduralTexture(name, picture);
+        s_PictureReport.readBack = material->GetProceduralTexture(name) == picture;
+        material->RebuildTextures();
+    }
+};
+const orrery::MethodDefinition kPictureGiverMethods[] = {ORRERY_METHOD(ProceduralPictureGiver, Update)};
+const orrery::ClassDefinition kPictureGiverClasses[] = {{.namespaceName = "", .name = "ProceduralPictureGiver",
+                                                         ORRERY_CLASS(ProceduralPictureGiver),
+                                                         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                                         .methods = kPictureGiverMethods}};
+const orrery::AssemblyDefinition kPictureGiverAssembly{"ProceduralPictureTests", kPictureGiverClasses};
+}
+
+TEST(ProceduralImageInputThroughTheDevice, ATextureGivenFromAScriptIsThePictureTheGraphReads)
+{
+    orrery::RegisterAssembly(kPictureGiverAssembly);
+    s_PictureReport = PictureReport{};
+    TemporaryFolder content;
+    GameTestScene game{{"ProceduralPictureTests.dll"}};
+    ASSERT_TRUE(game.Build(ProceduralQuadScene(
+        content, {SceneDocument::Script("ProceduralPictureTests.dll:ProceduralPictureGiver")}, kPictureGraph,
+        PictureInputs())));
+    ASSERT_TRUE(game.Start());
+    RunUntilGenerated(game);
+    ProceduralTexture* texture = FindTilesTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetOutputRecord().uploadState, kProceduralUploadGenerated);
+    const PresentedFrame before = RunFramesCapturingTheLast(game, 3);
+    ASSERT_FALSE(before.rgba.empty());
+    const uint8_t* unset = WorldPixel(before, 3, 3);
+    EXPECT_EQ((std::vector<int>{unset[0], unset[1], unset[2]}), (std::vector<int>{255, 0, 0}))
+        << "an image input without a texture reads opaque red";
+
+    s_PictureReport.give = true;
+    game.RunFrames(1);
+    EXPECT_TRUE(s_PictureReport.readBack);
+    RunUntilGenerated(game);
+    const PresentedFrame after = RunFramesCapturingTheLast(game, 3);
+    ASSERT_FALSE(after.rgba.empty());
+    struct Corner
+    {
+        float x, y;
+        int rgb[3];
+    };
+    // Each corner of the quad shows its texel of the picture, upright.
+    for (const Corner& corner : {Corner{-3, -3, {0, 0, 255}}, Corner{3, -3, {0, 255, 0}}, Corner{-3, 3, {255, 255, 0}},
+                                 Corner{3, 3, {255, 0, 255}}})
+    {
+        SCOPED_TRACE(testing::Message() << corner.x << ", " << corner.y);
+        const uint8_t* pixel = WorldPixel(after, corner.x, corner.y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[c], corner.rgb[c], 8) << c;
+    }
     game.Stop();
 }

@@ -12,7 +12,8 @@
 // A render handle, made from a linked binary, holds input values, computes
 // the requested outputs synchronously on the calling thread and hands each
 // one to the context's output callback as RGBA8 pixels of every mip level,
-// allocated through the context's allocator. It keeps evaluated graph outputs
+// allocated through the context's allocator. An image input's pixels are
+// asked of the context's image callback while the graphs that read it compute. It keeps evaluated graph outputs
 // for reuse as long as they fit its memory budget.
 //
 // Every operation answers 0 on success, a non-zero status otherwise.
@@ -86,15 +87,28 @@ struct OutputDescriptor
     uint8_t mipCount = 0;
 };
 
+// The pixels of an image input: RGBA, 8 bits a channel, rows from the top.
+struct InputImage
+{
+    int width = 0;
+    int height = 0;
+    const uint8_t* pixels = nullptr;
+};
+
 struct RenderHandle;
 using AllocateFunction = void* (*)(size_t size, size_t alignment);
 using OutputCallback = void (*)(void* userData, uint32_t uid, void* pixels, const OutputDescriptor& descriptor);
+// Fills the image of the source set on an image input; non-zero when there is
+// none. The pixels must stay valid until the computation returns.
+using ImageInputCallback = int (*)(void* userData, const void* source, InputImage* image);
 
-// What render handles made with it call back: the allocator of output pixels and the output callback.
+// What render handles made with it call back: the allocator of output
+// pixels, the output callback and the image input callback.
 struct RenderContext
 {
     AllocateFunction allocate = nullptr;
     OutputCallback output = nullptr;
+    ImageInputCallback image = nullptr;
     void* userData = nullptr;
 };
 
@@ -127,7 +141,8 @@ int RenderHandleInit(RenderHandle** handle, RenderContext* context, const uint8_
 void RenderReleaseHandle(RenderHandle* handle);
 // Non-zero past the last input.
 int RenderGetInputDescription(RenderHandle* handle, uint32_t index, InputDescription* description);
-// Types 0-3 read floats, 4 and 8-10 int32 values; a hint carries no value.
+// Types 0-3 read floats, 4 and 8-10 int32 values; type 5 (image) takes the
+// caller's source, handed back to the image callback; a hint carries no value.
 int RenderSetInput(RenderHandle* handle, uint32_t flags, uint32_t index, int internalType, const void* value);
 int RenderRequestOutputs(RenderHandle* handle, uint32_t flags, const uint32_t* uids, uint32_t count);
 int RenderCompute(RenderHandle* handle);

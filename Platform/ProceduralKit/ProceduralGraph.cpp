@@ -38,6 +38,7 @@ const std::vector<KindForm>& KindForms()
         {"levels", NodeKind::Levels, {"source"}, {{"low", {0}}, {"high", {1}}, {"gamma", {1}}}, nullptr, {}},
         {"blur", NodeKind::Blur, {"source"}, {{"radius", {1}}}, nullptr, {}},
         {"normal", NodeKind::NormalFromHeight, {"source"}, {{"strength", {1}}}, nullptr, {}},
+        {"image", NodeKind::Image, {}, {{"input", {0}}}, nullptr, {}},
     };
     return forms;
 }
@@ -139,6 +140,14 @@ bool ParseNode(const rapidjson::Value& value, Graph& graph, std::string& error)
                 error = "node \"" + node.id + "\": \"" + parameterForm.key + "\" is no number and names no input";
                 return false;
             }
+        }
+        // Only an image node reads an image input, and it reads nothing else.
+        const bool readsImage = parameter.input >= 0 && graph.inputs[size_t(parameter.input)].type == kImageInputType;
+        if (readsImage != (node.kind == NodeKind::Image))
+        {
+            error = "node \"" + node.id + "\": \"" + parameterForm.key + "\" " +
+                    (readsImage ? "names an image input" : "names no image input");
+            return false;
         }
         node.parameters.push_back(parameter);
     }
@@ -294,6 +303,7 @@ private:
         case NodeKind::Levels: Levels(node, out); break;
         case NodeKind::Blur: Blur(node, out); break;
         case NodeKind::NormalFromHeight: Normal(node, out); break;
+        case NodeKind::Image: Image(node, out); break;
         }
         return out;
     }
@@ -413,6 +423,42 @@ private:
                 pixel[1] = 0.5f - 0.5f * dy / length;
                 pixel[2] = 0.5f + 0.5f / length;
                 pixel[3] = 1;
+            }
+    }
+
+    // The input's image scaled to the output size (bilinear between texel
+    // centres, edges clamped) and kept upright: its rows come from the top,
+    // the output's from the bottom. Transparent black without an image.
+    void Image(const GraphNode& node, Layer& out) const
+    {
+        const size_t index = size_t(node.parameters[0].input);
+        if (index >= m_Inputs.images.size())
+            return;
+        const InputImage& image = m_Inputs.images[index];
+        if (image.pixels == nullptr || image.width < 1 || image.height < 1)
+            return;
+        const auto texel = [&](int x, int y, int c)
+        {
+            x = std::clamp(x, 0, image.width - 1);
+            y = image.height - 1 - std::clamp(y, 0, image.height - 1);
+            return float(image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + size_t(c)]) / 255.0f;
+        };
+        for (int y = 0; y < m_Height; ++y)
+            for (int x = 0; x < m_Width; ++x)
+            {
+                const float sx = (float(x) + 0.5f) * float(image.width) / float(m_Width) - 0.5f;
+                const float sy = (float(y) + 0.5f) * float(image.height) / float(m_Height) - 0.5f;
+                const int x0 = int(std::floor(sx));
+                const int y0 = int(std::floor(sy));
+                const float fx = sx - float(x0);
+                const float fy = sy - float(y0);
+                float* pixel = &out[(size_t(y) * size_t(m_Width) + size_t(x)) * 4];
+                for (int c = 0; c < 4; ++c)
+                {
+                    const float top = texel(x0, y0, c) + (texel(x0 + 1, y0, c) - texel(x0, y0, c)) * fx;
+                    const float bottom = texel(x0, y0 + 1, c) + (texel(x0 + 1, y0 + 1, c) - texel(x0, y0 + 1, c)) * fx;
+                    pixel[c] = top + (bottom - top) * fy;
+                }
             }
     }
 

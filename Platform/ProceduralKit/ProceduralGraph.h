@@ -2,7 +2,7 @@
 
 // The procedural texture engine's graphs: a package (JSON, built by the data
 // builder) holds named graphs, each with inputs, nodes (noise, gradient,
-// blend, levels, blur, normal from height) and outputs naming a node.
+// blend, levels, blur, normal from height, image) and outputs naming a node.
 //
 //     {"graphs": [{"name": "Rock",
 //       "inputs": [{"name": "grain", "uid": 1, "type": 0, "default": [0.5], "minimum": 0, "maximum": 1}],
@@ -11,15 +11,23 @@
 //       "outputs": [{"name": "height", "uid": 10, "usage": 3, "node": "l"}]}]}
 //
 // A node parameter is a number, an array of numbers, or the name of an input
-// whose value it takes. Parsing checks every reference; evaluation is a pure
-// function of the graph, the input values and the size, safe on any thread.
+// whose value it takes. An image node reads an image input (type 5):
+//
+//     {"id": "i", "kind": "image", "input": "pattern"}
+//
+// Parsing checks every reference; evaluation is a pure function of the graph,
+// the input values and images and the size, safe on any thread.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Platform/ProceduralKit/ProceduralEngine.h"
+
 namespace prockit
 {
+inline constexpr int kImageInputType = 5;
+
 enum class NodeKind
 {
     Noise,
@@ -28,6 +36,7 @@ enum class NodeKind
     Levels,
     Blur,
     NormalFromHeight,
+    Image,
 };
 
 // A node parameter: constant components, or an input's value.
@@ -42,7 +51,7 @@ struct GraphInput
 {
     std::string name;
     uint32_t uid = 0;
-    // The engine's input types: 0-3 float to float4, 4 integer, 8-10 integer2 to integer4.
+    // The engine's input types: 0-3 float to float4, 4 integer, 5 image, 8-10 integer2 to integer4.
     int type = 0;
     float defaults[4] = {0, 0, 0, 0};
     float minimum = 0;
@@ -92,12 +101,14 @@ struct Package
 bool ParsePackage(const char* text, size_t size, Package& package, std::string& error);
 
 // Input values by input index; an input without a value takes its default.
+// Images by input index; an image node without one reads transparent black.
 struct InputValues
 {
     std::vector<std::vector<float>> values;
+    std::vector<InputImage> images;
 };
 
-// One output's pixels: RGBA, 8 bits a channel, rows from the top.
+// One output's pixels: RGBA, 8 bits a channel, rows from the bottom as textures keep them.
 struct OutputImage
 {
     uint32_t uid = 0;

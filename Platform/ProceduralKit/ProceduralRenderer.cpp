@@ -42,6 +42,10 @@ struct HandleInput
     size_t index = 0;
     InputDescription description;
     float values[4] = {0, 0, 0, 0};
+    // An image input's source and the number of the set that gave it, so
+    // that outputs of an image set anew are computed anew.
+    const void* image = nullptr;
+    uint64_t imageSet = 0;
 };
 
 struct CachedImage
@@ -102,6 +106,17 @@ struct RenderHandle
     size_t cachedBytes = 0;
     uint64_t memoryBudget = kDefaultMemoryBudget;
     int processorSlots = 32;
+    uint64_t imageSets = 0;
+
+    const HandleInput* FindInput(size_t instance, size_t graph, size_t index) const
+    {
+        for (const HandleInput& each : inputs)
+        {
+            if (each.instance == instance && each.graph == graph && each.index == index)
+                return &each;
+        }
+        return nullptr;
+    }
 
     // The value of a graph input: fixed, set on the handle, or its default.
     std::vector<float> InputValue(size_t instance, size_t graph, size_t index) const
@@ -111,11 +126,8 @@ struct RenderHandle
         const auto fixed = program.fixedInputs.find(linked.inputUIDs[graph][index]);
         if (fixed != program.fixedInputs.end())
             return {float(fixed->second[0]), float(fixed->second[1]), float(fixed->second[2]), float(fixed->second[3])};
-        for (const HandleInput& each : inputs)
-        {
-            if (each.instance == instance && each.graph == graph && each.index == index)
-                return {each.values[0], each.values[1], each.values[2], each.values[3]};
-        }
+        if (const HandleInput* each = FindInput(instance, graph, index))
+            return {each->values[0], each->values[1], each->values[2], each->values[3]};
         return {input.defaults[0], input.defaults[1], input.defaults[2], input.defaults[3]};
     }
 
@@ -133,6 +145,7 @@ struct RenderHandle
     {
         const Graph& graph = program.instances[source.instance].package.graphs[source.graph];
         InputValues values;
+        values.images.resize(graph.inputs.size());
         int sizeLog2[2] = {kDefaultSideLog2, kDefaultSideLog2};
         std::string key = std::to_string(source.instance) + "/" + std::to_string(source.graph) + "/" +
                           std::to_string(source.packageUID);
@@ -144,6 +157,8 @@ struct RenderHandle
                     sizeLog2[side] = std::clamp(int(values.values.back()[size_t(side)]), 0, kLargestSideLog2);
             for (float value : values.values.back())
                 key += "/" + std::to_string(value);
+            if (const HandleInput* input = FindInput(source.instance, source.graph, i))
+                key += "/image" + std::to_string(input->imageSet);
         }
         for (auto it = cache.begin(); it != cache.end(); ++it)
         {
@@ -152,6 +167,15 @@ struct RenderHandle
                 cache.splice(cache.begin(), cache, it);
                 return &cache.front().image;
             }
+        }
+        // Images are asked for only when the graph computes.
+        for (size_t i = 0; i < graph.inputs.size(); ++i)
+        {
+            const HandleInput* input = FindInput(source.instance, source.graph, i);
+            if (graph.inputs[i].type != kImageInputType || input == nullptr || input->image == nullptr)
+                continue;
+            if (context->image == nullptr || context->image(context->userData, input->image, &values.images[i]) != 0)
+                return nullptr;
         }
         std::vector<OutputImage> images;
         std::string error;
@@ -276,6 +300,17 @@ int RenderSetInput(RenderHandle* handle, uint32_t flags, uint32_t index, int int
     if (handle == nullptr || index >= handle->inputs.size())
         return kRenderUnknownInput;
     HandleInput& input = handle->inputs[index];
+    if (internalType == kImageInputType || input.description.type == kImageInputType)
+    {
+        if (internalType != input.description.type)
+            return kRenderUnsupportedType;
+        if ((flags & kRenderHint) == 0)
+        {
+            input.image = value;
+            input.imageSet = ++handle->imageSets;
+        }
+        return kRenderOk;
+    }
     const int kind = ComponentKind(internalType);
     if (kind == 0 || ComponentKind(input.description.type) == 0)
         return kRenderUnsupportedType;

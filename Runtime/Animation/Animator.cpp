@@ -996,12 +996,12 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         AnimationPlayable* real = RealSource(*source, output->GetSourceOutputPort());
         if (real == nullptr)
             continue;
-        PassEntry* entry = nullptr;
-        for (PassEntry& existing : entries)
-            if (existing.animator == animator)
-                entry = &existing;
+        // The animator remembers its entry of this pass (checked, so a stale index from another pass is ignored).
+        const size_t known = animator->m_PassEntryIndex;
+        PassEntry* entry = known < entries.size() && entries[known].animator == animator ? &entries[known] : nullptr;
         if (entry == nullptr)
         {
+            animator->m_PassEntryIndex = entries.size();
             entries.emplace_back();
             entry = &entries.back();
             entry->animator = animator;
@@ -1076,7 +1076,7 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
 
 void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evaluate)(PassEntry&))
 {
-    // Each job touches one animator's data; animators that share a graph, or a graph that must stay on the
+    // Each job touches its animators' data only; animators that share a graph, or a graph that must stay on the
     // main thread, are evaluated here in order instead.
     struct GraphOwner
     {
@@ -1087,22 +1087,26 @@ void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evalu
     dynamic_array<GraphOwner> owners(kMemTempAlloc);
     for (size_t e = 0; e < entries.size() && parallel; ++e)
         for (const AnimationPlayable* source : entries[e].sources)
-        {
-            const PlayableGraph* graph = source->GetGraph();
-            if (graph == nullptr || !graph->CanAllEvaluateOnWorkerThread())
-                parallel = false;
-            auto owner = std::find_if(owners.begin(), owners.end(), [&](const GraphOwner& o) { return o.graph == graph; });
-            if (owner == owners.end())
-                owners.push_back({graph, e});
-            else if (owner->entry != e)
-                parallel = false;
-        }
+            owners.push_back({source->GetGraph(), e});
+    std::sort(owners.begin(), owners.end(), [](const GraphOwner& a, const GraphOwner& b) {
+        return std::less<const PlayableGraph*>()(a.graph, b.graph);
+    });
+    for (size_t i = 0; i < owners.size() && parallel; ++i)
+    {
+        const bool first = i == 0 || owners[i - 1].graph != owners[i].graph;
+        if (first)
+            parallel = owners[i].graph != nullptr && owners[i].graph->CanAllEvaluateOnWorkerThread();
+        else
+            parallel = owners[i - 1].entry == owners[i].entry;
+    }
     if (!parallel)
     {
         for (PassEntry& entry : entries)
             evaluate(entry);
         return;
     }
+    // A few animators a job: a job per animator costs more to hand out than a small rig takes to evaluate.
+    constexpr size_t kAnimatorsPerJob = 8;
     struct Batch
     {
         dynamic_array<PassEntry>* entries;
@@ -1112,9 +1116,11 @@ void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evalu
     ScheduleParallelJob(
         handle, [](void* userData, unsigned index) {
             auto* work = static_cast<Batch*>(userData);
-            work->evaluate((*work->entries)[index]);
+            const size_t end = std::min(work->entries->size(), (size_t(index) + 1) * kAnimatorsPerJob);
+            for (size_t e = size_t(index) * kAnimatorsPerJob; e < end; ++e)
+                work->evaluate((*work->entries)[e]);
         },
-        &batch, int(entries.size()), nullptr);
+        &batch, int((entries.size() + kAnimatorsPerJob - 1) / kAnimatorsPerJob), nullptr);
     WaitForJob(handle);
 }
 
@@ -1362,20 +1368,29 @@ void Animator::WritePose()
     const Transform* root = GetTransform();
     const ValueArray& values = *m_EvaluationOutput->values;
     const ValueArrayMask& written = *m_EvaluationOutput->written;
+    // Targets are looked up again only after some object was released; one found gone is forgotten.
+    const uint32_t released = Object::GetReleasedObjectCount();
+    const bool verify = released != m_TargetsVerifiedAt;
+    m_TargetsVerifiedAt = released;
+    const auto live = [verify](TransformTarget& target) -> Transform* {
+        if (verify)
+            target.transform = target.Resolve();
+        return target.transform;
+    };
     for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
         if (written.m_PositionValues[i] && m_PositionTargets[i].transform != root)
-            if (Transform* t = m_PositionTargets[i].Resolve())
+            if (Transform* t = live(m_PositionTargets[i]))
                 t->SetLocalPosition(ToVector(values.m_PositionValues[i]));
     for (uint32_t i = 0; i < m_RotationTargets.size(); ++i)
         if (written.m_QuaternionValues[i] && m_RotationTargets[i].transform != root)
-            if (Transform* t = m_RotationTargets[i].Resolve())
+            if (Transform* t = live(m_RotationTargets[i]))
             {
                 const math::float4& q = values.m_QuaternionValues[i];
                 t->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
             }
     for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
         if (written.m_ScaleValues[i] && m_ScaleTargets[i].transform != root)
-            if (Transform* t = m_ScaleTargets[i].Resolve())
+            if (Transform* t = live(m_ScaleTargets[i]))
                 t->SetLocalScale(ToVector(values.m_ScaleValues[i]));
 }
 

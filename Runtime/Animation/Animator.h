@@ -236,6 +236,10 @@ private:
     dynamic_array<Renderer*> m_CullingRenderers{kMemAnimation};
     int m_MaxLayerCount = 0;
     bool m_Visible = true;
+    // Where the animator's entry of the pass being collected stands (CollectEntries).
+    size_t m_PassEntryIndex = 0;
+    // The released-object count when WritePose last looked its targets up; the count never starts at its largest.
+    uint32_t m_TargetsVerifiedAt = UINT32_MAX;
     uint32_t m_CallbackFlags = 0;
     float m_Speed = 1.0f;
     bool m_FireEvents = true;

@@ -85,6 +85,12 @@ void StopSceneLoading()
 
 const ProceduralLoadingCalls* s_ProceduralCalls = nullptr;
 
+void AddProceduralSystemPendingLoad()
+{
+    if (s_ProceduralCalls != nullptr)
+        s_ProceduralCalls->addPendingLoad();
+}
+
 bool IsProceduralSystemProcessing()
 {
     return s_ProceduralCalls != nullptr && s_ProceduralCalls->isProcessing();
@@ -107,7 +113,7 @@ constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
                                         .afterWorldLoaded = &ResetAfterSceneChange,
                                         .resetLevelTime = &ResetLevelTime,
                                         .asyncUploadStep = &AsyncUploadStep,
-                                        .addProceduralPendingLoad = nullptr,
+                                        .addProceduralPendingLoad = &AddProceduralSystemPendingLoad,
                                         .isProceduralProcessing = &IsProceduralSystemProcessing,
                                         .updateProcedural = &UpdateProceduralSystem};
 } // namespace

@@ -9,10 +9,12 @@ void InstallScenePlayerCalls();
 void RemoveScenePlayerCalls();
 
 // What the procedural system (a layer above) answers scene loading while it
-// exists: whether it still has work, and its update (background loads skip
+// exists: a load that may bring procedural materials begins (loading
+// thread), whether it still has work, and its update (background loads skip
 // the animation step). Null while there is no system.
 struct ProceduralLoadingCalls
 {
+    void (*addPendingLoad)();
     bool (*isProcessing)();
     void (*update)(bool skipAnimation);
 };

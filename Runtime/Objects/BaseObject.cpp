@@ -68,6 +68,7 @@ struct LiveObjectCacheEntry
 constexpr uint32_t kLiveObjectCacheBits = 10;
 constinit LiveObjectCacheEntry s_LiveObjectCache[1u << kLiveObjectCacheBits] = {};
 constinit std::atomic<uint32_t> s_ReleasesOffTheMainThread{0};
+constinit std::atomic<uint32_t> s_ReleasedObjects{0};
 constinit uint32_t s_ReleasesOffTheMainThreadSeen = 0;
 
 LiveObjectCacheEntry& LiveObjectCacheEntryOf(int instanceID)
@@ -292,6 +293,7 @@ void Object::ReleaseInstanceID(Object& object)
     {
         s_InstanceIDMap->erase(found);
         ForgetCachedLiveObject(object.m_InstanceID);
+        s_ReleasedObjects.fetch_add(1, std::memory_order_release);
     }
 
     object.CleanupBeforeDestroy();
@@ -326,6 +328,11 @@ Object* Object::FindLiveObject(int instanceID)
     if (object != nullptr)
         entry = {instanceID, object};
     return object;
+}
+
+uint32_t Object::GetReleasedObjectCount()
+{
+    return s_ReleasedObjects.load(std::memory_order_acquire);
 }
 
 bool Object::IsInstanceIDKnown(int instanceID)

@@ -153,6 +153,9 @@ public:
     // The live object with the id, or null; takes the map lock, except for
     // the main thread's lookups of objects it found before.
     static Object* FindLiveObject(int instanceID);
+    // Counts every object that left the map (any thread): while it stands
+    // still, an object found live before still is.
+    static uint32_t GetReleasedObjectCount();
     // The map holds the id, or the persistent manager has it on disk.
     static bool IsInstanceIDKnown(int instanceID);
     // Sets to 0 every id of the array that a live object has.

@@ -83,7 +83,10 @@ protected:
         prockit::LinkerReleaseHandle(linker);
         prockit::LinkerReleaseContext(context);
     }
-    void Push() { ASSERT_EQ(prockit::LinkerPushAssembly(linker, kPackage, sizeof(kPackage) - 1), 0); }
+    void Push(const std::string& package = kPackage)
+    {
+        ASSERT_EQ(prockit::LinkerPushAssembly(linker, package.data(), package.size()), 0);
+    }
     uint32_t AddOutput(uint32_t source, int mipCount)
     {
         uint32_t uid = 0;
@@ -202,6 +205,85 @@ TEST_F(ProceduralEngineTest, EvaluatedOutputsAreKeptOnlyWithinTheBudget)
     resources.memoryBudget = 1;
     ASSERT_EQ(prockit::RenderSetResources(handle, resources), 0);
     EXPECT_EQ(prockit::RenderGetCachedBytes(handle), 0u) << "an idle handle keeps nothing";
+}
+
+namespace
+{
+// An image input's source: its texels, or a failure.
+struct ImageSource
+{
+    std::vector<uint8_t> texels;
+    int width = 0;
+    bool fail = false;
+};
+
+// The outputs, and the sources the image callback was asked for.
+struct ImageCalls
+{
+    Outputs outputs;
+    std::vector<const void*> asked;
+};
+
+int AnswerImage(void* userData, const void* source, prockit::InputImage* image)
+{
+    static_cast<ImageCalls*>(userData)->asked.push_back(source);
+    const auto& answer = *static_cast<const ImageSource*>(source);
+    if (answer.fail)
+        return 1;
+    *image = prockit::InputImage{answer.width, 1, answer.texels.data()};
+    return 0;
+}
+
+void KeepOutputOfImages(void* userData, uint32_t uid, void* pixels, const prockit::OutputDescriptor& descriptor)
+{
+    KeepOutput(&static_cast<ImageCalls*>(userData)->outputs, uid, pixels, descriptor);
+}
+}
+
+TEST_F(ProceduralEngineTest, AnImageInputIsAskedOfTheCallbackForItsSourceAndComputedAnewWhenSetAgain)
+{
+    Push(R"({"graphs": [{"name": "Picture",
+      "inputs": [{"name": "$outputsize", "uid": 1, "type": 8, "default": [1, 0]},
+                 {"name": "picture", "uid": 2, "type": 5}, {"name": "grain", "uid": 3}],
+      "nodes": [{"id": "i", "kind": "image", "input": "picture"}],
+      "outputs": [{"name": "raw", "uid": 10, "node": "i"}]}]})");
+    const uint32_t uid = AddOutput(10, 1);
+    ImageSource red{{255, 0, 0, 255, 255, 0, 0, 255}, 2};
+    ImageSource green{{0, 255, 0, 255}, 1};
+    ImageCalls calls;
+    renderContext.image = &AnswerImage;
+    renderContext.output = &KeepOutputOfImages;
+    renderContext.userData = &calls;
+    LinkAndInit();
+    // Inputs: the size, the picture, the grain.
+    constexpr uint32_t kPicture = 1;
+    const auto compute = [&]
+    {
+        calls = ImageCalls{};
+        EXPECT_EQ(prockit::RenderRequestOutputs(handle, prockit::kRenderRequest, &uid, 1), 0);
+        return prockit::RenderCompute(handle);
+    };
+
+    ASSERT_EQ(prockit::RenderSetInput(handle, 0, kPicture, 5, &red), 0);
+    ASSERT_EQ(compute(), 0);
+    ASSERT_EQ(calls.outputs.levelZero.size(), 1u);
+    EXPECT_EQ(calls.outputs.levelZero[0], red.texels);
+    EXPECT_EQ(calls.asked, std::vector<const void*>{&red});
+
+    ASSERT_EQ(prockit::RenderSetInput(handle, 0, kPicture, 5, &green), 0);
+    ASSERT_EQ(compute(), 0);
+    ASSERT_EQ(calls.outputs.levelZero.size(), 1u);
+    EXPECT_EQ(calls.outputs.levelZero[0], (std::vector<uint8_t>{0, 255, 0, 255, 0, 255, 0, 255}))
+        << "scaled to the size";
+
+    green.fail = true;
+    ASSERT_EQ(prockit::RenderSetInput(handle, 0, kPicture, 5, &green), 0);
+    EXPECT_NE(compute(), 0) << "a source the callback cannot give fails the computation";
+    EXPECT_TRUE(calls.outputs.levelZero.empty());
+
+    const float grain[4] = {1, 0, 0, 0};
+    EXPECT_NE(prockit::RenderSetInput(handle, 0, kPicture, 0, grain), 0) << "numbers on an image input";
+    EXPECT_NE(prockit::RenderSetInput(handle, 0, kPicture + 1, 5, &red), 0) << "an image on a number input";
 }
 
 TEST_F(ProceduralEngineTest, BadCallsAreRefusedWithAStatus)

@@ -102,6 +102,37 @@ TEST(ProceduralGraph, NoiseIsDeterministicTilesAndChangesWithTheSeed)
     EXPECT_LT(largest, 64);
 }
 
+TEST(ProceduralGraph, AnImageNodeScalesItsInputsImageAndReadsBlackWithoutOne)
+{
+    const prockit::Package package = Parse(R"({"graphs": [{"name": "Picture",
+      "inputs": [{"name": "picture", "uid": 1, "type": 5}],
+      "nodes": [{"id": "i", "kind": "image", "input": "picture"},
+                {"id": "l", "kind": "levels", "source": "i", "low": 0, "high": 0.5}],
+      "outputs": [{"name": "raw", "uid": 10, "node": "i"}, {"name": "bright", "uid": 11, "node": "l"}]}]})");
+    const prockit::Graph& graph = package.graphs[0];
+    // Two texels in a row: red on the left, half blue on the right.
+    const uint8_t texels[] = {255, 0, 0, 255, 0, 0, 128, 255};
+    prockit::InputValues inputs;
+    inputs.images = {prockit::InputImage{2, 1, texels}};
+
+    const std::vector<prockit::OutputImage> same = EvaluateAll(graph, 2, 1, inputs);
+    ASSERT_EQ(same.size(), 2u);
+    EXPECT_EQ(same[0].pixels, std::vector<uint8_t>(std::begin(texels), std::end(texels))) << "an equal size copies";
+    EXPECT_EQ(Pixel(same[1], 1, 0)[2], 255) << "later nodes read the image";
+
+    // Four across: the outer texels keep the edge colours, the inner ones blend a quarter of the way.
+    const std::vector<prockit::OutputImage> wide = EvaluateAll(graph, 4, 2, inputs);
+    ASSERT_EQ(wide.size(), 2u);
+    EXPECT_EQ(Pixel(wide[0], 0, 1)[0], 255);
+    EXPECT_EQ(Pixel(wide[0], 1, 0)[0], 191);
+    EXPECT_EQ(Pixel(wide[0], 2, 0)[2], 96);
+    EXPECT_EQ(Pixel(wide[0], 3, 1)[2], 128);
+
+    const std::vector<prockit::OutputImage> none = EvaluateAll(graph, 2, 2);
+    ASSERT_EQ(none.size(), 2u);
+    EXPECT_EQ(none[0].pixels, std::vector<uint8_t>(16, 0));
+}
+
 TEST(ProceduralGraph, MalformedPackagesAndSizesAreRefusedWithTheirReason)
 {
     struct Case
@@ -122,6 +153,14 @@ TEST(ProceduralGraph, MalformedPackagesAndSizesAreRefusedWithTheirReason)
          "lacks its uid"},
         {R"({"graphs": [{"name": "G", "nodes": [{"id": "b", "kind": "gradient", "direction": "diagonal"}], "outputs": []}]})",
          "unknown direction"},
+        {R"({"graphs": [{"name": "G", "inputs": [{"name": "grain", "uid": 1}],
+             "nodes": [{"id": "i", "kind": "image", "input": "grain"}], "outputs": []}]})",
+         "\"input\" names no image input"},
+        {R"({"graphs": [{"name": "G", "nodes": [{"id": "i", "kind": "image"}], "outputs": []}]})",
+         "\"input\" names no image input"},
+        {R"({"graphs": [{"name": "G", "inputs": [{"name": "picture", "uid": 1, "type": 5}],
+             "nodes": [{"id": "n", "kind": "noise", "scale": "picture"}], "outputs": []}]})",
+         "\"scale\" names an image input"},
     };
     for (const Case& c : cases)
     {

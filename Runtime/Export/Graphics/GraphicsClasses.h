@@ -130,10 +130,14 @@ inline constexpr MethodDefinition kProceduralMaterialMethods[] = {
     ORRERY_METHOD(ProceduralMaterial, SetProceduralFloat),
     ORRERY_METHOD(ProceduralMaterial, GetProceduralVector),
     ORRERY_METHOD(ProceduralMaterial, SetProceduralVector),
+    ORRERY_METHOD(ProceduralMaterial, GetProceduralTexture),
+    ORRERY_METHOD(ProceduralMaterial, SetProceduralTexture),
     ORRERY_METHOD(ProceduralMaterial, HasProceduralProperty),
     ORRERY_METHOD(ProceduralMaterial, RebuildTextures),
     ORRERY_METHOD(ProceduralMaterial, RebuildTexturesImmediately),
     ORRERY_METHOD(ProceduralMaterial, get_isProcessing),
+    ORRERY_METHOD(ProceduralMaterial, get_substanceProcessorUsage),
+    ORRERY_METHOD(ProceduralMaterial, set_substanceProcessorUsage),
 };
 
 inline constexpr MethodDefinition kTexture2DMethods[] = {
@@ -233,7 +237,7 @@ inline constexpr MethodDefinition kImmediateGuiMethods[] = {
          .methods = graphics_tables::kImmediateGuiMethods, .staticSize = sizeof(ImmediateGui::Statics),               \
          .staticFields = graphics_tables::kImmediateGuiStaticFields},                                                  \
         FENRA_GRAPHICS_ENUM(TextureFormat), FENRA_GRAPHICS_ENUM(FilterMode), FENRA_GRAPHICS_ENUM(TextureWrapMode),        \
-        FENRA_GRAPHICS_ENUM(ColorSpace),                                                                              \
+        FENRA_GRAPHICS_ENUM(ColorSpace), FENRA_GRAPHICS_ENUM(ProceduralProcessorUsage),                               \
         {.namespaceName = "FenraEngine", .name = "Shader", ORRERY_CLASS(Shader), .parent = &orrery::ClassOf<Object>,  \
          .typeAttributes = graphics_tables::kSealed, .methods = graphics_tables::kShaderMethods},                      \
         {.namespaceName = "FenraEngine", .name = "Material", ORRERY_CLASS(Material),                                  \

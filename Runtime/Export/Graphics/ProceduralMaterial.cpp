@@ -1,6 +1,7 @@
 #include "Runtime/Export/Graphics/ProceduralMaterial.h"
 
 #include "Platform/Orrery/InternalCall.h"
+#include "Runtime/Export/Graphics/Texture.h"
 
 namespace FenraEngine
 {
@@ -36,6 +37,20 @@ void ProceduralMaterial::SetProceduralVector(orrery::String* inputName, Vector4 
     s_Call(this, inputName, &value);
 }
 
+Texture2D* ProceduralMaterial::GetProceduralTexture(orrery::String* inputName)
+{
+    static orrery::InternalCall<Texture2D*(ProceduralMaterial*, orrery::String*)> s_Call(
+        "FenraEngine.ProceduralMaterial::GetProceduralTexture(System.String)");
+    return s_Call(this, inputName);
+}
+
+void ProceduralMaterial::SetProceduralTexture(orrery::String* inputName, Texture2D* value)
+{
+    static orrery::InternalCall<void(ProceduralMaterial*, orrery::String*, Texture2D*)> s_Call(
+        "FenraEngine.ProceduralMaterial::SetProceduralTexture(System.String,FenraEngine.Texture2D)");
+    s_Call(this, inputName, value);
+}
+
 bool ProceduralMaterial::HasProceduralProperty(orrery::String* inputName)
 {
     static orrery::InternalCall<int32_t(ProceduralMaterial*, orrery::String*)> s_Call(
@@ -61,5 +76,18 @@ bool ProceduralMaterial::get_isProcessing()
     static orrery::InternalCall<int32_t(ProceduralMaterial*)> s_Call(
         "FenraEngine.ProceduralMaterial::get_isProcessing()");
     return s_Call(this) != 0;
+}
+
+ProceduralProcessorUsage ProceduralMaterial::get_substanceProcessorUsage()
+{
+    static orrery::InternalCall<int32_t()> s_Call("FenraEngine.ProceduralMaterial::get_substanceProcessorUsage()");
+    return ProceduralProcessorUsage(s_Call());
+}
+
+void ProceduralMaterial::set_substanceProcessorUsage(ProceduralProcessorUsage value)
+{
+    static orrery::InternalCall<void(int32_t)> s_Call(
+        "FenraEngine.ProceduralMaterial::set_substanceProcessorUsage(FenraEngine.ProceduralProcessorUsage)");
+    s_Call(int32_t(value));
 }
 }

@@ -93,6 +93,24 @@ void ProceduralMaterial::CleanupBeforeDestroy()
     }
 }
 
+void ProceduralMaterial::SyncImageInputs()
+{
+    SubstanceRequestData& data = m_SubstanceData;
+    size_t imageIndex = 0;
+    for (const SubstanceInput& input : data.m_Inputs)
+    {
+        if (input.internalType != kSubstanceImageInput)
+            continue;
+        const int32_t textureID = input.value.texture.GetInstanceID();
+        if (imageIndex == data.imageInputs.size())
+            data.imageInputs.push_back(ProceduralImageInput{});
+        ProceduralImageInput& entry = data.imageInputs[imageIndex++];
+        if (entry.textureID != textureID)
+            entry.decoded.reset();
+        entry.textureID = textureID;
+    }
+}
+
 void ProceduralMaterial::AttachSubstanceData()
 {
     if (m_Textures.empty())
@@ -113,21 +131,12 @@ void ProceduralMaterial::AttachSubstanceData()
         data.packageData.reset();
     }
 
-    size_t imageIndex = 0;
     for (SubstanceInput& input : data.m_Inputs)
     {
-        if (input.internalType != 5)
-            continue;
-        Texture2D* texture = input.value.texture;
-        if (texture == nullptr)
+        if (input.internalType == kSubstanceImageInput && static_cast<Texture2D*>(input.value.texture) == nullptr)
             input.value.texture.SetInstanceID(0);
-        const int32_t textureID = texture != nullptr ? texture->GetInstanceID() : 0;
-        if (imageIndex < data.imageInputs.size())
-            data.imageInputs[imageIndex].textureID = textureID;
-        else
-            data.imageInputs.push_back(ProceduralImageInput{textureID});
-        ++imageIndex;
     }
+    SyncImageInputs();
 
     data.outputs.resize_fill(m_Textures.size(), ProceduralOutputRecord{});
     for (size_t i = 0; i < m_Textures.size(); ++i)
@@ -212,6 +221,8 @@ void ProceduralMaterial::SetInputValue(const core::string& name, const Substance
     {
         changed = input->value.texture.GetInstanceID() != candidate.texture.GetInstanceID();
         input->value.texture = candidate.texture;
+        if (changed)
+            SyncImageInputs();
     }
     else
     {
@@ -460,6 +471,7 @@ void ProceduralMaterial::ApplyWorkerRecord(const SubstanceRequestData& record)
         value.texture = kept[i].value.texture;
         value.stringvalue = kept[i].value.stringvalue;
     }
+    SyncImageInputs();
     for (ProceduralOutputRecord& output : m_SubstanceData.outputs)
     {
         auto* texture = dynamic_cast<ProceduralTexture*>(Object::FindLiveObject(output.textureID));

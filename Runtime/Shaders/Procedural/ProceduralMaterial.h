@@ -13,6 +13,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Procedural/ProceduralInputImage.h"
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
 #include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/Procedural/SubstanceRecords.h"
@@ -50,10 +51,13 @@ enum ProceduralLoadingBehavior : int32_t
     kProceduralLoadingDoNothingAndCache = 5,
 };
 
-// One image input: its texture and the decoded images the worker keeps.
+// One image input: its texture and, once the worker asked for it, that
+// texture's decoded image (shared by the copies of the request; dropped when
+// the texture changes and by SubstanceSystem::ReleaseCachedImageInputs).
 struct ProceduralImageInput
 {
     int32_t textureID = 0;
+    std::shared_ptr<const ProceduralInputImage> decoded;
 };
 
 // The state of a material that a request carries to the worker and back.
@@ -161,6 +165,9 @@ private:
     // Takes the package's runtime data, the image inputs' textures and each
     // texture's output record; a missing package or texture fails the material.
     void AttachSubstanceData();
+    // Each image input's entry (the i-th image input owns entry i) takes the
+    // texture its value names; an entry whose texture changed drops its image.
+    void SyncImageInputs();
     // An alpha source UID without its package half takes the texture UID's of the output of that type.
     void ResolveAlphaSourceUIDs();
     // Releases the linked substance and the package data; every output is

@@ -524,7 +524,7 @@ void PushInputValue(SubstanceSystem& system, SubstanceRequestData& record, Subst
                                    int32_t(input.value.scalar[2]), int32_t(input.value.scalar[3])};
         status = prockit::RenderSetInput(handle, 0, input.internalIndex, type, values);
     }
-    else if (type == 5)
+    else if (type == kSubstanceImageInput)
     {
         if (image == nullptr)
         {
@@ -553,7 +553,7 @@ void ApplySubstanceInputs(SubstanceSystem& system, SubstanceRequestData& record,
     size_t imageIndex = 0;
     for (SubstanceInput& input : record.m_Inputs)
     {
-        const bool isImage = input.internalType == 5;
+        const bool isImage = input.internalType == kSubstanceImageInput;
         const ProceduralImageInput* image =
             isImage && imageIndex < record.imageInputs.size() ? &record.imageInputs[imageIndex] : nullptr;
         if (isImage)

@@ -23,6 +23,9 @@ enum SubstanceInputFlags : uint32_t
     kSubstanceInputModified = 0x2,
 };
 
+// The engine's input type (SubstanceInput::internalType) of an image input.
+inline constexpr int32_t kSubstanceImageInput = 5;
+
 // Input kinds (SubstanceInput::type) besides the numeric ones.
 enum SubstanceInputType : int32_t
 {

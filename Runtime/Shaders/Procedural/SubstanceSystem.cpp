@@ -49,7 +49,14 @@ void UpdateSubstanceSystemWhileLoading(bool skipAnimation)
         system->Update(skipAnimation);
 }
 
-constexpr ProceduralLoadingCalls kLoadingCalls{.isProcessing = &IsSubstanceSystemProcessing,
+void AddSubstanceSystemPendingLoad()
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->AddPendingLoad();
+}
+
+constexpr ProceduralLoadingCalls kLoadingCalls{.addPendingLoad = &AddSubstanceSystemPendingLoad,
+                                               .isProcessing = &IsSubstanceSystemProcessing,
                                                .update = &UpdateSubstanceSystemWhileLoading};
 
 void DestroyRecord(SubstanceRequestData* record)
@@ -107,6 +114,7 @@ SubstanceSystem::SubstanceSystem(bool startWorker) : m_HasWorkerThread(startWork
 {
     m_KitContext.allocate = &SubstanceSystem::OnMalloc;
     m_KitContext.output = &SubstanceSystem::OnKitOutput;
+    m_KitContext.image = &SubstanceSystem::OnKitImageInput;
     m_KitContext.userData = this;
     m_WakeSemaphore.Create();
     m_ReleaseSemaphore.Create();
@@ -124,12 +132,13 @@ SubstanceSystem::~SubstanceSystem()
     // The worker finishes its batch; what is left queued is dropped.
     if (m_HasWorkerThread)
     {
+        // Also ends a wait for an image that no update will serve.
+        m_Quit = true;
         while (m_WorkerBusy.load() != 0)
         {
             m_ReleaseSemaphore.Signal();
             Thread::Sleep(0.001);
         }
-        m_Quit = true;
         m_WakeSemaphore.Signal();
         m_Worker.WaitForExit(false);
     }
@@ -154,9 +163,10 @@ void* SubstanceSystem::RunWorker(void* userData)
     while (true)
     {
         system.m_WakeSemaphore.WaitForSignal();
+        // A batch handed over before the quit still ends its busy state.
+        system.RunWorkerBatch();
         if (system.m_Quit.load())
             return nullptr;
-        system.RunWorkerBatch();
     }
 }
 
@@ -260,6 +270,8 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool releaseM
     const LinkedSubstance* linked = data.linkedSubstance.get();
     if (linked != nullptr && linked->handle != nullptr)
     {
+        if (releaseMemory)
+            ReleaseCachedImageInputs(linked->handle);
         const int32_t kind = releaseMemory ? kSubstanceReleaseRecord : kSubstanceGenerate;
         for (SubstanceCommand& queued : m_WorkerQueue)
         {
@@ -310,6 +322,10 @@ bool SubstanceSystem::QueueForPacking(ProceduralMaterial& material)
 
 void SubstanceSystem::Update(bool skipAnimation)
 {
+    // A counted load kept the system busy until now; from here on the awakes
+    // of its objects (main thread) queue the materials it brings.
+    m_PendingLoads.store(0);
+
     if (m_PackRequests.exchange(0) > 0)
     {
         SubstanceCommand pack;
@@ -333,6 +349,8 @@ void SubstanceSystem::Update(bool skipAnimation)
             m_WakeSemaphore.Signal();
         }
     }
+
+    ServiceImageInputRequest();
 
     if (!m_Waiting && !skipAnimation && IsPlayModeActive())
     {
@@ -393,9 +411,39 @@ void SubstanceSystem::UploadQueuedOutputs()
     }
 }
 
+void SubstanceSystem::ServiceImageInputRequest()
+{
+    int32_t requested = 1;
+    if (!m_ImageRequestFlag.compare_exchange_strong(requested, 0))
+        return;
+    const ProceduralMaterial* material = FindProceduralMaterial(m_ImageRequestMaterialID);
+    DecodeTextureForImageInput(dynamic_cast<Texture*>(Object::FindLiveObject(m_ImageRequestTextureID)),
+                               material != nullptr ? material->GetName() : "INVALID", *m_ImageRequestTarget);
+    m_ImageRequestServed.store(1);
+    m_ReleaseSemaphore.Signal();
+}
+
+void SubstanceSystem::ReleaseCachedImageInputs(prockit::RenderHandle* handle)
+{
+    std::set<int32_t> materials;
+    {
+        std::lock_guard<std::mutex> guard(m_HandlesLock);
+        const auto found = m_MaterialsPerHandle.find(handle);
+        if (found != m_MaterialsPerHandle.end())
+            materials = found->second;
+    }
+    for (int32_t materialID : materials)
+    {
+        if (ProceduralMaterial* material = FindProceduralMaterial(materialID))
+            for (ProceduralImageInput& input : material->GetSubstanceData().imageInputs)
+                input.decoded.reset();
+    }
+}
+
 bool SubstanceSystem::IsProcessing() const
 {
-    return m_PendingCommands.load() > 0 || m_OutputsWaiting.load() > 0 || m_FencesOutstanding.load() > 0;
+    return m_PendingCommands.load() > 0 || m_OutputsWaiting.load() > 0 || m_FencesOutstanding.load() > 0 ||
+           m_PendingLoads.load() > 0;
 }
 
 void SubstanceSystem::WaitUntilIdle()
@@ -634,4 +682,31 @@ void SubstanceSystem::OnKitOutput(void* userData, uint32_t uid, void* pixels,
                                                        descriptor.kept, descriptor.mipCount};
     }
     FENRA_FREE(kMemSubstance, pixels);
+}
+
+int SubstanceSystem::OnKitImageInput(void* userData, const void* source, prockit::InputImage* image)
+{
+    auto& system = *static_cast<SubstanceSystem*>(userData);
+    // The source is the generated record's own entry (SubstanceLinking.cpp pushes it), which the worker owns.
+    auto& input = *const_cast<ProceduralImageInput*>(static_cast<const ProceduralImageInput*>(source));
+    if (input.decoded == nullptr)
+    {
+        auto decoded = std::make_shared<ProceduralInputImage>();
+        system.m_ImageRequestMaterialID = system.m_CurrentRecord != nullptr ? system.m_CurrentRecord->materialID : 0;
+        system.m_ImageRequestTextureID = input.textureID;
+        system.m_ImageRequestTarget = decoded.get();
+        system.m_ImageRequestServed.store(0);
+        system.m_ImageRequestFlag.store(1);
+        // Without a worker thread the batch runs on the main thread, which serves the request itself.
+        if (CurrentThread::IsMainThread())
+            system.ServiceImageInputRequest();
+        while (system.m_ImageRequestServed.load() == 0 && !system.m_Quit.load())
+            system.m_ReleaseSemaphore.WaitForSignal();
+        system.m_ImageRequestTarget = nullptr;
+        if (system.m_ImageRequestServed.load() == 0)
+            return 1;
+        input.decoded = std::move(decoded);
+    }
+    *image = prockit::InputImage{input.decoded->width, input.decoded->height, input.decoded->pixels.data()};
+    return 0;
 }

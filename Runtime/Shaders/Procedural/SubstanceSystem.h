@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
 
 class ProceduralMaterial;
+struct ProceduralInputImage;
 struct SubstanceRequestData;
 struct LinkedSubstance;
 
@@ -81,6 +82,10 @@ public:
     SubstanceSystem(const SubstanceSystem&) = delete;
     SubstanceSystem& operator=(const SubstanceSystem&) = delete;
 
+    // Loading thread: a load that may bring procedural materials begins; the system counts as
+    // processing until its next update.
+    void AddPendingLoad() { m_PendingLoads.fetch_add(1); }
+
     // Main thread ----------------------------------------------------------------------------------
 
     // A generation for a linked material, else its packing; with
@@ -89,6 +94,7 @@ public:
     // True when a packing request for the material was already queued.
     bool QueueForPacking(ProceduralMaterial& material);
     void Update(bool skipAnimation);
+    // Pending commands, outputs waiting, fences outstanding, or loads counted since the last update.
     bool IsProcessing() const;
     void WaitUntilIdle();
     void AddAnimatedMaterial(const ProceduralMaterial& material);
@@ -99,6 +105,10 @@ public:
     void ForgetHandle(prockit::RenderHandle* handle);
     // Applies a worker record to its material (when it lives) and destroys the record.
     ProceduralMaterial* ApplyRecordToMaterial(SubstanceRequestData* record);
+    // Decodes the texture the worker asked for into its image and wakes the worker.
+    void ServiceImageInputRequest();
+    // Frees the decoded images of the image inputs of the handle's materials.
+    void ReleaseCachedImageInputs(prockit::RenderHandle* handle);
 
     // Either side --------------------------------------------------------------------------------
 
@@ -145,6 +155,8 @@ private:
     void UploadQueuedOutputs();
     static void* RunWorker(void* system);
     static void OnKitOutput(void* system, uint32_t uid, void* pixels, const prockit::OutputDescriptor& descriptor);
+    // The image of an image input (its ProceduralImageInput): decoded once, on the main thread.
+    static int OnKitImageInput(void* system, const void* source, prockit::InputImage* image);
 
     prockit::RenderContext m_KitContext;
     std::map<uint32_t, ProceduralOutputRecord> m_OutputLookup;
@@ -164,7 +176,15 @@ private:
     std::map<int32_t, dynamic_array<SubstanceUpload>> m_UploadQueue;
     std::atomic<int32_t> m_OutputsWaiting{0};
     std::atomic<int32_t> m_FencesOutstanding{0};
+    std::atomic<int32_t> m_PendingLoads{0};
     std::atomic<int32_t> m_Enabled{0};
+    // The texture the worker waits for: whose, which, into what; the flag is 1
+    // while the request waits for the main thread, served 1 once it is filled.
+    int32_t m_ImageRequestMaterialID = 0;
+    int32_t m_ImageRequestTextureID = 0;
+    ProceduralInputImage* m_ImageRequestTarget = nullptr;
+    std::atomic<int32_t> m_ImageRequestFlag{0};
+    std::atomic<int32_t> m_ImageRequestServed{0};
     dynamic_array<int32_t> m_AnimatedMaterials{kMemSubstance};
     std::atomic<LinkedSubstance*> m_ActiveLinkedSubstance{nullptr};
     // Worker only: keeps the active one alive while its pointer is published.

@@ -23,6 +23,7 @@
 #include "Runtime/Export/Animation/AnimationClip.h"
 #include "Runtime/Export/Animation/AnimationPlayables.h"
 #include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Objects/GameObject.h"
@@ -260,6 +261,30 @@ public:
     }
 };
 
+// What the bone-destroying probe saw: the new object's x after each later frame.
+std::vector<float> s_FreshX;
+
+// On its second frame destroys its rig's animated bone and makes a new object (which may take the bone's memory);
+// reads the new object's x every frame after.
+class BoneDestroyer : public FenraEngine::ScriptBehaviour
+{
+public:
+    void LateUpdate()
+    {
+        if (++frame == 2)
+        {
+            FenraEngine::Object::DestroyImmediate(
+                static_cast<FenraEngine::Object*>(get_transform()->Find(orrery::String::New("Bone"))->get_gameObject()));
+            fresh = orrery::New<FenraEngine::GameObject>();
+            fresh->Construct(orrery::String::New("Fresh"));
+        }
+        else if (fresh != nullptr)
+            s_FreshX.push_back(fresh->get_transform()->get_localPosition().x);
+    }
+    int frame = 0;
+    FenraEngine::GameObject* fresh = nullptr;
+};
+
 struct TransitionReading
 {
     int frame;
@@ -368,6 +393,10 @@ const orrery::MethodDefinition kControllerProbeMethods[] = {ORRERY_METHOD(Contro
                                                             ORRERY_METHOD(ControllerProbe, Update),
                                                             ORRERY_METHOD(ControllerProbe, LateUpdate)};
 const orrery::MethodDefinition kManualProbeMethods[] = {ORRERY_METHOD(ManualProbe, LateUpdate)};
+const orrery::MethodDefinition kBoneDestroyerMethods[] = {ORRERY_METHOD(BoneDestroyer, LateUpdate)};
+constexpr uint32_t kProbeState = orrery::kFieldPublic | orrery::kFieldNotSerialized;
+const orrery::FieldDefinition kBoneDestroyerFields[] = {ORRERY_FIELD(BoneDestroyer, frame, kProbeState),
+                                                        ORRERY_FIELD(BoneDestroyer, fresh, kProbeState)};
 const orrery::MethodDefinition kTransitionProbeMethods[] = {ORRERY_METHOD(TransitionProbe, Update),
                                                             ORRERY_METHOD(TransitionProbe, LateUpdate)};
 const orrery::MethodDefinition kPlayProbeMethods[] = {ORRERY_METHOD(PlayProbe, Update),
@@ -382,6 +411,9 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kPlayProbeMethods},
     {.namespaceName = "", .name = "ManualProbe", ORRERY_CLASS(ManualProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kManualProbeMethods},
+    {.namespaceName = "", .name = "BoneDestroyer", ORRERY_CLASS(BoneDestroyer),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kBoneDestroyerFields,
+     .methods = kBoneDestroyerMethods},
     {.namespaceName = "", .name = "GraphProbe", ORRERY_CLASS(GraphProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kGraphProbeFields, .methods = kGraphProbeMethods},
     {.namespaceName = "", .name = "ControllerProbe", ORRERY_CLASS(ControllerProbe),
@@ -556,6 +588,25 @@ TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManaged
     ASSERT_FALSE(s_ManualBoneX.empty());
     EXPECT_NEAR(s_ManualBoneX.front(), 2.0f, 1e-4f) << "Update(0) poses a disabled animator at once";
 }
+TEST(AnimatorPlayerTest, ABoneDestroyedInPlayIsNoLongerWritten)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_FreshX.clear();
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(clip));
+    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script("AnimatorTests.dll:BoneDestroyer"));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(6);
+    game.Stop();
+    ASSERT_GE(s_FreshX.size(), 3u);
+    for (float x : s_FreshX)
+        EXPECT_EQ(x, 0.0f) << "the animator wrote the destroyed bone's memory";
+}
+
 // Idle holds the bone at x 2, Moving at x 5; the trigger Go leaves Idle for Moving over a tenth of its loop.
 std::string TwoStateControllerJson(int64_t idle, int64_t moving, const std::string& behaviours = "")
 {

@@ -15,6 +15,7 @@
 #include "Platform/ProceduralKit/ProceduralGraph.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
@@ -36,7 +37,12 @@ const char kRockPackage[] = R"({"graphs": [
  {"name": "Moss",
   "inputs": [{"name": "$outputsize", "uid": 21, "type": 8, "default": [2, 2]}],
   "nodes": [{"id": "g", "kind": "gradient", "from": [0, 0.5, 0, 1], "to": [0.2, 1, 0.2, 1]}],
-  "outputs": [{"name": "diffuse", "uid": 30, "usage": 0, "node": "g"}]}]})";
+  "outputs": [{"name": "diffuse", "uid": 30, "usage": 0, "node": "g"}]},
+ {"name": "Picture",
+  "inputs": [{"name": "$outputsize", "uid": 41, "type": 8, "default": [1, 0]},
+             {"name": "picture", "uid": 42, "type": 5}],
+  "nodes": [{"id": "i", "kind": "image", "input": "picture"}],
+  "outputs": [{"name": "diffuse", "uid": 50, "usage": 0, "node": "i"}]}]})";
 
 template<typename T>
 T* Produce()
@@ -103,9 +109,10 @@ protected:
                                      uint32_t flags = kProceduralReadable, bool awake = true)
     {
         const bool rock = std::strcmp(prototype, "Rock") == 0;
+        const bool picture = std::strcmp(prototype, "Picture") == 0;
         ProceduralTexture* texture = Produce<ProceduralTexture>();
         ProceduralOutputRecord& record = texture->GetOutputRecord();
-        record.textureUID = uint64_t(rock ? 10 : 30) << 32;
+        record.textureUID = uint64_t(rock ? 10 : picture ? 50 : 30) << 32;
         record.format = ProceduralTexture::kRawFormat;
         record.mipmaps = 1;
         ProceduralMaterial* material = Produce<ProceduralMaterial>();
@@ -123,6 +130,12 @@ protected:
             material->GetInputs().push_back(MakeInput("$outputsize", 8, 1, {2, 2}, {10}));
             material->GetInputs().push_back(MakeInput("$randomseed", 4, 2, {3}, {10}));
             material->GetInputs().push_back(MakeInput("grain", 0, 3, {0.5f}, {10}));
+        }
+        else if (picture)
+        {
+            material->GetInputs().push_back(MakeInput("$outputsize", 8, 41, {1, 0}, {50}));
+            material->GetInputs().push_back(MakeInput("picture", 5, 42, {}, {50}));
+            material->GetInputs().back().type = kSubstanceInputTexture;
         }
         else
         {
@@ -332,6 +345,62 @@ TEST_F(SubstanceSystemTest, WithGenerationDisabledARequestOnlyCountsDown)
     system->WaitUntilIdle();
     EXPECT_EQ(material->GetPendingGenerations(), 0);
     EXPECT_EQ(TextureOf(material)->GetOutputRecord().uploadState, kProceduralUploadNothing);
+}
+
+TEST_F(SubstanceSystemTest, AnImageInputReadsItsTexturesPixelsKeptUntilReleased)
+{
+    // Two 2 x 1 textures: red and blue, green and white.
+    Texture2D* pictures[2] = {Produce<Texture2D>(), Produce<Texture2D>()};
+    const ColorRGBA32 texels[2][2] = {{ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 0, 255, 255)},
+                                      {ColorRGBA32(0, 255, 0, 255), ColorRGBA32(255, 255, 255, 255)}};
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(pictures[i]->InitTexture(2, 1, kTexFormatRGBA32, 0, 1, 1, 0, 0));
+        pictures[i]->SetPixels32(0, texels[i], 2);
+    }
+    const auto bytesOf = [&](int i)
+    {
+        return std::vector<uint8_t>{texels[i][0].r, texels[i][0].g, texels[i][0].b, 255,
+                                    texels[i][1].r, texels[i][1].g, texels[i][1].b, 255};
+    };
+    const auto give = [](ProceduralMaterial* material, Texture2D* texture)
+    {
+        SubstanceValue value;
+        value.texture.SetInstanceID(texture->GetInstanceID());
+        material->SetInputValue(core::string("picture"), value);
+    };
+    ProceduralMaterial* material = MakeMaterial("Picture", kProceduralLoadingGenerate, kProceduralReadable, false);
+    give(material, pictures[0]);
+    material->AwakeAfterLoad(kAwakeAfterLoad);
+    system->WaitUntilIdle();
+    EXPECT_EQ(PixelsOf(material), bytesOf(0));
+    const dynamic_array<ProceduralImageInput>& images = material->GetSubstanceData().imageInputs;
+    ASSERT_EQ(images.size(), 1u);
+    ASSERT_NE(images[0].decoded, nullptr) << "kept for the next generations";
+    system->ReleaseCachedImageInputs(material->GetSubstanceData().linkedSubstance->handle);
+    EXPECT_EQ(images[0].decoded, nullptr);
+
+    material->RequestGeneration();
+    system->WaitUntilIdle();
+    EXPECT_EQ(PixelsOf(material), bytesOf(0)) << "decoded again";
+    EXPECT_NE(images[0].decoded, nullptr);
+
+    give(material, pictures[1]);
+    EXPECT_EQ(images[0].decoded, nullptr) << "another texture drops the image";
+    material->RequestGeneration();
+    system->WaitUntilIdle();
+    EXPECT_EQ(PixelsOf(material), bytesOf(1));
+    for (Texture2D* texture : pictures)
+        DestroyAndFreeObject(texture);
+}
+
+TEST_F(SubstanceSystemTest, ALoadKeepsTheSystemProcessingUntilItsNextUpdate)
+{
+    system->WaitUntilIdle();
+    system->AddPendingLoad();
+    EXPECT_TRUE(system->IsProcessing());
+    system->Update(true);
+    EXPECT_FALSE(system->IsProcessing());
 }
 
 TEST_F(SubstanceSystemTest, TheUpdateDoesNotWaitForTheMainQueueLock)

@@ -181,8 +181,10 @@
     X(RectTransform_INTERNAL_set_pivot) \
     X(ProceduralMaterial_GetProceduralFloat) X(ProceduralMaterial_SetProceduralFloat) \
     X(ProceduralMaterial_INTERNAL_CALL_GetProceduralVector) X(ProceduralMaterial_INTERNAL_CALL_SetProceduralVector) \
+    X(ProceduralMaterial_GetProceduralTexture) X(ProceduralMaterial_SetProceduralTexture) \
     X(ProceduralMaterial_HasProceduralProperty) X(ProceduralMaterial_RebuildTextures) \
     X(ProceduralMaterial_RebuildTexturesImmediately) X(ProceduralMaterial_get_isProcessing) \
+    X(ProceduralMaterial_get_substanceProcessorUsage) X(ProceduralMaterial_set_substanceProcessorUsage) \
     X(Material_get_shader) X(Material_set_shader) X(Material_SetFloatImpl) X(Material_SetIntImpl) \
     X(Material_INTERNAL_CALL_SetColorImpl) X(Material_INTERNAL_CALL_SetVectorImpl) \
     X(Material_INTERNAL_CALL_GetColorImpl) X(Material_SetTextureImpl) X(Material_GetTextureImpl) \

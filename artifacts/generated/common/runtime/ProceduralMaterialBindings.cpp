@@ -1,6 +1,8 @@
 // Internal calls of FenraEngine.ProceduralMaterial: its graph's inputs by
-// name, and the rebuild of its textures by the procedural system.
+// name, the rebuild of its textures and the processors the procedural
+// system computes on.
 
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -53,6 +55,21 @@ void ProceduralMaterial_INTERNAL_CALL_SetProceduralVector(ScriptingObjectPtr sel
     SetProceduralScalars(self, name, {value->x, value->y, value->z, value->w});
 }
 
+ScriptingObjectPtr ProceduralMaterial_GetProceduralTexture(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    const SubstanceInput* input = FindProceduralInput(self, name);
+    return input != nullptr ? GetOrCreateScriptingObject(static_cast<Texture2D*>(input->value.texture)) : nullptr;
+}
+
+void ProceduralMaterial_SetProceduralTexture(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                             ScriptingObjectPtr texture)
+{
+    SubstanceValue value;
+    const Texture2D* native = ScriptingObjectArgument<Texture2D>(texture);
+    value.texture.SetInstanceID(native != nullptr ? native->GetInstanceID() : 0);
+    ProceduralSelf(self).SetInputValue(ScriptingStringToCoreString(name), value);
+}
+
 int ProceduralMaterial_HasProceduralProperty(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     return FindProceduralInput(self, name) != nullptr ? 1 : 0;
@@ -84,13 +101,30 @@ int ProceduralMaterial_get_isProcessing(ScriptingObjectPtr self)
 {
     return ProceduralSelf(self).GetPendingGenerations() > 0 ? 1 : 0;
 }
+
+// The system's numbers: 0 every processor, 1 one, 2 half of them; the system is made at start-up.
+int ProceduralMaterial_get_substanceProcessorUsage()
+{
+    const SubstanceSystem* system = GetSubstanceSystem();
+    return system != nullptr ? system->GetProcessorUse() : 0;
+}
+
+void ProceduralMaterial_set_substanceProcessorUsage(int usage)
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->SetProcessorUse(usage);
+}
 }
 
 FENRA_INTERNAL_CALL(ProceduralMaterial, GetProceduralFloat)
 FENRA_INTERNAL_CALL(ProceduralMaterial, SetProceduralFloat)
 FENRA_INTERNAL_CALL(ProceduralMaterial, INTERNAL_CALL_GetProceduralVector)
 FENRA_INTERNAL_CALL(ProceduralMaterial, INTERNAL_CALL_SetProceduralVector)
+FENRA_INTERNAL_CALL(ProceduralMaterial, GetProceduralTexture)
+FENRA_INTERNAL_CALL(ProceduralMaterial, SetProceduralTexture)
 FENRA_INTERNAL_CALL(ProceduralMaterial, HasProceduralProperty)
 FENRA_INTERNAL_CALL(ProceduralMaterial, RebuildTextures)
 FENRA_INTERNAL_CALL(ProceduralMaterial, RebuildTexturesImmediately)
 FENRA_INTERNAL_CALL(ProceduralMaterial, get_isProcessing)
+FENRA_INTERNAL_CALL(ProceduralMaterial, get_substanceProcessorUsage)
+FENRA_INTERNAL_CALL(ProceduralMaterial, set_substanceProcessorUsage)
