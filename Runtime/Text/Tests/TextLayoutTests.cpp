@@ -38,7 +38,7 @@ const uint16_t* Units(const std::u16string& text)
 
 struct LaidOut
 {
-    dynamic_array<UIVertex> vertices;
+    dynamic_array<TextVertex> vertices;
     dynamic_array<Vector2f> positions;
     dynamic_array<float> advances;
     dynamic_array<UILineInfo> lines;
@@ -61,7 +61,7 @@ protected:
         settings.font = &m_Font;
         LaidOut result;
         result.vertices.resize_fill(4 * text.size() + 4);
-        TextLayout layout(settings, result.vertices);
+        TextLayout layout(settings, result.vertices.data(), result.vertices.size());
         layout.Setup();
         result.fits = layout.Layout();
         result.positions = layout.GetCursorPositions();
@@ -157,6 +157,37 @@ TEST_F(TextLayoutTest, AParagraphWrapsAtWordStartsAndEachAlignmentPlacesItsLines
     }
 }
 
+// Pixel-correct text without markup places its lines at their baselines at
+// once; with markup (a colour tag that changes nothing) lines are placed and
+// moved down when finished. Both give every glyph the same vertices.
+TEST_F(TextLayoutTest, WrappedLinesLandOnTheSameBaselinesWhetherPlacedDirectlyOrMovedDown)
+{
+    const std::u16string text = u"The quick brown fox jumps over the lazy dog\nwhile the rider glides down the slope, "
+                                u"a\tpast the trees and over the jumps.";
+    const std::u16string open = u"<color=#ffffffff>";
+    for (const float lineSpacing : {1.0f, 1.37f})
+    {
+        SCOPED_TRACE(lineSpacing);
+        TextLayoutSettings settings;
+        settings.pixelCorrect = true;
+        settings.richText = true;
+        settings.lineSpacing = lineSpacing;
+        settings.maxWidth = 120.0f;
+        const LaidOut direct = Lay(text, settings);
+        const LaidOut moved = Lay(open + text + u"</color>", settings);
+        ASSERT_GE(direct.lines.size(), 4u);
+        ASSERT_EQ(moved.lines.size(), direct.lines.size());
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(moved.positions[i + open.size()], direct.positions[i]);
+            for (size_t corner = 0; corner < 4; ++corner)
+                EXPECT_EQ(moved.vertices[4 * (i + open.size()) + corner].position, direct.vertices[4 * i + corner].position);
+        }
+        EXPECT_EQ(moved.rect, direct.rect);
+    }
+}
+
 TEST_F(TextLayoutTest, AWordWiderThanTheLineBreaksBeforeTheCrossingCharacterAndDoesNotFit)
 {
     TextLayoutSettings settings;
@@ -217,7 +248,7 @@ TEST_F(TextLayoutTest, EachRichTextTagChangesItsRun)
 
     const std::u16string quad = u"<quad material=1 size=32 x=0 y=0 width=0.5 height=1>";
     const LaidOut quadded = Lay(quad, settings);
-    const UIVertex* q = &quadded.vertices[0];
+    const TextVertex* q = &quadded.vertices[0];
     EXPECT_FLOAT_EQ(q[1].position.x - q[0].position.x, 16.0f);
     EXPECT_FLOAT_EQ(q[3].position.y - q[0].position.y, 32.0f);
     EXPECT_FLOAT_EQ(q[1].uv0.x, 0.5f);
@@ -415,7 +446,7 @@ TEST_F(TextMeshCacheTest, TheMeshHoldsEveryLaidOutVertexsPositionColourAndTextur
     for (size_t v = 0; v < positions.size(); ++v)
     {
         SCOPED_TRACE(v);
-        const UIVertex& expected = laid.vertices[v];
+        const TextVertex& expected = laid.vertices[v];
         EXPECT_EQ(positions[v], expected.position);
         EXPECT_EQ(colors[v], expected.color);
         EXPECT_EQ(uvs[v].x, expected.uv0.x);
