@@ -425,32 +425,40 @@ TEST_F(TextMeshCacheTest, CursorQueriesFollowTheLaidOutCharacters)
     EXPECT_EQ(generator->GetCursorIndexAtPosition(rect, Vector2f(c.x + 1.0f, c.y + 5.0f)), 3);
 }
 
+// A text within the mesh's limit is laid out straight into the mesh; a longer
+// one (cut by the layout) through a block copied over.
 TEST_F(TextMeshCacheTest, TheMeshHoldsEveryLaidOutVertexsPositionColourAndTextureCoordinate)
 {
-    const std::u16string text = u"Hi <color=#ff000080>there</color>\n\tyou";
-    const ColorRGBA32 color(10, 20, 30, 255);
-    TextMeshGenerator* generator = Get(text, &m_Font, 0, color);
-    TextLayoutSettings settings;
-    settings.color = color;
-    settings.richText = true;
-    settings.pixelCorrect = true;
-    const LaidOut laid = Lay(text, settings);
-    const Mesh* mesh = generator->GetMesh();
-    ASSERT_EQ(mesh->GetVertexCount(), uint32_t(laid.vertexCount));
-    std::vector<Vector3f> positions(mesh->GetVertexCount());
-    std::vector<ColorRGBA32> colors(mesh->GetVertexCount());
-    std::vector<Vector2f> uvs(mesh->GetVertexCount());
-    mesh->GetPositionsAsFloat3(positions.data());
-    mesh->GetColors32(colors.data());
-    mesh->ExtractChannelAsFloats(kShaderChannelTexCoord0, 2, &uvs[0].x);
-    for (size_t v = 0; v < positions.size(); ++v)
+    std::u16string longText;
+    while (longText.size() < 20000)
+        longText += u"ab c\t";
+    for (const std::u16string& text : {std::u16string(u"Hi <color=#ff000080>there</color>\n\tyou"), longText})
     {
-        SCOPED_TRACE(v);
-        const TextVertex& expected = laid.vertices[v];
-        EXPECT_EQ(positions[v], expected.position);
-        EXPECT_EQ(colors[v], expected.color);
-        EXPECT_EQ(uvs[v].x, expected.uv0.x);
-        EXPECT_EQ(uvs[v].y, expected.uv0.y);
+        SCOPED_TRACE(text.size());
+        const ColorRGBA32 color(10, 20, 30, 255);
+        TextMeshGenerator* generator = Get(text, &m_Font, 0, color);
+        TextLayoutSettings settings;
+        settings.color = color;
+        settings.richText = true;
+        settings.pixelCorrect = true;
+        const LaidOut laid = Lay(text, settings);
+        const Mesh* mesh = generator->GetMesh();
+        ASSERT_EQ(mesh->GetVertexCount(), uint32_t(laid.vertexCount));
+        std::vector<Vector3f> positions(mesh->GetVertexCount());
+        std::vector<ColorRGBA32> colors(mesh->GetVertexCount());
+        std::vector<Vector2f> uvs(mesh->GetVertexCount());
+        mesh->GetPositionsAsFloat3(positions.data());
+        mesh->GetColors32(colors.data());
+        mesh->ExtractChannelAsFloats(kShaderChannelTexCoord0, 2, &uvs[0].x);
+        size_t differing = 0;
+        for (size_t v = 0; v < positions.size(); ++v)
+        {
+            const TextVertex& expected = laid.vertices[v];
+            if (!(positions[v] == expected.position) || !(colors[v] == expected.color) || uvs[v].x != expected.uv0.x ||
+                uvs[v].y != expected.uv0.y)
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0u);
     }
 }
 
