@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Texture.h"
@@ -332,10 +333,19 @@ const TextLayout::GlyphQuad& TextLayout::MakeGlyphQuad(uint16_t character, const
         const Font& font = *m_Settings.font;
         const auto& pairs = font.GetImpl().m_KerningValues.entries;
         const auto key = std::make_pair(static_cast<uint16_t>(m_PreviousCharacter), character);
-        const auto found = std::lower_bound(pairs.begin(), pairs.end(), key, [](const auto& entry, const auto& wanted) {
+        // Only the pairs that start with the previous character can match.
+        auto begin = pairs.begin();
+        auto end = pairs.end();
+        if (m_PreviousCharacter < kCachedGlyphs)
+        {
+            const KerningRun& run = KerningRunOf(key.first);
+            end = pairs.begin() + run.end;
+            begin = pairs.begin() + run.begin;
+        }
+        const auto found = std::lower_bound(begin, end, key, [](const auto& entry, const auto& wanted) {
             return std::make_pair(entry.first.first, entry.first.second) < wanted;
         });
-        if (found != pairs.end() && found->first.first == key.first && found->first.second == key.second)
+        if (found != end && found->first.first == key.first && found->first.second == key.second)
         {
             float kerning = found->second;
             const int32_t fontSize = font.GetFontSize();
@@ -373,6 +383,20 @@ const TextLayout::GlyphQuad& TextLayout::MakeGlyphQuad(uint16_t character, const
     m_LineWidth += advance;
     m_PreviousCharacter = character;
     return true;
+}
+
+const TextLayout::KerningRun& TextLayout::FindKerningRun(uint16_t first)
+{
+    const auto& pairs = m_Settings.font->GetImpl().m_KerningValues.entries;
+    const auto [begin, end] = std::equal_range(pairs.begin(), pairs.end(), first, [](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, uint16_t>)
+            return a < b.first.first;
+        else
+            return a.first.first < b;
+    });
+    m_KerningRuns[first] = KerningRun{uint32_t(begin - pairs.begin()), uint32_t(end - pairs.begin())};
+    m_KnownKerningRuns.set(first);
+    return m_KerningRuns[first];
 }
 
 inline void TextLayout::EmitSpace(int32_t index, const TextFormat& format)

@@ -251,6 +251,18 @@ private:
     GlyphQuad m_UncachedQuad;
     // The font has kerning pairs.
     bool m_Kerns = false;
+    // The run of the font's sorted kerning pairs that start with an ASCII character, found once a layout.
+    struct KerningRun
+    {
+        uint32_t begin, end;
+    };
+    const KerningRun& KerningRunOf(uint16_t first)
+    {
+        return m_KnownKerningRuns[first] ? m_KerningRuns[first] : FindKerningRun(first);
+    }
+    const KerningRun& FindKerningRun(uint16_t first);
+    KerningRun m_KerningRuns[kCachedGlyphs];
+    std::bitset<kCachedGlyphs> m_KnownKerningRuns;
     // Without character padding the quads grow by half a pixel and their
     // texture rectangles by half a texel of the font texture (0 when it has no size).
     bool m_GrowQuads = false;

@@ -294,6 +294,39 @@ TEST_F(TextLayoutTest, AStringTooLongForSixteenBitIndicesIsCut)
     EXPECT_EQ(laid.vertexCount, 4 * (kMaxTextCharacters + 1));
 }
 
+TEST_F(TextLayoutTest, EachKerningPairMovesOnlyTheCharacterAfterItsFirst)
+{
+    FontImpl& impl = m_Font.GetImpl();
+    // Sorted by first, then second character, as the font keeps them.
+    const struct
+    {
+        char16_t first, second;
+        float kerning;
+    } pairs[] = {{u'A', u'V', -3.0f}, {u'A', u'W', -2.0f}, {u'T', u'o', -1.0f}, {u'\u0100', u'V', -4.0f}};
+    const struct
+    {
+        const char16_t* text;
+        float kerning;
+    } cases[] = {{u"AV", -3.0f}, {u"AW", -2.0f}, {u"To", -1.0f}, {u"\u0100V", -4.0f}, {u"VA", 0.0f}, {u"Ao", 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.text[0]) * 1000 + int(c.text[1]));
+        const LaidOut unkerned = Lay(c.text);
+        for (const auto& entry : pairs)
+        {
+            SerializedPair<SerializedPair<uint16_t, uint16_t>, float> pair;
+            pair.first.first = entry.first;
+            pair.first.second = entry.second;
+            pair.second = entry.kerning;
+            impl.m_KerningValues.entries.push_back(pair);
+        }
+        const LaidOut kerned = Lay(c.text);
+        impl.m_KerningValues.entries.clear();
+        EXPECT_FLOAT_EQ(kerned.vertices[0].position.x, unkerned.vertices[0].position.x);
+        EXPECT_FLOAT_EQ(kerned.vertices[4].position.x - unkerned.vertices[4].position.x, c.kerning);
+    }
+}
+
 TEST_F(TextLayoutTest, AKerningPairAppliesAcrossASpace)
 {
     FontImpl& impl = m_Font.GetImpl();
