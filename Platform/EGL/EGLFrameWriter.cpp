@@ -1,6 +1,7 @@
 #include "Platform/EGL/EGLFrameWriter.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -16,8 +17,8 @@ FrameWriter::~FrameWriter()
         m_Stopping = true;
     }
     m_Changed.notify_all();
-    if (m_Thread.joinable())
-        m_Thread.join();
+    for (std::thread& thread : m_Threads)
+        thread.join();
 }
 
 std::string FrameWriter::FramePath(int number) const
@@ -29,7 +30,7 @@ std::string FrameWriter::FramePath(int number) const
 
 bool FrameWriter::QueueFrame(const uint8_t* rgba, int width, int height)
 {
-    if (!m_Thread.joinable())
+    if (m_Threads.empty())
     {
         // No writer runs yet: only this thread touches the failure.
         if (!m_Failure.empty())
@@ -41,7 +42,8 @@ bool FrameWriter::QueueFrame(const uint8_t* rgba, int width, int height)
             m_Failure = "cannot make the folder " + m_Folder + ": " + error.message();
             return false;
         }
-        m_Thread = std::thread([this] { WriteQueuedFrames(); });
+        for (int i = 0; i < kWriterThreads; ++i)
+            m_Threads.emplace_back([this] { WriteQueuedFrames(); });
     }
     std::vector<uint8_t> pixels;
     {
@@ -86,27 +88,59 @@ void FrameWriter::WriteQueuedFrames()
     std::unique_lock<std::mutex> lock(m_Mutex);
     for (;;)
     {
-        m_Changed.wait(lock, [this] { return !m_Pending.empty() || m_Stopping; });
-        if (m_Pending.empty())
+        // No frame is taken once one has failed.
+        auto untaken = m_Pending.end();
+        m_Changed.wait(lock, [this, &untaken] {
+            if (m_FailedNumber == 0)
+                untaken = std::find_if(m_Pending.begin(), m_Pending.end(), [](const Frame& frame) { return !frame.taken; });
+            return untaken != m_Pending.end() || m_Stopping;
+        });
+        if (untaken == m_Pending.end())
             return;
-        // The front stays queued while it is written: new frames only join at the back.
-        Frame& frame = m_Pending.front();
+        // The frame stays queued while it is written: frames join at the back
+        // and leave at the front, which moves no other element of the deque.
+        Frame& frame = *untaken;
+        frame.taken = true;
         lock.unlock();
         std::string reason;
         const bool written = WriteRGBAToPNG(FramePath(frame.number).c_str(), frame.rgba.data(), frame.width,
                                             frame.height, reason);
         lock.lock();
-        m_SpareBuffers.push_back(std::move(frame.rgba));
-        m_Pending.pop_front();
+        frame.finished = true;
         if (!written)
+            EndCaptureAt(frame.number, reason);
+        else if (m_FailedNumber != 0 && frame.number > m_FailedNumber)
+            RemoveFrameFile(frame.number);
+        else
+            frame.written = true;
+        // Frames leave in order once finished; after a failure the untaken ones leave unwritten.
+        while (!m_Pending.empty() && (m_Pending.front().finished || (m_FailedNumber != 0 && !m_Pending.front().taken)))
         {
-            m_Failure = reason;
-            // The capture ends with the failed frame: no later frame is written.
-            for (Frame& dropped : m_Pending)
-                m_SpareBuffers.push_back(std::move(dropped.rgba));
-            m_Pending.clear();
+            m_SpareBuffers.push_back(std::move(m_Pending.front().rgba));
+            m_Pending.pop_front();
         }
         m_Changed.notify_all();
     }
+}
+
+void FrameWriter::RemoveFrameFile(int number) const
+{
+    std::error_code ignored;
+    std::filesystem::remove(FramePath(number), ignored);
+}
+
+void FrameWriter::EndCaptureAt(int number, const std::string& reason)
+{
+    if (m_FailedNumber != 0 && m_FailedNumber < number)
+        return;
+    m_FailedNumber = number;
+    m_Failure = reason;
+    // The frames after it written beside it go again.
+    for (Frame& frame : m_Pending)
+        if (frame.number > number && frame.written)
+        {
+            RemoveFrameFile(frame.number);
+            frame.written = false;
+        }
 }
 } // namespace egl

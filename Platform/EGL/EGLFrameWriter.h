@@ -3,8 +3,8 @@
 // The frames of a run written as numbered PNG files: <folder>/frame-0001.png
 // for the first frame handed over, then frame-0002.png and so on. The folder
 // (and its parents) is made at the first frame when it does not exist. The
-// files are encoded and written in order on the writer's own thread, so that
-// the frame that hands one over goes on at once.
+// files are encoded and written on the writer's own threads (a frame each,
+// taken in order), so that the frame that hands one over goes on at once.
 
 #include <condition_variable>
 #include <cstdint>
@@ -34,9 +34,11 @@ public:
     bool Finish(std::string& reason);
     const std::string& GetFolder() const { return m_Folder; }
 
-    // Frames waiting for the writer at most: a few frames' pixels, enough to
-    // ride out one slow write without holding many frames in memory.
-    static constexpr size_t kMaxQueuedFrames = 3;
+    // Threads encoding frames side by side: deflate, not the frame, bounds a writer.
+    static constexpr int kWriterThreads = 2;
+    // Frames handed over and not yet written at most: one a writer and one
+    // more, enough to ride out one slow write without holding many frames in memory.
+    static constexpr size_t kMaxQueuedFrames = kWriterThreads + 1;
 
 private:
     struct Frame
@@ -44,19 +46,26 @@ private:
         std::vector<uint8_t> rgba;
         int width = 0, height = 0;
         int number = 0;
+        bool taken = false;     // a writer encodes it
+        bool finished = false;  // its writer is done with it
+        bool written = false;   // its file is whole and stays
     };
 
     void WriteQueuedFrames();
+    // Under the lock: the failed frame number ends the capture, and no frame after it stays written.
+    void EndCaptureAt(int number, const std::string& reason);
+    void RemoveFrameFile(int number) const;
     std::string FramePath(int number) const;
 
     std::string m_Folder;
     int m_Queued = 0;  // frames handed over, the calling thread's count
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
-    std::deque<Frame> m_Pending;          // oldest first; the front is being written
+    std::deque<Frame> m_Pending;          // oldest first, each until it and those before it are finished
     std::vector<std::vector<uint8_t>> m_SpareBuffers;
-    std::string m_Failure;                // the first failure's reason, empty while none
+    std::string m_Failure;                // the first failed frame's reason, empty while none
+    int m_FailedNumber = 0;               // that frame's number
     bool m_Stopping = false;
-    std::thread m_Thread;                 // started with the first frame
+    std::vector<std::thread> m_Threads;   // started with the first frame
 };
 } // namespace egl

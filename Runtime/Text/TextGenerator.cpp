@@ -91,12 +91,12 @@ bool TextGenerator::Populate(const char* utf8, Font* font, const TextGenerationA
     settings.keepOverflowingLines = arguments.keepOverflowingLines;
     settings.alignByGlyphBounds = arguments.alignByGlyphBounds;
 
+    dynamic_array<TextVertex> laidOut(kMemTempAlloc);
+    laidOut.resize_fill(4 * bytes + 4);
     std::optional<TextLayout> layout;
     const auto layOut = [&](int32_t trial) {
-        m_Vertices.clear();
-        m_Vertices.resize_fill(4 * bytes + 4);
         settings.sizeRatio = firstTrial != 0 ? static_cast<float>(trial) / firstTrial : 1.0f;
-        layout.emplace(settings, m_Vertices);
+        layout.emplace(settings, laidOut.data(), laidOut.size());
         layout->Setup();
         const bool fits = layout->Layout();
         errors |= layout->GetFontFlags();
@@ -128,9 +128,16 @@ bool TextGenerator::Populate(const char* utf8, Font* font, const TextGenerationA
     const Vector2f offset = GetAnchorOffset(anchor, m_Extents, arguments.pivot, textRect);
 
     const int32_t vertexCount = layout->GetVertexCount();
-    m_Vertices.resize_uninitialized(size_t(vertexCount));
-    for (UIVertex& vertex : m_Vertices)
-        vertex.position = Vector3f(vertex.position.x + offset.x, -(vertex.position.y + offset.y), vertex.position.z);
+    m_Vertices.clear();
+    m_Vertices.resize_fill(size_t(vertexCount));
+    for (int32_t i = 0; i < vertexCount; ++i)
+    {
+        const TextVertex& from = laidOut[size_t(i)];
+        UIVertex& vertex = m_Vertices[size_t(i)];
+        vertex.position = Vector3f(from.position.x + offset.x, -(from.position.y + offset.y), from.position.z);
+        vertex.color = from.color;
+        vertex.uv0 = from.uv0;
+    }
     const dynamic_array<Vector2f>& positions = layout->GetCursorPositions();
     const dynamic_array<float>& advances = layout->GetAdvances();
     m_Characters.resize_uninitialized(positions.size());

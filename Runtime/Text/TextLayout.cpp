@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Texture.h"
@@ -32,9 +33,10 @@ private:
 };
 }
 
-TextLayout::TextLayout(const TextLayoutSettings& settings, dynamic_array<UIVertex>& output)
+TextLayout::TextLayout(const TextLayoutSettings& settings, TextVertex* output, size_t capacity)
     : m_Settings(settings),
       m_Output(output),
+      m_Capacity(capacity),
       m_Changes(kMemTempAlloc),
       m_Formats(TextFormat{}),
       m_Positions(kMemTempAlloc),
@@ -133,19 +135,20 @@ void TextLayout::Setup()
         spaceAdvance = 4.0f;
     m_TabWidth = static_cast<float>(static_cast<int32_t>(static_cast<float>(m_Settings.tabSize) * spaceAdvance));
 
-    const int32_t room = std::max<int32_t>(0, (static_cast<int32_t>(m_Output.size()) - 4) / 4);
-    m_CharacterCount = std::min(m_Settings.length, room);
+    // The closing line break takes the last quad: without room for it nothing is laid out.
+    const int64_t room = m_Capacity >= 4 ? int64_t(std::min<size_t>(m_Capacity, 1u << 30) - 4) / 4 : -1;
+    m_CharacterCount = int32_t(std::min<int64_t>(m_Settings.length, room));
     if (4 * m_CharacterCount + 4 >= 65536)
     {
         ErrorString("String too long for TextMeshGenerator. Cutting off characters.");
         m_CharacterCount = kMaxTextCharacters;
     }
-    if (m_Output.size() < size_t(4 * m_CharacterCount + 4))
-        m_Output.resize_fill(size_t(4 * m_CharacterCount + 4));
     m_Positions.resize_fill(size_t(m_CharacterCount + 1), Vector2f(0.0f, 0.0f));
     m_Advances.resize_fill(size_t(m_CharacterCount + 1), 0.0f);
     m_Sizes.resize_fill(size_t(m_CharacterCount + 1), 0.0f);
     m_Fits = true;
+    m_PlaceAtExpectedBaseline = m_Changes.empty() && m_Settings.pixelCorrect && m_Settings.pixelUnit == 1.0f;
+    m_LineDrop = m_PlaceAtExpectedBaseline ? LineAdvance(MetricsAt(m_WorkingSize)) : 0.0f;
 }
 
 bool TextLayout::Layout()
@@ -164,7 +167,7 @@ bool TextLayout::Layout()
         if (!m_Changes.empty())
             m_Sizes[size_t(i)] = static_cast<float>(format.size);
         const uint16_t character = i == m_CharacterCount ? kLineFeed : m_Settings.text[i];
-        m_Positions[size_t(i)] = Vector2f(m_CursorX, m_CursorY - MetricsAt(format.size).ascent);
+        m_Positions[size_t(i)] = Vector2f(m_CursorX, PlacedY() - MetricsAt(format.size).ascent);
         bool handled = true;
         switch (character)
         {
@@ -181,7 +184,7 @@ bool TextLayout::Layout()
 
 inline void TextLayout::WriteDegenerateQuad(int32_t index, float x, float y)
 {
-    UIVertex* quad = Quad(index);
+    TextVertex* quad = Quad(index);
     const ColorRGBA32 color = m_Formats.Current().color;
     for (int corner = 0; corner < 4; ++corner)
     {
@@ -230,10 +233,10 @@ bool TextLayout::ApplyFormatChanges(int32_t& index)
         for (; index < change.start + change.length && index < m_CharacterCount; ++index)
         {
             const float ascent = MetricsAt(m_Formats.Current().size).ascent;
-            m_Positions[size_t(index)] = Vector2f(m_CursorX, m_CursorY - ascent);
+            m_Positions[size_t(index)] = Vector2f(m_CursorX, PlacedY() - ascent);
             m_Advances[size_t(index)] = 0.0f;
             m_Sizes[size_t(index)] = 0.0f;
-            WriteDegenerateQuad(index, m_CursorX, m_CursorY);
+            WriteDegenerateQuad(index, m_CursorX, PlacedY());
         }
     }
     return true;
@@ -247,9 +250,9 @@ bool TextLayout::EmitQuad(int32_t index, const TextFormatChange& change)
     if (size == 0.0f)
         size = Round(font.GetFontSize() != 0 ? static_cast<float>(font.GetFontSize()) : font.GetAscent());
     const float width = Round(size * (change.quadWidth / change.quadHeight));
-    UIVertex* quad = Quad(index);
+    TextVertex* quad = Quad(index);
     const float x = m_CursorX;
-    const float y = m_CursorY;
+    const float y = PlacedY();
     const float u0 = change.quadX;
     const float u1 = change.quadX + change.quadWidth;
     const float v0 = change.quadY;
@@ -330,10 +333,19 @@ const TextLayout::GlyphQuad& TextLayout::MakeGlyphQuad(uint16_t character, const
         const Font& font = *m_Settings.font;
         const auto& pairs = font.GetImpl().m_KerningValues.entries;
         const auto key = std::make_pair(static_cast<uint16_t>(m_PreviousCharacter), character);
-        const auto found = std::lower_bound(pairs.begin(), pairs.end(), key, [](const auto& entry, const auto& wanted) {
+        // Only the pairs that start with the previous character can match.
+        auto begin = pairs.begin();
+        auto end = pairs.end();
+        if (m_PreviousCharacter < kCachedGlyphs)
+        {
+            const KerningRun& run = KerningRunOf(key.first);
+            end = pairs.begin() + run.end;
+            begin = pairs.begin() + run.begin;
+        }
+        const auto found = std::lower_bound(begin, end, key, [](const auto& entry, const auto& wanted) {
             return std::make_pair(entry.first.first, entry.first.second) < wanted;
         });
-        if (found != pairs.end() && found->first.first == key.first && found->first.second == key.second)
+        if (found != end && found->first.first == key.first && found->first.second == key.second)
         {
             float kerning = found->second;
             const int32_t fontSize = font.GetFontSize();
@@ -346,9 +358,9 @@ const TextLayout::GlyphQuad& TextLayout::MakeGlyphQuad(uint16_t character, const
         }
     }
 
-    UIVertex* quad = Quad(index);
+    TextVertex* quad = Quad(index);
     const float x = m_CursorX;
-    const float y = m_CursorY;
+    const float y = PlacedY();
     quad[0].position = Vector3f(x + placed.left, y + placed.top, 0.0f);
     quad[0].uv0 = Vector2f(uv.x, uv.y + uv.height);
     quad[1].position = Vector3f(x + placed.right, y + placed.top, 0.0f);
@@ -373,11 +385,25 @@ const TextLayout::GlyphQuad& TextLayout::MakeGlyphQuad(uint16_t character, const
     return true;
 }
 
+const TextLayout::KerningRun& TextLayout::FindKerningRun(uint16_t first)
+{
+    const auto& pairs = m_Settings.font->GetImpl().m_KerningValues.entries;
+    const auto [begin, end] = std::equal_range(pairs.begin(), pairs.end(), first, [](const auto& a, const auto& b) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, uint16_t>)
+            return a < b.first.first;
+        else
+            return a.first.first < b;
+    });
+    m_KerningRuns[first] = KerningRun{uint32_t(begin - pairs.begin()), uint32_t(end - pairs.begin())};
+    m_KnownKerningRuns.set(first);
+    return m_KerningRuns[first];
+}
+
 inline void TextLayout::EmitSpace(int32_t index, const TextFormat& format)
 {
     const float advance = LookUpGlyphQuad(kSpace, format).advance;
-    WriteDegenerateQuad(index, m_CursorX, m_CursorY);
-    UIVertex* quad = Quad(index);
+    WriteDegenerateQuad(index, m_CursorX, PlacedY());
+    TextVertex* quad = Quad(index);
     quad[1].position.x += advance;
     quad[2].position.x += advance;
     m_Advances[size_t(index)] = advance;
@@ -398,7 +424,7 @@ bool TextLayout::EmitTab(int32_t index)
     m_Advances[size_t(index)] = stop - m_CursorX;
     m_CursorX = stop;
     m_LineWidth = stop;
-    WriteDegenerateQuad(index, m_CursorX, m_CursorY);
+    WriteDegenerateQuad(index, m_CursorX, PlacedY());
     m_WordWidth = 0.0f;
     if (m_Settings.maxWidth > 0.0f && m_Settings.maxWidth < stops * m_TabWidth)
         return WrapWord(index);
@@ -407,7 +433,7 @@ bool TextLayout::EmitTab(int32_t index)
 
 bool TextLayout::NewLine(int32_t index)
 {
-    WriteDegenerateQuad(index, m_CursorX, m_CursorY);
+    WriteDegenerateQuad(index, m_CursorX, PlacedY());
     m_Advances[size_t(index)] = 0.0f;
     AlignLine(m_LineStart, index - 1, index);
     m_LargestLineWidth = std::max(m_LargestLineWidth, m_LineWidth);
@@ -437,9 +463,11 @@ bool TextLayout::WrapWord(int32_t index)
     AlignLine(m_LineStart, m_WordEnd, m_WordStart - 1);
     m_LargestLineWidth = std::max(m_LargestLineWidth, m_WordStartX);
     float advance = 0.0f;
+    const float drop = m_LineDrop;
     if (!FinishLine(m_LineStart, m_WordStart - 1, advance))
         return false;
-    MoveCharacters(m_WordStart, index, -m_WordStartX, advance);
+    // From the finished line's placement to the next line's.
+    MoveCharacters(m_WordStart, index, -m_WordStartX, advance + m_LineDrop - drop);
     m_CursorX -= m_WordStartX;
     m_LineWidth = m_WordWidth;
     m_LineStart = m_WordEnd = m_WordStart;
@@ -456,7 +484,7 @@ void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
         // A line moving down: no x is -0, so adding zero would change none.
         for (int32_t i = first; i <= last; ++i)
         {
-            UIVertex* quad = Quad(i);
+            TextVertex* quad = Quad(i);
             for (int corner = 0; corner < 4; ++corner)
                 quad[corner].position.y += dy;
             m_Positions[size_t(i)].y += dy;
@@ -465,7 +493,7 @@ void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
     }
     for (int32_t i = first; i <= last; ++i)
     {
-        UIVertex* quad = Quad(i);
+        TextVertex* quad = Quad(i);
         for (int corner = 0; corner < 4; ++corner)
         {
             quad[corner].position.x += dx;
@@ -487,9 +515,8 @@ bool TextLayout::FinishLine(int32_t first, int32_t last, float& advance)
     const int32_t size = static_cast<int32_t>(largestSize);
     const Metrics metrics = MetricsAt(size);
     const float leading = metrics.lineHeight - (metrics.ascent - metrics.descent);
-    advance = m_Lines.empty() ? metrics.ascent
-                              : Round(m_Settings.lineSpacing * (leading + metrics.ascent - m_PreviousDescent));
-    MoveCharacters(first, last, 0.0f, advance);
+    advance = LineAdvance(metrics);
+    MoveCharacters(first, last, 0.0f, advance - m_LineDrop);
     m_CursorY += advance;
 
     if (m_CursorY - metrics.descent > m_Settings.maxHeight)
@@ -526,7 +553,17 @@ bool TextLayout::FinishLine(int32_t first, int32_t last, float& advance)
     line.top = m_CursorY - metrics.ascent;
     line.leading = leading;
     m_Lines.push_back(line);
+    if (m_PlaceAtExpectedBaseline)
+        m_LineDrop = LineAdvance(MetricsAt(m_WorkingSize));
     return true;
+}
+
+float TextLayout::LineAdvance(const Metrics& metrics) const
+{
+    if (m_Lines.empty())
+        return metrics.ascent;
+    const float leading = metrics.lineHeight - (metrics.ascent - metrics.descent);
+    return Round(m_Settings.lineSpacing * (leading + metrics.ascent - m_PreviousDescent));
 }
 
 void TextLayout::AlignLine(int32_t first, int32_t last, int32_t end)

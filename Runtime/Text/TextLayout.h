@@ -37,6 +37,16 @@ struct UIVertex
     Vector4f tangent{1.0f, 0.0f, 0.0f, -1.0f};
 };
 
+// What the layout writes of a vertex: its position, colour and first texture
+// coordinate, in the order a text mesh interleaves them.
+struct TextVertex
+{
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    ColorRGBA32 color{255, 255, 255, 255};
+    Vector2f uv0{0.0f, 0.0f};
+};
+static_assert(sizeof(TextVertex) == sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f));
+
 // The cursor before a character (at the ascent of its size above its baseline) and its advance.
 struct UICharInfo
 {
@@ -98,8 +108,9 @@ struct TextLayoutSettings
 class TextLayout
 {
 public:
-    // output's size bounds the characters laid out: (size - 4) / 4.
-    TextLayout(const TextLayoutSettings& settings, dynamic_array<UIVertex>& output);
+    // capacity vertices from output bound the characters laid out to
+    // (capacity - 4) / 4; with room for less than one quad nothing is laid out.
+    TextLayout(const TextLayoutSettings& settings, TextVertex* output, size_t capacity);
 
     // Parses the markup and caches the glyphs in the font texture.
     void Setup();
@@ -170,7 +181,7 @@ private:
                                                                      : MakeGlyphQuad(character, format);
     }
     const GlyphQuad& MakeGlyphQuad(uint16_t character, const TextFormat& format);
-    UIVertex* Quad(int32_t index) { return &m_Output[size_t(4 * index)]; }
+    TextVertex* Quad(int32_t index) { return m_Output + size_t(4 * index); }
     void WriteDegenerateQuad(int32_t index, float x, float y);
     void AddTriangles(int32_t index, int32_t material);
     void StartWordIfWhitespacePending(int32_t index);
@@ -184,11 +195,16 @@ private:
     bool WrapWord(int32_t index);
     // The line's advance, or false when it was dropped at the height limit.
     bool FinishLine(int32_t first, int32_t last, float& advance);
+    // How far a line's baseline lies below the one before (the first: its ascent).
+    float LineAdvance(const Metrics& metrics) const;
+    // The y of the current line's characters as they are placed.
+    float PlacedY() const { return m_CursorY + m_LineDrop; }
     void AlignLine(int32_t first, int32_t last, int32_t end);
     void MoveCharacters(int32_t first, int32_t last, float dx, float dy);
 
     TextLayoutSettings m_Settings;
-    dynamic_array<UIVertex>& m_Output;
+    TextVertex* m_Output;
+    size_t m_Capacity;
     TextFormatChanges m_Changes;
     FormatStack m_Formats;
     size_t m_NextChange = 0;
@@ -210,6 +226,12 @@ private:
     float m_Top = FLT_MAX;
     float m_Bottom = 0.0f;
     float m_PreviousDescent = 0.0f;
+    // Where every sum of the layout is exact (whole or half pixels, one size)
+    // a line's characters are placed at its expected baseline at once, so that
+    // finishing the line moves none of them; else they are placed at the
+    // previous baseline (drop 0) and moved down when the line is finished.
+    bool m_PlaceAtExpectedBaseline = false;
+    float m_LineDrop = 0.0f;
     int32_t m_PreviousCharacter = -1;
     bool m_Fits = true;
 
@@ -229,6 +251,18 @@ private:
     GlyphQuad m_UncachedQuad;
     // The font has kerning pairs.
     bool m_Kerns = false;
+    // The run of the font's sorted kerning pairs that start with an ASCII character, found once a layout.
+    struct KerningRun
+    {
+        uint32_t begin, end;
+    };
+    const KerningRun& KerningRunOf(uint16_t first)
+    {
+        return m_KnownKerningRuns[first] ? m_KerningRuns[first] : FindKerningRun(first);
+    }
+    const KerningRun& FindKerningRun(uint16_t first);
+    KerningRun m_KerningRuns[kCachedGlyphs];
+    std::bitset<kCachedGlyphs> m_KnownKerningRuns;
     // Without character padding the quads grow by half a pixel and their
     // texture rectangles by half a texel of the font texture (0 when it has no size).
     bool m_GrowQuads = false;

@@ -48,47 +48,42 @@ void DestroyGeneratorCache(void*)
 
 const RegisterRuntimeInitializeAndCleanup s_GeneratorCacheInitializer(nullptr, &DestroyGeneratorCache);
 
-// A vertex's colour and first texture coordinate lie side by side, as the
-// mesh's interleaved text layout keeps them after the position.
-static_assert(offsetof(UIVertex, uv0) == offsetof(UIVertex, color) + sizeof(ColorRGBA32));
-constexpr size_t kTextVertexSize = sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f);
-
-void CopyTextVertices(const UIVertex* source, uint32_t count, uint8_t* position, size_t positionStep, uint8_t* color,
+// Copies laid-out vertices into the mesh's position, colour and texture coordinate channels.
+void CopyTextVertices(const TextVertex* source, uint32_t count, uint8_t* position, size_t positionStep, uint8_t* color,
                       size_t colorStep, uint8_t* uv, size_t uvStep)
 {
-    const bool interleaved = color == position + sizeof(Vector3f) && uv == color + sizeof(ColorRGBA32) &&
-                             positionStep == kTextVertexSize && colorStep == kTextVertexSize && uvStep == kTextVertexSize;
-    if (!interleaved)
+    for (uint32_t i = 0; i < count; ++i)
     {
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            std::memcpy(position + i * positionStep, &source[i].position, sizeof(Vector3f));
-            std::memcpy(color + i * colorStep, &source[i].color, sizeof(ColorRGBA32));
-            std::memcpy(uv + i * uvStep, &source[i].uv0, sizeof(Vector2f));
-        }
-        return;
-    }
-    // Two 16-byte moves a vertex: the second one rewrites the four bytes the
-    // first wrote past the position, and its own last four bytes are
-    // rewritten by the next vertex; the last vertex is copied exactly.
-    uint32_t i = 0;
-    for (; i + 1 < count; ++i)
-    {
-        uint8_t* to = position + i * kTextVertexSize;
-        const auto* from = reinterpret_cast<const uint8_t*>(&source[i]);
-        uint8_t head[16], tail[16];
-        std::memcpy(head, from + offsetof(UIVertex, position), 16);
-        std::memcpy(tail, from + offsetof(UIVertex, color), 16);
-        std::memcpy(to, head, 16);
-        std::memcpy(to + sizeof(Vector3f), tail, 16);
-    }
-    for (; i < count; ++i)
-    {
-        uint8_t* to = position + i * kTextVertexSize;
-        std::memcpy(to, &source[i].position, sizeof(Vector3f));
-        std::memcpy(to + sizeof(Vector3f), &source[i].color, sizeof(ColorRGBA32) + sizeof(Vector2f));
+        std::memcpy(position + i * positionStep, &source[i].position, sizeof(Vector3f));
+        std::memcpy(color + i * colorStep, &source[i].color, sizeof(ColorRGBA32));
+        std::memcpy(uv + i * uvStep, &source[i].uv0, sizeof(Vector2f));
     }
 }
+
+// The mesh's text channels: interleaved as a TextVertex is, or each with its own step.
+struct TextChannels
+{
+    // Declared first: the pointers' initializers set them.
+    int positionStride = 0, colorStride = 0, uvStride = 0;
+    uint8_t* position;
+    uint8_t* color;
+    uint8_t* uv;
+
+    explicit TextChannels(VertexData& data)
+        : position(data.GetChannelPointer(kShaderChannelVertex, 0, positionStride)),
+          color(data.GetChannelPointer(kShaderChannelColor, 0, colorStride)),
+          uv(data.GetChannelPointer(kShaderChannelTexCoord0, 0, uvStride))
+    {
+    }
+    // The vertices as TextVertex records, or null when the channels are laid out otherwise.
+    TextVertex* Interleaved() const
+    {
+        const bool interleaved = position != nullptr && color == position + offsetof(TextVertex, color) &&
+                                 uv == position + offsetof(TextVertex, uv0) && positionStride == sizeof(TextVertex) &&
+                                 colorStride == sizeof(TextVertex) && uvStride == sizeof(TextVertex);
+        return interleaved ? reinterpret_cast<TextVertex*>(position) : nullptr;
+    }
+};
 
 int32_t FrameCount()
 {
@@ -178,9 +173,6 @@ void TextMeshGenerator::Generate()
     Font* font = PPtr<Font>(m_Key.font).Resolve();
     if (font == nullptr)
         return;
-    // Every vertex of a laid-out character is written; none is read before.
-    dynamic_array<UIVertex> vertices(kMemTempAlloc);
-    vertices.resize_uninitialized(4 * m_Text.size() + 4);
     TextLayoutSettings settings;
     settings.text = m_Text.data();
     settings.length = int32_t(m_Text.size());
@@ -196,11 +188,6 @@ void TextMeshGenerator::Generate()
     settings.tabSize = static_cast<int32_t>(m_Key.tabSize);
     settings.maxWidth = m_Key.wrapWidth;
     settings.maxHeight = FLT_MAX;
-    TextLayout layout(settings, vertices);
-    layout.ReserveIndices(6 * m_Text.size());
-    layout.Setup();
-    layout.Layout();
-    m_TextRect = layout.GetTextRect();
 
     Mesh* mesh = GetMesh();
     if (mesh == nullptr)
@@ -216,18 +203,40 @@ void TextMeshGenerator::Generate()
     else
         mesh->Clear(false);
 
+    // Four vertices a character and four for the closing line break. A text
+    // within the mesh's limit is laid out straight into the mesh's vertices
+    // when they are interleaved as the layout writes them; otherwise into a
+    // scratch block copied over afterwards (a longer text is cut by the layout).
+    const size_t wanted = 4 * m_Text.size() + 4;
+    const bool fitsMesh = wanted <= kMaxTextMeshVertices;
+    TextVertex* direct = nullptr;
+    if (fitsMesh)
+    {
+        // Every vertex the layout hands on is written by it.
+        mesh->ResizeVerticesWithFormats(uint32_t(wanted), kTextVertexChannels, kDefaultVertexChannelFormats, false);
+        direct = TextChannels(mesh->GetWritableSharedData().vertexData).Interleaved();
+    }
+    dynamic_array<TextVertex> scratch(kMemTempAlloc);
+    if (direct == nullptr)
+        scratch.resize_uninitialized(wanted);
+    TextLayout layout(settings, direct != nullptr ? direct : scratch.data(), wanted);
+    layout.ReserveIndices(6 * m_Text.size());
+    layout.Setup();
+    layout.Layout();
+    m_TextRect = layout.GetTextRect();
+
     const uint32_t count = std::min<uint32_t>(uint32_t(layout.GetVertexCount()), kMaxTextMeshVertices);
-    // Every vertex is written below.
-    mesh->ResizeVerticesWithFormats(count, kTextVertexChannels, kDefaultVertexChannelFormats, false);
-    VertexData& data = mesh->GetWritableSharedData().vertexData;
-    int positionStride = 0;
-    int colorStride = 0;
-    int uvStride = 0;
-    uint8_t* position = data.GetChannelPointer(kShaderChannelVertex, 0, positionStride);
-    uint8_t* color = data.GetChannelPointer(kShaderChannelColor, 0, colorStride);
-    uint8_t* uv = data.GetChannelPointer(kShaderChannelTexCoord0, 0, uvStride);
-    CopyTextVertices(vertices.data(), count, position, size_t(positionStride), color, size_t(colorStride), uv,
-                     size_t(uvStride));
+    if (!fitsMesh || count != wanted)
+        mesh->ResizeVerticesWithFormats(count, kTextVertexChannels, kDefaultVertexChannelFormats, false);
+    if (direct == nullptr)
+    {
+        const TextChannels channels(mesh->GetWritableSharedData().vertexData);
+        if (TextVertex* to = channels.Interleaved())
+            std::memcpy(to, scratch.data(), count * sizeof(TextVertex));
+        else
+            CopyTextVertices(scratch.data(), count, channels.position, size_t(channels.positionStride), channels.color,
+                             size_t(channels.colorStride), channels.uv, size_t(channels.uvStride));
+    }
     mesh->SetSubMeshCount(uint32_t(layout.GetMaterialCount()), false);
     const uint32_t indexFlags = kMeshIndicesSource16Bit | kMeshIndicesDontRecalculateBounds;
     for (int32_t material = 0; material < layout.GetMaterialCount(); ++material)

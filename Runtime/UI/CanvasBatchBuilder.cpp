@@ -1,6 +1,7 @@
 #include "Runtime/UI/CanvasBatchBuilder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #if defined(__SSE2__)
@@ -70,15 +71,17 @@ struct SortKey
 constexpr int kCellBlockSize = 8;
 
 // Up to eight items placed in one cell, and the cell's block filled before it
-// (-1 for none): a cell's items are tested block by block, each block's
-// overlap vectors in one run of memory. lowestA is the least of each
-// component of the block's overlap vectors (the first operand of a strict
-// overlap test): an item whose second vector is not above it overlaps none of
-// the block's items, so the block is passed over with one test.
+// (-1 for none): a cell's items are tested block by block, the components of
+// the block's overlap vectors each in one run of memory (four entries a
+// comparison). lowestA is the least of each component of the block's overlap
+// vectors (the first operand of a strict overlap test): an item whose second
+// vector is not above it overlaps none of the block's items, so the block is
+// passed over with one test.
 struct CellBlock
 {
     Vector4f lowestA;
-    Vector4f overlapA[kCellBlockSize];
+    // overlapA's x, y, z and w of each entry.
+    float overlapA[4][kCellBlockSize];
     int32_t item[kCellBlockSize];
     int32_t depth[kCellBlockSize];
     int32_t count;
@@ -182,33 +185,42 @@ public:
     {
         int highest = -1;
         bool breaks = false;
-#if defined(__SSE2__)
-        const __m128 newB = _mm_loadu_ps(&item.overlapB.x);
-#else
         const Vector4f& newB = item.overlapB;
+#if defined(__SSE2__)
+        const __m128 wholeB = _mm_loadu_ps(&newB.x);
+        const __m128 bx = _mm_set1_ps(newB.x), by = _mm_set1_ps(newB.y), bz = _mm_set1_ps(newB.z), bw = _mm_set1_ps(newB.w);
 #endif
         for (int32_t b = head; b >= 0; b = m_Blocks[size_t(b)].next)
         {
             const CellBlock& block = m_Blocks[size_t(b)];
+            // Bit e: entry e overlaps the item (every component of A(placed) below B(new)).
+            uint32_t overlapping = 0;
 #if defined(__SSE2__)
-            if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&block.lowestA.x), newB)) != 0xF)
+            if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&block.lowestA.x), wholeB)) != 0xF)
                 continue;
-#else
-            if (!(block.lowestA.x < newB.x && block.lowestA.y < newB.y && block.lowestA.z < newB.z &&
-                  block.lowestA.w < newB.w))
-                continue;
-#endif
-            for (int e = 0; e < block.count; ++e)
+            for (int first = 0; first < block.count; first += 4)
             {
-#if defined(__SSE2__)
-                // One four-wide comparison: every component of A(placed) below B(new).
-                if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&block.overlapA[e].x), newB)) != 0xF)
-                    continue;
+                const __m128 below = _mm_and_ps(
+                    _mm_and_ps(_mm_cmplt_ps(_mm_loadu_ps(&block.overlapA[0][first]), bx),
+                               _mm_cmplt_ps(_mm_loadu_ps(&block.overlapA[1][first]), by)),
+                    _mm_and_ps(_mm_cmplt_ps(_mm_loadu_ps(&block.overlapA[2][first]), bz),
+                               _mm_cmplt_ps(_mm_loadu_ps(&block.overlapA[3][first]), bw)));
+                overlapping |= uint32_t(_mm_movemask_ps(below)) << first;
+            }
 #else
-                const Vector4f& a = block.overlapA[e];
-                if (!(a.x < newB.x && a.y < newB.y && a.z < newB.z && a.w < newB.w))
-                    continue;
+            const Vector4f& lowest = block.lowestA;
+            if (!(lowest.x < newB.x && lowest.y < newB.y && lowest.z < newB.z && lowest.w < newB.w))
+                continue;
+            for (int e = 0; e < block.count; ++e)
+                if (block.overlapA[0][e] < newB.x && block.overlapA[1][e] < newB.y && block.overlapA[2][e] < newB.z &&
+                    block.overlapA[3][e] < newB.w)
+                    overlapping |= 1u << e;
 #endif
+            // Entries past the count are unset.
+            overlapping &= (1u << block.count) - 1;
+            for (; overlapping != 0; overlapping &= overlapping - 1)
+            {
+                const int e = std::countr_zero(overlapping);
                 const int depth = block.depth[e];
                 if (depth > highest)
                 {
@@ -274,7 +286,10 @@ private:
         lowest = Vector4f(a.x < lowest.x ? a.x : lowest.x, a.y < lowest.y ? a.y : lowest.y, a.z < lowest.z ? a.z : lowest.z,
                           a.w < lowest.w ? a.w : lowest.w);
 #endif
-        block.overlapA[block.count] = item.overlapA;
+        block.overlapA[0][block.count] = item.overlapA.x;
+        block.overlapA[1][block.count] = item.overlapA.y;
+        block.overlapA[2][block.count] = item.overlapA.z;
+        block.overlapA[3][block.count] = item.overlapA.w;
         block.item[block.count] = itemIndex;
         block.depth[block.count] = depth;
         ++block.count;
@@ -383,7 +398,11 @@ int GetBatchBreakReason(const UIRenderItem& placed, const UIRenderItem& item)
     return kBatchBreakNone;
 }
 
-void ComputeRenderItemDepths(const UIRenderItem* items, int count, int bucketSize, int32_t* depths)
+namespace
+{
+// Hands each item's depth to depthOf(i, depth), in item order.
+template<typename DepthSink>
+void PlaceRenderItems(const UIRenderItem* items, int count, int bucketSize, DepthSink depthOf)
 {
     bucketSize = std::max(bucketSize, 1);
     DepthGrid grid(items, count, bucketSize);
@@ -395,8 +414,8 @@ void ComputeRenderItemDepths(const UIRenderItem* items, int count, int bucketSiz
         const UIRenderItem& item = items[i];
         if (!item.IsBatchable())
         {
-            depths[i] = highest + 1;
-            highest = depths[i];
+            ++highest;
+            depthOf(i, highest);
             afterBarrier = true;
             continue;
         }
@@ -406,24 +425,100 @@ void ComputeRenderItemDepths(const UIRenderItem* items, int count, int bucketSiz
             base = highest + 1;
             afterBarrier = false;
         }
-        depths[i] = base + grid.Place(item, i);
-        highest = std::max(highest, depths[i]);
+        const int depth = base + grid.Place(item, i);
+        depthOf(i, depth);
+        highest = std::max(highest, depth);
     }
+}
+}
+
+void ComputeRenderItemDepths(const UIRenderItem* items, int count, int bucketSize, int32_t* depths)
+{
+    PlaceRenderItems(items, count, bucketSize, [depths](int i, int depth) { depths[i] = depth; });
+}
+
+namespace
+{
+constexpr int kMaxCountedRuns = 32;
+
+// The order of keys (given in sequence order) whose depth, material and
+// texture take at most kMaxCountedRuns values: each key's run is found (the
+// last one first), the runs are sorted and the places counted out in
+// sequence order. That is the keys' sorted order, as keys of one run differ
+// only in their rising sequence index. False, with nothing written, for more runs.
+bool CountOutFewRuns(const SortKey* keys, int count, int32_t* order)
+{
+    struct Run
+    {
+        uint64_t high;
+        uint32_t texture;
+        int32_t count;
+    };
+    Run runs[kMaxCountedRuns];
+    int runCount = 0;
+    dynamic_array<uint8_t> runOf(kMemTempJobAlloc);
+    runOf.resize_uninitialized(size_t(count));
+    int last = -1;
+    for (int i = 0; i < count; ++i)
+    {
+        const uint64_t high = keys[i].high;
+        const uint32_t texture = uint32_t(keys[i].low >> 32);
+        int run = last;
+        if (run < 0 || runs[run].high != high || runs[run].texture != texture)
+        {
+            run = 0;
+            while (run < runCount && (runs[run].high != high || runs[run].texture != texture))
+                ++run;
+            if (run == runCount)
+            {
+                if (runCount == kMaxCountedRuns)
+                    return false;
+                runs[runCount++] = {high, texture, 0};
+            }
+            last = run;
+        }
+        ++runs[run].count;
+        runOf[size_t(i)] = uint8_t(run);
+    }
+    int ranked[kMaxCountedRuns];
+    for (int r = 0; r < runCount; ++r)
+        ranked[r] = r;
+    std::sort(ranked, ranked + runCount, [&runs](int a, int b) {
+        return runs[a].high != runs[b].high ? runs[a].high < runs[b].high : runs[a].texture < runs[b].texture;
+    });
+    int32_t nextPlace[kMaxCountedRuns];
+    int32_t place = 0;
+    for (int r = 0; r < runCount; ++r)
+    {
+        nextPlace[ranked[r]] = place;
+        place += runs[ranked[r]].count;
+    }
+    for (int i = 0; i < count; ++i)
+        order[nextPlace[runOf[size_t(i)]]++] = keys[i].Sequence();
+    return true;
+}
 }
 
 void SortRenderItems(const UIRenderItem* items, int count, UIRenderItem* sorted, int bucketSize)
 {
-    dynamic_array<int32_t> depths(kMemTempJobAlloc);
-    depths.resize_uninitialized(size_t(std::max(count, 0)));
-    ComputeRenderItemDepths(items, count, bucketSize, depths.data());
+    count = std::max(count, 0);
     dynamic_array<SortKey> keys(kMemTempJobAlloc);
-    keys.reserve(size_t(std::max(count, 0)));
-    for (int i = 0; i < count; ++i)
-        keys.emplace_back(depths[i], items[i].materialID, uint32_t(items[i].textureID), items[i].sequenceIndex);
-    std::sort(keys.begin(), keys.end());
+    keys.resize_uninitialized(size_t(count));
+    SortKey* key = keys.data();
+    PlaceRenderItems(items, count, bucketSize, [items, key](int i, int depth) {
+        key[i] = SortKey(depth, items[i].materialID, uint32_t(items[i].textureID), items[i].sequenceIndex);
+    });
     // The items are numbered 0 .. count - 1 in their list: a key's sequence index is its item's place.
+    dynamic_array<int32_t> order(kMemTempJobAlloc);
+    order.resize_uninitialized(size_t(count));
+    if (!CountOutFewRuns(keys.data(), count, order.data()))
+    {
+        std::sort(keys.begin(), keys.end());
+        for (int i = 0; i < count; ++i)
+            order[size_t(i)] = keys[size_t(i)].Sequence();
+    }
     for (int i = 0; i < count; ++i)
-        sorted[i] = items[keys[i].Sequence()];
+        sorted[i] = items[order[size_t(i)]];
 }
 
 namespace

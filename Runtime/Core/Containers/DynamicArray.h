@@ -42,9 +42,11 @@ public:
     // Same label, capacity exactly the source's size.
     dynamic_array(const dynamic_array& other) : dynamic_array(other.m_label) { assign(other.begin(), other.end()); }
     dynamic_array(dynamic_array&& other) noexcept
-        : m_data(other.m_data), m_label(other.m_label), m_size(other.m_size), m_capacity(other.m_capacity)
+        : m_data(other.m_data), m_label(other.m_label), m_ownsData(other.m_ownsData), m_size(other.m_size),
+          m_capacity(other.m_capacity)
     {
         other.m_data = nullptr;
+        other.m_ownsData = true;
         other.m_size = 0;
         other.m_capacity = 0;
     }
@@ -73,9 +75,11 @@ public:
         }
         clear_dealloc();
         m_data = other.m_data;
+        m_ownsData = other.m_ownsData;
         m_size = other.m_size;
         m_capacity = other.m_capacity;
         other.m_data = nullptr;
+        other.m_ownsData = true;
         other.m_size = 0;
         other.m_capacity = 0;
         return *this;
@@ -83,8 +87,8 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    size_t capacity() const { return m_capacity & ~kNotOwnedBit; }
-    bool owns_data() const { return (m_capacity & kNotOwnedBit) == 0; }
+    size_t capacity() const { return m_capacity; }
+    bool owns_data() const { return m_ownsData; }
     MemLabelId get_memory_label() const { return m_label; }
 
     T* data() { return m_data; }
@@ -106,10 +110,25 @@ public:
         if (capacity() >= n)
             return;
         m_data = reallocated_block(m_data, m_size, owns_data(), n, m_label);
+        m_ownsData = true;
         m_capacity = n;
     }
 
-    void push_back(const T& value) { emplace_back(value); }
+    void push_back(const T& value)
+    {
+        if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= 2 * sizeof(void*))
+        {
+            // Copied first, as the growth may move the element value refers
+            // to; the copy stays in registers, where a reference kept for the
+            // growth path would cost the hot path a store.
+            const T copy = value;
+            if (m_size == m_capacity) [[unlikely]]
+                grow_for_push();
+            new (m_data + m_size++) T(copy);
+        }
+        else
+            emplace_back(value);
+    }
     void push_back(T&& value) { emplace_back(std::move(value)); }
     template<typename... Arguments>
     T& emplace_back(Arguments&&... arguments)
@@ -207,6 +226,7 @@ public:
             destroy_range(0, m_size);
             release_block(m_data, owns_data(), m_label);
             m_data = block;
+            m_ownsData = true;
             m_capacity = newCapacity;
             m_size = newSize;
             return m_data + index;
@@ -260,7 +280,8 @@ public:
         clear_dealloc();
         m_data = data;
         m_size = size;
-        m_capacity = size | kNotOwnedBit;
+        m_ownsData = false;
+        m_capacity = size;
     }
 
     // Destroys the elements and keeps the block.
@@ -275,6 +296,7 @@ public:
         clear();
         release_block(m_data, owns_data(), m_label);
         m_data = nullptr;
+        m_ownsData = true;
         m_capacity = 0;
     }
 
@@ -282,13 +304,12 @@ public:
     {
         std::swap(m_data, other.m_data);
         std::swap(m_label, other.m_label);
+        std::swap(m_ownsData, other.m_ownsData);
         std::swap(m_size, other.m_size);
         std::swap(m_capacity, other.m_capacity);
     }
 
 private:
-    static constexpr size_t kNotOwnedBit = size_t(1) << (sizeof(size_t) * 8 - 1);
-
     dynamic_array(const T* first, const T* last, MemLabelId label) : dynamic_array(label) { assign(first, last); }
 
     bool points_into(const T* pointer) const
@@ -361,7 +382,8 @@ private:
 
     T* m_data;
     MemLabelId m_label;
+    // False for wrapped memory (beside the label, in what would be padding).
+    bool m_ownsData = true;
     size_t m_size;
-    // Top bit set: the block is not owned.
     size_t m_capacity;
 };

@@ -78,7 +78,7 @@ void BM_TextMeshOfAParagraphBesidePlacingItsQuads(benchmark::State& state)
         font.GetCharacterRenderInfo(text[i], 16, 0, glyphs[i].vert, glyphs[i].uv, flipped);
         glyphs[i].advance = font.GetCharacterAdvance(text[i], 16, 0);
     }
-    std::vector<UIVertex> vertices(4 * text.size() + 4);
+    std::vector<TextVertex> vertices(4 * text.size() + 4);
     std::vector<uint16_t> indices(6 * text.size());
 
     RunBenchmarkPair(
@@ -116,7 +116,7 @@ void BM_TextMeshOfAParagraphBesidePlacingItsQuads(benchmark::State& state)
                     x -= wordStartX;
                     wordStartX = 0.0f;
                 }
-                UIVertex* quad = &vertices[4 * i];
+                TextVertex* quad = &vertices[4 * i];
                 quad[0].position = Vector3f(x + glyph.vert.x, y - glyph.vert.y, 0.0f);
                 quad[1].position = Vector3f(x + glyph.vert.x + glyph.vert.width, y - glyph.vert.y, 0.0f);
                 quad[2].position = Vector3f(x + glyph.vert.x + glyph.vert.width, y - glyph.vert.y - glyph.vert.height, 0.0f);

@@ -38,7 +38,7 @@ const uint16_t* Units(const std::u16string& text)
 
 struct LaidOut
 {
-    dynamic_array<UIVertex> vertices;
+    dynamic_array<TextVertex> vertices;
     dynamic_array<Vector2f> positions;
     dynamic_array<float> advances;
     dynamic_array<UILineInfo> lines;
@@ -61,7 +61,7 @@ protected:
         settings.font = &m_Font;
         LaidOut result;
         result.vertices.resize_fill(4 * text.size() + 4);
-        TextLayout layout(settings, result.vertices);
+        TextLayout layout(settings, result.vertices.data(), result.vertices.size());
         layout.Setup();
         result.fits = layout.Layout();
         result.positions = layout.GetCursorPositions();
@@ -157,6 +157,37 @@ TEST_F(TextLayoutTest, AParagraphWrapsAtWordStartsAndEachAlignmentPlacesItsLines
     }
 }
 
+// Pixel-correct text without markup places its lines at their baselines at
+// once; with markup (a colour tag that changes nothing) lines are placed and
+// moved down when finished. Both give every glyph the same vertices.
+TEST_F(TextLayoutTest, WrappedLinesLandOnTheSameBaselinesWhetherPlacedDirectlyOrMovedDown)
+{
+    const std::u16string text = u"The quick brown fox jumps over the lazy dog\nwhile the rider glides down the slope, "
+                                u"a\tpast the trees and over the jumps.";
+    const std::u16string open = u"<color=#ffffffff>";
+    for (const float lineSpacing : {1.0f, 1.37f})
+    {
+        SCOPED_TRACE(lineSpacing);
+        TextLayoutSettings settings;
+        settings.pixelCorrect = true;
+        settings.richText = true;
+        settings.lineSpacing = lineSpacing;
+        settings.maxWidth = 120.0f;
+        const LaidOut direct = Lay(text, settings);
+        const LaidOut moved = Lay(open + text + u"</color>", settings);
+        ASSERT_GE(direct.lines.size(), 4u);
+        ASSERT_EQ(moved.lines.size(), direct.lines.size());
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(moved.positions[i + open.size()], direct.positions[i]);
+            for (size_t corner = 0; corner < 4; ++corner)
+                EXPECT_EQ(moved.vertices[4 * (i + open.size()) + corner].position, direct.vertices[4 * i + corner].position);
+        }
+        EXPECT_EQ(moved.rect, direct.rect);
+    }
+}
+
 TEST_F(TextLayoutTest, AWordWiderThanTheLineBreaksBeforeTheCrossingCharacterAndDoesNotFit)
 {
     TextLayoutSettings settings;
@@ -217,7 +248,7 @@ TEST_F(TextLayoutTest, EachRichTextTagChangesItsRun)
 
     const std::u16string quad = u"<quad material=1 size=32 x=0 y=0 width=0.5 height=1>";
     const LaidOut quadded = Lay(quad, settings);
-    const UIVertex* q = &quadded.vertices[0];
+    const TextVertex* q = &quadded.vertices[0];
     EXPECT_FLOAT_EQ(q[1].position.x - q[0].position.x, 16.0f);
     EXPECT_FLOAT_EQ(q[3].position.y - q[0].position.y, 32.0f);
     EXPECT_FLOAT_EQ(q[1].uv0.x, 0.5f);
@@ -261,6 +292,39 @@ TEST_F(TextLayoutTest, AStringTooLongForSixteenBitIndicesIsCut)
     EXPECT_TRUE(log.HasMessage("String too long for TextMeshGenerator. Cutting off characters."));
     EXPECT_EQ(laid.positions.size(), size_t(kMaxTextCharacters + 1));
     EXPECT_EQ(laid.vertexCount, 4 * (kMaxTextCharacters + 1));
+}
+
+TEST_F(TextLayoutTest, EachKerningPairMovesOnlyTheCharacterAfterItsFirst)
+{
+    FontImpl& impl = m_Font.GetImpl();
+    // Sorted by first, then second character, as the font keeps them.
+    const struct
+    {
+        char16_t first, second;
+        float kerning;
+    } pairs[] = {{u'A', u'V', -3.0f}, {u'A', u'W', -2.0f}, {u'T', u'o', -1.0f}, {u'\u0100', u'V', -4.0f}};
+    const struct
+    {
+        const char16_t* text;
+        float kerning;
+    } cases[] = {{u"AV", -3.0f}, {u"AW", -2.0f}, {u"To", -1.0f}, {u"\u0100V", -4.0f}, {u"VA", 0.0f}, {u"Ao", 0.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.text[0]) * 1000 + int(c.text[1]));
+        const LaidOut unkerned = Lay(c.text);
+        for (const auto& entry : pairs)
+        {
+            SerializedPair<SerializedPair<uint16_t, uint16_t>, float> pair;
+            pair.first.first = entry.first;
+            pair.first.second = entry.second;
+            pair.second = entry.kerning;
+            impl.m_KerningValues.entries.push_back(pair);
+        }
+        const LaidOut kerned = Lay(c.text);
+        impl.m_KerningValues.entries.clear();
+        EXPECT_FLOAT_EQ(kerned.vertices[0].position.x, unkerned.vertices[0].position.x);
+        EXPECT_FLOAT_EQ(kerned.vertices[4].position.x - unkerned.vertices[4].position.x, c.kerning);
+    }
 }
 
 TEST_F(TextLayoutTest, AKerningPairAppliesAcrossASpace)
@@ -394,32 +458,40 @@ TEST_F(TextMeshCacheTest, CursorQueriesFollowTheLaidOutCharacters)
     EXPECT_EQ(generator->GetCursorIndexAtPosition(rect, Vector2f(c.x + 1.0f, c.y + 5.0f)), 3);
 }
 
+// A text within the mesh's limit is laid out straight into the mesh; a longer
+// one (cut by the layout) through a block copied over.
 TEST_F(TextMeshCacheTest, TheMeshHoldsEveryLaidOutVertexsPositionColourAndTextureCoordinate)
 {
-    const std::u16string text = u"Hi <color=#ff000080>there</color>\n\tyou";
-    const ColorRGBA32 color(10, 20, 30, 255);
-    TextMeshGenerator* generator = Get(text, &m_Font, 0, color);
-    TextLayoutSettings settings;
-    settings.color = color;
-    settings.richText = true;
-    settings.pixelCorrect = true;
-    const LaidOut laid = Lay(text, settings);
-    const Mesh* mesh = generator->GetMesh();
-    ASSERT_EQ(mesh->GetVertexCount(), uint32_t(laid.vertexCount));
-    std::vector<Vector3f> positions(mesh->GetVertexCount());
-    std::vector<ColorRGBA32> colors(mesh->GetVertexCount());
-    std::vector<Vector2f> uvs(mesh->GetVertexCount());
-    mesh->GetPositionsAsFloat3(positions.data());
-    mesh->GetColors32(colors.data());
-    mesh->ExtractChannelAsFloats(kShaderChannelTexCoord0, 2, &uvs[0].x);
-    for (size_t v = 0; v < positions.size(); ++v)
+    std::u16string longText;
+    while (longText.size() < 20000)
+        longText += u"ab c\t";
+    for (const std::u16string& text : {std::u16string(u"Hi <color=#ff000080>there</color>\n\tyou"), longText})
     {
-        SCOPED_TRACE(v);
-        const UIVertex& expected = laid.vertices[v];
-        EXPECT_EQ(positions[v], expected.position);
-        EXPECT_EQ(colors[v], expected.color);
-        EXPECT_EQ(uvs[v].x, expected.uv0.x);
-        EXPECT_EQ(uvs[v].y, expected.uv0.y);
+        SCOPED_TRACE(text.size());
+        const ColorRGBA32 color(10, 20, 30, 255);
+        TextMeshGenerator* generator = Get(text, &m_Font, 0, color);
+        TextLayoutSettings settings;
+        settings.color = color;
+        settings.richText = true;
+        settings.pixelCorrect = true;
+        const LaidOut laid = Lay(text, settings);
+        const Mesh* mesh = generator->GetMesh();
+        ASSERT_EQ(mesh->GetVertexCount(), uint32_t(laid.vertexCount));
+        std::vector<Vector3f> positions(mesh->GetVertexCount());
+        std::vector<ColorRGBA32> colors(mesh->GetVertexCount());
+        std::vector<Vector2f> uvs(mesh->GetVertexCount());
+        mesh->GetPositionsAsFloat3(positions.data());
+        mesh->GetColors32(colors.data());
+        mesh->ExtractChannelAsFloats(kShaderChannelTexCoord0, 2, &uvs[0].x);
+        size_t differing = 0;
+        for (size_t v = 0; v < positions.size(); ++v)
+        {
+            const TextVertex& expected = laid.vertices[v];
+            if (!(positions[v] == expected.position) || !(colors[v] == expected.color) || uvs[v].x != expected.uv0.x ||
+                uvs[v].y != expected.uv0.y)
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0u);
     }
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -170,6 +173,59 @@ TEST(CanvasBatchingTest, SortingGroupsByMaterialWithinADepth)
     for (const UIRenderItem& item : sorted)
         order.push_back(item.sequenceIndex);
     EXPECT_EQ(order, (std::vector<int32_t>{1, 3, 0, 2}));
+}
+
+TEST(CanvasBatchingTest, SortedItemsFollowDepthMaterialTextureAndSequenceForFewAndForManyRuns)
+{
+    // Overlapping scattered items: few (depth, material, texture) runs are
+    // counted into place, more than the counted limit are sorted; both orders
+    // are the order of the keys, negative ids included.
+    struct Case
+    {
+        const char* name;
+        int materials, textures;
+        uint32_t area;
+        bool moreThanCounted;
+    };
+    // The counted limit is 32 runs.
+    const Case cases[] = {{"one run", 1, 1, 2000, false}, {"few runs", 3, 2, 2000, false}, {"many runs", 40, 7, 200, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        uint32_t seed = 777;
+        const auto next = [&seed](uint32_t range) {
+            seed = seed * 1664525u + 1013904223u;
+            return int32_t((seed >> 8) % range);
+        };
+        std::vector<UIRenderItem> items;
+        for (int i = 0; i < 300; ++i)
+        {
+            const float x = float(next(c.area)), y = float(next(c.area));
+            items.push_back(Item(x, y, x + 15, y + 15, next(c.materials) - c.materials / 2, next(c.textures) - 1));
+            items.back().sequenceIndex = i;
+        }
+        const std::vector<int32_t> depths = Depths(items, 48);
+        std::set<std::tuple<int32_t, int32_t, int32_t>> runs;
+        for (size_t i = 0; i < items.size(); ++i)
+            runs.insert({depths[i], items[i].materialID, items[i].textureID});
+        EXPECT_EQ(runs.size() > 32, c.moreThanCounted) << runs.size();
+        std::vector<int32_t> expected(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            expected[i] = int32_t(i);
+        std::sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+            const auto key = [&](int32_t i) {
+                return std::make_tuple(depths[size_t(i)], items[size_t(i)].materialID,
+                                       uint32_t(items[size_t(i)].textureID), i);
+            };
+            return key(a) < key(b);
+        });
+        std::vector<UIRenderItem> sorted(items.size());
+        SortRenderItems(items.data(), int(items.size()), sorted.data(), 48);
+        std::vector<int32_t> order;
+        for (const UIRenderItem& item : sorted)
+            order.push_back(item.sequenceIndex);
+        EXPECT_EQ(order, expected);
+    }
 }
 
 struct Built

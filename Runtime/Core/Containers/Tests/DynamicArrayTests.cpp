@@ -99,6 +99,41 @@ TEST(DynamicArray, WrappedMemoryIsCopiedOutBeforeGrowingAndNeverFreed)
     EXPECT_EQ((std::vector<int>{10, 20, 30, 40, 50}), Elements(pushed));
 }
 
+TEST(DynamicArray, MovesAndSwapsCarryWhetherTheBlockIsOwned)
+{
+    int foreign[2] = {1, 2};
+    dynamic_array<int> wrapped(kMemTest);
+    wrapped.assign_external(foreign, 2);
+    dynamic_array<int> moved(std::move(wrapped));
+    EXPECT_FALSE(moved.owns_data());
+    EXPECT_TRUE(wrapped.owns_data());
+    EXPECT_EQ(foreign, moved.data());
+
+    dynamic_array<int> assigned(kMemTest);
+    assigned.push_back(5);
+    assigned = std::move(moved);
+    EXPECT_FALSE(assigned.owns_data());
+    EXPECT_EQ(foreign, assigned.data());
+
+    dynamic_array<int> other(kMemTest);
+    other.push_back(7);
+    other.swap(assigned);
+    EXPECT_FALSE(other.owns_data());
+    EXPECT_TRUE(assigned.owns_data());
+    EXPECT_EQ((std::vector<int>{7}), Elements(assigned));
+    EXPECT_EQ((std::vector<int>{1, 2}), Elements(other));
+}
+
+TEST(DynamicArray, PushingItsOwnElementWhileGrowingKeepsTheValue)
+{
+    dynamic_array<int> array(kMemTest);
+    array.push_back(3);
+    array.push_back(array[0]);
+    array.push_back(array[1]);
+    EXPECT_EQ(4u, array.capacity());
+    EXPECT_EQ((std::vector<int>{3, 3, 3}), Elements(array));
+}
+
 TEST(DynamicArray, CopyTakesTheLabelAndExactlyTheSourceSize)
 {
     dynamic_array<int> source(kMemTest);
