@@ -6,6 +6,10 @@
 // parameters the device binds by:
 // - the loose uniforms of a stage become one std140 block, "VGlobals" (set 0)
 //   or "FGlobals" (set 1) at binding 0, their offsets the parameters' indices;
+// - uniform blocks keep their std140 layout at the next bindings of the
+//   stage's set, a struct array member becoming a struct parameter; instance
+//   arrays (sized FENRA_RUNTIME_INSTANCING_ARRAY_SIZE) get a fixed size, as
+//   many elements as fit in 16 KB, since this device does not size them at run time;
 // - samplers go to set 2, binding n for texture index n (both stages see the set);
 // - vertex inputs take locations in order, each bound to its vertex channel;
 //   varyings take the vertex output's location of the same name;
@@ -27,8 +31,7 @@ struct MetalShaderVariant
     SerializedSubProgram fragment;
 };
 
-// False with the reason (a uniform block or a declaration this form cannot
-// place) in error.
+// False with the reason (a declaration this form cannot place) in error.
 bool MakeMetalShaderVariant(const std::string& variantText, MetalShaderVariant& variant, core::string& error);
 // The program data of one stage: the source's offset, the entry point's name
 // ("vertex" or "fragment") with its NUL, then the source.
