@@ -344,6 +344,30 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout la
     return set;
 }
 
+VkDescriptorSet MTLRenderCommandEncoder::WriteFragmentStorageSet()
+{
+    MTLDevice& device = m_CommandBuffer.device();
+    const VkDescriptorSet set = m_CommandBuffer.AllocateDescriptorSet(device.fragmentStorageSetLayout());
+    if (set == VK_NULL_HANDLE)
+        return set;
+    VkDescriptorBufferInfo infos[kMTLMaxFragmentStorageBindings];
+    VkWriteDescriptorSet writes[kMTLMaxFragmentStorageBindings];
+    for (uint32_t i = 0; i < kMTLMaxFragmentStorageBindings; ++i)
+    {
+        BufferBinding binding = m_FragmentBuffers[i];
+        // A storage view must start on the device's alignment.
+        if (binding.buffer == nullptr || binding.offset >= binding.buffer->length() ||
+            binding.offset % device.minStorageBufferOffsetAlignment() != 0)
+            binding = {device.placeholderBuffer(), 0};
+        infos[i] = {binding.buffer->vkBuffer(), binding.offset,
+                    std::min<VkDeviceSize>(binding.buffer->length() - binding.offset, device.maxStorageBufferRange())};
+        writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+        writes[i].pBufferInfo = &infos[i];
+    }
+    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxFragmentStorageBindings, writes, 0, nullptr);
+    return set;
+}
+
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
                                    const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
                                    uint32_t depthCompared)
@@ -391,14 +415,15 @@ bool MTLRenderCommandEncoder::PrepareDraw(int primitiveType)
         vkCmdBindVertexBuffers(m_Commands, i, 1, &buffer, &offset);
     }
     MTLDevice& device = m_CommandBuffer.device();
-    const VkDescriptorSet sets[3] = {WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers),
+    const VkDescriptorSet sets[4] = {WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers),
                                      WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers),
                                      WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures,
-                                                        m_Pipeline->depthComparedTextures())};
-    if (sets[0] == VK_NULL_HANDLE || sets[1] == VK_NULL_HANDLE || sets[2] == VK_NULL_HANDLE)
+                                                        m_Pipeline->depthComparedTextures()),
+                                     WriteFragmentStorageSet()};
+    if (std::find(std::begin(sets), std::end(sets), VK_NULL_HANDLE) != std::end(sets))
         return false;
     vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, device.pipelineLayout(),
-                            0, 3, sets, 0, nullptr);
+                            0, 4, sets, 0, nullptr);
     m_BindingsDirty = false;
     return true;
 }

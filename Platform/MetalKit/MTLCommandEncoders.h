@@ -159,7 +159,8 @@ public:
     void setDepthStencilState(const MTLDepthStencilState* state);
     void setStencilReferenceValue(uint32_t value);
     // The buffer at the index serves as the index's vertex buffer and, below
-    // kMTLMaxConstantBufferBindings, as its constant buffer.
+    // kMTLMaxConstantBufferBindings, as its constant buffer; a fragment buffer
+    // below kMTLMaxFragmentStorageBindings also as its storage buffer.
     void setVertexBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
     void setFragmentBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
     // Texture index n is binding n of the texture set, which both stages see:
@@ -192,6 +193,7 @@ private:
                     uint32_t index);
     bool PrepareDraw(int primitiveType);
     VkDescriptorSet WriteBufferSet(VkDescriptorSetLayout layout, const BufferBinding (&bindings)[kMTLMaxBufferBindings]);
+    VkDescriptorSet WriteFragmentStorageSet();
 
     MTLCommandBuffer& m_CommandBuffer;
     MTLRenderPassDescriptor m_Descriptor;

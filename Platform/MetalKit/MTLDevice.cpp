@@ -117,6 +117,8 @@ bool MTLDevice::Init()
     features.features.imageCubeArray = supported.imageCubeArray;
     features.features.samplerAnisotropy = supported.samplerAnisotropy;
     m_HasAnisotropy = supported.samplerAnisotropy == VK_TRUE;
+    features.features.fragmentStoresAndAtomics = supported.fragmentStoresAndAtomics;
+    m_HasFragmentStores = supported.fragmentStoresAndAtomics == VK_TRUE;
 
     const float priority = 1.0f;
     VkDeviceQueueCreateInfo queueInfo{};
@@ -168,10 +170,18 @@ bool MTLDevice::Init()
     setInfo.pBindings = textureBindings;
     if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_TextureSetLayout) != VK_SUCCESS)
         return false;
-    const VkDescriptorSetLayout setLayouts[] = {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout};
+    VkDescriptorSetLayoutBinding storageBindings[kMTLMaxFragmentStorageBindings];
+    for (uint32_t i = 0; i < kMTLMaxFragmentStorageBindings; ++i)
+        storageBindings[i] = {i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+    setInfo.bindingCount = kMTLMaxFragmentStorageBindings;
+    setInfo.pBindings = storageBindings;
+    if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_FragmentStorageSetLayout) != VK_SUCCESS)
+        return false;
+    const VkDescriptorSetLayout setLayouts[] = {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout,
+                                                m_FragmentStorageSetLayout};
     VkPipelineLayoutCreateInfo layoutInfo{};
     layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
-    layoutInfo.setLayoutCount = 3;
+    layoutInfo.setLayoutCount = 4;
     layoutInfo.pSetLayouts = setLayouts;
     if (vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_PipelineLayout) != VK_SUCCESS)
         return false;
@@ -204,7 +214,8 @@ MTLDevice::~MTLDevice()
             if (layout != VK_NULL_HANDLE)
                 vkDestroyPipelineLayout(m_Device, layout, nullptr);
         for (VkDescriptorSetLayout layout : {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout,
-                                             m_ComputeBufferSetLayout, m_ComputeTextureSetLayout})
+                                             m_FragmentStorageSetLayout, m_ComputeBufferSetLayout,
+                                             m_ComputeTextureSetLayout})
             if (layout != VK_NULL_HANDLE)
                 vkDestroyDescriptorSetLayout(m_Device, layout, nullptr);
         vkDestroyDevice(m_Device, nullptr);

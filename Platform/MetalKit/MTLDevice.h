@@ -111,10 +111,16 @@ public:
     bool RunImmediately(const std::function<void(VkCommandBuffer)>& record);
     // The layout every pipeline of this device uses: set 0 holds the buffers the
     // vertex stage binds, set 1 those of the fragment stage, set 2 the textures
-    // with their samplers (binding n for index n).
+    // with their samplers, set 3 the fragment stage's buffers as storage
+    // buffers (binding n for index n).
     VkDescriptorSetLayout vertexBufferSetLayout() const { return m_VertexBufferSetLayout; }
     VkDescriptorSetLayout fragmentBufferSetLayout() const { return m_FragmentBufferSetLayout; }
     VkDescriptorSetLayout textureSetLayout() const { return m_TextureSetLayout; }
+    VkDescriptorSetLayout fragmentStorageSetLayout() const { return m_FragmentStorageSetLayout; }
+    VkDeviceSize minStorageBufferOffsetAlignment() const { return m_Properties.limits.minStorageBufferOffsetAlignment; }
+    VkDeviceSize maxStorageBufferRange() const { return m_Properties.limits.maxStorageBufferRange; }
+    // Whether fragment shaders may write storage buffers (random-write targets during draws).
+    bool hasFragmentStores() const { return m_HasFragmentStores; }
     VkDeviceSize maxUniformBufferRange() const { return m_Properties.limits.maxUniformBufferRange; }
     // The most threads one compute threadgroup may have.
     uint32_t maxTotalThreadsPerThreadgroup() const { return m_Properties.limits.maxComputeWorkGroupInvocations; }
@@ -143,6 +149,7 @@ private:
     bool m_HasDepthResolve = false;
     bool m_HasIndirectFirstInstance = false;
     bool m_HasAnisotropy = false;
+    bool m_HasFragmentStores = false;
     std::mutex m_QueueMutex;
     std::once_flag m_PlaceholdersMade;
     std::shared_ptr<MTLBuffer> m_PlaceholderBuffer;
@@ -152,6 +159,7 @@ private:
     VkDescriptorSetLayout m_VertexBufferSetLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_FragmentBufferSetLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_TextureSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout m_FragmentStorageSetLayout = VK_NULL_HANDLE;
     VkPipelineLayout m_PipelineLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_ComputeBufferSetLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_ComputeTextureSetLayout = VK_NULL_HANDLE;
@@ -166,3 +174,6 @@ private:
 inline constexpr uint32_t kMTLMaxBufferBindings = 31;
 inline constexpr uint32_t kMTLMaxConstantBufferBindings = 15;
 inline constexpr uint32_t kMTLMaxTextureBindings = 31;
+// The fragment stage's first buffer indices are also its storage buffers
+// (random-write targets, bindings 0 to 7 of set 3).
+inline constexpr uint32_t kMTLMaxFragmentStorageBindings = 8;

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -95,11 +96,14 @@ protected:
 
 TEST_F(GfxDeviceMetalBufferTest, AnEmptyBufferIsReportedAndGetsOneByte)
 {
+    // A compute buffer's counter word is padded to the device's storage-view alignment.
+    const uint32_t counterSpace =
+        std::max<uint32_t>(4, uint32_t(device->GetMetalDevice().minStorageBufferOffsetAlignment()));
     struct Case
     {
         uint32_t target;
         uint32_t storage;
-    } cases[] = {{kGfxBufferTargetVertex, 1}, {kGfxBufferTargetStructured, 5}};
+    } cases[] = {{kGfxBufferTargetVertex, 1}, {kGfxBufferTargetStructured, 1 + counterSpace}};
     for (const Case& c : cases)
     {
         LogCapture log("Metal: buffer with 0 size was requested");
@@ -107,6 +111,7 @@ TEST_F(GfxDeviceMetalBufferTest, AnEmptyBufferIsReportedAndGetsOneByte)
         EXPECT_EQ(log.GetEntries().size(), 1u);
         EXPECT_EQ(buffer->GetStorageSize(), c.storage);
         EXPECT_EQ(buffer->GetSlice().size, c.storage);
+        EXPECT_EQ(buffer->GetSlice().offset % std::max(buffer->GetCounterOffset(), 1u), 0u) << "the data aligned too";
         device->DeleteBuffer(buffer);
     }
 }
@@ -355,6 +360,22 @@ void main() { gl_Position = vec4(corners[gl_VertexIndex % 6] + offset.xy, 0.5, 1
 layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = color; }
+#endif
+)";
+
+// The corners, whose fragments also write the random-write buffer at slot 1:
+// word 0 becomes word 1 plus 5.
+const char* kWritingSource = R"(#version 450
+#ifdef VERTEX
+layout(std140, set = 0, binding = 0) uniform VGlobals { vec4 offset; };
+const vec2 corners[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
+void main() { gl_Position = vec4(corners[gl_VertexIndex % 6] + offset.xy, 0.5, 1.0); }
+#endif
+#ifdef FRAGMENT
+layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
+layout(std430, set = 3, binding = 1) buffer Hits { uint hits[]; };
+layout(location = 0) out vec4 fragColor;
+void main() { hits[0] = hits[1] + 5u; fragColor = color; }
 #endif
 )";
 
@@ -669,4 +690,35 @@ TEST_F(GfxDeviceMetalBufferTest, IndirectDrawsInSinglePassStereoDrawOncePerEnabl
         device->DeleteBuffer(index);
         device->DestroyRenderSurface(target);
     }
+}
+
+TEST_F(GfxDeviceMetalBufferTest, ADrawWritesTheRandomWriteBufferAtItsSlot)
+{
+    ASSERT_TRUE(device->GetMetalDevice().hasFragmentStores());
+    RenderSurfaceHandle target = ClearedTarget();
+    FlatPrograms programs(*device, kWritingSource);
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+    const uint32_t initial[4] = {0, 7, 0, 0};
+    BufferMetal* hits = Create(sizeof(initial), kGfxBufferUsageStatic, kGfxBufferTargetStructured, initial);
+    programs.Apply(noOffset, red);
+    device->SetRandomWriteTargetBuffer(1, hits);
+    device->DrawNullGeometry(0, 6, 1);
+    uint32_t values[4] = {};
+    device->GetComputeBufferData(hits, values, 0, sizeof(values));
+    EXPECT_EQ(values[0], 12u) << "written by the draw from the data after the counter word";
+    EXPECT_EQ(values[1], 7u);
+    const std::vector<uint8_t> pixels = ReadTarget();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(int(pixels[0]), 255) << "the draw's colour as well";
+
+    // Cleared targets are not bound: the draw writes nothing.
+    device->UpdateComputeBuffer(hits, initial, 0, sizeof(initial));
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    programs.Apply(noOffset, red);
+    device->DrawNullGeometry(0, 6, 1);
+    device->GetComputeBufferData(hits, values, 0, sizeof(values));
+    EXPECT_EQ(values[0], 0u);
+    device->DeleteBuffer(hits);
+    device->DestroyRenderSurface(target);
 }
