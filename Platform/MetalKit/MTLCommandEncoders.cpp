@@ -350,9 +350,9 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteFragmentStorageSet()
     const VkDescriptorSet set = m_CommandBuffer.AllocateDescriptorSet(device.fragmentStorageSetLayout());
     if (set == VK_NULL_HANDLE)
         return set;
-    VkDescriptorBufferInfo infos[kMTLMaxFragmentStorageBindings];
-    VkWriteDescriptorSet writes[kMTLMaxFragmentStorageBindings];
-    for (uint32_t i = 0; i < kMTLMaxFragmentStorageBindings; ++i)
+    VkDescriptorBufferInfo infos[kMTLMaxRandomWriteBindings];
+    VkWriteDescriptorSet writes[kMTLMaxRandomWriteBindings];
+    for (uint32_t i = 0; i < kMTLMaxRandomWriteBindings; ++i)
     {
         BufferBinding binding = m_FragmentBuffers[i];
         // A storage view must start on the device's alignment.
@@ -364,7 +364,31 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteFragmentStorageSet()
         writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
         writes[i].pBufferInfo = &infos[i];
     }
-    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxFragmentStorageBindings, writes, 0, nullptr);
+    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxRandomWriteBindings, writes, 0, nullptr);
+    return set;
+}
+
+VkDescriptorSet WriteMTLStorageTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
+                                          const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings])
+{
+    MTLDevice& device = commandBuffer.device();
+    const VkDescriptorSet set = commandBuffer.AllocateDescriptorSet(layout);
+    if (set == VK_NULL_HANDLE)
+        return set;
+    VkDescriptorImageInfo infos[kMTLMaxRandomWriteBindings];
+    VkWriteDescriptorSet writes[kMTLMaxRandomWriteBindings];
+    for (uint32_t i = 0; i < kMTLMaxRandomWriteBindings; ++i)
+    {
+        const std::shared_ptr<MTLTexture>& texture = bindings[i].texture;
+        const bool writable = texture != nullptr && (texture->usage() & MTLTextureUsageShaderWrite) != 0;
+        if (writable)
+            commandBuffer.Keep(texture);
+        infos[i] = {VK_NULL_HANDLE, (writable ? *texture : device.placeholderStorageTexture()).vkImageView(),
+                    VK_IMAGE_LAYOUT_GENERAL};
+        writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE);
+        writes[i].pImageInfo = &infos[i];
+    }
+    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxRandomWriteBindings, writes, 0, nullptr);
     return set;
 }
 
@@ -415,15 +439,16 @@ bool MTLRenderCommandEncoder::PrepareDraw(int primitiveType)
         vkCmdBindVertexBuffers(m_Commands, i, 1, &buffer, &offset);
     }
     MTLDevice& device = m_CommandBuffer.device();
-    const VkDescriptorSet sets[4] = {WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers),
+    const VkDescriptorSet sets[5] = {WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers),
                                      WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers),
                                      WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures,
                                                         m_Pipeline->depthComparedTextures()),
-                                     WriteFragmentStorageSet()};
+                                     WriteFragmentStorageSet(),
+                                     WriteMTLStorageTextureSet(m_CommandBuffer, device.storageTextureSetLayout(), m_Textures)};
     if (std::find(std::begin(sets), std::end(sets), VK_NULL_HANDLE) != std::end(sets))
         return false;
     vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, device.pipelineLayout(),
-                            0, 4, sets, 0, nullptr);
+                            0, 5, sets, 0, nullptr);
     m_BindingsDirty = false;
     return true;
 }
@@ -618,7 +643,9 @@ bool MTLComputeCommandEncoder::PrepareDispatch()
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet buffers = m_CommandBuffer.AllocateDescriptorSet(device.computeBufferSetLayout());
     const VkDescriptorSet textures = WriteMTLTextureSet(m_CommandBuffer, device.computeTextureSetLayout(), m_Textures);
-    if (buffers == VK_NULL_HANDLE || textures == VK_NULL_HANDLE)
+    const VkDescriptorSet images =
+        WriteMTLStorageTextureSet(m_CommandBuffer, device.computeStorageTextureSetLayout(), m_Textures);
+    if (buffers == VK_NULL_HANDLE || textures == VK_NULL_HANDLE || images == VK_NULL_HANDLE)
         return false;
     VkDescriptorBufferInfo bufferInfos[kMTLMaxBufferBindings];
     VkWriteDescriptorSet writes[kMTLMaxBufferBindings];
@@ -632,8 +659,8 @@ bool MTLComputeCommandEncoder::PrepareDispatch()
         writes[i].pBufferInfo = &bufferInfos[i];
     }
     vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxBufferBindings, writes, 0, nullptr);
-    const VkDescriptorSet sets[2] = {buffers, textures};
-    vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_COMPUTE, device.computePipelineLayout(), 0, 2, sets, 0,
+    const VkDescriptorSet sets[3] = {buffers, textures, images};
+    vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_COMPUTE, device.computePipelineLayout(), 0, 3, sets, 0,
                             nullptr);
     return true;
 }

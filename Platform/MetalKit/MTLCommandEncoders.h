@@ -128,6 +128,10 @@ struct MTLEncoderTextureBinding
 // A new set of the texture layout holding the bindings (placeholders where
 // none is bound), kept alive by the command buffer; null when none can be made.
 // The indices in depthCompared take their samplers' comparing form.
+// A new set of the storage-image layout: the first bindings' textures made
+// for shader writes, a placeholder where none is.
+VkDescriptorSet WriteMTLStorageTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
+                                          const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings]);
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
                                    const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
                                    uint32_t depthCompared = 0);
@@ -160,7 +164,7 @@ public:
     void setStencilReferenceValue(uint32_t value);
     // The buffer at the index serves as the index's vertex buffer and, below
     // kMTLMaxConstantBufferBindings, as its constant buffer; a fragment buffer
-    // below kMTLMaxFragmentStorageBindings also as its storage buffer.
+    // below kMTLMaxRandomWriteBindings also as its storage buffer.
     void setVertexBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
     void setFragmentBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
     // Texture index n is binding n of the texture set, which both stages see:

@@ -170,18 +170,27 @@ bool MTLDevice::Init()
     setInfo.pBindings = textureBindings;
     if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_TextureSetLayout) != VK_SUCCESS)
         return false;
-    VkDescriptorSetLayoutBinding storageBindings[kMTLMaxFragmentStorageBindings];
-    for (uint32_t i = 0; i < kMTLMaxFragmentStorageBindings; ++i)
+    VkDescriptorSetLayoutBinding storageBindings[kMTLMaxRandomWriteBindings];
+    for (uint32_t i = 0; i < kMTLMaxRandomWriteBindings; ++i)
         storageBindings[i] = {i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 1, VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
-    setInfo.bindingCount = kMTLMaxFragmentStorageBindings;
+    setInfo.bindingCount = kMTLMaxRandomWriteBindings;
     setInfo.pBindings = storageBindings;
     if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_FragmentStorageSetLayout) != VK_SUCCESS)
         return false;
+    for (const auto& [stages, layout] :
+         {std::pair{VkShaderStageFlags(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT), &m_StorageTextureSetLayout},
+          std::pair{VkShaderStageFlags(VK_SHADER_STAGE_COMPUTE_BIT), &m_ComputeStorageTextureSetLayout}})
+    {
+        for (uint32_t i = 0; i < kMTLMaxRandomWriteBindings; ++i)
+            storageBindings[i] = {i, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, 1, stages, nullptr};
+        if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, layout) != VK_SUCCESS)
+            return false;
+    }
     const VkDescriptorSetLayout setLayouts[] = {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout,
-                                                m_FragmentStorageSetLayout};
+                                                m_FragmentStorageSetLayout, m_StorageTextureSetLayout};
     VkPipelineLayoutCreateInfo layoutInfo{};
     layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
-    layoutInfo.setLayoutCount = 4;
+    layoutInfo.setLayoutCount = 5;
     layoutInfo.pSetLayouts = setLayouts;
     if (vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_PipelineLayout) != VK_SUCCESS)
         return false;
@@ -199,8 +208,9 @@ bool MTLDevice::Init()
     setInfo.pBindings = textureBindings;
     if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_ComputeTextureSetLayout) != VK_SUCCESS)
         return false;
-    const VkDescriptorSetLayout computeLayouts[] = {m_ComputeBufferSetLayout, m_ComputeTextureSetLayout};
-    layoutInfo.setLayoutCount = 2;
+    const VkDescriptorSetLayout computeLayouts[] = {m_ComputeBufferSetLayout, m_ComputeTextureSetLayout,
+                                                    m_ComputeStorageTextureSetLayout};
+    layoutInfo.setLayoutCount = 3;
     layoutInfo.pSetLayouts = computeLayouts;
     return vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_ComputePipelineLayout) == VK_SUCCESS;
 }
@@ -214,8 +224,9 @@ MTLDevice::~MTLDevice()
             if (layout != VK_NULL_HANDLE)
                 vkDestroyPipelineLayout(m_Device, layout, nullptr);
         for (VkDescriptorSetLayout layout : {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout,
-                                             m_FragmentStorageSetLayout, m_ComputeBufferSetLayout,
-                                             m_ComputeTextureSetLayout})
+                                             m_FragmentStorageSetLayout, m_StorageTextureSetLayout,
+                                             m_ComputeBufferSetLayout, m_ComputeTextureSetLayout,
+                                             m_ComputeStorageTextureSetLayout})
             if (layout != VK_NULL_HANDLE)
                 vkDestroyDescriptorSetLayout(m_Device, layout, nullptr);
         vkDestroyDevice(m_Device, nullptr);

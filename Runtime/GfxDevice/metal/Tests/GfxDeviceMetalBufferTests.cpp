@@ -379,6 +379,21 @@ void main() { hits[0] = hits[1] + 5u; fragColor = color; }
 #endif
 )";
 
+// The corners, whose fragments also store green into the random-write texture at slot 2.
+const char* kImageWritingSource = R"(#version 450
+#ifdef VERTEX
+layout(std140, set = 0, binding = 0) uniform VGlobals { vec4 offset; };
+const vec2 corners[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
+void main() { gl_Position = vec4(corners[gl_VertexIndex % 6] + offset.xy, 0.5, 1.0); }
+#endif
+#ifdef FRAGMENT
+layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
+layout(set = 4, binding = 2, rgba8) uniform writeonly image2D written;
+layout(location = 0) out vec4 fragColor;
+void main() { imageStore(written, ivec2(gl_FragCoord.xy), vec4(0.0, 1.0, 0.0, 1.0)); fragColor = color; }
+#endif
+)";
+
 // A program pair that places its vertices by "offset" and fills them with "color".
 struct FlatPrograms
 {
@@ -721,4 +736,40 @@ TEST_F(GfxDeviceMetalBufferTest, ADrawWritesTheRandomWriteBufferAtItsSlot)
     EXPECT_EQ(values[0], 0u);
     device->DeleteBuffer(hits);
     device->DestroyRenderSurface(target);
+}
+
+TEST_F(GfxDeviceMetalBufferTest, ADrawWritesTheRandomWriteTextureAtItsSlot)
+{
+    // Texture ids find their textures through the map.
+    struct TextureIds
+    {
+        TextureIds() { TextureIdMap::Initialize(); }
+        ~TextureIds() { TextureIdMap::Uninitialize(); }
+    } ids;
+    // RGBA8 (render texture format 7), a format every driver can store to.
+    const TextureID writtenID = device->AllocateTextureID();
+    RenderSurfaceHandle written = device->CreateRenderColorSurface(writtenID, kSize, kSize, 1, 1, 2, 7,
+                                                                   kColorSurfaceRandomWrite);
+    RenderSurfaceHandle target = ClearedTarget();
+    FlatPrograms programs(*device, kImageWritingSource);
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+    programs.Apply(noOffset, red);
+    device->SetRandomWriteTargetTexture(2, writtenID);
+    device->DrawNullGeometry(0, 6, 1);
+    device->ClearRandomWriteTargets();
+    EXPECT_EQ(int(ReadTarget()[0]), 255) << "the draw's own colour";
+
+    RenderTargetSetup setup = {};
+    setup.color[0] = written;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    const std::vector<uint8_t> pixels = ReadTarget();
+    ASSERT_FALSE(pixels.empty());
+    for (size_t pixel : {size_t(0), size_t(kSize * kSize - 1)})
+        EXPECT_EQ(std::vector<int>(pixels.begin() + 4 * pixel, pixels.begin() + 4 * pixel + 4),
+                  (std::vector<int>{0, 255, 0, 255}))
+            << "stored by the fragments, pixel " << pixel;
+    device->DestroyRenderSurface(target);
+    device->DestroyRenderSurface(written);
 }
