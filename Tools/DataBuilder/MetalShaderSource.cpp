@@ -19,6 +19,8 @@ constexpr const char* kInstanceArraySizeName = "FENRA_RUNTIME_INSTANCING_ARRAY_S
 // An instance array holds as many elements as fit in this many bytes: the
 // device does not size instance arrays at run time.
 constexpr uint32_t kInstanceArrayBytes = 16384;
+// Random-write targets bind at slots 0 to 7.
+constexpr int kRandomWriteSlots = 8;
 
 std::string Trim(const std::string& text)
 {
@@ -445,6 +447,9 @@ bool TranslateStage(const std::vector<std::string>& lines, bool isVertex, std::m
 {
     static const std::regex kUniform(R"(^\s*uniform\s+(?:(lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*;\s*$)");
     static const std::regex kBlock(R"(^\s*(?:layout\s*\([^)]*\)\s*)?uniform\s+(\w+)\s*(\{\s*)?$)");
+    static const std::regex kImage(
+        R"(^(\s*)layout\s*\(([^)]*)\)(\s*(?:\w+\s+)*uniform\s+(?:\w+\s+)*[iu]?image\w+\s+\w+\s*;\s*)$)");
+    static const std::regex kStorage(R"(^(\s*)layout\s*\(([^)]*)\)(\s*(?:\w+\s+)*buffer\s+\w+.*)$)");
     static const std::regex kStruct(R"(^\s*struct\s+(\w+)\s*(\{\s*)?$)");
     static const std::regex kInOut(
         R"(^\s*((?:(?:flat|smooth|noperspective|centroid)\s+)*)(in|out)\s+(?:(lowp|mediump|highp)\s+)?(\w+)\s+(\w+)\s*;\s*$)");
@@ -562,6 +567,36 @@ bool TranslateStage(const std::vector<std::string>& lines, bool isVertex, std::m
                 blockLine = body.size();
                 body.emplace_back();
             }
+            continue;
+        }
+        if (std::regex_match(line, match, kImage))
+        {
+            // Random-write textures: the storage-image set, binding n for slot n.
+            std::smatch binding;
+            const std::string qualifiers = match[2];
+            if (!std::regex_search(qualifiers, binding, std::regex(R"(\bbinding\s*=\s*(\d+))")) ||
+                std::stoi(binding[1]) >= kRandomWriteSlots)
+            {
+                error = FormatString("the image \"%s\" needs a binding below %d", Trim(line).c_str(), kRandomWriteSlots);
+                return false;
+            }
+            body.push_back(std::string(match[1]) + "layout(" + qualifiers + ", set = 4)" + std::string(match[3]));
+            continue;
+        }
+        if (std::regex_match(line, match, kStorage))
+        {
+            // Random-write buffers: the fragment stage's storage set, binding n for slot n.
+            std::smatch binding;
+            const std::string qualifiers = match[2];
+            const bool bound = std::regex_search(qualifiers, binding, std::regex(R"(\bbinding\s*=\s*(\d+))")) &&
+                               std::stoi(binding[1]) < kRandomWriteSlots;
+            if (isVertex || !bound)
+            {
+                error = FormatString("the storage buffer \"%s\" needs the fragment stage and a binding below %d",
+                                     Trim(line).c_str(), kRandomWriteSlots);
+                return false;
+            }
+            body.push_back(std::string(match[1]) + "layout(" + qualifiers + ", set = 3)" + std::string(match[3]));
             continue;
         }
         if (std::regex_match(line, match, kInOut))

@@ -11,6 +11,9 @@
 //   arrays (sized FENRA_RUNTIME_INSTANCING_ARRAY_SIZE) get a fixed size, as
 //   many elements as fit in 16 KB, since this device does not size them at run time;
 // - samplers go to set 2, binding n for texture index n (both stages see the set);
+// - the fragment stage's storage buffers (random-write targets) go to set 3,
+//   keeping their binding: the slot they are bound at;
+// - images (random-write textures) go to set 4, keeping their binding (slot);
 // - vertex inputs take locations in order, each bound to its vertex channel;
 //   varyings take the vertex output's location of the same name;
 // - gl_VertexID and gl_InstanceID become their Vulkan forms.

@@ -43,10 +43,12 @@ uniform lowp vec4 _Other;
 #endif
 uniform lowp sampler2D _MainTex;
 uniform lowp sampler2D _Shared;
+layout(std430, binding = 2) buffer Hits { highp uint hits[]; };
+layout(rgba8, binding = 3) uniform writeonly highp image2D marks;
 in lowp vec4 tint;
 in highp vec2 uv;
 out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, uv) * texture(_Shared, uv) * tint * _Tint; }
+void main() { hits[0] = 1u; imageStore(marks, ivec2(0), tint); fragColor = texture(_MainTex, uv) * texture(_Shared, uv) * tint * _Tint; }
 #endif
 )";
 
@@ -89,6 +91,11 @@ TEST(MetalShaderSource, UniformsSamplersInputsAndVaryingsGetTheirPlaces)
     EXPECT_NE(variant.source.find("layout(location = 1) in lowp vec4 tint;"), std::string::npos)
         << "a varying takes its vertex output's location";
     EXPECT_NE(variant.source.find("gl_InstanceIndex"), std::string::npos);
+    EXPECT_NE(variant.source.find("layout(std430, binding = 2, set = 3) buffer Hits"), std::string::npos)
+        << "a random-write buffer in the fragment stage's storage set at its slot";
+    EXPECT_NE(variant.source.find("layout(rgba8, binding = 3, set = 4) uniform writeonly highp image2D marks;"),
+              std::string::npos)
+        << "a random-write texture in the storage-image set at its slot";
 
     std::shared_ptr<MTLDevice> device = MTLDevice::CreateSystemDefaultDevice();
     ASSERT_NE(device, nullptr);
@@ -188,6 +195,12 @@ TEST(MetalShaderSource, WhatThisFormCannotPlaceIsRefused)
          "has no closing"},
         {"#version 300 es\n#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nin vec2 lost;\nvoid main() {}\n#endif\n",
          "\"lost\" has no vertex output"},
+        {"#version 300 es\n#ifdef VERTEX\nlayout(std430, binding = 1) buffer B { uint b[]; };\n#endif\n",
+         "needs the fragment stage"},
+        {"#version 300 es\n#ifdef FRAGMENT\nlayout(std430, binding = 8) buffer B { uint b[]; };\n#endif\n",
+         "a binding below 8"},
+        {"#version 300 es\n#ifdef FRAGMENT\nlayout(rgba8) uniform writeonly image2D i;\n#endif\n",
+         "needs a binding below 8"},
         {"#version 300 es\n#ifdef VERTEX\nuniform mat3 rotation;\nvoid main() {}\n#endif\n", "type (mat3)"},
         {"#version 300 es\n#if FOG > 1\n#endif\n", "tests more than defined names"},
     };
