@@ -321,50 +321,30 @@ void MTLRenderCommandEncoder::setFragmentSamplerState(std::shared_ptr<MTLSampler
 }
 
 VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout layout,
-                                                        const BufferBinding (&bindings)[kMTLMaxBufferBindings])
+                                                        const BufferBinding (&bindings)[kMTLMaxBufferBindings],
+                                                        VkDescriptorType type, uint32_t count)
 {
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet set = m_CommandBuffer.AllocateDescriptorSet(layout);
     if (set == VK_NULL_HANDLE)
         return set;
-    VkDescriptorBufferInfo infos[kMTLMaxConstantBufferBindings];
-    VkWriteDescriptorSet writes[kMTLMaxConstantBufferBindings];
-    for (uint32_t i = 0; i < kMTLMaxConstantBufferBindings; ++i)
+    const bool storage = type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+    const VkDeviceSize maxRange = storage ? device.maxStorageBufferRange() : device.maxUniformBufferRange();
+    VkDescriptorBufferInfo infos[kMTLMaxBufferBindings];
+    VkWriteDescriptorSet writes[kMTLMaxBufferBindings];
+    for (uint32_t i = 0; i < count; ++i)
     {
         BufferBinding binding = bindings[i];
-        if (binding.buffer == nullptr || binding.offset >= binding.buffer->length())
-            binding = {device.placeholderBuffer(), 0};
-        infos[i] = {binding.buffer->vkBuffer(), binding.offset,
-                        std::min<VkDeviceSize>(binding.buffer->length() - binding.offset,
-                                               device.maxUniformBufferRange())};
-        writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
-        writes[i].pBufferInfo = &infos[i];
-    }
-    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxConstantBufferBindings, writes, 0, nullptr);
-    return set;
-}
-
-VkDescriptorSet MTLRenderCommandEncoder::WriteFragmentStorageSet()
-{
-    MTLDevice& device = m_CommandBuffer.device();
-    const VkDescriptorSet set = m_CommandBuffer.AllocateDescriptorSet(device.fragmentStorageSetLayout());
-    if (set == VK_NULL_HANDLE)
-        return set;
-    VkDescriptorBufferInfo infos[kMTLMaxRandomWriteBindings];
-    VkWriteDescriptorSet writes[kMTLMaxRandomWriteBindings];
-    for (uint32_t i = 0; i < kMTLMaxRandomWriteBindings; ++i)
-    {
-        BufferBinding binding = m_FragmentBuffers[i];
         // A storage view must start on the device's alignment.
         if (binding.buffer == nullptr || binding.offset >= binding.buffer->length() ||
-            binding.offset % device.minStorageBufferOffsetAlignment() != 0)
+            (storage && binding.offset % device.minStorageBufferOffsetAlignment() != 0))
             binding = {device.placeholderBuffer(), 0};
         infos[i] = {binding.buffer->vkBuffer(), binding.offset,
-                    std::min<VkDeviceSize>(binding.buffer->length() - binding.offset, device.maxStorageBufferRange())};
-        writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+                    std::min<VkDeviceSize>(binding.buffer->length() - binding.offset, maxRange)};
+        writes[i] = DescriptorWrite(set, i, type);
         writes[i].pBufferInfo = &infos[i];
     }
-    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxRandomWriteBindings, writes, 0, nullptr);
+    vkUpdateDescriptorSets(device.vkDevice(), count, writes, 0, nullptr);
     return set;
 }
 
@@ -439,11 +419,14 @@ bool MTLRenderCommandEncoder::PrepareDraw(int primitiveType)
         vkCmdBindVertexBuffers(m_Commands, i, 1, &buffer, &offset);
     }
     MTLDevice& device = m_CommandBuffer.device();
-    const VkDescriptorSet sets[5] = {WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers),
-                                     WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers),
-                                     WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures,
-                                                        m_Pipeline->depthComparedTextures()),
-                                     WriteFragmentStorageSet(),
+    const VkDescriptorSet sets[5] = {
+        WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+                       kMTLMaxConstantBufferBindings),
+        WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+                       kMTLMaxConstantBufferBindings),
+        WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures, m_Pipeline->depthComparedTextures()),
+        WriteBufferSet(device.fragmentStorageSetLayout(), m_FragmentBuffers, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+                       kMTLMaxRandomWriteBindings),
                                      WriteMTLStorageTextureSet(m_CommandBuffer, device.storageTextureSetLayout(), m_Textures)};
     if (std::find(std::begin(sets), std::end(sets), VK_NULL_HANDLE) != std::end(sets))
         return false;

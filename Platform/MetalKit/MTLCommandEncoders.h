@@ -196,8 +196,9 @@ private:
     void BindBuffer(BufferBinding (&bindings)[kMTLMaxBufferBindings], const MTLBuffer* buffer, uint32_t offset,
                     uint32_t index);
     bool PrepareDraw(int primitiveType);
-    VkDescriptorSet WriteBufferSet(VkDescriptorSetLayout layout, const BufferBinding (&bindings)[kMTLMaxBufferBindings]);
-    VkDescriptorSet WriteFragmentStorageSet();
+    // The first count bindings as descriptors of the type (uniform or storage buffers).
+    VkDescriptorSet WriteBufferSet(VkDescriptorSetLayout layout, const BufferBinding (&bindings)[kMTLMaxBufferBindings],
+                                   VkDescriptorType type, uint32_t count);
 
     MTLCommandBuffer& m_CommandBuffer;
     MTLRenderPassDescriptor m_Descriptor;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/MetalKit/MTLCommandQueue.h"
@@ -350,49 +351,30 @@ void main() { fragColor = color; }
 )";
 
 // Vertices from their index alone: 0 to 5 cover the target with two triangles.
-const char* kCornersSource = R"(#version 450
+const std::string kCornersVertex = R"(#version 450
 #ifdef VERTEX
 layout(std140, set = 0, binding = 0) uniform VGlobals { vec4 offset; };
 const vec2 corners[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
 void main() { gl_Position = vec4(corners[gl_VertexIndex % 6] + offset.xy, 0.5, 1.0); }
 #endif
-#ifdef FRAGMENT
-layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = color; }
-#endif
 )";
+// Fills the corners with "color"; `extra` declares and does what else the fragments do.
+std::string CornersSource(const std::string& declarations = "", const std::string& extra = "")
+{
+    return kCornersVertex + "#ifdef FRAGMENT\nlayout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };\n" +
+           declarations + "layout(location = 0) out vec4 fragColor;\nvoid main() { " + extra +
+           "fragColor = color; }\n#endif\n";
+}
+const std::string kCornersSource = CornersSource();
 
 // The corners, whose fragments also write the random-write buffer at slot 1:
 // word 0 becomes word 1 plus 5.
-const char* kWritingSource = R"(#version 450
-#ifdef VERTEX
-layout(std140, set = 0, binding = 0) uniform VGlobals { vec4 offset; };
-const vec2 corners[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
-void main() { gl_Position = vec4(corners[gl_VertexIndex % 6] + offset.xy, 0.5, 1.0); }
-#endif
-#ifdef FRAGMENT
-layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
-layout(std430, set = 3, binding = 1) buffer Hits { uint hits[]; };
-layout(location = 0) out vec4 fragColor;
-void main() { hits[0] = hits[1] + 5u; fragColor = color; }
-#endif
-)";
-
+const std::string kWritingSource = CornersSource("layout(std430, set = 3, binding = 1) buffer Hits { uint hits[]; };\n",
+                                                 "hits[0] = hits[1] + 5u; ");
 // The corners, whose fragments also store green into the random-write texture at slot 2.
-const char* kImageWritingSource = R"(#version 450
-#ifdef VERTEX
-layout(std140, set = 0, binding = 0) uniform VGlobals { vec4 offset; };
-const vec2 corners[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
-void main() { gl_Position = vec4(corners[gl_VertexIndex % 6] + offset.xy, 0.5, 1.0); }
-#endif
-#ifdef FRAGMENT
-layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
-layout(set = 4, binding = 2, rgba8) uniform writeonly image2D written;
-layout(location = 0) out vec4 fragColor;
-void main() { imageStore(written, ivec2(gl_FragCoord.xy), vec4(0.0, 1.0, 0.0, 1.0)); fragColor = color; }
-#endif
-)";
+const std::string kImageWritingSource =
+    CornersSource("layout(set = 4, binding = 2, rgba8) uniform writeonly image2D written;\n",
+                  "imageStore(written, ivec2(gl_FragCoord.xy), vec4(0.0, 1.0, 0.0, 1.0)); ");
 
 // A program pair that places its vertices by "offset" and fills them with "color".
 struct FlatPrograms
@@ -509,7 +491,7 @@ TEST_F(GfxDeviceMetalBufferTest, IndirectNullGeometryDrawsTakeTheirCountsFromThe
 {
     RenderSurfaceHandle target = ClearedTarget();
 
-    FlatPrograms programs(*device, kCornersSource);
+    FlatPrograms programs(*device, kCornersSource.c_str());
     const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
     // Six vertices: the whole target red. Then indices 0 to 2, one triangle, green.
     const uint32_t arguments[9] = {6, 1, 0, 0, 3, 1, 0, 0, 0};
@@ -545,7 +527,7 @@ TEST_F(GfxDeviceMetalBufferTest, DrawsReadVerticesAndIndicesFromTheirSlicesStart
     BufferMetal* corners = Create(sizeof(cornerIndices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, cornerIndices);
     corners->GetSlice().offset += 8;
     {
-        FlatPrograms programs(*device, kCornersSource);
+        FlatPrograms programs(*device, kCornersSource.c_str());
         programs.Apply(noOffset, red);
         device->DrawIndexedNullGeometry(0, corners, 3, 1, 0);
     }
@@ -629,7 +611,7 @@ TEST_F(GfxDeviceMetalBufferTest, SinglePassStereoDrawsOncePerEyeOrWithDoubledIns
 {
     RenderSurfaceHandle target = ClearedTarget();
 
-    FlatPrograms programs(*device, kCornersSource);
+    FlatPrograms programs(*device, kCornersSource.c_str());
     const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
     programs.Apply(noOffset, red);
     device->SetStereoViewport(0, {0, 0, 2, kSize});
@@ -673,7 +655,7 @@ TEST_F(GfxDeviceMetalBufferTest, IndirectDrawsInSinglePassStereoDrawOncePerEnabl
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", eyes " << c.activeEyes);
         RenderSurfaceHandle target = ClearedTarget();
-        FlatPrograms programs(*device, kCornersSource);
+        FlatPrograms programs(*device, kCornersSource.c_str());
         const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
         programs.Apply(noOffset, red);
         const uint32_t arguments[9] = {6, 1, 0, 0, 6, 1, 0, 0, 0};
@@ -711,7 +693,7 @@ TEST_F(GfxDeviceMetalBufferTest, ADrawWritesTheRandomWriteBufferAtItsSlot)
 {
     ASSERT_TRUE(device->GetMetalDevice().hasFragmentStores());
     RenderSurfaceHandle target = ClearedTarget();
-    FlatPrograms programs(*device, kWritingSource);
+    FlatPrograms programs(*device, kWritingSource.c_str());
     const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
     const uint32_t initial[4] = {0, 7, 0, 0};
     BufferMetal* hits = Create(sizeof(initial), kGfxBufferUsageStatic, kGfxBufferTargetStructured, initial);
@@ -751,7 +733,7 @@ TEST_F(GfxDeviceMetalBufferTest, ADrawWritesTheRandomWriteTextureAtItsSlot)
     RenderSurfaceHandle written = device->CreateRenderColorSurface(writtenID, kSize, kSize, 1, 1, 2, 7,
                                                                    kColorSurfaceRandomWrite);
     RenderSurfaceHandle target = ClearedTarget();
-    FlatPrograms programs(*device, kImageWritingSource);
+    FlatPrograms programs(*device, kImageWritingSource.c_str());
     const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
     programs.Apply(noOffset, red);
     device->SetRandomWriteTargetTexture(2, writtenID);
