@@ -722,12 +722,7 @@ TEST_F(GfxDeviceMetalBufferTest, ADrawWritesTheRandomWriteBufferAtItsSlot)
 
 TEST_F(GfxDeviceMetalBufferTest, ADrawWritesTheRandomWriteTextureAtItsSlot)
 {
-    // Texture ids find their textures through the map.
-    struct TextureIds
-    {
-        TextureIds() { TextureIdMap::Initialize(); }
-        ~TextureIds() { TextureIdMap::Uninitialize(); }
-    } ids;
+    ScopedTextureIdMap textureIds;
     // RGBA8 (render texture format 7), a format every driver can store to.
     const TextureID writtenID = device->AllocateTextureID();
     RenderSurfaceHandle written = device->CreateRenderColorSurface(writtenID, kSize, kSize, 1, 1, 2, 7,
