@@ -348,57 +348,42 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout la
     return set;
 }
 
-VkDescriptorSet WriteMTLStorageTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
-                                          const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings])
-{
-    MTLDevice& device = commandBuffer.device();
-    const VkDescriptorSet set = commandBuffer.AllocateDescriptorSet(layout);
-    if (set == VK_NULL_HANDLE)
-        return set;
-    VkDescriptorImageInfo infos[kMTLMaxRandomWriteBindings];
-    VkWriteDescriptorSet writes[kMTLMaxRandomWriteBindings];
-    for (uint32_t i = 0; i < kMTLMaxRandomWriteBindings; ++i)
-    {
-        const std::shared_ptr<MTLTexture>& texture = bindings[i].texture;
-        const bool writable = texture != nullptr && (texture->usage() & MTLTextureUsageShaderWrite) != 0;
-        if (writable)
-            commandBuffer.Keep(texture);
-        infos[i] = {VK_NULL_HANDLE, (writable ? *texture : device.placeholderStorageTexture()).vkImageView(),
-                    VK_IMAGE_LAYOUT_GENERAL};
-        writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE);
-        writes[i].pImageInfo = &infos[i];
-    }
-    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxRandomWriteBindings, writes, 0, nullptr);
-    return set;
-}
-
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
                                    const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
-                                   uint32_t depthCompared)
+                                   uint32_t depthCompared, bool storage)
 {
     MTLDevice& device = commandBuffer.device();
     const VkDescriptorSet set = commandBuffer.AllocateDescriptorSet(layout);
     if (set == VK_NULL_HANDLE)
         return set;
+    const uint32_t count = storage ? kMTLMaxRandomWriteBindings : kMTLMaxTextureBindings;
     VkDescriptorImageInfo infos[kMTLMaxTextureBindings];
     VkWriteDescriptorSet writes[kMTLMaxTextureBindings];
-    for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
+    for (uint32_t i = 0; i < count; ++i)
     {
         const MTLEncoderTextureBinding& binding = bindings[i];
-        const bool bound = binding.texture != nullptr && binding.sampler != nullptr;
+        // A storage image needs a texture made for shader writes; a sampled one its sampler.
+        const bool bound = binding.texture != nullptr &&
+                           (storage ? (binding.texture->usage() & MTLTextureUsageShaderWrite) != 0
+                                    : binding.sampler != nullptr);
         if (bound)
-        {
             commandBuffer.Keep(binding.texture);
+        if (bound && !storage)
             commandBuffer.Keep(binding.sampler);
+        const MTLTexture& placeholder = storage ? device.placeholderStorageTexture() : device.placeholderTexture();
+        const MTLTexture& texture = bound ? *binding.texture : placeholder;
+        VkSampler vkSampler = VK_NULL_HANDLE;
+        if (!storage)
+        {
+            const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
+            vkSampler = (depthCompared >> i & 1u) != 0 ? sampler.vkCompareSampler() : sampler.vkSampler();
         }
-        const MTLTexture& texture = bound ? *binding.texture : device.placeholderTexture();
-        const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
-        const VkSampler vkSampler = (depthCompared >> i & 1u) != 0 ? sampler.vkCompareSampler() : sampler.vkSampler();
         infos[i] = {vkSampler, texture.vkImageView(), VK_IMAGE_LAYOUT_GENERAL};
-        writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
+        writes[i] = DescriptorWrite(set, i,
+                                    storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
         writes[i].pImageInfo = &infos[i];
     }
-    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxTextureBindings, writes, 0, nullptr);
+    vkUpdateDescriptorSets(device.vkDevice(), count, writes, 0, nullptr);
     return set;
 }
 
@@ -427,7 +412,7 @@ bool MTLRenderCommandEncoder::PrepareDraw(int primitiveType)
         WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures, m_Pipeline->depthComparedTextures()),
         WriteBufferSet(device.fragmentStorageSetLayout(), m_FragmentBuffers, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
                        kMTLMaxRandomWriteBindings),
-                                     WriteMTLStorageTextureSet(m_CommandBuffer, device.storageTextureSetLayout(), m_Textures)};
+        WriteMTLTextureSet(m_CommandBuffer, device.storageTextureSetLayout(), m_Textures, 0, true)};
     if (std::find(std::begin(sets), std::end(sets), VK_NULL_HANDLE) != std::end(sets))
         return false;
     vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, device.pipelineLayout(),
@@ -627,7 +612,7 @@ bool MTLComputeCommandEncoder::PrepareDispatch()
     const VkDescriptorSet buffers = m_CommandBuffer.AllocateDescriptorSet(device.computeBufferSetLayout());
     const VkDescriptorSet textures = WriteMTLTextureSet(m_CommandBuffer, device.computeTextureSetLayout(), m_Textures);
     const VkDescriptorSet images =
-        WriteMTLStorageTextureSet(m_CommandBuffer, device.computeStorageTextureSetLayout(), m_Textures);
+        WriteMTLTextureSet(m_CommandBuffer, device.computeStorageTextureSetLayout(), m_Textures, 0, true);
     if (buffers == VK_NULL_HANDLE || textures == VK_NULL_HANDLE || images == VK_NULL_HANDLE)
         return false;
     VkDescriptorBufferInfo bufferInfos[kMTLMaxBufferBindings];

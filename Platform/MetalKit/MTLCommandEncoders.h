@@ -127,14 +127,12 @@ struct MTLEncoderTextureBinding
 
 // A new set of the texture layout holding the bindings (placeholders where
 // none is bound), kept alive by the command buffer; null when none can be made.
-// The indices in depthCompared take their samplers' comparing form.
-// A new set of the storage-image layout: the first bindings' textures made
-// for shader writes, a placeholder where none is.
-VkDescriptorSet WriteMTLStorageTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
-                                          const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings]);
+// The indices in depthCompared take their samplers' comparing form. The
+// storage form binds the first kMTLMaxRandomWriteBindings textures made for
+// shader writes as storage images (a placeholder where none is).
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
                                    const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
-                                   uint32_t depthCompared = 0);
+                                   uint32_t depthCompared = 0, bool storage = false);
 
 class MTLRenderCommandEncoder
 {
