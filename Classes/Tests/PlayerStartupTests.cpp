@@ -24,6 +24,7 @@
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Platform/Host/Clock.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -1195,6 +1196,58 @@ private:
     std::vector<Object*> m_Objects;
 };
 
+// Four sprites of four colours, each over one quarter of the target at half
+// size, drawn by one instanced draw: every sprite shows its texels times its
+// own colour. The same on each device.
+void ExpectFourInstancedSpritesInTheirColours(Shader& spriteShader)
+{
+    const ColorRGBAf colours[4] = {
+        {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.5f, 0.25f, 1.0f}, {0.25f, 1.0f, 0.5f, 1.0f}, {0.5f, 0.25f, 1.0f, 1.0f}};
+    SpriteFrameOnLlvmpipe frame(spriteShader);
+    frame.GetMaterial().SetEnableInstancingVariants(true);
+    for (int sprite = 0; sprite < 4; ++sprite)
+    {
+        auto* transform = static_cast<Transform*>(frame.AddRenderer(colours[sprite], 3.0f).GetGameObjectPtr()->QueryTransform());
+        transform->SetLocalScale(Vector3f(0.5f, 0.5f, 1.0f));
+        transform->SetLocalPosition(transform->GetLocalPosition() +
+                                    Vector3f(sprite % 2 == 0 ? -0.5f : 0.5f, sprite < 2 ? -0.5f : 0.5f, 0.0f));
+    }
+    frame.Render();
+    // The instancing variant's program is made when a draw first selects it.
+    GloamtexProgramSet& vertexSet = *spriteShader.GetGloamtexShader()->m_SubShaders[0]->m_Passes[0]->m_State.GetProgramSet(1);
+    bool instancedProgram = false;
+    for (size_t i = 0; i < vertexSet.GetSubProgramCount(); ++i)
+    {
+        GloamtexSubProgram& subProgram = *vertexSet.GetSubProgram(i);
+        instancedProgram = instancedProgram || (subProgram.GetKeywords().IsEnabled(ShaderKeywordRegistry::Register("INSTANCING_ON")) &&
+                                                subProgram.GetGpuProgram() != nullptr &&
+                                                subProgram.GetGpuProgram()->IsSupported());
+    }
+    EXPECT_TRUE(instancedProgram) << "drawn through the instancing variant";
+    // Sprite s covers the quarter from (8 (s % 2), 8 (s / 2)); its texel t the 4 x 4 pixels from there.
+    const std::vector<ColorRGBA32> pixels = frame.Pixels();
+    for (int sprite = 0; sprite < 4; ++sprite)
+        for (int texel = 0; texel < 4; ++texel)
+        {
+            const int x = 8 * (sprite % 2) + 4 * (texel % 2) + 2;
+            const int y = 8 * (sprite / 2) + 4 * (texel / 2) + 2;
+            const ColorRGBA32 pixel = pixels[size_t(y * 16 + x)];
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(pixel[c], SpriteFrameOnLlvmpipe::kTexels[texel][c] * colours[sprite][c], 1.5)
+                    << "sprite " << sprite << " texel " << texel << " channel " << c;
+        }
+}
+
+TEST_F(PlayerStartupTest, FourSpritesOfOneInstancedDrawTakeTheirOwnColoursOnLlvmpipe)
+{
+    StartOnLlvmpipe();
+    if (HasFatalFailure())
+        return;
+    Shader* spriteShader = GetScriptMapper()->FindShader(core::string("Fenra/Sprite"));
+    ASSERT_NE(spriteShader, nullptr);
+    ExpectFourInstancedSpritesInTheirColours(*spriteShader);
+}
+
 TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndMaskedOnLlvmpipe)
 {
     StartOnLlvmpipe();
@@ -1306,6 +1359,20 @@ TEST_P(PlayerStartupMetalTest, TheFramesDrawSpriteRenderersSinglyAndBatchedOnThe
         frame.Render();
         frame.ExpectQuarters(tint, false);
     }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+}
+
+TEST_P(PlayerStartupMetalTest, FourSpritesOfOneInstancedDrawTakeTheirOwnColoursOnTheMetalDevice)
+{
+    StartOnLavapipe(GetParam());
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererMetal);
+    Shader* spriteShader = GetScriptMapper()->FindShader(core::string("Fenra/Sprite"));
+    ASSERT_NE(spriteShader, nullptr);
+    LogCapture log;
+    ExpectFourInstancedSpritesInTheirColours(*spriteShader);
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
 }

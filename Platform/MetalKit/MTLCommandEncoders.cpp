@@ -321,56 +321,69 @@ void MTLRenderCommandEncoder::setFragmentSamplerState(std::shared_ptr<MTLSampler
 }
 
 VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout layout,
-                                                        const BufferBinding (&bindings)[kMTLMaxBufferBindings])
+                                                        const BufferBinding (&bindings)[kMTLMaxBufferBindings],
+                                                        VkDescriptorType type, uint32_t count)
 {
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet set = m_CommandBuffer.AllocateDescriptorSet(layout);
     if (set == VK_NULL_HANDLE)
         return set;
-    VkDescriptorBufferInfo infos[kMTLMaxConstantBufferBindings];
-    VkWriteDescriptorSet writes[kMTLMaxConstantBufferBindings];
-    for (uint32_t i = 0; i < kMTLMaxConstantBufferBindings; ++i)
+    const bool storage = type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+    const VkDeviceSize maxRange = storage ? device.maxStorageBufferRange() : device.maxUniformBufferRange();
+    VkDescriptorBufferInfo infos[kMTLMaxBufferBindings];
+    VkWriteDescriptorSet writes[kMTLMaxBufferBindings];
+    for (uint32_t i = 0; i < count; ++i)
     {
         BufferBinding binding = bindings[i];
-        if (binding.buffer == nullptr || binding.offset >= binding.buffer->length())
+        // A storage view must start on the device's alignment.
+        if (binding.buffer == nullptr || binding.offset >= binding.buffer->length() ||
+            (storage && binding.offset % device.minStorageBufferOffsetAlignment() != 0))
             binding = {device.placeholderBuffer(), 0};
         infos[i] = {binding.buffer->vkBuffer(), binding.offset,
-                        std::min<VkDeviceSize>(binding.buffer->length() - binding.offset,
-                                               device.maxUniformBufferRange())};
-        writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER);
+                    std::min<VkDeviceSize>(binding.buffer->length() - binding.offset, maxRange)};
+        writes[i] = DescriptorWrite(set, i, type);
         writes[i].pBufferInfo = &infos[i];
     }
-    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxConstantBufferBindings, writes, 0, nullptr);
+    vkUpdateDescriptorSets(device.vkDevice(), count, writes, 0, nullptr);
     return set;
 }
 
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
                                    const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
-                                   uint32_t depthCompared)
+                                   uint32_t depthCompared, bool storage)
 {
     MTLDevice& device = commandBuffer.device();
     const VkDescriptorSet set = commandBuffer.AllocateDescriptorSet(layout);
     if (set == VK_NULL_HANDLE)
         return set;
+    const uint32_t count = storage ? kMTLMaxRandomWriteBindings : kMTLMaxTextureBindings;
     VkDescriptorImageInfo infos[kMTLMaxTextureBindings];
     VkWriteDescriptorSet writes[kMTLMaxTextureBindings];
-    for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
+    for (uint32_t i = 0; i < count; ++i)
     {
         const MTLEncoderTextureBinding& binding = bindings[i];
-        const bool bound = binding.texture != nullptr && binding.sampler != nullptr;
+        // A storage image needs a texture made for shader writes; a sampled one its sampler.
+        const bool bound = binding.texture != nullptr &&
+                           (storage ? (binding.texture->usage() & MTLTextureUsageShaderWrite) != 0
+                                    : binding.sampler != nullptr);
         if (bound)
-        {
             commandBuffer.Keep(binding.texture);
+        if (bound && !storage)
             commandBuffer.Keep(binding.sampler);
+        const MTLTexture& placeholder = storage ? device.placeholderStorageTexture() : device.placeholderTexture();
+        const MTLTexture& texture = bound ? *binding.texture : placeholder;
+        VkSampler vkSampler = VK_NULL_HANDLE;
+        if (!storage)
+        {
+            const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
+            vkSampler = (depthCompared >> i & 1u) != 0 ? sampler.vkCompareSampler() : sampler.vkSampler();
         }
-        const MTLTexture& texture = bound ? *binding.texture : device.placeholderTexture();
-        const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
-        const VkSampler vkSampler = (depthCompared >> i & 1u) != 0 ? sampler.vkCompareSampler() : sampler.vkSampler();
         infos[i] = {vkSampler, texture.vkImageView(), VK_IMAGE_LAYOUT_GENERAL};
-        writes[i] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
+        writes[i] = DescriptorWrite(set, i,
+                                    storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
         writes[i].pImageInfo = &infos[i];
     }
-    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxTextureBindings, writes, 0, nullptr);
+    vkUpdateDescriptorSets(device.vkDevice(), count, writes, 0, nullptr);
     return set;
 }
 
@@ -391,14 +404,19 @@ bool MTLRenderCommandEncoder::PrepareDraw(int primitiveType)
         vkCmdBindVertexBuffers(m_Commands, i, 1, &buffer, &offset);
     }
     MTLDevice& device = m_CommandBuffer.device();
-    const VkDescriptorSet sets[3] = {WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers),
-                                     WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers),
-                                     WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures,
-                                                        m_Pipeline->depthComparedTextures())};
-    if (sets[0] == VK_NULL_HANDLE || sets[1] == VK_NULL_HANDLE || sets[2] == VK_NULL_HANDLE)
+    const VkDescriptorSet sets[5] = {
+        WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+                       kMTLMaxConstantBufferBindings),
+        WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+                       kMTLMaxConstantBufferBindings),
+        WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures, m_Pipeline->depthComparedTextures()),
+        WriteBufferSet(device.fragmentStorageSetLayout(), m_FragmentBuffers, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
+                       kMTLMaxRandomWriteBindings),
+        WriteMTLTextureSet(m_CommandBuffer, device.storageTextureSetLayout(), m_Textures, 0, true)};
+    if (std::find(std::begin(sets), std::end(sets), VK_NULL_HANDLE) != std::end(sets))
         return false;
     vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, device.pipelineLayout(),
-                            0, 3, sets, 0, nullptr);
+                            0, 5, sets, 0, nullptr);
     m_BindingsDirty = false;
     return true;
 }
@@ -593,7 +611,9 @@ bool MTLComputeCommandEncoder::PrepareDispatch()
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet buffers = m_CommandBuffer.AllocateDescriptorSet(device.computeBufferSetLayout());
     const VkDescriptorSet textures = WriteMTLTextureSet(m_CommandBuffer, device.computeTextureSetLayout(), m_Textures);
-    if (buffers == VK_NULL_HANDLE || textures == VK_NULL_HANDLE)
+    const VkDescriptorSet images =
+        WriteMTLTextureSet(m_CommandBuffer, device.computeStorageTextureSetLayout(), m_Textures, 0, true);
+    if (buffers == VK_NULL_HANDLE || textures == VK_NULL_HANDLE || images == VK_NULL_HANDLE)
         return false;
     VkDescriptorBufferInfo bufferInfos[kMTLMaxBufferBindings];
     VkWriteDescriptorSet writes[kMTLMaxBufferBindings];
@@ -607,8 +627,8 @@ bool MTLComputeCommandEncoder::PrepareDispatch()
         writes[i].pBufferInfo = &bufferInfos[i];
     }
     vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxBufferBindings, writes, 0, nullptr);
-    const VkDescriptorSet sets[2] = {buffers, textures};
-    vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_COMPUTE, device.computePipelineLayout(), 0, 2, sets, 0,
+    const VkDescriptorSet sets[3] = {buffers, textures, images};
+    vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_COMPUTE, device.computePipelineLayout(), 0, 3, sets, 0,
                             nullptr);
     return true;
 }

@@ -127,10 +127,12 @@ struct MTLEncoderTextureBinding
 
 // A new set of the texture layout holding the bindings (placeholders where
 // none is bound), kept alive by the command buffer; null when none can be made.
-// The indices in depthCompared take their samplers' comparing form.
+// The indices in depthCompared take their samplers' comparing form. The
+// storage form binds the first kMTLMaxRandomWriteBindings textures made for
+// shader writes as storage images (a placeholder where none is).
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
                                    const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
-                                   uint32_t depthCompared = 0);
+                                   uint32_t depthCompared = 0, bool storage = false);
 
 class MTLRenderCommandEncoder
 {
@@ -159,7 +161,8 @@ public:
     void setDepthStencilState(const MTLDepthStencilState* state);
     void setStencilReferenceValue(uint32_t value);
     // The buffer at the index serves as the index's vertex buffer and, below
-    // kMTLMaxConstantBufferBindings, as its constant buffer.
+    // kMTLMaxConstantBufferBindings, as its constant buffer; a fragment buffer
+    // below kMTLMaxRandomWriteBindings also as its storage buffer.
     void setVertexBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
     void setFragmentBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
     // Texture index n is binding n of the texture set, which both stages see:
@@ -191,7 +194,9 @@ private:
     void BindBuffer(BufferBinding (&bindings)[kMTLMaxBufferBindings], const MTLBuffer* buffer, uint32_t offset,
                     uint32_t index);
     bool PrepareDraw(int primitiveType);
-    VkDescriptorSet WriteBufferSet(VkDescriptorSetLayout layout, const BufferBinding (&bindings)[kMTLMaxBufferBindings]);
+    // The first count bindings as descriptors of the type (uniform or storage buffers).
+    VkDescriptorSet WriteBufferSet(VkDescriptorSetLayout layout, const BufferBinding (&bindings)[kMTLMaxBufferBindings],
+                                   VkDescriptorType type, uint32_t count);
 
     MTLCommandBuffer& m_CommandBuffer;
     MTLRenderPassDescriptor m_Descriptor;

@@ -72,11 +72,12 @@ VkDescriptorSet MTLCommandBuffer::AllocateDescriptorSet(VkDescriptorSetLayout la
             {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * kMTLMaxConstantBufferBindings},
             {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool * kMTLMaxTextureBindings},
             {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kSetsPerPool * kMTLMaxBufferBindings},
+            {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kSetsPerPool * kMTLMaxRandomWriteBindings},
         };
         VkDescriptorPoolCreateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
         info.maxSets = kSetsPerPool;
-        info.poolSizeCount = 3;
+        info.poolSizeCount = 4;
         info.pPoolSizes = sizes;
         VkDescriptorPool pool;
         if (vkCreateDescriptorPool(vkDevice, &info, nullptr, &pool) != VK_SUCCESS)

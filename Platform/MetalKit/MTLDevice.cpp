@@ -117,6 +117,8 @@ bool MTLDevice::Init()
     features.features.imageCubeArray = supported.imageCubeArray;
     features.features.samplerAnisotropy = supported.samplerAnisotropy;
     m_HasAnisotropy = supported.samplerAnisotropy == VK_TRUE;
+    features.features.fragmentStoresAndAtomics = supported.fragmentStoresAndAtomics;
+    m_HasFragmentStores = supported.fragmentStoresAndAtomics == VK_TRUE;
 
     const float priority = 1.0f;
     VkDeviceQueueCreateInfo queueInfo{};
@@ -147,50 +149,48 @@ bool MTLDevice::Init()
     }
     vkGetDeviceQueue(m_Device, m_QueueFamily, 0, &m_Queue);
 
-    VkDescriptorSetLayoutCreateInfo setInfo{};
-    setInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
-    VkDescriptorSetLayoutBinding bindings[kMTLMaxConstantBufferBindings];
-    for (const auto& [stage, layout] : {std::pair{VK_SHADER_STAGE_VERTEX_BIT, &m_VertexBufferSetLayout},
-                                        std::pair{VK_SHADER_STAGE_FRAGMENT_BIT, &m_FragmentBufferSetLayout}})
-    {
-        for (uint32_t i = 0; i < kMTLMaxConstantBufferBindings; ++i)
-            bindings[i] = {i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, static_cast<VkShaderStageFlags>(stage), nullptr};
-        setInfo.bindingCount = kMTLMaxConstantBufferBindings;
+    // A set of `count` bindings of one descriptor type, binding n for index n.
+    const auto makeSetLayout = [this](VkDescriptorType type, uint32_t count, VkShaderStageFlags stages,
+                                      VkDescriptorSetLayout* layout) {
+        VkDescriptorSetLayoutBinding bindings[kMTLMaxBufferBindings];
+        for (uint32_t i = 0; i < count; ++i)
+            bindings[i] = {i, type, 1, stages, nullptr};
+        VkDescriptorSetLayoutCreateInfo setInfo{};
+        setInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
+        setInfo.bindingCount = count;
         setInfo.pBindings = bindings;
-        if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, layout) != VK_SUCCESS)
-            return false;
-    }
-    VkDescriptorSetLayoutBinding textureBindings[kMTLMaxTextureBindings];
-    for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
-        textureBindings[i] = {i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
-                              VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
-    setInfo.bindingCount = kMTLMaxTextureBindings;
-    setInfo.pBindings = textureBindings;
-    if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_TextureSetLayout) != VK_SUCCESS)
+        return vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, layout) == VK_SUCCESS;
+    };
+    constexpr VkShaderStageFlags kDrawStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
+    if (!makeSetLayout(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kMTLMaxConstantBufferBindings, VK_SHADER_STAGE_VERTEX_BIT,
+                       &m_VertexBufferSetLayout) ||
+        !makeSetLayout(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kMTLMaxConstantBufferBindings, VK_SHADER_STAGE_FRAGMENT_BIT,
+                       &m_FragmentBufferSetLayout) ||
+        !makeSetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kMTLMaxTextureBindings, kDrawStages,
+                       &m_TextureSetLayout) ||
+        !makeSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kMTLMaxRandomWriteBindings, VK_SHADER_STAGE_FRAGMENT_BIT,
+                       &m_FragmentStorageSetLayout) ||
+        !makeSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kMTLMaxRandomWriteBindings, kDrawStages,
+                       &m_StorageTextureSetLayout) ||
+        !makeSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kMTLMaxBufferBindings, VK_SHADER_STAGE_COMPUTE_BIT,
+                       &m_ComputeBufferSetLayout) ||
+        !makeSetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kMTLMaxTextureBindings, VK_SHADER_STAGE_COMPUTE_BIT,
+                       &m_ComputeTextureSetLayout) ||
+        !makeSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kMTLMaxRandomWriteBindings, VK_SHADER_STAGE_COMPUTE_BIT,
+                       &m_ComputeStorageTextureSetLayout))
         return false;
-    const VkDescriptorSetLayout setLayouts[] = {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout};
+    const VkDescriptorSetLayout setLayouts[] = {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout,
+                                                m_FragmentStorageSetLayout, m_StorageTextureSetLayout};
     VkPipelineLayoutCreateInfo layoutInfo{};
     layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
-    layoutInfo.setLayoutCount = 3;
+    layoutInfo.setLayoutCount = 5;
     layoutInfo.pSetLayouts = setLayouts;
     if (vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_PipelineLayout) != VK_SUCCESS)
         return false;
 
-    VkDescriptorSetLayoutBinding computeBindings[kMTLMaxBufferBindings];
-    for (uint32_t i = 0; i < kMTLMaxBufferBindings; ++i)
-        computeBindings[i] = {i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr};
-    setInfo.bindingCount = kMTLMaxBufferBindings;
-    setInfo.pBindings = computeBindings;
-    if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_ComputeBufferSetLayout) != VK_SUCCESS)
-        return false;
-    for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
-        textureBindings[i].stageFlags = VK_SHADER_STAGE_COMPUTE_BIT;
-    setInfo.bindingCount = kMTLMaxTextureBindings;
-    setInfo.pBindings = textureBindings;
-    if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_ComputeTextureSetLayout) != VK_SUCCESS)
-        return false;
-    const VkDescriptorSetLayout computeLayouts[] = {m_ComputeBufferSetLayout, m_ComputeTextureSetLayout};
-    layoutInfo.setLayoutCount = 2;
+    const VkDescriptorSetLayout computeLayouts[] = {m_ComputeBufferSetLayout, m_ComputeTextureSetLayout,
+                                                    m_ComputeStorageTextureSetLayout};
+    layoutInfo.setLayoutCount = 3;
     layoutInfo.pSetLayouts = computeLayouts;
     return vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_ComputePipelineLayout) == VK_SUCCESS;
 }
@@ -204,7 +204,9 @@ MTLDevice::~MTLDevice()
             if (layout != VK_NULL_HANDLE)
                 vkDestroyPipelineLayout(m_Device, layout, nullptr);
         for (VkDescriptorSetLayout layout : {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout,
-                                             m_ComputeBufferSetLayout, m_ComputeTextureSetLayout})
+                                             m_FragmentStorageSetLayout, m_StorageTextureSetLayout,
+                                             m_ComputeBufferSetLayout, m_ComputeTextureSetLayout,
+                                             m_ComputeStorageTextureSetLayout})
             if (layout != VK_NULL_HANDLE)
                 vkDestroyDescriptorSetLayout(m_Device, layout, nullptr);
         vkDestroyDevice(m_Device, nullptr);

@@ -111,10 +111,17 @@ public:
     bool RunImmediately(const std::function<void(VkCommandBuffer)>& record);
     // The layout every pipeline of this device uses: set 0 holds the buffers the
     // vertex stage binds, set 1 those of the fragment stage, set 2 the textures
-    // with their samplers (binding n for index n).
+    // with their samplers, set 3 the fragment stage's buffers as storage
+    // buffers, set 4 the textures as storage images (binding n for index n).
     VkDescriptorSetLayout vertexBufferSetLayout() const { return m_VertexBufferSetLayout; }
     VkDescriptorSetLayout fragmentBufferSetLayout() const { return m_FragmentBufferSetLayout; }
     VkDescriptorSetLayout textureSetLayout() const { return m_TextureSetLayout; }
+    VkDescriptorSetLayout fragmentStorageSetLayout() const { return m_FragmentStorageSetLayout; }
+    VkDescriptorSetLayout storageTextureSetLayout() const { return m_StorageTextureSetLayout; }
+    VkDeviceSize minStorageBufferOffsetAlignment() const { return m_Properties.limits.minStorageBufferOffsetAlignment; }
+    VkDeviceSize maxStorageBufferRange() const { return m_Properties.limits.maxStorageBufferRange; }
+    // Whether fragment shaders may write storage buffers (random-write targets during draws).
+    bool hasFragmentStores() const { return m_HasFragmentStores; }
     VkDeviceSize maxUniformBufferRange() const { return m_Properties.limits.maxUniformBufferRange; }
     // The most threads one compute threadgroup may have.
     uint32_t maxTotalThreadsPerThreadgroup() const { return m_Properties.limits.maxComputeWorkGroupInvocations; }
@@ -122,10 +129,14 @@ public:
     const MTLBuffer* placeholderBuffer();
     const MTLTexture& placeholderTexture();
     const MTLSamplerState& placeholderSampler();
+    // A writable 1 x 1 RGBA8 texture for the storage images no target is bound at.
+    const MTLTexture& placeholderStorageTexture();
     VkPipelineLayout pipelineLayout() const { return m_PipelineLayout; }
-    // Compute pipelines: set 0 storage buffers, set 1 textures with their samplers.
+    // Compute pipelines: set 0 storage buffers, set 1 textures with their
+    // samplers, set 2 the textures as storage images.
     VkDescriptorSetLayout computeBufferSetLayout() const { return m_ComputeBufferSetLayout; }
     VkDescriptorSetLayout computeTextureSetLayout() const { return m_ComputeTextureSetLayout; }
+    VkDescriptorSetLayout computeStorageTextureSetLayout() const { return m_ComputeStorageTextureSetLayout; }
     VkPipelineLayout computePipelineLayout() const { return m_ComputePipelineLayout; }
 
 private:
@@ -143,15 +154,20 @@ private:
     bool m_HasDepthResolve = false;
     bool m_HasIndirectFirstInstance = false;
     bool m_HasAnisotropy = false;
+    bool m_HasFragmentStores = false;
     std::mutex m_QueueMutex;
     std::once_flag m_PlaceholdersMade;
     std::shared_ptr<MTLBuffer> m_PlaceholderBuffer;
     std::shared_ptr<MTLTexture> m_PlaceholderTexture;
     std::shared_ptr<MTLSamplerState> m_PlaceholderSampler;
+    std::shared_ptr<MTLTexture> m_PlaceholderStorageTexture;
     void MakePlaceholders();
     VkDescriptorSetLayout m_VertexBufferSetLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_FragmentBufferSetLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_TextureSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout m_FragmentStorageSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout m_StorageTextureSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout m_ComputeStorageTextureSetLayout = VK_NULL_HANDLE;
     VkPipelineLayout m_PipelineLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_ComputeBufferSetLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_ComputeTextureSetLayout = VK_NULL_HANDLE;
@@ -166,3 +182,7 @@ private:
 inline constexpr uint32_t kMTLMaxBufferBindings = 31;
 inline constexpr uint32_t kMTLMaxConstantBufferBindings = 15;
 inline constexpr uint32_t kMTLMaxTextureBindings = 31;
+// Random-write targets: the fragment stage's first buffer indices are also
+// its storage buffers, and the first texture indices of either stage also
+// storage images (of the textures made for shader writes).
+inline constexpr uint32_t kMTLMaxRandomWriteBindings = 8;

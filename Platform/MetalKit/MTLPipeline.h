@@ -149,7 +149,8 @@ struct MTLComputePipelineDescriptor
 };
 
 // A compute pipeline reads set 0 (storage buffers, binding n for buffer index
-// n) and set 1 (textures with their samplers, binding n for texture index n).
+// n), set 1 (textures with their samplers, binding n for texture index n) and
+// set 2 (the first texture indices as storage images).
 class MTLComputePipelineState : public std::enable_shared_from_this<MTLComputePipelineState>
 {
 public:

@@ -142,7 +142,13 @@ std::shared_ptr<MTLTexture> MTLDevice::newTextureWithDescriptor(const MTLTexture
     info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
     info.usage |= storage->aspect == VK_IMAGE_ASPECT_COLOR_BIT ? VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT
                                                                : VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
-    if ((descriptor.usage & MTLTextureUsageShaderWrite) != 0)
+    // Shader writes where the format has a single-sampled storage form (not
+    // BGRA8 on most drivers); elsewhere the texture is made readable only.
+    VkFormatProperties formatProperties{};
+    vkGetPhysicalDeviceFormatProperties(m_PhysicalDevice, format, &formatProperties);
+    const bool writable = (descriptor.usage & MTLTextureUsageShaderWrite) != 0 && descriptor.sampleCount <= 1 &&
+                          (formatProperties.optimalTilingFeatures & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) != 0;
+    if (writable)
         info.usage |= VK_IMAGE_USAGE_STORAGE_BIT;
     if (LayersPerSlice(descriptor.textureType) == 6)
         info.flags |= VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
@@ -198,6 +204,8 @@ std::shared_ptr<MTLTexture> MTLDevice::newTextureWithDescriptor(const MTLTexture
     if (!moved || view == VK_NULL_HANDLE)
         return nullptr;
     MTLTextureDescriptor kept = descriptor;
+    if (!writable)
+        kept.usage &= ~uint32_t(MTLTextureUsageShaderWrite);
     kept.depth = is3D ? std::max(descriptor.depth, 1u) : 1;
     kept.arrayLength = std::max(descriptor.arrayLength, 1u);
     return std::make_shared<MTLTexture>(std::move(storage), kept, view, 0, 0);
@@ -438,6 +446,8 @@ void MTLDevice::MakePlaceholders()
         if (m_PlaceholderTexture != nullptr)
             m_PlaceholderTexture->replaceRegion({{0, 0, 0}, {1, 1, 1}}, 0, zeros, 4);
         m_PlaceholderSampler = newSamplerStateWithDescriptor({});
+        descriptor.usage = MTLTextureUsageShaderRead | MTLTextureUsageShaderWrite;
+        m_PlaceholderStorageTexture = newTextureWithDescriptor(descriptor);
     });
 }
 
@@ -451,6 +461,12 @@ const MTLTexture& MTLDevice::placeholderTexture()
 {
     MakePlaceholders();
     return *m_PlaceholderTexture;
+}
+
+const MTLTexture& MTLDevice::placeholderStorageTexture()
+{
+    MakePlaceholders();
+    return *m_PlaceholderStorageTexture;
 }
 
 const MTLSamplerState& MTLDevice::placeholderSampler()

@@ -104,6 +104,7 @@ public:
     uint32_t sampleCount() const { return m_Descriptor.sampleCount; }
     uint32_t arrayLength() const { return m_Descriptor.arrayLength; }
     int storageMode() const { return m_Descriptor.storageMode; }
+    uint32_t usage() const { return m_Descriptor.usage; }
     const std::string& label() const { return m_Label; }
     void setLabel(const std::string& label) { m_Label = label; }
 

@@ -96,6 +96,8 @@ enum RenderSurfaceFlags : uint32_t
     kSurfaceNoGLStorage = 0x8,
     // A depth texture sampled with depth comparison.
     kSurfaceShadowCompare = 0x10,
+    // The same bit on a colour surface: shaders write it as a random-write target.
+    kColorSurfaceRandomWrite = 0x10,
     // The device made no storage of its own for the surface (a placeholder).
     kSurfaceNoStorage = 0x40,
     // With kSurfaceMipmaps: the mip chain is regenerated after the surface was rendered into.

@@ -368,8 +368,7 @@ dynamic_array<uint8_t> PackBlobs(const std::vector<dynamic_array<uint8_t>>& blob
 }
 
 // The Metal device's sub-programs of a variant, each with its blob; a
-// variant without a Metal form (one with uniform blocks) has none, and the
-// device leaves it out.
+// variant without a Metal form has none, and the device leaves it out.
 void AddMetalVariant(SerializedPass& pass, const std::string& variantText, const ShaderKeywordSet& keywords,
                      std::vector<dynamic_array<uint8_t>>& blobs)
 {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/MetalKit/MTLCommandQueue.h"
+#include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLResources.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
@@ -33,8 +34,11 @@ BufferMetal::BufferMetal(std::shared_ptr<MTLDevice> device, const GfxBufferDesc&
     uint32_t size = sized.size;
     if (compute)
     {
-        m_CounterOffset = 4;
-        size += 4;
+        // The counter word, padded so that the data starts where a storage
+        // view of the buffer may (shaders bind the data, not the counter).
+        m_CounterOffset = static_cast<uint32_t>(
+            std::max<VkDeviceSize>(4, device != nullptr ? device->minStorageBufferOffsetAlignment() : 0));
+        size += m_CounterOffset;
     }
     if (shell)
         return;
@@ -43,7 +47,7 @@ BufferMetal::BufferMetal(std::shared_ptr<MTLDevice> device, const GfxBufferDesc&
                                                      m_Dynamic ? 16u : 1u, m_Dynamic ? 4u : 1u);
     // A dynamic buffer given its data takes its first slice when the data is written.
     if (!(initialData != nullptr && m_Dynamic && !compute))
-        m_Scratch->Allocate(size, &m_Slice, 1);
+        m_Scratch->Allocate(size, &m_Slice, SliceAlignment());
     if (compute)
     {
         SetLabel(FormatString("Compute_%d", sized.id).c_str());
@@ -77,7 +81,7 @@ uint8_t* BufferMetal::BeginWrite(size_t offset, size_t length)
         // The GPU may still read the old slice: write a copy elsewhere.
         m_Scratch->FrameStep();
         MetalBufferSlice replacement;
-        if (m_Scratch->Allocate(storage, &replacement, 1) == nullptr)
+        if (m_Scratch->Allocate(storage, &replacement, SliceAlignment()) == nullptr)
             return nullptr;
         if (m_Slice.contents != nullptr)
             std::memcpy(replacement.contents + replacement.offset, m_Slice.contents + m_Slice.offset,

@@ -3,10 +3,11 @@
 // The Metal device's vertex, index and compute buffers. A buffer owns no
 // Metal buffer: its bytes live in a slice of its own scratch buffer, and a
 // dynamic buffer that the GPU may still read moves to a fresh slice on write
-// (copying what it held) instead of waiting. Compute buffers keep a 4-byte
-// counter word in front of their data. Shells (no scratch buffer) wrap
+// (copying what it held) instead of waiting. Compute buffers keep a counter
+// word in front of their data, padded to the device's storage-view alignment. Shells (no scratch buffer) wrap
 // slices of other memory for one draw.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ public:
     bool HasCounter() const { return m_HasCounter; }
     bool IsDynamic() const { return m_Dynamic; }
     uint32_t GetCounterOffset() const { return m_CounterOffset; }
+    // Compute slices start on the counter's padding, so that their data does too.
+    uint32_t SliceAlignment() const { return std::max<uint32_t>(m_CounterOffset, 1); }
     MetalBufferSlice& GetSlice() { return m_Slice; }
     const MetalBufferSlice& GetSlice() const { return m_Slice; }
     MetalScratchBuffer* GetScratch() const { return m_Scratch.get(); }

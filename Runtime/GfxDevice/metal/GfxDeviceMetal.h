@@ -241,8 +241,8 @@ public:
     // A negative sampler slot binds no sampler.
     void SetTexture(int stage, int textureSlot, int samplerSlot, TextureID texture);
     MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
-    // A compute buffer read by a program stage (not written).
-    void BindComputeBuffer(int stage, GfxBuffer& buffer, int index);
+    // A compute buffer a program stage reads, or writes (a random-write target).
+    void BindComputeBuffer(int stage, GfxBuffer& buffer, int index, bool written = false);
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // Operations whose Metal forms come with the textures and readback.

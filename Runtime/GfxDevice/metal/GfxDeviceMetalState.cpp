@@ -245,11 +245,15 @@ void GfxDeviceMetal::SetTextureParams(TextureID texture, const GfxTextureSamplin
     SetMetalTextureParams(texture, params);
 }
 
-void GfxDeviceMetal::BindComputeBuffer(int stage, GfxBuffer& buffer, int index)
+void GfxDeviceMetal::BindComputeBuffer(int stage, GfxBuffer& buffer, int index, bool written)
 {
-    MetalBufferSlice& slice = static_cast<BufferMetal&>(buffer).GetSlice();
+    auto& metal = static_cast<BufferMetal&>(buffer);
+    MetalBufferSlice& slice = metal.GetSlice();
     slice.lastUseFrame = GetMetalCurrentFrameNumber();
-    BindBuffer(stage, slice.buffer.get(), slice.offset, index);
+    // Shaders see the data; a compute buffer's counter word stays in front of it.
+    BindBuffer(stage, slice.buffer.get(), slice.offset + metal.GetCounterOffset(), index);
+    if (written)
+        MarkGpuWritten(metal);
 }
 
 void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
@@ -368,6 +372,15 @@ void GfxDeviceMetal::BeforeDrawCall()
         ClearMatricesChanged();
     }
     GetStereoSupport().BeforeDraw();
+    // Random-write targets: textures and buffers the fragment stage (2) writes at their slots.
+    constexpr int kFragmentStage = 2;
+    for (int slot = 0; slot <= m_MaxRandomWriteIndex; ++slot)
+    {
+        if (m_RandomWriteTextures[slot] != 0)
+            SetTexture(kFragmentStage, slot, -1, m_RandomWriteTextures[slot]);
+        else if (m_RandomWriteBuffers[slot] != nullptr)
+            BindComputeBuffer(kFragmentStage, *m_RandomWriteBuffers[slot], slot, true);
+    }
 }
 
 void GfxDeviceMetal::AfterDrawCall()

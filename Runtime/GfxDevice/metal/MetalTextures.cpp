@@ -240,6 +240,9 @@ MTLTextureDescriptor SurfaceDescriptor(MTLDevice& device, const RenderSurfaceMet
                            descriptor.textureType == MTLTextureType3D ? descriptor.depth : 1)
             : 1;
     descriptor.usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget | MTLTextureUsagePixelFormatView;
+    // A random-write target is written by shaders too.
+    if (surface.isColor && (surface.flags & kColorSurfaceRandomWrite) != 0)
+        descriptor.usage |= MTLTextureUsageShaderWrite;
     descriptor.storageMode = MTLStorageModePrivate;
     return descriptor;
 }

@@ -465,8 +465,10 @@ struct GfxCmdCreateBuffer
         items(buffer);
         items(hasData);
         items(flags);
+        // Copied whatever the flags say, as texture pixels are: a mesh rewrites
+        // or frees the memory it hands over before the render thread reads it.
         if (hasData != 0 && buffer != nullptr)
-            items.Block(data, buffer->GetDesc().size, (flags & 1) != 0);
+            items.Block(data, buffer->GetDesc().size, false);
         else
             data = nullptr;
     }
@@ -503,8 +505,9 @@ struct GfxCmdUpdateBuffer
     void Transfer(Items& items)
     {
         items(record);
+        // Copied whatever the flags say (see GfxCmdCreateBuffer).
         if (record.hasData != 0 && record.buffer != nullptr)
-            items.Block(data, record.buffer->GetDesc().size, (record.flags & 1) != 0);
+            items.Block(data, record.buffer->GetDesc().size, false);
         else
             data = nullptr;
     }

@@ -60,7 +60,6 @@ constexpr int kRTFormatShadowMap = 3;
 constexpr int kMaxSamples = 32;
 
 // Surface flags in the device's vocabulary (GfxDeviceTypes.h) as render textures use them.
-constexpr uint32_t kColorRandomWrite = 0x10;
 constexpr uint32_t kDepthSurfaceRequested = 0x20;
 constexpr uint32_t kSurfaceMemoryless = kSurfaceFormatOverride;
 constexpr uint32_t kDepthSurfaceNoDepth = kSurfaceDepthNoScale;
@@ -440,7 +439,7 @@ bool RenderTexture::Create()
     if (sRGB)
         colorFlags |= kSurfaceSRGB;
     if (randomWrite)
-        colorFlags |= kColorRandomWrite;
+        colorFlags |= kColorSurfaceRandomWrite;
     if ((d.flags & kRTFlagAllowVerticalFlip) == 0)
         colorFlags |= kSurfaceFlippedLikeBackBuffer;
     if (d.memoryless & (kRTMemorylessColor | kRTMemorylessMSAA))

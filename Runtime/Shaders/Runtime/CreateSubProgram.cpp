@@ -57,10 +57,9 @@ bool IsInstancingBuffer(const core::string& name)
 
 int ConstantBufferKind(const core::string& name, int nameID, int size, const Shader& shader)
 {
-    const bool instancing = IsInstancingBuffer(name);
+    if (IsInstancingBuffer(name))
+        return kConstantBufferPerInstance;
     if (!IsGfxDeviceCreated() || GetGfxDevice().GetRenderer() != kGfxRendererMetal)
-        return instancing ? kConstantBufferPerInstance : kConstantBufferOrdinary;
-    if (instancing)
         return kConstantBufferOrdinary;
     for (const SpecialConstantBuffer& special : kSpecialConstantBuffers)
     {

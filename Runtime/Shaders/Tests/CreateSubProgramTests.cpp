@@ -236,7 +236,7 @@ TEST_F(CreateSubProgramTest, SpecialBuffersOnMetalAreCheckedBySize)
     const auto& buffers = variant->GetParams().constantBuffers;
     EXPECT_EQ(kConstantBufferStereoOrDrawCall, buffers[0].kind);
     EXPECT_EQ(kConstantBufferOrdinary, buffers[1].kind);
-    EXPECT_EQ(kConstantBufferOrdinary, buffers[2].kind) << "the instancing kind is not Metal's";
+    EXPECT_EQ(kConstantBufferPerInstance, buffers[2].kind) << "instance data on Metal too";
     EXPECT_TRUE(log.HasMessage("Expected size of FenraStereoGlobals constant buffer is 1088, but found 1008 in "
                                "shader 'Test Asset'. Stereo rendering may not work."));
 }

@@ -2,7 +2,9 @@
 
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/MetalKit/MTLCommandQueue.h"
@@ -95,11 +97,14 @@ protected:
 
 TEST_F(GfxDeviceMetalBufferTest, AnEmptyBufferIsReportedAndGetsOneByte)
 {
+    // A compute buffer's counter word is padded to the device's storage-view alignment.
+    const uint32_t counterSpace =
+        std::max<uint32_t>(4, uint32_t(device->GetMetalDevice().minStorageBufferOffsetAlignment()));
     struct Case
     {
         uint32_t target;
         uint32_t storage;
-    } cases[] = {{kGfxBufferTargetVertex, 1}, {kGfxBufferTargetStructured, 5}};
+    } cases[] = {{kGfxBufferTargetVertex, 1}, {kGfxBufferTargetStructured, 1 + counterSpace}};
     for (const Case& c : cases)
     {
         LogCapture log("Metal: buffer with 0 size was requested");
@@ -107,6 +112,7 @@ TEST_F(GfxDeviceMetalBufferTest, AnEmptyBufferIsReportedAndGetsOneByte)
         EXPECT_EQ(log.GetEntries().size(), 1u);
         EXPECT_EQ(buffer->GetStorageSize(), c.storage);
         EXPECT_EQ(buffer->GetSlice().size, c.storage);
+        EXPECT_EQ(buffer->GetSlice().offset % std::max(buffer->GetCounterOffset(), 1u), 0u) << "the data aligned too";
         device->DeleteBuffer(buffer);
     }
 }
@@ -345,18 +351,30 @@ void main() { fragColor = color; }
 )";
 
 // Vertices from their index alone: 0 to 5 cover the target with two triangles.
-const char* kCornersSource = R"(#version 450
+const std::string kCornersVertex = R"(#version 450
 #ifdef VERTEX
 layout(std140, set = 0, binding = 0) uniform VGlobals { vec4 offset; };
 const vec2 corners[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
 void main() { gl_Position = vec4(corners[gl_VertexIndex % 6] + offset.xy, 0.5, 1.0); }
 #endif
-#ifdef FRAGMENT
-layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = color; }
-#endif
 )";
+// Fills the corners with "color"; `extra` declares and does what else the fragments do.
+std::string CornersSource(const std::string& declarations = "", const std::string& extra = "")
+{
+    return kCornersVertex + "#ifdef FRAGMENT\nlayout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };\n" +
+           declarations + "layout(location = 0) out vec4 fragColor;\nvoid main() { " + extra +
+           "fragColor = color; }\n#endif\n";
+}
+const std::string kCornersSource = CornersSource();
+
+// The corners, whose fragments also write the random-write buffer at slot 1:
+// word 0 becomes word 1 plus 5.
+const std::string kWritingSource = CornersSource("layout(std430, set = 3, binding = 1) buffer Hits { uint hits[]; };\n",
+                                                 "hits[0] = hits[1] + 5u; ");
+// The corners, whose fragments also store green into the random-write texture at slot 2.
+const std::string kImageWritingSource =
+    CornersSource("layout(set = 4, binding = 2, rgba8) uniform writeonly image2D written;\n",
+                  "imageStore(written, ivec2(gl_FragCoord.xy), vec4(0.0, 1.0, 0.0, 1.0)); ");
 
 // A program pair that places its vertices by "offset" and fills them with "color".
 struct FlatPrograms
@@ -473,7 +491,7 @@ TEST_F(GfxDeviceMetalBufferTest, IndirectNullGeometryDrawsTakeTheirCountsFromThe
 {
     RenderSurfaceHandle target = ClearedTarget();
 
-    FlatPrograms programs(*device, kCornersSource);
+    FlatPrograms programs(*device, kCornersSource.c_str());
     const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
     // Six vertices: the whole target red. Then indices 0 to 2, one triangle, green.
     const uint32_t arguments[9] = {6, 1, 0, 0, 3, 1, 0, 0, 0};
@@ -509,7 +527,7 @@ TEST_F(GfxDeviceMetalBufferTest, DrawsReadVerticesAndIndicesFromTheirSlicesStart
     BufferMetal* corners = Create(sizeof(cornerIndices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, cornerIndices);
     corners->GetSlice().offset += 8;
     {
-        FlatPrograms programs(*device, kCornersSource);
+        FlatPrograms programs(*device, kCornersSource.c_str());
         programs.Apply(noOffset, red);
         device->DrawIndexedNullGeometry(0, corners, 3, 1, 0);
     }
@@ -593,7 +611,7 @@ TEST_F(GfxDeviceMetalBufferTest, SinglePassStereoDrawsOncePerEyeOrWithDoubledIns
 {
     RenderSurfaceHandle target = ClearedTarget();
 
-    FlatPrograms programs(*device, kCornersSource);
+    FlatPrograms programs(*device, kCornersSource.c_str());
     const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
     programs.Apply(noOffset, red);
     device->SetStereoViewport(0, {0, 0, 2, kSize});
@@ -637,7 +655,7 @@ TEST_F(GfxDeviceMetalBufferTest, IndirectDrawsInSinglePassStereoDrawOncePerEnabl
     {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", eyes " << c.activeEyes);
         RenderSurfaceHandle target = ClearedTarget();
-        FlatPrograms programs(*device, kCornersSource);
+        FlatPrograms programs(*device, kCornersSource.c_str());
         const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
         programs.Apply(noOffset, red);
         const uint32_t arguments[9] = {6, 1, 0, 0, 6, 1, 0, 0, 0};
@@ -669,4 +687,66 @@ TEST_F(GfxDeviceMetalBufferTest, IndirectDrawsInSinglePassStereoDrawOncePerEnabl
         device->DeleteBuffer(index);
         device->DestroyRenderSurface(target);
     }
+}
+
+TEST_F(GfxDeviceMetalBufferTest, ADrawWritesTheRandomWriteBufferAtItsSlot)
+{
+    ASSERT_TRUE(device->GetMetalDevice().hasFragmentStores());
+    RenderSurfaceHandle target = ClearedTarget();
+    FlatPrograms programs(*device, kWritingSource.c_str());
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+    const uint32_t initial[4] = {0, 7, 0, 0};
+    BufferMetal* hits = Create(sizeof(initial), kGfxBufferUsageStatic, kGfxBufferTargetStructured, initial);
+    programs.Apply(noOffset, red);
+    device->SetRandomWriteTargetBuffer(1, hits);
+    device->DrawNullGeometry(0, 6, 1);
+    uint32_t values[4] = {};
+    device->GetComputeBufferData(hits, values, 0, sizeof(values));
+    EXPECT_EQ(values[0], 12u) << "written by the draw from the data after the counter word";
+    EXPECT_EQ(values[1], 7u);
+    const std::vector<uint8_t> pixels = ReadTarget();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(int(pixels[0]), 255) << "the draw's colour as well";
+
+    // Cleared targets are not bound: the draw writes nothing.
+    device->UpdateComputeBuffer(hits, initial, 0, sizeof(initial));
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    programs.Apply(noOffset, red);
+    device->DrawNullGeometry(0, 6, 1);
+    device->GetComputeBufferData(hits, values, 0, sizeof(values));
+    EXPECT_EQ(values[0], 0u);
+    device->DeleteBuffer(hits);
+    device->DestroyRenderSurface(target);
+}
+
+TEST_F(GfxDeviceMetalBufferTest, ADrawWritesTheRandomWriteTextureAtItsSlot)
+{
+    ScopedTextureIdMap textureIds;
+    // RGBA8 (render texture format 7), a format every driver can store to.
+    const TextureID writtenID = device->AllocateTextureID();
+    RenderSurfaceHandle written = device->CreateRenderColorSurface(writtenID, kSize, kSize, 1, 1, 2, 7,
+                                                                   kColorSurfaceRandomWrite);
+    RenderSurfaceHandle target = ClearedTarget();
+    FlatPrograms programs(*device, kImageWritingSource.c_str());
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+    programs.Apply(noOffset, red);
+    device->SetRandomWriteTargetTexture(2, writtenID);
+    device->DrawNullGeometry(0, 6, 1);
+    device->ClearRandomWriteTargets();
+    EXPECT_EQ(int(ReadTarget()[0]), 255) << "the draw's own colour";
+
+    RenderTargetSetup setup = {};
+    setup.color[0] = written;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    const std::vector<uint8_t> pixels = ReadTarget();
+    ASSERT_FALSE(pixels.empty());
+    for (size_t pixel : {size_t(0), size_t(kSize * kSize - 1)})
+        EXPECT_EQ(std::vector<int>(pixels.begin() + 4 * pixel, pixels.begin() + 4 * pixel + 4),
+                  (std::vector<int>{0, 255, 0, 255}))
+            << "stored by the fragments, pixel " << pixel;
+    device->DestroyRenderSurface(target);
+    device->DestroyRenderSurface(written);
 }

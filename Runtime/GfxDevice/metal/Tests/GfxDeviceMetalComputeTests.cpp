@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/ComputeKernel.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -90,6 +91,52 @@ TEST_F(GfxDeviceMetalComputeTest, AKernelFillsABufferThatReadsBackDirectlyAndInd
     EXPECT_EQ(device->GetComputePipelineCount(), 0u) << "its pipeline left the cache";
     device->DeleteBuffer(output);
     device->DeleteBuffer(arguments);
+}
+
+TEST_F(GfxDeviceMetalComputeTest, AKernelStoresIntoItsRandomWriteTexture)
+{
+    // Each invocation stores its coordinates as red and green.
+    const char* source = R"(#version 450
+#ifdef COMPUTE
+layout(local_size_x_id = 0, local_size_y_id = 1, local_size_z_id = 2) in;
+layout(set = 2, binding = 1, rgba8) uniform writeonly image2D written;
+void main() { imageStore(written, ivec2(gl_GlobalInvocationID.xy), vec4(vec2(gl_GlobalInvocationID.xy) / 255.0, 0.0, 1.0)); }
+#endif
+)";
+    ScopedTextureIdMap textureIds;
+    const std::vector<uint8_t> blob = Blob(source, 4, 4, 1);
+    ComputeProgram* program = device->CreateComputeProgram(blob.data(), blob.size());
+    ASSERT_NE(program, nullptr);
+    const TextureID texture = device->AllocateTextureID();
+    RenderSurfaceHandle surface = device->CreateRenderColorSurface(texture, 4, 4, 1, 1, 2, 7, kColorSurfaceRandomWrite);
+    ComputeKernelDescription kernel;
+    ComputeRandomWriteParam param = {};
+    param.bindPoint = 1;
+    param.bindWord = kComputeBindTexture;
+    param.texture = texture;
+    kernel.randomWrites.push_back(param);
+    device->BeginComputeDispatch();
+    device->UpdateComputeResources(kernel);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+
+    RenderTargetSetup setup = {};
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    uint8_t pixels[4 * 4 * 4] = {};
+    ImageReference image(4, 4, 16, kTexFormatRGBA32, pixels);
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const uint8_t* pixel = pixels + 4 * (4 * y + x);
+            EXPECT_EQ(int(pixel[0]), x) << x << "," << y;
+            EXPECT_EQ(int(pixel[1]), 3 - y) << "rows come back bottom-up " << x << "," << y;
+            EXPECT_EQ(int(pixel[3]), 255);
+        }
+    device->DestroyRenderSurface(surface);
+    device->DestroyComputeProgram(program);
 }
 
 TEST_F(GfxDeviceMetalComputeTest, CreationFailuresAndBadTargetsAreReported)

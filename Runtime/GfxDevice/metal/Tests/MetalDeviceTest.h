@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
 
@@ -30,4 +31,11 @@ protected:
     }
 
     GfxDeviceMetal* device = nullptr;
+};
+
+// The texture-id map, through which texture ids find their textures, for a test's span.
+struct ScopedTextureIdMap
+{
+    ScopedTextureIdMap() { TextureIdMap::Initialize(); }
+    ~ScopedTextureIdMap() { TextureIdMap::Uninitialize(); }
 };

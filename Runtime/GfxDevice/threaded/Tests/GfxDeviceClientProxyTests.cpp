@@ -228,15 +228,15 @@ TEST_F(HeldClient, BufferWritesStageInTheProxyUntilTheyAreSent)
     client->DeleteBuffer(buffer);
 }
 
-TEST_F(HeldClient, FlagsBitZeroUploadsFromTheCallersBytes)
+TEST_F(HeldClient, FlagsBitZeroStillUploadsTheBytesAsTheyWereAtTheCall)
 {
     uint8_t bytes[32] = {};
     Hold();
     GfxBuffer* buffer = client->CreateBuffer({32, 1, 4, 4}, bytes, 1);
-    // Changed after the call but before the render thread ran it: a copy would not see it.
+    // Changed after the call but before the render thread ran it: the copy does not see it.
     bytes[5] = 99;
     Release();
-    EXPECT_EQ(99, device->BytesOf(static_cast<ThreadedBuffer*>(buffer)->deviceBuffer)[5]);
+    EXPECT_EQ(0, device->BytesOf(static_cast<ThreadedBuffer*>(buffer)->deviceBuffer)[5]);
     client->DeleteBuffer(buffer);
 }
 

@@ -324,6 +324,45 @@ TEST_F(SurfaceClient, TheRenderThreadUploadsThePixelsAsTheyWereWhenTheUploadWasM
         EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
 }
 
+// A mesh hands its vertex memory over as staying valid, then rewrites it for
+// its next upload: the render thread creates and updates the buffer with the
+// bytes as they were when each call was made.
+TEST_F(SurfaceClient, TheRenderThreadFillsBuffersWithTheBytesAsTheyWereWhenTheCallWasMade)
+{
+    uint8_t bytes[16];
+    GfxBufferDesc desc = {};
+    desc.size = sizeof(bytes);
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = kGfxBufferUsageDynamic;
+    constexpr uint32_t kDataStaysValid = 1;
+    auto createAndUpdate = [&](GfxDevice& target) {
+        std::fill(std::begin(bytes), std::end(bytes), uint8_t(1));
+        GfxBuffer* buffer = target.CreateBuffer(desc, bytes, kDataStaysValid);
+        std::fill(std::begin(bytes), std::end(bytes), uint8_t(2));
+        target.UpdateBuffer(buffer, bytes, kDataStaysValid);
+        return buffer;
+    };
+    std::vector<std::string> direct;
+    {
+        RecordingGfxDevice reference(direct);
+        reference.DeleteBuffer(createAndUpdate(reference));
+    }
+    Create(kGfxThreadingModeThreaded);
+    Hold();
+    GfxBuffer* buffer = createAndUpdate(*client);
+    std::fill(std::begin(bytes), std::end(bytes), uint8_t(3));
+    Release();
+    client->DeleteBuffer(buffer);
+    client->FinishCommands();
+    for (const char* call : {"CreateBuffer", "UpdateBuffer"})
+    {
+        const auto expected = std::find_if(direct.begin(), direct.end(),
+                                           [call](const std::string& line) { return line.rfind(call, 0) == 0; });
+        ASSERT_NE(expected, direct.end()) << call;
+        EXPECT_NE(std::find(log.begin(), log.end(), *expected), log.end()) << *expected;
+    }
+}
+
 TEST_F(SurfaceClient, SwitchingDisplaysDoesNotWaitWhileSwitchingContextsDoes)
 {
     Create(kGfxThreadingModeThreaded);
