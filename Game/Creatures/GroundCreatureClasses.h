@@ -30,6 +30,7 @@ inline constexpr orrery::FieldDefinition kWandererFields[] = {
     ORRERY_FIELD(WanderingCreature, lookPause), ORRERY_FIELD(WanderingCreature, lookStart),
     ORRERY_FIELD(WanderingCreature, lookToggle), ORRERY_FIELD(WanderingCreature, restTime),
     ORRERY_FIELD(WanderingCreature, idleTime), ORRERY_FIELD(WanderingCreature, lookContinueChance),
+    ORRERY_FIELD(WanderingCreature, dustParticles), ORRERY_FIELD(WanderingCreature, slideParticles),
     ORRERY_FIELD(WanderingCreature, sprite), ORRERY_FIELD(WanderingCreature, body),
     ORRERY_FIELD(WanderingCreature, viewCheckInterval), ORRERY_FIELD(WanderingCreature, inView, kRuntime),
     ORRERY_FIELD(WanderingCreature, seen, kRuntime), ORRERY_FIELD(WanderingCreature, aheadOfPlayer, kRuntime),

@@ -157,7 +157,10 @@ void WanderingCreature::SetState(CreatureState newState, bool animate)
     while (state != newState)
     {
         StopAllCoroutines();
-        // Leaving Walking stops the dust and leaving Sliding the slide spray: both wait for the particle system.
+        if (state == CreatureState::Walking && Object::op_Implicit(dustParticles))
+            dustParticles->Stop();
+        if (state == CreatureState::Sliding && Object::op_Implicit(slideParticles))
+            slideParticles->Stop();
         if (state == CreatureState::Resting)
         {
             if (newState == CreatureState::Hiding)
@@ -216,6 +219,8 @@ void WanderingCreature::SetState(CreatureState newState, bool animate)
         case CreatureState::Sliding:
             if (Object::op_Implicit(rigidBody))
                 rigidBody->set_isKinematic(false);
+            if (Object::op_Implicit(slideParticles))
+                slideParticles->Play();
             ShowFrame(kWalkStartFrame);
             break;
         default:
@@ -363,7 +368,9 @@ void WanderingCreature::Animate()
     {
         walkedDistance += frameMovement.get_magnitude();
         ShowFrame(static_cast<int32_t>(walkedDistance * walkFrameRate) % cells);
-        // The dust puff of each touch waits for the particle system; the flag keeps it to one per touch.
+        // One puff per touch: the flag holds while the touching frame shows.
+        if (frameIndex == kDustFrame && !dustPlayed && Object::op_Implicit(dustParticles))
+            dustParticles->Play();
         dustPlayed = frameIndex == kDustFrame;
     }
     else if (idleCycle)

@@ -12,6 +12,7 @@
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -80,6 +81,9 @@ public:
     MinMaxRange restTime;
     MinMaxRange idleTime;
     float lookContinueChance;
+    // Puffs where a foot touches the ground while walking; the spray while sliding.
+    FenraEngine::ParticleSystem* dustParticles;
+    FenraEngine::ParticleSystem* slideParticles;
     MeshSprite* sprite;
     FenraEngine::Transform* body;
     float viewCheckInterval;

@@ -1,13 +1,15 @@
 // The built game's particles on a run, through the real start-up and the player's frame: the board's snow spray
 // grows with the rider's speed on the ground, stops in the air and is drawn behind the board, a collected coin's
-// burst emits its count, a weather's field of snow or rain emits over the view while its weather is on, and a
-// crate the rider breaks open throws out its splinters, its debris and its coins.
+// burst emits its count, a weather's field of snow or rain emits over the view while its weather is on, a
+// crate the rider breaks open throws out its splinters, its debris and its coins, a walking creature puffs dust
+// at its steps and a pickup a bird pulls starts the shared pull sparkle where it lies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
+#include "Game/Creatures/WanderingCreature.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
@@ -18,6 +20,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/PooledParticles.h"
 #include "Game/Presentation/TimeScaleController.h"
+#include "Game/Presentation/TransformParticlePair.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/WeatherType.h"
@@ -267,6 +270,26 @@ TEST_F(GameParticlesPlayerTest, ACrateTheRiderMeetsShattersIntoItsDebrisAndThrow
     EXPECT_GT((*splinters->bodies)[0]->get_velocity().get_sqrMagnitude(), 0.0f);
     EXPECT_GE(launchedCoins, 3) << "the crate's coins thrown out";
     ExpectNoErrors();
+}
+
+TEST_F(GameParticlesPlayerTest, AWalkingCreaturePuffsDustAndABirdsPullSparklesWhereThePickupLies)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    TransformParticlePair* pull = TransformParticlePair::get_Instance();
+    ASSERT_TRUE(Object::op_Implicit(pull) && Object::op_Implicit(pull->particleSystem));
+    bool dust = false, sparkle = false;
+    for (int frame = 1; frame <= 9000 && GameState() == State::kPlaying && !(dust && sparkle); ++frame)
+    {
+        Ride(frame);
+        for (WanderingCreature* creature : *Object::FindObjectsOfType<WanderingCreature>())
+            if (creature->state == CreatureState::Walking && Object::op_Implicit(creature->dustParticles) &&
+                creature->dustParticles->get_particleCount() > 0)
+                dust = true;
+        sparkle = sparkle || pull->particleSystem->get_particleCount() > 0;
+    }
+    ExpectNoErrors();
+    EXPECT_TRUE(dust) << "a walking creature's steps puff dust";
+    EXPECT_TRUE(sparkle) << "a pickup pulled by a bird or the lemur sparkles where it lay";
 }
 }
 }

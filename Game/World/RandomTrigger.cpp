@@ -11,6 +11,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/TimeScaleController.h"
+#include "Game/Presentation/TransformParticlePair.h"
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/Util/GameTexts.h"
@@ -152,9 +153,11 @@ void RandomTrigger::PullBirdsOver()
         if (!Object::op_Implicit(bird) || bird->state != BirdState::Following || bird->get_gameObject() == cachedObject)
             continue;
         const Vector3 at = bird->get_transform()->get_position();
-        // Playing the shared pickup sparkle here waits for the particle system.
-        if (std::fabs(at.x - here.x) < half && std::fabs(at.y - here.y) < half)
-            RestartTimer();
+        if (std::fabs(at.x - here.x) >= half || std::fabs(at.y - here.y) >= half)
+            continue;
+        if (TransformParticlePair* effect = TransformParticlePair::get_Instance(); Object::op_Implicit(effect))
+            effect->Place(here);
+        RestartTimer();
     }
 }
 

@@ -70,6 +70,12 @@ class Picture:
                 larger.pixels[(top + y) * width + left + x] = self.pixels[y * self.width + x]
         return larger
 
+    def rows(self, top, bottom):
+        """The picture's rows from top up to (not including) bottom."""
+        band = Picture(self.width, bottom - top)
+        band.pixels = [list(p) for p in self.pixels[top * self.width:bottom * self.width]]
+        return band
+
     def save(self, name):
         rows = b"".join(b"\x00" + bytes(c for p in self.pixels[y * self.width:(y + 1) * self.width] for c in p)
                         for y in range(self.height))
@@ -94,8 +100,14 @@ def sky():
     picture.save("backdrop-sky.png")
 
 
+# The rows of the mountain pictures that the game's backdrop draws: from just above the highest peak, and for the
+# far row down to the rows that the near row's lowest valley always hides (fewer pixels filled every frame).
+MOUNTAIN_BANDS = {"backdrop-mountains-far.png": (20, 92), "backdrop-mountains-near.png": (20, 128)}
+
+
 def mountains(name, base, mirrored):
-    """A row of peaks whose two ends meet at one height, so that copies side by side join."""
+    """A row of peaks whose two ends meet at one height, so that copies side by side join; saved whole (for the
+    loading screen) and as the backdrop's band of it ("-band" before the extension)."""
     picture = Picture(256, 128)
     peaks = [(0, 64), (30, 40), (62, 76), (100, 22), (140, 70), (176, 34), (214, 80), (256, 64)]
     if mirrored:
@@ -108,6 +120,7 @@ def mountains(name, base, mirrored):
         if by < 50:
             picture.polygon([(bx - 10, by + 14), (bx, by), (bx + 10, by + 14)], (236, 240, 248))
     picture.save(name)
+    picture.rows(*MOUNTAIN_BANDS[name]).save(name.replace(".png", "-band.png"))
 
 
 def rider():

@@ -31,8 +31,7 @@ MODULES = [common, creatures, effects, features, flow, hud, menus, pages, player
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
-    ("backdrop-sky", 2, (0.5, 0.5)), ("backdrop-mountains-far", 8, (0.5, 0)),
-    ("backdrop-mountains-near", 10, (0.5, 0)), ("rider", 16, (0.5, 0)), ("board", 16, (0.5, 0.5)),
+    ("backdrop-mountains-far-band", 8, (0.5, 0)), ("backdrop-mountains-near-band", 10, (0.5, 0)), ("rider", 16, (0.5, 0)), ("board", 16, (0.5, 0.5)),
     ("item-coin", 16, (0.5, 0.5)), ("item-gem", 16, (0.5, 0.5)), ("item-boost", 16, (0.5, 0.5)),
     ("rail", 16, (0.5, 0.5)), ("scenery-tree", 12, (0.5, 0)), ("scenery-rock", 12, (0.5, 0)),
     ("terrain-snow", 4, (0.5, 1)), ("terrain-desert", 4, (0.5, 1)), ("terrain-forest", 4, (0.5, 1))]
@@ -96,6 +95,7 @@ def write_level1(scripts):
     effects.add_coin_effects(level)
     effects.add_board_effects(level)
     effects.add_crate_debris(level)
+    effects.add_creature_effects(level)
     level.lit.write()
     presentation.add_render_settings(level)
     scene.write("level1.json")

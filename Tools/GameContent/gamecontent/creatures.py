@@ -395,12 +395,51 @@ def add_creature_group(level, parent):
 
 def add_creature_registries(level):
     """The group-creature registry, which the group members join while they are enabled; the registry of the
-    anchor points that birds claim; the particle pair that the lemur places where it lands."""
+    anchor points that birds claim; the shared effect placed where a pickup starts its pull (its particles are
+    written with the other effects)."""
     scene = level.scene
     scene.game_object("Flock Registry", [("Script:FlockRegistry", {})])
     scene.game_object("Anchor Registry", [("Script:AnchorRegistry", {})])
-    pair = scene.game_object("Landing Puff", [("Script:TransformParticlePair", {})])
+    pair = scene.game_object("Pickup Pull Effect", [("Script:TransformParticlePair", {})])
     scene.fields_of(pair["components"][0])["anchorTransform"] = ref(pair["transform"])
+
+
+# The wire strung between two posts on the flat ground under the title (x of each post, the ground's height
+# there): a rope that finches may perch on, its texture creeping along it.
+WIRE_POSTS = (-10, -3)
+WIRE_GROUND = -3.1
+WIRE_SAG = 0.9
+
+
+def add_perch_wire(level):
+    """Two posts on the title's flat ground and the wire between them: a Bezier path of one sagging curve, drawn by
+    its perch line (without the outline collider: the managed API registers no polygon collider)."""
+    scene = level.scene
+    for x in WIRE_POSTS:
+        scene.game_object("Wire Post", [level.sprite("perch-post", 2)], position=(x, WIRE_GROUND, 0))
+    texture = scene.add("Texture2D", {"m_Name": "rail", "m_TextureSettings": {
+        "m_FilterMode": 0, "m_WrapU": 0, "m_WrapV": 1}}, png="Game/Textures/rail.png")
+    material = scene.add("Material", {"m_Name": "Perch Wire", "m_Shader": ref(SPRITE_SHADER, level.resources),
+                                      "m_SavedProperties": {
+        "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
+                                                        "m_Offset": {"x": 0, "y": 0}}}],
+        "m_Colors": [{"first": name, "second": colour(1, 1, 1)} for name in ("_Color", "_RendererColor", "_Flip")]}})
+    left, right = WIRE_POSTS
+    top = WIRE_GROUND + 2
+    third = (right - left) / 3
+    first = scene.next_id + 1
+    wire = scene.game_object("Perch Wire", [
+        ("LineRenderer", {"m_Materials": [ref(material)], "m_SortingOrder": 2,
+                          "m_Parameters": {"widthMultiplier": 1}}),
+        ("Script:BezierSpline", {"points": [vec(left, top, 0), vec(left + third, top - WIRE_SAG, 0),
+                                            vec(right - third, top - WIRE_SAG, 0), vec(right, top, 0)],
+                                 "modes": [0, 0], "loop": 0}),
+        ("Script:BezierPath", {"resolution": 8}),
+        ("Script:PerchLine", {"scrollSpeed": {"x": 0.1, "y": 0}, "width": 0.12, "stepsPerSegment": 12})])
+    line, spline, path, perch = wire["components"]
+    assert line == first + 1
+    scene.fields_of(path).update(spline=ref(spline))
+    scene.fields_of(perch).update(material=ref(material), lineRenderer=ref(line), path=ref(path))
 
 
 def add_creatures(level):
@@ -408,5 +447,6 @@ def add_creatures(level):
     add_sprite_batch(level)
     add_creature_registries(level)
     add_perches_and_birds(level)
+    add_perch_wire(level)
     add_ground_creatures(level)
     add_lemur(level)

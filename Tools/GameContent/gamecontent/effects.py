@@ -38,7 +38,7 @@ def add_lightning(level):
                                      "offset": vec(0, 0, 0)})],
         position=(0, 0, BOLT_DEPTH), active=False)
     assert bolt["components"][0] == line_id
-    flash = scene.asset("LightingScheme", "Lightning Flash", lighting_scheme_fields((0.8, 0.84, 0.95, 1), (1, 1, 1, 1)))
+    flash = scene.asset("LightingScheme", "Lightning Flash", lighting_scheme_fields((1, 1, 1, 1)))
     manager = next(o for o in scene.objects if o["class"] == "ScriptBehaviour" and
                    o["fields"]["m_Script"]["pathID"] == scene.scripts.id_of("LightingManager"))["fields"]
     storm = next(w for w in manager["weathers"] if w["name"] == "Storm")
@@ -76,6 +76,12 @@ def particle_material(level, name, picture):
                                       "m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
                                       "m_Offset": {"x": 0, "y": 0}}}],
                                       "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
+
+
+def transform_of(scene, game_object):
+    """The id of the game object's transform."""
+    return next(o["id"] for o in scene.objects if o["class"] == "Transform" and
+                o["fields"]["m_GameObject"]["pathID"] == game_object)
 
 
 def constant_or_range(value):
@@ -139,8 +145,7 @@ def add_coin_effects(level):
     scene = level.scene
     material = particle_material(level, "Sparks", "spark")
     coin = next(o for o in scene.objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Coin")
-    coin_transform = next(o["id"] for o in scene.objects if o["class"] == "Transform" and
-                          o["fields"]["m_GameObject"]["pathID"] == coin["id"])
+    coin_transform = transform_of(scene, coin["id"])
     particle_effect(scene, "Sparkle", material, (1, 0.95, 0.6, 1), (0.3, 0.6), (0.15, 0.3), 0, parent=coin_transform,
                     playing=True, rate=3, most=4, world=False, shape={"type": SPHERE, "radius": {"value": 0.45}})
     burst = particle_effect(scene, "Collect Burst", material, (1, 0.86, 0.3, 1), (0.3, 0.5), (0.15, 0.3), (2, 4),
@@ -159,8 +164,7 @@ def add_board_effects(level):
     snow = particle_material(level, "Puffs", "flake")
     sparks = particle_material(level, "Grind Sparks", "spark")
     board = next(o for o in scene.objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Board")
-    board_transform = next(o["id"] for o in scene.objects if o["class"] == "Transform" and
-                           o["fields"]["m_GameObject"]["pathID"] == board["id"])
+    board_transform = transform_of(scene, board["id"])
     puff = particle_effect(scene, "Landing Puff", snow, (0.95, 0.97, 1, 0.8), (0.4, 0.8), (0.4, 0.9), (1, 3),
                            parent=board_transform, rotation=FACING_UP, looping=False, length=0.2, gravity=0.3, most=40,
                            shape={"type": HEMISPHERE, "radius": {"value": 0.6}})
@@ -198,10 +202,35 @@ def add_crate_debris(level):
     for breakable in components_of(scene, "BreakableObject"):
         fields = scene.fields_of(breakable)
         model = fields["m_GameObject"]["pathID"]
-        model_transform = next(o["id"] for o in scene.objects if o["class"] == "Transform" and
-                               o["fields"]["m_GameObject"]["pathID"] == model)
+        model_transform = transform_of(scene, model)
         debris = particle_effect(scene, "Crate Debris", material, (0.85, 0.62, 0.36, 1), (0.5, 0.9), (0.12, 0.3),
                                  (3, 7), parent=model_transform, position=(0, 0.7, 0), rotation=FACING_UP,
                                  looping=False, length=0.3, burst=CRATE_DEBRIS, gravity=1.2, most=CRATE_DEBRIS,
                                  shape={"type": HEMISPHERE, "radius": {"value": 0.5}})
         fields["particles"] = [ref(debris["components"][0])]
+
+
+def add_creature_effects(level):
+    """The shared sparkle played where a pickup starts its pull towards the rider (a bird passing over it, the
+    lemur reaching for it), and each wandering creature's dust: a puff at each touch of a foot while it walks and
+    a spray while it slides."""
+    scene = level.scene
+    pair = components_of(scene, "TransformParticlePair")[0]
+    pair_fields = scene.fields_of(pair)
+    sparkle = particle_effect(scene, "Pull Sparkle", particle_material(level, "Pull Sparks", "spark"),
+                              (1, 0.95, 0.7, 1), (0.3, 0.5), (0.12, 0.25), (1, 2.5),
+                              parent=transform_of(scene, pair_fields["m_GameObject"]["pathID"]), looping=False,
+                              length=0.3, burst=8, most=16, shape={"type": SPHERE, "radius": {"value": 0.4}})
+    pair_fields["particleSystem"] = ref(sparkle["components"][0])
+    dust = particle_material(level, "Dust", "flake")
+    for creature in components_of(scene, "WanderingCreature"):
+        fields = scene.fields_of(creature)
+        owner = transform_of(scene, fields["m_GameObject"]["pathID"])
+        puff = particle_effect(scene, "Step Dust", dust, (0.92, 0.94, 0.98, 0.7), (0.3, 0.5), (0.15, 0.3), (0.3, 0.8),
+                               parent=owner, position=(0, -0.6, 0), rotation=FACING_UP, looping=False, length=0.1,
+                               burst=3, gravity=0.2, most=12, shape={"type": HEMISPHERE, "radius": {"value": 0.3}})
+        spray = particle_effect(scene, "Slide Spray", dust, (0.92, 0.94, 0.98, 0.8), (0.3, 0.6), (0.2, 0.4), (1, 2),
+                                parent=owner, position=(0, -0.6, 0), rotation=FACING_BACK, rate=25, gravity=0.5,
+                                most=30, shape={"type": 4, "angle": 30, "radius": {"value": 0.2}})
+        fields["dustParticles"] = ref(puff["components"][0])
+        fields["slideParticles"] = ref(spray["components"][0])

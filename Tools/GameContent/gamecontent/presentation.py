@@ -19,11 +19,12 @@ DAY_LIGHT = ((1, 0.97, 0.9, 1), (0.75, 0.76, 0.8, 1), (0.7, 0.78, 0.9, 1))
 FOG_DENSITY = 0.004
 
 
-def lighting_scheme_fields(sky, tint, light=DAY_LIGHT, fog_density=FOG_DENSITY):
-    """A lerp scheme of flat colours: the sky's top and the tint carry the scheme's look, and the scene light's,
-    the ambient light's and the fog's colours (light, ambient, fog) and the fog's density its light."""
+def lighting_scheme_fields(tint, light=DAY_LIGHT, fog_density=FOG_DENSITY):
+    """A lerp scheme of flat colours: the tint carries the scheme's look, and the scene light's, the ambient light's
+    and the fog's colours (light, ambient, fog) and the fog's density its light. The sky's top, the colour the
+    camera clears to, is the fog's colour: the sky lies beyond the backdrop, wholly in the fog."""
     light_colour, ambient, fog = light
-    return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": flat_gradient(sky),
+    return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": flat_gradient(fog),
             "skyBottomGradient": flat_gradient((1, 1, 1, 1)), "tintGradient": flat_gradient(tint),
             "ambientGradient": flat_gradient(ambient), "fogGradient": flat_gradient(fog),
             "fogDensityCurve": linear_curve(fog_density, fog_density), "lightGradient": flat_gradient(light_colour),
@@ -49,7 +50,6 @@ def add_quality(level):
 # The main camera's perspective: at this depth the menus' field of view frames the ground plane 14 units high.
 CAMERA_DEPTH = -40
 MENU_FIELD_OF_VIEW = 20
-SKY_COLOUR = (0.32, 0.46, 0.72)
 MAX_PULL_BACK = 10
 
 
@@ -71,7 +71,7 @@ def add_cameras(level):
     blur_effect = scene.next_id + 3
     player = level.player
     scene.game_object("Main Camera", [
-        ("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(*SKY_COLOUR), "orthographic": False,
+        ("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(*DAY_LIGHT[2]), "orthographic": False,
                     "field of view": MENU_FIELD_OF_VIEW, "far clip plane": 1000,
                     "m_CullingMask": {"m_Bits": 0xFFFFFFFF & ~(1 << UI_LAYER)}}),
         ("Script:BlurEffect", {"m_Enabled": 0, "blurShader": ref(blur_shader), "profile": ref(blur_profile)}),
@@ -83,11 +83,11 @@ def add_cameras(level):
         position=(0, 0, CAMERA_DEPTH), tag=MAIN_CAMERA_TAG)
 
 
-# The weathers the lighting cycles through: (name, in rotation, sky, tint, covers the sky, wind). The first, the
+# The weathers the lighting cycles through: (name, in rotation, tint, covers the sky, wind). The first, the
 # clear sky, is out of the rotation; the cycle alternates a clear spell with the next of the others.
-WEATHERS = [("Clear", 0, (0.32, 0.46, 0.72, 1), (1, 1, 1, 1), 0, 0),
-            ("Snow", 1, (0.66, 0.7, 0.78, 1), (0.86, 0.89, 0.96, 1), 1, 0.3),
-            ("Storm", 1, (0.24, 0.27, 0.34, 1), (0.62, 0.64, 0.72, 1), 1, 0.6)]
+WEATHERS = [("Clear", 0, (1, 1, 1, 1), 0, 0),
+            ("Snow", 1, (0.86, 0.89, 0.96, 1), 1, 0.3),
+            ("Storm", 1, (0.62, 0.64, 0.72, 1), 1, 0.6)]
 # Short spells, so that a run of a minute meets a change of weather.
 WEATHER_CYCLE = {"weatherEnabled": 1, "clearDuration": rng(True, 10, 8), "weatherDuration": rng(True, 5, 4),
                  "weatherIntensity": rng(True, 0.7, 0.3), "weatherFadeTime": 5}
@@ -96,9 +96,9 @@ WEATHER_CYCLE = {"weatherEnabled": 1, "clearDuration": rng(True, 10, 8), "weathe
 def add_weathers(scene):
     """The lighting manager's weather cycle and its types, each blending a scheme of its own."""
     weathers = [{"name": name, "inRotation": rotation, "scheme": ref(scene.asset(
-                     "LightingScheme", name + " Weather", lighting_scheme_fields(sky, tint))),
+                     "LightingScheme", name + " Weather", lighting_scheme_fields(tint))),
                  "coversSky": covers, "wind": wind, **({"sound": weather_fader(scene, name)} if rotation else {})}
-                for name, rotation, sky, tint, covers, wind in WEATHERS]
+                for name, rotation, tint, covers, wind in WEATHERS]
     return dict(WEATHER_CYCLE, weathers=weathers)
 
 
@@ -106,7 +106,7 @@ def add_lighting(level):
     """The lighting: the day's base scheme, the weathers, the sky's meshes, the sun, moon and horizon it places."""
     scene = level.scene
     weather = add_weathers(scene)
-    base_scheme = scene.asset("LightingScheme", "Day Lighting", lighting_scheme_fields((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)))
+    base_scheme = scene.asset("LightingScheme", "Day Lighting", lighting_scheme_fields((1, 1, 1, 1)))
     sky_height = scene.add("Material", {"m_Name": "Sky Height", "m_Shader": ref(10758, level.resources)})
     no_colour = colour(0, 0, 0, 0)
     override = {"color": no_colour, "vertexIndices": []}

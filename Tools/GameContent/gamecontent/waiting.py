@@ -4,8 +4,6 @@ with it (the placement check lists them apart from the classes that no scene is 
 WAITING = {
     # Waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths).
     "BezierCurve": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "BezierPath": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "BezierSpline": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ChainJoint": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ChainSolver2D": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "CharacterAttachPoints": "waits for the animation module: its points are bones of the character's animated rig, "
@@ -43,7 +41,6 @@ WAITING = {
     "MeshAnimator": "waits for the breakables and obstacles (among the terrain features) that play it when hit",
     "ParticleAutoPlay": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "ParticleTint": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "PerchLine": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "SeededEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "SeededEffectElement": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "TrailEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",

@@ -5,12 +5,11 @@ from .document import DEFAULT_RESOURCES, SPRITE_SHADER, colour, linear_curve, re
 from .presentation import DAY_LIGHT, lighting_scheme_fields
 from .sound import add_scenery_ambience
 
-# Each biome's sky and tint (the lighting blends towards them as the biome's area is reached).
-# Each biome's sky top, tint and (scene light, ambient, fog) colours: a day over the snow, a dusk over the
-# desert, a green light in the forest.
-BIOME_LOOKS = [((0.32, 0.46, 0.72, 1), (1, 1, 1, 1), DAY_LIGHT),
-               ((0.85, 0.62, 0.35, 1), (1, 0.9, 0.75, 1), ((1, 0.62, 0.38, 1), (0.72, 0.58, 0.62, 1), (0.86, 0.56, 0.46, 1))),
-               ((0.3, 0.5, 0.42, 1), (0.85, 1, 0.9, 1), ((0.9, 1, 0.85, 1), (0.62, 0.72, 0.66, 1), (0.56, 0.7, 0.6, 1)))]
+# Each biome's tint and (scene light, ambient, fog) colours, which the lighting blends towards as the biome's area
+# is reached: a day over the snow, a dusk over the desert, a green light in the forest.
+BIOME_LOOKS = [((1, 1, 1, 1), DAY_LIGHT),
+               ((1, 0.9, 0.75, 1), ((1, 0.62, 0.38, 1), (0.72, 0.58, 0.62, 1), (0.86, 0.56, 0.46, 1))),
+               ((0.85, 1, 0.9, 1), ((0.9, 1, 0.85, 1), (0.62, 0.72, 0.66, 1), (0.56, 0.7, 0.6, 1)))]
 BIOMES = [
     # name, localization key, terrain picture, item groups by zone, weight
     ("Snowfield", "Biome Snowfield", "terrain-snow", [["Coins", "Boosts", "Rails"], ["Coins", "Gems", "Rails"]], 1.0),
@@ -239,21 +238,18 @@ def add_biome_assets(level):
                                                          "unlockLevel": len(level.biomes)}))
 
 
-# The sky, far behind everything, and the backdrop's rows of mountains, farthest first: (picture, scale in x and y, depth,
-# height of the picture's foot below the camera). All keep to the camera's height; the sky, the same all along,
-# keeps to it in x too, and the mountains tile along x, so that depth alone gives the layers their parallax. Each
-# reaches below the widest view at its depth.
-SKY_DEPTH = 420
-MOUNTAIN_LAYERS = [("backdrop-mountains-far", (8, 10), 260, 100), ("backdrop-mountains-near", (6, 8), 130, 68)]
+# The backdrop's rows of mountains, farthest first: (picture, scale in x and y, depth, height of the picture's foot
+# below the camera). No sprite draws the sky: the camera clears to the lighting's sky colour, which every scheme
+# gives as its fog colour (what a sky that far away shows through the fog). The rows keep to the camera's height
+# and tile along x, so that depth alone gives them their parallax. The near row reaches below the widest view at
+# its depth; the far row's band ends just below the near row's lowest valley (its rows below that never show).
+MOUNTAIN_LAYERS = [("backdrop-mountains-far-band", (8, 10), 260, 55), ("backdrop-mountains-near-band", (6, 8), 130, 68)]
 
 
 def add_backdrop(level):
-    """The sky and the rows of mountains: each row holds copies of its picture (the first on a child at the row's
-    origin) and wraps them around the view as the camera moves along. All take the lighting's fog by their depth."""
+    """The rows of mountains: each row holds copies of its picture (the first on a child at the row's origin) and
+    wraps them around the view as the camera moves along. All take the lighting's fog by their depth."""
     scene, sprite = level.scene, level.lit_sprite
-    scene.game_object("Sky", [sprite("backdrop-sky", -30), ("Script:PositionFollower", {
-        "followMainCamera": 1, "followX": 1, "followY": 1, "followZ": 0, "offset": vec(0, 0, 0)})],
-        position=(0, 0, SKY_DEPTH), scale=(40, 4, 1))
     backdrop = scene.game_object("Mountains", [("Script:PositionFollower", {
         "followMainCamera": 1, "followX": 0, "followY": 1, "followZ": 0, "offset": vec(0, 0, 0)})])
     for order, (picture, scale, depth, foot) in enumerate(MOUNTAIN_LAYERS):
