@@ -135,7 +135,7 @@ void DrawMovieFrame(void* context)
     GfxDevice& device = GetGfxDevice();
     RenderTexture::SetActive(nullptr);
     const float width = float(GetScreenManager()->GetWidth()), height = float(GetScreenManager()->GetHeight());
-    device.SetViewport(RectInt(0, 0, int(width), int(height)));
+    device.SetViewport(RectInt{0, 0, int(width), int(height)});
     const float clear[4] = {movie.background.r, movie.background.g, movie.background.b, movie.background.a};
     device.Clear(kGfxClearAll, clear, 1.0f, 0);
     if (!movie.hasMovie || s_MovieTexture == nullptr)

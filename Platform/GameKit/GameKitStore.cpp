@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <rapidjson/document.h>
@@ -91,6 +92,9 @@ bool ReadDescription(const JsonValue& entry, AchievementDescription& description
         !ReadString(entry, "achievedDescription", description.achievedDescription) ||
         !ReadString(entry, "unachievedDescription", description.unachievedDescription) ||
         !ReadFlag(entry, "hidden", description.hidden) || !ReadNumber(entry, "maximumPoints", points))
+        return false;
+    // The count is stored as a 32-bit integer: a number past its range is no count.
+    if (!(points >= double(std::numeric_limits<int32_t>::min()) && points <= double(std::numeric_limits<int32_t>::max())))
         return false;
     description.maximumPoints = static_cast<int32_t>(points);
     return true;

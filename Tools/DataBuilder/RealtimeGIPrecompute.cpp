@@ -337,6 +337,7 @@ void WriteSystemFiles(const PrecomputedSystem& system, const Hash128& guid, cons
     };
     rgbx->Release();
     workspace.m_InputWorkspacePrecomp.Release();
+    workspace.m_LightingData.Release();
     core.m_RadiosityPrecomp.Release();
     materials.m_ClusterMaterials.Release();
     materials.m_MaterialGuids.Release();

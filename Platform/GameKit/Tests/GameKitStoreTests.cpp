@@ -162,6 +162,10 @@ TEST_F(GameKitStoreTest, TextsThatAreNoWholeStoreAreRefusedWithTheirReason)
         {"{\"version\": 1, \"achievements\": [{\"identifier\": \"a\", \"percentComplete\": 1, \"lastReportedDate\": 0, "
          "\"hidden\": 1}]}",
          "entry 0 of \"achievements\""},
+        {"{\"version\": 1, \"achievementDescriptions\": [{\"identifier\": \"a\", \"title\": \"t\", "
+         "\"achievedDescription\": \"d\", \"unachievedDescription\": \"u\", \"hidden\": false, "
+         "\"maximumPoints\": 1e20}]}",
+         "entry 0 of \"achievementDescriptions\""},
     };
     for (const Case& test : cases)
     {

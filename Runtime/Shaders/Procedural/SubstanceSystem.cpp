@@ -142,6 +142,9 @@ SubstanceSystem::~SubstanceSystem()
         m_WakeSemaphore.Signal();
         m_Worker.WaitForExit(false);
     }
+    // No batch runs any more (an unthreaded system's handed batch is dropped below), so a kit handle
+    // whose last record is dropped is released at once rather than queued for a worker.
+    m_WorkerBusy.store(0);
     m_ActiveHold.reset();
     for (SubstanceCommandQueue* queue : {&m_WorkerQueue, &m_WorkerBatch, &m_MainQueue})
         for (const SubstanceCommand& command : *queue)

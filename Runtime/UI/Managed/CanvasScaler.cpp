@@ -112,7 +112,7 @@ void CanvasScaler::HandleConstantPixelSize()
 
 void CanvasScaler::HandleScaleWithScreenSize()
 {
-    Vector2 screenSize(float(Screen::get_width()), float(Screen::get_height()));
+    Vector2 screenSize(static_cast<float>(Screen::get_width()), static_cast<float>(Screen::get_height()));
     const int32_t displayIndex = m_Canvas->get_targetDisplay();
     orrery::ArrayOf<Display*>* displays = Display::GetStatics().displays;
     if (displays != nullptr && displayIndex > 0 && displayIndex < displays->GetLength())
