@@ -88,7 +88,6 @@ bool GfxSharedRecord::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return false;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     const MemLabelId memLabel = label;
     FENRA_DELETE(this, memLabel);
     return true;

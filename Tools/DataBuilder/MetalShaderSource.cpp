@@ -118,6 +118,12 @@ bool ActiveLines(const std::string& text, const char* stage, std::vector<std::st
         bool active;
         bool taken;
     };
+    static const std::regex kIfdef(R"(#\s*(ifdef|ifndef)\s+(\w+).*)");
+    static const std::regex kIf(R"(#\s*(if|elif)\s+(.*))");
+    static const std::regex kElse(R"(#\s*else\b.*)");
+    static const std::regex kEndif(R"(#\s*endif\b.*)");
+    static const std::regex kDefine(R"(#\s*define\s+(\w+).*)");
+    static const std::regex kUndef(R"(#\s*undef\s+(\w+).*)");
     std::vector<Level> levels;
     auto active = [&levels] { return levels.empty() || levels.back().active; };
     std::istringstream in(text);
@@ -128,14 +134,14 @@ bool ActiveLines(const std::string& text, const char* stage, std::vector<std::st
         std::smatch match;
         if (trimmed.rfind("#version", 0) == 0)
             continue;
-        if (std::regex_match(trimmed, match, std::regex(R"(#\s*(ifdef|ifndef)\s+(\w+).*)")))
+        if (std::regex_match(trimmed, match, kIfdef))
         {
             const bool test = defined.count(match[2]) != 0;
             const bool value = match[1] == "ifdef" ? test : !test;
             levels.push_back({active(), active() && value, value});
             continue;
         }
-        if (std::regex_match(trimmed, match, std::regex(R"(#\s*(if|elif)\s+(.*))")))
+        if (std::regex_match(trimmed, match, kIf))
         {
             bool ok = false;
             const bool value = DefinedExpression(match[2], defined).Evaluate(ok);
@@ -154,7 +160,7 @@ bool ActiveLines(const std::string& text, const char* stage, std::vector<std::st
             }
             continue;
         }
-        if (std::regex_match(trimmed, std::regex(R"(#\s*else\b.*)")))
+        if (std::regex_match(trimmed, kElse))
         {
             if (!levels.empty())
             {
@@ -164,7 +170,7 @@ bool ActiveLines(const std::string& text, const char* stage, std::vector<std::st
             }
             continue;
         }
-        if (std::regex_match(trimmed, std::regex(R"(#\s*endif\b.*)")))
+        if (std::regex_match(trimmed, kEndif))
         {
             if (!levels.empty())
                 levels.pop_back();
@@ -172,9 +178,9 @@ bool ActiveLines(const std::string& text, const char* stage, std::vector<std::st
         }
         if (!active())
             continue;
-        if (std::regex_match(trimmed, match, std::regex(R"(#\s*define\s+(\w+).*)")))
+        if (std::regex_match(trimmed, match, kDefine))
             defined.insert(match[1]);
-        if (std::regex_match(trimmed, match, std::regex(R"(#\s*undef\s+(\w+).*)")))
+        if (std::regex_match(trimmed, match, kUndef))
             defined.erase(match[1]);
         lines.push_back(line);
     }
@@ -226,6 +232,8 @@ int ChannelOfAttribute(const std::string& name)
 
 std::string ReplaceWord(std::string text, const std::string& word, const std::string& with)
 {
+    if (text.find(word) == std::string::npos)
+        return text;
     return std::regex_replace(text, std::regex("\\b" + word + "\\b"), with);
 }
 

@@ -20,13 +20,12 @@ public:
     static CowBlock* Create(MemLabelId label) { return FENRA_NEW(CowBlock, label)(label); }
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // The thread that drops the last reference frees the block, after an
-    // acquire fence that orders every other holder's reads before the free.
+    // The thread that drops the last reference frees the block; the drop's
+    // acquire half orders every other holder's reads before the free.
     void Release()
     {
-        if (m_RefCount.fetch_sub(1, std::memory_order_release) != 1)
+        if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
-        std::atomic_thread_fence(std::memory_order_acquire);
         const MemLabelId label = m_Label;
         FENRA_DELETE(this, label);
     }

@@ -24,7 +24,8 @@ constinit StackTraceLogType s_StackTraceLogTypes[kLogTypeCount] = {
     kStackTraceLogScriptOnly, // (no mode maps here)
 };
 
-constinit ConsoleWriterHook s_ConsoleWriterHook = nullptr;
+// Any thread prints through the hook while the main thread may set it.
+constinit std::atomic<ConsoleWriterHook> s_ConsoleWriterHook{nullptr};
 constinit StackTraceProvider s_StackTraceProvider = nullptr;
 
 // Outputs running on this thread; an entry arriving at depth 2 is dropped.
@@ -191,12 +192,12 @@ void NotifyLogListeners(const LogListenerList& listeners, const LogEntry& entry,
 
 void ConsoleVPrintf(int level, const char* format, va_list arguments)
 {
-    if (s_ConsoleWriterHook != nullptr)
+    if (const ConsoleWriterHook hook = s_ConsoleWriterHook.load(std::memory_order_acquire); hook != nullptr)
     {
         // The hook consumes its own copy: the list is formatted again below.
         va_list hookArguments;
         va_copy(hookArguments, arguments);
-        int result = s_ConsoleWriterHook(level, format, hookArguments);
+        int result = hook(level, format, hookArguments);
         va_end(hookArguments);
         if ((result & 1) == 0)
             return;
@@ -242,7 +243,7 @@ void PrintLongMessageInLines(const char* text, int maxLength)
 
 void SetConsoleWriterHook(ConsoleWriterHook hook)
 {
-    s_ConsoleWriterHook = hook;
+    s_ConsoleWriterHook.store(hook, std::memory_order_release);
 }
 
 void SetStackTraceProvider(StackTraceProvider provider)

@@ -75,9 +75,14 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processorMask)
             setClass(&attributes, m_RequestedQualityOfServiceClass, 0);
     }
 
-    // Set before the thread starts: it may read them at once (a join from within).
+    // Set before the thread starts: it may read them at once (a join from
+    // within, its own priority change). It inherits its creator's scheduling.
     m_HasThread = true;
     m_ProcessorMask = processorMask;
+    int policy;
+    sched_param parameters;
+    if (pthread_getschedparam(pthread_self(), &policy, &parameters) == 0)
+        m_InitialSchedulingPriority = parameters.sched_priority;
     int error = pthread_create(&m_Handle, &attributes, PlatformEntry, thread);
     pthread_attr_destroy(&attributes);
     if (error != 0)
@@ -87,10 +92,6 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processorMask)
         return false;
     }
 
-    int policy;
-    sched_param parameters;
-    if (pthread_getschedparam(m_Handle, &policy, &parameters) == 0)
-        m_InitialSchedulingPriority = parameters.sched_priority;
     if (thread->GetPriority() != 2)
         UpdatePriority(thread);
     return true;

@@ -81,9 +81,9 @@ void Thread::SignalQuit()
 
 void Thread::SetPriority(int priority)
 {
-    if (priority == m_Priority)
+    if (priority == GetPriority())
         return;
-    m_Priority = priority;
+    __atomic_store_n(&m_Priority, priority, __ATOMIC_RELAXED);
     if (IsRunning())
         m_Thread.UpdatePriority(this);
 }

@@ -35,7 +35,8 @@ public:
     bool IsRunning() const { return __atomic_load_n(&m_Running, __ATOMIC_SEQ_CST); }
 
     void SetPriority(int priority);
-    int GetPriority() const { return m_Priority; }
+    // The thread itself may change its priority while its creator reads it.
+    int GetPriority() const { return __atomic_load_n(&m_Priority, __ATOMIC_RELAXED); }
     // Size of the thread's temporary allocator block; set before Run.
     void SetStackAllocatorSize(size_t size) { m_StackAllocatorSize = size; }
     size_t GetStackAllocatorSize() const { return m_StackAllocatorSize; }

@@ -31,12 +31,13 @@ uint32_t LoadShared(const uint32_t& position)
     return __atomic_load_n(&position, __ATOMIC_SEQ_CST);
 }
 
-// Publishes a position between full barriers.
+// Publishes a position. Positions and waiting flags are all sequentially
+// consistent, so a side that announces it waits and then reads the other's
+// position, and a side that publishes its position and then takes the other's
+// announcement, cannot both miss each other.
 void StoreShared(uint32_t& position, uint32_t value)
 {
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
     __atomic_store_n(&position, value, __ATOMIC_SEQ_CST);
-    __atomic_thread_fence(__ATOMIC_SEQ_CST);
 }
 
 // Clears a side's waiting count; true when that side had announced it
@@ -248,7 +249,7 @@ void ThreadedStreamBuffer::ReleaseReads()
     StoreShared(m_SharedReadPosition, m_Reader.base + m_Reader.position);
     if (TakeWaiting(m_Reader.otherSideWaiting))
         m_ProducerSemaphore->Signal();
-    // After the release, so that the fence above never waits for these flushes.
+    // After the release, so that the other side never waits for these flushes.
     if (m_EvictReadLines && m_Mode == kModeThreaded)
         EvictReadLines();
 }
@@ -416,7 +417,6 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& position, uint32_t& end
     while (m_Writer.end < end)
     {
         __atomic_store_n(&m_Reader.otherSideWaiting, 1u, __ATOMIC_SEQ_CST);
-        __atomic_thread_fence(__ATOMIC_SEQ_CST);
         // The consumer moved on since the last look: take the announcement
         // back and let the wait return at once (unless the consumer already
         // took it and sent the wake-up itself).
@@ -468,7 +468,6 @@ bool ThreadedStreamBuffer::HandleReadOverflow(uint32_t& position, uint32_t& end)
     while (m_Reader.end < end)
     {
         __atomic_store_n(&m_Writer.otherSideWaiting, 1u, __ATOMIC_SEQ_CST);
-        __atomic_thread_fence(__ATOMIC_SEQ_CST);
         if (LoadShared(m_SharedWritePosition) != written && TakeWaiting(m_Writer.otherSideWaiting))
             m_ConsumerSemaphore->Signal();
         // Never sleep while the producer does.

@@ -156,7 +156,7 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
         return;
     if (m_UpdateManager == nullptr || NeedsUpdateManagerRecreate())
         RecreateUpdateManager();
-    if (m_SceneLoadPending)
+    if (m_SceneLoadPending.load())
         return;
     // The worker still holds a pass: this frame adds none.
     if (m_UpdateManager->PendingPasses() > 0)

@@ -68,10 +68,10 @@ public:
     bool UpdateRendererAlbedo(int32_t rendererInstanceID) override;
     void UpdateAllAlbedo() override;
     void ForceEnvironmentUpdate() override { m_EnvironmentHash = Hash128(~0ull, ~0ull); }
-    void OnSceneLoadStarted() override { m_SceneLoadPending = true; }
+    void OnSceneLoadStarted() override { m_SceneLoadPending.store(true); }
     void TakeSceneLightingData(int32_t) override {}
     void OnSceneIntegrated(int32_t sceneHandle, int32_t loadMode) override;
-    void OnSceneLoadEnded(int32_t) override { m_SceneLoadPending = false; }
+    void OnSceneLoadEnded(int32_t) override { m_SceneLoadPending.store(false); }
     void SetRendererEmission(Object& renderer, const ColorRGBAf& emission) override
     {
         UpdateRendererEmission(renderer.GetInstanceID(), emission);
@@ -87,7 +87,7 @@ public:
 
     gisolver::UpdateManager* GetUpdateManager() const { return m_UpdateManager; }
     int GetWorkerThreadCount() const { return m_WorkerThreadCount; }
-    bool IsSceneLoadPending() const { return m_SceneLoadPending; }
+    bool IsSceneLoadPending() const { return m_SceneLoadPending.load(); }
     // The solver passes run since the update manager was made.
     int GetSolverPassCount() const { return m_SolverPasses; }
     // The lights sent to the solver, sorted by identifier.
@@ -178,7 +178,8 @@ private:
     float m_SentBounceScale = -1.0f;
     float m_SentIndirectOutputScale = -1.0f;
     float m_SentTemporalCoherenceThreshold = -1.0f;
-    bool m_SceneLoadPending = false;
+    // Raised on the loading thread as a load starts, read and cleared on the main thread.
+    std::atomic<bool> m_SceneLoadPending{false};
     int m_SolverPasses = 0;
     LightFalloffTableReference m_FalloffTable;
     std::vector<GILightEntry> m_LightSet;

@@ -179,7 +179,7 @@ bool EnlightenRuntimeManager::PreloadSceneGIData(int timeBudgetMs, int32_t scene
         left = LoadProbeSetData(folder, probeSets, left);
     if (left < 1)
         return false;
-    m_SceneLoadPending = false;
+    m_SceneLoadPending.store(false);
     return true;
 }
 

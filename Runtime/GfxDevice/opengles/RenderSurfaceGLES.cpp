@@ -116,7 +116,6 @@ void DestroyRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
         return;
     if (surface.sharedStorage->fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         FENRA_DELETE(surface.sharedStorage, kMemGfxDevice);
         if (surface.textureID != 0)
             device.DeleteTexture(surface.textureID);

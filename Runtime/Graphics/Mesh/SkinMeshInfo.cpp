@@ -199,7 +199,6 @@ void SkinMeshInfo::Release(SkinMeshInfo* info)
 {
     if (info->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     JobSystem::WaitForGroup(info->boneMatrixJob);
     if (info->sourceData != nullptr)
         info->sourceData->Release();

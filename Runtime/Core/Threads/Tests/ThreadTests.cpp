@@ -172,6 +172,25 @@ TEST(Thread, SchedulingPriorityFollowsTheThreadPriority)
     }
 }
 
+// A thread that changes its own priority as it starts does so while its
+// creator still reads the priority and sets up the scheduling record.
+TEST(Thread, AThreadMaySetItsOwnPriorityAsItStarts)
+{
+    int policy;
+    sched_param parameters;
+    pthread_getschedparam(pthread_self(), &policy, &parameters);
+    Thread thread;
+    thread.Run(
+        [](void* self) -> void* {
+            static_cast<Thread*>(self)->SetPriority(0);
+            return nullptr;
+        },
+        &thread);
+    thread.WaitForExit(false);
+    EXPECT_EQ(0, thread.GetPriority());
+    EXPECT_EQ(parameters.sched_priority, thread.GetPlatformThread().GetInitialSchedulingPriority());
+}
+
 TEST(Thread, AnExplicitStackSizeTakesNoQualityOfServiceClass)
 {
     Thread withStack;
