@@ -334,25 +334,32 @@ TEST(RealtimeGIThroughTheDevice, ASettledRoomUploadsNoNewOutputUntilItMovesPastT
     ASSERT_TRUE(game.Start());
     EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
     ASSERT_EQ(GetLightmapSettings()->GetGISettings().m_TemporalCoherenceThreshold, 1.0f);
-    game.RunFrames(80);
+    // A frame adds no pass while the worker still holds one, so the steps count passes, not frames.
+    const auto runPasses = [&](int passes) {
+        const int target = gi->GetSolverPassCount() + passes;
+        for (int frame = 0; frame < 100 * passes && gi->GetSolverPassCount() < target; ++frame)
+            game.RunFrames(1);
+        ASSERT_GE(gi->GetSolverPassCount(), target) << "the solver runs its passes";
+    };
+    runPasses(80);
     const int settled = gi->GetAtlasUploadCount();
-    game.RunFrames(10);
+    runPasses(10);
     EXPECT_EQ(gi->GetAtlasUploadCount(), settled) << "every change is below the threshold";
 
     LightmapSettings* settings = GetLightmapSettings();
     GISettings everyPass = settings->GetGISettings();
     everyPass.m_TemporalCoherenceThreshold = 0.0f;
     settings->SetGISettings(everyPass);
-    game.RunFrames(10);
+    runPasses(10);
     EXPECT_GE(gi->GetAtlasUploadCount(), settled + 8) << "threshold 0 writes at every pass";
 
     GISettings coherent = settings->GetGISettings();
     coherent.m_TemporalCoherenceThreshold = 1.0f;
     settings->SetGISettings(coherent);
-    game.RunFrames(5);
+    runPasses(5);
     const int quiet = gi->GetAtlasUploadCount();
     FindLamp()->SetColor(ColorRGBAf(1.0f, 0.5f, 0.5f, 1.0f));
-    game.RunFrames(5);
+    runPasses(5);
     EXPECT_GT(gi->GetAtlasUploadCount(), quiet) << "a changed light moves the output past the threshold";
     game.Stop();
 }
