@@ -26,6 +26,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
 using namespace kinetra;
@@ -47,6 +48,55 @@ constexpr uint32_t kFiringEvents = 8;
 constexpr uint32_t kApplyingRootMotion = 2;
 constexpr uint32_t kRunningIKCallbacks = 4;
 constexpr uint32_t kRebindingAll = 64;
+
+// The pass entry that first named each key (a graph, a hierarchy) and whether another entry or source named it
+// again: an open-addressed table over the keys' addresses, sized for the pass.
+class OwnerTable
+{
+public:
+    struct Slot
+    {
+        const void* key = nullptr;
+        size_t owner = 0;
+        bool shared = false;
+    };
+
+    explicit OwnerTable(size_t keyCount) : m_Slots(kMemTempAlloc)
+    {
+        size_t capacity = 16;
+        while (capacity < keyCount * 2)
+            capacity *= 2;
+        m_Slots.resize_fill(capacity, Slot());
+        m_Mask = capacity - 1;
+    }
+
+    // The key's slot; a new key is added with the entry as its owner (added is then true), a known one is marked
+    // shared. Keys are never null.
+    Slot& Add(const void* key, size_t entry, bool& added)
+    {
+        Slot& slot = m_Slots[Probe(key)];
+        added = slot.key == nullptr;
+        if (added)
+            slot = {key, entry, false};
+        else
+            slot.shared = true;
+        return slot;
+    }
+
+    bool IsShared(const void* key) const { return m_Slots[Probe(key)].shared; }
+
+private:
+    size_t Probe(const void* key) const
+    {
+        size_t at = size_t((uintptr_t(key) >> 4) * 0x9E3779B97F4A7C15ull) & m_Mask;
+        while (m_Slots[at].key != nullptr && m_Slots[at].key != key)
+            at = (at + 1) & m_Mask;
+        return at;
+    }
+
+    dynamic_array<Slot> m_Slots;
+    size_t m_Mask = 0;
+};
 
 // Managed method caches going stale leave animated script properties bound to old lookups: every live
 // animator binds again.
@@ -395,6 +445,7 @@ void Animator::SourceChanged(Playable& source, int port)
 
 void Animator::RebuildControllerPlayableList()
 {
+    m_SourcesBoundAt = kSourcesNeverBound;
     m_ControllerPlayables.clear();
     for (const BoundOutput& bound : m_BoundOutputs)
         if (Playable* source = bound.source.Resolve())
@@ -637,6 +688,7 @@ void Animator::FreeBindingMemory()
 {
     // A skinning job may still read the values.
     WaitForJob(m_JobFence);
+    m_SourcesBoundAt = kSourcesNeverBound;
     StopWatchingBindingTargets();
     DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
     m_EvaluationOutput = nullptr;
@@ -953,6 +1005,7 @@ void Animator::WriteDefaultPose()
         return;
     WaitForJob(m_JobFence);
     WriteDefaultValues(m_EvaluationConstant, *m_EvaluationOutput);
+    VerifyTargetsIfReleased();
     WritePose();
     WriteProperties();
 }
@@ -969,9 +1022,17 @@ void Animator::RunPosePass(const dynamic_array<PlayableOutput*>& outputs)
     Evaluate(outputs, false, true, false);
 }
 
-void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual,
-                              dynamic_array<PassEntry>& entries)
+void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual, Pass& pass)
 {
+    // Each usable output's source, tagged with its animator's entry.
+    struct Found
+    {
+        size_t entry;
+        PassSource source;
+        bool ownController;
+    };
+    dynamic_array<Found> found(kMemTempAlloc);
+    dynamic_array<PassEntry>& entries = pass.entries;
     for (PlayableOutput* base : outputs)
     {
         auto* output = static_cast<AnimationPlayableOutput*>(base);
@@ -997,27 +1058,33 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         if (real == nullptr)
             continue;
         // The animator remembers its entry of this pass (checked, so a stale index from another pass is ignored).
-        const size_t known = animator->m_PassEntryIndex;
-        PassEntry* entry = known < entries.size() && entries[known].animator == animator ? &entries[known] : nullptr;
-        if (entry == nullptr)
+        size_t known = animator->m_PassEntryIndex;
+        if (known >= entries.size() || entries[known].animator != animator)
         {
-            animator->m_PassEntryIndex = entries.size();
+            known = animator->m_PassEntryIndex = entries.size();
             entries.emplace_back();
-            entry = &entries.back();
-            entry->animator = animator;
+            entries.back().animator = animator;
         }
-        // The animator's own controller playable evaluates first.
-        if (real == animator->m_ControllerPlayable)
-        {
-            entry->sources.insert(entry->sources.begin(), real);
-            entry->weights.insert(entry->weights.begin(), output->GetWeight());
-        }
-        else
-        {
-            entry->sources.push_back(real);
-            entry->weights.push_back(output->GetWeight());
-        }
+        found.push_back({known, {real, output->GetWeight()}, real == animator->m_ControllerPlayable});
     }
+    // Each entry's range: the animator's own controller playable evaluates first, the others in output order.
+    for (const Found& f : found)
+        entries[f.entry].sourceCount += 1;
+    dynamic_array<uint32_t> next(kMemTempAlloc);
+    next.resize_uninitialized(entries.size());
+    uint32_t start = 0;
+    for (size_t e = 0; e < entries.size(); ++e)
+    {
+        next[e] = start;
+        start += entries[e].sourceCount;
+    }
+    pass.sources.resize_uninitialized(found.size());
+    for (bool own : {true, false})
+        for (const Found& f : found)
+            if (f.ownController == own)
+                pass.sources[next[f.entry]++] = f.source;
+    for (size_t e = 0; e < entries.size(); ++e)
+        entries[e].sources = pass.sources.data() + (next[e] - entries[e].sourceCount);
 }
 
 void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual)
@@ -1033,8 +1100,9 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     };
     if (doStateMachines)
     {
-        dynamic_array<PassEntry> entries(kMemTempAlloc);
-        CollectEntries(outputs, false, manual, entries);
+        Pass pass;
+        CollectEntries(outputs, false, manual, pass);
+        dynamic_array<PassEntry>& entries = pass.entries;
         for (PassEntry& entry : entries)
             entry.deltaTime = deltaOf(*entry.animator);
         // The sampling and the root motion as one job per animator; the callbacks in entry order after them.
@@ -1046,13 +1114,19 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     }
     if (doPose)
     {
-        dynamic_array<PassEntry> entries(kMemTempAlloc);
-        CollectEntries(outputs, true, manual, entries);
+        Pass pass;
+        CollectEntries(outputs, true, manual, pass);
+        dynamic_array<PassEntry>& entries = pass.entries;
         for (PassEntry& entry : entries)
             entry.deltaTime = deltaOf(*entry.animator);
         // Every pose first, with one IK step for the human avatars, as one job per animator; then the IK rounds by
         // layer.
-        RunEvaluationJobs(entries, [](PassEntry& entry) { entry.animator->EvaluatePose(entry); });
+        AssignPoseHierarchies(entries);
+        RunEvaluationJobs(entries, [](PassEntry& entry) {
+            entry.animator->EvaluatePose(entry);
+            if (entry.poseHierarchy != nullptr)
+                entry.animator->WritePose(PoseTargets::kInside, entry.poseHierarchy);
+        });
         dynamic_array<Animator*> ikList(kMemTempAlloc);
         int layerCount = 0;
         for (const PassEntry& entry : entries)
@@ -1078,27 +1152,23 @@ void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evalu
 {
     // Each job touches its animators' data only; animators that share a graph, or a graph that must stay on the
     // main thread, are evaluated here in order instead.
-    struct GraphOwner
-    {
-        const PlayableGraph* graph;
-        size_t entry;
-    };
     bool parallel = entries.size() > 1;
-    dynamic_array<GraphOwner> owners(kMemTempAlloc);
+    size_t sourceCount = 0;
+    for (const PassEntry& entry : entries)
+        sourceCount += entry.sourceCount;
+    OwnerTable graphs(parallel ? sourceCount : 0);
     for (size_t e = 0; e < entries.size() && parallel; ++e)
-        for (const AnimationPlayable* source : entries[e].sources)
-            owners.push_back({source->GetGraph(), e});
-    std::sort(owners.begin(), owners.end(), [](const GraphOwner& a, const GraphOwner& b) {
-        return std::less<const PlayableGraph*>()(a.graph, b.graph);
-    });
-    for (size_t i = 0; i < owners.size() && parallel; ++i)
-    {
-        const bool first = i == 0 || owners[i - 1].graph != owners[i].graph;
-        if (first)
-            parallel = owners[i].graph != nullptr && owners[i].graph->CanAllEvaluateOnWorkerThread();
-        else
-            parallel = owners[i - 1].entry == owners[i].entry;
-    }
+        for (uint32_t s = 0; s < entries[e].sourceCount && parallel; ++s)
+        {
+            const PlayableGraph* graph = entries[e].sources[s].playable->GetGraph();
+            bool added = false;
+            if (graph == nullptr)
+                parallel = false;
+            else if (graphs.Add(graph, e, added).owner != e)
+                parallel = false;
+            else if (added)
+                parallel = graph->CanAllEvaluateOnWorkerThread();
+        }
     if (!parallel)
     {
         for (PassEntry& entry : entries)
@@ -1136,14 +1206,20 @@ void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)
 void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
 {
     WaitForJob(m_JobFence);
-    // Playables changed or connected since the bindings were built are bound here, inside the pass's job.
-    for (AnimationPlayable* source : entry.sources)
-        PrepareSource(*source, pass);
+    // Playables changed or connected since the bindings were built are bound here, inside the pass's job; the
+    // trees are walked only when some playable changed since they were last found bound.
+    const uint32_t changes = GetPlayableChangeCount();
+    if (changes != m_SourcesBoundAt)
+    {
+        for (uint32_t s = 0; s < entry.sourceCount; ++s)
+            PrepareSource(*entry.sources[s].playable, pass);
+        m_SourcesBoundAt = changes;
+    }
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
     PrepareForPass(output, pass);
-    if (entry.sources.size() == 1 && entry.weights[0] == 1.0f)
+    if (entry.sourceCount == 1 && entry.sources[0].weight == 1.0f)
     {
-        EvaluateAnimationPass(*entry.sources[0], m_EvaluationConstant, output, pass);
+        EvaluateAnimationPass(*entry.sources[0].playable, m_EvaluationConstant, output, pass);
         return;
     }
     ClearAccumulators(output, pass);
@@ -1151,14 +1227,15 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
     if (scratch == nullptr)
         return;
     float weightSum = 0.0f;
-    for (size_t i = 0; i < entry.sources.size(); ++i)
+    for (uint32_t i = 0; i < entry.sourceCount; ++i)
     {
-        if (!(entry.weights[i] > 0.0f))
+        const PassSource& source = entry.sources[i];
+        if (!(source.weight > 0.0f))
             continue;
         PrepareForPass(*scratch, pass);
-        EvaluateAnimationPass(*entry.sources[i], m_EvaluationConstant, *scratch, pass);
-        AccumulateOutput(*scratch, output, entry.weights[i], pass);
-        weightSum += entry.weights[i];
+        EvaluateAnimationPass(*source.playable, m_EvaluationConstant, *scratch, pass);
+        AccumulateOutput(*scratch, output, source.weight, pass);
+        weightSum += source.weight;
     }
     FinishAccumulation(m_EvaluationConstant, output, weightSum, false, pass);
     DestroyEvaluationOutput(scratch, m_Allocator);
@@ -1200,8 +1277,8 @@ void Animator::FireEventsAndStateMessages(const PassEntry& entry)
     if (m_FireEvents && (m_CallbackFlags & kFiringEvents) == 0)
     {
         dynamic_array<AnimationEventRecord> events(kMemTempAlloc);
-        for (size_t i = 0; i < entry.sources.size(); ++i)
-            entry.sources[i]->CollectAnimationEvents(events, entry.weights[i]);
+        for (uint32_t i = 0; i < entry.sourceCount; ++i)
+            entry.sources[i].playable->CollectAnimationEvents(events, entry.sources[i].weight);
         FireAnimationEvents(events.data(), events.size());
     }
     if (IsInitialized())
@@ -1342,15 +1419,54 @@ void Animator::RunIKCallbacks(int layer)
     }
 }
 
+void Animator::AssignPoseHierarchies(dynamic_array<PassEntry>& entries)
+{
+    // A job writes its animators' poses where nothing runs between the pose and its write on the main thread: no
+    // IK round (no human avatar in the pass) and no property write of an earlier animator (it may switch game
+    // objects off). The bones of one hierarchy are written by one job: animators sharing a hierarchy write theirs
+    // in FinishPose.
+    for (const PassEntry& entry : entries)
+        if (entry.animator->IsInitialized() && entry.animator->m_AvatarBinding.IsHuman())
+            return;
+    OwnerTable hierarchies(entries.size());
+    for (size_t e = 0; e < entries.size(); ++e)
+    {
+        Animator& animator = *entries[e].animator;
+        GameObject* owner = animator.GetGameObjectPtr();
+        const Transform* root = animator.GetTransform();
+        if (!animator.IsInitialized() || owner == nullptr || !owner->IsActiveInHierarchy() || root == nullptr)
+            continue;
+        if (animator.m_HasTransformHierarchy)
+            if (TransformHierarchy* hierarchy = root->GetTransformAccess().hierarchy)
+            {
+                animator.VerifyTargetsIfReleased();
+                bool added = false;
+                hierarchies.Add(hierarchy, e, added);
+                entries[e].poseHierarchy = hierarchy;
+            }
+        if (!animator.m_FloatTargets.empty())
+            break;
+    }
+    for (PassEntry& entry : entries)
+        if (entry.poseHierarchy != nullptr && hierarchies.IsShared(entry.poseHierarchy))
+            entry.poseHierarchy = nullptr;
+}
+
 void Animator::FinishPose(const PassEntry& entry, float deltaTime)
 {
-    (void)entry;
+    // The bones the job wrote are listed for the change systems here, on the main thread.
+    if (entry.poseHierarchy != nullptr)
+        GetTransformChangeDispatch().QueueHierarchy(*entry.poseHierarchy);
     GameObject* owner = GetGameObjectPtr();
     if (!IsInitialized() || owner == nullptr || !owner->IsActiveInHierarchy())
         return;
     m_CallbackFlags |= kWritingPose;
     WriteSkeletonPose();
-    WritePose();
+    VerifyTargetsIfReleased();
+    if (entry.poseHierarchy == nullptr)
+        WritePose();
+    else if (m_PoseLeftOutsideHierarchy)
+        WritePose(PoseTargets::kOutside, entry.poseHierarchy);
     const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
     WriteProperties();
     SetRestrictedCallFlags(previous);
@@ -1363,35 +1479,62 @@ void Animator::WriteSkeletonPose()
     m_AvatarBinding.WriteSkeletonPose(*m_EvaluationOutput->values, *m_EvaluationOutput->written);
 }
 
-void Animator::WritePose()
+void Animator::VerifyTargetsIfReleased()
+{
+    const uint32_t released = Object::GetReleasedObjectCount();
+    if (released == m_TargetsVerifiedAt)
+        return;
+    m_TargetsVerifiedAt = released;
+    // One found gone is forgotten.
+    for (auto* targets : {&m_PositionTargets, &m_RotationTargets, &m_ScaleTargets})
+        for (TransformTarget& target : *targets)
+            target.transform = target.Resolve();
+}
+
+void Animator::WritePose(PoseTargets which, const TransformHierarchy* hierarchy)
 {
     const Transform* root = GetTransform();
     const ValueArray& values = *m_EvaluationOutput->values;
     const ValueArrayMask& written = *m_EvaluationOutput->written;
-    // Targets are looked up again only after some object was released; one found gone is forgotten.
-    const uint32_t released = Object::GetReleasedObjectCount();
-    const bool verify = released != m_TargetsVerifiedAt;
-    m_TargetsVerifiedAt = released;
-    const auto live = [verify](TransformTarget& target) -> Transform* {
-        if (verify)
-            target.transform = target.Resolve();
-        return target.transform;
+    const bool inJob = which == PoseTargets::kInside;
+    bool metOutside = false;
+    const auto target = [&](const TransformTarget& t) -> Transform* {
+        if (t.transform == nullptr || t.transform == root || which == PoseTargets::kAll)
+            return t.transform == root ? nullptr : t.transform;
+        const bool inside = t.transform->GetTransformAccess().hierarchy == hierarchy;
+        metOutside = metOutside || !inside;
+        return inside == inJob ? t.transform : nullptr;
+    };
+    // The setters taking a mask leave the hierarchy unqueued: here at once, from a job in FinishPose.
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    const auto queue = [&](const Transform& t) {
+        if (!inJob)
+            dispatch.QueueTransformHierarchy(t);
     };
     for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
-        if (written.m_PositionValues[i] && m_PositionTargets[i].transform != root)
-            if (Transform* t = live(m_PositionTargets[i]))
-                t->SetLocalPosition(ToVector(values.m_PositionValues[i]));
+        if (written.m_PositionValues[i])
+            if (Transform* t = target(m_PositionTargets[i]))
+            {
+                t->SetLocalPosition(ToVector(values.m_PositionValues[i]), 0);
+                queue(*t);
+            }
     for (uint32_t i = 0; i < m_RotationTargets.size(); ++i)
-        if (written.m_QuaternionValues[i] && m_RotationTargets[i].transform != root)
-            if (Transform* t = live(m_RotationTargets[i]))
+        if (written.m_QuaternionValues[i])
+            if (Transform* t = target(m_RotationTargets[i]))
             {
                 const math::float4& q = values.m_QuaternionValues[i];
-                t->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
+                t->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)), 0);
+                queue(*t);
             }
     for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
-        if (written.m_ScaleValues[i] && m_ScaleTargets[i].transform != root)
-            if (Transform* t = live(m_ScaleTargets[i]))
-                t->SetLocalScale(ToVector(values.m_ScaleValues[i]));
+        if (written.m_ScaleValues[i])
+            if (Transform* t = target(m_ScaleTargets[i]))
+            {
+                t->SetLocalScale(ToVector(values.m_ScaleValues[i]), 0);
+                queue(*t);
+            }
+    if (inJob)
+        m_PoseLeftOutsideHierarchy = metOutside;
 }
 
 void Animator::WriteProperties()

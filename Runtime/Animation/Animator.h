@@ -36,6 +36,7 @@ class PlayableGraph;
 class PlayableOutput;
 class Renderer;
 struct TransformBinding;
+struct TransformHierarchy;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationSetBindings;
@@ -161,19 +162,31 @@ private:
         HPlayable source;
         int32_t port;
     };
-    // One animator's work in a pass: its sources with their output weights.
+    struct PassSource
+    {
+        AnimationPlayable* playable;
+        float weight;
+    };
+    // One animator's work in a pass: its sources with their output weights, a range of the pass's sources.
     struct PassEntry
     {
         Animator* animator;
-        dynamic_array<AnimationPlayable*> sources{kMemTempAlloc};
-        dynamic_array<float> weights{kMemTempAlloc};
+        const PassSource* sources = nullptr;
+        uint32_t sourceCount = 0;
         float deltaTime = 0.0f;
+        // Set when the pose job writes the bones of this hierarchy (AssignPoseHierarchies).
+        TransformHierarchy* poseHierarchy = nullptr;
+    };
+    // Every entry of a pass with one array of sources for all of them.
+    struct Pass
+    {
+        dynamic_array<PassEntry> entries{kMemTempAlloc};
+        dynamic_array<PassSource> sources{kMemTempAlloc};
     };
     using TransformTarget = AnimatorTransformTarget;
 
     static void Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual);
-    static void CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual,
-                               dynamic_array<PassEntry>& entries);
+    static void CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual, Pass& pass);
     void PrepareSource(AnimationPlayable& source, EvaluationPass pass);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
     // Runs evaluate for every entry, as parallel jobs where no two entries share a graph.
@@ -185,11 +198,23 @@ private:
     void EvaluatePose(const PassEntry& entry);
     bool HasIKPassOnLayer(int layer) const;
     void RunIKCallbacks(int layer);
+    // Which entries' jobs write their poses; the others write them on the main thread in FinishPose.
+    static void AssignPoseHierarchies(dynamic_array<PassEntry>& entries);
     void FinishPose(const PassEntry& entry, float deltaTime);
     void FireAnimationEvents(const AnimationEventRecord* events, size_t count);
     void ApplyRootMotion();
     void WriteSkeletonPose();
-    void WritePose();
+    // The targets looked up again if some object was released since the last look.
+    void VerifyTargetsIfReleased();
+    // Writes the pose into the bound transforms: all of them, only those of one hierarchy (from its pose job), or
+    // all but those (after it).
+    enum class PoseTargets
+    {
+        kAll,
+        kInside,
+        kOutside,
+    };
+    void WritePose(PoseTargets which = PoseTargets::kAll, const TransformHierarchy* hierarchy = nullptr);
     void WriteProperties();
 
     void Initialize();
@@ -240,6 +265,11 @@ private:
     size_t m_PassEntryIndex = 0;
     // The released-object count when WritePose last looked its targets up; the count never starts at its largest.
     uint32_t m_TargetsVerifiedAt = UINT32_MAX;
+    // The playable change count when the passes last found every source bound (GetPlayableChangeCount).
+    static constexpr uint32_t kSourcesNeverBound = UINT32_MAX;
+    uint32_t m_SourcesBoundAt = kSourcesNeverBound;
+    // The pose job met bones outside its hierarchy, left for FinishPose to write.
+    bool m_PoseLeftOutsideHierarchy = false;
     uint32_t m_CallbackFlags = 0;
     float m_Speed = 1.0f;
     bool m_FireEvents = true;

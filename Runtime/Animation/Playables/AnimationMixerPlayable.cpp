@@ -95,8 +95,8 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& consta
 AnimationPosePlayable* AnimationStateMachineMixerPlayable::PosePlayable() const
 {
     for (int i = 0; i < GetInputCount(); ++i)
-        if (Playable* source = GetInput(i).playable; source != nullptr)
-            if (auto* pose = dynamic_cast<AnimationPosePlayable*>(source))
+        if (Playable* source = GetInput(i).playable; source != nullptr && source->GetKind() == kAnimationPlayableKind)
+            if (AnimationPosePlayable* pose = static_cast<AnimationPlayable*>(source)->AsPosePlayable())
                 return pose;
     return nullptr;
 }

@@ -68,6 +68,7 @@ class AnimationPosePlayable : public AnimationPlayable
 {
 public:
     ~AnimationPosePlayable() override;
+    AnimationPosePlayable* AsPosePlayable() override { return this; }
 
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;

@@ -7,7 +7,11 @@ ScriptingClassPtr AnimationPlayableManagedType(const char* name)
     return FindScriptingClass(kAnimationModuleAssembly, "FenraEngine.Animations", name);
 }
 
-AnimationPlayable::AnimationPlayable() : Playable(kAnimationPlayableKind), m_Allocator(kMemAnimation) {}
+// A new playable is unbound; unbinding and dirty bindings count as changes, so that trees are walked again.
+AnimationPlayable::AnimationPlayable() : Playable(kAnimationPlayableKind), m_Allocator(kMemAnimation)
+{
+    CountPlayableChange();
+}
 
 void AnimationPlayable::Release()
 {
@@ -87,6 +91,7 @@ void AnimationPlayable::Bind(const AnimationEvaluationConstant&)
 
 void AnimationPlayable::Unbind()
 {
+    CountPlayableChange();
     m_Bound = false;
 }
 
@@ -141,6 +146,7 @@ Playable* FindChainTop(Playable& playable, int32_t kind)
 void MarkBindingsDirty(AnimationPlayable& playable)
 {
     playable.m_BindingsDirty = true;
+    CountPlayableChange();
     Playable* top = FindChainTop(playable, kAnimationPlayableKind);
     if (top != nullptr && top != &playable)
         static_cast<AnimationPlayable*>(top)->m_NeedsRebind = true;

@@ -18,6 +18,7 @@
 
 class AnimationClip;
 class AnimationClipPlayable;
+class AnimationPosePlayable;
 class AnimatorControllerPlayable;
 class Object;
 
@@ -67,6 +68,8 @@ public:
     virtual void Unbind();
     virtual bool StructureChanged() const;
     virtual Object* GetAsset() const { return nullptr; }
+    // The playable as a pose playable, or null (a state machine mixer looks for its pose input every frame).
+    virtual AnimationPosePlayable* AsPosePlayable() { return nullptr; }
     virtual void SetEventWeight(float) {}
 
     bool AreInputsChanged() const { return m_InputsChanged; }

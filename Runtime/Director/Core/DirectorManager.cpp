@@ -436,9 +436,12 @@ void DirectorManager::EvaluateEntry(PhaseEntry& entry, bool onWorkerThread)
                               onWorkerThread, DeltaOf(entry.record, mode));
 }
 
-void DirectorManager::EvaluateWorkerEntry(void* userData, unsigned index)
+void DirectorManager::EvaluateWorkerEntries(void* userData, unsigned index)
 {
-    EvaluateEntry(static_cast<PhaseEntry*>(userData)[index], true);
+    auto& entries = *static_cast<dynamic_array<PhaseEntry>*>(userData);
+    const size_t end = std::min(entries.size(), size_t(index + 1) * kGraphsPerJob);
+    for (size_t i = size_t(index) * kGraphsPerJob; i < end; ++i)
+        EvaluateEntry(entries[i], true);
 }
 
 void DirectorManager::RunPhase(int phase)
@@ -450,7 +453,8 @@ void DirectorManager::RunPhase(int phase)
         for (PhaseEntry& entry : workers)
             entry.record = source;
         JobWaitHandle job;
-        ScheduleParallelJob(job, &EvaluateWorkerEntry, workers.data(), int(workers.size()), nullptr, 1);
+        const int jobCount = int((workers.size() + kGraphsPerJob - 1) / kGraphsPerJob);
+        ScheduleParallelJob(job, &EvaluateWorkerEntries, &workers, jobCount, nullptr, kJobScheduleKickNow);
         WaitForJob(job);
     }
     for (PhaseEntry& entry : m_MainTables[phase])

@@ -107,7 +107,9 @@ private:
 
     void ApplyOperation(PlayableGraph& graph, DirectorOperation operation, bool& rebuild);
     void RebuildTables();
-    static void EvaluateWorkerEntry(void* userData, unsigned index);
+    // The entries of one worker job: a few graphs a job, as handing out a job costs more than a small graph's walk.
+    static constexpr unsigned kGraphsPerJob = 8;
+    static void EvaluateWorkerEntries(void* userData, unsigned index);
     static void EvaluateEntry(PhaseEntry& entry, bool onWorkerThread);
 
     DirectorTimeRecord m_FrameRecord;

@@ -166,8 +166,24 @@ void Playable::AdvanceTime(double deltaTime)
     SetFlag(kTimeSet, false);
 }
 
+namespace
+{
+uint32_t s_PlayableChangeCount = 0;
+}
+
+uint32_t GetPlayableChangeCount()
+{
+    return __atomic_load_n(&s_PlayableChangeCount, __ATOMIC_ACQUIRE);
+}
+
+void CountPlayableChange()
+{
+    __atomic_add_fetch(&s_PlayableChangeCount, 1, __ATOMIC_ACQ_REL);
+}
+
 bool Playable::SetInput(Playable* source, int port, int sourcePort)
 {
+    CountPlayableChange();
     if (sourcePort == -1)
         sourcePort = 0;
     dynamic_array<PortEntry>* inputs = &m_Connections->inputs;
@@ -219,6 +235,7 @@ bool Playable::SetOutput(Playable* consumer, int port)
 
 void Playable::DisconnectInput(int port)
 {
+    CountPlayableChange();
     if (!IsBelowCount(port, m_Connections->inputs.size()))
     {
         ErrorString(FormatString("Attempt to disconnect invalid input (%d)", port));

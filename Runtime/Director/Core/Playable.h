@@ -132,6 +132,13 @@ private:
     PlayableWrapMode m_WrapMode = kPlayableWrapNone;
 };
 
+// Counts the changes of any playable's inputs and what a playable kind
+// counts as a change of its own (an animation playable's bindings): a walk
+// over a tree that finds the count where it left it finds the tree unchanged.
+// Read and counted on any thread.
+uint32_t GetPlayableChangeCount();
+void CountPlayableChange();
+
 // Graph-level wiring.
 bool ConnectPlayables(Playable* source, int sourcePort, Playable* target, int targetPort);
 void DisconnectPlayable(Playable* target, int port);

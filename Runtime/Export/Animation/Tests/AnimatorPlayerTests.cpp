@@ -6,6 +6,7 @@
 // calls, and warns of states and layers it does not have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -27,6 +28,8 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Export/Animation/Tests/AnimatorTestClips.h"
 #include "Tests/Support/GameTestScene.h"
@@ -773,6 +776,83 @@ TEST(AnimatorPlayerTest, StateMachineBehavioursHearTheirStatesEnteredUpdatedAndL
         EXPECT_EQ(call.layer, 0);
         EXPECT_TRUE(call.animatorGiven);
     }
+}
+
+// The first transform found whose game object has the name and, when given, whose parent's has parentName.
+::Transform* TransformNamed(const char* name, const char* parentName = nullptr)
+{
+    dynamic_array<Object*> transforms(kMemTempAlloc);
+    Object::FindObjectsOfClass(::Transform::s_ClassTypeRecord, transforms, false);
+    for (Object* object : transforms)
+    {
+        auto* transform = static_cast<::Transform*>(object);
+        const ::Transform* parent = transform->GetParent();
+        if (std::string(transform->GetGameObjectPtr()->GetName()) == name &&
+            (parentName == nullptr ||
+             (parent != nullptr && std::string(parent->GetGameObjectPtr()->GetName()) == parentName)))
+            return transform;
+    }
+    return nullptr;
+}
+
+// Poses are written inside the pass's jobs, one hierarchy a job: rigs alone in their hierarchy, a rig nested in
+// another's hierarchy and a bone moved out into another hierarchy are all posed, and the change systems hear of
+// the bones the jobs moved.
+TEST(AnimatorPlayerTest, PosesWrittenInThePassJobsReachEveryBoneAndTheChangeSystems)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(clip));
+    const std::string fields = R"("m_Controller": )" + SceneDocument::Reference(controller);
+    const std::string animator = R"({"class": "Animator", "fields": {)" + fields + "}}";
+    for (const char* name : {"RigA", "RigB"})
+    {
+        const SceneDocument::Placed rig = scene.AddGameObject(name, {animator});
+        scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+    }
+    // Outer and Inner animate their own bones in one hierarchy.
+    const SceneDocument::Placed outer = scene.AddGameObject("Outer", {animator});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(outer.transform) + "}");
+    const SceneDocument::Placed inner =
+        scene.AddGameObject("Inner", {animator}, R"({"m_Father": )" + SceneDocument::Reference(outer.transform) + "}");
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(inner.transform) + "}");
+    scene.AddGameObject("Holder", {});
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int system = dispatch.RegisterSystem("AnimatorPoseWatcher", kTransformInterestPosition);
+    ASSERT_GE(system, 0);
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    // RigB's bone leaves for another hierarchy; its animator still holds it.
+    ::Transform* leaving = TransformNamed("Bone", "RigB");
+    ::Transform* holder = TransformNamed("Holder");
+    ASSERT_NE(leaving, nullptr);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(leaving->SetParent(holder, ::Transform::kKeepLocalPose));
+    leaving->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    ::Transform* moved = TransformNamed("Bone", "RigA");
+    ASSERT_NE(moved, nullptr);
+    const TransformAccess access = moved->GetTransformAccess();
+    dispatch.SetSystemInterested(*access.hierarchy, access.index, system, true);
+    moved->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    dispatch.GetAndClearChangedTransforms(system, changed);
+    game.RunFrames(1);
+    changed.clear();
+    dispatch.GetAndClearChangedTransforms(system, changed);
+    const bool heard = std::find(changed.begin(), changed.end(), moved->GetTransformAccess()) != changed.end();
+    EXPECT_TRUE(heard) << "the bone a pose job moved was not told to the change systems";
+    for (const char* rig : {"RigA", "Holder", "Outer", "Inner"})
+    {
+        const ::Transform* bone = TransformNamed("Bone", rig);
+        ASSERT_NE(bone, nullptr) << rig;
+        EXPECT_NEAR(bone->GetLocalPosition().x, 2.0f, 1e-4f) << rig;
+    }
+    game.Stop();
+    dispatch.UnregisterSystem(system);
 }
 }
 }
