@@ -7,7 +7,8 @@
 // clips of every source that drives it to its transforms and properties,
 // and the director runs its two passes per frame: root motion, events and
 // state messages first, then the pose and the property writes. Main thread
-// only; the passes' evaluation touches one animator's data at a time.
+// only; a pass's jobs touch one animator's data at a time, and a pose job
+// the bones of its animator's hierarchy when no other animator shares it.
 
 #include <cstdint>
 
