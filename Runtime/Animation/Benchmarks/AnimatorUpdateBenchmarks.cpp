@@ -1,6 +1,6 @@
 // Goal: updating 500 animators of a 20-bone rig in the started player (the
-// director's animator phases: each graph's prepare step, then both passes as
-// one job per animator, the pose written to the bones) costs at most 2x a
+// director's animator phases of a new frame: each graph's prepare step, then
+// both passes in jobs of a few animators, the pose written to the bones) costs at most 2x a
 // plain loop that samples the same two dense clips and blends them by the
 // same weights. Each animator plays a one-state controller whose 1D blend
 // tree weighs the clips 0.4 and 0.6.
@@ -134,6 +134,8 @@ void BM_AnimatorUpdateAgainstPlainSampling(benchmark::State& state)
     RunBenchmarkPairInProcessTime(
         state, kRigCount,
         [&] {
+            // A new frame each time, so that the graphs advance and the poses change as the plain side's do.
+            director.FrameTimeStep();
             director.PhaseStep(kStateMachinePhase);
             director.PhaseStep(kPosePhase);
         },
