@@ -821,7 +821,14 @@ TEST(AnimatorPlayerTest, PosesWrittenInThePassJobsReachEveryBoneAndTheChangeSyst
     GameTestScene game{{"AnimatorTests.dll"}};
     ASSERT_TRUE(game.Build(scene.Text()));
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    int system = dispatch.RegisterSystem("AnimatorPoseWatcher", kTransformInterestPosition);
+    // Registered for this test only, also when an assertion ends it early.
+    struct Watcher
+    {
+        TransformChangeDispatch& dispatch;
+        int id;
+        ~Watcher() { dispatch.UnregisterSystem(id); }
+    } watcher{dispatch, dispatch.RegisterSystem("AnimatorPoseWatcher", kTransformInterestPosition)};
+    const int system = watcher.id;
     ASSERT_GE(system, 0);
     ASSERT_TRUE(game.Start());
     game.RunFrames(2);
@@ -852,7 +859,6 @@ TEST(AnimatorPlayerTest, PosesWrittenInThePassJobsReachEveryBoneAndTheChangeSyst
         EXPECT_NEAR(bone->GetLocalPosition().x, 2.0f, 1e-4f) << rig;
     }
     game.Stop();
-    dispatch.UnregisterSystem(system);
 }
 }
 }
