@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -226,7 +227,10 @@ void Peer_TreeMoveProxies(benchmark::State& state)
 }
 BENCHMARK(Peer_TreeMoveProxies)->Unit(benchmark::kMicrosecond);
 
-// Moves, then the pair update: a query per moved proxy, sorted and de-duplicated.
+// Moves, then the pair update: a query per moved proxy, sorted and
+// de-duplicated into the new pairs, which join the pairs kept from earlier
+// steps whose fat boxes still overlap (as the contact list keeps them). The
+// count is every overlapping pair, as the peer's reindex query reports them.
 void TreeMovesAndPairQueries(benchmark::State& state)
 {
     MovingBoxes boxes;
@@ -234,9 +238,15 @@ void TreeMovesAndPairQueries(benchmark::State& state)
     std::vector<int32_t> ids;
     for (int i = 0; i < MovingBoxes::kCount; ++i)
         ids.push_back(broadPhase.CreateProxy2D(boxes.Box(i), nullptr));
-    // The creation pair update happens once, before the measured steps.
-    broadPhase.ClearMoved();
+    auto before = [](const b2ProxyPair& a, const b2ProxyPair& b) {
+        return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB);
+    };
+    auto same = [](const b2ProxyPair& a, const b2ProxyPair& b) {
+        return a.proxyIdA == b.proxyIdA && a.proxyIdB == b.proxyIdB;
+    };
+    std::vector<b2ProxyPair> kept, merged;
     int64_t pairs = 0;
+    // The first step's pair update, unmeasured, queries every created proxy.
     auto step = [&] {
         for (int i = 0; i < MovingBoxes::kCount; ++i)
         {
@@ -253,12 +263,18 @@ void TreeMovesAndPairQueries(benchmark::State& state)
         broadPhase.ClearMoved();
         b2ProxyPair* begin = broadPhase.GetPairs();
         b2ProxyPair* end = begin + broadPhase.GetPairCount();
-        std::sort(begin, end, [](const b2ProxyPair& a, const b2ProxyPair& b) {
-            return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB);
-        });
-        return std::unique(begin, end, [](const b2ProxyPair& a, const b2ProxyPair& b) {
-            return a.proxyIdA == b.proxyIdA && a.proxyIdB == b.proxyIdB;
-        }) - begin;
+        std::sort(begin, end, before);
+        end = std::unique(begin, end, same);
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const b2ProxyPair& pair) {
+                                      return !broadPhase.FatBoundsOverlap(pair.proxyIdA, pair.proxyIdB);
+                                  }),
+                   kept.end());
+        merged.clear();
+        std::merge(kept.begin(), kept.end(), begin, end, std::back_inserter(merged), before);
+        merged.erase(std::unique(merged.begin(), merged.end(), same), merged.end());
+        kept.swap(merged);
+        return static_cast<int64_t>(kept.size());
     };
     for (int i = 0; i < kWarmUpSteps; ++i)
         step();
