@@ -11,6 +11,7 @@
 #include "Modules/Physics2D/Solver/BroadPhase.h"
 #include "Modules/Physics2D/Solver/Collision.h"
 #include "Modules/Physics2D/Solver/SolverMemory.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 
 namespace
 {
@@ -110,7 +111,14 @@ void Peer_CollideSeparatedBoxes(benchmark::State& state)
 }
 BENCHMARK(Peer_CollideSeparatedBoxes);
 
-void ComputeTimeOfImpactCircleBox(benchmark::State& state)
+// One question on both sides in one run: where a circle of radius 0.25 swept
+// from (-5, 0.3) to (5, 0.3) first touches a 0.1 x 4 box. The solver answers
+// it as its circle cast does, with the time of impact of the sweep (which also
+// handles turning shapes); the peer, which has no time of impact, with its
+// thick segment query. Both fractions are printed.
+constexpr int kSweepsPerCall = 1000;
+
+void CircleSweepAgainstBoxBesidePeer(benchmark::State& state)
 {
     b2PolygonShape wall = MakeBox(0.05f, 2.0f);
     b2CircleShape circle;
@@ -124,23 +132,26 @@ void ComputeTimeOfImpactCircleBox(benchmark::State& state)
     input.sweepB.c0 = {-5.0f, 0.3f};
     input.sweepB.c = {5.0f, 0.3f};
     b2TimeOfImpactOutput output;
-    for (auto _ : state)
-    {
-        ComputeTimeOfImpact(&output, input);
-        benchmark::DoNotOptimize(output);
-    }
-}
-BENCHMARK(ComputeTimeOfImpactCircleBox);
-
-// The peer's nearest operation: a thick segment query, a circle swept against the shape.
-void Peer_SweepCircleBox(benchmark::State& state)
-{
     PeerShapeQueries peer;
     peer.SetBoxPair({0.05, 2.0}, {0.0, 0.0}, 0.0, {0.5, 0.5}, {50.0, 50.0}, 0.0, 0.0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(peer.SweepCircle({-5.0, 0.3}, {5.0, 0.3}, 0.25));
+    double peerFraction = 0.0;
+    RunBenchmarkPair(
+        state, kSweepsPerCall,
+        [&] {
+            for (int i = 0; i < kSweepsPerCall; ++i)
+            {
+                ComputeTimeOfImpact(&output, input);
+                benchmark::DoNotOptimize(output);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kSweepsPerCall; ++i)
+                benchmark::DoNotOptimize(peerFraction = peer.SweepCircle({-5.0, 0.3}, {5.0, 0.3}, 0.25));
+        });
+    state.counters["fraction"] = output.t;
+    state.counters["peer_fraction"] = peerFraction;
 }
-BENCHMARK(Peer_SweepCircleBox);
+FENRA_BENCHMARK_PAIR(CircleSweepAgainstBoxBesidePeer);
 
 // 10,000 unit boxes drifting in a 200 × 200 field, bouncing off its sides.
 // Every tree runs kWarmUpSteps unmeasured steps first, so that the measured
