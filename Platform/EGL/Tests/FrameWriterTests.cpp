@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 constexpr int kFrameWidth = 64, kFrameHeight = 36;
 
 // A frame whose every pixel tells its number, with rows that differ, so that
-// a file written from the wrong frame or with rows out of place shows.
+// a file written from the wrong frame or with rows out of place shows; every
+// third frame is opaque (written without its alpha channel).
 std::vector<uint8_t> NumberedFrame(int number)
 {
     std::vector<uint8_t> rgba(size_t(kFrameWidth) * kFrameHeight * 4);
@@ -31,7 +32,7 @@ std::vector<uint8_t> NumberedFrame(int number)
             pixel[0] = uint8_t(number * 40);
             pixel[1] = uint8_t(y);
             pixel[2] = uint8_t(x);
-            pixel[3] = uint8_t(255 - number);
+            pixel[3] = uint8_t(number % 3 == 0 ? 255 : 255 - number);
         }
     return rgba;
 }
