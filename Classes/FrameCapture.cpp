@@ -20,9 +20,9 @@ void ReportCaptureFailure()
     SetScreenCaptureCallback(nullptr, nullptr);
 }
 
-void WriteCapturedFrame(const uint8_t* rgba, int width, int height, void*)
+void WriteCapturedFrame(const uint8_t* rgba, int width, int height, bool bottomUp, void*)
 {
-    if (!s_Writer->QueueFrame(rgba, width, height))
+    if (!s_Writer->QueueFrame(rgba, width, height, bottomUp))
         ReportCaptureFailure();
 }
 }

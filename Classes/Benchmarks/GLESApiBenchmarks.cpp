@@ -1,5 +1,7 @@
-// The GL layer's wrappers on a cache hit (no GL call reaches the fake GL)
-// beside the raw GL call they save, on llvmpipe.
+// The GL layer's wrappers on a cache hit beside the raw GL calls they save,
+// both sides on one llvmpipe context in one run: three state changes that the
+// wrappers find already set (so no GL call is made) and the same changes
+// issued straight to GL.
 
 #include <benchmark/benchmark.h>
 
@@ -7,56 +9,66 @@
 
 #include "Classes/GLESContexts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
-#include "Tests/Support/FakeGL.h"
 
 namespace
 {
-void BM_GLESApiWrappersOnCacheHit(benchmark::State& state)
+// The context and the GL layer over it, made once per process (the layer logs
+// the context's capabilities as it starts) and kept to its end.
+GLESApi* LlvmpipeGLESApi()
 {
-    FakeGL gl;
-    GLESApi api;
-    int level = kGfxLevelES3;
-    api.Init(level);
-    api.ResetState();
-    api.Enable(kGLESCapBlend);
-    api.UseProgram(3, false);
-    gl.ClearCalls();
-    for (auto _ : state)
-    {
-        api.Enable(kGLESCapBlend);
-        api.SetCullMode(2);
-        api.UseProgram(3, false);
-        benchmark::ClobberMemory();
-    }
-    state.counters["glCalls"] = double(gl.calls.size());
-    state.SetItemsProcessed(state.iterations() * 3);
+    static GLESApi* s_Api = []() -> GLESApi* {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("LP_NUM_THREADS", "2", 0);
+        if (!CreateMasterGLESContext(apiOpenGLES3))
+            return nullptr;
+        auto* api = new GLESApi();
+        int level = kGfxLevelES3;
+        api->Init(level);
+        api->ResetState();
+        return api;
+    }();
+    return s_Api;
 }
-BENCHMARK(BM_GLESApiWrappersOnCacheHit);
 
-// The same three state changes issued straight to GL.
-void BM_RawGLCallsOnLlvmpipe(benchmark::State& state)
+// Rounds of the three changes per timed call: one round is some nanoseconds.
+constexpr int kRoundsPerCall = 1000;
+
+void BM_GLESApiWrappersOnCacheHitBesideRawGLCalls(benchmark::State& state)
 {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    if (!CreateMasterGLESContext(apiOpenGLES3))
+    BenchmarkThreadMemory memory;
+    GLESApi* api = LlvmpipeGLESApi();
+    if (api == nullptr)
     {
         state.SkipWithError("no OpenGL ES context");
         return;
     }
-    auto enable = reinterpret_cast<PFNGLENABLEPROC>(GetGLProcAddress("glEnable"));
-    auto cullFace = reinterpret_cast<PFNGLCULLFACEPROC>(GetGLProcAddress("glCullFace"));
-    auto useProgram = reinterpret_cast<PFNGLUSEPROGRAMPROC>(GetGLProcAddress("glUseProgram"));
-    for (auto _ : state)
-    {
-        enable(GL_BLEND);
-        cullFace(GL_BACK);
-        enable(GL_CULL_FACE);
-        useProgram(0);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * 3);
-    ReleaseGLESSurfaces();
+    api->Enable(kGLESCapBlend);
+    api->SetCullMode(2);
+    api->UseProgram(0, false);
+    const GLESEntryPoints& gl = api->gl;
+    RunBenchmarkPair(
+        state, 3 * kRoundsPerCall,
+        [api] {
+            for (int round = 0; round < kRoundsPerCall; ++round)
+            {
+                api->Enable(kGLESCapBlend);
+                api->SetCullMode(2);
+                api->UseProgram(0, false);
+                benchmark::ClobberMemory();
+            }
+        },
+        [&gl] {
+            for (int round = 0; round < kRoundsPerCall; ++round)
+            {
+                gl.glEnable(GL_BLEND);
+                gl.glCullFace(GL_BACK);
+                gl.glEnable(GL_CULL_FACE);
+                gl.glUseProgram(0);
+                benchmark::ClobberMemory();
+            }
+        });
 }
-BENCHMARK(BM_RawGLCallsOnLlvmpipe);
+FENRA_BENCHMARK_PAIR(BM_GLESApiWrappersOnCacheHitBesideRawGLCalls);
 } // namespace

@@ -319,19 +319,21 @@ struct Capture
 {
     int calls = 0;
     int width = 0, height = 0;
+    bool bottomUp = false;
     Pixels pixels;
 };
 
-void StoreCapture(const uint8_t* rgba, int width, int height, void* userData)
+void StoreCapture(const uint8_t* rgba, int width, int height, bool bottomUp, void* userData)
 {
     Capture& capture = *static_cast<Capture*>(userData);
     ++capture.calls;
+    capture.bottomUp = bottomUp;
     capture.width = width;
     capture.height = height;
     capture.pixels.assign(rgba, rgba + size_t(width) * height * 4);
 }
 
-TEST_F(DisplaySurfacesOnLlvmpipe, AnInstalledCaptureCallbackReceivesEachPresentsPixelsTopRowFirst)
+TEST_F(DisplaySurfacesOnLlvmpipe, AnInstalledCaptureCallbackReceivesEachPresentsPixelsBottomRowFirstAsGLReadsThem)
 {
     TestDisplaySurface display(DeviceContext());
     FenraDisplaySurfaceGLES& surface = display.record;
@@ -357,13 +359,10 @@ TEST_F(DisplaySurfacesOnLlvmpipe, AnInstalledCaptureCallbackReceivesEachPresents
     EXPECT_EQ(2, capture.calls);
     ASSERT_EQ(16, capture.width);
     ASSERT_EQ(8, capture.height);
-    const Pixels bottomUp = Read(0, 16, 8);
-    Pixels topDown(bottomUp.size());
-    for (int row = 0; row < 8; ++row)
-        std::copy_n(&bottomUp[size_t(7 - row) * 64], 64, &topDown[size_t(row) * 64]);
-    EXPECT_EQ(topDown, capture.pixels) << "the captured frame is the presented one";
-    EXPECT_EQ(255, capture.pixels[0]) << "top row red";
-    EXPECT_EQ(255, capture.pixels[size_t(7) * 64 + 1]) << "bottom row green";
+    EXPECT_TRUE(capture.bottomUp);
+    EXPECT_EQ(Read(0, 16, 8), capture.pixels) << "the captured frame is the presented one";
+    EXPECT_EQ(255, capture.pixels[1]) << "first row handed over: the bottom, green";
+    EXPECT_EQ(255, capture.pixels[size_t(7) * 64]) << "last row: the top, red";
 }
 
 // The recreation decisions, one step after another on one record.

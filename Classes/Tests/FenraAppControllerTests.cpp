@@ -44,6 +44,7 @@
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Tests/Support/CapturedRows.h"
 
 namespace
 {
@@ -401,7 +402,7 @@ void RenderTealFrame()
     device->GetApi().gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, s_Record.lastPresented.data());
 }
 
-void RecordCapture(const uint8_t* rgba, int width, int height, void*)
+void RecordCapture(const uint8_t* rgba, int width, int height, bool, void*)
 {
     ++s_Record.captures;
     s_Record.width = width;
@@ -673,9 +674,11 @@ struct ResizeRun
 };
 ResizeRun s_Resize;
 
-void CaptureResizeFrame(const uint8_t* rgba, int width, int height, void*)
+void CaptureResizeFrame(const uint8_t* rgba, int width, int height, bool bottomUp, void*)
 {
-    s_Resize.frames.push_back({width, height, std::vector<uint8_t>(rgba, rgba + size_t(width) * height * 4)});
+    std::vector<uint8_t> frame;
+    AssignTopDownRows(frame, rgba, width, height, bottomUp);
+    s_Resize.frames.push_back({width, height, std::move(frame)});
 }
 
 // A scene that moves: each frame its own background and a white block that

@@ -296,12 +296,23 @@ struct PNGErrorMessage
 
 void IgnorePNGWarning(png_structp, png_const_charp) {}
 
+bool EveryPixelOpaque(const uint8_t* rgba, size_t pixels)
+{
+    uint8_t all = 0xff;
+    for (size_t i = 0; i < pixels; ++i)
+        all &= rgba[i * 4 + 3];
+    return all == 0xff;
+}
+
 // Captured frames are written often and read back rarely: the fastest deflate
 // level on unfiltered rows, with a hash table small enough to stay in the
-// cache (memory level 4 of 9), shrinks flat frames well at the least cost.
+// cache (memory level 4 of 9), shrinks flat frames well at the least cost. An
+// opaque frame is written without its alpha channel (a quarter less to
+// deflate; it reads back as the same RGBA).
 // Only plain values live in this frame, as the error jump requires.
 bool EncodeRGBAToPNG(std::FILE* file, const uint8_t* rgba, int width, int height, PNGErrorMessage& error)
 {
+    const bool opaque = EveryPixelOpaque(rgba, size_t(width) * size_t(height));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, &KeepPNGError, &IgnorePNGWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr)
@@ -316,12 +327,14 @@ bool EncodeRGBAToPNG(std::FILE* file, const uint8_t* rgba, int width, int height
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
     png_set_compression_mem_level(png, 4);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(png, info);
+    if (opaque)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
     const size_t rowBytes = size_t(width) * 4;
     for (int row = 0; row < height; ++row)
         png_write_row(png, rgba + row * rowBytes);

@@ -28,7 +28,7 @@ std::string FrameWriter::FramePath(int number) const
     return (std::filesystem::path(m_Folder) / name).string();
 }
 
-bool FrameWriter::QueueFrame(const uint8_t* rgba, int width, int height)
+bool FrameWriter::QueueFrame(const uint8_t* rgba, int width, int height, bool bottomUp)
 {
     if (m_Threads.empty())
     {
@@ -58,9 +58,13 @@ bool FrameWriter::QueueFrame(const uint8_t* rgba, int width, int height)
         }
     }
     // The copy is made unlocked: the writer goes on with the frame before.
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    pixels.resize(bytes);
-    std::memcpy(pixels.data(), rgba, bytes);
+    const size_t rowBytes = size_t(width) * 4;
+    pixels.resize(rowBytes * size_t(height));
+    if (!bottomUp)
+        std::memcpy(pixels.data(), rgba, pixels.size());
+    else
+        for (int row = 0; row < height; ++row)
+            std::memcpy(pixels.data() + size_t(row) * rowBytes, rgba + size_t(height - 1 - row) * rowBytes, rowBytes);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         // The writer may have failed while the copy was made: the capture has ended then.

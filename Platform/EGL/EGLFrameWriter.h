@@ -25,11 +25,12 @@ public:
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;
 
-    // Copies top-down RGBA8 rows and queues them as the next frame's file;
-    // waits while kMaxQueuedFrames wait to be written. False, queueing
-    // nothing, once a frame has failed (the reason is Finish's): the frames
-    // after a failed one are not written.
-    bool QueueFrame(const uint8_t* rgba, int width, int height);
+    // Copies RGBA8 rows (top-down, or bottom-up when bottomUp: turned as they
+    // are copied) and queues them as the next frame's file; waits while
+    // kMaxQueuedFrames wait to be written. False, queueing nothing, once a
+    // frame has failed (the reason is Finish's): the frames after a failed one
+    // are not written.
+    bool QueueFrame(const uint8_t* rgba, int width, int height, bool bottomUp = false);
     // Waits until every queued frame is written; false with the reason of the failed frame.
     bool Finish(std::string& reason);
     const std::string& GetFolder() const { return m_Folder; }

@@ -86,11 +86,11 @@ bool IsScreenshotRequested()
     return gCaptureCallback != nullptr;
 }
 
-void DeliverScreenCapture(const uint8_t* rgba, int width, int height)
+void DeliverScreenCapture(const uint8_t* rgba, int width, int height, bool bottomUp)
 {
     Mutex::AutoLock lock(gCaptureMutex);
     if (gCaptureCallback != nullptr)
-        gCaptureCallback(rgba, width, height, gCaptureUserData);
+        gCaptureCallback(rgba, width, height, bottomUp, gCaptureUserData);
 }
 
 RenderSurfaceBase* ResetDisplaySurface(RenderSurfaceBase* surface, bool isColor, const DisplaySurfaceSize& size)

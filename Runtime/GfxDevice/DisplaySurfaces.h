@@ -43,13 +43,13 @@ bool GetDisableDepthAndStencilSetting();
 bool UsesWideColorBackBuffer();
 
 // The screen-capture service: one installable callback, given each presented
-// frame's pixels (top-down RGBA8 rows). While one is installed every present
-// has a capture pending.
-using ScreenCaptureCallback = void (*)(const uint8_t* rgba, int width, int height, void* userData);
+// frame's pixels (RGBA8 rows, bottom-up as a GL read-back gives them when
+// bottomUp, else top-down). While one is installed every present has a capture pending.
+using ScreenCaptureCallback = void (*)(const uint8_t* rgba, int width, int height, bool bottomUp, void* userData);
 void SetScreenCaptureCallback(ScreenCaptureCallback callback, void* userData);
 bool IsScreenshotRequested();
 // Hands a captured frame to the installed callback.
-void DeliverScreenCapture(const uint8_t* rgba, int width, int height);
+void DeliverScreenCapture(const uint8_t* rgba, int width, int height, bool bottomUp);
 
 // Resets a display surface descriptor to a surface without storage of the
 // device's own, deleting its texture through the real device. Null: a new

@@ -190,6 +190,18 @@ void DrawOverlay(Canvas& canvas)
     }
 }
 
+// Whether the canvas or a canvas nested in it has batches to draw.
+bool HasOverlayBatches(Canvas& canvas)
+{
+    canvas.WaitForBatches();
+    if (!canvas.GetBatches().batches.empty())
+        return true;
+    for (Canvas* child : canvas.GetNestedCanvases())
+        if (HasOverlayBatches(*child))
+            return true;
+    return false;
+}
+
 // Frame hooks ----------------------------------------------------------------------
 
 void UpdateCanvasRectTransformsStep()
@@ -478,12 +490,15 @@ void CanvasManager::RenderOverlays(int displayIndex)
         Canvas& canvas = *m_Canvases[i];
         if (canvas.GetTargetDisplay() != displayIndex || canvas.GetRenderMode() != kRenderModeScreenSpaceOverlay)
             continue;
+        WarnOverlayInVR(canvas);
+        // An overlay with nothing to draw sets nothing up: its stencil clear would only cost a pass over the buffer.
+        if (!HasOverlayBatches(canvas))
+            continue;
         if (!setUp)
         {
             SetupOverlayRendering(displayIndex);
             setUp = true;
         }
-        WarnOverlayInVR(canvas);
         DeviceMatricesScope matrices(GetGfxDevice());
         DrawOverlay(canvas);
     }

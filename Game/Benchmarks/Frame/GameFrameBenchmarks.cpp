@@ -5,6 +5,8 @@
 // time ("main_cpu_ns"; `taskset -c N ... --benchmark_filter=BatchMode`);
 // rendered at 1280 x 720 on llvmpipe, under 12 ms on four cores
 // (`LP_NUM_THREADS=4 taskset -c N-N+3 ... --benchmark_filter=Rendered`).
+// Each goal is a fixed time, printed beside its figure ("_goal", "_of_goal");
+// the empty frame shows the loop's own floor.
 // Both sides are timed by the wall clock: a frame's work spreads over the
 // job, loading and rendering threads, whose processor time "process_cpu_ns"
 // adds up (idle workers that spin show there).
@@ -113,6 +115,10 @@ struct ProcessorTime
     }
 };
 
+// Batch mode's goal is the main thread's processor time; a rendered frame's the wall clock's.
+constexpr double kBatchFrameMainThreadGoalNs = 300000;
+constexpr double kRenderedFrameGoalNs = 12000000;
+
 void RunFramePair(benchmark::State& state, bool batchMode)
 {
     RunningGame* game = RunningGame::Get();
@@ -127,8 +133,14 @@ void RunFramePair(benchmark::State& state, bool batchMode)
     if (batchMode)
         ParseCommandLine(2, kBatchArguments);
     ProcessorTime gameFrame, emptyFrame;
+    int64_t gameWallNs = 0;
     RunBenchmarkPairInRealTime(
-        state, kFramesPerCall, [&] { gameFrame.Run([game] { game->RunFrame(); }); },
+        state, kFramesPerCall,
+        [&] {
+            const int64_t start = BenchmarkPairClock::Now<CLOCK_MONOTONIC>();
+            gameFrame.Run([game] { game->RunFrame(); });
+            gameWallNs += BenchmarkPairClock::Now<CLOCK_MONOTONIC>() - start;
+        },
         [&] { emptyFrame.Run([game] { game->RunFrame(); }); },
         [game](bool gameSide) { game->SetEmptyPlayerLoop(!gameSide); });
     game->SetEmptyPlayerLoop(false);
@@ -138,16 +150,21 @@ void RunFramePair(benchmark::State& state, bool batchMode)
     state.counters["process_cpu_ns"] = static_cast<double>(gameFrame.process) / frames;
     state.counters["empty_main_cpu_ns"] = static_cast<double>(emptyFrame.mainThread) / frames;
     state.counters["empty_process_cpu_ns"] = static_cast<double>(emptyFrame.process) / frames;
+    if (batchMode)
+        ReportBesideGoal(state, "main_cpu_ns", static_cast<double>(gameFrame.mainThread) / frames,
+                         kBatchFrameMainThreadGoalNs);
+    else
+        ReportBesideGoal(state, "frame_ns", static_cast<double>(gameWallNs) / frames, kRenderedFrameGoalNs);
 }
 
-// Goal: the game's frame (project) under 0.3 ms of main-thread processor time; the empty frame is the anchor.
+// Goal: the game's frame under 0.3 ms of main-thread processor time (main_cpu_ns beside main_cpu_ns_goal).
 void BM_GameRunFrameInBatchModeBesideEmptyFrame(benchmark::State& state)
 {
     RunFramePair(state, true);
 }
 FENRA_BENCHMARK_PAIR(BM_GameRunFrameInBatchModeBesideEmptyFrame)->Unit(benchmark::kMillisecond);
 
-// Goal: the game's frame rendered at 1280 x 720 (project) under 12 ms on four cores; the empty frame is the anchor.
+// Goal: the game's frame rendered at 1280 x 720 under 12 ms on four cores (frame_ns beside frame_ns_goal).
 void BM_GameRunFrameRenderedBesideEmptyFrame(benchmark::State& state)
 {
     RunFramePair(state, false);

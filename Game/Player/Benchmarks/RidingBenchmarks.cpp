@@ -1,8 +1,8 @@
 // One frame step of the riding mode (the board's update: speed, the terrain
 // scan ahead, the motion along the surface; the player's measuring steps)
-// for a rider on the 20-degree slope of generated terrain, beside the bare
-// 2D physics step of the same scene.
-// Goal: the riding step at most 20 us on one core; the ratio is printed.
+// for a rider on the 20-degree slope of generated terrain, timed alone.
+// Goal: the riding step at most 20 us on one core, printed beside it. The
+// scene's physics step runs between steps, untimed, as a frame's fixed step does.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -82,16 +82,22 @@ RidingScene& Scene()
     return *s_Scene;
 }
 
-// Goal: the riding step (project) at most 20 us; the bare physics step of the scene is the anchor.
-void BM_RidingStepBesidePhysicsStep(benchmark::State& state)
+constexpr double kRidingStepGoalNs = 20000;
+
+void BM_RidingStepBesideItsGoal(benchmark::State& state)
 {
     RidingScene& scene = Scene();
-    RunBenchmarkPair(
-        state, 1, [&scene] { scene.RidingStep(); }, [] { GetPhysicsManager2D().Simulate(kFixedStep); },
-        [&scene](bool riding) {
-            if (riding)
-                scene.RewindWhenFar();
-        });
+    const int64_t readingCost = BenchmarkPairClock::ReadingCost<CLOCK_THREAD_CPUTIME_ID>();
+    int64_t riding = 0;
+    for (auto _ : state)
+    {
+        scene.RewindWhenFar();
+        const int64_t start = BenchmarkPairClock::Now<CLOCK_THREAD_CPUTIME_ID>();
+        scene.RidingStep();
+        riding += BenchmarkPairClock::Now<CLOCK_THREAD_CPUTIME_ID>() - start - readingCost;
+        GetPhysicsManager2D().Simulate(kFixedStep);
+    }
+    ReportBesideGoal(state, "riding_step_ns", double(riding) / double(state.iterations()), kRidingStepGoalNs);
 }
-FENRA_BENCHMARK_PAIR(BM_RidingStepBesidePhysicsStep);
+FENRA_BENCHMARK_PAIR(BM_RidingStepBesideItsGoal);
 }

@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Tests/Support/CapturedRows.h"
 
 namespace localization_test
 {
@@ -119,9 +120,9 @@ FenraUI::Atlas* LocalizationScene::PlatformAtlas() const
     return (*(*m_Switcher->platformAtlasGroups)[0]->entries)[0]->referenceAtlas;
 }
 
-void LocalizationScene::Capture(const uint8_t* rgba, int width, int height, void* self)
+void LocalizationScene::Capture(const uint8_t* rgba, int width, int height, bool bottomUp, void* self)
 {
-    static_cast<LocalizationScene*>(self)->m_Frame.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    AssignTopDownRows(static_cast<LocalizationScene*>(self)->m_Frame, rgba, width, height, bottomUp);
 }
 
 int LocalizationScene::LitPixels() const

@@ -49,7 +49,7 @@ public:
     int LitPixels() const;
 
 private:
-    static void Capture(const uint8_t* rgba, int width, int height, void* self);
+    static void Capture(const uint8_t* rgba, int width, int height, bool bottomUp, void* self);
 
     std::vector<uint8_t> m_Frame;
     TemporaryFolder m_Preferences;

@@ -9,6 +9,7 @@
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Tests/Support/InterfaceAssets.h"
+#include "Tests/Support/CapturedRows.h"
 
 namespace window_hud_test
 {
@@ -150,10 +151,10 @@ CapturedFrame::~CapturedFrame()
         SetScreenCaptureCallback(nullptr, nullptr);
 }
 
-void CapturedFrame::Capture(const uint8_t* rgba, int width, int height, void* self)
+void CapturedFrame::Capture(const uint8_t* rgba, int width, int height, bool bottomUp, void* self)
 {
     auto* frame = static_cast<CapturedFrame*>(self);
-    frame->m_Frame.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    AssignTopDownRows(frame->m_Frame, rgba, width, height, bottomUp);
     frame->m_Width = width;
     frame->m_Height = height;
 }

@@ -38,7 +38,7 @@ public:
     int LitInBand(float y, float halfBand) const;
 
 private:
-    static void Capture(const uint8_t* rgba, int width, int height, void* self);
+    static void Capture(const uint8_t* rgba, int width, int height, bool bottomUp, void* self);
 
     std::vector<uint8_t> m_Frame;
     int m_Width = 0;

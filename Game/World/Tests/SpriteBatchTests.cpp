@@ -22,6 +22,7 @@
 #include "Game/World/Tests/WorldScenes.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/CapturedRows.h"
 
 namespace sprite_batch_test
 {
@@ -158,10 +159,10 @@ protected:
         return order;
     }
 
-    static void Capture(const uint8_t* rgba, int width, int height, void* self)
+    static void Capture(const uint8_t* rgba, int width, int height, bool bottomUp, void* self)
     {
         auto* test = static_cast<SpriteBatchPlayerTest*>(self);
-        test->m_Frame.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        AssignTopDownRows(test->m_Frame, rgba, width, height, bottomUp);
         test->m_Width = width;
         test->m_Height = height;
         test->m_DrawCalls = GetGfxDevice().GetFrameStats().drawCalls;

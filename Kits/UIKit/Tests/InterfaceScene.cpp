@@ -7,6 +7,7 @@
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Tests/Support/InterfaceAssets.h"
+#include "Tests/Support/CapturedRows.h"
 
 namespace uikit_test
 {
@@ -91,10 +92,10 @@ InterfaceScene::~InterfaceScene()
     SetScreenCaptureCallback(nullptr, nullptr);
 }
 
-void InterfaceScene::Capture(const uint8_t* rgba, int width, int height, void* self)
+void InterfaceScene::Capture(const uint8_t* rgba, int width, int height, bool bottomUp, void* self)
 {
     auto* scene = static_cast<InterfaceScene*>(self);
-    scene->m_Frame.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+    AssignTopDownRows(scene->m_Frame, rgba, width, height, bottomUp);
     scene->m_Width = width;
     scene->m_Height = height;
     scene->m_Stats = GetGfxDevice().GetFrameStats();

@@ -86,7 +86,7 @@ public:
     Box LitBox() const;
 
 private:
-    static void Capture(const uint8_t* rgba, int width, int height, void* self);
+    static void Capture(const uint8_t* rgba, int width, int height, bool bottomUp, void* self);
 
     GameTestScene m_Game;
     FenraUI::Root* m_Root = nullptr;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Modules/Physics2D/Solver/BroadPhase.h"
 #include "Modules/Physics2D/Solver/Collision.h"
 #include "Modules/Physics2D/Solver/SolverMemory.h"
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 
 namespace
 {
@@ -109,7 +111,14 @@ void Peer_CollideSeparatedBoxes(benchmark::State& state)
 }
 BENCHMARK(Peer_CollideSeparatedBoxes);
 
-void ComputeTimeOfImpactCircleBox(benchmark::State& state)
+// One question on both sides in one run: where a circle of radius 0.25 swept
+// from (-5, 0.3) to (5, 0.3) first touches a 0.1 x 4 box. The solver answers
+// it as its circle cast does, with the time of impact of the sweep (which also
+// handles turning shapes); the peer, which has no time of impact, with its
+// thick segment query. Both fractions are printed.
+constexpr int kSweepsPerCall = 1000;
+
+void CircleSweepAgainstBoxBesidePeer(benchmark::State& state)
 {
     b2PolygonShape wall = MakeBox(0.05f, 2.0f);
     b2CircleShape circle;
@@ -123,23 +132,26 @@ void ComputeTimeOfImpactCircleBox(benchmark::State& state)
     input.sweepB.c0 = {-5.0f, 0.3f};
     input.sweepB.c = {5.0f, 0.3f};
     b2TimeOfImpactOutput output;
-    for (auto _ : state)
-    {
-        ComputeTimeOfImpact(&output, input);
-        benchmark::DoNotOptimize(output);
-    }
-}
-BENCHMARK(ComputeTimeOfImpactCircleBox);
-
-// The peer's nearest operation: a thick segment query, a circle swept against the shape.
-void Peer_SweepCircleBox(benchmark::State& state)
-{
     PeerShapeQueries peer;
     peer.SetBoxPair({0.05, 2.0}, {0.0, 0.0}, 0.0, {0.5, 0.5}, {50.0, 50.0}, 0.0, 0.0);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(peer.SweepCircle({-5.0, 0.3}, {5.0, 0.3}, 0.25));
+    double peerFraction = 0.0;
+    RunBenchmarkPair(
+        state, kSweepsPerCall,
+        [&] {
+            for (int i = 0; i < kSweepsPerCall; ++i)
+            {
+                ComputeTimeOfImpact(&output, input);
+                benchmark::DoNotOptimize(output);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kSweepsPerCall; ++i)
+                benchmark::DoNotOptimize(peerFraction = peer.SweepCircle({-5.0, 0.3}, {5.0, 0.3}, 0.25));
+        });
+    state.counters["fraction"] = output.t;
+    state.counters["peer_fraction"] = peerFraction;
 }
-BENCHMARK(Peer_SweepCircleBox);
+FENRA_BENCHMARK_PAIR(CircleSweepAgainstBoxBesidePeer);
 
 // 10,000 unit boxes drifting in a 200 × 200 field, bouncing off its sides.
 // Every tree runs kWarmUpSteps unmeasured steps first, so that the measured
@@ -226,7 +238,10 @@ void Peer_TreeMoveProxies(benchmark::State& state)
 }
 BENCHMARK(Peer_TreeMoveProxies)->Unit(benchmark::kMicrosecond);
 
-// Moves, then the pair update: a query per moved proxy, sorted and de-duplicated.
+// Moves, then the pair update: a query per moved proxy, sorted and
+// de-duplicated into the new pairs, which join the pairs kept from earlier
+// steps whose fat boxes still overlap (as the contact list keeps them). The
+// count is every overlapping pair, as the peer's reindex query reports them.
 void TreeMovesAndPairQueries(benchmark::State& state)
 {
     MovingBoxes boxes;
@@ -234,9 +249,15 @@ void TreeMovesAndPairQueries(benchmark::State& state)
     std::vector<int32_t> ids;
     for (int i = 0; i < MovingBoxes::kCount; ++i)
         ids.push_back(broadPhase.CreateProxy2D(boxes.Box(i), nullptr));
-    // The creation pair update happens once, before the measured steps.
-    broadPhase.ClearMoved();
+    auto before = [](const b2ProxyPair& a, const b2ProxyPair& b) {
+        return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB);
+    };
+    auto same = [](const b2ProxyPair& a, const b2ProxyPair& b) {
+        return a.proxyIdA == b.proxyIdA && a.proxyIdB == b.proxyIdB;
+    };
+    std::vector<b2ProxyPair> kept, merged;
     int64_t pairs = 0;
+    // The first step's pair update, unmeasured, queries every created proxy.
     auto step = [&] {
         for (int i = 0; i < MovingBoxes::kCount; ++i)
         {
@@ -253,12 +274,18 @@ void TreeMovesAndPairQueries(benchmark::State& state)
         broadPhase.ClearMoved();
         b2ProxyPair* begin = broadPhase.GetPairs();
         b2ProxyPair* end = begin + broadPhase.GetPairCount();
-        std::sort(begin, end, [](const b2ProxyPair& a, const b2ProxyPair& b) {
-            return a.proxyIdA < b.proxyIdA || (a.proxyIdA == b.proxyIdA && a.proxyIdB < b.proxyIdB);
-        });
-        return std::unique(begin, end, [](const b2ProxyPair& a, const b2ProxyPair& b) {
-            return a.proxyIdA == b.proxyIdA && a.proxyIdB == b.proxyIdB;
-        }) - begin;
+        std::sort(begin, end, before);
+        end = std::unique(begin, end, same);
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](const b2ProxyPair& pair) {
+                                      return !broadPhase.FatBoundsOverlap(pair.proxyIdA, pair.proxyIdB);
+                                  }),
+                   kept.end());
+        merged.clear();
+        std::merge(kept.begin(), kept.end(), begin, end, std::back_inserter(merged), before);
+        merged.erase(std::unique(merged.begin(), merged.end(), same), merged.end());
+        kept.swap(merged);
+        return static_cast<int64_t>(kept.size());
     };
     for (int i = 0; i < kWarmUpSteps; ++i)
         step();

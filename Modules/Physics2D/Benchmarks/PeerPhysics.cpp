@@ -2,7 +2,10 @@
 
 #include <chipmunk/chipmunk.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +23,31 @@ const char* PeerLibraryFile()
     if (dladdr(reinterpret_cast<void*>(&cpSpaceNew), &info) == 0 || info.dli_fname == nullptr)
         return "unknown";
     return info.dli_fname;
+}
+
+bool PeerIsDebugBuild()
+{
+    // A build with assertion checks announces itself on stdout as it makes its
+    // first space: that space is made here with stdout sent to a file.
+    static const bool s_Debug = [] {
+        std::FILE* capture = std::tmpfile();
+        if (capture == nullptr)
+            return false;
+        std::fflush(stdout);
+        const int saved = dup(STDOUT_FILENO);
+        dup2(fileno(capture), STDOUT_FILENO);
+        cpSpaceFree(cpSpaceNew());
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+        char text[512] = {};
+        std::rewind(capture);
+        const size_t read = std::fread(text, 1, sizeof(text) - 1, capture);
+        std::fclose(capture);
+        text[read] = '\0';
+        return std::strstr(text, "Debug Enabled") != nullptr;
+    }();
+    return s_Debug;
 }
 
 struct PeerShapeQueries::State

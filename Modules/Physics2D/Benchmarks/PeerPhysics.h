@@ -70,6 +70,8 @@ private:
 // checks; a local build without them is measured by putting its folder first in
 // LD_LIBRARY_PATH when the benchmarks run.
 const char* PeerLibraryFile();
+// Whether the peer loaded keeps its assertion checks (Debian's build does), which slow it.
+bool PeerIsDebugBuild();
 
 struct SceneDescription;
 class SceneSimulation;

@@ -61,10 +61,15 @@ void Pyramid(benchmark::State& state) { RunSceneBesidePeer(state, MakePyramidSce
 void Chain(benchmark::State& state) { RunSceneBesidePeer(state, MakeChainScene(40)); }
 void Circles(benchmark::State& state) { RunSceneBesidePeer(state, MakeCirclesScene(500, 1234)); }
 
-// Debian's build of the peer keeps its runtime assertion checks (it says so when its
-// first space is made), which costs it some speed; the context names the file loaded.
+// Debian's build of the peer keeps its runtime assertion checks, which costs
+// it some speed: the context names the file loaded and says which build it is,
+// so that a ratio against a debug peer is read as such.
 const bool kPeerNoted = [] {
     benchmark::AddCustomContext("peer", PeerLibraryFile());
+    benchmark::AddCustomContext("peer_build", PeerIsDebugBuild()
+                                                  ? "debug (assertion checks on: slower than a release build; "
+                                                    "put a release build's folder first in LD_LIBRARY_PATH to compare)"
+                                                  : "release");
     return true;
 }();
 }

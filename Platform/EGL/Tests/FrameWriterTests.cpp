@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 constexpr int kFrameWidth = 64, kFrameHeight = 36;
 
 // A frame whose every pixel tells its number, with rows that differ, so that
-// a file written from the wrong frame or with rows out of place shows.
+// a file written from the wrong frame or with rows out of place shows; every
+// third frame is opaque (written without its alpha channel).
 std::vector<uint8_t> NumberedFrame(int number)
 {
     std::vector<uint8_t> rgba(size_t(kFrameWidth) * kFrameHeight * 4);
@@ -30,9 +32,18 @@ std::vector<uint8_t> NumberedFrame(int number)
             pixel[0] = uint8_t(number * 40);
             pixel[1] = uint8_t(y);
             pixel[2] = uint8_t(x);
-            pixel[3] = uint8_t(255 - number);
+            pixel[3] = uint8_t(number % 3 == 0 ? 255 : 255 - number);
         }
     return rgba;
+}
+
+std::vector<uint8_t> RowsTurned(const std::vector<uint8_t>& rgba)
+{
+    const size_t rowBytes = size_t(kFrameWidth) * 4;
+    std::vector<uint8_t> turned(rgba.size());
+    for (int y = 0; y < kFrameHeight; ++y)
+        std::copy_n(rgba.begin() + (kFrameHeight - 1 - y) * rowBytes, rowBytes, turned.begin() + y * rowBytes);
+    return turned;
 }
 
 std::string FrameFile(const std::string& folder, int number)
@@ -42,8 +53,9 @@ std::string FrameFile(const std::string& folder, int number)
     return folder + "/" + name;
 }
 
-// More frames than the writer queues, handed over back to back: every file is
-// there and whole, in the order handed over, once Finish returns.
+// More frames than the writer queues, handed over back to back (every other
+// one bottom-up, as a GL read-back gives it): every file is there and whole,
+// top-down, in the order handed over, once Finish returns.
 TEST(FrameWriter, WritesEveryQueuedFrameInOrderBeforeFinishReturns)
 {
     TemporaryFolder temporary;
@@ -51,7 +63,11 @@ TEST(FrameWriter, WritesEveryQueuedFrameInOrderBeforeFinishReturns)
     constexpr int kFrames = int(egl::FrameWriter::kMaxQueuedFrames) * 3;
     egl::FrameWriter writer(folder);
     for (int number = 1; number <= kFrames; ++number)
-        ASSERT_TRUE(writer.QueueFrame(NumberedFrame(number).data(), kFrameWidth, kFrameHeight)) << number;
+    {
+        const bool bottomUp = number % 2 == 0;
+        const std::vector<uint8_t> rows = bottomUp ? RowsTurned(NumberedFrame(number)) : NumberedFrame(number);
+        ASSERT_TRUE(writer.QueueFrame(rows.data(), kFrameWidth, kFrameHeight, bottomUp)) << number;
+    }
     std::string reason;
     ASSERT_TRUE(writer.Finish(reason)) << reason;
     for (int number = 1; number <= kFrames; ++number)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <type_traits>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
@@ -119,6 +120,15 @@ template<typename Project, typename Anchor, typename EnterSide>
 void RunBenchmarkPairInRealTime(benchmark::State& state, int64_t itemsPerCall, Project project, Anchor anchor, EnterSide enterSide)
 {
     BenchmarkPairClock::Run<CLOCK_MONOTONIC>(state, itemsPerCall, project, anchor, enterSide);
+}
+
+// A figure whose goal is a fixed time rather than an anchor's: reported
+// beside that goal with their ratio (figure / goal; at most 1 meets it).
+inline void ReportBesideGoal(benchmark::State& state, const std::string& figure, double figureNs, double goalNs)
+{
+    state.counters[figure] = benchmark::Counter(figureNs, benchmark::Counter::kAvgThreads);
+    state.counters[figure + "_goal"] = benchmark::Counter(goalNs, benchmark::Counter::kAvgThreads);
+    state.counters[figure + "_of_goal"] = benchmark::Counter(figureNs / goalNs, benchmark::Counter::kAvgThreads);
 }
 
 // Medians over repetitions; the goal of each pair is in its name's comment.

@@ -527,7 +527,7 @@ void GfxDeviceMetal::CaptureDrawable()
     // BGRA to RGBA; the rows are top-down already.
     for (size_t i = 0; i < pixels.size(); i += 4)
         std::swap(pixels[i], pixels[i + 2]);
-    DeliverScreenCapture(pixels.data(), static_cast<int>(width), static_cast<int>(height));
+    DeliverScreenCapture(pixels.data(), static_cast<int>(width), static_cast<int>(height), false);
 }
 
 namespace

@@ -226,13 +226,8 @@ void CaptureScreenshot(int width, int height)
     pixels.resize_uninitialized(row * height);
     api->gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     api->gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL reads bottom-up rows: turned top-down in place, row pair by row pair.
-    for (int y = 0; y < height / 2; ++y)
-    {
-        uint8_t* top = pixels.data() + size_t(y) * row;
-        std::swap_ranges(top, top + row, pixels.data() + size_t(height - 1 - y) * row);
-    }
-    DeliverScreenCapture(pixels.data(), width, height);
+    // Handed over bottom-up, as GL reads them: a capture that copies the rows turns them as it copies.
+    DeliverScreenCapture(pixels.data(), width, height, true);
 }
 
 void InstallDisplayPresentGLES()

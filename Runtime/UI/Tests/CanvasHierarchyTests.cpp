@@ -2,10 +2,12 @@
 // nesting and the lists a canvas belongs to, the values read from the root
 // or the sorting canvas, the setters' limits, the manager's order, the
 // renderers' dirty bits and errors, and the instruction list a canvas
-// collects with its absolute depths.
+// collects with its absolute depths; on a recording device, when the
+// overlays' pass is set up.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasUpdate.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/StoredObjectForms.h"
 #include "Tests/Support/TestGameObjects.h"
 
@@ -318,5 +321,30 @@ TEST_F(CanvasHierarchyTest, ACanvasStoredBeforeVersion3GetsTheLegacyShaderChanne
         DestroyAndFreeObject(&read);
     }
     DestroyAndFreeObject(&source);
+}
+// The overlays' pass (its stencil clear first) is set up only when an overlay
+// canvas, or one nested in it, has batches to draw.
+TEST_F(CanvasHierarchyTest, TheOverlayPassIsSetUpOnlyForBatchesToDraw)
+{
+    std::vector<std::string> log;
+    RecordingGfxDevice device(log);
+    SetGfxDevice(&device);
+    Transform& root = Add(nullptr, true, false);
+    CanvasOf(root).SetRenderMode(kRenderModeScreenSpaceOverlay);
+    Canvas& child = CanvasOf(Add(&root, true, false));
+    ASSERT_TRUE(Nested(CanvasOf(root), child));
+    auto clearsOfARender = [&] {
+        log.clear();
+        GetCanvasManager().RenderOverlays(0);
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("Clear", 0) == 0; });
+    };
+    EXPECT_EQ(0, clearsOfARender()) << "nothing to draw";
+    child.GetBatches().batches.push_back(UIBatch{});
+    EXPECT_EQ(1, clearsOfARender()) << "the nested canvas draws";
+    child.GetBatches().batches.clear();
+    CanvasOf(root).GetBatches().batches.push_back(UIBatch{});
+    EXPECT_EQ(1, clearsOfARender()) << "the root canvas draws";
+    CanvasOf(root).GetBatches().batches.clear();
+    SetGfxDevice(nullptr);
 }
 }

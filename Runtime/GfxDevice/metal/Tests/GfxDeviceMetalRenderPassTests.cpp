@@ -194,7 +194,7 @@ TEST_P(GfxDeviceMetalRenderPassTest, PresentHandsTheDrawableToFrameCapture)
     static int capturedWidth = 0;
     captured.clear();
     SetScreenCaptureCallback(
-        [](const uint8_t* rgba, int width, int height, void*) {
+        [](const uint8_t* rgba, int width, int height, bool, void*) {
             captured.assign(rgba, rgba + size_t(width) * height * 4);
             capturedWidth = width;
         },

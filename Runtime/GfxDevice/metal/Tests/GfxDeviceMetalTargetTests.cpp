@@ -332,7 +332,7 @@ TEST(GfxDeviceMetalDrawable, NoDisplaySizeMeansNoDrawableAndNothingCaptured)
     ASSERT_NE(device, nullptr);
     static int captures = 0;
     captures = 0;
-    SetScreenCaptureCallback([](const uint8_t*, int, int, void*) { ++captures; }, nullptr);
+    SetScreenCaptureCallback([](const uint8_t*, int, int, bool, void*) { ++captures; }, nullptr);
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     device->Clear(kGfxClearAll, grey, 1.0f, 0);
     device->PresentFrameImpl();
