@@ -92,11 +92,14 @@ void FrameWriter::WriteQueuedFrames()
     std::unique_lock<std::mutex> lock(m_Mutex);
     for (;;)
     {
-        // No frame is taken once one has failed.
+        // No frame is taken once one has failed. The frame is looked up again
+        // at every wake: an iterator kept from an earlier look is stale once a
+        // frame has been queued or removed since.
         auto untaken = m_Pending.end();
         m_Changed.wait(lock, [this, &untaken] {
-            if (m_FailedNumber == 0)
-                untaken = std::find_if(m_Pending.begin(), m_Pending.end(), [](const Frame& frame) { return !frame.taken; });
+            const auto isUntaken = [](const Frame& frame) { return !frame.taken; };
+            untaken = m_FailedNumber != 0 ? m_Pending.end()
+                                          : std::find_if(m_Pending.begin(), m_Pending.end(), isUntaken);
             return untaken != m_Pending.end() || m_Stopping;
         });
         if (untaken == m_Pending.end())

@@ -144,6 +144,35 @@ TEST(FrameWriter, AFailedFrameEndsTheCaptureWithItsReason)
     }
 }
 
+// Frames keep coming while a writer fails: a writer that was waiting for a
+// frame must not take one queued and dropped meanwhile. Many short captures,
+// each failing at another frame, give the writers every chance to meet it.
+TEST(FrameWriter, AWriterWaitingThroughAFailureTakesNoDroppedFrame)
+{
+    for (int capture = 0; capture < 200; ++capture)
+    {
+        const int failing = 2 + capture % 4;
+        TemporaryFolder temporary;
+        fs::create_directories(FrameFile(temporary.Path(), failing));
+        egl::FrameWriter writer(temporary.Path());
+        for (int number = 1; number <= failing + 4; ++number)
+            writer.QueueFrame(NumberedFrame(number).data(), kFrameWidth, kFrameHeight);
+        std::string reason;
+        ASSERT_FALSE(writer.Finish(reason)) << "capture " << capture;
+        for (int number = 1; number < failing; ++number)
+        {
+            std::vector<uint8_t> read;
+            int width = 0, height = 0;
+            ASSERT_TRUE(ReadPNGFile(FrameFile(temporary.Path(), number), read, width, height))
+                << "capture " << capture << ", frame " << number;
+            ASSERT_TRUE(read == NumberedFrame(number)) << "capture " << capture << ", frame " << number;
+        }
+        for (int number = failing + 1; number <= failing + 4; ++number)
+            ASSERT_FALSE(fs::exists(FrameFile(temporary.Path(), number)))
+                << "capture " << capture << ", frame " << number;
+    }
+}
+
 TEST(FrameWriter, AFolderThatCannotBeMadeRefusesTheFirstFrame)
 {
     TemporaryFolder temporary;
