@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/SizeHeader.h"
+#include "Runtime/Core/Allocator/ThreadCacheSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 // A released block waiting in a thread cache: its header holds this value
@@ -16,32 +17,15 @@ namespace
 constexpr uint64_t kCachedBlockHeader = ~uint64_t(0);
 constexpr size_t kSizeClassBytes = 16;
 constexpr int kSizeClassCount = FenraDefaultAllocator::kMaxCachedSize / kSizeClassBytes + 1;
-// Bytes a thread keeps per size class at most.
-constexpr int kBinBudgetBytes = 8 * 1024;
-constexpr int kMaxBlocksPerBin = 64;
 
 size_t SizeClassOf(size_t size)
 {
     return size == 0 ? 1 : (size + kSizeClassBytes - 1) / kSizeClassBytes;
 }
 
-struct BinLimits
-{
-    int32_t blocks[kSizeClassCount];
-    constexpr BinLimits() : blocks()
-    {
-        for (int sizeClass = 1; sizeClass < kSizeClassCount; ++sizeClass)
-        {
-            int limit = kBinBudgetBytes / (sizeClass * static_cast<int>(kSizeClassBytes));
-            blocks[sizeClass] = limit < 4 ? 4 : limit > kMaxBlocksPerBin ? kMaxBlocksPerBin : limit;
-        }
-    }
-};
-constexpr BinLimits kBinLimits;
-
 int BinLimit(size_t sizeClass)
 {
-    return kBinLimits.blocks[sizeClass];
+    return thread_cache_slots::BinLimit(sizeClass * kSizeClassBytes);
 }
 
 // Every block is taken with room for any size of its class at alignment 16,
@@ -72,36 +56,7 @@ void ReportIfRegionsGrew(int before, int after)
         ErrorString("Using memoryadresses from more that 16GB of memory");
 }
 
-void AddRelaxed(std::atomic<int64_t>& counter, int64_t delta)
-{
-    // Written by its own thread only; other threads just read it.
-    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-}
-
-struct CacheEntry
-{
-    uint32_t allocatorIdentifier;
-    FenraDefaultAllocator::ThreadCache* cache;
-};
-
-// Each thread's caches, one entry per allocator slot. An entry whose
-// identifier is not its allocator's belongs to a destroyed allocator.
-constexpr int kCacheSlotCount = 16;
-thread_local constinit CacheEntry t_Caches[kCacheSlotCount] = {};
-std::atomic<uint32_t> s_TakenCacheSlots{0};
-
-int TakeCacheSlot()
-{
-    uint32_t taken = s_TakenCacheSlots.load(std::memory_order_relaxed);
-    for (;;)
-    {
-        if (taken == (uint32_t(1) << kCacheSlotCount) - 1)
-            return -1;
-        int slot = __builtin_ctz(~taken);
-        if (s_TakenCacheSlots.compare_exchange_weak(taken, taken | (uint32_t(1) << slot), std::memory_order_acq_rel))
-            return slot;
-    }
-}
+using thread_cache_slots::AddRelaxed;
 }
 
 struct FenraDefaultAllocator::ThreadCache
@@ -124,7 +79,6 @@ struct FenraDefaultAllocator::ThreadCache
 FenraDefaultAllocator::FenraDefaultAllocator(const char* name)
     : BaseAllocator(name)
     , m_Index(m_BookkeepingBytes)
-    , m_CacheSlot(TakeCacheSlot())
 {
 }
 
@@ -132,41 +86,17 @@ FenraDefaultAllocator::~FenraDefaultAllocator()
 {
     {
         Mutex::AutoLock lock(m_Mutex);
-        while (m_Caches != nullptr)
+        while (ThreadCache* cache = m_Caches.DetachAny())
         {
-            ThreadCache* cache = m_Caches;
-            m_Caches = cache->next;
             ReturnCachedBlocks(*cache);
             free(cache);
         }
     }
-    if (m_CacheSlot >= 0)
-        s_TakenCacheSlots.fetch_and(~(uint32_t(1) << m_CacheSlot), std::memory_order_acq_rel);
 }
 
 [[gnu::always_inline]] inline FenraDefaultAllocator::ThreadCache* FenraDefaultAllocator::CacheOfCallingThread()
 {
-    if (m_CacheSlot < 0)
-        return nullptr;
-    CacheEntry& entry = t_Caches[m_CacheSlot];
-    if (entry.allocatorIdentifier == m_AllocatorIdentifier)
-        return entry.cache;
-    return CreateCacheOfCallingThread();
-}
-
-FenraDefaultAllocator::ThreadCache* FenraDefaultAllocator::CreateCacheOfCallingThread()
-{
-    ThreadCache* cache = static_cast<ThreadCache*>(calloc(1, sizeof(ThreadCache)));
-    if (cache == nullptr)
-        return nullptr;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        cache->next = m_Caches;
-        m_Caches = cache;
-        m_BookkeepingBytes += sizeof(ThreadCache);
-    }
-    t_Caches[m_CacheSlot] = CacheEntry{m_AllocatorIdentifier, cache};
-    return cache;
+    return m_Caches.OfCallingThread(m_AllocatorIdentifier, m_Mutex, m_BookkeepingBytes);
 }
 
 void FenraDefaultAllocator::CountShared(int64_t bytes, int64_t allocations)
@@ -301,26 +231,12 @@ void FenraDefaultAllocator::ReturnCachedBlocks(ThreadCache& cache)
 
 void FenraDefaultAllocator::ThreadCleanup()
 {
-    if (m_CacheSlot < 0)
+    Mutex::AutoLock lock(m_Mutex);
+    ThreadCache* cache = m_Caches.DetachCallingThread(m_AllocatorIdentifier);
+    if (cache == nullptr)
         return;
-    CacheEntry& entry = t_Caches[m_CacheSlot];
-    if (entry.allocatorIdentifier != m_AllocatorIdentifier)
-        return;
-    ThreadCache* cache = entry.cache;
-    entry = CacheEntry{0, nullptr};
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        for (ThreadCache** link = &m_Caches; *link != nullptr; link = &(*link)->next)
-        {
-            if (*link == cache)
-            {
-                *link = cache->next;
-                break;
-            }
-        }
-        ReturnCachedBlocks(*cache);
-        CountShared(cache->bytes.load(std::memory_order_relaxed), cache->allocations.load(std::memory_order_relaxed));
-    }
+    ReturnCachedBlocks(*cache);
+    CountShared(cache->bytes.load(std::memory_order_relaxed), cache->allocations.load(std::memory_order_relaxed));
     free(cache);
 }
 
@@ -398,7 +314,7 @@ FenraDefaultAllocator::Totals FenraDefaultAllocator::SumTotals() const
 {
     Mutex::AutoLock lock(m_Mutex);
     Totals totals{static_cast<int64_t>(m_AllocatedBytes), m_NumAllocations};
-    for (const ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
+    for (const ThreadCache* cache = m_Caches.First(); cache != nullptr; cache = cache->next)
     {
         totals.bytes += cache->bytes.load(std::memory_order_relaxed);
         totals.allocations += cache->allocations.load(std::memory_order_relaxed);
