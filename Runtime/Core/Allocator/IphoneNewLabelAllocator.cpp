@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include "Runtime/Core/Allocator/ThreadCacheSlots.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 
 // A released block waiting in a thread cache holds the next cached block in
 // its first word and its index leaf in its second (every system block has
@@ -188,14 +189,14 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
     if (cache == nullptr)
     {
         if (!Unregister(ptr, nullptr))
-            return false;
+            return AbsorbsSecondRelease(ptr);
         free(ptr);
         return true;
     }
 
     const PointerIndex::Leaf* leaf = cache->leafHint;
     if (!m_Index.Unmark(ptr, leaf))
-        return false;
+        return AbsorbsSecondRelease(ptr);
     cache->leafHint = leaf;
     const size_t usable = malloc_usable_size(ptr);
     Count(cache, -static_cast<int64_t>(usable), -1);
@@ -218,6 +219,16 @@ bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
         m_Index.RemoveUnmarked(ptr);
     }
     free(ptr);
+    return true;
+}
+
+bool IphoneNewLabelAllocator::AbsorbsSecondRelease(void* ptr) const
+{
+    // Only a cached block holds its own index leaf in its second word.
+    const PointerIndex::Leaf* leaf = m_Index.FindRangeLeaf(ptr);
+    if (leaf == nullptr || static_cast<void* const*>(ptr)[1] != leaf || m_Index.Contains(ptr))
+        return false;
+    ErrorString("A block of the new/delete heap was released twice; the second release is ignored.");
     return true;
 }
 

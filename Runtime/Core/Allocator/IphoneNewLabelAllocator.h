@@ -63,6 +63,9 @@ private:
     // thread's totals, or in the shared ones (under the mutex) without a cache.
     void Count(ThreadCache* cache, int64_t bytes, int64_t allocations);
     void ReturnCachedBlocks(ThreadCache& cache);
+    // A release of a block some thread keeps cached (released already) is
+    // logged and absorbed, so that the cache never hands out freed memory.
+    bool AbsorbsSecondRelease(void* ptr) const;
     Totals SumTotals() const;
 
     mutable Mutex m_Mutex;

@@ -348,7 +348,7 @@ bool PointerIndex::Forget(const void* ptr, bool unmarked)
     return true;
 }
 
-const PointerIndex::Leaf* PointerIndex::FindLeaf(const void* ptr) const
+const PointerIndex::Leaf* PointerIndex::FindRangeLeaf(const void* ptr) const
 {
     if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & 15) != 0)
         return nullptr;
@@ -365,8 +365,16 @@ const PointerIndex::Leaf* PointerIndex::FindLeaf(const void* ptr) const
     const ThirdLevel* third = second->children[path.second].load(std::memory_order_acquire);
     if (third == nullptr)
         return nullptr;
-    const Leaf* leaf = third->children[path.third].load(std::memory_order_acquire);
-    if (leaf == nullptr || (leaf->words[path.word].load(std::memory_order_acquire) & path.mask) == 0)
+    return third->children[path.third].load(std::memory_order_acquire);
+}
+
+const PointerIndex::Leaf* PointerIndex::FindLeaf(const void* ptr) const
+{
+    const Leaf* leaf = FindRangeLeaf(ptr);
+    if (leaf == nullptr)
+        return nullptr;
+    IndexPath path = PathOf(ptr);
+    if ((leaf->words[path.word].load(std::memory_order_acquire) & path.mask) == 0)
         return nullptr;
     return leaf->key.load(std::memory_order_acquire) == path.leafKey ? leaf : nullptr;
 }

@@ -47,6 +47,9 @@ public:
     static void Mark(const void* ptr, const Leaf* leaf);
     // Forgets a block whose bit Unmark cleared.
     void RemoveUnmarked(const void* ptr);
+    // The leaf covering ptr's 8 KB, whether or not ptr's bit is set; null when
+    // no recorded block lies there.
+    const Leaf* FindRangeLeaf(const void* ptr) const;
     // Regions in use beyond the fixed table.
     int GetExtraRegionCount() const { return m_ExtraRegionCount; }
 

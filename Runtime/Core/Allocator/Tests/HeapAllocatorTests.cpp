@@ -164,17 +164,25 @@ TEST(IphoneNewLabelAllocator, AReleasedBlockKeptForReuseIsNotOwnedAndTheTotalsSt
     allocator.Deallocate(block);
     EXPECT_FALSE(allocator.Contains(block));
     EXPECT_EQ(0u, allocator.GetPtrSize(block));
-    EXPECT_FALSE(allocator.TryDeallocate(block));
     EXPECT_EQ(nullptr, allocator.Reallocate(block, 80, 16));
+    {
+        // Released twice: logged and ignored, so the block is not given out twice.
+        CapturedLog log;
+        EXPECT_TRUE(allocator.TryDeallocate(block));
+        EXPECT_NE(std::string::npos, log.Take().find("released twice"));
+    }
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
     EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
     // The small block waits for reuse; the large one went back to the system.
     EXPECT_EQ(usable, allocator.GetReservedMemorySize());
     EXPECT_EQ(usable + largeUsable, allocator.GetPeakAllocatedMemorySize());
 
-    // A request of the same usable size takes it back, owned again.
+    // A request of the same usable size takes it back, owned again; only once.
     void* again = allocator.Allocate(usable, 16);
     EXPECT_EQ(block, again);
+    void* other = allocator.Allocate(usable, 16);
+    EXPECT_NE(block, other);
+    allocator.Deallocate(other);
     EXPECT_TRUE(allocator.Contains(again));
     EXPECT_EQ(usable, allocator.GetPtrSize(again));
     EXPECT_EQ(1, allocator.GetNumberOfAllocations());
