@@ -55,8 +55,6 @@ void ReportIfRegionsGrew(int before, int after)
     if (after > before)
         ErrorString("Using memoryadresses from more that 16GB of memory");
 }
-
-using thread_cache_slots::AddRelaxed;
 }
 
 struct FenraDefaultAllocator::ThreadCache
@@ -70,9 +68,7 @@ struct FenraDefaultAllocator::ThreadCache
     ThreadCache* next;
     // The index leaf of the last block this thread released.
     const PointerIndex::Leaf* leafHint;
-    // Bytes and blocks this thread took minus those it released.
-    std::atomic<int64_t> bytes;
-    std::atomic<int64_t> allocations;
+    ThreadCounts counts;
     Bin bins[kSizeClassCount];
 };
 
@@ -131,8 +127,7 @@ void* FenraDefaultAllocator::AllocateFromSystem(size_t size, size_t align, Threa
     }
     if (cache != nullptr)
     {
-        AddRelaxed(cache->bytes, static_cast<int64_t>(size));
-        AddRelaxed(cache->allocations, 1);
+        cache->counts.Add(static_cast<int64_t>(size), 1);
     }
     return ptr;
 }
@@ -148,8 +143,7 @@ void* FenraDefaultAllocator::AllocateFromSystem(size_t size, size_t align, Threa
     // Laid out for alignment 16 already: padding and its length stay as they
     // are, only the header changes.
     SizeHeader::HeaderOf(block) = (static_cast<uint64_t>(size) << 1) | 1;
-    AddRelaxed(cache.bytes, static_cast<int64_t>(size));
-    AddRelaxed(cache.allocations, 1);
+    cache.counts.Add(static_cast<int64_t>(size), 1);
     return block;
 }
 
@@ -187,8 +181,7 @@ bool FenraDefaultAllocator::TryDeallocate(void* ptr)
             block[0] = bin.head;
             bin.head = block;
             ++bin.count;
-            AddRelaxed(cache->bytes, -static_cast<int64_t>(size));
-            AddRelaxed(cache->allocations, -1);
+            cache->counts.Add(-static_cast<int64_t>(size), -1);
             return true;
         }
     }
@@ -207,8 +200,7 @@ bool FenraDefaultAllocator::ReleaseToSystem(void* ptr, size_t size, ThreadCache*
     }
     if (cache != nullptr)
     {
-        AddRelaxed(cache->bytes, -static_cast<int64_t>(size));
-        AddRelaxed(cache->allocations, -1);
+        cache->counts.Add(-static_cast<int64_t>(size), -1);
     }
     free(raw);
     return true;
@@ -236,7 +228,8 @@ void FenraDefaultAllocator::ThreadCleanup()
     if (cache == nullptr)
         return;
     ReturnCachedBlocks(*cache);
-    CountShared(cache->bytes.load(std::memory_order_relaxed), cache->allocations.load(std::memory_order_relaxed));
+    const CountTotals counted = cache->counts.Read();
+    CountShared(counted.bytes, counted.allocations);
     free(cache);
 }
 
@@ -260,7 +253,7 @@ void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
         if (size <= SizeClassOf(oldSize) * kSizeClassBytes && raw + kSystemHeapAlignment == ptr)
         {
             SizeHeader::HeaderOf(ptr) = (static_cast<uint64_t>(size) << 1) | 1;
-            AddRelaxed(cache->bytes, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
+            cache->counts.Add(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
             return ptr;
         }
         return MoveToNewBlock(ptr, oldSize, size, align);
@@ -296,7 +289,7 @@ void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
             CountShared(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
     }
     if (cache != nullptr)
-        AddRelaxed(cache->bytes, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
+        cache->counts.Add(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
     return moved;
 }
 
@@ -310,16 +303,10 @@ size_t FenraDefaultAllocator::GetPtrSize(const void* ptr)
     return SizeHeader::SizeOf(ptr);
 }
 
-FenraDefaultAllocator::Totals FenraDefaultAllocator::SumTotals() const
+CountTotals FenraDefaultAllocator::SumTotals() const
 {
     Mutex::AutoLock lock(m_Mutex);
-    Totals totals{static_cast<int64_t>(m_AllocatedBytes), m_NumAllocations};
-    for (const ThreadCache* cache = m_Caches.First(); cache != nullptr; cache = cache->next)
-    {
-        totals.bytes += cache->bytes.load(std::memory_order_relaxed);
-        totals.allocations += cache->allocations.load(std::memory_order_relaxed);
-    }
-    return totals;
+    return m_Caches.SumCounts({static_cast<int64_t>(m_AllocatedBytes), m_NumAllocations});
 }
 
 size_t FenraDefaultAllocator::GetAllocatedMemorySize() const
@@ -334,13 +321,13 @@ int FenraDefaultAllocator::GetNumberOfAllocations() const
 
 size_t FenraDefaultAllocator::GetReservedMemorySize() const
 {
-    Totals totals = SumTotals();
+    CountTotals totals = SumTotals();
     return static_cast<size_t>(totals.bytes + totals.allocations * static_cast<int64_t>(kBlockOverhead));
 }
 
 size_t FenraDefaultAllocator::GetBookkeepingMemorySize() const
 {
-    Totals totals = SumTotals();
+    CountTotals totals = SumTotals();
     Mutex::AutoLock lock(m_Mutex);
     return static_cast<size_t>(totals.allocations * static_cast<int64_t>(kBlockOverhead)) + m_BookkeepingBytes;
 }

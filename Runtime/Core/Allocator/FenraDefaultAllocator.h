@@ -47,12 +47,6 @@ public:
     struct ThreadCache;
 
 private:
-    struct Totals
-    {
-        int64_t bytes;
-        int64_t allocations;
-    };
-
     ThreadCache* CacheOfCallingThread();
     void* AllocateFromSystem(size_t size, size_t align, ThreadCache* cache);
     void* TakeFromCache(ThreadCache& cache, size_t size);
@@ -61,7 +55,7 @@ private:
     // Inserts a block start into the index (under the mutex).
     bool Record(void* ptr);
     void CountShared(int64_t bytes, int64_t allocations);
-    Totals SumTotals() const;
+    CountTotals SumTotals() const;
 
     mutable Mutex m_Mutex;
     PointerIndex m_Index;

@@ -47,10 +47,9 @@ struct IphoneNewLabelAllocator::ThreadCache
     ThreadCache* next;
     // The index leaf of the last block this thread released.
     const PointerIndex::Leaf* leafHint;
-    // Usable bytes and blocks this thread took minus those it released, and
-    // the usable bytes of its cached blocks.
-    std::atomic<int64_t> bytes;
-    std::atomic<int64_t> allocations;
+    // Usable bytes and blocks this thread took minus those it released.
+    ThreadCounts counts;
+    // The usable bytes of its cached blocks.
     std::atomic<int64_t> cachedBytes;
     Bin bins[kBinCount];
 };
@@ -82,8 +81,7 @@ void IphoneNewLabelAllocator::Count(ThreadCache* cache, int64_t bytes, int64_t a
 {
     if (cache != nullptr)
     {
-        AddRelaxed(cache->bytes, bytes);
-        AddRelaxed(cache->allocations, allocations);
+        cache->counts.Add(bytes, allocations);
         return;
     }
     m_AllocatedBytes += static_cast<uint64_t>(bytes);
@@ -255,7 +253,8 @@ void IphoneNewLabelAllocator::ThreadCleanup()
     if (cache == nullptr)
         return;
     ReturnCachedBlocks(*cache);
-    Count(nullptr, cache->bytes.load(std::memory_order_relaxed), cache->allocations.load(std::memory_order_relaxed));
+    const CountTotals counted = cache->counts.Read();
+    Count(nullptr, counted.bytes, counted.allocations);
     free(cache);
 }
 
@@ -269,17 +268,10 @@ size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr)
     return Contains(ptr) ? malloc_usable_size(const_cast<void*>(ptr)) : 0;
 }
 
-IphoneNewLabelAllocator::Totals IphoneNewLabelAllocator::SumTotals() const
+CountTotals IphoneNewLabelAllocator::SumTotals() const
 {
     Mutex::AutoLock lock(m_Mutex);
-    Totals totals{static_cast<int64_t>(m_AllocatedBytes), m_NumAllocations, 0};
-    for (const ThreadCache* cache = m_Caches.First(); cache != nullptr; cache = cache->next)
-    {
-        totals.bytes += cache->bytes.load(std::memory_order_relaxed);
-        totals.allocations += cache->allocations.load(std::memory_order_relaxed);
-        totals.cachedBytes += cache->cachedBytes.load(std::memory_order_relaxed);
-    }
-    return totals;
+    return m_Caches.SumCounts({static_cast<int64_t>(m_AllocatedBytes), m_NumAllocations});
 }
 
 size_t IphoneNewLabelAllocator::GetAllocatedMemorySize() const
@@ -294,8 +286,11 @@ int IphoneNewLabelAllocator::GetNumberOfAllocations() const
 
 size_t IphoneNewLabelAllocator::GetReservedMemorySize() const
 {
-    Totals totals = SumTotals();
-    return static_cast<size_t>(totals.bytes + totals.cachedBytes);
+    int64_t bytes = SumTotals().bytes;
+    Mutex::AutoLock lock(m_Mutex);
+    for (const ThreadCache* cache = m_Caches.First(); cache != nullptr; cache = cache->next)
+        bytes += cache->cachedBytes.load(std::memory_order_relaxed);
+    return static_cast<size_t>(bytes);
 }
 
 size_t IphoneNewLabelAllocator::GetPeakAllocatedMemorySize() const

@@ -49,13 +49,6 @@ public:
     struct ThreadCache;
 
 private:
-    struct Totals
-    {
-        int64_t bytes;
-        int64_t allocations;
-        int64_t cachedBytes;
-    };
-
     ThreadCache* CacheOfCallingThread();
     bool Register(void* ptr, ThreadCache* cache);
     bool Unregister(void* ptr, ThreadCache* cache);
@@ -66,7 +59,7 @@ private:
     // A release of a block some thread keeps cached (released already) is
     // logged and absorbed, so that the cache never hands out freed memory.
     bool AbsorbsSecondRelease(void* ptr) const;
-    Totals SumTotals() const;
+    CountTotals SumTotals() const;
 
     mutable Mutex m_Mutex;
     PointerIndex m_Index;

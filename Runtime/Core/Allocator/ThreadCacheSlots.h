@@ -56,8 +56,31 @@ inline void AddRelaxed(Counter& counter, Value delta)
 }
 }
 
+// Bytes and blocks summed over an allocator's threads.
+struct CountTotals
+{
+    int64_t bytes;
+    int64_t allocations;
+};
+
+// Bytes and blocks one thread took minus those it released: written by that
+// thread only, read by any.
+struct ThreadCounts
+{
+    std::atomic<int64_t> bytes;
+    std::atomic<int64_t> allocations;
+
+    void Add(int64_t deltaBytes, int64_t deltaAllocations)
+    {
+        thread_cache_slots::AddRelaxed(bytes, deltaBytes);
+        thread_cache_slots::AddRelaxed(allocations, deltaAllocations);
+    }
+    CountTotals Read() const { return {bytes.load(std::memory_order_relaxed), allocations.load(std::memory_order_relaxed)}; }
+};
+
 // The caches of one allocator, one for each thread that used it, linked
-// through their `next` member. The allocator's mutex guards the list.
+// through their `next` member and counting in their `counts` member. The
+// allocator's mutex guards the list.
 template<typename Cache>
 class ThreadCacheList
 {
@@ -105,6 +128,18 @@ public:
 
     // Every cache, under the mutex.
     const Cache* First() const { return m_Head; }
+
+    // The shared totals plus every thread's counts (under the mutex).
+    CountTotals SumCounts(CountTotals shared) const
+    {
+        for (const Cache* cache = m_Head; cache != nullptr; cache = cache->next)
+        {
+            const CountTotals counted = cache->counts.Read();
+            shared.bytes += counted.bytes;
+            shared.allocations += counted.allocations;
+        }
+        return shared;
+    }
 
 private:
     [[gnu::noinline]] Cache* Create(uint32_t allocatorIdentifier, Mutex& mutex, uint64_t& bookkeeping)
