@@ -13,6 +13,7 @@
 #include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurSpawner.h"
 #include "Game/Creatures/Perches.h"
+#include "Game/World/PerchLine.h"
 #include "Game/Presentation/AnimatedLine.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/Flow/GameController.h"
@@ -21,6 +22,7 @@
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/EffectTable.h"
 #include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
@@ -159,6 +161,39 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
     EXPECT_TRUE(LemurCoinThrow::get_Instance()->active) << "the requirements read that a throw started";
     EXPECT_TRUE(m_Seen.spinTurned) << "the effect table spins";
     EXPECT_TRUE(m_Seen.coinsSpinInStep) << "visible coins copy its spin";
+}
+}
+}
+
+namespace Game
+{
+namespace
+{
+// The perch wire under the title, as the built data folder places it: its drawn line closed by the outline
+// collider.
+TEST_F(GameCreaturesPlayerTest, ThePerchWiresOutlineColliderClosesAroundItsDrawnLine)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    FenraEngine::GameObject* wire = FenraEngine::GameObject::Find(orrery::String::New("Perch Wire"));
+    ASSERT_NE(wire, nullptr);
+    auto* perch = wire->GetComponent<PerchLine>();
+    ASSERT_TRUE(Object::op_Implicit(perch->outline)) << "the data folder keeps the outline reference";
+    FenraEngine::LineRenderer* line = perch->lineRenderer;
+    const int32_t count = line->get_positionCount();
+    ASSERT_GT(count, 2);
+    orrery::ArrayOf<FenraEngine::Vector2>* outline = perch->outline->get_points();
+    ASSERT_EQ(outline->GetLength(), 2 * count);
+    const FenraEngine::Vector3 at = wire->get_transform()->get_position();
+    // Line point i lies halfway between its two sides: the lower side runs back first, then the upper side out.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const FenraEngine::Vector2 lower = (*outline)[count - 1 - i], upper = (*outline)[count + i];
+        const FenraEngine::Vector3 point = line->GetPosition(i);
+        EXPECT_NEAR((lower.x + upper.x) / 2 + at.x, point.x, 1e-3f) << "point " << i;
+        EXPECT_NEAR((lower.y + upper.y) / 2 + at.y, point.y, 1e-3f) << "point " << i;
+        EXPECT_NEAR(FenraEngine::Vector2(upper.x - lower.x, upper.y - lower.y).get_magnitude(), perch->width, 1e-3f)
+            << "point " << i;
+    }
 }
 }
 }
