@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "Classes/InputScript.h"
 #include "Game/Creatures/BirdFlight.h"
@@ -13,7 +14,10 @@
 #include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurSpawner.h"
 #include "Game/Creatures/Perches.h"
+#include "Game/World/Bezier.h"
+#include "Game/World/PathFollowers.h"
 #include "Game/World/PerchLine.h"
+#include "Game/World/RailLine.h"
 #include "Game/Presentation/AnimatedLine.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/Flow/GameController.h"
@@ -194,6 +198,69 @@ TEST_F(GameCreaturesPlayerTest, ThePerchWiresOutlineColliderClosesAroundItsDrawn
         EXPECT_NEAR(FenraEngine::Vector2(upper.x - lower.x, upper.y - lower.y).get_magnitude(), perch->width, 1e-3f)
             << "point " << i;
     }
+}
+
+// The bunting placed along the wire's path: three flags of three colours, in order, evenly spread from one post to
+// the other, copies under the wire; the bead slides along the wire one way, then back.
+TEST_F(GameCreaturesPlayerTest, BuntingHangsEvenlyAlongTheWireAndABeadSlidesToAndFro)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    FenraEngine::GameObject* wire = FenraEngine::GameObject::Find(orrery::String::New("Perch Wire"));
+    ASSERT_NE(wire, nullptr);
+    BezierPath* path = wire->GetComponent<PerchLine>()->path;
+    FenraEngine::Transform* holder = wire->get_transform();
+    std::vector<FenraEngine::SpriteRenderer*> flags;
+    for (int32_t i = 0; i < holder->get_childCount(); ++i)
+        if (auto* flag = holder->GetChild(i)->GetComponent<FenraEngine::SpriteRenderer>(); Object::op_Implicit(flag))
+            flags.push_back(flag);
+    ASSERT_EQ(flags.size(), 9u) << "three repeats of three flags";
+    for (size_t i = 0; i < flags.size(); ++i)
+    {
+        const FenraEngine::Vector3 at = flags[i]->get_transform()->get_position(), on = path->GetPoint(i / 8.0f);
+        EXPECT_NEAR(at.x, on.x, 1e-3f) << "flag " << i;
+        EXPECT_NEAR(at.y, on.y, 1e-3f) << "flag " << i;
+        const FenraEngine::Color tint = flags[i]->get_color(), first = flags[i % 3]->get_color();
+        EXPECT_TRUE(tint.r == first.r && tint.g == first.g && tint.b == first.b) << "flag " << i;
+    }
+    EXPECT_NE(flags[0]->get_color().r, flags[1]->get_color().r);
+
+    FenraEngine::GameObject* beadObject = FenraEngine::GameObject::Find(orrery::String::New("Wire Bead"));
+    ASSERT_NE(beadObject, nullptr);
+    auto* bead = beadObject->GetComponent<PathFollower>();
+    EXPECT_EQ(bead->path, path);
+    bool turnedBack = false, forwardAgain = false;
+    for (int frame = 0; frame < 60 * 16 && !forwardAgain; ++frame)
+    {
+        m_Game.RunFrames(1);
+        const FenraEngine::Vector3 at = beadObject->get_transform()->get_position(), on = path->GetPoint(bead->progress);
+        ASSERT_NEAR(at.x, on.x, 1e-3f);
+        ASSERT_NEAR(at.y, on.y, 1e-3f);
+        turnedBack = turnedBack || !bead->forward;
+        forwardAgain = turnedBack && bead->forward;
+    }
+    EXPECT_TRUE(forwardAgain) << "it turned back at the far post and again at the near one";
+}
+
+// The caterpillar on the title's ground crawls to the right along it, half its height above it, its body (its
+// edge collider) drawn by its line.
+TEST_F(GameCreaturesPlayerTest, TheCaterpillarCrawlsAlongTheGroundItsBodyDrawnAsALine)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    FenraEngine::GameObject* crawler = FenraEngine::GameObject::Find(orrery::String::New("Caterpillar"));
+    ASSERT_NE(crawler, nullptr);
+    auto* line = crawler->GetComponent<RailLine>();
+    FenraEngine::Transform* transform = crawler->get_transform();
+    const FenraEngine::Vector3 from = transform->get_position();
+    const float seconds = 2.0f;
+    const int frames = static_cast<int>(seconds * 60);
+    m_Game.RunFrames(frames);
+    const FenraEngine::Vector3 to = transform->get_position();
+    EXPECT_NEAR(to.x - from.x, line->speed * frames / 60.0f, 0.05f) << "at its speed";
+    EXPECT_NEAR(to.y, from.y, 0.02f) << "along the flat ground, half its height above it";
+    orrery::ArrayOf<FenraEngine::Vector2>* body = line->edgeCollider->get_points();
+    ASSERT_EQ(line->lineRenderer->get_positionCount(), body->GetLength());
+    for (int32_t i = 0; i < body->GetLength(); ++i)
+        EXPECT_EQ(line->lineRenderer->GetPosition(i), FenraEngine::Vector3((*body)[i].x, (*body)[i].y, 0.0f));
 }
 }
 }
