@@ -352,8 +352,8 @@ TEST_F(WorldHelperPlayerTest, AGrindPointPlacedAgainBobsAboutItsNewPlace)
     MovingGrindPoint* point = Find<MovingGrindPoint>("Bobber");
     FenraEngine::Transform* transform = point->get_transform();
     point->alwaysActive = true;
-    transform->set_position(Vector3(30.0f, 11.0f, 0.0f));
     point->get_gameObject()->SetActive(false);
+    transform->set_position(Vector3(30.0f, 11.0f, 0.0f));
     point->get_gameObject()->SetActive(true);
     m_Game.RunFrames(20);
     EXPECT_GT(transform->get_position().y, 11.0f) << "raised by its curve";
