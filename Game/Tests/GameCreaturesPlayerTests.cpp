@@ -4,6 +4,7 @@
 // coins turn with the effect table's spin.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Game/World/PerchLine.h"
 #include "Game/World/RailLine.h"
 #include "Game/Presentation/AnimatedLine.h"
+#include "Game/Presentation/LightningBolt.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
@@ -239,6 +241,32 @@ TEST_F(GameCreaturesPlayerTest, BuntingHangsEvenlyAlongTheWireAndABeadSlidesToAn
         forwardAgain = turnedBack && bead->forward;
     }
     EXPECT_TRUE(forwardAgain) << "it turned back at the far post and again at the near one";
+}
+
+// A streamer tied to each wire post hangs its points down from the tie, swaying sideways within its swing.
+TEST_F(GameCreaturesPlayerTest, TheStreamersOnTheWirePostsHangDownAndSway)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    int streamers = 0;
+    for (WavingLine* streamer : *Object::FindObjectsOfType<WavingLine>())
+    {
+        if (streamer->get_gameObject()->get_name()->ToUtf8() != "Post Streamer")
+            continue;
+        ++streamers;
+        FenraEngine::LineRenderer* line = streamer->lineRenderer;
+        ASSERT_EQ(line->get_positionCount(), streamer->pointCount);
+        const FenraEngine::Vector3 before = line->GetPosition(streamer->pointCount - 1);
+        m_Game.RunFrames(10);
+        for (int32_t i = 0; i < streamer->pointCount; ++i)
+        {
+            const FenraEngine::Vector3 at = line->GetPosition(i);
+            EXPECT_FLOAT_EQ(at.y, -streamer->length / streamer->pointCount * i) << "point " << i;
+            EXPECT_LE(std::abs(at.x), streamer->amplitude) << "point " << i;
+        }
+        EXPECT_NE(line->GetPosition(streamer->pointCount - 1).x, before.x) << "its lowest point moved sideways";
+        EXPECT_EQ(line->GetPosition(0).x, 0.0f) << "tied at the top";
+    }
+    EXPECT_EQ(streamers, 2);
 }
 
 // The caterpillar on the title's ground crawls to the right along it, half its height above it, its body (its

@@ -11,7 +11,10 @@ TRAIL_TINT = (1, 1, 1)
 # Behind the rider's parts (drawn from 4 up).
 TRAIL_ORDER = 3
 
-NOT_PLACED = {}
+NOT_PLACED = {
+    "PathVisualizer": "a developer's view of the path recorder's recordings (lines and particles along them), "
+                      "not part of the played game",
+}
 
 
 def add_player_trail(level):

@@ -1,8 +1,9 @@
-"""The small pieces on the flat ground under the title (Game/World): bunting placed once along the perch wire's
-Bezier path by a prefab placer, a bead sliding along the wire back and forth, and a caterpillar that crawls along
-whatever lies under it (the ground, then the wire's outline), its body its own edge collider drawn as a line."""
+"""The small pieces on the flat ground under the title (Game/World, Game/Presentation): bunting placed once along
+the perch wire's Bezier path by a prefab placer, a bead sliding along the wire back and forth, a streamer tied to
+the top of each wire post that sways with a travelling wave, and a caterpillar that crawls along whatever lies
+under it (the ground, then the wire's outline), its body its own edge collider drawn as a line."""
 from .creatures import WIRE_GROUND, WIRE_POSTS
-from .document import SPRITE_SHADER, colour, ref, vec
+from .document import SPRITE_SHADER, colour, linear_curve, ref
 from .features import components_of
 
 SPRITES = [("bunting-flag", 16, (0.5, 1)), ("wire-bead", 16, (0.5, 0.5))]
@@ -19,8 +20,18 @@ CRAWLER_SPEED = 0.35
 CRAWLER_BODY = [(-0.4, -0.08), (-0.24, 0.04), (-0.08, 0.1), (0.08, 0.1), (0.24, 0.04), (0.4, -0.08)]
 CRAWLER_SIZE = (0.8, 0.24)
 IGNORE_RAYCAST_LAYER = 2
+# The posts' streamers: tied this far below a post's top, (length, tint); their wave (wavelength, speed, swing).
+STREAMER_TIE = 0.15
+STREAMERS = [(1.1, (0.86, 0.3, 0.28)), (0.9, (0.32, 0.56, 0.82))]
+STREAMER_WAVE = (0.5, 4, 0.12)
+POST_HEIGHT = 2
 
-NOT_PLACED = {}
+NOT_PLACED = {
+    "BezierCurve": "a designer's lone cubic curve that no game code reads: the game's paths are splines "
+                   "(BezierSpline under a BezierPath, as the perch wire's)",
+    "ChainJoint": "the joint of the camera and effects code's chain solver, which no Part specifies and nothing "
+                  "in the game runs (the game's IK chain turns IkJoint)",
+}
 
 
 def add_wire_pieces(level):
@@ -37,6 +48,21 @@ def add_wire_pieces(level):
         "prefabs": [ref(flag["transform"]) for flag in flags]})])
     scene.game_object("Wire Bead", [level.sprite("wire-bead", 3), ("Script:PathFollower", {
         "path": path, "duration": BEAD_PASS, "alignToPath": 0, "mode": 2})])
+
+
+def add_streamers(level):
+    scene = level.scene
+    for x, (length, tint) in zip(WIRE_POSTS, STREAMERS):
+        material = scene.add("Material", {"m_Name": "Streamer", "m_Shader": ref(SPRITE_SHADER, level.resources),
+                                          "m_SavedProperties": {"m_Colors": [
+                                              {"first": "_Color", "second": colour(*tint)}]}})
+        wavelength, speed, swing = STREAMER_WAVE
+        scene.game_object("Post Streamer", [
+            ("LineRenderer", {"m_Materials": [ref(material)], "m_SortingOrder": 3, "m_UseWorldSpace": False,
+                              "m_Parameters": {"widthMultiplier": 0.09}}),
+            ("Script:WavingLine", {"pointCount": 8, "length": length, "wavelength": wavelength, "waveSpeed": speed,
+                                   "amplitude": swing, "amplitudeCurve": linear_curve(0, 1)})],
+            position=(x, WIRE_GROUND + POST_HEIGHT - STREAMER_TIE, 0))
 
 
 def add_caterpillar(level):
@@ -59,4 +85,5 @@ def add_caterpillar(level):
 
 def add_title_ground(level):
     add_wire_pieces(level)
+    add_streamers(level)
     add_caterpillar(level)

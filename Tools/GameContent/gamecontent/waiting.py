@@ -3,8 +3,6 @@ with it (the placement check lists them apart from the classes that no scene is 
 
 WAITING = {
     # Waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths).
-    "BezierCurve": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "ChainJoint": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ChainSolver2D": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "CharacterAttachPoints": "waits for the animation module: its points are bones of the character's animated rig, "
                              "which the character animation driver keeps the held item and anchors on",
@@ -14,7 +12,6 @@ WAITING = {
     "DistanceRampedCount": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ItemMeshSwitcher": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "MeshSpriteCurveAnimator": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "PathVisualizer": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "PlayerChain": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "PlayerProximityTrigger": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "PolygonMeshObject": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
@@ -25,7 +22,6 @@ WAITING = {
     "SwingingFollower": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "TrailingLine": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ValueTrigger": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "WavingLine": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     # Waits for the ground creatures, fish flocks and the effect table's named effects.
     "CameraFacingTrail": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "ConstantMover": "waits for the ground creatures, fish flocks and the effect table's named effects",
