@@ -21,6 +21,7 @@
 #include "Game/World/RailLine.h"
 #include "Game/Presentation/AnimatedLine.h"
 #include "Game/Presentation/LightningBolt.h"
+#include "Game/Util/ChainSolver2D.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
@@ -267,6 +268,34 @@ TEST_F(GameCreaturesPlayerTest, TheStreamersOnTheWirePostsHangDownAndSway)
         EXPECT_EQ(line->GetPosition(0).x, 0.0f) << "tied at the top";
     }
     EXPECT_EQ(streamers, 2);
+}
+
+// The sunflower under the wire bends its jointed stem to bring its head towards the sliding bead: nearer to it
+// than the head of the upright flower would be, the stem's pieces keeping their lengths.
+TEST_F(GameCreaturesPlayerTest, TheSunflowerBendsItsHeadTowardsTheBeadOnTheWire)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    FenraEngine::GameObject* flower = FenraEngine::GameObject::Find(orrery::String::New("Sunflower"));
+    FenraEngine::GameObject* bead = FenraEngine::GameObject::Find(orrery::String::New("Wire Bead"));
+    ASSERT_NE(flower, nullptr);
+    ASSERT_NE(bead, nullptr);
+    auto* solver = flower->GetComponent<ChainSolver2D>();
+    ASSERT_EQ(solver->target, bead->get_transform());
+    FenraEngine::Transform* head = solver->endEffector;
+    const FenraEngine::Vector3 root = flower->get_transform()->get_position();
+    float reach = 0.0f;
+    for (FenraEngine::Transform* piece = head; piece != flower->get_transform(); piece = piece->get_parent())
+        reach += piece->get_localPosition().get_magnitude();
+    const FenraEngine::Vector3 upright = root + FenraEngine::Vector3(0.0f, reach, 0.0f);
+    int nearer = 0;
+    for (int look = 0; look < 12; ++look)
+    {
+        m_Game.RunFrames(30);
+        const FenraEngine::Vector3 at = head->get_position(), goal = bead->get_transform()->get_position();
+        EXPECT_NEAR(FenraEngine::Vector3::Distance(at, root), reach, reach * 0.2f) << "look " << look;
+        nearer += FenraEngine::Vector3::Distance(at, goal) + 0.1f < FenraEngine::Vector3::Distance(upright, goal);
+    }
+    EXPECT_EQ(nearer, 12) << "the head leans towards the bead at every look";
 }
 
 // The caterpillar on the title's ground crawls to the right along it, half its height above it, its body (its

@@ -1,12 +1,14 @@
 """The small pieces on the flat ground under the title (Game/World, Game/Presentation): bunting placed once along
 the perch wire's Bezier path by a prefab placer, a bead sliding along the wire back and forth, a streamer tied to
-the top of each wire post that sways with a travelling wave, and a caterpillar that crawls along whatever lies
+the top of each wire post that sways with a travelling wave, a sunflower under the wire whose jointed stem bends
+its head towards the bead (a two-dimensional chain solver), and a caterpillar that crawls along whatever lies
 under it (the ground, then the wire's outline), its body its own edge collider drawn as a line."""
 from .creatures import WIRE_GROUND, WIRE_POSTS
 from .document import SPRITE_SHADER, colour, linear_curve, ref
 from .features import components_of
 
-SPRITES = [("bunting-flag", 16, (0.5, 1)), ("wire-bead", 16, (0.5, 0.5))]
+SPRITES = [("bunting-flag", 16, (0.5, 1)), ("wire-bead", 16, (0.5, 0.5)), ("flower-stem", 16, (0.5, 0)),
+           ("flower-head", 16, (0.5, 0.5))]
 # The bunting's flag tints, placed in this order along the wire, and how often the row repeats.
 BUNTING_TINTS = [(0.86, 0.3, 0.28, 1), (0.96, 0.78, 0.3, 1), (0.32, 0.56, 0.82, 1)]
 BUNTING_REPEATS = 3
@@ -25,6 +27,13 @@ STREAMER_TIE = 0.15
 STREAMERS = [(1.1, (0.86, 0.3, 0.28)), (0.9, (0.32, 0.56, 0.82))]
 STREAMER_WAVE = (0.5, 4, 0.12)
 POST_HEIGHT = 2
+# The sunflower stands between the posts, its stem this many pieces of one stem picture's height (8 pixels at 16 a
+# unit); its solver's passes a frame and the share of each turn it takes (a gentle lean).
+SUNFLOWER_X = -6.5
+STEM_PIECES = 3
+STEM_PIECE = 0.5
+SUNFLOWER_PASSES = 4
+SUNFLOWER_WEIGHT = 0.3
 
 NOT_PLACED = {
     "BezierCurve": "a designer's lone cubic curve that no game code reads: the game's paths are splines "
@@ -46,7 +55,7 @@ def add_wire_pieces(level):
     scene.attach({"gameObject": wire["pathID"]}, [("Script:PathPrefabPlacer", {
         "path": path, "repeatCount": BUNTING_REPEATS, "alignToPath": 0,
         "prefabs": [ref(flag["transform"]) for flag in flags]})])
-    scene.game_object("Wire Bead", [level.sprite("wire-bead", 3), ("Script:PathFollower", {
+    return scene.game_object("Wire Bead", [level.sprite("wire-bead", 3), ("Script:PathFollower", {
         "path": path, "duration": BEAD_PASS, "alignToPath": 0, "mode": 2})])
 
 
@@ -63,6 +72,22 @@ def add_streamers(level):
             ("Script:WavingLine", {"pointCount": 8, "length": length, "wavelength": wavelength, "waveSpeed": speed,
                                    "amplitude": swing, "amplitudeCurve": linear_curve(0, 1)})],
             position=(x, WIRE_GROUND + POST_HEIGHT - STREAMER_TIE, 0))
+
+
+def add_sunflower(level, bead):
+    """Each stem piece is a joint, the next one standing on its top; the head is the chain's end."""
+    scene = level.scene
+    root = scene.game_object("Sunflower", [level.sprite("flower-stem", 2)],
+                             position=(SUNFLOWER_X, WIRE_GROUND - 0.05, 0))
+    joint = root
+    for _ in range(STEM_PIECES - 1):
+        joint = scene.game_object("Stem", [level.sprite("flower-stem", 2)], position=(0, STEM_PIECE, 0),
+                                  parent=joint["transform"])
+    head = scene.game_object("Flower Head", [level.sprite("flower-head", 2)], position=(0, STEM_PIECE, 0),
+                             parent=joint["transform"])
+    scene.attach(root, [("Script:ChainSolver2D", {
+        "iterations": SUNFLOWER_PASSES, "weight": SUNFLOWER_WEIGHT, "target": ref(bead["transform"]),
+        "endEffector": ref(head["transform"])})])
 
 
 def add_caterpillar(level):
@@ -84,6 +109,7 @@ def add_caterpillar(level):
 
 
 def add_title_ground(level):
-    add_wire_pieces(level)
+    bead = add_wire_pieces(level)
     add_streamers(level)
+    add_sunflower(level, bead)
     add_caterpillar(level)
