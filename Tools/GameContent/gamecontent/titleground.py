@@ -40,6 +40,8 @@ NOT_PLACED = {
                    "(BezierSpline under a BezierPath, as the perch wire's)",
     "ChainJoint": "the joint of the camera and effects code's chain solver, which no Part specifies and nothing "
                   "in the game runs (the game's IK chain turns IkJoint)",
+    "PathVisualizer": "a developer's view of the path recorder's recordings (lines and particles along them), "
+                      "not part of the played game",
 }
 
 

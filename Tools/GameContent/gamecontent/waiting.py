@@ -16,6 +16,8 @@ WAITING = {
     "MeshSpriteCurveAnimator": HAND_PLACED,
     "PlayerChain": "waits for the characters' suit parts, the wingsuit's chains that the glide grows again",
     "PlayerProximityTrigger": "waits for the world objects that react to the rider coming near (its receivers)",
+    "PlayerTrailWidth": "waits for the trail renderer to draw alike on the Metal and the OpenGL ES devices (a "
+                        "trail behind the rider's intro glide differs by up to 6 steps between the two)",
     "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
                          "mesh that the airborne rider rides",
     "ProximityPropTrigger": "waits for the magnet power-up among the terrain's pickups",
