@@ -32,18 +32,8 @@
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Export/Advertisements/Advertisement.h"
-#include "Runtime/Export/Core/CoreModule.h"
-#include "Runtime/Export/GameCenter/GameCenterPlatform.h"
-#include "Runtime/Export/JSON/JsonUtility.h"
-#include "Runtime/Export/Physics2D/Physics2D.h"
+#include "Runtime/Export/EngineModules.h"
 #include "Runtime/Utilities/Random.h"
-#include "Runtime/Export/IMGUI/GUI.h"
-#include "Runtime/Export/Audio/AudioSettings.h"
-#include "Runtime/Export/FenraConnect/AnalyticsSessionInfo.h"
-#include "Runtime/Export/TextRendering/Font.h"
-#include "Runtime/Export/UI/CanvasGroup.h"
-#include "Runtime/Export/WebRequest/WebRequestModule.h"
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -149,17 +139,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     ReadBootConfigAndCommandLine(argc, argv, FenraAppController::BundlePath());
     SetGraphicsThreadingModeFromCommandLine();
     InitializeRuntime();
-    RegisterEngineCoreModule();
-    RegisterEngineJsonModule();
-    RegisterEnginePhysics2DModule();
-    RegisterEngineGameCenterModule();
-    RegisterEngineAdvertisementsModule();
-    RegisterEngineWebRequestModule();
-    RegisterEngineUIModule();
-    RegisterEngineTextRenderingModule();
-    RegisterEngineIMGUIModule();
-    RegisterEngineAudioModule();
-    RegisterEngineFenraConnectModule();
+    RegisterEngineModules();
     RegisterManagedUILibrary();
 }
 

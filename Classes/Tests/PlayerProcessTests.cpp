@@ -657,7 +657,8 @@ protected:
     }
 
     // The largest change of one colour channel between two captured frames (numbered from 1).
-    static int LargestChannelChange(const fs::path& folder, int first, int second)
+    // Over the frames' top rows only, when given.
+    static int LargestChannelChange(const fs::path& folder, int first, int second, int rows = 0)
     {
         std::vector<uint8_t> a, b;
         int width = 0, height = 0, otherWidth = 0, otherHeight = 0;
@@ -668,8 +669,10 @@ protected:
         const bool readSecond = ReadPNGFile((folder / name).string(), b, otherWidth, otherHeight);
         if (!readFirst || !readSecond || width != otherWidth || height != otherHeight)
             return 256;
+        // The reader's rows run from the top of the picture.
+        const size_t compared = rows > 0 && rows < height ? a.size() / height * rows : a.size();
         int largest = 0;
-        for (size_t i = 0; i < a.size(); ++i)
+        for (size_t i = 0; i < compared; ++i)
             largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
         return largest;
     }
@@ -710,9 +713,11 @@ TEST_F(GameRunsRepeatPlayerTest, TheInputScriptOfMakeRunPlaysFromTheMenuIntoARun
     ASSERT_EQ(game.run.status, 0) << game.run.output;
     ASSERT_EQ(game.frames.size(), 459u);
     // The menu (after the splash screen and the title) stands still until the play button's tap (frame 320),
-    // but for the lit scenery's slow drift with the time of day; the run's frames then move on.
+    // but for the lit scenery's slow drift with the time of day and the title ground's small movers under the
+    // panel (the bead, the streamers, the sunflower and the caterpillar, all below its top 400 rows); the run's
+    // frames then move on.
     const fs::path folder = fs::path(m_Bundle.Path()) / "scripted";
-    EXPECT_LE(LargestChannelChange(folder, 311, 316), 1);
+    EXPECT_LE(LargestChannelChange(folder, 311, 316, 400), 1);
     EXPECT_GT(LargestChannelChange(folder, 316, 459), 16);
     for (const char* fault : {"Exception", "no transition tile"})
         EXPECT_EQ(game.run.output.find(fault), std::string::npos) << fault << "\n" << game.run.output;

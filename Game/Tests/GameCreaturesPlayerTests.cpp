@@ -4,8 +4,10 @@
 // coins turn with the effect table's spin.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "Classes/InputScript.h"
 #include "Game/Creatures/BirdFlight.h"
@@ -13,7 +15,13 @@
 #include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurSpawner.h"
 #include "Game/Creatures/Perches.h"
+#include "Game/World/Bezier.h"
+#include "Game/World/PathFollowers.h"
+#include "Game/World/PerchLine.h"
+#include "Game/World/RailLine.h"
 #include "Game/Presentation/AnimatedLine.h"
+#include "Game/Presentation/LightningBolt.h"
+#include "Game/Util/ChainSolver2D.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
@@ -21,6 +29,7 @@
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/EffectTable.h"
 #include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
@@ -159,6 +168,156 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
     EXPECT_TRUE(LemurCoinThrow::get_Instance()->active) << "the requirements read that a throw started";
     EXPECT_TRUE(m_Seen.spinTurned) << "the effect table spins";
     EXPECT_TRUE(m_Seen.coinsSpinInStep) << "visible coins copy its spin";
+}
+}
+}
+
+namespace Game
+{
+namespace
+{
+// The perch wire under the title, as the built data folder places it: its drawn line closed by the outline
+// collider.
+TEST_F(GameCreaturesPlayerTest, ThePerchWiresOutlineColliderClosesAroundItsDrawnLine)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    FenraEngine::GameObject* wire = FenraEngine::GameObject::Find(orrery::String::New("Perch Wire"));
+    ASSERT_NE(wire, nullptr);
+    auto* perch = wire->GetComponent<PerchLine>();
+    ASSERT_TRUE(Object::op_Implicit(perch->outline)) << "the data folder keeps the outline reference";
+    FenraEngine::LineRenderer* line = perch->lineRenderer;
+    const int32_t count = line->get_positionCount();
+    ASSERT_GT(count, 2);
+    orrery::ArrayOf<FenraEngine::Vector2>* outline = perch->outline->get_points();
+    ASSERT_EQ(outline->GetLength(), 2 * count);
+    const FenraEngine::Vector3 at = wire->get_transform()->get_position();
+    // Line point i lies halfway between its two sides: the lower side runs back first, then the upper side out.
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const FenraEngine::Vector2 lower = (*outline)[count - 1 - i], upper = (*outline)[count + i];
+        const FenraEngine::Vector3 point = line->GetPosition(i);
+        EXPECT_NEAR((lower.x + upper.x) / 2 + at.x, point.x, 1e-3f) << "point " << i;
+        EXPECT_NEAR((lower.y + upper.y) / 2 + at.y, point.y, 1e-3f) << "point " << i;
+        EXPECT_NEAR(FenraEngine::Vector2(upper.x - lower.x, upper.y - lower.y).get_magnitude(), perch->width, 1e-3f)
+            << "point " << i;
+    }
+}
+
+// The bunting placed along the wire's path: three flags of three colours, in order, evenly spread from one post to
+// the other, copies under the wire; the bead slides along the wire one way, then back.
+TEST_F(GameCreaturesPlayerTest, BuntingHangsEvenlyAlongTheWireAndABeadSlidesToAndFro)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    FenraEngine::GameObject* wire = FenraEngine::GameObject::Find(orrery::String::New("Perch Wire"));
+    ASSERT_NE(wire, nullptr);
+    BezierPath* path = wire->GetComponent<PerchLine>()->path;
+    FenraEngine::Transform* holder = wire->get_transform();
+    std::vector<FenraEngine::SpriteRenderer*> flags;
+    for (int32_t i = 0; i < holder->get_childCount(); ++i)
+        if (auto* flag = holder->GetChild(i)->GetComponent<FenraEngine::SpriteRenderer>(); Object::op_Implicit(flag))
+            flags.push_back(flag);
+    ASSERT_EQ(flags.size(), 9u) << "three repeats of three flags";
+    for (size_t i = 0; i < flags.size(); ++i)
+    {
+        const FenraEngine::Vector3 at = flags[i]->get_transform()->get_position(), on = path->GetPoint(i / 8.0f);
+        EXPECT_NEAR(at.x, on.x, 1e-3f) << "flag " << i;
+        EXPECT_NEAR(at.y, on.y, 1e-3f) << "flag " << i;
+        const FenraEngine::Color tint = flags[i]->get_color(), first = flags[i % 3]->get_color();
+        EXPECT_TRUE(tint.r == first.r && tint.g == first.g && tint.b == first.b) << "flag " << i;
+    }
+    EXPECT_NE(flags[0]->get_color().r, flags[1]->get_color().r);
+
+    FenraEngine::GameObject* beadObject = FenraEngine::GameObject::Find(orrery::String::New("Wire Bead"));
+    ASSERT_NE(beadObject, nullptr);
+    auto* bead = beadObject->GetComponent<PathFollower>();
+    EXPECT_EQ(bead->path, path);
+    bool turnedBack = false, forwardAgain = false;
+    for (int frame = 0; frame < 60 * 16 && !forwardAgain; ++frame)
+    {
+        m_Game.RunFrames(1);
+        const FenraEngine::Vector3 at = beadObject->get_transform()->get_position(), on = path->GetPoint(bead->progress);
+        ASSERT_NEAR(at.x, on.x, 1e-3f);
+        ASSERT_NEAR(at.y, on.y, 1e-3f);
+        turnedBack = turnedBack || !bead->forward;
+        forwardAgain = turnedBack && bead->forward;
+    }
+    EXPECT_TRUE(forwardAgain) << "it turned back at the far post and again at the near one";
+}
+
+// A streamer tied to each wire post hangs its points down from the tie, swaying sideways within its swing.
+TEST_F(GameCreaturesPlayerTest, TheStreamersOnTheWirePostsHangDownAndSway)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    int streamers = 0;
+    for (WavingLine* streamer : *Object::FindObjectsOfType<WavingLine>())
+    {
+        if (streamer->get_gameObject()->get_name()->ToUtf8() != "Post Streamer")
+            continue;
+        ++streamers;
+        FenraEngine::LineRenderer* line = streamer->lineRenderer;
+        ASSERT_EQ(line->get_positionCount(), streamer->pointCount);
+        const FenraEngine::Vector3 before = line->GetPosition(streamer->pointCount - 1);
+        m_Game.RunFrames(10);
+        for (int32_t i = 0; i < streamer->pointCount; ++i)
+        {
+            const FenraEngine::Vector3 at = line->GetPosition(i);
+            EXPECT_FLOAT_EQ(at.y, -streamer->length / streamer->pointCount * i) << "point " << i;
+            EXPECT_LE(std::abs(at.x), streamer->amplitude) << "point " << i;
+        }
+        EXPECT_NE(line->GetPosition(streamer->pointCount - 1).x, before.x) << "its lowest point moved sideways";
+        EXPECT_EQ(line->GetPosition(0).x, 0.0f) << "tied at the top";
+    }
+    EXPECT_EQ(streamers, 2);
+}
+
+// The sunflower under the wire bends its jointed stem to bring its head towards the sliding bead: nearer to it
+// than the head of the upright flower would be, the stem's pieces keeping their lengths.
+TEST_F(GameCreaturesPlayerTest, TheSunflowerBendsItsHeadTowardsTheBeadOnTheWire)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    FenraEngine::GameObject* flower = FenraEngine::GameObject::Find(orrery::String::New("Sunflower"));
+    FenraEngine::GameObject* bead = FenraEngine::GameObject::Find(orrery::String::New("Wire Bead"));
+    ASSERT_NE(flower, nullptr);
+    ASSERT_NE(bead, nullptr);
+    auto* solver = flower->GetComponent<ChainSolver2D>();
+    ASSERT_EQ(solver->target, bead->get_transform());
+    FenraEngine::Transform* head = solver->endEffector;
+    const FenraEngine::Vector3 root = flower->get_transform()->get_position();
+    float reach = 0.0f;
+    for (FenraEngine::Transform* piece = head; piece != flower->get_transform(); piece = piece->get_parent())
+        reach += piece->get_localPosition().get_magnitude();
+    const FenraEngine::Vector3 upright = root + FenraEngine::Vector3(0.0f, reach, 0.0f);
+    int nearer = 0;
+    for (int look = 0; look < 12; ++look)
+    {
+        m_Game.RunFrames(30);
+        const FenraEngine::Vector3 at = head->get_position(), goal = bead->get_transform()->get_position();
+        EXPECT_NEAR(FenraEngine::Vector3::Distance(at, root), reach, reach * 0.2f) << "look " << look;
+        nearer += FenraEngine::Vector3::Distance(at, goal) + 0.1f < FenraEngine::Vector3::Distance(upright, goal);
+    }
+    EXPECT_EQ(nearer, 12) << "the head leans towards the bead at every look";
+}
+
+// The caterpillar on the title's ground crawls to the right along it, half its height above it, its body (its
+// edge collider) drawn by its line.
+TEST_F(GameCreaturesPlayerTest, TheCaterpillarCrawlsAlongTheGroundItsBodyDrawnAsALine)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    FenraEngine::GameObject* crawler = FenraEngine::GameObject::Find(orrery::String::New("Caterpillar"));
+    ASSERT_NE(crawler, nullptr);
+    auto* line = crawler->GetComponent<RailLine>();
+    FenraEngine::Transform* transform = crawler->get_transform();
+    const FenraEngine::Vector3 from = transform->get_position();
+    const float seconds = 2.0f;
+    const int frames = static_cast<int>(seconds * 60);
+    m_Game.RunFrames(frames);
+    const FenraEngine::Vector3 to = transform->get_position();
+    EXPECT_NEAR(to.x - from.x, line->speed * frames / 60.0f, 0.05f) << "at its speed";
+    EXPECT_NEAR(to.y, from.y, 0.02f) << "along the flat ground, half its height above it";
+    orrery::ArrayOf<FenraEngine::Vector2>* body = line->edgeCollider->get_points();
+    ASSERT_EQ(line->lineRenderer->get_positionCount(), body->GetLength());
+    for (int32_t i = 0; i < body->GetLength(); ++i)
+        EXPECT_EQ(line->lineRenderer->GetPosition(i), FenraEngine::Vector3((*body)[i].x, (*body)[i].y, 0.0f));
 }
 }
 }

@@ -36,7 +36,10 @@
 #include "Game/World/AirPassZone.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/CollectibleFlyer.h"
+#include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
+#include "Game/World/GrindRailAnchor.h"
+#include "Game/World/MovingGrindPoint.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/ScatterPlacer.h"
@@ -243,6 +246,24 @@ protected:
         }
         return m_GemTurned && m_BoostBobbed;
     }
+    // Whether the rider grinds a rail hung from a bobbing anchor while that anchor stands off its rest (it rides
+    // up and down on its moving grind point, the rail's end with it).
+    static bool ARiderGrindsABobbingRail()
+    {
+        GrindPoint* under = Player()->board->grindPoint;
+        if (Player()->state != BoardState::Grinding || !Object::op_Implicit(under))
+            return false;
+        for (GrindRail* rail : *GrindRail::ActiveRails())
+            if (rail->grindPoint == under->GetTarget() || rail->grindPoint == under)
+                if (MovingGrindPoint* bob = rail->anchor->GetComponent<MovingGrindPoint>(); Object::op_Implicit(bob))
+                {
+                    // The rail's end follows the anchor's place as the anchor keeps it.
+                    const FenraEngine::Vector3 end = rail->anchor->position;
+                    EXPECT_EQ(end.x, bob->basePosition.x) << "it moves only up and down";
+                    return bob->active && std::abs(end.y - bob->basePosition.y) > 0.05f;
+                }
+        return false;
+    }
     static bool ARailBroken()
     {
         for (GrindRail* rail : *GrindRail::ActiveRails())
@@ -280,6 +301,13 @@ TEST_F(GameFeaturesPlayerTest, ABreakableRailRiddenBreaksOnceTheRiderLeavesIt)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil(ARailBroken)) << "a breakable rail broken";
+}
+
+// A rail hung from bobbing anchors rises and sinks at its ends while the rider grinds it.
+TEST_F(GameFeaturesPlayerTest, ARiderGrindsARailWhoseAnchorsBob)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil(ARiderGrindsABobbingRail)) << "a bobbing rail ground while its anchor stood off its rest";
 }
 
 // The rider passing through a whirlwind flyer roaming the ground collects it.

@@ -58,6 +58,11 @@ void MovingGrindPoint::ResetMotion()
     savedState = false;
 }
 
+void MovingGrindPoint::OnDisable()
+{
+    get_transform()->set_position(basePosition);
+}
+
 void MovingGrindPoint::Arm()
 {
     active = alwaysActive;

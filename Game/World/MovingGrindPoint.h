@@ -58,8 +58,15 @@ public:
     float savedDuration;
 
     void Construct();
-    void Start() { ResetMotion(); }
-    void OnEnable() { Arm(); }
+    // Every activation starts the motion over where the point stands: a pooled anchor placed again bobs about
+    // its new place, not its old one.
+    void OnEnable()
+    {
+        ResetMotion();
+        Arm();
+    }
+    // Back to its rest, so that an activation in place does not take a raised position for the rest.
+    void OnDisable();
     void Update() { UpdateMotion(); }
     void ExtraReset() override { ResetMotion(); }
 

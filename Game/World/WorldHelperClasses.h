@@ -107,8 +107,8 @@ inline constexpr orrery::FieldDefinition kMovingPointFields[] = {
     ORRERY_FIELD(MovingGrindPoint, savedOffset, kRuntime),
     ORRERY_FIELD(MovingGrindPoint, savedDuration, kRuntime)};
 inline constexpr orrery::MethodDefinition kMovingPointMethods[] = {
-    ORRERY_CONSTRUCTOR(MovingGrindPoint, Construct), ORRERY_METHOD(MovingGrindPoint, Start),
-    ORRERY_METHOD(MovingGrindPoint, OnEnable),       ORRERY_METHOD(MovingGrindPoint, Update),
+    ORRERY_CONSTRUCTOR(MovingGrindPoint, Construct), ORRERY_METHOD(MovingGrindPoint, OnEnable),
+    ORRERY_METHOD(MovingGrindPoint, OnDisable),      ORRERY_METHOD(MovingGrindPoint, Update),
     ORRERY_METHOD(MovingGrindPoint, ResetMotion),    ORRERY_METHOD(MovingGrindPoint, Arm),
     ORRERY_METHOD(MovingGrindPoint, SaveState),
     WithAttributes(ORRERY_METHOD(MovingGrindPoint, SetOffset), kSetOffsetAttributes),

@@ -259,6 +259,33 @@ def pennant():
     flag.save("pennant.png")
 
 
+def wire_bunting():
+    """A flag of the bunting that hangs from the perch wire (white, tinted per flag; its top edge on the wire) and
+    the bead that slides along the wire."""
+    flag = Picture(8, 16)
+    flag.polygon([(0, 0), (8, 0), (4, 10)], (240, 240, 240))
+    flag.polygon([(4, 0), (8, 0), (4, 10)], (200, 200, 204))
+    flag.save("bunting-flag.png")
+    bead = Picture(8, 8)
+    bead.circle(3.5, 3.5, 3.2, (200, 120, 60))
+    bead.circle(2.8, 2.6, 1.4, (246, 182, 110))
+    bead.save("wire-bead.png")
+
+
+def sunflower():
+    """A piece of the sunflower's stem (it stands on its foot) and its head: yellow petals round a brown heart."""
+    stem = Picture(4, 8)
+    stem.rect(1, 0, 3, 8, (70, 130, 60))
+    stem.rect(1, 0, 2, 8, (110, 170, 80))
+    stem.save("flower-stem.png")
+    head = Picture(16, 16)
+    head.circle(7.5, 7.5, 7.2, (236, 184, 40))
+    head.circle(8.5, 8.5, 5.6, (214, 150, 30))
+    head.circle(7.5, 7.5, 3.4, (110, 70, 40))
+    head.circle(6.8, 6.6, 1.4, (150, 100, 60))
+    head.save("flower-head.png")
+
+
 def flyer():
     """The whirlwind flyer: a funnel of flat swirl bands, wide at the top, and the loose debris it scatters."""
     funnel = Picture(32, 48)
@@ -490,6 +517,8 @@ if __name__ == "__main__":
     chain_link()
     crate()
     pennant()
+    wire_bunting()
+    sunflower()
     flyer()
     scenery()
     terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))

@@ -346,6 +346,33 @@ TEST_F(WorldHelperPlayerTest, AGrindPointWaitsToBeSeenMovesOnceToItsTopAndAnImpu
     EXPECT_NEAR(point->impulseOffset, 0.0f, 0.01f);
 }
 
+// A pooled point placed again bobs about its new place; switched off and on where it stands, about its old rest.
+TEST_F(WorldHelperPlayerTest, AGrindPointPlacedAgainBobsAboutItsNewPlace)
+{
+    MovingGrindPoint* point = Find<MovingGrindPoint>("Bobber");
+    FenraEngine::Transform* transform = point->get_transform();
+    point->alwaysActive = true;
+    point->get_gameObject()->SetActive(false);
+    transform->set_position(Vector3(30.0f, 11.0f, 0.0f));
+    point->get_gameObject()->SetActive(true);
+    m_Game.RunFrames(20);
+    EXPECT_GT(transform->get_position().y, 11.0f) << "raised by its curve";
+
+    point->get_gameObject()->SetActive(false);
+    EXPECT_EQ(transform->get_position(), Vector3(30.0f, 11.0f, 0.0f)) << "back at its rest";
+    transform->set_position(Vector3(80.0f, -4.0f, 0.0f));
+    point->get_gameObject()->SetActive(true);
+    EXPECT_EQ(point->basePosition, Vector3(80.0f, -4.0f, 0.0f));
+    m_Game.RunFrames(20);
+    EXPECT_EQ(transform->get_position().x, 80.0f);
+    EXPECT_GT(transform->get_position().y, -4.0f);
+    EXPECT_LE(transform->get_position().y, -4.0f + point->offset);
+
+    point->get_gameObject()->SetActive(false);
+    point->get_gameObject()->SetActive(true);
+    EXPECT_EQ(point->basePosition, Vector3(80.0f, -4.0f, 0.0f)) << "not its raised position";
+}
+
 TEST_F(WorldHelperPlayerTest, TheSettledSoundIsPostedOnceEachTimeTheOffsetDropsBelowATenth)
 {
     MovingGrindPoint* point = Find<MovingGrindPoint>("Bobber");

@@ -1,5 +1,6 @@
 #include "Runtime/Export/FenraConnect/AnalyticsSessionInfo.h"
 
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 

@@ -19,12 +19,8 @@
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Export/Core/CoreModule.h"
-#include "Runtime/Export/JSON/JsonUtility.h"
-#include "Runtime/Export/IMGUI/GUI.h"
+#include "Runtime/Export/EngineModules.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
-#include "Runtime/Export/TextRendering/Font.h"
-#include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -102,11 +98,7 @@ int main(int argc, char** argv)
         return 2;
     }
     InitializeRuntime();
-    RegisterEngineCoreModule();
-    RegisterEngineJsonModule();
-    RegisterEngineUIModule();
-    RegisterEngineTextRenderingModule();
-    RegisterEngineIMGUIModule();
+    RegisterEngineModules();
     RegisterManagedUILibrary();
     RegisterGameAssembly();
     bool built = false;

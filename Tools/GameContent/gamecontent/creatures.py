@@ -413,7 +413,7 @@ WIRE_SAG = 0.9
 
 def add_perch_wire(level):
     """Two posts on the title's flat ground and the wire between them: a Bezier path of one sagging curve, drawn by
-    its perch line (without the outline collider: the managed API registers no polygon collider)."""
+    its perch line, with the line's outline as a trigger collider (it never stops the rider)."""
     scene = level.scene
     for x in WIRE_POSTS:
         scene.game_object("Wire Post", [level.sprite("perch-post", 2)], position=(x, WIRE_GROUND, 0))
@@ -435,11 +435,12 @@ def add_perch_wire(level):
                                             vec(right - third, top - WIRE_SAG, 0), vec(right, top, 0)],
                                  "modes": [0, 0], "loop": 0}),
         ("Script:BezierPath", {"resolution": 8}),
+        ("PolygonCollider2D", {"m_IsTrigger": True}),
         ("Script:PerchLine", {"scrollSpeed": {"x": 0.1, "y": 0}, "width": 0.12, "stepsPerSegment": 12})])
-    line, spline, path, perch = wire["components"]
+    line, spline, path, outline, perch = wire["components"]
     assert line == first + 1
     scene.fields_of(path).update(spline=ref(spline))
-    scene.fields_of(perch).update(material=ref(material), lineRenderer=ref(line), path=ref(path))
+    scene.fields_of(perch).update(material=ref(material), lineRenderer=ref(line), path=ref(path), outline=ref(outline))
 
 
 def add_creatures(level):

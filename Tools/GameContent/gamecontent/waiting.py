@@ -1,36 +1,33 @@
 """The game classes whose place in the scenes is still to come: each waits for the part of the content named
 with it (the placement check lists them apart from the classes that no scene is meant to hold)."""
 
+HAND_PLACED = ("waits for more hand-placed world pieces (strips, ribbons, polygons and curve-driven movers) beside "
+               "the title's wire")
+
 WAITING = {
-    # Waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths).
-    "BezierCurve": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "ChainJoint": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "ChainSolver2D": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
+    # The run's terrain features and the world's hand-placed pieces.
     "CharacterAttachPoints": "waits for the animation module: its points are bones of the character's animated rig, "
                              "which the character animation driver keeps the held item and anchors on",
-    "CurvePositionAnimator": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "CurveStripMesh": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "CurveStripNode": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "DistanceRampedCount": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "ItemMeshSwitcher": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "MeshSpriteCurveAnimator": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "MovingGrindPoint": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "PathFollower": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "PathPrefabPlacer": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "PathVisualizer": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "PlayerChain": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "PlayerProximityTrigger": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "PlayerTrailWidth": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "PolygonMeshObject": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "ProximityPropTrigger": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "ProximityTriggeredMotion": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "RailLine": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "RibbonMesh": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "SharedMeshBuilder": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "SwingingFollower": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "TrailingLine": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "ValueTrigger": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "WavingLine": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
+    "CurvePositionAnimator": HAND_PLACED,
+    "CurveStripMesh": HAND_PLACED,
+    "CurveStripNode": HAND_PLACED,
+    "DistanceRampedCount": "waits for the item spawner to sample its range for its item counts (nothing reads it yet)",
+    "ItemMeshSwitcher": "waits for a rail item with mesh variants (the rail coins are sprites)",
+    "MeshSpriteCurveAnimator": HAND_PLACED,
+    "PlayerChain": "waits for the characters' suit parts, the wingsuit's chains that the glide grows again",
+    "PlayerProximityTrigger": "waits for the world objects that react to the rider coming near (its receivers)",
+    "PlayerTrailWidth": "waits for the trail renderer to draw alike on the Metal and the OpenGL ES devices (a "
+                        "trail behind the rider's intro glide differs by up to 6 steps between the two)",
+    "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
+                         "mesh that the airborne rider rides",
+    "ProximityPropTrigger": "waits for the magnet power-up among the terrain's pickups",
+    "ProximityTriggeredMotion": "waits for a piece hung from the grind rails that drops once the grinding rider "
+                                "passes (the rail items' pool must put a dropped piece back first)",
+    "RibbonMesh": HAND_PLACED,
+    "SharedMeshBuilder": HAND_PLACED,
+    "SwingingFollower": "waits for the reward drops (RewardDropTrigger), whose falling containers each carry one",
+    "TrailingLine": HAND_PLACED,
+    "ValueTrigger": "waits for a menu object whose two messages it answers",
     # Waits for the ground creatures, fish flocks and the effect table's named effects.
     "CameraFacingTrail": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "ConstantMover": "waits for the ground creatures, fish flocks and the effect table's named effects",

@@ -1,0 +1,34 @@
+"""The bobbing grind rails (Game/World): a third rail anchor kind whose anchor rides up and down on a moving grind
+point, so that the rails it hangs rise and sink at their ends while the rider grinds them (an item group of its own
+in every biome's zones)."""
+import copy
+
+from .document import ref
+from .features import clone, components_of
+
+# The rail anchors' id of the bobbing rails: they join only one another.
+BOBBING_RAIL_ID = 3
+# How high an anchor rises over its cycle, and the range its cycle's length is drawn from (seconds).
+BOB_HEIGHT = 1.2
+BOB_CYCLE = {"min": 2.5, "max": 4.5}
+
+NOT_PLACED = {}
+
+
+def add_bobbing_rails(level):
+    scene = level.scene
+    anchor = components_of(scene, "GrindRailAnchor")[0]
+    rail = scene.fields_of(anchor)["rails"][0]
+    bobbing = dict(copy.deepcopy(rail), name="Bobbing Rail", color={"r": 0.36, "g": 0.52, "b": 0.62, "a": 1})
+    anchor_object = scene.fields_of(anchor)["m_GameObject"]["pathID"]
+    bobbing_object = clone(scene, anchor_object, "Bobbing Rail Anchor")
+    scene.fields_of(components_of(scene, "GrindRailAnchor", bobbing_object)[0]).update(
+        railId=BOBBING_RAIL_ID, rails=[bobbing])
+    scene.attach({"gameObject": bobbing_object},
+                 [("Script:MovingGrindPoint", {"offset": BOB_HEIGHT, "durationRange": BOB_CYCLE})])
+    rails = scene.fields_of(level.items["Rails"])
+    group = copy.deepcopy(rails["entries"][0])
+    group.update(name="Bobbing Rails", options=[{"prefab": ref(bobbing_object), "probability": 1}], minDistance=250)
+    level.items["Bobbing Rails"] = scene.asset("Item", "Bobbing Rails", {"excludeType": rails["excludeType"],
+                                                                         "entries": [group]})
+    level.groups_in_every_zone.append("Bobbing Rails")
