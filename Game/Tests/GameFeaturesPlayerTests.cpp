@@ -1,7 +1,8 @@
 // The built game's terrain features met on a run, through the real start-up and the player's frame: the grind
 // rails carry coins that the grinding rider collects, the breakable rails break behind the rider into halves that
 // swing down from their anchors, the whirlwind flyers roam the ground and the rider passing through one collects
-// it, the zone on a chasm's near edge counts the rider passing over it in the air; a crash knocks the board loose;
+// it, the zone on a chasm's near edge counts the rider passing over it in the air, a boulder the glowing rider
+// meets shatters into stones and one it lands on from above throws it up and dents; a crash knocks the board loose;
 // a spring's stream runs down the slope into a pool in the next dip, where fish swim; the chain on a chasm's post
 // hangs below its arm; the gems turn and the boosts bob while they wait; the pennant on the rider's back sways; a
 // storm's lightning strikes between the mountains.
@@ -27,6 +28,7 @@
 #include "Game/Player/CharacterStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/EffectGroup.h"
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightningBolt.h"
@@ -37,6 +39,7 @@
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/CollectibleFlyer.h"
 #include "Game/World/GrindRail.h"
+#include "Game/World/MeshAnimator.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/ScatterPlacer.h"
@@ -49,6 +52,8 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -254,6 +259,8 @@ protected:
     // The bound of a ride, and how often it looks for the feature; rails start a rider's jump from this far before.
     static constexpr int kFrames = 9000, kLookEvery = 5;
     static constexpr float kRailLeadMin = -1.0f, kRailLeadMax = 2.0f, kGapLead = 3.0f;
+    // The stones a boulder breaks into, as the content gives them.
+    static constexpr int32_t kBoulderStones = 5;
     std::optional<LogCapture> m_Log;
     int32_t m_RailCoins = 0, m_GrindFrames = 0;
     std::set<RandomTrigger*> m_SeenCollected;
@@ -294,6 +301,75 @@ TEST_F(GameFeaturesPlayerTest, TheZoneOnAChasmsNearEdgeCountsARiderPassingOverIt
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil([] { return AnyHasSet(&AirPassZone::passed); })) << "a chasm passed in the air";
+}
+
+// A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen
+// run counts no statistics).
+TEST_F(GameFeaturesPlayerTest, ABoulderTheGlowingRiderMeetsShattersIntoItsStones)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EffectGroup* smashed = nullptr;
+    EXPECT_TRUE(RideUntil([&smashed] {
+        for (EffectGroup* boulder : *Object::FindObjectsOfType<EffectGroup>())
+            if (!boulder->armed && !(*boulder->hiddenRenderers)[0]->get_enabled())
+                smashed = boulder;
+        return smashed != nullptr;
+    })) << "a boulder smashed";
+    ASSERT_NE(smashed, nullptr);
+    DebrisSet* stones = (*smashed->debrisSets)[0];
+    ASSERT_EQ(stones->pieces->GetLength(), kBoulderStones);
+    EXPECT_TRUE(stones->parent->get_gameObject()->get_activeSelf()) << "the stones are out";
+    int thrown = 0;
+    for (int frame = 0; frame < 10; ++frame)
+        RunFrame();
+    for (FenraEngine::GameObject* stone : *stones->pieces)
+        thrown += stone->get_transform()->get_localPosition().get_magnitude() > 0.5f;
+    EXPECT_EQ(thrown, kBoulderStones) << "each stone flies off";
+}
+
+// A boulder landed on from above throws the falling rider back up and dents where the board met it, springing
+// back within its time.
+TEST_F(GameFeaturesPlayerTest, ABoulderLandedOnFromAboveThrowsTheRiderUpAndDents)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EffectGroup* boulder = nullptr;
+    EXPECT_TRUE(RideUntil([&boulder] {
+        for (EffectGroup* group : *Object::FindObjectsOfType<EffectGroup>())
+            if (group->armed && std::abs(group->get_transform()->get_position().x - RiderX()) < 25.0f)
+                boulder = group;
+        return boulder != nullptr;
+    })) << "a boulder near the rider";
+    ASSERT_NE(boulder, nullptr);
+    // Not glowing, the rider jumps and, falling, meets the boulder (its contact handed to the board as the
+    // boulder's trigger hands it).
+    PlayerController* player = Player();
+    player->invincible = false;
+    player->glowVisible = false;
+    for (int frame = 0; frame < 600 && player->state != BoardState::Riding; ++frame)
+        RunFrame();
+    Play("1 key down space\n12 key up space", 12);
+    for (int frame = 0; frame < 300 && !(player->state == BoardState::Airborne && player->velocity.y < -1.0f); ++frame)
+        RunFrame();
+    ASSERT_EQ(player->state, BoardState::Airborne);
+    auto* dent = boulder->GetComponent<MeshAnimator>();
+    ASSERT_NE(dent, nullptr);
+    // The boulder stands just under the board as it meets it.
+    FenraEngine::Transform* board = player->board->get_transform();
+    boulder->get_transform()->set_position(board->get_position() - FenraEngine::Vector3(0.0f, 1.0f, 0.0f));
+    player->board->HandleTriggerContact(boulder->get_gameObject());
+    EXPECT_FALSE(boulder->armed) << "the boulder met the rider";
+    EXPECT_GT(player->board->body->get_velocity().y, 0.0f) << "the rider is thrown up";
+    bool dented = false;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        RunFrame();
+        FenraEngine::Mesh* mesh = dent->meshFilter->get_sharedMesh();
+        auto* vertices = mesh->get_vertices();
+        for (int32_t i = 0; i < vertices->GetLength() && !dented; ++i)
+            dented = (*vertices)[i] != (*dent->restVertices)[i];
+    }
+    EXPECT_TRUE(dented) << "the mesh pushed out near the hit";
+    EXPECT_TRUE(dent->playing);
 }
 
 // A crash of a returning player's run knocks the board loose: it leaves the rider and flies off as a body of its own.

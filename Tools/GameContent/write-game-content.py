@@ -21,13 +21,13 @@ import json
 import os
 import types
 
-from gamecontent import common, creatures, effects, features, flow, hud, menus, pages, player, presentation, sound, ui, waiting, water, world
+from gamecontent import common, creatures, effects, features, flow, hud, menus, obstacles, pages, player, presentation, sound, ui, waiting, water, world
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, creatures, effects, features, flow, hud, menus, pages, player, presentation, sound, ui, waiting, water, world]
+MODULES = [common, creatures, effects, features, flow, hud, menus, obstacles, pages, player, presentation, sound, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -60,6 +60,7 @@ def write_level1(scripts):
     flow.add_score_events(level)
     world.add_items(level)
     features.add_features(level)
+    obstacles.add_boulders(level)
     creatures.add_creatures(level)
     water.add_water(level)
     world.add_biome_assets(level)

@@ -36,9 +36,7 @@ WAITING = {
     "ConstantMover": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "CreatureAnimator": "waits for the moving world objects (among the terrain features) that set the time it poses its "
                         "animator at",
-    "EffectGroup": "waits for the breakables and obstacles (among the terrain features) that play it when hit",
     "LemurTail": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "MeshAnimator": "waits for the breakables and obstacles (among the terrain features) that play it when hit",
     "ParticleAutoPlay": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "ParticleTint": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "SeededEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",
