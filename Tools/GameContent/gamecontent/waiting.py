@@ -6,8 +6,8 @@ WAITING = {
     "BezierCurve": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ChainJoint": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ChainSolver2D": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "CharacterAttachPoints": "waits for the animation module: its points are bones of the character's animated rig, "
-                             "which the character animation driver keeps the held item and anchors on",
+    "CharacterAttachPoints": "waits for the characters' rigs: its points are parts of a character's rig (the body, the "
+                             "board and the lemur's hold), which the characters' single pictures do not have yet",
     "CurvePositionAnimator": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "CurveStripMesh": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "CurveStripNode": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
@@ -31,20 +31,16 @@ WAITING = {
     "TrailingLine": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ValueTrigger": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "WavingLine": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    # Waits for the ground creatures, fish flocks and the effect table's named effects.
-    "CameraFacingTrail": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "ConstantMover": "waits for the ground creatures, fish flocks and the effect table's named effects",
+    # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
     "CreatureAnimator": "waits for the moving world objects (among the terrain features) that set the time it poses its "
                         "animator at",
-    "LemurTail": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "ParticleAutoPlay": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "ParticleTint": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "SeededEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "SeededEffectElement": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "TrailEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "TrailPowerUp": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    # Waits for the animator's state flags (the animation module is not built).
-    "AnimatorBoolStateFlag": "waits for the animator's state flags (the animation module is not built)",
+    "LemurTail": "waits for the lemur's tail as a part of its own: the lemur's picture draws its tail with its body",
+    "SeededEffect": "waits for the world places and screen transitions that show it, with its animated children",
+    "SeededEffectElement": "waits for the world places and screen transitions that show it, with its animated children",
+    "TrailEffect": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
+                   "the power-up shows on the rider",
+    "TrailPowerUp": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
+                    "the power-up shows on the rider",
     # Waits for the world's decorations, time tints, silhouettes and screen effects.
     "DownsampledBlur": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "FlashMeshAssigner": "waits for the world's decorations, time tints, silhouettes and screen effects",
