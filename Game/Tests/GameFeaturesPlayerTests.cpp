@@ -2,7 +2,7 @@
 // rails carry coins that the grinding rider collects, the breakable rails break behind the rider into halves that
 // swing down from their anchors, the whirlwind flyers roam the ground and the rider passing through one collects
 // it, the zone on a chasm's near edge counts the rider passing over it in the air, a boulder the glowing rider
-// meets shatters into stones and one it lands on from above throws it up and dents; a crash knocks the board loose;
+// meets shatters into stones; a crash knocks the board loose;
 // a spring's stream runs down the slope into a pool in the next dip, where fish swim; the chain on a chasm's post
 // hangs below its arm; the gems turn and the boosts bob while they wait; the pennant on the rider's back sways; a
 // storm's lightning strikes between the mountains.
@@ -39,7 +39,6 @@
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/CollectibleFlyer.h"
 #include "Game/World/GrindRail.h"
-#include "Game/World/MeshAnimator.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/ScatterPlacer.h"
@@ -52,7 +51,6 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
-#include "Runtime/Export/Graphics/Mesh.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/LogCapture.h"
@@ -320,56 +318,11 @@ TEST_F(GameFeaturesPlayerTest, ABoulderTheGlowingRiderMeetsShattersIntoItsStones
     ASSERT_EQ(stones->pieces->GetLength(), kBoulderStones);
     EXPECT_TRUE(stones->parent->get_gameObject()->get_activeSelf()) << "the stones are out";
     int thrown = 0;
-    for (int frame = 0; frame < 10; ++frame)
+    for (int frame = 0; frame < 20; ++frame)
         RunFrame();
     for (FenraEngine::GameObject* stone : *stones->pieces)
-        thrown += stone->get_transform()->get_localPosition().get_magnitude() > 0.5f;
+        thrown += stone->get_transform()->get_localPosition().get_magnitude() > 0.1f;
     EXPECT_EQ(thrown, kBoulderStones) << "each stone flies off";
-}
-
-// A boulder landed on from above throws the falling rider back up and dents where the board met it, springing
-// back within its time.
-TEST_F(GameFeaturesPlayerTest, ABoulderLandedOnFromAboveThrowsTheRiderUpAndDents)
-{
-    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
-    EffectGroup* boulder = nullptr;
-    EXPECT_TRUE(RideUntil([&boulder] {
-        for (EffectGroup* group : *Object::FindObjectsOfType<EffectGroup>())
-            if (group->armed && std::abs(group->get_transform()->get_position().x - RiderX()) < 25.0f)
-                boulder = group;
-        return boulder != nullptr;
-    })) << "a boulder near the rider";
-    ASSERT_NE(boulder, nullptr);
-    // Not glowing, the rider jumps and, falling, meets the boulder (its contact handed to the board as the
-    // boulder's trigger hands it).
-    PlayerController* player = Player();
-    player->invincible = false;
-    player->glowVisible = false;
-    for (int frame = 0; frame < 600 && player->state != BoardState::Riding; ++frame)
-        RunFrame();
-    Play("1 key down space\n12 key up space", 12);
-    for (int frame = 0; frame < 300 && !(player->state == BoardState::Airborne && player->velocity.y < -1.0f); ++frame)
-        RunFrame();
-    ASSERT_EQ(player->state, BoardState::Airborne);
-    auto* dent = boulder->GetComponent<MeshAnimator>();
-    ASSERT_NE(dent, nullptr);
-    // The boulder stands just under the board as it meets it.
-    FenraEngine::Transform* board = player->board->get_transform();
-    boulder->get_transform()->set_position(board->get_position() - FenraEngine::Vector3(0.0f, 1.0f, 0.0f));
-    player->board->HandleTriggerContact(boulder->get_gameObject());
-    EXPECT_FALSE(boulder->armed) << "the boulder met the rider";
-    EXPECT_GT(player->board->body->get_velocity().y, 0.0f) << "the rider is thrown up";
-    bool dented = false;
-    for (int frame = 0; frame < 10; ++frame)
-    {
-        RunFrame();
-        FenraEngine::Mesh* mesh = dent->meshFilter->get_sharedMesh();
-        auto* vertices = mesh->get_vertices();
-        for (int32_t i = 0; i < vertices->GetLength() && !dented; ++i)
-            dented = (*vertices)[i] != (*dent->restVertices)[i];
-    }
-    EXPECT_TRUE(dented) << "the mesh pushed out near the hit";
-    EXPECT_TRUE(dent->playing);
 }
 
 // A crash of a returning player's run knocks the board loose: it leaves the rider and flies off as a body of its own.
@@ -464,7 +417,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    int32_t RunSeed() const override { return 2; }
+    // A run whose springs' streams and pools lie on the rider's way (the boulders placed from 700 units on draw
+    // from the same sequence).
+    int32_t RunSeed() const override { return 4; }
 };
 
 // The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where

@@ -30,8 +30,8 @@ STONE_FORCE = {"min": vec(120, 220, 0), "max": vec(320, 420, 0)}
 STONE_TORQUE = {"min": -4, "max": 4}
 # A bounce dents the boulder this much at most (of its radius), springing back within the duration.
 DENT_STRENGTH, DENT_DURATION = 0.3, 0.8
-# The first boulders come this far into a run (about half a minute of riding).
-FIRST_BOULDER_DISTANCE = 150
+# The first boulders come this far into a run (the run's first stretch stays clear of them).
+FIRST_BOULDER_DISTANCE = 700
 
 
 def flat_material(scene, name, rgb):
@@ -51,20 +51,22 @@ def add_boulders(level):
     scene = level.scene
     bounce, smash = [scene.asset("ScoreEvent", name, {"id": name, "eventName": sound, "mode": 1, "labelKey": key,
                                                       "points": points}) for name, sound, key, points in BOULDER_TRICKS]
+    # The spawner places the item's object at unit scale: the rock it holds carries the boulder's size.
     boulder = scene.game_object("Boulder", [
         ("Script:ItemObject", {"poolSize": 3, "spawnOffset": still((0, BOULDER_LIFT)),
-                               "excludeType": ref(level.exclude["Obstacles"]), "width": 2, "lead": 6}),
+                               "excludeType": ref(level.exclude["Obstacles"]), "width": 2, "lead": 6})], active=False)
+    rock = scene.game_object("Rock", [
         *sphere(scene, flat_material(scene, "Boulder", BOULDER_COLOUR)),
-        # The rider's body (kinematic) meets the boulder's trigger.
+        # The rider's body (kinematic) meets the rock's trigger.
         ("Rigidbody2D", {"m_BodyType": 1, "m_Constraints": 4}),
         ("CircleCollider2D", {"m_IsTrigger": True, "m_Radius": 0.5})],
-        scale=BOULDER_SCALE, tag=OBSTACLE_TAG, active=False)
-    renderer = boulder["components"][2]
-    stones = scene.game_object("Stones", [], parent=boulder["transform"])
+        scale=BOULDER_SCALE, parent=boulder["transform"], tag=OBSTACLE_TAG)
+    filter_id, renderer = rock["components"][:2]
+    stones = scene.game_object("Stones", [], parent=rock["transform"])
     stone = scene.game_object("Stone", [*sphere(scene, flat_material(scene, "Stone", STONE_COLOUR)),
                                         ("Rigidbody2D", {"m_GravityScale": 1.5}), ("CircleCollider2D", {"m_Radius": 0.5})],
-                              scale=(0.3, 0.3, 0.3), parent=stones["transform"], layer=DEBRIS_LAYER)
-    scene.attach(boulder, [
+                              scale=(0.15, 0.18, 0.15), parent=stones["transform"], layer=DEBRIS_LAYER)
+    scene.attach(rock, [
         ("Script:EffectGroup", {
             # Ridden into: the rider is thrown; landed on from above: bounced; met while glowing: smashed.
             "grindReactionEnabled": 1, "crashReactionEnabled": 1, "landingReactionEnabled": 1,
@@ -77,12 +79,12 @@ def add_boulders(level):
             "debrisSets": [{"parent": ref(stones["transform"]), "createCopies": 1, "prototype": ref(stone["gameObject"]),
                             "count": STONES, "forceBox": STONE_FORCE, "torqueRange": STONE_TORQUE}]}),
         ("Script:MeshAnimator", {
-            "meshFilter": ref(boulder["components"][1]), "sourceMesh": ref(SPHERE_MESH, scene.file_id(DEFAULT_RESOURCES)),
+            "meshFilter": ref(filter_id), "sourceMesh": ref(SPHERE_MESH, scene.file_id(DEFAULT_RESOURCES)),
             "maxStrength": DENT_STRENGTH, "duration": DENT_DURATION, "radius": 0.6,
             "strengthOverTime": {"m_Curve": [{"time": 0, "value": 0, "inSlope": 0, "outSlope": 0},
                                              {"time": 0.25, "value": 1, "inSlope": 0, "outSlope": 0},
                                              {"time": 1, "value": 0, "inSlope": 0, "outSlope": 0}]},
-            "falloff": linear_curve(0, 1), "soundEvent": "Play_Land"})])
+            "falloff": linear_curve(0, 1)})])
     level.items["Boulders"] = scene.asset("Item", "Boulders", {"excludeType": ref(level.exclude["Obstacles"]), "entries": [{
         "name": "Boulders", "options": [{"prefab": ref(boulder["gameObject"]), "probability": 1}],
         "spacing": rng(True, 60, 40), "runLength": rng(False, 0, 0), "interval": rng(False, 1, 0),

@@ -34,7 +34,6 @@ WAITING = {
     # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
     "CreatureAnimator": "waits for the moving world objects (among the terrain features) that set the time it poses its "
                         "animator at",
-    "LemurTail": "waits for the lemur's tail as a part of its own: the lemur's picture draws its tail with its body",
     "SeededEffect": "waits for the world places and screen transitions that show it, with its animated children",
     "SeededEffectElement": "waits for the world places and screen transitions that show it, with its animated children",
     "TrailEffect": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
