@@ -1,7 +1,8 @@
 // The built game's creatures and effects met on a new player's first run, through the real start-up and the
 // player's frame: birds sit on the perch posts and the ground ahead (their idle rotators running), take off as the
-// rider passes, follow (their streamers stretched, their rotators at rest) and fly off; the lemur waits in its own stretch of terrain, is found, runs after the rider, jumps on and throws coins; the
-// coins turn with the effect table's spin.
+// rider passes, follow (their streamers stretched, their rotators at rest) and fly off; the lemur waits in its own
+// stretch of terrain, is found, runs after the rider (its tail a part of its own), jumps on and throws
+// coins; the coins turn with the effect table's spin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "Game/Creatures/Lemur.h"
 #include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurSpawner.h"
+#include "Game/Creatures/LemurVisuals.h"
 #include "Game/Creatures/Perches.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/PathFollowers.h"
@@ -44,6 +46,8 @@ struct CreatureSightings
     bool streamerStretched = false, rotatorsRunWhilePerched = false, rotatorsRestInFlight = false;
     std::set<LemurState> lemurStates;
     bool coinsThrown = false, coinsSpinInStep = false;
+    // The tail, a part of the lemur's picture, stood up from it while it waited.
+    bool tailUpright = false;
     FenraEngine::Quaternion firstSpin = FenraEngine::Quaternion::get_identity();
     bool spinTurned = false;
 
@@ -51,7 +55,7 @@ struct CreatureSightings
     {
         return birdOnAPost && birdOnTheGround && birdFollowing && birdSwitchedOff && streamerStretched &&
                rotatorsRunWhilePerched && rotatorsRestInFlight &&
-               coinsThrown && coinsSpinInStep &&
+               coinsThrown && coinsSpinInStep && tailUpright &&
                spinTurned && lemurStates.count(LemurState::Riding) > 0;
     }
 };
@@ -111,6 +115,10 @@ protected:
                         PlayerController::get_Instance()->get_transform()->get_position().x, taken);
         // The lemur takes coins from the run as it lands on the rider, and throws them behind (its bounce may send
         // it jumping down within the same frame).
+        const FenraEngine::Vector3 tailUp =
+            lemur->visuals->tail->get_transform()->get_localRotation() * FenraEngine::Vector3::get_up();
+        m_Seen.tailUpright = m_Seen.tailUpright ||
+                             (lemur->state == LemurState::Waiting && tailUp == FenraEngine::Vector3::get_up());
         if (lemur->state == LemurState::Riding || lemur->state == LemurState::Jumping)
             m_Seen.coinsThrown = m_Seen.coinsThrown || taken > m_TakenBefore;
         m_TakenBefore = taken;
@@ -164,6 +172,7 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
     EXPECT_TRUE(m_Seen.rotatorsRestInFlight) << "a following bird's rotators rest";
     for (LemurState state : {LemurState::Found, LemurState::Following, LemurState::Jumping, LemurState::Riding})
         EXPECT_EQ(m_Seen.lemurStates.count(state), 1u) << "the lemur reached state " << static_cast<int>(state);
+    EXPECT_TRUE(m_Seen.tailUpright) << "the waiting lemur's tail stands up";
     EXPECT_TRUE(m_Seen.coinsThrown) << "the lemur threw coins as it landed on the rider";
     EXPECT_TRUE(LemurCoinThrow::get_Instance()->active) << "the requirements read that a throw started";
     EXPECT_TRUE(m_Seen.spinTurned) << "the effect table spins";

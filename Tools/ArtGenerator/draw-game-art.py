@@ -410,8 +410,10 @@ def creatures():
     post.save("perch-post.png")
     lemur = Picture(16, 16)
     fur, face, ring = (150, 146, 150), (236, 232, 226), (40, 40, 44)
-    for i in range(4):                                                                # ringed tail
-        lemur.rect(1, 1 + i * 3, 4, 3 + i * 3, fur if i % 2 == 0 else ring)
+    tail = Picture(3, 12)                                                             # ringed tail, a part of its own
+    for i in range(4):
+        tail.rect(0, i * 3, 3, 2 + i * 3, fur if i % 2 == 0 else ring)
+    tail.save("lemur-tail.png")
     lemur.polygon([(3, 13), (4, 8), (11, 7), (13, 10), (12, 13)], fur)               # body
     lemur.polygon([(4, 11), (12, 11), (12, 13), (3, 13)], shade(fur, 0.75))
     lemur.circle(12, 6, 3, face)                                                      # head

@@ -29,6 +29,8 @@ NOT_PLACED = {
     "StringObject": "a designer's text asset whose Part names no reader in the game's scenes",
     "CompoundStringObject": "a designer's text asset whose Part names no reader in the game's scenes",
     "ReferenceHeightSetting": "a singleton whose construction sets its one value, which no code of the game reads",
+    "AnimatorBoolStateFlag": "a behaviour designers add to an animator state; its Part names no state of the game's "
+                             "controllers to carry it, and no code reads the flag it sets",
     "VectorFillBenchmark": "a measurement aid (fills 10,000 vectors a frame): a benchmark tool, not part of the game",
     # Designers' components that no Part places.
     **{name: _DESIGNER for name in [

@@ -10,7 +10,7 @@ from .document import SPRITE_SHADER, colour, linear_curve, ref, rng, vec
 from .presentation import flat_gradient
 
 # (picture, pixels per unit, pivot)
-SPRITES = [("bird", 11, (0.5, 0.5)), ("perch-post", 16, (0.5, 0)), ("lemur", 16, (0.5, 0.5)), ("hare", 16, (0.5, 0.5))]
+SPRITES = [("bird", 11, (0.5, 0.5)), ("perch-post", 16, (0.5, 0)), ("lemur", 16, (0.5, 0.5)), ("lemur-tail", 16, (0.5, 0)), ("hare", 16, (0.5, 0.5))]
 
 NOT_PLACED = {}
 
@@ -174,6 +174,12 @@ def streamer_material(level):
                                         "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
 
 
+# Where the tail's foot meets the lemur's picture (its lowest ring's lower edge, in the picture's units), and how
+# far the visuals bend it back (degrees about z: the lemur faces right).
+LEMUR_TAIL_ROOT = (-0.34375, -0.3125)
+LEMUR_TAIL_BEND = 45
+
+
 def add_lemur_ragdoll(level, lemur):
     """The lemur's picture on a 3D body of its own, hinged at its upper corner to a kinematic anchor that the lemur
     carries: while the lemur rides, its kinematic prop hands the body to physics and the picture swings down from the
@@ -185,14 +191,19 @@ def add_lemur_ragdoll(level, lemur):
                                position=(0, 0.5, 0), parent=lemur["transform"])
     limp = scene.game_object("Limp", [("Script:KinematicProp", {"blendTime": 0.5, "animator": ref(lemur["components"][5])})],
                              parent=lemur["transform"])
-    scene.game_object("Picture", [
+    picture = scene.game_object("Picture", [
         level.sprite("lemur", 6),
         ("Rigidbody", {"m_Mass": 1, "m_Drag": 0.5, "m_AngularDrag": 2, "m_UseGravity": True}),
         ("SphereCollider", {"m_Radius": 0.4}),
         ("HingeJoint", {"m_ConnectedBody": ref(anchor["components"][0]), "m_Anchor": vec(0.4, 0.4, 0),
                         "m_Axis": vec(0, 0, 1), "m_AutoConfigureConnectedAnchor": True}),
         ("Script:MotionForceDriver", {"velocityGain": 0, "accelerationGain": 2})], parent=limp["transform"])
-    scene.fields_of(lemur["components"][2])["ragdoll"] = ref(limp["components"][0])
+    # The ringed tail stands up from the back of the body, behind it; the visuals bend it back while the lemur runs
+    # near the rider.
+    tail = scene.game_object("Tail", [level.sprite("lemur-tail", 5), ("Script:LemurTail", {})],
+                             position=LEMUR_TAIL_ROOT + (0,), parent=picture["transform"])
+    visuals = scene.fields_of(lemur["components"][2])
+    visuals.update(ragdoll=ref(limp["components"][0]), tail=ref(tail["components"][1]), tailAngle=LEMUR_TAIL_BEND)
 
 
 def add_lemur(level):

@@ -11,7 +11,13 @@ from .features import components_of
 from .presentation import lighting_scheme_fields
 from .world import RAIL_CONTACT_KIND
 
-NOT_PLACED = {}
+_DESIGNER = "a small component designers attach to an object; its Part names no object of the game's scenes to carry it"
+NOT_PLACED = {
+    "ConstantMover": _DESIGNER + " (one of the simple motion components, which no code calls)",
+    "CameraFacingTrail": _DESIGNER + " (its trail is configured entirely in the scene and used by nothing)",
+    "ParticleAutoPlay": _DESIGNER + " (the game's particle systems are played by the code that owns them)",
+    "ParticleTint": _DESIGNER + " (the game's particle systems take their colours from their own settings)",
+}
 
 # The bolt stands at this depth, between the far row of mountains and the near one (world.MOUNTAIN_LAYERS), in the
 # far row's sorting order: it is drawn over the far row, under the near one.

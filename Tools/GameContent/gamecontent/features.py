@@ -40,7 +40,8 @@ NOT_PLACED = {
     "GroundHeightProbe": "a test-scene probe that repeats the ground query a thousand times a frame to compare two queries",
     "RaycastProbe": "a designer's debug probe that casts and draws a ray and acts on a key press",
     "SurfaceQueryHost": "an empty singleton host that nothing in the game calls",
-    "PoolReturn": "answers only the animation's and particle system's end messages; neither module is built here",
+    "PoolReturn": "a small component designers attach to a pooled object (it returns the object to the pool as its "
+                  "animation or particles end); its Part names no object of the game's scenes to carry it",
     "IkChain": "a designer's component (a chain of hinge joints reaching for a target); its Part names no object of "
                "the game's scenes to carry it",
     "IkJoint": "a hinge joint of the designer's IK chain, which no object of the game's scenes carries",

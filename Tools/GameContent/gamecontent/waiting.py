@@ -6,8 +6,8 @@ HAND_PLACED = ("waits for more hand-placed world pieces (strips, ribbons, polygo
 
 WAITING = {
     # The run's terrain features and the world's hand-placed pieces.
-    "CharacterAttachPoints": "waits for the animation module: its points are bones of the character's animated rig, "
-                             "which the character animation driver keeps the held item and anchors on",
+    "CharacterAttachPoints": "waits for the characters' rigs: its points are parts of a character's rig (the body, the "
+                             "board and the lemur's hold), which the characters' single pictures do not have yet",
     "CurvePositionAnimator": HAND_PLACED,
     "CurveStripMesh": HAND_PLACED,
     "CurveStripNode": HAND_PLACED,
@@ -28,22 +28,15 @@ WAITING = {
     "SwingingFollower": "waits for the reward drops (RewardDropTrigger), whose falling containers each carry one",
     "TrailingLine": HAND_PLACED,
     "ValueTrigger": "waits for a menu object whose two messages it answers",
-    # Waits for the ground creatures, fish flocks and the effect table's named effects.
-    "CameraFacingTrail": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "ConstantMover": "waits for the ground creatures, fish flocks and the effect table's named effects",
+    # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
     "CreatureAnimator": "waits for the moving world objects (among the terrain features) that set the time it poses its "
                         "animator at",
-    "EffectGroup": "waits for the breakables and obstacles (among the terrain features) that play it when hit",
-    "LemurTail": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "MeshAnimator": "waits for the breakables and obstacles (among the terrain features) that play it when hit",
-    "ParticleAutoPlay": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "ParticleTint": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "SeededEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "SeededEffectElement": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "TrailEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "TrailPowerUp": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    # Waits for the animator's state flags (the animation module is not built).
-    "AnimatorBoolStateFlag": "waits for the animator's state flags (the animation module is not built)",
+    "SeededEffect": "waits for the world places and screen transitions that show it, with its animated children",
+    "SeededEffectElement": "waits for the world places and screen transitions that show it, with its animated children",
+    "TrailEffect": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
+                   "the power-up shows on the rider",
+    "TrailPowerUp": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
+                    "the power-up shows on the rider",
     # Waits for the world's decorations, time tints, silhouettes and screen effects.
     "DownsampledBlur": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "FlashMeshAssigner": "waits for the world's decorations, time tints, silhouettes and screen effects",
