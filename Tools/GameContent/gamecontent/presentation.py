@@ -17,19 +17,25 @@ DAY_LIGHT = ((1, 0.97, 0.9, 1), (0.75, 0.76, 0.8, 1), (0.7, 0.78, 0.9, 1))
 # The fog's density (squared exponential fog): the ground, 40 units from the camera, stays clear, the near
 # mountains fade by a quarter, the far ones by two thirds and the sky to nine tenths.
 FOG_DENSITY = 0.004
+# The silhouettes' colour: the scheme's ambient light darkened, laid over the ground at this opacity.
+SILHOUETTE_SHADE = 0.35
+SILHOUETTE_OPACITY = 0.5
 
 
 def lighting_scheme_fields(tint, light=DAY_LIGHT, fog_density=FOG_DENSITY):
     """A lerp scheme of flat colours: the tint carries the scheme's look, and the scene light's, the ambient light's
     and the fog's colours (light, ambient, fog) and the fog's density its light. The sky's top, the colour the
-    camera clears to, is the fog's colour: the sky lies beyond the backdrop, wholly in the fog."""
+    camera clears to, is the fog's colour: the sky lies beyond the backdrop, wholly in the fog; the silhouettes
+    take the ambient light's shade."""
     light_colour, ambient, fog = light
+    silhouette = tuple(c * SILHOUETTE_SHADE for c in ambient[:3]) + (SILHOUETTE_OPACITY,)
     return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": flat_gradient(fog),
             "skyBottomGradient": flat_gradient((1, 1, 1, 1)), "tintGradient": flat_gradient(tint),
             "ambientGradient": flat_gradient(ambient), "fogGradient": flat_gradient(fog),
             "fogDensityCurve": linear_curve(fog_density, fog_density), "lightGradient": flat_gradient(light_colour),
             "sunGlowGradient": flat_gradient((1, 0.9, 0.7, 0.6)), "sunHaloGradient": flat_gradient((1, 0.8, 0.5, 1)),
-            "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "nightLightColor": colour(1, 0.9, 0.5),
+            "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "silhouetteGradient": flat_gradient(silhouette),
+            "nightLightColor": colour(1, 0.9, 0.5),
             "nightStart": 80, "nightEnd": 20}
 
 
@@ -102,6 +108,11 @@ def add_weathers(scene):
     return dict(WEATHER_CYCLE, weathers=weathers)
 
 
+# The silhouettes' length follows the sun: their reference turns with the sun's pivot at this height, so that the
+# shadows are longest (0.9) while the sun is down to the camera's height and shortest (0.6) at noon.
+SILHOUETTE_REFERENCE = 900
+
+
 def add_lighting(level):
     """The lighting: the day's base scheme, the weathers, the sky's meshes, the sun, moon and horizon it places."""
     scene = level.scene
@@ -114,14 +125,15 @@ def add_lighting(level):
     def gradient_mesh(name, fields=None):
         return ref(scene.game_object(name, [("Script:VertexGradient", fields or {})])["components"][0])
 
-    def placed(name, y=0):
-        return ref(scene.game_object(name, [], position=(0, y, 0))["transform"])
+    def placed(name, y=0, parent=None):
+        return ref(scene.game_object(name, [], position=(0, y, 0), parent=parent)["transform"])
 
     sun_pivot = placed("Sun Pivot")
     level.lighting = scene.game_object("Lighting", [("Script:LightingManager", {
         "timeOfDay": 40, "baseScheme": ref(base_scheme), "sunPivot": sun_pivot,
         "sun": placed("Sun", 100), "moon": placed("Moon", 100), "moonPivot": placed("Moon Pivot"),
-        "horizon": placed("Horizon", 5), "silhouetteReference": placed("Silhouette Reference", 440),
+        "horizon": placed("Horizon", 5),
+        "silhouetteReference": placed("Silhouette Reference", SILHOUETTE_REFERENCE, sun_pivot["pathID"]),
         "skyMesh": gradient_mesh("Sky", {"overrides": [override] * 3}), "sunMesh": gradient_mesh("Sun Disc"),
         "moonMesh": gradient_mesh("Moon Disc"), "sunGlowMesh": gradient_mesh("Sun Glow", {"colors": [no_colour] * 2}),
         "sunHaloMesh": gradient_mesh("Sun Halo", {"overrides": [override] * 2}),
