@@ -3,6 +3,12 @@ device's quality profiles, and the cameras with their controller and the blur be
 from .document import MAIN_CAMERA_TAG, UI_LAYER, colour, linear_curve, ref, rng
 from .sound import weather_fader
 
+# Classes of Game/Presentation no scene holds, with the reason.
+NOT_PLACED = {
+    "ScreenEffectBase": "a base class: the cameras' image effects (the blur behind menus among them) derive from it, "
+                        "and no object holds it alone",
+}
+
 
 def flat_gradient(c):
     """A gradient of one colour (alpha included) over the whole day."""

@@ -1,7 +1,6 @@
 """The silhouettes (Game/Player, Game/Presentation): the shadows laid on the terrain's lip in the lighting's
 silhouette colour, the settings every silhouette reads (their material, the length the lighting gives them and
-the shade's texture coordinate), the rider's own silhouette on the player and the scenery's from the outlines of
-their pictures."""
+the shade's texture coordinate) and the rider's own silhouette on the player."""
 from .document import ref
 
 # The shade's texture coordinate: its right column, white (Tools/ArtGenerator draws it; its left column, the
@@ -9,13 +8,11 @@ from .document import ref
 SHADE_UV = {"x": 0.75, "y": 0.75}
 # The length factor until the lighting's first refresh: the sun low.
 START_LENGTH = 0.9
-# The scenery's silhouettes start from the terrain under the piece (SilhouetteAnchor TerrainBelow).
-TERRAIN_BELOW = 3
 
 
 def add_silhouettes(level):
-    """The silhouette material and settings, the rider's silhouette merging the board and the characters' parts,
-    and a silhouette on every scenery piece (written after the scene, so that the objects before keep their ids)."""
+    """The silhouette material and settings, and the rider's silhouette merging the board and the characters'
+    parts (written after the scene, so that the objects before keep their ids)."""
     scene = level.scene
     shader = scene.add("Shader", None, shader="Shaders/Game/Silhouette.json")
     shade = scene.add("Texture2D", {"m_Name": "silhouette-shade", "m_TextureSettings": {
@@ -27,5 +24,3 @@ def add_silhouettes(level):
         "material": ref(material), "lengthFactor": START_LENGTH, "skew": 0, "uv": SHADE_UV})])
     scene.attach(level.player, [("Script:PlayerSilhouette", {
         "source": ref(level.player["transform"]), "material": ref(material)})])
-    for piece in [o for o in scene.objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Scenery"]:
-        scene.attach({"gameObject": piece["id"]}, [("Script:SpriteMeshSilhouette", {"anchor": TERRAIN_BELOW})])
