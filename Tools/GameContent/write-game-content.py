@@ -45,7 +45,7 @@ def write_level1(scripts):
     shared.add("PreloadData")
     art = Art(shared)
     for picture, ppu, pivot in LEVEL1_SPRITES + [s for m in MODULES for s in getattr(m, "SPRITES", [])]:
-        art.sprite(picture, ppu, pivot)
+        art.sprite(picture, ppu, pivot, picture in silhouettes.OUTLINED)
     shared.write("sharedassets1.assets.json")
 
     # The data assets come first in the scene: a script's reference names an object read before it.

@@ -68,7 +68,6 @@ WAITING = {
     "SlowMotionBackdrop": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "SortingOrderSetter": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "SpriteFollower": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "SpriteMeshSilhouette": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "SpriteSilhouette": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "TerrainConformMesh": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "TerrainDecorationPiece": "waits for the world's decorations, time tints, silhouettes and screen effects",
