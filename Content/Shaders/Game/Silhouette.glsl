@@ -1,9 +1,10 @@
 #version 300 es
 // The shadows laid on the terrain's lip, drawn over the ground and under the
-// sprites: the lighting's silhouette colour times the shade texel at the
-// vertex's coordinate (the shade's left column is clear, so that a hidden
-// part draws nothing), premultiplied by its alpha. The stencil's top bit
-// marks a shaded pixel, so that overlapping parts shade it once.
+// sprites: the lighting's silhouette colour, flat, where the texture at the
+// vertex's coordinate is not clear (the shade's left column is clear, so that
+// a hidden part draws nothing; a sprite sheet gives its pictures' shapes),
+// premultiplied by its alpha. The stencil's top bit marks a shaded pixel, so
+// that overlapping parts shade it once.
 #ifdef VERTEX
 uniform highp mat4 fenra_ObjectToWorld;
 uniform highp mat4 fenra_MatrixVP;
@@ -24,7 +25,9 @@ in highp vec2 uv;
 out vec4 fragColor;
 void main()
 {
-    vec4 shade = texture(_MainTex, uv) * _SilhouetteColor;
-    fragColor = vec4(shade.rgb * shade.a, shade.a);
+    float alpha = _SilhouetteColor.a * texture(_MainTex, uv).a;
+    if (alpha <= 0.0)
+        discard;
+    fragColor = vec4(_SilhouetteColor.rgb * alpha, alpha);
 }
 #endif

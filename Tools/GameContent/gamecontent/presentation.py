@@ -7,6 +7,15 @@ from .sound import weather_fader
 NOT_PLACED = {
     "ScreenEffectBase": "a base class: the cameras' image effects (the blur behind menus among them) derive from it, "
                         "and no object holds it alone",
+    "DownsampledBlur": "the blur behind menus and popups is the game's own BlurEffect on the main camera; no Part names a "
+                       "camera that blurs every frame with this simpler effect",
+    "SimpleImageEffect": "a stand-alone base for one-shader image effects: no effect of the game derives from it or "
+                         "names it",
+    "MirroredCamera": "its Part names no camera of the game that is drawn mirrored, and no other code uses it",
+    "GlobalTextureGrab": "no code of the game calls Grab (its Part leaves the caller open), so no object has a source "
+                         "to hand it",
+    "GlobalTextureSetter": "no shader of the game reads a global texture it would set, and no Part names an object "
+                           "that carries it",
 }
 
 

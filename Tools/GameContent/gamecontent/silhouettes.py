@@ -4,6 +4,12 @@ the shade's texture coordinate), the rider's own silhouette on the player and th
 picture's outline."""
 from .document import ref
 
+# Classes of the silhouettes no scene holds, with the reason.
+NOT_PLACED = {
+    "SilhouetteExclusion": "the marker of a mesh the rider's silhouette leaves out: the rider's rig holds no mesh (only "
+                           "sprites and particles), so no object carries it",
+}
+
 # The shade's texture coordinate: its right column, white (Tools/ArtGenerator draws it; its left column, the
 # coordinate of a hidden part, is clear).
 SHADE_UV = {"x": 0.75, "y": 0.75}
