@@ -343,8 +343,14 @@ TEST_F(GameLightingPlayerTest, TheRidersShadowDarkensTheLipUnderItAsFarAsTheSuns
 TEST_F(GameLightingPlayerTest, TheClocksFaceTakesTheNightTintInsideItsTimeWindow)
 {
     ASSERT_NO_FATAL_FAILURE(StartARun());
-    FenraEngine::GameObject* face = FenraEngine::GameObject::Find(orrery::String::New("Clock Face"));
-    ASSERT_NE(face, nullptr);
+    // The HUD comes in once the run is under way.
+    FenraEngine::GameObject* face = nullptr;
+    for (int frame = 0; frame < 600 && face == nullptr; ++frame)
+    {
+        RunFrame();
+        face = FenraEngine::GameObject::Find(orrery::String::New("Clock Face"));
+    }
+    ASSERT_NE(face, nullptr) << "the HUD shows the clock";
     auto* widget = face->GetComponent<FenraUI::Widget>();
     auto* item = face->GetComponent<TimeTintItem>();
     ASSERT_NE(item, nullptr) << "the clock face is tinted by the time of day";
