@@ -1,7 +1,6 @@
 """The silhouettes (Game/Player, Game/Presentation): the shadows laid on the terrain's lip in the lighting's
 silhouette colour, the settings every silhouette reads (their material, the length the lighting gives them and
-the shade's texture coordinate), the rider's own silhouette on the player and the scenery's, each from its
-picture's outline."""
+the shade's texture coordinate) and the rider's own silhouette on the player, from its parts' outlines."""
 from .document import ref
 
 # Classes of the silhouettes no scene holds, with the reason.
@@ -14,17 +13,15 @@ NOT_PLACED = {
 # coordinate of a hidden part, is clear).
 SHADE_UV = {"x": 0.75, "y": 0.75}
 # The pictures whose sprites are meshed to their outlines, so that the silhouettes made from them take their
-# shapes: the rider's parts, its board and pennant, and the scenery.
-OUTLINED = {"rider-body", "rider-head", "rider-arm", "rider-leg", "board", "pennant", "scenery-tree", "scenery-rock"}
+# shapes: the rider's parts, its board and pennant.
+OUTLINED = {"rider-body", "rider-head", "rider-arm", "rider-leg", "board", "pennant"}
 # The length factor until the lighting's first refresh: the sun low.
 START_LENGTH = 0.9
-# The scenery's silhouettes start from the terrain under the piece (SilhouetteAnchor TerrainBelow).
-TERRAIN_BELOW = 3
 
 
 def add_silhouettes(level):
-    """The silhouette material and settings, the rider's silhouette merging the board and the characters' parts,
-    and a silhouette on every scenery piece (written after the scene, so that the objects before keep their ids)."""
+    """The silhouette material and settings, and the rider's silhouette merging the board and the characters'
+    parts (written after the scene, so that the objects before keep their ids)."""
     scene = level.scene
     shader = scene.add("Shader", None, shader="Shaders/Game/Silhouette.json")
     shade = scene.add("Texture2D", {"m_Name": "silhouette-shade", "m_TextureSettings": {
@@ -36,5 +33,3 @@ def add_silhouettes(level):
         "material": ref(material), "lengthFactor": START_LENGTH, "skew": 0, "uv": SHADE_UV})])
     scene.attach(level.player, [("Script:PlayerSilhouette", {
         "source": ref(level.player["transform"]), "material": ref(material)})])
-    for piece in [o for o in scene.objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Scenery"]:
-        scene.attach({"gameObject": piece["id"]}, [("Script:SpriteMeshSilhouette", {"anchor": TERRAIN_BELOW})])

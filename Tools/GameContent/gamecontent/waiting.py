@@ -72,4 +72,11 @@ WAITING = {
     "TerrainObject": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "WindSway": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it",
+    "SpriteMeshSilhouette": "waits for the ground checks of the world's look, which read the lip under the scenery "
+                            "where its shadows would lie",
+    "TimeTintDriver": "waits for a place in the scene before the HUD, so that it clears the windows' "
+                      "registrations before the items register",
+    "TimeTintItem": "waits for the time tint driver's place (see TimeTintDriver)",
+    "TimeWindowTint": "waits for the time tint driver's place (see TimeTintDriver)",
+    "TintColourPair": "waits for the time tint driver's place (see TimeTintDriver)",
 }
