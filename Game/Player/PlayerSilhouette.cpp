@@ -253,17 +253,15 @@ Vector3 PlayerSilhouette::Project(Vector3 vertex, float t)
     const float aboveGround = vertex.y - ground;
     const float height = Mathf::Lerp(aboveGround, vertex.y - hitPoint.y, aboveGround / kHeightBlendRange);
     const float depth = vertex.z * depthScale - height * shadowLength;
-    float y;
     if (depth >= 0.0f)
-        y = ground + depth * lipLift;
-    else if (depth >= -lipDepth)
+        return {vertex.x, ground + depth * lipLift, depth};
+    if (depth >= -lipDepth)
     {
         const float curl = lipDepth * (1.0f - std::sqrt(1.0f - (depth / lipDepth) * (depth / lipDepth)));
-        y = ground - (curl - depth * lipLift);
+        return {vertex.x, ground - (curl - depth * lipLift), depth};
     }
-    else
-        y = ground - lipDepth;
-    return {vertex.x, y, depth};
+    // Past the lip's foot the shadow rests there, on the terrain, rather than in the air before it.
+    return {vertex.x, ground - lipDepth, -lipDepth};
 }
 
 void PlayerSilhouette::ResetPlacement()

@@ -100,7 +100,8 @@ public:
     // False, changing nothing, without a surface hit.
     bool Rebuild();
     bool CheckSurface();
-    // The vertex on the ground under it, at depth z x depthScale - height x shadowLength, along the lip.
+    // The vertex on the ground under it, at depth z x depthScale - height x shadowLength, along the lip (held at
+    // its foot past it).
     Vector3 Project(Vector3 vertex, float t);
 
 private:

@@ -1,7 +1,8 @@
 // The built game's lighting over a run, through the real start-up and the player's frame: riding from the first
 // biome into the next moves the scene light and the fog from the first biome's scheme to the next one's while the
 // areas' weights ramp over their blend distance, and the frame's sky and lit ground change with the schemes'
-// colours; the title's emblem takes the fog's colour.
+// colours; the title's emblem takes the fog's colour; the rider's shadow darkens the terrain's lip under it, as long
+// as the sun's height makes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,12 @@
 #include "Classes/InputScript.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerSilhouette.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightingScheme.h"
+#include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/BiomeArea.h"
@@ -95,6 +99,20 @@ protected:
         return sky;
     }
 
+    // Starts an endless run under a clear sky (a first start queues the first game mode; the weathers' schemes
+    // would blend over the biomes').
+    void StartARun()
+    {
+        ASSERT_TRUE(StartToTheMenu());
+        m_Game.RunFrames(30);
+        GameModeList::get_Instance()->ResetAll();
+        LightingManager::get_Instance()->weatherEnabled = false;
+        InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
+        for (int frame = 0; frame < 30 && GameState() != State::kPlaying; ++frame)
+            RunFrame(&script);
+        ASSERT_EQ(GameState(), State::kPlaying) << "the play button starts the run";
+    }
+
     // The ground just under its line at nine points across the view, those in the picture.
     static MeanColour GroundOf(const camera_test::CapturedFrame& picture)
     {
@@ -115,19 +133,10 @@ protected:
 
 TEST_F(GameLightingPlayerTest, RidingIntoTheNextBiomeMovesTheLightAndTheFogToItsSchemeAndRecoloursTheFrame)
 {
-    ASSERT_TRUE(StartToTheMenu());
-    m_Game.RunFrames(30);
-    // An endless run (a first start queues the first game mode), under a clear sky: the weathers' schemes would
-    // blend over the biomes'.
-    GameModeList::get_Instance()->ResetAll();
+    ASSERT_NO_FATAL_FAILURE(StartARun());
     LightingManager* lighting = LightingManager::get_Instance();
-    lighting->weatherEnabled = false;
     BiomeList* biomes = BiomeList::get_Instance();
     FenraEngine::Transform* camera = biomes->cameraTransform;
-    InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
-    for (int frame = 0; frame < 30 && GameState() != State::kPlaying; ++frame)
-        RunFrame(&script);
-    ASSERT_EQ(GameState(), State::kPlaying) << "the play button starts the run";
 
     BiomeArea* from = biomes->get_ActiveArea();
     ASSERT_NE(from, nullptr);
@@ -143,7 +152,7 @@ TEST_F(GameLightingPlayerTest, RidingIntoTheNextBiomeMovesTheLightAndTheFogToIts
     float rampStart = NAN, rampEnd = NAN;
     for (int frame = 0; frame < 3000 && GameState() != State::kCrashed && !after.taken; ++frame)
     {
-        RunFrame(&script);
+        RunFrame();
         const float x = camera->get_localPosition().x;
         const Color light = lighting->sceneLight->get_color();
         const Color fog = FenraEngine::RenderSettings::get_fogColor();
@@ -244,6 +253,88 @@ TEST_F(GameLightingPlayerTest, TheTitlesEmblemTakesTheFogsColour)
         EXPECT_FALSE(SameColour(widget->get_color(), Color(1.0f, 1.0f, 1.0f))) << "tinted, not white";
         m_Game.RunFrames(120);
     }
+}
+
+// The rider's shadow on the lip: the rows under the ground line below the rider, darker than the same rows of the
+// ground ahead; at 7:00, with the sun low, it reaches farther down the lip than at noon, by the ratio of the length
+// factors the lighting gives the two times.
+TEST_F(GameLightingPlayerTest, TheRidersShadowDarkensTheLipUnderItAsFarAsTheSunsHeightMakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartARun());
+    PlayerController* player = PlayerController::get_Instance();
+    auto* shadow = player->GetComponent<PlayerSilhouette>();
+    ASSERT_NE(shadow, nullptr) << "the rider carries its silhouette";
+    SilhouetteSettings* settings = SilhouetteSettings::get_Instance();
+    ASSERT_NE(settings, nullptr);
+    // Past the run's intro, with the camera caught up, riding the ground.
+    for (int frame = 0; frame < 600 && !(frame > 300 && player->terrainHit.hit); ++frame)
+        RunFrame();
+    ASSERT_EQ(GameState(), State::kPlaying);
+    ASSERT_TRUE(player->terrainHit.hit);
+
+    struct Look
+    {
+        float time, length = 0.0f;
+        int rows = 0;
+    } looks[] = {{29.0f}, {50.0f}};
+    for (Look& look : looks)
+    {
+        SCOPED_TRACE("time of day " + std::to_string(look.time));
+        LightingManager::get_Instance()->SetTime(look.time);
+        RunFrame();
+        camera_test::CapturedFrame picture;
+        TemporaryFolder frames;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), picture));
+        ASSERT_TRUE(player->terrainHit.hit) << "still on the ground";
+        look.length = settings->lengthFactor;
+        EXPECT_FLOAT_EQ(shadow->shadowLength, look.length) << "the silhouette takes the lighting's length";
+        EXPECT_TRUE(shadow->silhouetteTransform->get_gameObject()->get_activeInHierarchy());
+
+        // The column under the rider's hips (where the shadow lies, half its height before the ground) and the
+        // one 4 units ahead, each from its ground line down.
+        FenraEngine::Camera* view = CameraController::get_Instance()->GetMainCamera();
+        const float x = player->get_transform()->get_position().x;
+        const auto screen = [&](float atX, float below, float depth) {
+            const FenraEngine::Vector3 at = view->WorldToScreenPoint(
+                FenraEngine::Vector3(atX, TerrainManager::GetHeightAt(atX) - below, depth));
+            return std::pair<int, int>(int(at.x), picture.height - 1 - int(at.y));
+        };
+        const auto [underX, underY] = screen(x, 0.0f, -0.5f);
+        const auto [aheadX, aheadY] = screen(x + 4.0f, 0.0f, 0.0f);
+        ASSERT_TRUE(underX >= 0 && aheadX < picture.width && underY >= 0 && aheadY < picture.height - 100)
+            << underX << ", " << underY << " and " << aheadX << ", " << aheadY;
+        // The deepest run of shaded rows from the ground line down, over the columns a unit either side.
+        const int reach = underX - screen(x - 1.0f, 0.0f, -0.5f).first;
+        int starts = 0;
+        for (int column = underX - reach; column <= underX + reach; column += 2)
+        {
+            int first = -1, rows = 0;
+            for (int dy = -4; dy < 100; ++dy)
+            {
+                const uint8_t* under = picture.At(column, underY + dy);
+                const uint8_t* ground = picture.At(aheadX, aheadY + dy);
+                const bool dark = under[0] + 20 < ground[0] && under[1] + 20 < ground[1] && under[2] + 20 < ground[2];
+                if (dark && first < 0)
+                    first = dy;
+                if (first >= 0 && !dark)
+                    break;
+                rows += dark ? 1 : 0;
+            }
+            if (first >= -4 && first <= 6)
+            {
+                ++starts;
+                look.rows = std::max(look.rows, rows);
+            }
+        }
+        EXPECT_GT(starts, 0) << "the shadow starts at the ground line";
+        EXPECT_GE(look.rows, 8) << "the shadow lies down the lip";
+    }
+    ASSERT_GT(looks[0].length, looks[1].length + 0.1f) << "the low sun lengthens the shadow";
+    ASSERT_GT(looks[1].rows, 0);
+    const float ratio = float(looks[0].rows) / float(looks[1].rows);
+    const float expected = looks[0].length / looks[1].length;
+    EXPECT_GT(ratio, 1.0f + (expected - 1.0f) * 0.4f) << looks[0].rows << " rows against " << looks[1].rows;
+    EXPECT_LT(ratio, expected * 1.35f) << looks[0].rows << " rows against " << looks[1].rows;
 }
 }
 }

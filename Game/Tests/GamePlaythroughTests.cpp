@@ -102,7 +102,8 @@ protected:
     }
 
     // One presented frame: the camera holds the rider at its fraction of the screen width, inside its view;
-    // the picture shows the terrain's snow just under the ground below the rider and the sky high above it.
+    // the picture shows the terrain's snow just under the ground ahead of the rider (beyond its shadow) and the sky
+    // high above it.
     void ExpectRiderFramedOnTheTerrain()
     {
         camera_test::CapturedFrame picture;
@@ -117,8 +118,9 @@ protected:
             << onScreen.x << ", " << onScreen.y;
         EXPECT_NEAR(onScreen.x, camera->playerViewportX, 0.1f);
         EXPECT_TRUE(camera->nearBounds.Contains(FenraEngine::Vector3(rider.x, rider.y, 0.0f)));
-        const float ground = TerrainManager::GetHeightAt(rider.x);
-        const FenraEngine::Vector3 snow = view->WorldToScreenPoint(FenraEngine::Vector3(rider.x, ground - 0.3f, 0.0f));
+        const float ahead = rider.x + 3.0f;
+        const float ground = TerrainManager::GetHeightAt(ahead);
+        const FenraEngine::Vector3 snow = view->WorldToScreenPoint(FenraEngine::Vector3(ahead, ground - 0.3f, 0.0f));
         // Screen points from the bottom left; the picture's rows run from the top.
         const auto at = [&](float x, float y) {
             return picture.At(std::clamp(int(x), 0, picture.width - 1), std::clamp(picture.height - 1 - int(y), 0, picture.height - 1));

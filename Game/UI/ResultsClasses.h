@@ -87,9 +87,11 @@ inline constexpr orrery::FieldDefinition kWindowFields[] = {
     ORRERY_FIELD(TimeWindowTint, windowStart), ORRERY_FIELD(TimeWindowTint, windowEnd),
     ORRERY_FIELD(TimeWindowTint, fadeDuration), ORRERY_FIELD(TimeWindowTint, active),
     ORRERY_FIELD(TimeWindowTint, items, kRuntime)};
-inline constexpr orrery::MethodDefinition kWindowMethods[] = {
-    ORRERY_CONSTRUCTOR(TimeWindowTint, Construct), ORRERY_METHOD(TimeWindowTint, Register),
-    ORRERY_METHOD(TimeWindowTint, Update),         ORRERY_METHOD(TimeWindowTint, ApplyAll)};
+// The window's Update (owner) is the driver's call, not the engine's frame message: left out of the table, where
+// the script check would take it for the message and refuse its parameter.
+inline constexpr orrery::MethodDefinition kWindowMethods[] = {ORRERY_CONSTRUCTOR(TimeWindowTint, Construct),
+                                                               ORRERY_METHOD(TimeWindowTint, Register),
+                                                               ORRERY_METHOD(TimeWindowTint, ApplyAll)};
 inline constexpr orrery::FieldDefinition kTintItemFields[] = {
     ORRERY_FIELD(TimeTintItem, window),  ORRERY_FIELD(TimeTintItem, colours),  ORRERY_FIELD(TimeTintItem, colourA),
     ORRERY_FIELD(TimeTintItem, colourB), ORRERY_FIELD(TimeTintItem, keepAlpha), ORRERY_FIELD(TimeTintItem, widget, kRuntime)};

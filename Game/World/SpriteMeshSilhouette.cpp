@@ -197,6 +197,13 @@ void SpriteMeshSilhouette::RebuildMesh()
     }
     mesh->Clear();
     mesh->SetVertices(working);
+    // Every vertex takes the silhouettes' shade coordinate: the shape is drawn flat in the shade.
+    SilhouetteSettings* settings = SilhouetteSettings::get_Instance();
+    const FenraEngine::Vector2 shade = Object::op_Implicit(settings) ? settings->uv : FenraEngine::Vector2(0.0f, 0.0f);
+    orrery::ArrayOf<FenraEngine::Vector2>* uvs = orrery::ArrayOf<FenraEngine::Vector2>::New(working->get_Count());
+    for (FenraEngine::Vector2& uv : *uvs)
+        uv = shade;
+    mesh->set_uv(uvs);
     mesh->SetTriangles(geometry->triangles, 0);
     meshFilter->set_sharedMesh(mesh);
 }

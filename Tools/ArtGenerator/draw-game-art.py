@@ -320,6 +320,14 @@ def terrain(name, top, body, back):
     flat.save(name + "-flat.png")
 
 
+def silhouette_shade():
+    """The shade the silhouettes read at one texture coordinate: clear in its left column (the coordinate of a
+    hidden part, 0), white in its right, which the lighting's silhouette colour tints."""
+    shade_picture = Picture(2, 2)
+    shade_picture.rect(1, 0, 2, 2, (255, 255, 255))
+    shade_picture.save("silhouette-shade.png")
+
+
 def interface():
     button = Picture(32, 32)
     button.rect(0, 0, 32, 32, (36, 52, 84))
@@ -526,6 +534,7 @@ if __name__ == "__main__":
     terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))
     terrain("terrain-desert", (240, 214, 150), (206, 160, 96), (168, 120, 80))
     terrain("terrain-forest", (120, 180, 90), (110, 84, 60), (70, 100, 70))
+    silhouette_shade()
     interface()
     hud()
     menu_icons()

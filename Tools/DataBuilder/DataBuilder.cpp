@@ -693,10 +693,20 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     if (description.HasMember("generate") && isSprite)
     {
         const rapidjson::Value& generate = description["generate"];
-        if (!generate.IsString() || !GenerateSpriteMesh(generate.GetString(), static_cast<Sprite&>(*object)))
+        // A tight mesh follows the sprite's picture in its atlas.
+        SpritePicture picture;
+        core::string pictureError;
+        const bool pictured = contentFolder != nullptr && description.HasMember("atlas") &&
+                              description.HasMember("sprite") && description["atlas"].IsString() &&
+                              description["sprite"].IsString() &&
+                              FindAtlasSpritePicture(contentFolder, description["atlas"].GetString(),
+                                                     description["sprite"].GetString(), picture, pictureError);
+        if (!generate.IsString() ||
+            !GenerateSpriteMesh(generate.GetString(), static_cast<Sprite&>(*object), pictured ? &picture : nullptr))
         {
-            ReportBuildError(FormatString("%s: \"generate\" names no sprite mesh generator, or the sprite has no "
-                                          "pixels per unit", where.c_str()));
+            ReportBuildError(FormatString("%s: \"generate\" names no sprite mesh generator, the sprite has no "
+                                          "pixels per unit, or a tight mesh has no picture of an atlas to follow",
+                                          where.c_str()));
             DestroyAndFreeObject(object);
             return nullptr;
         }

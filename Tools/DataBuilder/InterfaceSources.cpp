@@ -365,21 +365,38 @@ bool FillInterfaceTexture(const char* contentFolder, InterfaceSourceKind kind, c
     return true;
 }
 
-bool AddAtlasSpriteRectangle(const char* contentFolder, const char* source, const char* spriteName,
-                             rapidjson::Document& fields, core::string& error)
+namespace
+{
+const PackedItem* FindAtlasItem(const char* contentFolder, const char* source, const char* spriteName,
+                                core::string& error)
 {
     const PackedSource* packed = Packed(contentFolder, InterfaceSourceKind::Atlas, source, error);
     if (packed == nullptr)
-        return false;
-    const PackedItem* found = nullptr;
+        return nullptr;
     for (const PackedItem& item : packed->items)
         if (item.name == spriteName)
-            found = &item;
+            return &item;
+    error = FormatString("%s: no sprite \"%s\"", source, spriteName);
+    return nullptr;
+}
+}
+
+bool FindAtlasSpritePicture(const char* contentFolder, const char* source, const char* spriteName,
+                            SpritePicture& picture, core::string& error)
+{
+    const PackedItem* found = FindAtlasItem(contentFolder, source, spriteName, error);
     if (found == nullptr)
-    {
-        error = FormatString("%s: no sprite \"%s\"", source, spriteName);
         return false;
-    }
+    picture = {found->image.width, found->image.height, found->image.pixels.data()};
+    return true;
+}
+
+bool AddAtlasSpriteRectangle(const char* contentFolder, const char* source, const char* spriteName,
+                             rapidjson::Document& fields, core::string& error)
+{
+    const PackedItem* found = FindAtlasItem(contentFolder, source, spriteName, error);
+    if (found == nullptr)
+        return false;
     auto& allocator = fields.GetAllocator();
     auto rectangle = [&] {
         rapidjson::Value rect(rapidjson::kObjectType);

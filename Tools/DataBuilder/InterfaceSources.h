@@ -21,6 +21,7 @@
 #include <rapidjson/document.h>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 
 class Texture2D;
 
@@ -39,6 +40,9 @@ bool FillInterfaceTexture(const char* contentFolder, InterfaceSourceKind kind, c
 // its "m_Rect" and "m_RD.textureRect" set in `fields` to where the packer put the named picture.
 bool AddAtlasSpriteRectangle(const char* contentFolder, const char* source, const char* spriteName,
                              rapidjson::Document& fields, core::string& error);
+// The named picture of the atlas as the packer read it, bottom row first (kept while the packed atlas is).
+bool FindAtlasSpritePicture(const char* contentFolder, const char* source, const char* spriteName,
+                            SpritePicture& picture, core::string& error);
 // The generated fields, as JSON members added to `fields` (whose allocator they use).
 bool AddInterfaceFields(const char* contentFolder, InterfaceSourceKind kind, const char* source,
                         rapidjson::Document& fields, core::string& error);

@@ -1,11 +1,13 @@
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <vector>
 
 #include "Runtime/2D/Common/SpriteRenderData.h"
+#include "Runtime/2D/Geometry/OutlineGenerator.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Math/Vector2.h"
@@ -289,36 +291,76 @@ bool GeneratePrimitiveMesh(const char* name, Mesh& mesh)
     return false;
 }
 
-bool GenerateSpriteMesh(const char* name, Sprite& sprite)
+namespace
+{
+// The sprite's mesh as the given positions (units around the pivot) and triangles, each turned clockwise seen from
+// +Z (counter-clockwise from -Z, as the built-in quad), and the texel mapping of positions into its rectangle.
+void FillSpriteMesh(Sprite& sprite, const std::vector<Vector3f>& positions, std::vector<uint16_t> indices)
+{
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+    {
+        const Vector3f &a = positions[indices[t]], &b = positions[indices[t + 1]], &c = positions[indices[t + 2]];
+        if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0.0f)
+            std::swap(indices[t + 1], indices[t + 2]);
+    }
+    Vector3f low = positions[0], high = positions[0];
+    for (const Vector3f& p : positions)
+    {
+        low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), 0.0f);
+        high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), 0.0f);
+    }
+    SpriteRenderData& renderData = sprite.GetRenderData();
+    SharedMeshData* data = renderData.AcquireWritableSharedMeshData();
+    data->ResizeVertices(uint32_t(positions.size()));
+    int stride = 0;
+    uint8_t* written = data->vertexData.GetChannelPointer(kShaderChannelVertex, 0, stride);
+    for (size_t i = 0; i < positions.size(); ++i)
+        std::memcpy(written + i * size_t(stride), &positions[i], sizeof(Vector3f));
+    data->ResizeIndices(uint32_t(indices.size()));
+    std::memcpy(data->indexBuffer.data(), indices.data(), indices.size() * sizeof(uint16_t));
+    data->subMeshes.resize_fill(1);
+    data->subMeshes[0].indexCount = uint32_t(indices.size());
+    data->subMeshes[0].vertexCount = uint32_t(positions.size());
+    data->subMeshes[0].localAABB = AABB((low + high) * 0.5f, (high - low) * 0.5f);
+    data->Release();
+    const Rectf& rect = sprite.GetRect();
+    const Vector2f& pivot = sprite.GetPivot();
+    const float pixelsPerUnit = sprite.GetPixelsToUnits();
+    renderData.uvTransform = Vector4f(pixelsPerUnit, rect.x + rect.width * pivot.x, pixelsPerUnit,
+                                      rect.y + rect.height * pivot.y);
+    renderData.MarkDirty();
+}
+}
+
+bool GenerateSpriteMesh(const char* name, Sprite& sprite, const SpritePicture* picture)
 {
     const float pixelsPerUnit = sprite.GetPixelsToUnits();
-    if (std::strcmp(name, "rectangle") != 0 || !(pixelsPerUnit > 0.0f))
+    if (!(pixelsPerUnit > 0.0f))
         return false;
     const Rectf& rect = sprite.GetRect();
     const Vector2f& pivot = sprite.GetPivot();
     const float left = -rect.width * pivot.x / pixelsPerUnit, bottom = -rect.height * pivot.y / pixelsPerUnit;
-    const float right = left + rect.width / pixelsPerUnit, top = bottom + rect.height / pixelsPerUnit;
-    SpriteRenderData& renderData = sprite.GetRenderData();
-    SharedMeshData* data = renderData.AcquireWritableSharedMeshData();
-    data->ResizeVertices(4);
-    const Vector3f corners[4] = {{left, bottom, 0}, {right, bottom, 0}, {right, top, 0}, {left, top, 0}};
-    int stride = 0;
-    uint8_t* positions = data->vertexData.GetChannelPointer(kShaderChannelVertex, 0, stride);
-    for (int i = 0; i < 4; ++i)
-        std::memcpy(positions + size_t(i) * size_t(stride), &corners[i], sizeof(Vector3f));
-    // Counter-clockwise seen from -Z, as the built-in quad.
-    const uint16_t indices[6] = {0, 3, 2, 0, 2, 1};
-    data->ResizeIndices(6);
-    std::memcpy(data->indexBuffer.data(), indices, sizeof(indices));
-    data->subMeshes.resize_fill(1);
-    data->subMeshes[0].indexCount = 6;
-    data->subMeshes[0].vertexCount = 4;
-    data->subMeshes[0].localAABB = AABB(Vector3f(0.5f * (left + right), 0.5f * (bottom + top), 0.0f),
-                                        Vector3f(0.5f * (right - left), 0.5f * (top - bottom), 0.0f));
-    data->Release();
-    renderData.uvTransform = Vector4f(pixelsPerUnit, rect.x + rect.width * pivot.x, pixelsPerUnit,
-                                      rect.y + rect.height * pivot.y);
-    renderData.MarkDirty();
+    if (std::strcmp(name, "rectangle") == 0)
+    {
+        const float right = left + rect.width / pixelsPerUnit, top = bottom + rect.height / pixelsPerUnit;
+        FillSpriteMesh(sprite, {{left, bottom, 0}, {right, bottom, 0}, {right, top, 0}, {left, top, 0}},
+                       {0, 3, 2, 0, 2, 1});
+        return true;
+    }
+    if (std::strcmp(name, "tight") != 0 || picture == nullptr || picture->width <= 0 || picture->height <= 0)
+        return false;
+    // The outline of the picture's pixels that are not clear, grown by one pixel, on whole pixels.
+    OutlineGenerator outline(kMemTempAlloc);
+    outline.Generate(picture->rgba, picture->width, picture->height, 0, false, 1, 0, 0.0f, 0.0f);
+    dynamic_array<Vector2f> corners(kMemTempAlloc);
+    dynamic_array<uint16_t> triangles(kMemTempAlloc);
+    outline.Tessellate(corners, triangles, true);
+    if (corners.empty() || triangles.empty())
+        return false;
+    std::vector<Vector3f> positions;
+    for (const Vector2f& corner : corners)
+        positions.emplace_back(left + corner.x / pixelsPerUnit, bottom + corner.y / pixelsPerUnit, 0.0f);
+    FillSpriteMesh(sprite, positions, std::vector<uint16_t>(triangles.begin(), triangles.end()));
     return true;
 }
 

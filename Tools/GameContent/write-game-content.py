@@ -21,13 +21,15 @@ import json
 import os
 import types
 
-from gamecontent import common, creatures, effects, features, flow, hud, menus, obstacles, pages, player, presentation, rails, sound, titleground, ui, waiting, water, world
+from gamecontent import (common, creatures, effects, features, flow, hud, menus, obstacles, pages, player, presentation, rails,
+                         silhouettes, sound, titleground, ui, waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, creatures, effects, features, flow, hud, menus, obstacles, pages, player, presentation, rails, sound, titleground, ui, waiting, water, world]
+MODULES = [common, creatures, effects, features, flow, hud, menus, obstacles, pages, player, presentation, rails, silhouettes,
+           sound, titleground, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -43,7 +45,7 @@ def write_level1(scripts):
     shared.add("PreloadData")
     art = Art(shared)
     for picture, ppu, pivot in LEVEL1_SPRITES + [s for m in MODULES for s in getattr(m, "SPRITES", [])]:
-        art.sprite(picture, ppu, pivot)
+        art.sprite(picture, ppu, pivot, picture in silhouettes.OUTLINED)
     shared.write("sharedassets1.assets.json")
 
     # The data assets come first in the scene: a script's reference names an object read before it.
@@ -101,6 +103,7 @@ def write_level1(scripts):
     effects.add_creature_effects(level)
     level.lit.write()
     presentation.add_render_settings(level)
+    silhouettes.add_silhouettes(level)
     scene.write("level1.json")
 
 

@@ -106,9 +106,9 @@ TEST_F(PlayerSilhouettePlayerTest, AVertexLandsOnTheGroundLineAndCurlsDownTheLip
         {{3, 10, 0}, 0.0f, 10.0f, {3, 10, 0}},  // on the ground line
         // 1 above: depth -0.6, curl 1 - sqrt(1 - 0.36) = 0.2, y' = 10 - 0.2 - 0.6 x 0.5
         {{3, 11, 0}, 0.0f, 10.0f, {3, 9.5f, -0.6f}},
-        {{3, 12, 0}, 0.0f, 10.0f, {3, 9.0f, -1.2f}},   // past the lip: clamped to g - lipDepth
+        {{3, 12, 0}, 0.0f, 10.0f, {3, 9.0f, -1.0f}},   // past the lip: held at its foot, (g - lipDepth, -lipDepth)
         {{3, 10, 2}, 1.0f, 10.0f, {3, 11.0f, 2.0f}},   // behind: lifted by depth x lipLift
-        {{3, 20, 0}, 0.0f, 18.0f, {3, 9.0f, -1.2f}},   // 5 or more up: height from the hit point (2)
+        {{3, 20, 0}, 0.0f, 18.0f, {3, 9.0f, -1.0f}},   // 5 or more up: height from the hit point (2)
         // 2.5 up: height lerp(2.5, 0.5, 0.5) = 1.5, depth -0.9, curl 1 - sqrt(0.19) = 0.56411
         {{3, 12.5f, 0}, 0.0f, 12.0f, {3, 10.0f - 0.56411f - 0.45f, -0.9f}},
     };

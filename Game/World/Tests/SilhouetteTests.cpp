@@ -113,7 +113,7 @@ protected:
                                                                                           ", " + spritesRef + ", " +
                                                                                           SceneDocument::Reference(shadows.components[0]) + "]")});
         scene.AddGameObject("Settings", {SceneDocument::Script("SilhouetteSettings", R"("material": )" + materialRef +
-                                                                                         R"(, "lengthFactor": 0.8, "skew": 0)")});
+                                                                                         R"(, "lengthFactor": 0.8, "skew": 0, "uv": {"x": 0.75, "y": 0.25})")});
         scene.AddGameObject("Quality", {SceneDocument::Script("QualityTier", R"("activeProfile": {
             "terrainQuality": 2, "simpleTerrain": 0, "behavioursEnabled": )" +
                                                                                  std::string(silhouettesOn ? "1" : "0") + "}")});
@@ -347,6 +347,11 @@ TEST_F(SilhouettePlayerTest, TheSpriteOutlineIsLaidOntoTheGround)
         }
     EXPECT_TRUE(foundTopRight);
     EXPECT_EQ(silhouette->meshFilter->get_sharedMesh()->get_triangles()->GetLength(), 6);
+    // Drawn flat: every vertex at the shade's coordinate of the silhouette settings.
+    orrery::ArrayOf<FenraEngine::Vector2>* uvs = silhouette->meshFilter->get_sharedMesh()->get_uv();
+    ASSERT_EQ(uvs->GetLength(), 4);
+    for (const FenraEngine::Vector2& uv : *uvs)
+        EXPECT_EQ(uv, FenraEngine::Vector2(0.75f, 0.25f));
     EXPECT_EQ(silhouette->geometryCache->get_Count(), 2) << "the preloaded sprite and the shown one";
 
     // Mirrored: the outline from x = -0.5 to 1.5 is laid out from x = -1.5 to 0.5.

@@ -186,6 +186,54 @@ TEST(PrimitiveMeshTest, ASpriteRectangleLiesAroundItsPivotInUnits)
     EXPECT_FALSE(GenerateSpriteMesh("rectangle", *sprite));
     DestroyAndFreeObject(sprite);
 }
+
+// A tight sprite mesh follows the picture's pixels that are not clear, grown
+// by a pixel: of an 8 x 4 picture whose left half is clear, it covers the
+// right half and a column beside it, turned to -Z, mapped to the same texels.
+TEST(PrimitiveMeshTest, ATightSpriteMeshCoversOnlyThePicturesPixels)
+{
+    Sprite* sprite = static_cast<Sprite*>(Object::ProduceObject(Sprite::s_ClassTypeRecord, &Sprite::s_ClassTypeRecord,
+                                                                0, kMemBaseObject, kCreateObjectDefault));
+    sprite->ResetToDefaults();
+    sprite->SetRect(Rectf(0, 0, 8, 4));
+    sprite->SetPivot(Vector2f(0.0f, 0.0f));
+    sprite->SetPixelsToUnits(4);
+    std::vector<uint8_t> pixels(8 * 4 * 4, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x)
+            pixels[size_t(y * 8 + x) * 4 + 3] = 255;
+    const SpritePicture picture{8, 4, pixels.data()};
+    EXPECT_FALSE(GenerateSpriteMesh("tight", *sprite)) << "no picture";
+    const std::vector<uint8_t> clear(pixels.size(), 0);
+    const SpritePicture empty{8, 4, clear.data()};
+    EXPECT_FALSE(GenerateSpriteMesh("tight", *sprite, &empty)) << "nothing to cover";
+    ASSERT_TRUE(GenerateSpriteMesh("tight", *sprite, &picture));
+
+    dynamic_array<Vector2f> corners(kMemTempAlloc);
+    sprite->GetVertices(corners);
+    dynamic_array<uint16_t> triangles(kMemTempAlloc);
+    sprite->GetTriangles(triangles);
+    ASSERT_GE(corners.size(), 3u);
+    ASSERT_GE(triangles.size(), 3u);
+    for (const Vector2f& corner : corners)
+    {
+        EXPECT_GE(corner.x, 0.75f) << "one pixel left of the solid half";
+        EXPECT_LE(corner.x, 2.25f);
+    }
+    float area = 0.0f;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+    {
+        const Vector2f a = corners[triangles[t]], b = corners[triangles[t + 1]], c = corners[triangles[t + 2]];
+        const float twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        EXPECT_LT(twice, 0.0f) << "clockwise seen from +Z";
+        area -= twice * 0.5f;
+    }
+    EXPECT_GE(area, 1.0f) << "at least the solid half (4 x 4 pixels)";
+    EXPECT_LT(area, 2.0f) << "less than the whole rectangle";
+    const Vector4f& mapping = sprite->GetRenderData().uvTransform;
+    EXPECT_EQ(1.0f * mapping.x + mapping.y, 4.0f) << "the solid half's left edge on its texels";
+    DestroyAndFreeObject(sprite);
+}
 }
 
 namespace
@@ -216,7 +264,8 @@ TEST(PrimitiveMeshTest, ABuiltSpriteKeepsItsGeneratedRectangle)
     EXPECT_FALSE(BuildSerializedFileFromJson("sprites.json", R"({"objects": [{"class": "Sprite", "id": 1,
         "generate": "rectangle", "fields": {"m_PixelsToUnits": 0}}]})", bytes));
     ASSERT_EQ(log.GetEntries().size(), 1u);
-    EXPECT_EQ(log.GetEntries()[0].message, "sprites.json: Sprite 1: \"generate\" names no sprite mesh generator, or the "
-                                           "sprite has no pixels per unit");
+    EXPECT_EQ(log.GetEntries()[0].message, "sprites.json: Sprite 1: \"generate\" names no sprite mesh generator, the "
+                                           "sprite has no pixels per unit, or a tight mesh has no picture of an atlas "
+                                           "to follow");
 }
 }

@@ -166,10 +166,12 @@ class Art:
         self.texture = document.add("Texture2D", {"m_Name": "GameSprites", "m_TextureSettings": {
             "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, atlas=self.SOURCE)
 
-    def sprite(self, picture, pixels_per_unit=16, pivot=(0.5, 0.5)):
+    def sprite(self, picture, pixels_per_unit=16, pivot=(0.5, 0.5), outlined=False):
+        """A sprite of the picture: its mesh the picture's rectangle, or with outlined the outline of its pixels."""
         self.sprites[picture] = self.document.add("Sprite", {
             "m_Name": picture, "m_Pivot": {"x": pivot[0], "y": pivot[1]}, "m_PixelsToUnits": pixels_per_unit,
-            "m_RD": {"texture": ref(self.texture)}}, atlas=self.SOURCE, sprite=picture, generate="rectangle")
+            "m_RD": {"texture": ref(self.texture)}}, atlas=self.SOURCE, sprite=picture,
+            generate="tight" if outlined else "rectangle")
         return self.sprites[picture]
 
 

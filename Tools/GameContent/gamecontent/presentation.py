@@ -3,6 +3,21 @@ device's quality profiles, and the cameras with their controller and the blur be
 from .document import MAIN_CAMERA_TAG, UI_LAYER, colour, linear_curve, ref, rng
 from .sound import weather_fader
 
+# Classes of Game/Presentation no scene holds, with the reason.
+NOT_PLACED = {
+    "ScreenEffectBase": "a base class: the cameras' image effects (the blur behind menus among them) derive from it, "
+                        "and no object holds it alone",
+    "DownsampledBlur": "the blur behind menus and popups is the game's own BlurEffect on the main camera; no Part names a "
+                       "camera that blurs every frame with this simpler effect",
+    "SimpleImageEffect": "a stand-alone base for one-shader image effects: no effect of the game derives from it or "
+                         "names it",
+    "MirroredCamera": "its Part names no camera of the game that is drawn mirrored, and no other code uses it",
+    "GlobalTextureGrab": "no code of the game calls Grab (its Part leaves the caller open), so no object has a source "
+                         "to hand it",
+    "GlobalTextureSetter": "no shader of the game reads a global texture it would set, and no Part names an object "
+                           "that carries it",
+}
+
 
 def flat_gradient(c):
     """A gradient of one colour (alpha included) over the whole day."""
@@ -17,19 +32,25 @@ DAY_LIGHT = ((1, 0.97, 0.9, 1), (0.75, 0.76, 0.8, 1), (0.7, 0.78, 0.9, 1))
 # The fog's density (squared exponential fog): the ground, 40 units from the camera, stays clear, the near
 # mountains fade by a quarter, the far ones by two thirds and the sky to nine tenths.
 FOG_DENSITY = 0.004
+# The silhouettes' colour: the scheme's ambient light darkened, laid over the ground at this opacity.
+SILHOUETTE_SHADE = 0.35
+SILHOUETTE_OPACITY = 0.5
 
 
 def lighting_scheme_fields(tint, light=DAY_LIGHT, fog_density=FOG_DENSITY):
     """A lerp scheme of flat colours: the tint carries the scheme's look, and the scene light's, the ambient light's
     and the fog's colours (light, ambient, fog) and the fog's density its light. The sky's top, the colour the
-    camera clears to, is the fog's colour: the sky lies beyond the backdrop, wholly in the fog."""
+    camera clears to, is the fog's colour: the sky lies beyond the backdrop, wholly in the fog; the silhouettes
+    take the ambient light's shade."""
     light_colour, ambient, fog = light
+    silhouette = tuple(c * SILHOUETTE_SHADE for c in ambient[:3]) + (SILHOUETTE_OPACITY,)
     return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": flat_gradient(fog),
             "skyBottomGradient": flat_gradient((1, 1, 1, 1)), "tintGradient": flat_gradient(tint),
             "ambientGradient": flat_gradient(ambient), "fogGradient": flat_gradient(fog),
             "fogDensityCurve": linear_curve(fog_density, fog_density), "lightGradient": flat_gradient(light_colour),
             "sunGlowGradient": flat_gradient((1, 0.9, 0.7, 0.6)), "sunHaloGradient": flat_gradient((1, 0.8, 0.5, 1)),
-            "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "nightLightColor": colour(1, 0.9, 0.5),
+            "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "silhouetteGradient": flat_gradient(silhouette),
+            "nightLightColor": colour(1, 0.9, 0.5),
             "nightStart": 80, "nightEnd": 20}
 
 
@@ -102,6 +123,11 @@ def add_weathers(scene):
     return dict(WEATHER_CYCLE, weathers=weathers)
 
 
+# The silhouettes' length follows the sun: their reference turns with the sun's pivot at this height, so that the
+# shadows are longest (0.9) while the sun is down to the camera's height and shortest (0.6) at noon.
+SILHOUETTE_REFERENCE = 900
+
+
 def add_lighting(level):
     """The lighting: the day's base scheme, the weathers, the sky's meshes, the sun, moon and horizon it places."""
     scene = level.scene
@@ -114,14 +140,15 @@ def add_lighting(level):
     def gradient_mesh(name, fields=None):
         return ref(scene.game_object(name, [("Script:VertexGradient", fields or {})])["components"][0])
 
-    def placed(name, y=0):
-        return ref(scene.game_object(name, [], position=(0, y, 0))["transform"])
+    def placed(name, y=0, parent=None):
+        return ref(scene.game_object(name, [], position=(0, y, 0), parent=parent)["transform"])
 
     sun_pivot = placed("Sun Pivot")
     level.lighting = scene.game_object("Lighting", [("Script:LightingManager", {
         "timeOfDay": 40, "baseScheme": ref(base_scheme), "sunPivot": sun_pivot,
         "sun": placed("Sun", 100), "moon": placed("Moon", 100), "moonPivot": placed("Moon Pivot"),
-        "horizon": placed("Horizon", 5), "silhouetteReference": placed("Silhouette Reference", 440),
+        "horizon": placed("Horizon", 5),
+        "silhouetteReference": placed("Silhouette Reference", SILHOUETTE_REFERENCE, sun_pivot["pathID"]),
         "skyMesh": gradient_mesh("Sky", {"overrides": [override] * 3}), "sunMesh": gradient_mesh("Sun Disc"),
         "moonMesh": gradient_mesh("Moon Disc"), "sunGlowMesh": gradient_mesh("Sun Glow", {"colors": [no_colour] * 2}),
         "sunHaloMesh": gradient_mesh("Sun Halo", {"overrides": [override] * 2}),
