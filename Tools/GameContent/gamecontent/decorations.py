@@ -19,9 +19,13 @@ TREE_SWAY = {"speed": 1.2, "scale": 1, "amplitude": 12}
 # The backdrop's row that the quality tier hides on the devices whose profile turns optional objects off.
 OPTIONAL_BACKDROP_ROW = "backdrop-mountains-far-band"
 
+_DESIGNER = ("a small component designers attach to scenery, creatures or interface elements; its Part names no "
+             "object of the game's scenes to carry it and no code calls it")
 NOT_PLACED = {
     "TerrainObject": "a base class: the reward crates derive from it and are placed instead",
     "ShaderKeywordSet": "a data asset naming a shader keyword, which no Part of the game reads",
+    **{name: _DESIGNER for name in ["ParentSway", "FlashMeshAssigner", "OcclusionFader", "PropertyBlockTint",
+                                    "GradientFlicker", "GradientFlickerEnabler"]},
 }
 
 
