@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "Classes/InputScript.h"
 #include "Game/Flow/GameModeList.h"
@@ -126,6 +127,11 @@ TEST_F(GameWorldDecorationsPlayerTest, PostsHeapDriftsOnTheGroundAndTreesSwayWit
 
     DriftSightings drifts;
     float leanInWind = 0.0f, leanInCalm = 0.0f;
+    // A tree may take the wind of the frame before (the lighting updates after it), and one the scenery shows again
+    // keeps the lean it had when hidden until its next frame: the calm counts from its second frame, for trees shown
+    // the frame before.
+    int calmFrames = 0, calmSamples = 0;
+    std::set<WindSway*> shown, shownBefore;
     for (int frame = 0; frame < 3000 && GameState() != State::kCrashed; ++frame)
     {
         RunFrame(&script);
@@ -133,10 +139,24 @@ TEST_F(GameWorldDecorationsPlayerTest, PostsHeapDriftsOnTheGroundAndTreesSwayWit
         if (drifts.driftPixels == 0 && frame % 10 == 0)
             drifts.driftPixels = CaptureADrift();
         const bool windy = LightingManager::GetStatics().windStrength > 0.0f;
+        calmFrames = windy ? 0 : calmFrames + 1;
+        shownBefore.swap(shown);
+        shown.clear();
         for (WindSway* sway : *Object::FindObjectsOfType<WindSway>())
         {
+            if (!sway->get_gameObject()->get_activeInHierarchy())
+                continue;
+            shown.insert(sway);
+            if (!shownBefore.count(sway))
+                continue;
             const float lean = DegreesBetween(sway->get_transform()->get_localRotation(), sway->baseRotation);
-            (windy ? leanInWind : leanInCalm) = std::max(windy ? leanInWind : leanInCalm, lean);
+            if (windy)
+                leanInWind = std::max(leanInWind, lean);
+            else if (calmFrames > 1)
+            {
+                leanInCalm = std::max(leanInCalm, lean);
+                ++calmSamples;
+            }
         }
     }
     EXPECT_GE(drifts.laid, 3) << "posts set on the terrain heap drifts";
@@ -144,6 +164,7 @@ TEST_F(GameWorldDecorationsPlayerTest, PostsHeapDriftsOnTheGroundAndTreesSwayWit
     EXPECT_EQ(drifts.misordered, 0) << "a drift is drawn over the terrain, behind its post";
     EXPECT_GT(drifts.driftPixels, 40) << "a drift is drawn in the palette's snow";
     EXPECT_GT(leanInWind, 1.0f) << "the trees lean in the wind";
+    EXPECT_GT(calmSamples, 0) << "the run has clear spells";
     EXPECT_LT(leanInCalm, 0.01f) << "and stand upright in the calm";
 }
 }
