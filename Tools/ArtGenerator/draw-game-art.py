@@ -207,6 +207,15 @@ def scenery():
     rock.padded(32, 32).save("scenery-rock.png")
 
 
+def decoration_palette():
+    """The colours the world's decoration meshes take, one a column (a mesh names its column by its texture
+    coordinate): the drifts heaped on the snow take the middle one, a snow a shade greyer than the ground's cap."""
+    palette = Picture(5, 1)
+    for x, colour in enumerate([(200, 214, 232), (224, 232, 246), (232, 238, 250), (240, 214, 150), (120, 180, 90)]):
+        palette.put(x, 0, colour)
+    palette.save("decoration-palette.png")
+
+
 def gap_marker():
     """The post at a chasm's edge: a striped pole under a lantern, and the lantern's glow shown at night."""
     post = Picture(16, 48)
@@ -531,6 +540,7 @@ if __name__ == "__main__":
     sunflower()
     flyer()
     scenery()
+    decoration_palette()
     terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))
     terrain("terrain-desert", (240, 214, 150), (206, 160, 96), (168, 120, 80))
     terrain("terrain-forest", (120, 180, 90), (110, 84, 60), (70, 100, 70))

@@ -21,15 +21,15 @@ import json
 import os
 import types
 
-from gamecontent import (common, creatures, effects, features, flow, hud, menus, obstacles, pages, player, presentation, rails,
-                         silhouettes, sound, titleground, ui, waiting, water, world)
+from gamecontent import (common, creatures, decorations, effects, features, flow, hud, menus, obstacles, pages, player,
+                         presentation, rails, silhouettes, sound, titleground, ui, waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, creatures, effects, features, flow, hud, menus, obstacles, pages, player, presentation, rails, silhouettes,
-           sound, titleground, ui, waiting, water, world]
+MODULES = [common, creatures, decorations, effects, features, flow, hud, menus, obstacles, pages, player, presentation, rails,
+           silhouettes, sound, titleground, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -50,7 +50,7 @@ def write_level1(scripts):
 
     # The data assets come first in the scene: a script's reference names an object read before it.
     scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets1.assets"])
-    level = types.SimpleNamespace(scene=scene, resources=scene.file_id(DEFAULT_RESOURCES))
+    level = types.SimpleNamespace(scene=scene, resources=scene.file_id(DEFAULT_RESOURCES), art=art)
     data = scene.file_id("sharedassets1.assets")
     level.sprite = lambda picture, order, tint=(1, 1, 1, 1): sprite_renderer(
         art.sprites[picture], data, level.resources, order, tint)
@@ -82,6 +82,7 @@ def write_level1(scripts):
     water.add_board_sprays(level)
     presentation.add_cameras(level)
     world.add_terrain_and_biomes(level)
+    decorations.add_decorations(level)
     presentation.add_lighting(level)
     effects.add_lightning(level)
     world.add_item_spawning(level)

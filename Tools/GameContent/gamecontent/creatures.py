@@ -97,9 +97,12 @@ def add_perches_and_birds(level):
     the ground beside it); the item group that places them, added to level.items."""
     scene = level.scene
     scene.game_object("Perch Registry", [("Script:PerchRegistry", {"perchSize": vec(2, 3, 20)})])
+    # The template is active under an inactive holder (as the bird's below), so that each copy's first enable is
+    # the pool's making it and each placement enables it again (the drift at its foot is heaped on those).
+    post_holder = scene.game_object("Perch Post Template", [], active=False)
     post = scene.game_object("Perch Post", [
         ("Script:ItemObject", {"poolSize": 4, "spawnOffset": rng(False, vec(0, 2), vec(0, 0)), "width": 1, "lead": 4}),
-        ("Script:BirdPerch", {})], active=False)
+        ("Script:BirdPerch", {})], parent=post_holder["transform"])
     scene.game_object("Picture", [level.sprite("perch-post", 2)], position=(0, -2, 0), parent=post["transform"])
     # A point on the post's top that a bird taking off from near it claims for its spray.
     scene.game_object("Anchor", [("Script:ParticleAnchor", {"claimRadius": 3})], parent=post["transform"])

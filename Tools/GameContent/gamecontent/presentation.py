@@ -144,8 +144,10 @@ def add_lighting(level):
         return ref(scene.game_object(name, [], position=(0, y, 0), parent=parent)["transform"])
 
     sun_pivot = placed("Sun Pivot")
+    # No breeze of its own: the wind blows only with the weathers that bring it (a clear sky brings none), so that
+    # under a clear sky the trees stand upright and the rails and wires hang still.
     level.lighting = scene.game_object("Lighting", [("Script:LightingManager", {
-        "timeOfDay": 40, "baseScheme": ref(base_scheme), "sunPivot": sun_pivot,
+        "timeOfDay": 40, "baseWind": 0, "baseScheme": ref(base_scheme), "sunPivot": sun_pivot,
         "sun": placed("Sun", 100), "moon": placed("Moon", 100), "moonPivot": placed("Moon Pivot"),
         "horizon": placed("Horizon", 5),
         "silhouetteReference": placed("Silhouette Reference", SILHOUETTE_REFERENCE, sun_pivot["pathID"]),

@@ -37,36 +37,26 @@ WAITING = {
                    "the power-up shows on the rider",
     "TrailPowerUp": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
                     "the power-up shows on the rider",
-    # Waits for the world's decorations, time tints, silhouettes and screen effects.
-    "FlashMeshAssigner": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "GradientFlicker": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "GradientFlickerEnabler": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "MeshPalette": "waits for the world's decorations, time tints, silhouettes and screen effects",
+    # The world's decorations, time tints, silhouettes and screen effects.
+    "MeshPalette": "waits for a bird model whose vertex colours are its palette's keys (the birds are flat pictures, "
+                   "whose palette gives only their wing line's colours)",
     "MeshSpriteSilhouette": "waits for a batch of the sprite batch registry drawing with the silhouette material, "
                             "through which its copy of a world mesh sprite (the fox's) is drawn",
     "ObjectSilhouette": "waits for world objects drawn by meshes: it copies its object's mesh, and the content's "
                         "items, rails and props are sprites",
-    "OcclusionFader": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "ParentSway": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "PropertyBlockTint": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "QualityOptionalObject": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "ShaderKeywordSet": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "SlowMotionBackdrop": "waits for a popup that shows and hides it through its kit actions",
-    "SortingOrderSetter": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "SpriteFollower": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "SpriteSilhouette": "waits for a world sprite that wants its copy drawn at its own pose (the scenery's lie on the "
-                        "ground, through the sprite mesh silhouette)",
-    "TerrainConformMesh": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "TerrainDecorationPiece": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "TerrainDecorationSpawner": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "TerrainObject": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "WindSway": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it",
+    "SpriteFollower": "waits for the rider's rig of mesh sprites that its followers turn (the rider is drawn from "
+                      "sprite parts that its animator poses)",
     "SpriteMeshSilhouette": "waits for the ground checks of the world's look, which read the lip under the scenery "
                             "where its shadows would lie",
+    "SpriteSilhouette": "waits for a world sprite that wants its copy drawn at its own pose (the scenery's lie on the "
+                        "ground, through the sprite mesh silhouette)",
+    "TerrainConformMesh": "waits for a course prop's source mesh to bend over the terrain (the content's meshes are "
+                          "the generated primitives; the drawn props are sprites)",
     "TimeTintDriver": "waits for a place in the scene before the HUD, so that it clears the windows' "
                       "registrations before the items register",
     "TimeTintItem": "waits for the time tint driver's place (see TimeTintDriver)",
     "TimeWindowTint": "waits for the time tint driver's place (see TimeTintDriver)",
     "TintColourPair": "waits for the time tint driver's place (see TimeTintDriver)",
+    "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it",
 }
