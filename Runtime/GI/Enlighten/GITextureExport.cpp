@@ -93,6 +93,9 @@ int32_t EnlightenRuntimeManager::ExportGITexture(const Hash128& guid, int kind)
                                                            : nullptr;
     if ((kind == kGITextureIrradiance || kind == kGITextureDirectionality) && source == nullptr)
         return 0;
+    // The solver's worker writes the atlases during a pass: they are read between passes only.
+    if (source != nullptr && m_UpdateManager != nullptr)
+        m_UpdateManager->Flush();
     Texture2D* result = BuildSystemTexture(width, height, kind);
     if (result == nullptr)
         return 0;
