@@ -163,11 +163,11 @@ protected:
         }
         return rectangles;
     }
-    // Of nine points across the view just under the ground, those in the picture (a steep slope leaves it) and not
-    // under a readout, and those of them drawn in the ground's colours, lit; of those whose lip a little deeper is in the
-    // picture too, those whose pale cap stands out from it (whatever the lighting's tint: a face drawn in one colour
-    // has none).
-    static GroundFigures GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view)
+    // Of nine points across the view just under the ground, those in the picture (a steep slope leaves it), not
+    // under a readout and not where the rider's shadow lies on the lip below it, and those of them drawn in the
+    // ground's colours, lit; of those whose lip a little deeper is in the picture too, those whose pale cap stands out
+    // from it (whatever the lighting's tint: a face drawn in one colour has none).
+    static GroundFigures GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view, float riderX)
     {
         static const std::set<Colour> ground = SnowGroundColours();
         GroundFigures figures;
@@ -179,7 +179,7 @@ protected:
         {
             const float x = view->ViewportToWorldPoint(FenraEngine::Vector3(i / 10.0f, 0.5f, depth)).x;
             // Water over the ground (a stream, a pool, a spring's falling column) is not the ground's colour.
-            if (SurfaceRegistry::AnyAreaAt(x) || UnderAWaterLine(x))
+            if (SurfaceRegistry::AnyAreaAt(x) || UnderAWaterLine(x) || std::abs(x - riderX) < 2.0f)
                 continue;
             const float top = TerrainManager::GetHeightAt(x);
             const FenraEngine::Vector3 onScreen = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 0.5f, 0.0f));
@@ -244,7 +244,7 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
         TemporaryFolder frames;
         ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), picture));
         const int frame = m_Game.FrameCount();
-        captures.push_back({frame, MountainPixels(picture, view), GroundSamples(picture, view)});
+        captures.push_back({frame, MountainPixels(picture, view), GroundSamples(picture, view, rider.x)});
         for (SceneryPiece* piece : *FenraEngine::Object::FindObjectsOfType<SceneryPiece>())
         {
             // A piece reaches beyond its picture: it is shown (and set on the ground) before the picture is seen.
