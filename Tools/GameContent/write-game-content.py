@@ -21,14 +21,14 @@ import json
 import os
 import types
 
-from gamecontent import (common, creatures, decorations, effects, features, flow, hud, menus, obstacles, pages, player,
-                         presentation, rails, silhouettes, sound, titleground, ui, waiting, water, world)
+from gamecontent import (common, creatures, decorations, effects, features, flow, hud, menus, pages, player, presentation,
+                         rails, silhouettes, sound, titleground, ui, waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, creatures, decorations, effects, features, flow, hud, menus, obstacles, pages, player, presentation, rails,
+MODULES = [common, creatures, decorations, effects, features, flow, hud, menus, pages, player, presentation, rails,
            silhouettes, sound, titleground, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
@@ -63,7 +63,6 @@ def write_level1(scripts):
     world.add_items(level)
     features.add_features(level)
     rails.add_bobbing_rails(level)
-    obstacles.add_boulders(level)
     creatures.add_creatures(level)
     titleground.add_title_ground(level)
     water.add_water(level)

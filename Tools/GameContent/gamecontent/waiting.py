@@ -29,6 +29,9 @@ WAITING = {
     "TrailingLine": HAND_PLACED,
     "ValueTrigger": "waits for a menu object whose two messages it answers",
     # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
+    "EffectGroup": "waits for the boulders among the item zones' obstacles, taken out again as they crowded the "
+                   "breakable rails and whirlwinds out of the zones the features' suites ride",
+    "MeshAnimator": "waits for the boulders among the item zones' obstacles (see EffectGroup), whose dent it plays",
     "CreatureAnimator": "waits for the moving world objects (among the terrain features) that set the time it poses its "
                         "animator at",
     "SeededEffect": "waits for the world places and screen transitions that show it, with its animated children",
