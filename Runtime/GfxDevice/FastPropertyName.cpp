@@ -7,7 +7,6 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Core/Containers/StringHashMap.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -17,8 +16,7 @@
 
 namespace
 {
-constexpr const char kUninitializedName[] = "<noninit>";
-constexpr size_t kUninitializedNameLength = sizeof(kUninitializedName) - 1;
+constexpr const char* kUninitializedName = "<noninit>";
 constexpr int kMaxPendingNames = 500;
 
 struct PropertyNameLess
@@ -31,8 +29,6 @@ using NameToID = std::map<const char*, int, PropertyNameLess, stl_allocator<std:
 struct PropertyNameRegistry
 {
     NameToID ids;
-    // The same entries by hash, for the lookups; the ordered map gives the name order.
-    StringHashMap<int> idsByHash{kMemShader};
     dynamic_array<const char*> names{kMemDynamicArray};
     int nextID = 0;
     SharedSpinLock lock;
@@ -63,22 +59,23 @@ int FindBuiltinID(const char* name)
 
 int RegisterName(PropertyNameRegistry& registry, const char* name)
 {
-    const size_t length = std::strlen(name);
-    if (length == kUninitializedNameLength && std::memcmp(name, kUninitializedName, length) == 0)
+    if (std::strcmp(name, kUninitializedName) == 0)
         return FastPropertyName::kNotInitialized;
     {
         SharedSpinLock::ReadScope readLock(registry.lock);
-        if (const int* found = registry.idsByHash.find(name, length))
-            return *found;
+        auto found = registry.ids.find(name);
+        if (found != registry.ids.end())
+            return found->second;
     }
     int builtinID = FindBuiltinID(name);
     char* copy = CopyRegistryName(name);
 
     SharedSpinLock::WriteScope writeLock(registry.lock);
-    if (const int* found = registry.idsByHash.find(name, length))
+    auto found = registry.ids.find(name);
+    if (found != registry.ids.end())
     {
         FreeRegistryName(copy);
-        return *found;
+        return found->second;
     }
     int id = builtinID;
     if (id == FastPropertyName::kNotInitialized)
@@ -87,7 +84,6 @@ int RegisterName(PropertyNameRegistry& registry, const char* name)
         registry.names.push_back(copy);
     }
     registry.ids.emplace(copy, id);
-    registry.idsByHash.insert(core::string(copy, length, kMemShader), id);
     return id;
 }
 
