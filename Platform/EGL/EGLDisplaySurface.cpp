@@ -312,7 +312,8 @@ bool EveryPixelOpaque(const uint8_t* rgba, size_t pixels)
 // Only plain values live in this frame, as the error jump requires.
 bool EncodeRGBAToPNG(std::FILE* file, const uint8_t* rgba, int width, int height, PNGErrorMessage& error)
 {
-    const bool opaque = EveryPixelOpaque(rgba, size_t(width) * size_t(height));
+    // Volatile: read again after the error jump.
+    const volatile bool opaque = EveryPixelOpaque(rgba, size_t(width) * size_t(height));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, &KeepPNGError, &IgnorePNGWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr)
