@@ -69,8 +69,12 @@ void IndexPool::Grow()
     size_t newWordCount = BitSetWordCount(newCapacity);
     if (newWordCount != oldWordCount)
     {
+        // The new words hold no index yet: clear, so that whole-word passes (ClearAll's count) see no stray bits.
         for (BitColumnRecord& column : m_BitColumns)
+        {
             *column.words = static_cast<uint32_t*>(ResizeColumnStorage(*column.words, newWordCount * sizeof(uint32_t)));
+            std::memset(*column.words + oldWordCount, 0, (newWordCount - oldWordCount) * sizeof(uint32_t));
+        }
     }
     for (DataColumnRecord& column : m_DataColumns)
         *column.data = ResizeColumnStorage(*column.data, static_cast<size_t>(newCapacity) * column.elementSize);

@@ -75,6 +75,27 @@ TEST(IndexPool, CountedColumnCountsSetBits)
     EXPECT_EQ(visible.GetSetCount(), 38);
 }
 
+// The words a growth adds start clear whatever the heap hands back: a block of set bits released just before is
+// the likeliest one to come back as the column's storage.
+TEST(IndexPool, GrownWordsHoldNoStrayBitsForTheCountsWholeWordPasses)
+{
+    for (int32_t words : {1, 2, 4})
+    {
+        IndexPool pool;
+        IndexPoolCountedBitColumn pending(pool, false);
+        void* stale = FENRA_MALLOC(kMemDefault, 4 * sizeof(uint32_t));
+        FillWordsWithOnes(static_cast<uint32_t*>(stale), 4);
+        FENRA_FREE(kMemDefault, stale);
+        for (int32_t i = 0; i < words * 32 - 31; ++i)
+            pool.Allocate();
+        pending.Set(0, true);
+        pending.ClearAll();
+        EXPECT_EQ(pending.GetSetCount(), 0) << words << " words";
+        pending.Set(0, true);
+        EXPECT_EQ(pending.GetSetCount(), 1) << words << " words";
+    }
+}
+
 TEST(IndexPool, DataColumnWritesItsAllocateAndReleaseValues)
 {
     IndexPool pool;
