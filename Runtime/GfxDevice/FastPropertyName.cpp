@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/StringHashMap.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -16,7 +17,8 @@
 
 namespace
 {
-constexpr const char* kUninitializedName = "<noninit>";
+constexpr const char kUninitializedName[] = "<noninit>";
+constexpr size_t kUninitializedNameLength = sizeof(kUninitializedName) - 1;
 constexpr int kMaxPendingNames = 500;
 
 struct PropertyNameLess
@@ -29,6 +31,8 @@ using NameToID = std::map<const char*, int, PropertyNameLess, stl_allocator<std:
 struct PropertyNameRegistry
 {
     NameToID ids;
+    // The same entries by hash, for the lookups; the ordered map gives the name order.
+    StringHashMap<int> idsByHash{kMemShader};
     dynamic_array<const char*> names{kMemDynamicArray};
     int nextID = 0;
     SharedSpinLock lock;
@@ -59,23 +63,22 @@ int FindBuiltinID(const char* name)
 
 int RegisterName(PropertyNameRegistry& registry, const char* name)
 {
-    if (std::strcmp(name, kUninitializedName) == 0)
+    const size_t length = std::strlen(name);
+    if (length == kUninitializedNameLength && std::memcmp(name, kUninitializedName, length) == 0)
         return FastPropertyName::kNotInitialized;
     {
         SharedSpinLock::ReadScope readLock(registry.lock);
-        auto found = registry.ids.find(name);
-        if (found != registry.ids.end())
-            return found->second;
+        if (const int* found = registry.idsByHash.find(name, length))
+            return *found;
     }
     int builtinID = FindBuiltinID(name);
     char* copy = CopyRegistryName(name);
 
     SharedSpinLock::WriteScope writeLock(registry.lock);
-    auto found = registry.ids.find(name);
-    if (found != registry.ids.end())
+    if (const int* found = registry.idsByHash.find(name, length))
     {
         FreeRegistryName(copy);
-        return found->second;
+        return *found;
     }
     int id = builtinID;
     if (id == FastPropertyName::kNotInitialized)
@@ -84,6 +87,7 @@ int RegisterName(PropertyNameRegistry& registry, const char* name)
         registry.names.push_back(copy);
     }
     registry.ids.emplace(copy, id);
+    registry.idsByHash.insert(core::string(copy, length, kMemShader), id);
     return id;
 }
 

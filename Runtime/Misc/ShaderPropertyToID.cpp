@@ -2,12 +2,25 @@
 
 #include "Runtime/Misc/EngineGraphicsCalls.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Utilities/UnicodeConversion.h"
+
+namespace
+{
+// Property names are short: they are converted on the stack up to this many characters.
+constexpr int32_t kStackNameLength = 64;
+}
 
 int ShaderPropertyToID(ScriptingStringPtr name)
 {
     const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
     if (name == nullptr || graphics.propertyNameToID == nullptr)
         return -1;
-    const core::string text = ScriptingStringToCoreString(name);
-    return graphics.propertyNameToID(text.c_str());
+    const int32_t length = ScriptingStringGetLength(name);
+    if (length > kStackNameLength)
+        return graphics.propertyNameToID(ScriptingStringToCoreString(name).c_str());
+    char text[kStackNameLength * 4 + 1];
+    int32_t byteCount = 0;
+    ConvertUTF16toUTF8(reinterpret_cast<const uint16_t*>(ScriptingStringGetChars(name)), length, text, byteCount);
+    text[byteCount] = '\0';
+    return graphics.propertyNameToID(text);
 }

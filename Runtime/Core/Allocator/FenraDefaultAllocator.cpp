@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/SizeHeader.h"
+#include "Runtime/Core/Allocator/ThreadCacheSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 // A released block waiting in a thread cache: its header holds this value
@@ -16,32 +17,15 @@ namespace
 constexpr uint64_t kCachedBlockHeader = ~uint64_t(0);
 constexpr size_t kSizeClassBytes = 16;
 constexpr int kSizeClassCount = FenraDefaultAllocator::kMaxCachedSize / kSizeClassBytes + 1;
-// Bytes a thread keeps per size class at most.
-constexpr int kBinBudgetBytes = 8 * 1024;
-constexpr int kMaxBlocksPerBin = 64;
 
 size_t SizeClassOf(size_t size)
 {
     return size == 0 ? 1 : (size + kSizeClassBytes - 1) / kSizeClassBytes;
 }
 
-struct BinLimits
-{
-    int32_t blocks[kSizeClassCount];
-    constexpr BinLimits() : blocks()
-    {
-        for (int sizeClass = 1; sizeClass < kSizeClassCount; ++sizeClass)
-        {
-            int limit = kBinBudgetBytes / (sizeClass * static_cast<int>(kSizeClassBytes));
-            blocks[sizeClass] = limit < 4 ? 4 : limit > kMaxBlocksPerBin ? kMaxBlocksPerBin : limit;
-        }
-    }
-};
-constexpr BinLimits kBinLimits;
-
 int BinLimit(size_t sizeClass)
 {
-    return kBinLimits.blocks[sizeClass];
+    return thread_cache_slots::BinLimit(sizeClass * kSizeClassBytes);
 }
 
 // Every block is taken with room for any size of its class at alignment 16,
@@ -71,37 +55,6 @@ void ReportIfRegionsGrew(int before, int after)
     if (after > before)
         ErrorString("Using memoryadresses from more that 16GB of memory");
 }
-
-void AddRelaxed(std::atomic<int64_t>& counter, int64_t delta)
-{
-    // Written by its own thread only; other threads just read it.
-    counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
-}
-
-struct CacheEntry
-{
-    uint32_t allocatorIdentifier;
-    FenraDefaultAllocator::ThreadCache* cache;
-};
-
-// Each thread's caches, one entry per allocator slot. An entry whose
-// identifier is not its allocator's belongs to a destroyed allocator.
-constexpr int kCacheSlotCount = 16;
-thread_local constinit CacheEntry t_Caches[kCacheSlotCount] = {};
-std::atomic<uint32_t> s_TakenCacheSlots{0};
-
-int TakeCacheSlot()
-{
-    uint32_t taken = s_TakenCacheSlots.load(std::memory_order_relaxed);
-    for (;;)
-    {
-        if (taken == (uint32_t(1) << kCacheSlotCount) - 1)
-            return -1;
-        int slot = __builtin_ctz(~taken);
-        if (s_TakenCacheSlots.compare_exchange_weak(taken, taken | (uint32_t(1) << slot), std::memory_order_acq_rel))
-            return slot;
-    }
-}
 }
 
 struct FenraDefaultAllocator::ThreadCache
@@ -115,16 +68,13 @@ struct FenraDefaultAllocator::ThreadCache
     ThreadCache* next;
     // The index leaf of the last block this thread released.
     const PointerIndex::Leaf* leafHint;
-    // Bytes and blocks this thread took minus those it released.
-    std::atomic<int64_t> bytes;
-    std::atomic<int64_t> allocations;
+    ThreadCounts counts;
     Bin bins[kSizeClassCount];
 };
 
 FenraDefaultAllocator::FenraDefaultAllocator(const char* name)
     : BaseAllocator(name)
     , m_Index(m_BookkeepingBytes)
-    , m_CacheSlot(TakeCacheSlot())
 {
 }
 
@@ -132,41 +82,17 @@ FenraDefaultAllocator::~FenraDefaultAllocator()
 {
     {
         Mutex::AutoLock lock(m_Mutex);
-        while (m_Caches != nullptr)
+        while (ThreadCache* cache = m_Caches.DetachAny())
         {
-            ThreadCache* cache = m_Caches;
-            m_Caches = cache->next;
             ReturnCachedBlocks(*cache);
             free(cache);
         }
     }
-    if (m_CacheSlot >= 0)
-        s_TakenCacheSlots.fetch_and(~(uint32_t(1) << m_CacheSlot), std::memory_order_acq_rel);
 }
 
 [[gnu::always_inline]] inline FenraDefaultAllocator::ThreadCache* FenraDefaultAllocator::CacheOfCallingThread()
 {
-    if (m_CacheSlot < 0)
-        return nullptr;
-    CacheEntry& entry = t_Caches[m_CacheSlot];
-    if (entry.allocatorIdentifier == m_AllocatorIdentifier)
-        return entry.cache;
-    return CreateCacheOfCallingThread();
-}
-
-FenraDefaultAllocator::ThreadCache* FenraDefaultAllocator::CreateCacheOfCallingThread()
-{
-    ThreadCache* cache = static_cast<ThreadCache*>(calloc(1, sizeof(ThreadCache)));
-    if (cache == nullptr)
-        return nullptr;
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        cache->next = m_Caches;
-        m_Caches = cache;
-        m_BookkeepingBytes += sizeof(ThreadCache);
-    }
-    t_Caches[m_CacheSlot] = CacheEntry{m_AllocatorIdentifier, cache};
-    return cache;
+    return m_Caches.OfCallingThread(m_AllocatorIdentifier, m_Mutex, m_BookkeepingBytes);
 }
 
 void FenraDefaultAllocator::CountShared(int64_t bytes, int64_t allocations)
@@ -201,8 +127,7 @@ void* FenraDefaultAllocator::AllocateFromSystem(size_t size, size_t align, Threa
     }
     if (cache != nullptr)
     {
-        AddRelaxed(cache->bytes, static_cast<int64_t>(size));
-        AddRelaxed(cache->allocations, 1);
+        cache->counts.Add(static_cast<int64_t>(size), 1);
     }
     return ptr;
 }
@@ -218,8 +143,7 @@ void* FenraDefaultAllocator::AllocateFromSystem(size_t size, size_t align, Threa
     // Laid out for alignment 16 already: padding and its length stay as they
     // are, only the header changes.
     SizeHeader::HeaderOf(block) = (static_cast<uint64_t>(size) << 1) | 1;
-    AddRelaxed(cache.bytes, static_cast<int64_t>(size));
-    AddRelaxed(cache.allocations, 1);
+    cache.counts.Add(static_cast<int64_t>(size), 1);
     return block;
 }
 
@@ -257,8 +181,7 @@ bool FenraDefaultAllocator::TryDeallocate(void* ptr)
             block[0] = bin.head;
             bin.head = block;
             ++bin.count;
-            AddRelaxed(cache->bytes, -static_cast<int64_t>(size));
-            AddRelaxed(cache->allocations, -1);
+            cache->counts.Add(-static_cast<int64_t>(size), -1);
             return true;
         }
     }
@@ -277,8 +200,7 @@ bool FenraDefaultAllocator::ReleaseToSystem(void* ptr, size_t size, ThreadCache*
     }
     if (cache != nullptr)
     {
-        AddRelaxed(cache->bytes, -static_cast<int64_t>(size));
-        AddRelaxed(cache->allocations, -1);
+        cache->counts.Add(-static_cast<int64_t>(size), -1);
     }
     free(raw);
     return true;
@@ -301,26 +223,13 @@ void FenraDefaultAllocator::ReturnCachedBlocks(ThreadCache& cache)
 
 void FenraDefaultAllocator::ThreadCleanup()
 {
-    if (m_CacheSlot < 0)
+    Mutex::AutoLock lock(m_Mutex);
+    ThreadCache* cache = m_Caches.DetachCallingThread(m_AllocatorIdentifier);
+    if (cache == nullptr)
         return;
-    CacheEntry& entry = t_Caches[m_CacheSlot];
-    if (entry.allocatorIdentifier != m_AllocatorIdentifier)
-        return;
-    ThreadCache* cache = entry.cache;
-    entry = CacheEntry{0, nullptr};
-    {
-        Mutex::AutoLock lock(m_Mutex);
-        for (ThreadCache** link = &m_Caches; *link != nullptr; link = &(*link)->next)
-        {
-            if (*link == cache)
-            {
-                *link = cache->next;
-                break;
-            }
-        }
-        ReturnCachedBlocks(*cache);
-        CountShared(cache->bytes.load(std::memory_order_relaxed), cache->allocations.load(std::memory_order_relaxed));
-    }
+    ReturnCachedBlocks(*cache);
+    const CountTotals counted = cache->counts.Read();
+    CountShared(counted.bytes, counted.allocations);
     free(cache);
 }
 
@@ -344,7 +253,7 @@ void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
         if (size <= SizeClassOf(oldSize) * kSizeClassBytes && raw + kSystemHeapAlignment == ptr)
         {
             SizeHeader::HeaderOf(ptr) = (static_cast<uint64_t>(size) << 1) | 1;
-            AddRelaxed(cache->bytes, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
+            cache->counts.Add(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
             return ptr;
         }
         return MoveToNewBlock(ptr, oldSize, size, align);
@@ -380,7 +289,7 @@ void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
             CountShared(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
     }
     if (cache != nullptr)
-        AddRelaxed(cache->bytes, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
+        cache->counts.Add(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
     return moved;
 }
 
@@ -394,16 +303,10 @@ size_t FenraDefaultAllocator::GetPtrSize(const void* ptr)
     return SizeHeader::SizeOf(ptr);
 }
 
-FenraDefaultAllocator::Totals FenraDefaultAllocator::SumTotals() const
+CountTotals FenraDefaultAllocator::SumTotals() const
 {
     Mutex::AutoLock lock(m_Mutex);
-    Totals totals{static_cast<int64_t>(m_AllocatedBytes), m_NumAllocations};
-    for (const ThreadCache* cache = m_Caches; cache != nullptr; cache = cache->next)
-    {
-        totals.bytes += cache->bytes.load(std::memory_order_relaxed);
-        totals.allocations += cache->allocations.load(std::memory_order_relaxed);
-    }
-    return totals;
+    return m_Caches.SumCounts({static_cast<int64_t>(m_AllocatedBytes), m_NumAllocations});
 }
 
 size_t FenraDefaultAllocator::GetAllocatedMemorySize() const
@@ -418,13 +321,13 @@ int FenraDefaultAllocator::GetNumberOfAllocations() const
 
 size_t FenraDefaultAllocator::GetReservedMemorySize() const
 {
-    Totals totals = SumTotals();
+    CountTotals totals = SumTotals();
     return static_cast<size_t>(totals.bytes + totals.allocations * static_cast<int64_t>(kBlockOverhead));
 }
 
 size_t FenraDefaultAllocator::GetBookkeepingMemorySize() const
 {
-    Totals totals = SumTotals();
+    CountTotals totals = SumTotals();
     Mutex::AutoLock lock(m_Mutex);
     return static_cast<size_t>(totals.allocations * static_cast<int64_t>(kBlockOverhead)) + m_BookkeepingBytes;
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/PointerIndex.h"
+#include "Runtime/Core/Allocator/ThreadCacheSlots.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 // The general heap: system blocks with a size header, every live block
@@ -46,14 +47,7 @@ public:
     struct ThreadCache;
 
 private:
-    struct Totals
-    {
-        int64_t bytes;
-        int64_t allocations;
-    };
-
     ThreadCache* CacheOfCallingThread();
-    ThreadCache* CreateCacheOfCallingThread();
     void* AllocateFromSystem(size_t size, size_t align, ThreadCache* cache);
     void* TakeFromCache(ThreadCache& cache, size_t size);
     bool ReleaseToSystem(void* ptr, size_t size, ThreadCache* cache);
@@ -61,12 +55,9 @@ private:
     // Inserts a block start into the index (under the mutex).
     bool Record(void* ptr);
     void CountShared(int64_t bytes, int64_t allocations);
-    Totals SumTotals() const;
+    CountTotals SumTotals() const;
 
     mutable Mutex m_Mutex;
     PointerIndex m_Index;
-    // This allocator's entry in every thread's table of caches; -1 when all are taken.
-    int m_CacheSlot;
-    // Every thread cache made for this allocator (guarded by m_Mutex).
-    ThreadCache* m_Caches = nullptr;
+    ThreadCacheList<ThreadCache> m_Caches;
 };

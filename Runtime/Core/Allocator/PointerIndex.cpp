@@ -291,11 +291,9 @@ bool PointerIndex::Insert(const void* ptr)
     if (newSecond)
         root->children[path.root].store(second, std::memory_order_release);
 
-    std::atomic<uint32_t>& word = leaf->words[path.word];
-    uint32_t bits = word.load(std::memory_order_relaxed);
-    if ((bits & path.mask) == 0)
+    // Unmark and Mark change other bits of the word without the lock.
+    if ((leaf->words[path.word].fetch_or(path.mask, std::memory_order_acq_rel) & path.mask) == 0)
     {
-        word.store(bits | path.mask, std::memory_order_release);
         ++leaf->count;
         ++third->count;
         ++second->count;
@@ -306,6 +304,16 @@ bool PointerIndex::Insert(const void* ptr)
 
 bool PointerIndex::Remove(const void* ptr)
 {
+    return Forget(ptr, false);
+}
+
+void PointerIndex::RemoveUnmarked(const void* ptr)
+{
+    Forget(ptr, true);
+}
+
+bool PointerIndex::Forget(const void* ptr, bool unmarked)
+{
     // One walk down, with the checks of FindLeaf (the writers' lock keeps the nodes still).
     if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & 15) != 0)
         return false;
@@ -315,12 +323,11 @@ bool PointerIndex::Remove(const void* ptr)
     SecondLevel* second = root != nullptr ? root->children[path.root].load(std::memory_order_relaxed) : nullptr;
     ThirdLevel* third = second != nullptr ? second->children[path.second].load(std::memory_order_relaxed) : nullptr;
     Leaf* leaf = third != nullptr ? third->children[path.third].load(std::memory_order_relaxed) : nullptr;
-    if (leaf == nullptr || (leaf->words[path.word].load(std::memory_order_relaxed) & path.mask) == 0 ||
-        leaf->key.load(std::memory_order_relaxed) != path.leafKey)
+    if (leaf == nullptr || leaf->key.load(std::memory_order_relaxed) != path.leafKey)
+        return false;
+    if (!unmarked && (leaf->words[path.word].fetch_and(~path.mask, std::memory_order_acq_rel) & path.mask) == 0)
         return false;
 
-    std::atomic<uint32_t>& word = leaf->words[path.word];
-    word.store(word.load(std::memory_order_relaxed) & ~path.mask, std::memory_order_release);
     if (--leaf->count == 0)
     {
         third->children[path.third].store(nullptr, std::memory_order_release);
@@ -341,7 +348,7 @@ bool PointerIndex::Remove(const void* ptr)
     return true;
 }
 
-const PointerIndex::Leaf* PointerIndex::FindLeaf(const void* ptr) const
+const PointerIndex::Leaf* PointerIndex::FindRangeLeaf(const void* ptr) const
 {
     if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & 15) != 0)
         return nullptr;
@@ -358,8 +365,16 @@ const PointerIndex::Leaf* PointerIndex::FindLeaf(const void* ptr) const
     const ThirdLevel* third = second->children[path.second].load(std::memory_order_acquire);
     if (third == nullptr)
         return nullptr;
-    const Leaf* leaf = third->children[path.third].load(std::memory_order_acquire);
-    if (leaf == nullptr || (leaf->words[path.word].load(std::memory_order_acquire) & path.mask) == 0)
+    return third->children[path.third].load(std::memory_order_acquire);
+}
+
+const PointerIndex::Leaf* PointerIndex::FindLeaf(const void* ptr) const
+{
+    const Leaf* leaf = FindRangeLeaf(ptr);
+    if (leaf == nullptr)
+        return nullptr;
+    IndexPath path = PathOf(ptr);
+    if ((leaf->words[path.word].load(std::memory_order_acquire) & path.mask) == 0)
         return nullptr;
     return leaf->key.load(std::memory_order_acquire) == path.leafKey ? leaf : nullptr;
 }
@@ -370,4 +385,31 @@ bool PointerIndex::ContainsWithoutHint(const void* ptr, const Leaf*& hint) const
     if (leaf != nullptr)
         hint = leaf;
     return leaf != nullptr;
+}
+
+bool PointerIndex::Unmark(const void* ptr, const Leaf*& leaf)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    const uint64_t key = static_cast<uint64_t>(address) >> 13;
+    const unsigned word = static_cast<unsigned>((address >> 9) & 15);
+    const uint32_t mask = 1u << ((address >> 4) & 31);
+    // The key is read again after the bit: a leaf reused for another range
+    // meanwhile is not written to.
+    const Leaf* found = leaf;
+    if (found == nullptr || (address & 15) != 0 || found->key.load(std::memory_order_acquire) != key ||
+        (found->words[word].load(std::memory_order_acquire) & mask) == 0 || found->key.load(std::memory_order_acquire) != key)
+        found = FindLeaf(ptr);
+    if (found == nullptr)
+        return false;
+    // While its bit is set the block stays counted, so the leaf stays too.
+    if ((const_cast<Leaf*>(found)->words[word].fetch_and(~mask, std::memory_order_acq_rel) & mask) == 0)
+        return false;
+    leaf = found;
+    return true;
+}
+
+void PointerIndex::Mark(const void* ptr, const Leaf* leaf)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    const_cast<Leaf*>(leaf)->words[(address >> 9) & 15].fetch_or(1u << ((address >> 4) & 31), std::memory_order_acq_rel);
 }

@@ -8,8 +8,9 @@
 // 16-byte-aligned address that starts a block, in a four-level tree per 4 GB
 // region of the address space.
 //
-// Insert and Remove must be serialised by the owning allocator; Contains may
-// run on any thread at the same time, without a lock. For that, nodes are
+// Insert, Remove and RemoveUnmarked must be serialised by the owning
+// allocator; Contains, Unmark and Mark may run on any thread at the same
+// time, without a lock. For that, nodes are
 // never handed back to the system while the index lives: a node whose count
 // falls to 0 is unlinked, its bytes leave the bookkeeping counter, and it
 // waits on a free list for reuse. A reader that still walks through it reads
@@ -37,6 +38,18 @@ public:
     // to the leaf that answered. Leaves are never freed while the index
     // lives, so a stale hint is safe: its key no longer matches.
     bool Contains(const void* ptr, const Leaf*& hint) const;
+    // For a block that a thread cache keeps after its release: clears its bit,
+    // so that it answers as not recorded, but keeps it counted, so that its
+    // nodes stay. False when the bit was not set (the block is not live here).
+    // leaf: a hint in (may be null or stale), the block's leaf out.
+    bool Unmark(const void* ptr, const Leaf*& leaf);
+    // Sets again the bit that Unmark cleared, in the leaf it gave.
+    static void Mark(const void* ptr, const Leaf* leaf);
+    // Forgets a block whose bit Unmark cleared.
+    void RemoveUnmarked(const void* ptr);
+    // The leaf covering ptr's 8 KB, whether or not ptr's bit is set; null when
+    // no recorded block lies there.
+    const Leaf* FindRangeLeaf(const void* ptr) const;
     // Regions in use beyond the fixed table.
     int GetExtraRegionCount() const { return m_ExtraRegionCount; }
 
@@ -60,6 +73,9 @@ private:
     // The leaf holding ptr's bit when that bit is set, else null.
     const Leaf* FindLeaf(const void* ptr) const;
     bool ContainsWithoutHint(const void* ptr, const Leaf*& hint) const;
+    // Remove, or with unmarked RemoveUnmarked: clears the bit unless Unmark
+    // did, then drops the block from the counts.
+    bool Forget(const void* ptr, bool unmarked);
     Region* FindRegion(uint32_t upperBits) const;
     Region* TakeRegion(uint32_t upperBits);
     void ReleaseRegion(Region* region);

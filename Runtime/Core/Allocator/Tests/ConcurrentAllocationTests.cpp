@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/FenraDefaultAllocator.h"
+#include "Runtime/Core/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 
@@ -88,11 +89,30 @@ void RunOnEightThreads(Body body)
     for (std::thread& thread : threads)
         thread.join();
 }
+
+// The size a block answers with: what was asked for, or the system's usable size.
+bool AnswersItsSize(FenraDefaultAllocator& heap, const void* ptr, size_t size)
+{
+    return heap.GetPtrSize(ptr) == size;
 }
 
-TEST(ConcurrentAllocation, EightThreadsGetExactOwnershipAnswersFromTheDefaultHeap)
+bool AnswersItsSize(IphoneNewLabelAllocator& heap, const void* ptr, size_t size)
 {
-    FenraDefaultAllocator heap("hammered");
+    return heap.GetPtrSize(ptr) >= size;
+}
+
+// The two heaps whose threads cache released blocks.
+template<typename Heap>
+class ConcurrentHeap : public ::testing::Test
+{
+};
+using CachingHeaps = ::testing::Types<FenraDefaultAllocator, IphoneNewLabelAllocator>;
+TYPED_TEST_SUITE(ConcurrentHeap, CachingHeaps);
+}
+
+TYPED_TEST(ConcurrentHeap, EightThreadsGetExactOwnershipAnswers)
+{
+    TypeParam heap("hammered");
     FenraDefaultAllocator other("other");
     Mailbox mailbox;
     std::atomic<int> wrongAnswers{0};
@@ -120,7 +140,7 @@ TEST(ConcurrentAllocation, EightThreadsGetExactOwnershipAnswersFromTheDefaultHea
                 Fill(*block);
                 // Every answer about a block this thread holds is exact.
                 bool exact = IsAligned(block->ptr, align) && heap.Contains(block->ptr) && !heap.Contains(block->ptr + 16) &&
-                             !other.Contains(block->ptr) && !other.TryDeallocate(block->ptr) && heap.GetPtrSize(block->ptr) == size;
+                             !other.Contains(block->ptr) && !other.TryDeallocate(block->ptr) && AnswersItsSize(heap, block->ptr, size);
                 if (!exact)
                     wrongAnswers.fetch_add(1);
                 live.push_back(block);
@@ -141,7 +161,7 @@ TEST(ConcurrentAllocation, EightThreadsGetExactOwnershipAnswersFromTheDefaultHea
                 release(posted);
             if (round % 500 == 0)
                 for (Block* block : live)
-                    if (!heap.Contains(block->ptr) || heap.GetPtrSize(block->ptr) != block->size || !Intact(*block))
+                    if (!heap.Contains(block->ptr) || !AnswersItsSize(heap, block->ptr, block->size) || !Intact(*block))
                         wrongAnswers.fetch_add(1);
         }
         for (Block* block : live)

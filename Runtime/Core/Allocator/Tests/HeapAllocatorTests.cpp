@@ -146,6 +146,54 @@ TEST(IphoneNewLabelAllocator, NeverReleasesForeignPointers)
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
 }
 
+TEST(IphoneNewLabelAllocator, AReleasedBlockKeptForReuseIsNotOwnedAndTheTotalsStayExact)
+{
+    IphoneNewLabelAllocator allocator("test");
+    void* block = allocator.Allocate(40, 16);
+    const size_t usable = allocator.GetPtrSize(block);
+    ASSERT_GE(usable, 40u);
+    void* large = allocator.Allocate(4 * IphoneNewLabelAllocator::kMaxCachedSize, 16);
+    const size_t largeUsable = allocator.GetPtrSize(large);
+    EXPECT_EQ(2, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(usable + largeUsable, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(usable + largeUsable, allocator.GetReservedMemorySize());
+    // The peak is sampled once a frame.
+    allocator.FrameMaintenance(false);
+
+    allocator.Deallocate(large);
+    allocator.Deallocate(block);
+    EXPECT_FALSE(allocator.Contains(block));
+    EXPECT_EQ(0u, allocator.GetPtrSize(block));
+    EXPECT_EQ(nullptr, allocator.Reallocate(block, 80, 16));
+    {
+        // Released twice: logged and ignored, so the block is not given out twice.
+        CapturedLog log;
+        EXPECT_TRUE(allocator.TryDeallocate(block));
+        EXPECT_NE(std::string::npos, log.Take().find("released twice"));
+    }
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    // The small block waits for reuse; the large one went back to the system.
+    EXPECT_EQ(usable, allocator.GetReservedMemorySize());
+    EXPECT_EQ(usable + largeUsable, allocator.GetPeakAllocatedMemorySize());
+
+    // A request of the same usable size takes it back, owned again; only once.
+    void* again = allocator.Allocate(usable, 16);
+    EXPECT_EQ(block, again);
+    void* other = allocator.Allocate(usable, 16);
+    EXPECT_NE(block, other);
+    allocator.Deallocate(other);
+    EXPECT_TRUE(allocator.Contains(again));
+    EXPECT_EQ(usable, allocator.GetPtrSize(again));
+    EXPECT_EQ(1, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(usable, allocator.GetAllocatedMemorySize());
+
+    allocator.Deallocate(again);
+    allocator.ThreadCleanup();
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+    EXPECT_EQ(0u, allocator.GetBookkeepingMemorySize());
+}
+
 TEST(DynamicHeapAllocator, PoolsServeSmallRequestsInTheirSizeClass)
 {
     DynamicHeapAllocator allocator(1024 * 1024, 0, true, "test");

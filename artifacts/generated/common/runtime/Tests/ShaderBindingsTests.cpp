@@ -1,6 +1,8 @@
 // Internal calls of FenraEngine.Shader.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
@@ -37,6 +39,11 @@ TEST_F(ShaderBindingsTest, PropertyToIDGivesTheFastPropertyNameId)
     EXPECT_EQ(first, ToID("_BindingTestColor"));
     EXPECT_NE(first, ToID("_BindingTestOther"));
     EXPECT_EQ(first, FastPropertyName::GetID("_BindingTestColor"));
+    // Long names and names beyond ASCII reach the registry as their UTF-8 text.
+    const std::string longName = "_BindingTest" + std::string(300, 'x');
+    EXPECT_EQ(FastPropertyName::GetID(longName.c_str()), ToID(longName.c_str()));
+    EXPECT_EQ(FastPropertyName::GetID("_Farbe\xC3\xA4\xE2\x82\xAC"), ToID("_Farbe\xC3\xA4\xE2\x82\xAC"));
+    EXPECT_STREQ("_Farbe\xC3\xA4\xE2\x82\xAC", FastPropertyName::GetName(ToID("_Farbe\xC3\xA4\xE2\x82\xAC")));
 }
 
 TEST_F(ShaderBindingsTest, GlobalKeywordsSwitchBitsOfTheGlobalContext)
