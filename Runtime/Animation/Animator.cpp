@@ -1222,7 +1222,7 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
         EvaluateAnimationPass(*entry.sources[0].playable, m_EvaluationConstant, output, pass);
         return;
     }
-    ClearAccumulators(output, pass);
+    ClearAccumulators(m_EvaluationConstant, output, pass);
     AnimationEvaluationOutput* scratch = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
     if (scratch == nullptr)
         return;
@@ -1234,7 +1234,7 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
             continue;
         PrepareForPass(*scratch, pass);
         EvaluateAnimationPass(*source.playable, m_EvaluationConstant, *scratch, pass);
-        AccumulateOutput(*scratch, output, source.weight, pass);
+        AccumulateOutput(m_EvaluationConstant, *scratch, output, source.weight, pass);
         weightSum += source.weight;
     }
     FinishAccumulation(m_EvaluationConstant, output, weightSum, false, pass);
@@ -1522,8 +1522,9 @@ void Animator::WritePose(PoseTargets which, const TransformHierarchy* hierarchy)
         if (written.m_QuaternionValues[i])
             if (Transform* t = target(m_RotationTargets[i]))
             {
+                // The transform normalises what it stores.
                 const math::float4& q = values.m_QuaternionValues[i];
-                t->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)), 0);
+                t->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w), 0);
                 queue(*t);
             }
     for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
