@@ -50,7 +50,8 @@ Lanes AlignTo(const Lanes& p, const Lanes& q)
     return std::signbit(Dot(p, q)) ? -p : p;
 }
 
-Lanes Normalize(const Lanes& q)
+// Inlined, as the other per-entry steps of the blend loops: each runs once per value of a rig every frame.
+[[gnu::always_inline]] inline Lanes Normalize(const Lanes& q)
 {
     return q * (1.0f / std::sqrt(Dot(q, q)));
 }
@@ -88,7 +89,8 @@ void AccumulateVector(const T& src, T& dst, bool& written, float& weight, float 
     Store(dst, Load(dst) + Load(src) * w);
 }
 
-void AccumulateQuaternion(const math::float4& src, math::float4& dst, bool& written, float& weight, float w)
+[[gnu::always_inline]] inline void AccumulateQuaternion(const math::float4& src, math::float4& dst, bool& written,
+                                                         float& weight, float w)
 {
     if (!written)
     {
@@ -108,7 +110,7 @@ void DefaultVector(const T* defaults, float weight, T& dst)
         Store(dst, Load(dst) + Load(*defaults) * (1.0f - weight));
 }
 
-inline void DefaultQuaternion(const math::float4* defaults, float weight, math::float4& dst)
+[[gnu::always_inline]] inline void DefaultQuaternion(const math::float4* defaults, float weight, math::float4& dst)
 {
     Lanes q = Load(dst);
     if (defaults != nullptr && weight < 1.0f)
