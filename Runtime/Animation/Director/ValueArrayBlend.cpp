@@ -39,18 +39,18 @@ Lanes operator-(const Lanes& a, const Lanes& b) { return {a.x - b.x, a.y - b.y, 
 Lanes operator*(const Lanes& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 Lanes operator-(const Lanes& a) { return {-a.x, -a.y, -a.z, -a.w}; }
 
-float Dot(const Lanes& a, const Lanes& b)
+// The per-value steps of the blend loops are inlined: each runs for every value of a rig every frame.
+[[gnu::always_inline]] inline float Dot(const Lanes& a, const Lanes& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
 // p negated when its dot product with q has the sign bit set (negative or -0).
-Lanes AlignTo(const Lanes& p, const Lanes& q)
+[[gnu::always_inline]] inline Lanes AlignTo(const Lanes& p, const Lanes& q)
 {
     return std::signbit(Dot(p, q)) ? -p : p;
 }
 
-// Inlined, as the other per-entry steps of the blend loops: each runs once per value of a rig every frame.
 [[gnu::always_inline]] inline Lanes Normalize(const Lanes& q)
 {
     return q * (1.0f / std::sqrt(Dot(q, q)));
