@@ -47,7 +47,8 @@ Vector3f InverseScale(const Vector4f& scale)
     return Vector3f(inverse(scale.x), inverse(scale.y), inverse(scale.z));
 }
 
-Quaternionf NormalizeOrIdentity(const Quaternionf& q)
+// Inlined: the pose batch stores every bone of a rig through it each frame.
+[[gnu::always_inline]] inline Quaternionf NormalizeOrIdentity(const Quaternionf& q)
 {
     const float length2 = SqrMagnitude(q);
     return length2 > 1e-30f ? q / std::sqrt(length2) : Quaternionf::identity;
