@@ -27,6 +27,7 @@
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformPoseBatch.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
 using namespace kinetra;
@@ -1125,7 +1126,7 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
         RunEvaluationJobs(entries, [](PassEntry& entry) {
             entry.animator->EvaluatePose(entry);
             if (entry.poseHierarchy != nullptr)
-                entry.animator->WritePose(PoseTargets::kInside, entry.poseHierarchy);
+                entry.animator->WritePoseInHierarchy(*entry.poseHierarchy);
         });
         dynamic_array<Animator*> ikList(kMemTempAlloc);
         int layerCount = 0;
@@ -1222,7 +1223,7 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
         EvaluateAnimationPass(*entry.sources[0].playable, m_EvaluationConstant, output, pass);
         return;
     }
-    ClearAccumulators(output, pass);
+    ClearAccumulators(m_EvaluationConstant, output, pass);
     AnimationEvaluationOutput* scratch = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
     if (scratch == nullptr)
         return;
@@ -1234,7 +1235,7 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
             continue;
         PrepareForPass(*scratch, pass);
         EvaluateAnimationPass(*source.playable, m_EvaluationConstant, *scratch, pass);
-        AccumulateOutput(*scratch, output, source.weight, pass);
+        AccumulateOutput(m_EvaluationConstant, *scratch, output, source.weight, pass);
         weightSum += source.weight;
     }
     FinishAccumulation(m_EvaluationConstant, output, weightSum, false, pass);
@@ -1466,7 +1467,7 @@ void Animator::FinishPose(const PassEntry& entry, float deltaTime)
     if (entry.poseHierarchy == nullptr)
         WritePose();
     else if (m_PoseLeftOutsideHierarchy)
-        WritePose(PoseTargets::kOutside, entry.poseHierarchy);
+        WritePose(entry.poseHierarchy);
     const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
     WriteProperties();
     SetRestrictedCallFlags(previous);
@@ -1491,50 +1492,79 @@ void Animator::VerifyTargetsIfReleased()
             target.transform = target.Resolve();
 }
 
-void Animator::WritePose(PoseTargets which, const TransformHierarchy* hierarchy)
+void Animator::WritePose(const TransformHierarchy* skipped)
 {
     const Transform* root = GetTransform();
     const ValueArray& values = *m_EvaluationOutput->values;
     const ValueArrayMask& written = *m_EvaluationOutput->written;
-    const bool inJob = which == PoseTargets::kInside;
-    bool metOutside = false;
     const auto target = [&](const TransformTarget& t) -> Transform* {
-        if (t.transform == nullptr || t.transform == root || which == PoseTargets::kAll)
-            return t.transform == root ? nullptr : t.transform;
-        const bool inside = t.transform->GetTransformAccess().hierarchy == hierarchy;
-        metOutside = metOutside || !inside;
-        return inside == inJob ? t.transform : nullptr;
+        if (t.transform == nullptr || t.transform == root)
+            return nullptr;
+        return skipped != nullptr && t.transform->GetTransformAccess().hierarchy == skipped ? nullptr : t.transform;
     };
-    // The setters taking a mask leave the hierarchy unqueued: here at once, from a job in FinishPose.
+    // The setters taking a mask leave the hierarchy unqueued: it is queued at once.
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    const auto queue = [&](const Transform& t) {
-        if (!inJob)
-            dispatch.QueueTransformHierarchy(t);
-    };
     for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
         if (written.m_PositionValues[i])
             if (Transform* t = target(m_PositionTargets[i]))
             {
                 t->SetLocalPosition(ToVector(values.m_PositionValues[i]), 0);
-                queue(*t);
+                dispatch.QueueTransformHierarchy(*t);
             }
     for (uint32_t i = 0; i < m_RotationTargets.size(); ++i)
         if (written.m_QuaternionValues[i])
             if (Transform* t = target(m_RotationTargets[i]))
             {
+                // The transform normalises what it stores.
                 const math::float4& q = values.m_QuaternionValues[i];
-                t->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)), 0);
-                queue(*t);
+                t->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w), 0);
+                dispatch.QueueTransformHierarchy(*t);
             }
     for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
         if (written.m_ScaleValues[i])
             if (Transform* t = target(m_ScaleTargets[i]))
             {
                 t->SetLocalScale(ToVector(values.m_ScaleValues[i]), 0);
-                queue(*t);
+                dispatch.QueueTransformHierarchy(*t);
             }
-    if (inJob)
-        m_PoseLeftOutsideHierarchy = metOutside;
+}
+
+void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
+{
+    const Transform* root = GetTransform();
+    const ValueArray& values = *m_EvaluationOutput->values;
+    const ValueArrayMask& written = *m_EvaluationOutput->written;
+    bool metOutside = false;
+    // The slot of a bound transform of the hierarchy; -1 for the root, an unbound value or one outside.
+    const auto slotOf = [&](const TransformTarget& t) -> int64_t {
+        if (t.transform == nullptr || t.transform == root)
+            return -1;
+        const TransformAccess access = t.transform->GetTransformAccess();
+        if (access.hierarchy != &hierarchy)
+        {
+            metOutside = true;
+            return -1;
+        }
+        return int64_t(access.index);
+    };
+    TransformPoseBatch batch(hierarchy, m_PoseChangeMasks);
+    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
+        if (written.m_PositionValues[i])
+            if (const int64_t slot = slotOf(m_PositionTargets[i]); slot >= 0)
+                batch.SetLocalPosition(uint32_t(slot), ToVector(values.m_PositionValues[i]));
+    for (uint32_t i = 0; i < m_RotationTargets.size(); ++i)
+        if (written.m_QuaternionValues[i])
+            if (const int64_t slot = slotOf(m_RotationTargets[i]); slot >= 0)
+            {
+                const math::float4& q = values.m_QuaternionValues[i];
+                batch.SetLocalRotation(uint32_t(slot), Quaternionf(q.x, q.y, q.z, q.w));
+            }
+    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
+        if (written.m_ScaleValues[i])
+            if (const int64_t slot = slotOf(m_ScaleTargets[i]); slot >= 0)
+                batch.SetLocalScale(uint32_t(slot), ToVector(values.m_ScaleValues[i]));
+    batch.Mark();
+    m_PoseLeftOutsideHierarchy = metOutside;
 }
 
 void Animator::WriteProperties()

@@ -207,15 +207,12 @@ private:
     void WriteSkeletonPose();
     // The targets looked up again if some object was released since the last look.
     void VerifyTargetsIfReleased();
-    // Writes the pose into the bound transforms: all of them, only those of one hierarchy (from its pose job), or
-    // all but those (after it).
-    enum class PoseTargets
-    {
-        kAll,
-        kInside,
-        kOutside,
-    };
-    void WritePose(PoseTargets which = PoseTargets::kAll, const TransformHierarchy* hierarchy = nullptr);
+    // Writes the pose into the bound transforms: all of them, or all but those of the skipped hierarchy (which
+    // its pose job wrote).
+    void WritePose(const TransformHierarchy* skipped = nullptr);
+    // From the pose job: the bound transforms of the hierarchy, their changes marked once for all; notes whether
+    // some bound transform lies outside it.
+    void WritePoseInHierarchy(TransformHierarchy& hierarchy);
     void WriteProperties();
 
     void Initialize();
@@ -271,6 +268,8 @@ private:
     uint32_t m_SourcesBoundAt = kSourcesNeverBound;
     // The pose job met bones outside its hierarchy, left for FinishPose to write.
     bool m_PoseLeftOutsideHierarchy = false;
+    // The change kinds the pose job gathers per slot of its hierarchy (TransformPoseBatch).
+    dynamic_array<uint64_t> m_PoseChangeMasks{kMemAnimation};
     uint32_t m_CallbackFlags = 0;
     float m_Speed = 1.0f;
     bool m_FireEvents = true;

@@ -89,6 +89,11 @@ public:
         {
             playable->SetMirror(motion.m_Mirror);
             playable->SetCycleOffset(motion.m_CycleOffset);
+            // A leaf may play through an input made for another state, or for no state: it reports its own.
+            AnimatorStateInfo& info = playable->EditStateInfo();
+            info.nameHash = int32_t(motion.m_NameID), info.pathHash = int32_t(motion.m_PathID);
+            info.fullPathHash = int32_t(motion.m_FullPathID), info.tagHash = int32_t(motion.m_TagID);
+            info.loop = motion.m_Loop ? 1 : 0;
         }
     }
     void SetInputTime(uint32_t input, const StateClipTime& time) override

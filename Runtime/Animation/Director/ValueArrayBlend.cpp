@@ -39,18 +39,19 @@ Lanes operator-(const Lanes& a, const Lanes& b) { return {a.x - b.x, a.y - b.y, 
 Lanes operator*(const Lanes& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 Lanes operator-(const Lanes& a) { return {-a.x, -a.y, -a.z, -a.w}; }
 
-float Dot(const Lanes& a, const Lanes& b)
+// The per-value steps of the blend loops are inlined: each runs for every value of a rig every frame.
+[[gnu::always_inline]] inline float Dot(const Lanes& a, const Lanes& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
 // p negated when its dot product with q has the sign bit set (negative or -0).
-Lanes AlignTo(const Lanes& p, const Lanes& q)
+[[gnu::always_inline]] inline Lanes AlignTo(const Lanes& p, const Lanes& q)
 {
     return std::signbit(Dot(p, q)) ? -p : p;
 }
 
-Lanes Normalize(const Lanes& q)
+[[gnu::always_inline]] inline Lanes Normalize(const Lanes& q)
 {
     return q * (1.0f / std::sqrt(Dot(q, q)));
 }
@@ -88,7 +89,8 @@ void AccumulateVector(const T& src, T& dst, bool& written, float& weight, float 
     Store(dst, Load(dst) + Load(src) * w);
 }
 
-void AccumulateQuaternion(const math::float4& src, math::float4& dst, bool& written, float& weight, float w)
+[[gnu::always_inline]] inline void AccumulateQuaternion(const math::float4& src, math::float4& dst, bool& written,
+                                                         float& weight, float w)
 {
     if (!written)
     {
@@ -108,7 +110,7 @@ void DefaultVector(const T* defaults, float weight, T& dst)
         Store(dst, Load(dst) + Load(*defaults) * (1.0f - weight));
 }
 
-void DefaultQuaternion(const math::float4* defaults, float weight, math::float4& dst)
+[[gnu::always_inline]] inline void DefaultQuaternion(const math::float4* defaults, float weight, math::float4& dst)
 {
     Lanes q = Load(dst);
     if (defaults != nullptr && weight < 1.0f)
@@ -391,10 +393,15 @@ void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, 
 {
     AccumulateVectors(src.m_PositionValues, srcMask.m_PositionValues, dst.m_PositionCount, dst.m_PositionValues,
                       dstWritten.m_PositionValues, weights.m_PositionValues, w);
-    for (uint32_t i = 0; i < dst.m_QuaternionCount; ++i)
-        if (srcMask.m_QuaternionValues[i])
-            AccumulateQuaternion(src.m_QuaternionValues[i], dst.m_QuaternionValues[i], dstWritten.m_QuaternionValues[i],
-                                 weights.m_QuaternionValues[i], w);
+    // Through plain pointers: the stores would otherwise make every offset pointer be read again.
+    const math::float4* from = src.m_QuaternionValues.Get();
+    const bool* provided = srcMask.m_QuaternionValues.Get();
+    math::float4* to = dst.m_QuaternionValues.Get();
+    bool* written = dstWritten.m_QuaternionValues.Get();
+    float* weight = weights.m_QuaternionValues.Get();
+    for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
+        if (provided[i])
+            AccumulateQuaternion(from[i], to[i], written[i], weight[i], w);
     AccumulateVectors(src.m_ScaleValues, srcMask.m_ScaleValues, dst.m_ScaleCount, dst.m_ScaleValues,
                       dstWritten.m_ScaleValues, weights.m_ScaleValues, w);
     AccumulateFloatArray(src, srcMask, dst, dstWritten, weights, w);
@@ -433,10 +440,14 @@ void ValueArrayApplyDefaults(const ValueArray* defaults, const ValueArrayMask& d
         if (dstWritten.m_PositionValues[i])
             DefaultVector(defaults != nullptr ? &defaults->m_PositionValues[i] : nullptr, weights.m_PositionValues[i],
                           dst.m_PositionValues[i]);
-    for (uint32_t i = 0; i < dst.m_QuaternionCount; ++i)
-        if (dstWritten.m_QuaternionValues[i])
-            DefaultQuaternion(defaults != nullptr ? &defaults->m_QuaternionValues[i] : nullptr,
-                              weights.m_QuaternionValues[i], dst.m_QuaternionValues[i]);
+    // Through plain pointers, as in ValueArrayAccumulate.
+    const math::float4* defaultRotations = defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr;
+    const bool* written = dstWritten.m_QuaternionValues.Get();
+    const float* weight = weights.m_QuaternionValues.Get();
+    math::float4* rotations = dst.m_QuaternionValues.Get();
+    for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
+        if (written[i])
+            DefaultQuaternion(defaultRotations != nullptr ? &defaultRotations[i] : nullptr, weight[i], rotations[i]);
     for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
         if (dstWritten.m_ScaleValues[i])
             DefaultVector(defaults != nullptr ? &defaults->m_ScaleValues[i] : nullptr, weights.m_ScaleValues[i],

@@ -108,13 +108,17 @@ void AnimationClipPlayable::WriteSamples(const float* samples, AnimationEvaluati
             values.m_ScaleValues[i] = {s[0], s[1], s[2], 0.0f};
             written.m_ScaleValues[i] = true;
         }
-    for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
+    // Through plain pointers: each flag written would otherwise make the offset pointers be read again.
+    math::float4* rotations = values.m_QuaternionValues.Get();
+    bool* rotationsWritten = written.m_QuaternionValues.Get();
+    const int16_t* quaternionMap = map.quaternionMap;
+    for (uint32_t i = 0, count = values.m_QuaternionCount; i < count; ++i)
     {
-        if (map.quaternionMap != nullptr && map.quaternionMap[i] >= 0)
+        if (quaternionMap != nullptr && quaternionMap[i] >= 0)
         {
-            const float* q = samples + map.quaternionMap[i];
-            values.m_QuaternionValues[i] = {q[0], q[1], q[2], q[3]};
-            written.m_QuaternionValues[i] = true;
+            const float* q = samples + quaternionMap[i];
+            rotations[i] = {q[0], q[1], q[2], q[3]};
+            rotationsWritten[i] = true;
         }
         else if (map.eulerMap != nullptr && map.eulerMap[i] >= 0)
         {
@@ -124,8 +128,8 @@ void AnimationClipPlayable::WriteSamples(const float* samples, AnimationEvaluati
                 stored >= 0 && stored < kRotationOrderCount ? RotationOrder(stored) : kDefaultRotationOrder;
             const Quaternionf q = EulerToQuaternion(
                 Vector3f(e[0] * kDegreesToRadians, e[1] * kDegreesToRadians, e[2] * kDegreesToRadians), order);
-            values.m_QuaternionValues[i] = {q.x, q.y, q.z, q.w};
-            written.m_QuaternionValues[i] = true;
+            rotations[i] = {q.x, q.y, q.z, q.w};
+            rotationsWritten[i] = true;
         }
     }
 }

@@ -111,7 +111,7 @@ void WriteDefaultHumanPose(const AnimationEvaluationConstant& constant, Animatio
         human::HumanPoseReset(*output.humanPose);
 }
 
-void ClearAccumulators(AnimationEvaluationOutput& output, EvaluationPass pass)
+void ClearAccumulators(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass)
 {
     if (IsPose(pass))
     {
@@ -120,15 +120,16 @@ void ClearAccumulators(AnimationEvaluationOutput& output, EvaluationPass pass)
     else
     {
         ValueArrayMaskClearFloats(*output.written);
-        motion::MotionOutputClearForAdd(output.motion);
+        if (constant.BlendsMotion())
+            motion::MotionOutputClearForAdd(output.motion);
     }
     // Both passes blend the human values.
     if (output.humanPose != nullptr)
         human::HumanPoseClearForBlend(*output.humanPose);
 }
 
-void AccumulateOutput(const AnimationEvaluationOutput& source, AnimationEvaluationOutput& destination, float weight,
-                      EvaluationPass pass)
+void AccumulateOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationOutput& source,
+                      AnimationEvaluationOutput& destination, float weight, EvaluationPass pass)
 {
     if (IsPose(pass))
     {
@@ -139,7 +140,8 @@ void AccumulateOutput(const AnimationEvaluationOutput& source, AnimationEvaluati
     {
         ValueArrayAccumulateFloats(*source.values, *source.written, *destination.values, *destination.written,
                                    *destination.weights, weight);
-        motion::MotionOutputAdd(destination.motion, source.motion, true, false, kFullMask, weight);
+        if (constant.BlendsMotion())
+            motion::MotionOutputAdd(destination.motion, source.motion, true, false, kFullMask, weight);
     }
     if (source.humanPose != nullptr && destination.humanPose != nullptr)
         human::HumanPoseBlendAccumulate(*destination.humanPose, *source.humanPose, weight);
@@ -157,7 +159,8 @@ void FinishAccumulation(const AnimationEvaluationConstant& constant, AnimationEv
     else
     {
         ValueArrayApplyDefaultsFloats(defaults, *output.written, *output.weights, *output.values);
-        motion::MotionOutputNormalize(output.motion, true, false, kFullMask, &weightSum);
+        if (constant.BlendsMotion())
+            motion::MotionOutputNormalize(output.motion, true, false, kFullMask, &weightSum);
     }
     if (output.humanPose != nullptr)
         human::HumanPoseBlendEnd(*output.humanPose, weightSum);

@@ -50,6 +50,9 @@ struct AnimationEvaluationConstant
     bool useBindingCurveCount = false;
 
     const kinetra::ValueArrayConstant* GetValueConstant() const;
+    // Without root motion and a human pose every source's motion stays at its start: the first pass's mixers then
+    // leave the motion their output started the pass with.
+    bool BlendsMotion() const { return rootMotion || human; }
     // The clip's entry in the binding set, or null.
     const AnimationSetClip* FindClip(const AnimationClip* clip) const;
 };
@@ -90,9 +93,9 @@ void WriteDefaultValues(const AnimationEvaluationConstant& constant, AnimationEv
 // The default human pose alone (the neutral pose without one); nothing without a human pose.
 void WriteDefaultHumanPose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
 
-void ClearAccumulators(AnimationEvaluationOutput& output, EvaluationPass pass);
-void AccumulateOutput(const AnimationEvaluationOutput& source, AnimationEvaluationOutput& destination, float weight,
-                      EvaluationPass pass);
+void ClearAccumulators(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass);
+void AccumulateOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationOutput& source,
+                      AnimationEvaluationOutput& destination, float weight, EvaluationPass pass);
 // Adds the default with the missing weight wherever less than 1 was accumulated (none for additive results);
 // normalises the root motion by the summed weight.
 void FinishAccumulation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, float weightSum,

@@ -68,7 +68,7 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& consta
         EvaluateAnimationPass(*AnimationInput(*this, lastActive), constant, output, pass);
         return;
     }
-    ClearAccumulators(output, pass);
+    ClearAccumulators(constant, output, pass);
     if (m_Scratch == nullptr)
         m_Scratch = CreateEvaluationOutput(constant, m_Allocator);
     AnimationEvaluationOutput* scratch = m_Scratch;
@@ -84,7 +84,7 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& consta
         const float weight = GetInput(i).weight;
         PrepareForPass(*scratch, pass);
         EvaluateAnimationPass(*source, constant, *scratch, pass);
-        AccumulateOutput(*scratch, output, weight, pass);
+        AccumulateOutput(constant, *scratch, output, weight, pass);
         weightSum += weight;
     }
     FinishAccumulation(constant, output, weightSum, output.additive, pass);

@@ -41,6 +41,27 @@ AnimationClip* StateClip(const StateConstant& state, uint32_t motionSet, const R
     const dynamic_array<PPtr<AnimationClip>>& clips = controller.GetAnimationClips();
     return clip < clips.size() ? clips[clip].Resolve() : nullptr;
 }
+
+// The most leaves any state's blend tree of the motion set has: a place needs an input for each of them.
+uint32_t MostLeaves(const StateMachineConstant& machine, uint32_t motionSet)
+{
+    uint32_t most = 0;
+    for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+    {
+        const StateConstant& state = *machine.m_StateConstantArray[s];
+        if (motionSet >= state.m_BlendTreeConstantIndexCount)
+            continue;
+        const int32_t tree = state.m_BlendTreeConstantIndexArray[motionSet];
+        if (tree < 0 || uint32_t(tree) >= state.m_BlendTreeCount)
+            continue;
+        const BlendTreeConstant& blendTree = *state.m_BlendTreeConstantArray[tree];
+        uint32_t leaves = 0;
+        for (uint32_t n = 0; n < blendTree.m_NodeCount; ++n)
+            leaves += blendTree.m_NodeArray[n]->m_ClipID != kNoClipID ? 1u : 0u;
+        most = std::max(most, leaves);
+    }
+    return most;
+}
 }
 
 void SetAnimatorControllerEvaluation(const AnimatorControllerEvaluation* evaluation)
@@ -252,12 +273,14 @@ void AnimatorControllerPlayable::BuildTree()
             auto* mixer = graph->CreatePlayable<AnimationStateMachineMixerPlayable>();
             mixer->SetSettingWord(kControllerTreeSetting);
             mixer->SetMode(kStateMixerThreeInputs);
+            // One clip input per state, and as many as the largest blend tree has leaves, then the placeholder.
+            const uint32_t clipInputs = std::max(machine.m_StateConstantCount, MostLeaves(machine, set));
             AnimationMixerPlayable* places[2];
             for (AnimationMixerPlayable*& place : places)
             {
                 place = graph->CreatePlayable<AnimationMixerPlayable>();
                 place->SetSettingWord(kControllerTreeSetting);
-                for (uint32_t s = 0; s <= machine.m_StateConstantCount; ++s)
+                for (uint32_t s = 0; s <= clipInputs; ++s)
                 {
                     auto* clip = graph->CreatePlayable<AnimationClipPlayable>();
                     clip->SetSettingWord(kControllerTreeSetting);

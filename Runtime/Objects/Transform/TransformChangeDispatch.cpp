@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -212,6 +213,25 @@ void TransformChangeDispatch::MarkSubtreeWithoutQueue(TransformHierarchy& hierar
         hierarchy.changedSystems[t] |= bits;
         pending |= bits;
     }
+    hierarchy.pendingSystems |= pending;
+}
+
+void TransformChangeDispatch::MarkSubtreesWithoutQueue(TransformHierarchy& hierarchy, uint64_t* slotMasks)
+{
+    // In pre-order each parent comes before its children, so a slot's mask takes in its parent's whole.
+    const uint32_t count = hierarchy.subtreeSize[0];
+    uint64_t pending = 0;
+    int32_t t = 0;
+    for (uint32_t i = 0; i < count; ++i, t = hierarchy.nextIndex[t])
+    {
+        const int32_t parent = hierarchy.parentIndex[t];
+        const uint64_t mask = slotMasks[t] | (parent >= 0 ? slotMasks[parent] : 0);
+        slotMasks[t] = mask;
+        const uint64_t bits = mask & hierarchy.interestedSystems[t];
+        hierarchy.changedSystems[t] |= bits;
+        pending |= bits;
+    }
+    std::fill(slotMasks, slotMasks + hierarchy.capacity, uint64_t(0));
     hierarchy.pendingSystems |= pending;
 }
 

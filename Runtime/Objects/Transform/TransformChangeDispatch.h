@@ -86,6 +86,9 @@ public:
     void MarkSubtree(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask);
     // The same; the caller queues the hierarchy.
     void MarkSubtreeWithoutQueue(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask);
+    // Marks the subtree of every slot by the mask gathered for it in slotMasks (one per slot of the hierarchy's
+    // capacity, zero where nothing changed; all zero again after), in one walk; the caller queues the hierarchy.
+    void MarkSubtreesWithoutQueue(TransformHierarchy& hierarchy, uint64_t* slotMasks);
     // Lists a hierarchy with pending bits (other than the has-changed flag's) for gathering.
     void QueueHierarchy(TransformHierarchy& hierarchy);
     void QueueTransformHierarchy(const Transform& transform);

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Objects/Transform/TransformPoseBatch.h"
 
 namespace
 {
@@ -46,7 +47,8 @@ Vector3f InverseScale(const Vector4f& scale)
     return Vector3f(inverse(scale.x), inverse(scale.y), inverse(scale.z));
 }
 
-Quaternionf NormalizeOrIdentity(const Quaternionf& q)
+// Inlined: the pose batch stores every bone of a rig through it each frame.
+[[gnu::always_inline]] inline Quaternionf NormalizeOrIdentity(const Quaternionf& q)
 {
     const float length2 = SqrMagnitude(q);
     return length2 > 1e-30f ? q / std::sqrt(length2) : Quaternionf::identity;
@@ -420,6 +422,54 @@ void Transform::SetLocalScale(const Vector3f& scale, uint64_t additionalMask)
     UpdateTransformType(h, a.index);
     GetTransformChangeDispatch().MarkSubtreeWithoutQueue(
         h, a.index, h.positionInterest | h.rotationInterest | h.scaleInterest | additionalMask);
+}
+
+TransformPoseBatch::TransformPoseBatch(TransformHierarchy& hierarchy, dynamic_array<uint64_t>& slotMasks)
+    : m_Hierarchy(hierarchy)
+{
+    // Entries are left zero by Mark, so only new ones need filling.
+    if (slotMasks.size() < hierarchy.capacity)
+        slotMasks.resize_fill(hierarchy.capacity, 0);
+    m_SlotMasks = slotMasks.data();
+}
+
+void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& position)
+{
+    Vector4f& stored = m_Hierarchy.poses[slot].localPosition;
+    if (SameVector(stored, position))
+        return;
+    stored = ToVector4(position);
+    m_SlotMasks[slot] |= m_Hierarchy.positionInterest;
+    m_Changed = true;
+}
+
+void TransformPoseBatch::SetLocalRotation(uint32_t slot, const Quaternionf& rotation)
+{
+    const Quaternionf normalized = NormalizeOrIdentity(rotation);
+    Quaternionf& stored = m_Hierarchy.poses[slot].localRotation;
+    if (stored == normalized)
+        return;
+    stored = normalized;
+    m_SlotMasks[slot] |= m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest;
+    m_Changed = true;
+}
+
+void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)
+{
+    Vector4f& stored = m_Hierarchy.poses[slot].localScale;
+    if (SameVector(stored, scale))
+        return;
+    stored = ToVector4(scale);
+    UpdateTransformType(m_Hierarchy, slot);
+    m_SlotMasks[slot] |= m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest | m_Hierarchy.scaleInterest;
+    m_Changed = true;
+}
+
+void TransformPoseBatch::Mark()
+{
+    if (m_Changed)
+        GetTransformChangeDispatch().MarkSubtreesWithoutQueue(m_Hierarchy, m_SlotMasks);
+    m_Changed = false;
 }
 
 void Transform::SetPosition(const Vector3f& position)

@@ -860,5 +860,60 @@ TEST(AnimatorPlayerTest, PosesWrittenInThePassJobsReachEveryBoneAndTheChangeSyst
     }
     game.Stop();
 }
+
+// One state whose 1D tree by Speed blends a clip holding the bone at x 2 (threshold 0) with one at x 5 (threshold 1):
+// the tree has more leaves than the state machine has states.
+std::string OneStateBlendTreeJson(int64_t low, int64_t high)
+{
+    const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Blender", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
+                {"data": {"m_NameID": )" + id("Blend") + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+                          "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [
+                              {"data": {"m_BlendType": 0, "m_BlendEventID": )" + id("Speed") + R"(, "m_ChildIndices": [1, 2],
+                                        "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}}}},
+                              {"data": {"m_ClipID": 0, "m_Duration": 1}}, {"data": {"m_ClipID": 1, "m_Duration": 1}}]}}]}}],
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + id("Speed") + R"(, "m_Type": 1, "m_Index": 0}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [0]}}},
+        "m_AnimationClips": [)" + SceneDocument::Reference(low) + ", " + SceneDocument::Reference(high) + "]}}";
+}
+
+TEST(AnimatorPlayerTest, EveryLeafOfABlendTreePlaysWhenTheTreeHasMoreLeavesThanTheMachineHasStates)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    const int64_t low = scene.AddObject(ConstantPositionClip("Low", 2.0f, 0.0f));
+    const int64_t high = scene.AddObject(ConstantPositionClip("High", 5.0f, 0.0f));
+    const int64_t controller = scene.AddObject(OneStateBlendTreeJson(low, high));
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    ::Transform* root = TransformNamed("Rig");
+    ::Transform* bone = TransformNamed("Bone", "Rig");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(bone, nullptr);
+    auto* animator = static_cast<::Animator*>(root->GetGameObjectPtr()->QueryComponentByType(::Animator::s_ClassTypeRecord));
+    ASSERT_NE(animator, nullptr);
+    struct Case
+    {
+        float speed;
+        float x;
+    };
+    // Before, the second leaf had no input to play through: the first clip's weight was completed by the default (0).
+    for (const Case& c : {Case{0.0f, 2.0f}, Case{0.25f, 0.75f * 2.0f + 0.25f * 5.0f}, Case{0.6f, 0.4f * 2.0f + 0.6f * 5.0f},
+                          Case{1.0f, 5.0f}})
+    {
+        EXPECT_EQ(animator->SetFloat(::Animator::StringToHash("Speed"), c.speed), 1);
+        game.RunFrames(2);
+        EXPECT_NEAR(bone->GetLocalPosition().x, c.x, 1e-4f) << "speed " << c.speed;
+    }
+    game.Stop();
+}
 }
 }

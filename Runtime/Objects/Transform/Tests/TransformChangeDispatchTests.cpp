@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Objects/Transform/TransformPoseBatch.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -137,6 +138,56 @@ TEST_F(TransformChangeDispatchTest, MovingAParentMarksItsSubtreeAndGatheringKeep
     EXPECT_EQ(Bit(m_OtherPosition), masks[2]);
     EXPECT_EQ(TransformHierarchy::kNotInDirtyList, hierarchy.dirtyListSlot);
     EXPECT_FALSE(dispatch.ClearChangesForSystems(~uint64_t(0)));
+}
+
+TEST_F(TransformChangeDispatchTest, APoseBatchStoresAndMarksAsTheSettersDoWithOneWalk)
+{
+    // Two like trees: root with parent > child > grandchild, and a sibling. One is written by the setters, the
+    // other by a batch; a rotated parent, a scaled grandchild and a sibling given the position it has.
+    struct Tree
+    {
+        TransformTree tree;
+        Transform* root;
+        Transform* parent;
+        Transform* grandchild;
+        Transform* sibling;
+    };
+    Tree trees[2];
+    for (Tree& t : trees)
+    {
+        t.root = t.tree.Add();
+        t.parent = t.tree.Add(t.root);
+        t.grandchild = t.tree.Add(t.tree.Add(t.parent));
+        t.sibling = t.tree.Add(t.root);
+        BuildInterested(*t.root, {m_Position, m_OtherPosition, m_Scale});
+    }
+    const Vector3f scale(2.0f, 2.0f, 2.0f);
+    Tree& bySetters = trees[0];
+    bySetters.parent->SetLocalRotation(Quaternionf(0.0f, 0.0f, 1.2f, 1.6f), 0);
+    bySetters.grandchild->SetLocalScale(scale, 0);
+    bySetters.sibling->SetLocalPosition(bySetters.sibling->GetLocalPosition(), 0);
+
+    Tree& byBatch = trees[1];
+    TransformHierarchy& hierarchy = HierarchyOf(*byBatch.root);
+    dynamic_array<uint64_t> slotMasks(kMemTest);
+    TransformPoseBatch batch(hierarchy, slotMasks);
+    batch.SetLocalRotation(byBatch.parent->GetTransformAccess().index, Quaternionf(0.0f, 0.0f, 1.2f, 1.6f));
+    batch.SetLocalScale(byBatch.grandchild->GetTransformAccess().index, scale);
+    batch.SetLocalPosition(byBatch.sibling->GetTransformAccess().index, byBatch.sibling->GetLocalPosition());
+    batch.Mark();
+
+    const TransformHierarchy& expected = HierarchyOf(*bySetters.root);
+    ASSERT_EQ(expected.subtreeSize[0], hierarchy.subtreeSize[0]);
+    EXPECT_EQ(expected.pendingSystems, hierarchy.pendingSystems);
+    for (uint32_t slot = 0; slot < hierarchy.subtreeSize[0]; ++slot)
+        EXPECT_EQ(expected.changedSystems[slot], hierarchy.changedSystems[slot]) << "slot " << slot;
+    EXPECT_NE(0u, hierarchy.changedSystems[byBatch.grandchild->GetTransformAccess().index] & Bit(m_Scale));
+    EXPECT_EQ(0u, hierarchy.changedSystems[byBatch.sibling->GetTransformAccess().index]) << "an unchanged value marks nothing";
+    EXPECT_TRUE(bySetters.parent->GetLocalRotation() == byBatch.parent->GetLocalRotation()) << "stored normalised";
+    EXPECT_TRUE(scale == byBatch.grandchild->GetLocalScale());
+    EXPECT_TRUE(std::all_of(slotMasks.begin(), slotMasks.end(), [](uint64_t mask) { return mask == 0; }))
+        << "the gathered kinds are cleared for the next batch";
+    dispatch.ClearChangesForSystems(~uint64_t(0));
 }
 
 TEST_F(TransformChangeDispatchTest, OnlyTheHasChangedBitLeavesTheHierarchyUnlisted)
