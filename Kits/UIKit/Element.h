@@ -30,6 +30,20 @@ struct Sides
     float left, bottom, right, top;
 };
 
+// While one lives, each layer's camera edges are worked out once: the panels'
+// frame step anchors all widgets against cameras that stay put meanwhile.
+class CameraEdgesPass
+{
+public:
+    CameraEdgesPass();
+    ~CameraEdgesPass();
+    CameraEdgesPass(const CameraEdgesPass&) = delete;
+    CameraEdgesPass& operator=(const CameraEdgesPass&) = delete;
+
+private:
+    bool m_Outer;
+};
+
 class Element : public FenraEngine::ScriptBehaviour
 {
 public:

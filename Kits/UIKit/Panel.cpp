@@ -384,6 +384,7 @@ void Panel::UpdateAll()
     if (panels == nullptr)
         return;
     std::stable_sort(panels->begin(), panels->end(), [](Panel* a, Panel* b) { return a->depth < b->depth; });
+    const CameraEdgesPass edgesPass;
     int32_t order = 0;
     for (Panel* panel : *panels)
     {

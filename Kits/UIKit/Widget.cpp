@@ -201,17 +201,29 @@ void Widget::UpdateAnchors()
     const Rectangle local = LocalRectangle();
     float x0 = position.x + local.x0, x1 = position.x + local.x1;
     float y0 = position.y + local.y0, y1 = position.y + local.y1;
-    Sides sides{};
     auto place = [](const AnchorPoint& anchor, float from, float to) {
         return from + (to - from) * anchor.relative + static_cast<float>(anchor.absolute);
     };
-    if (TargetSides(leftAnchor, sides))
+    // Anchors on one target share its sides: nothing moves until the rectangle is placed below.
+    Sides sides{};
+    FenraEngine::Transform* sidesTarget = nullptr;
+    bool sidesKnown = false, hasSides = false;
+    auto targetSides = [&](const AnchorPoint& anchor) {
+        if (!sidesKnown || anchor.target != sidesTarget)
+        {
+            hasSides = TargetSides(anchor, sides);
+            sidesTarget = anchor.target;
+            sidesKnown = true;
+        }
+        return hasSides;
+    };
+    if (targetSides(leftAnchor))
         x0 = place(leftAnchor, sides.left, sides.right);
-    if (TargetSides(rightAnchor, sides))
+    if (targetSides(rightAnchor))
         x1 = place(rightAnchor, sides.left, sides.right);
-    if (TargetSides(bottomAnchor, sides))
+    if (targetSides(bottomAnchor))
         y0 = place(bottomAnchor, sides.bottom, sides.top);
-    if (TargetSides(topAnchor, sides))
+    if (targetSides(topAnchor))
         y1 = place(topAnchor, sides.bottom, sides.top);
     const int32_t w = std::max(0, static_cast<int32_t>(std::lround(x1 - x0)));
     const int32_t h = std::max(0, static_cast<int32_t>(std::lround(y1 - y0)));

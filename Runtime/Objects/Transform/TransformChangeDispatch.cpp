@@ -293,6 +293,14 @@ struct TransformChangeDispatch::GatherJob
     JobWaitHandle handle;
 };
 
+size_t TransformChangeDispatch::CountDirtySlots() const
+{
+    size_t slots = 0;
+    for (const TransformHierarchy* hierarchy : m_DirtyList)
+        slots += hierarchy->subtreeSize[0];
+    return slots;
+}
+
 void TransformChangeDispatch::GatherJobRun(void* data)
 {
     GatherJob& job = *static_cast<GatherJob*>(data);
@@ -379,13 +387,18 @@ void TransformChangeDispatch::VisitChangedTransforms(uint64_t systemMask, BatchC
     GatherHeader* header = new (block) GatherHeader{systemMask, m_DeprecatedSystemMask, m_DirtyList.data(),
                                                     batchCallback, userData, rangeCount};
     GatherJob* jobs = reinterpret_cast<GatherJob*>(header + 1);
+    for (int r = 0; r < rangeCount; ++r)
+        jobs[r] = GatherJob{header, r, ranges[r].start, ranges[r].count, 0, {}};
+    if (CountDirtySlots() < kMinSlotsForGatherJobs)
+    {
+        for (int r = 0; r < rangeCount; ++r)
+            GatherJobRun(&jobs[r]);
+    }
+    else
     {
         JobBatch batch(0, -1);
         for (int r = 0; r < rangeCount; ++r)
-        {
-            jobs[r] = GatherJob{header, r, ranges[r].start, ranges[r].count, 0, {}};
             batch.ScheduleJob(jobs[r].handle, &GatherJobRun, &jobs[r]);
-        }
         batch.Kick();
     }
     m_PendingSystems &= ~systemMask;

@@ -116,7 +116,11 @@ public:
 private:
     struct GatherHeader;
     struct GatherJob;
+    // Gathers over fewer transforms run on the calling thread: waking the workers costs more than the walk.
+    static constexpr size_t kMinSlotsForGatherJobs = 2048;
     static void GatherJobRun(void* job);
+    // The transforms of the listed hierarchies, the most a gather walks.
+    size_t CountDirtySlots() const;
     void CompactDirtyList(GatherJob* jobs, int jobCount);
     uint64_t ClassInterestOf(uint32_t runtimeTypeIndex) const;
 

@@ -288,46 +288,54 @@ protected:
     }
 };
 
+// Forty hierarchies, few transforms each (gathered on the calling thread) and
+// enough for the gather to go to the workers.
 TEST_F(TransformChangeGatheringOnWorkersTest, ManyHierarchiesAreGatheredAndTheKeptOnesCompacted)
 {
-    TransformTree tree;
-    std::vector<Transform*> roots;
-    for (int i = 0; i < 40; ++i)
+    for (const int width : {4, 32})
     {
-        Transform* root = tree.Add();
-        tree.AddWide(root, 4, 1);
-        BuildInterested(*root, {m_Position, m_Scale});
-        roots.push_back(root);
-    }
-    // Every third hierarchy also has a scale change, which keeps it listed.
-    for (size_t i = 0; i < roots.size(); ++i)
-    {
-        TransformHierarchy& hierarchy = HierarchyOf(*roots[i]);
-        dispatch.MarkSubtree(hierarchy, 0, Bit(m_Position) | (i % 3 == 0 ? Bit(m_Scale) : 0));
-    }
-    dynamic_array<TransformAccess> changed(kMemTest);
-    EXPECT_EQ(40u * 9u, dispatch.GetAndClearChangedTransforms(m_Position, changed));
-    std::sort(changed.begin(), changed.end(), [](const TransformAccess& a, const TransformAccess& b) {
-        return a.hierarchy != b.hierarchy ? a.hierarchy < b.hierarchy : a.index < b.index;
-    });
-    EXPECT_EQ(changed.end(), std::adjacent_find(changed.begin(), changed.end())) << "each transform once";
+        SCOPED_TRACE(width);
+        const size_t perHierarchy = 1 + 2 * static_cast<size_t>(width);
+        TransformTree tree;
+        std::vector<Transform*> roots;
+        for (int i = 0; i < 40; ++i)
+        {
+            Transform* root = tree.Add();
+            tree.AddWide(root, width, 1);
+            BuildInterested(*root, {m_Position, m_Scale});
+            roots.push_back(root);
+        }
+        ASSERT_EQ(perHierarchy, HierarchyOf(*roots[0]).subtreeSize[0]);
+        // Every third hierarchy also has a scale change, which keeps it listed.
+        for (size_t i = 0; i < roots.size(); ++i)
+        {
+            TransformHierarchy& hierarchy = HierarchyOf(*roots[i]);
+            dispatch.MarkSubtree(hierarchy, 0, Bit(m_Position) | (i % 3 == 0 ? Bit(m_Scale) : 0));
+        }
+        dynamic_array<TransformAccess> changed(kMemTest);
+        EXPECT_EQ(40u * perHierarchy, dispatch.GetAndClearChangedTransforms(m_Position, changed));
+        std::sort(changed.begin(), changed.end(), [](const TransformAccess& a, const TransformAccess& b) {
+            return a.hierarchy != b.hierarchy ? a.hierarchy < b.hierarchy : a.index < b.index;
+        });
+        EXPECT_EQ(changed.end(), std::adjacent_find(changed.begin(), changed.end())) << "each transform once";
 
-    size_t kept = 0;
-    for (size_t i = 0; i < roots.size(); ++i)
-    {
-        const TransformHierarchy& hierarchy = HierarchyOf(*roots[i]);
-        if (i % 3 == 0)
+        size_t kept = 0;
+        for (size_t i = 0; i < roots.size(); ++i)
         {
-            EXPECT_GE(hierarchy.dirtyListSlot, 0);
-            ++kept;
+            const TransformHierarchy& hierarchy = HierarchyOf(*roots[i]);
+            if (i % 3 == 0)
+            {
+                EXPECT_GE(hierarchy.dirtyListSlot, 0);
+                ++kept;
+            }
+            else
+            {
+                EXPECT_EQ(TransformHierarchy::kNotInDirtyList, hierarchy.dirtyListSlot);
+            }
         }
-        else
-        {
-            EXPECT_EQ(TransformHierarchy::kNotInDirtyList, hierarchy.dirtyListSlot);
-        }
+        EXPECT_EQ(kept, dispatch.GetDirtyListSize());
+        EXPECT_EQ(kept * perHierarchy, dispatch.GetAndClearChangedTransforms(m_Scale, changed));
+        EXPECT_EQ(0u, dispatch.GetDirtyListSize());
     }
-    EXPECT_EQ(kept, dispatch.GetDirtyListSize());
-    EXPECT_EQ(kept * 9, dispatch.GetAndClearChangedTransforms(m_Scale, changed));
-    EXPECT_EQ(0u, dispatch.GetDirtyListSize());
 }
 }
