@@ -56,10 +56,5 @@ WAITING = {
                         "ground, through the sprite mesh silhouette)",
     "TerrainConformMesh": "waits for a course prop's source mesh to bend over the terrain (the content's meshes are "
                           "the generated primitives; the drawn props are sprites)",
-    "TimeTintDriver": "waits for a place in the scene before the HUD, so that it clears the windows' "
-                      "registrations before the items register",
-    "TimeTintItem": "waits for the time tint driver's place (see TimeTintDriver)",
-    "TimeWindowTint": "waits for the time tint driver's place (see TimeTintDriver)",
-    "TintColourPair": "waits for the time tint driver's place (see TimeTintDriver)",
     "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it",
 }
