@@ -60,6 +60,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
@@ -380,7 +381,10 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
         EXPECT_TRUE(rendered->GetOrthographic());
     }
 
+    // The run's scripts ask for a frame rate; the next player of the process starts without it.
+    SetTargetFrameRate(45);
     ASSERT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ(GetTargetFrameRate(), -1);
     EXPECT_EQ(GetSkinnedMeshRendererManagerPtr(), nullptr);
     EXPECT_EQ(Material::GetFallbackMaterial(), nullptr);
     EXPECT_EQ(s_StartupEvents, (std::vector<std::string>{"initializedEngineNoGraphics", "initializedEngineGraphics",

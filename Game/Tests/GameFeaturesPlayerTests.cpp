@@ -30,6 +30,7 @@
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightningBolt.h"
+#include "Game/Presentation/PlayerTrailWidth.h"
 #include "Game/Presentation/SurfaceSplash.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Util/TransformComponents.h"
@@ -52,6 +53,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -309,6 +311,27 @@ TEST_F(GameFeaturesPlayerTest, ARiderGrindsARailWhoseAnchorsBob)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil(ARiderGrindsABobbingRail)) << "a bobbing rail ground while its anchor stood off its rest";
+}
+
+// The rider's trail shows while the rider flips high above the ground or glides, and switches itself off again
+// once the rider is back on the ground.
+TEST_F(GameFeaturesPlayerTest, TheRidersTrailShowsInAHighFlipOrAGlideAndGoesOffOnTheGround)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    PlayerTrailWidth* width = Player()->GetComponentInChildren<PlayerTrailWidth>();
+    ASSERT_TRUE(Object::op_Implicit(width));
+    FenraEngine::TrailRenderer* trail = width->trail;
+    ASSERT_TRUE(Object::op_Implicit(trail));
+    EXPECT_FALSE(trail->get_enabled()) << "off while the rider rides the ground";
+    std::set<int32_t> drawnIn;
+    EXPECT_TRUE(RideUntil([&] {
+        if (trail->get_enabled())
+            drawnIn.insert(Player()->state);
+        return trail->get_enabled() && trail->get_widthMultiplier() > 0.2f;
+    })) << "drawn wide";
+    EXPECT_TRUE(drawnIn.count(BoardState::Flipping) + drawnIn.count(BoardState::Gliding) > 0);
+    EXPECT_TRUE(RideUntil([&] { return !trail->get_enabled() && Player()->state == BoardState::Riding; }))
+        << "off again on the ground";
 }
 
 // The rider passing through a whirlwind flyer roaming the ground collects it.

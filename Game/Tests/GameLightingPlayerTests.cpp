@@ -2,7 +2,7 @@
 // biome into the next moves the scene light and the fog from the first biome's scheme to the next one's while the
 // areas' weights ramp over their blend distance, and the frame's sky and lit ground change with the schemes'
 // colours; the title's emblem takes the fog's colour; the rider's shadow darkens the terrain's lip under it, as long
-// as the sun's height makes it.
+// as the sun's height makes it; the HUD clock's face takes its night tint inside its time window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/TintComponents.h"
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/TerrainManager.h"
@@ -335,6 +336,54 @@ TEST_F(GameLightingPlayerTest, TheRidersShadowDarkensTheLipUnderItAsFarAsTheSuns
     const float expected = looks[0].length / looks[1].length;
     EXPECT_GT(ratio, 1.0f + (expected - 1.0f) * 0.4f) << looks[0].rows << " rows against " << looks[1].rows;
     EXPECT_LT(ratio, expected * 1.35f) << looks[0].rows << " rows against " << looks[1].rows;
+}
+
+// The clock face is day white outside its window; inside it the night blue fades in over the window's fade (on
+// unscaled time), and out again once the time leaves it.
+TEST_F(GameLightingPlayerTest, TheClocksFaceTakesTheNightTintInsideItsTimeWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(StartARun());
+    // The HUD comes in once the run is under way.
+    FenraEngine::GameObject* face = nullptr;
+    for (int frame = 0; frame < 600 && face == nullptr; ++frame)
+    {
+        RunFrame();
+        face = FenraEngine::GameObject::Find(orrery::String::New("Clock Face"));
+    }
+    ASSERT_NE(face, nullptr) << "the HUD shows the clock";
+    auto* widget = face->GetComponent<FenraUI::Widget>();
+    auto* item = face->GetComponent<TimeTintItem>();
+    ASSERT_NE(item, nullptr) << "the clock face is tinted by the time of day";
+    ASSERT_NE(item->window, nullptr);
+    ASSERT_NE(item->colours, nullptr);
+    const Color night = item->colours->colourA, day = item->colours->colourB;
+    ASSERT_FALSE(SameColour(night, day));
+    const float inside = (item->window->windowStart + item->window->windowEnd) / 2.0f;
+    const int fadeFrames = int(item->window->fadeDuration * 60.0f);
+    LightingManager* lighting = LightingManager::get_Instance();
+    struct Step
+    {
+        float time;
+        Color from, to;
+    };
+    const Step steps[] = {{item->window->windowStart - 30.0f, day, day}, {inside, day, night},
+                          {item->window->windowStart - 30.0f, night, day}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE("time of day " + std::to_string(step.time));
+        lighting->SetTime(step.time);
+        for (int frame = 0; frame < fadeFrames / 2; ++frame)
+            RunFrame();
+        if (!SameColour(step.from, step.to))
+        {
+            EXPECT_TRUE(Between(widget->get_color(), step.from, step.to)) << Text(widget->get_color());
+            EXPECT_FALSE(SameColour(widget->get_color(), step.to)) << "still fading";
+        }
+        for (int frame = 0; frame < fadeFrames; ++frame)
+            RunFrame();
+        EXPECT_TRUE(SameColour(widget->get_color(), step.to)) << Text(widget->get_color());
+        EXPECT_EQ(item->window->active, SameColour(step.to, night));
+    }
 }
 }
 }

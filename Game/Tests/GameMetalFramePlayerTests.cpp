@@ -11,6 +11,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Kits/SoundEngine/Mixer/SoundSystem.h"
+#include "Runtime/Export/Core/Time.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Tests/Support/GameTestScene.h"
@@ -28,6 +29,8 @@ struct GameFrames
     camera_test::CapturedFrame menu;
     camera_test::CapturedFrame ride;
     int renderer = 0;
+    // The game's time when the menu shows.
+    float menuTime = 0.0f;
 };
 
 // A new player's game on the renderer, in the threading mode ("0", "1" or "2"): the menu's frame 30 frames after
@@ -47,6 +50,7 @@ void PlayOnTheRenderer(int32_t renderer, const char* threadingMode, GameFrames& 
         for (int frame = 0; frame < 900 && GameController::GetStatics().state != GameController::kMenu; ++frame)
             game.RunFrames(1);
         ASSERT_EQ(GameController::GetStatics().state, GameController::kMenu);
+        frames.menuTime = FenraEngine::Time::get_time();
         game.RunFrames(30);
         TemporaryFolder capture;
         ASSERT_TRUE(camera_test::CaptureOneFrame(game, capture.Path(), frames.menu));
@@ -124,6 +128,9 @@ TEST(GameMetalFramePlayerTest, TheMenuAndARideDrawTheSamePixelsOnMetalAsOnOpenGL
         PlayOnTheRenderer(kRendererMetal, mode, metal);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(metal.renderer, kRendererMetal);
+        // Each player of the process starts at the platform's frame rate until its scripts ask for another, so
+        // the menu shows after the same game time on each device.
+        EXPECT_EQ(metal.menuTime, gles.menuTime);
         // With the render thread the game has run a different time by then: the ride has gone another distance
         // (its HUD reads another number) and the title ground's movers under the menu's panel (below its top
         // 400 rows) stand elsewhere, so only the menu above them is the same picture.

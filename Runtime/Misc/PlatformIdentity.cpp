@@ -68,3 +68,8 @@ int GetTargetFrameRate()
 {
     return s_TargetFrameRate;
 }
+
+void ForgetTargetFrameRate()
+{
+    s_TargetFrameRate = -1;
+}

@@ -39,6 +39,9 @@ FrameRateChangedCallback SetFrameRateChangedCallback(FrameRateChangedCallback ca
 void SetTargetFrameRate(int framesPerSecond);
 // -1 until a target is set.
 int GetTargetFrameRate();
+// Back to -1 without telling the platform: the player's shutdown forgets its scripts' target, so that a player
+// started again in the process runs at the platform's rate until its own scripts set one.
+void ForgetTargetFrameRate();
 
 // The rate the platform drives frames at while there is no target.
 inline constexpr int kPlatformDefaultFrameRate = 30;

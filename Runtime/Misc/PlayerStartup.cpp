@@ -19,6 +19,7 @@
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Misc/EngineGraphicsCalls.h"
 #include "Runtime/Misc/InputManager.h"
+#include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -361,6 +362,7 @@ bool PlayerCleanup(bool forceQuit)
     DestroyPreloadManager();
     // Player preferences are written here once the platform keeps them.
     CleanupEngine();
+    ForgetTargetFrameRate();
     if (state.persistentManagerCreated)
     {
         DestroyPersistentManager();

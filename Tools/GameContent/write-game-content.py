@@ -21,15 +21,15 @@ import json
 import os
 import types
 
-from gamecontent import (common, creatures, decorations, effects, features, flow, hud, menus, pages, player, presentation,
-                         rails, silhouettes, sound, titleground, ui, waiting, water, world)
+from gamecontent import (common, creatures, decorations, effects, features, flow, hud, menus, pages, player, playertrail,
+                         presentation, rails, silhouettes, sound, tints, titleground, ui, waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, creatures, decorations, effects, features, flow, hud, menus, pages, player, presentation, rails,
-           silhouettes, sound, titleground, ui, waiting, water, world]
+MODULES = [common, creatures, decorations, effects, features, flow, hud, menus, pages, player, playertrail, presentation,
+           rails, silhouettes, sound, tints, titleground, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -101,9 +101,11 @@ def write_level1(scripts):
     effects.add_board_effects(level)
     effects.add_crate_debris(level)
     effects.add_creature_effects(level)
+    playertrail.add_player_trail(level)
     level.lit.write()
     presentation.add_render_settings(level)
     silhouettes.add_silhouettes(level)
+    tints.add_time_tints(level)
     scene.write("level1.json")
 
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
 
@@ -89,6 +90,9 @@ inline bool CaptureOneFrame(GameTestScene& game, const std::string& folder, Capt
 {
     StartFrameCapture(folder);
     game.RunFrames(1);
+    // A render thread presents the frame after the main thread has run it: the capture waits for that present.
+    GfxDevice& device = GetGfxDevice();
+    device.WaitOnCPUFence(device.InsertCPUFence());
     StopFrameCapture();
     return ReadPNGFile(folder + "/frame-0001.png", frame.rgba, frame.width, frame.height);
 }

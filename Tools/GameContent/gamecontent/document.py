@@ -25,6 +25,11 @@ class Scripts:
     def __init__(self, first_id):
         self.ids = {}
         self.next_id = first_id
+        self.execution_orders = {}
+
+    def set_execution_order(self, name, order):
+        """The script's execution order: lower orders wake and update first."""
+        self.execution_orders[name] = order
 
     def id_of(self, name):
         if name not in self.ids:
@@ -36,9 +41,11 @@ class Scripts:
         result = []
         for name, ident in sorted(self.ids.items(), key=lambda entry: entry[1]):
             namespace, _, class_name = name.rpartition(".")
-            result.append({"class": "ScriptAsset", "id": ident, "fields": {
-                "m_Namespace": namespace, "m_Name": class_name, "m_ClassName": class_name,
-                "m_AssemblyName": KIT_ASSEMBLIES.get(namespace, "Game.dll")}})
+            fields = {"m_Namespace": namespace, "m_Name": class_name, "m_ClassName": class_name,
+                      "m_AssemblyName": KIT_ASSEMBLIES.get(namespace, "Game.dll")}
+            if name in self.execution_orders:
+                fields["m_ExecutionOrder"] = self.execution_orders[name]
+            result.append({"class": "ScriptAsset", "id": ident, "fields": fields})
         return result
 
 

@@ -16,8 +16,6 @@ WAITING = {
     "MeshSpriteCurveAnimator": HAND_PLACED,
     "PlayerChain": "waits for the characters' suit parts, the wingsuit's chains that the glide grows again",
     "PlayerProximityTrigger": "waits for the world objects that react to the rider coming near (its receivers)",
-    "PlayerTrailWidth": "waits for the trail renderer to draw alike on the Metal and the OpenGL ES devices (a "
-                        "trail behind the rider's intro glide differs by up to 6 steps between the two)",
     "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
                          "mesh that the airborne rider rides",
     "ProximityPropTrigger": "waits for the magnet power-up among the terrain's pickups",
@@ -27,7 +25,8 @@ WAITING = {
     "SharedMeshBuilder": HAND_PLACED,
     "SwingingFollower": "waits for the reward drops (RewardDropTrigger), whose falling containers each carry one",
     "TrailingLine": HAND_PLACED,
-    "ValueTrigger": "waits for a menu object whose two messages it answers",
+    "ValueTrigger": "waits for a menu object whose two messages it answers (no object of the game sends "
+                    "OnValueFirst or OnValueSecond yet)",
     # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
     "EffectGroup": "waits for the boulders among the item zones' obstacles, taken out again as they crowded the "
                    "breakable rails and whirlwinds out of the zones the features' suites ride",
@@ -47,7 +46,8 @@ WAITING = {
                             "through which its copy of a world mesh sprite (the fox's) is drawn",
     "ObjectSilhouette": "waits for world objects drawn by meshes: it copies its object's mesh, and the content's "
                         "items, rails and props are sprites",
-    "SlowMotionBackdrop": "waits for a popup that shows and hides it through its kit actions",
+    "SlowMotionBackdrop": "waits for a popup that shows and hides it through its kit actions: a popup's open and "
+                          "close actions call methods without arguments, and SetShown takes the shown flag",
     "SpriteFollower": "waits for the rider's rig of mesh sprites that its followers turn (the rider is drawn from "
                       "sprite parts that its animator poses)",
     "SpriteMeshSilhouette": "waits for the ground checks of the world's look, which read the lip under the scenery "
@@ -56,10 +56,6 @@ WAITING = {
                         "ground, through the sprite mesh silhouette)",
     "TerrainConformMesh": "waits for a course prop's source mesh to bend over the terrain (the content's meshes are "
                           "the generated primitives; the drawn props are sprites)",
-    "TimeTintDriver": "waits for a place in the scene before the HUD, so that it clears the windows' "
-                      "registrations before the items register",
-    "TimeTintItem": "waits for the time tint driver's place (see TimeTintDriver)",
-    "TimeWindowTint": "waits for the time tint driver's place (see TimeTintDriver)",
-    "TintColourPair": "waits for the time tint driver's place (see TimeTintDriver)",
-    "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it",
+    "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it "
+                          "(the title menu's scroll view, its content and second backdrop are not laid out yet)",
 }
