@@ -8,8 +8,8 @@ from .creatures import WIRE_GROUND, curve, fading
 from .document import SPRITE_SHADER, colour, linear_curve, ref, vec
 
 NOT_PLACED = {
-    "MeshSpriteCurveAnimator": "nothing in the game calls its Evaluate (its Part leaves the driver to whatever "
-                               "passes the progress), so on a mesh sprite it would never move",
+    "MeshSpriteCurveAnimator": "nothing in the game calls its Evaluate with a progress (no menu, effect or world "
+                               "piece drives it), so on a mesh sprite it would never move",
 }
 
 # Drawn in front of the backdrop and the ground, behind the rider (sorting orders).
