@@ -728,10 +728,11 @@ TEST_F(GameRunsRepeatPlayerTest, TheInputScriptOfMakeRunPlaysFromTheMenuIntoARun
     ASSERT_EQ(game.frames.size(), 459u);
     // The menu (after the splash screen and the title) stands still until the play button's tap (frame 320),
     // but for the slow drift of the lit scenery's colours and its shadows' lengths with the time of day (a
-    // shadow's edge moves a pixel now and then) and the title ground's small movers under the panel (the bead, the
-    // streamers, the sunflower and the caterpillar, all below its top 400 rows); the run's frames then move on.
+    // shadow's edge moves a pixel now and then), the title ground's small movers under the panel (the bead, the
+    // streamers, the sunflower, the caterpillar and the windsock, all below its top 400 rows) and the sky lanterns
+    // over it (their edges drifting and their glows pulsing: a few hundred pixels); the run's frames then move on.
     const fs::path folder = fs::path(m_Bundle.Path()) / "scripted";
-    EXPECT_LE(ChangeBetween(folder, 311, 316, 400).pixelsBeyondOneStep, 200u);
+    EXPECT_LE(ChangeBetween(folder, 311, 316, 400).pixelsBeyondOneStep, 1500u);
     EXPECT_GT(ChangeBetween(folder, 316, 459).largest, 16);
     for (const char* fault : {"Exception", "no transition tile"})
         EXPECT_EQ(game.run.output.find(fault), std::string::npos) << fault << "\n" << game.run.output;

@@ -440,8 +440,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose springs' streams and pools lie on the rider's way.
-    int32_t RunSeed() const override { return 4; }
+    // A run whose springs' streams and pools lie on the rider's way (5 since the title's lanterns and windsock
+    // draw their drifts' phases: with 4 the rider met no pool).
+    int32_t RunSeed() const override { return 5; }
 };
 
 // The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where

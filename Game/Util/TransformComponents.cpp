@@ -243,7 +243,8 @@ void CurvePositionAnimator::Start()
 
 float CurvePositionAnimator::FadeAlpha(float fade)
 {
-    return (0.014f - fade) / 0.012f;
+    // Held to a colour's range: the run's time passes 0.014 within a run's first frame and goes on for minutes.
+    return FenraEngine::Mathf::Clamp01((0.014f - fade) / 0.012f);
 }
 
 void CurvePositionAnimator::Update()

@@ -197,7 +197,7 @@ public:
 
     void Start();
     void Update();
-    // (0.014 - s) / 0.012.
+    // (0.014 - s) / 0.012, within 0..1.
     static float FadeAlpha(float fade);
 };
 }

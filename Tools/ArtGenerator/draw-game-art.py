@@ -216,6 +216,14 @@ def decoration_palette():
     palette.save("decoration-palette.png")
 
 
+def cloth_shade():
+    """The two faces of the title's vertex-coloured cloth and paper (the windsock, the sky lanterns): a shaded face
+    for texture coordinates u below one half, a lit face above it; the meshes' colours tint both."""
+    shade_picture = Picture(16, 16, (255, 255, 255, 255))
+    shade_picture.rect(0, 0, 8, 16, (208, 202, 212))
+    shade_picture.save("cloth-shade.png")
+
+
 def gap_marker():
     """The post at a chasm's edge: a striped pole under a lantern, and the lantern's glow shown at night."""
     post = Picture(16, 48)
@@ -541,6 +549,7 @@ if __name__ == "__main__":
     flyer()
     scenery()
     decoration_palette()
+    cloth_shade()
     terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))
     terrain("terrain-desert", (240, 214, 150), (206, 160, 96), (168, 120, 80))
     terrain("terrain-forest", (120, 180, 90), (110, 84, 60), (70, 100, 70))

@@ -22,14 +22,14 @@ import os
 import types
 
 from gamecontent import (common, creatures, decorations, effects, features, flow, hud, menus, pages, player, playertrail,
-                         presentation, rails, silhouettes, sound, tints, titleground, ui, waiting, water, world)
+                         presentation, rails, silhouettes, sound, tints, titleground, titlepieces, ui, waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
 MODULES = [common, creatures, decorations, effects, features, flow, hud, menus, pages, player, playertrail, presentation,
-           rails, silhouettes, sound, tints, titleground, ui, waiting, water, world]
+           rails, silhouettes, sound, tints, titleground, titlepieces, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -65,6 +65,7 @@ def write_level1(scripts):
     rails.add_bobbing_rails(level)
     creatures.add_creatures(level)
     titleground.add_title_ground(level)
+    titlepieces.add_title_pieces(level)
     water.add_water(level)
     world.add_biome_assets(level)
     player.add_character_stats(level)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/TimeScaleController.h"
@@ -240,6 +241,13 @@ TEST_F(TransformComponentPlayerTest, TheCurveAnimatorWrapsItsPhaseAndFadesItsGra
     Game::RunStats::get_Instance()->run->time = 0.014f;
     m_Game.RunFrames(1);
     EXPECT_NEAR((*gradient->colors)[0].a, 0.0f, 1e-4f) << "fade value 0.014: gone";
+    // Past either end the alpha stays a colour's: a run minutes long, and the time before a run.
+    for (const auto& [time, alpha] : {std::pair{90.0f, 0.0f}, std::pair{0.0f, 1.0f}})
+    {
+        Game::RunStats::get_Instance()->run->time = time;
+        m_Game.RunFrames(1);
+        EXPECT_FLOAT_EQ((*gradient->colors)[0].a, alpha) << "fade value " << time;
+    }
     // The collector may not run before the process ends: the curves release their native sides here.
     for (FenraEngine::AnimationCurve* curve : {animator->curveX, animator->curveY, animator->curveZ, animator->alphaCurve})
         curve->Finalize();

@@ -1,19 +1,12 @@
 """The game classes whose place in the scenes is still to come: each waits for the part of the content named
 with it (the placement check lists them apart from the classes that no scene is meant to hold)."""
 
-HAND_PLACED = ("waits for more hand-placed world pieces (strips, ribbons, polygons and curve-driven movers) beside "
-               "the title's wire")
-
 WAITING = {
     # The run's terrain features and the world's hand-placed pieces.
     "CharacterAttachPoints": "waits for the characters' rigs: its points are parts of a character's rig (the body, the "
                              "board and the lemur's hold), which the characters' single pictures do not have yet",
-    "CurvePositionAnimator": HAND_PLACED,
-    "CurveStripMesh": HAND_PLACED,
-    "CurveStripNode": HAND_PLACED,
     "DistanceRampedCount": "waits for the item spawner to sample its range for its item counts (nothing reads it yet)",
     "ItemMeshSwitcher": "waits for a rail item with mesh variants (the rail coins are sprites)",
-    "MeshSpriteCurveAnimator": HAND_PLACED,
     "PlayerChain": "waits for the characters' suit parts, the wingsuit's chains that the glide grows again",
     "PlayerProximityTrigger": "waits for the world objects that react to the rider coming near (its receivers)",
     "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
@@ -21,10 +14,7 @@ WAITING = {
     "ProximityPropTrigger": "waits for the magnet power-up among the terrain's pickups",
     "ProximityTriggeredMotion": "waits for a piece hung from the grind rails that drops once the grinding rider "
                                 "passes (the rail items' pool must put a dropped piece back first)",
-    "RibbonMesh": HAND_PLACED,
-    "SharedMeshBuilder": HAND_PLACED,
     "SwingingFollower": "waits for the reward drops (RewardDropTrigger), whose falling containers each carry one",
-    "TrailingLine": HAND_PLACED,
     "ValueTrigger": "waits for a menu object whose two messages it answers (no object of the game sends "
                     "OnValueFirst or OnValueSecond yet)",
     # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
