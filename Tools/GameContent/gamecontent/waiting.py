@@ -6,8 +6,6 @@ HAND_PLACED = ("waits for more hand-placed world pieces (strips, ribbons, polygo
 
 WAITING = {
     # The run's terrain features and the world's hand-placed pieces.
-    "CharacterAttachPoints": "waits for the characters' rigs: its points are parts of a character's rig (the body, the "
-                             "board and the lemur's hold), which the characters' single pictures do not have yet",
     "CurvePositionAnimator": HAND_PLACED,
     "CurveStripMesh": HAND_PLACED,
     "CurveStripNode": HAND_PLACED,
@@ -41,21 +39,9 @@ WAITING = {
     "TrailPowerUp": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
                     "the power-up shows on the rider",
     # The world's decorations, time tints, silhouettes and screen effects.
-    "MeshPalette": "waits for a bird model whose vertex colours are its palette's keys (the birds are flat pictures, "
-                   "whose palette gives only their wing line's colours)",
-    "MeshSpriteSilhouette": "waits for a batch of the sprite batch registry drawing with the silhouette material, "
-                            "through which its copy of a world mesh sprite (the fox's) is drawn",
-    "ObjectSilhouette": "waits for world objects drawn by meshes: it copies its object's mesh, and the content's "
-                        "items, rails and props are sprites",
     "SlowMotionBackdrop": "waits for a popup that shows and hides it through its kit actions",
     "SpriteFollower": "waits for the rider's rig of mesh sprites that its followers turn (the rider is drawn from "
                       "sprite parts that its animator poses)",
-    "SpriteMeshSilhouette": "waits for the ground checks of the world's look, which read the lip under the scenery "
-                            "where its shadows would lie",
-    "SpriteSilhouette": "waits for a world sprite that wants its copy drawn at its own pose (the scenery's lie on the "
-                        "ground, through the sprite mesh silhouette)",
-    "TerrainConformMesh": "waits for a course prop's source mesh to bend over the terrain (the content's meshes are "
-                          "the generated primitives; the drawn props are sprites)",
     "TimeTintDriver": "waits for a place in the scene before the HUD, so that it clears the windows' "
                       "registrations before the items register",
     "TimeTintItem": "waits for the time tint driver's place (see TimeTintDriver)",
