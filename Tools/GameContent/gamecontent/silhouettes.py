@@ -1,7 +1,7 @@
 """The silhouettes (Game/Player, Game/Presentation): the shadows laid on the terrain's lip in the lighting's
 silhouette colour, the settings every silhouette reads (their material, the length the lighting gives them and
 the shade's texture coordinate), the rider's own silhouette on the player and the scenery's, each from its
-picture's outline."""
+picture's outline, and the foxes', from their sheet's cells."""
 from .document import ref
 from .features import components_of
 
