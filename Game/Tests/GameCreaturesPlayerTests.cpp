@@ -1,8 +1,9 @@
 // The built game's creatures and effects met on a new player's first run, through the real start-up and the
-// player's frame: birds sit on the perch posts and the ground ahead (their idle rotators running), take off as the
+// player's frame: birds sit on the perch posts and the ground ahead (their idle rotators running, their models in
+// the colours of their palettes), take off as the
 // rider passes, follow (their streamers stretched, their rotators at rest) and fly off; the lemur waits in its own
-// stretch of terrain, is found, runs after the rider (its tail a part of its own), jumps on and throws
-// coins; the coins turn with the effect table's spin.
+// stretch of terrain, is found, runs after the rider (its tail a part of its own), jumps on at the hold of
+// the rider's rig (moving with its pose) and throws coins; the coins turn with the effect table's spin.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +13,12 @@
 
 #include "Classes/InputScript.h"
 #include "Game/Creatures/BirdFlight.h"
+#include "Game/Creatures/BirdPalette.h"
 #include "Game/Creatures/Lemur.h"
 #include "Game/Creatures/LemurCoinThrow.h"
+#include "Game/Creatures/LemurMovement.h"
 #include "Game/Creatures/LemurSpawner.h"
+#include "Game/Creatures/MeshPalette.h"
 #include "Game/Creatures/LemurVisuals.h"
 #include "Game/Creatures/Perches.h"
 #include "Game/World/Bezier.h"
@@ -27,6 +31,8 @@
 #include "Game/Util/TransformComponents.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Player/CharacterAttachPoints.h"
+#include "Game/Player/CharacterSet.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/EffectTable.h"
@@ -46,6 +52,11 @@ struct CreatureSightings
     bool streamerStretched = false, rotatorsRunWhilePerched = false, rotatorsRestInFlight = false;
     std::set<LemurState> lemurStates;
     bool coinsThrown = false, coinsSpinInStep = false;
+    // The lemur landed at the current character's hold, a point of its rig's body, which its poses move.
+    bool landsAtTheHold = false, holdMoved = false;
+    // The palettes (by index in the bird's type) whose colours a perched bird's model showed.
+    std::set<int> palettes;
+    FenraEngine::Vector3 firstHold;
     // The tail, a part of the lemur's picture, stood up from it while it waited.
     bool tailUpright = false;
     FenraEngine::Quaternion firstSpin = FenraEngine::Quaternion::get_identity();
@@ -53,10 +64,10 @@ struct CreatureSightings
 
     bool All() const
     {
-        return birdOnAPost && birdOnTheGround && birdFollowing && birdSwitchedOff && streamerStretched &&
+        return palettes.size() > 1 && birdOnAPost && birdOnTheGround && birdFollowing && birdSwitchedOff && streamerStretched &&
                rotatorsRunWhilePerched && rotatorsRestInFlight &&
                coinsThrown && coinsSpinInStep && tailUpright &&
-               spinTurned && lemurStates.count(LemurState::Riding) > 0;
+               spinTurned && lemurStates.count(LemurState::Riding) > 0 && landsAtTheHold && holdMoved;
     }
 };
 
@@ -71,6 +82,7 @@ protected:
         WatchBirds();
         WatchLemur();
         WatchCoins();
+        WatchRig();
     }
 
     void WatchBirds()
@@ -84,6 +96,7 @@ protected:
             const bool rotatorsRest = rotators == nullptr || (*rotators)[0]->returnToRest;
             if (live && bird->state == BirdState::Perched)
             {
+                WatchPlumage(*bird);
                 (bird->perch != nullptr ? m_Seen.birdOnAPost : m_Seen.birdOnTheGround) = true;
                 m_Seen.rotatorsRunWhilePerched = m_Seen.rotatorsRunWhilePerched || (rotators != nullptr && !rotatorsRest);
             }
@@ -122,6 +135,64 @@ protected:
         if (lemur->state == LemurState::Riding || lemur->state == LemurState::Jumping)
             m_Seen.coinsThrown = m_Seen.coinsThrown || taken > m_TakenBefore;
         m_TakenBefore = taken;
+        // The lemur lands on the rider at its hold: its middle half its height over the hold, far from the rider's
+        // own point.
+        if (lemur->state == LemurState::Riding)
+        {
+            const FenraEngine::Vector3 at = lemur->get_transform()->get_position();
+            const float fromHold = (at - Hold()->get_position()).get_magnitude();
+            m_Seen.landsAtTheHold =
+                m_Seen.landsAtTheHold ||
+                (fromHold < lemur->movement->size.y * 0.5f + 0.05f &&
+                 fromHold * 2.0f < (at - PlayerController::get_Instance()->get_transform()->get_position()).get_magnitude());
+        }
+    }
+
+    // The perched bird's model drawn in the colours of one of its type's palettes, every key colour replaced; the
+    // palettes seen so far.
+    void WatchPlumage(BirdFlight& bird)
+    {
+        ASSERT_TRUE(Object::op_Implicit(bird.meshPalette)) << "the bird's model is recoloured by its palette";
+        MeshPaletteEntry* model = bird.meshPalette->entries->get_Item(0);
+        ASSERT_TRUE(Object::op_Implicit(model->meshFilter));
+        FenraEngine::Mesh* shown = model->meshFilter->get_sharedMesh();
+        ASSERT_TRUE(Object::op_Implicit(shown));
+        ASSERT_NE(shown, model->sourceMesh) << "the filter shows the recoloured copy";
+        auto* colours = shown->get_colors32();
+        ASSERT_GT(colours->GetLength(), 0);
+        for (int32_t p = 0; p < bird.type->palettes->get_Count(); ++p)
+        {
+            BirdPalette* palette = bird.type->palettes->get_Item(p);
+            bool all = true;
+            for (const FenraEngine::Color32 colour : *colours)
+            {
+                bool listed = false;
+                for (const BirdPaletteEntry& entry : *palette->entries)
+                    listed = listed || (entry.color.r == colour.r && entry.color.g == colour.g && entry.color.b == colour.b);
+                all = all && listed;
+            }
+            if (all)
+                m_Seen.palettes.insert(p);
+        }
+    }
+
+    // The current character's hold for the lemur, a point of its rig's body.
+    static FenraEngine::Transform* Hold()
+    {
+        Character* character = CharacterSet::get_Instance()->GetCurrent();
+        FenraEngine::Transform* hold = character->attachPoints->GetAttachPoint(2);
+        EXPECT_TRUE(hold != nullptr && hold->IsChildOf(character->get_transform())) << "the character's rig has the hold";
+        return hold != nullptr ? hold : character->get_transform();
+    }
+
+    // The hold moves on the rider as the rider's poses move its rig.
+    void WatchRig()
+    {
+        const FenraEngine::Vector3 onTheRider =
+            PlayerController::get_Instance()->get_transform()->InverseTransformPoint(Hold()->get_position());
+        if (m_Frames == 1)
+            m_Seen.firstHold = onTheRider;
+        m_Seen.holdMoved = m_Seen.holdMoved || (onTheRider - m_Seen.firstHold).get_magnitude() > 0.02f;
     }
 
     void WatchCoins()
@@ -170,9 +241,12 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
     EXPECT_TRUE(m_Seen.streamerStretched) << "a following bird's streamer drawn, longer than when perched";
     EXPECT_TRUE(m_Seen.rotatorsRunWhilePerched) << "a perched bird's idle rotators run";
     EXPECT_TRUE(m_Seen.rotatorsRestInFlight) << "a following bird's rotators rest";
+    EXPECT_GT(m_Seen.palettes.size(), 1u) << "perched birds' models in the colours of more than one palette";
     for (LemurState state : {LemurState::Found, LemurState::Following, LemurState::Jumping, LemurState::Riding})
         EXPECT_EQ(m_Seen.lemurStates.count(state), 1u) << "the lemur reached state " << static_cast<int>(state);
     EXPECT_TRUE(m_Seen.tailUpright) << "the waiting lemur's tail stands up";
+    EXPECT_TRUE(m_Seen.landsAtTheHold) << "the lemur lands on the rider at its rig's hold";
+    EXPECT_TRUE(m_Seen.holdMoved) << "the hold moves with the rider's poses";
     EXPECT_TRUE(m_Seen.coinsThrown) << "the lemur threw coins as it landed on the rider";
     EXPECT_TRUE(LemurCoinThrow::get_Instance()->active) << "the requirements read that a throw started";
     EXPECT_TRUE(m_Seen.spinTurned) << "the effect table spins";

@@ -25,6 +25,7 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/SessionSound.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Tests/SceneryShadows.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/TerrainManager.h"
@@ -102,7 +103,8 @@ protected:
     }
 
     // One presented frame: the camera holds the rider at its fraction of the screen width, inside its view;
-    // the picture shows the terrain's snow just under the ground ahead of the rider (beyond its shadow) and the sky
+    // the picture shows the terrain's snow just under the ground ahead of the rider (beyond its shadow and the
+    // scenery's) and the sky
     // high above it.
     void ExpectRiderFramedOnTheTerrain()
     {
@@ -118,9 +120,15 @@ protected:
             << onScreen.x << ", " << onScreen.y;
         EXPECT_NEAR(onScreen.x, camera->playerViewportX, 0.1f);
         EXPECT_TRUE(camera->nearBounds.Contains(FenraEngine::Vector3(rider.x, rider.y, 0.0f)));
-        const float ahead = rider.x + 3.0f;
-        const float ground = TerrainManager::GetHeightAt(ahead);
-        const FenraEngine::Vector3 snow = view->WorldToScreenPoint(FenraEngine::Vector3(ahead, ground - 0.3f, 0.0f));
+        // The first point from 3 units ahead that no scenery piece's shadow may cover.
+        const std::vector<scenery_shadows::Rectangle> shadowed = scenery_shadows::ShadowRectangles(view);
+        const auto snowAt = [&](float x) {
+            return view->WorldToScreenPoint(FenraEngine::Vector3(x, TerrainManager::GetHeightAt(x) - 0.3f, 0.0f));
+        };
+        float ahead = rider.x + 3.0f;
+        while (ahead < rider.x + 12.0f && scenery_shadows::Inside(shadowed, snowAt(ahead)))
+            ahead += 0.5f;
+        const FenraEngine::Vector3 snow = snowAt(ahead);
         // Screen points from the bottom left; the picture's rows run from the top.
         const auto at = [&](float x, float y) {
             return picture.At(std::clamp(int(x), 0, picture.width - 1), std::clamp(picture.height - 1 - int(y), 0, picture.height - 1));

@@ -1,7 +1,7 @@
 // The built game's world over a long run, through the real start-up and the player's frame: the run crosses from
 // its first biome into the next (each reached biome counts as the furthest one, whose title the HUD shows), and the
-// lighting's weather cycle brings a weather in; foxes walk the ground, a hare paces the rider, crows fly up as the
-// rider nears them and rocks' spawn points set gems beside them.
+// lighting's weather cycle brings a weather in; foxes walk the ground, their silhouettes laid on it, a hare paces the rider,
+// crows fly up as the rider nears them and rocks' spawn points set gems beside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,8 @@
 #include "Game/World/BiomeList.h"
 #include "Game/World/MeshSprite.h"
 #include "Game/World/RandomSpawnPoint.h"
+#include "Game/World/SpriteSilhouettes.h"
+#include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -40,7 +42,7 @@ using FenraEngine::Object;
 struct CreatureSightings
 {
     int foxesWalkingInView = 0, hareFramesPacing = 0, crowsPerched = 0, gemsSpawned = 0;
-    bool foxDrawn = false;
+    bool foxDrawn = false, foxShadowLaid = false;
     std::set<PerchingBird*> crowsEscaping;
     std::set<FenraEngine::GameObject*> gems;
 
@@ -98,6 +100,32 @@ protected:
         return false;
     }
 
+    // Whether the walking fox's silhouette is shown, drawn by a batch of its own, and laid on the ground under it:
+    // the quad's two corners nearest the ground line stay on the terrain, the two others are folded towards the
+    // viewer (the fox's height made depth) and lie lower on the lip.
+    static bool FoxShadowLiesOnTheGround(WanderingCreature* fox)
+    {
+        auto* shadow = fox->GetComponentInChildren<MeshSpriteSilhouette>();
+        if (shadow == nullptr || !Object::op_Implicit(shadow->copyObject) ||
+            !shadow->copyObject->get_activeInHierarchy() || shadow->copy->sprite == nullptr)
+            return false;
+        const BatchedSprite* quad = shadow->copy->sprite;
+        EXPECT_NE(quad->batch, shadow->parent->sprite->batch) << "the copy is drawn by the silhouettes' batch";
+        FenraEngine::Vector3 corners[4];
+        for (int corner = 0; corner < 4; ++corner)
+            corners[corner] = (*quad->vertexArray)[quad->index * 4 + corner];
+        std::sort(std::begin(corners), std::end(corners),
+                  [](const FenraEngine::Vector3& a, const FenraEngine::Vector3& b) { return a.z > b.z; });
+        bool laid = true;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const float ground = TerrainManager::GetHeightAt(corners[corner].x);
+            laid = laid && (corner < 2 ? std::abs(corners[corner].y - ground) < 0.35f && std::abs(corners[corner].z) < 0.35f
+                                       : corners[corner].z < -0.5f && corners[corner].y < ground);
+        }
+        return laid;
+    }
+
     // The play button; the rider then rides the slopes by itself.
     InputScript RunScript() { return ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n"); }
 };
@@ -131,12 +159,17 @@ TEST_F(GameWorldLifePlayerTest, ALongRunCrossesIntoAnotherBiomeAndMeetsAChangeOf
         seen.Watch();
         if (!seen.foxDrawn && frame % 10 == 0)
             seen.foxDrawn = CaptureAFox();
+        if (!seen.foxShadowLaid && frame % 10 == 0)
+            for (WanderingCreature* fox : *Object::FindObjectsOfType<WanderingCreature>())
+                seen.foxShadowLaid = seen.foxShadowLaid || (fox->state == CreatureState::Walking && fox->inView &&
+                                                            FoxShadowLiesOnTheGround(fox));
     }
     EXPECT_GE(reached.size(), 2u) << "the run reaches a second biome";
     EXPECT_GE(RunStats::GetData()->furthestBiome, 1) << "a new furthest biome, whose title is shown";
     EXPECT_TRUE(weatherCame) << "a weather comes in";
     EXPECT_GE(seen.foxesWalkingInView, 1) << "a fox walks the ground in view";
     EXPECT_TRUE(seen.foxDrawn) << "a walking fox is drawn from the world's sprite batch";
+    EXPECT_TRUE(seen.foxShadowLaid) << "a walking fox's silhouette lies on the ground under it";
     EXPECT_GT(seen.hareFramesPacing, 0) << "a hare runs ahead of the rider";
     EXPECT_GT(seen.crowsPerched, 0) << "a crow sits on a post or the ground";
     EXPECT_GE(seen.crowsEscaping.size(), 1u) << "a crow flies up as the rider nears";

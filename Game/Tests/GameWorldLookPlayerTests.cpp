@@ -1,6 +1,7 @@
 // The built game's world as a long run shows it, through the real start-up and the player's frame: the
 // mountains of the backdrop in every frame, the ground in its biome's colours (both lit and fogged by the
-// lighting) and the scenery on the ground.
+// lighting), the scenery on the ground (the fallen logs bent over it) and its shadows on the lip in the lighting's
+// silhouette colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,10 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/LitColours.h"
+#include "Game/Tests/SceneryShadows.h"
+#include "Game/World/ObjectSilhouette.h"
 #include "Game/World/Scenery.h"
+#include "Game/World/TerrainConformMesh.h"
 #include "Game/World/SurfaceLine.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
@@ -36,6 +40,10 @@ namespace
 using State = GameController::GameState;
 using lit_colours::Colour;
 using lit_colours::SceneLook;
+using scenery_shadows::Inside;
+using scenery_shadows::Rectangle;
+using scenery_shadows::SceneryShadows;
+using scenery_shadows::ShadowRectangles;
 
 Colour Shade(Colour c, float f)
 {
@@ -115,6 +123,8 @@ protected:
     struct GroundFigures
     {
         int shown = 0, inColour = 0, layered = 0, capped = 0;
+        // Scenery shadows in view over the bare lip, and those drawn as the ground under the silhouette colour.
+        int shadows = 0, shadowsShaded = 0;
     };
     // Whether a line of a spring's water (a falling column, a stream) is drawn across x.
     static bool UnderAWaterLine(float x)
@@ -165,8 +175,10 @@ protected:
     }
     // Of nine points across the view just under the ground, those in the picture (a steep slope leaves it), not
     // under a readout and not where the rider's shadow lies on the lip below it, and those of them drawn in the
-    // ground's colours, lit; of those whose lip a little deeper is in the picture too, those whose pale cap stands out
-    // from it (whatever the lighting's tint: a face drawn in one colour has none).
+    // ground's colours, lit (under a scenery piece's shadow, perhaps shaded by it); of those out of the scenery's
+    // shadows whose lip a little deeper is in the picture too, those whose pale cap stands out from it (whatever the
+    // lighting's tint: a face drawn in one colour has none). Then, at a point inside each shown scenery silhouette
+    // (its first triangle's middle) over the bare lip, whether the ground is drawn under the silhouette colour.
     static GroundFigures GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view, float riderX)
     {
         static const std::set<Colour> ground = SnowGroundColours();
@@ -175,32 +187,88 @@ protected:
         const SceneLook look = SceneLook::Current();
         const float depth = -view->get_transform()->get_position().z;
         const auto brightness = [](Colour c) { return std::get<0>(c) + std::get<1>(c) + std::get<2>(c); };
+        // Water over the ground (a stream, a pool, a spring's falling column) is not the ground's colour.
+        const auto bare = [&](float x) { return !SurfaceRegistry::AnyAreaAt(x) && !UnderAWaterLine(x) && std::abs(x - riderX) >= 2.0f; };
+        const std::vector<Rectangle> shadowed = ShadowRectangles(view);
         for (int i = 1; i <= 9; ++i)
         {
             const float x = view->ViewportToWorldPoint(FenraEngine::Vector3(i / 10.0f, 0.5f, depth)).x;
-            // Water over the ground (a stream, a pool, a spring's falling column) is not the ground's colour.
-            if (SurfaceRegistry::AnyAreaAt(x) || UnderAWaterLine(x) || std::abs(x - riderX) < 2.0f)
+            if (!bare(x))
                 continue;
             const float top = TerrainManager::GetHeightAt(x);
             const FenraEngine::Vector3 onScreen = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 0.5f, 0.0f));
             // The lip's third row, 3.4 below the ground line and 6 nearer, in the body's third band.
             const FenraEngine::Vector3 deeper = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 3.4f, -6.0f));
-            if (onScreen.y < 0.0f || onScreen.y >= float(picture.height) ||
-                std::any_of(hidden.begin(), hidden.end(), [&](const FenraEngine::Vector4& r) {
-                    return onScreen.x >= r.x && onScreen.x <= r.z && onScreen.y >= r.y && onScreen.y <= r.w;
-                }))
+            if (onScreen.y < 0.0f || onScreen.y >= float(picture.height) || Inside(hidden, onScreen))
                 continue;
             ++figures.shown;
             const Colour cap = At(picture, onScreen.x, onScreen.y);
-            figures.inColour += lit_colours::ShowsOneOf(cap, ground, look, depth) ? 1 : 0;
-            if (deeper.y < 0.0f)
+            const bool inShade = Inside(shadowed, onScreen);
+            figures.inColour += lit_colours::ShowsOneOf(cap, ground, look, depth) ||
+                                (inShade && lit_colours::ShowsOneOf(cap, ground, look, depth, 4, true)) ? 1 : 0;
+            if (deeper.y < 0.0f || inShade || Inside(shadowed, deeper))
                 continue;
             ++figures.layered;
             figures.capped += brightness(cap) > brightness(At(picture, deeper.x, deeper.y)) + 60 ? 1 : 0;
         }
+        const float cameraZ = view->get_transform()->get_position().z;
+        for (const scenery_shadows::Shadow& shadow : SceneryShadows())
+        {
+            auto* corners = shadow.mesh->get_vertices();
+            auto* triangles = shadow.mesh->get_triangles();
+            if (triangles->GetLength() < 3)
+                continue;
+            FenraEngine::Vector3 middle(0.0f, 0.0f, 0.0f);
+            for (int corner = 0; corner < 3; ++corner)
+                middle = middle + shadow.transform->TransformPoint((*corners)[(*triangles)[corner]]) * (1.0f / 3.0f);
+            const FenraEngine::Vector3 onScreen = view->WorldToScreenPoint(middle);
+            if (!bare(middle.x) || onScreen.x < 0.0f || onScreen.x >= float(picture.width) || onScreen.y < 0.0f ||
+                onScreen.y >= float(picture.height) || Inside(hidden, onScreen))
+                continue;
+            ++figures.shadows;
+            figures.shadowsShaded +=
+                lit_colours::ShowsOneOf(At(picture, onScreen.x, onScreen.y), ground, look, middle.z - cameraZ, 4, true) ? 1 : 0;
+        }
         return figures;
     }
 };
+
+// A mesh prop's drawn mesh follows the terrain: every vertex of its underside (the source mesh's lowest row) lies
+// at the ground's height at its own x, sunk by the prop's offset.
+void ExpectBentOverTheGround(TerrainConformMesh& prop)
+{
+    auto* drawn = prop.get_gameObject()->GetComponent<FenraEngine::MeshFilter>()->get_sharedMesh()->get_vertices();
+    ASSERT_EQ(drawn->GetLength(), prop.sourceVertices->GetLength());
+    int underside = 0;
+    for (int32_t i = 0; i < drawn->GetLength(); ++i)
+    {
+        if ((*prop.sourceVertices)[i].y != 0.0f)
+            continue;
+        ++underside;
+        const FenraEngine::Vector3 at = prop.get_transform()->TransformPoint((*drawn)[i]);
+        EXPECT_NEAR(at.y, TerrainManager::GetHeightAt(at.x) + prop.vertexOffset.y, 0.02f) << "at x " << at.x;
+    }
+    EXPECT_GT(underside, 2);
+}
+
+// A mesh prop's silhouette is shown and lies on the terrain's lip: no vertex above the ground line at its x, and
+// the prop's height laid down the lip, before the ground line.
+void ExpectShadowOnTheLip(ObjectSilhouette& shadow)
+{
+    ASSERT_TRUE(FenraEngine::Object::op_Implicit(shadow.silhouetteObject) && shadow.silhouetteObject->get_activeInHierarchy())
+        << "the prop casts its silhouette";
+    auto* laid = shadow.silhouetteFilter->get_sharedMesh()->get_vertices();
+    float deepest = 0.0f;
+    for (int32_t i = 0; i < laid->GetLength(); ++i)
+    {
+        const FenraEngine::Vector3 at = shadow.silhouetteTransform->TransformPoint((*laid)[i]);
+        const float ground = TerrainManager::GetHeightAt(at.x);
+        EXPECT_LE(at.y, ground + 0.01f) << "at x " << at.x;
+        deepest = std::max(deepest, ground - at.y);
+        EXPECT_LE(at.z, 0.01f) << "before the ground line";
+    }
+    EXPECT_GT(deepest, 0.1f) << "the prop's height lies down the lip";
+}
 
 // A run of 3,000 frames from the menu (the guided first run, in which the rider cannot crash), jumping now and
 // then; one frame in every hundred is captured while the rider rides above the ground.
@@ -227,7 +295,7 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
     std::vector<Capture> captures;
     std::vector<int> falls;
     size_t seenEntries = 0;
-    int piecesSeen = 0;
+    int piecesSeen = 0, logsSeen = 0;
     while (m_Game.FrameCount() < 3000)
     {
         Play("40 key down space\n48 key up space", 99);
@@ -255,9 +323,16 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
             ++piecesSeen;
             EXPECT_NEAR(at.y, TerrainManager::GetHeightAt(at.x) - 0.15f, 0.2f)
                 << piece->get_gameObject()->get_name()->ToUtf8() << " at x " << at.x << " in frame " << frame;
+            if (auto* log = piece->GetComponent<TerrainConformMesh>(); log != nullptr)
+            {
+                SCOPED_TRACE("the log at x " + std::to_string(at.x) + " in frame " + std::to_string(frame));
+                ++logsSeen;
+                ExpectBentOverTheGround(*log);
+                ExpectShadowOnTheLip(*piece->GetComponent<ObjectSilhouette>());
+            }
         }
     }
-    int checked = 0, groundShown = 0, groundLayered = 0;
+    int checked = 0, groundShown = 0, groundLayered = 0, shadows = 0, shadowsShaded = 0;
     for (const Capture& capture : captures)
     {
         if (std::any_of(falls.begin(), falls.end(), [&](int fall) { return fall >= capture.frame && fall - capture.frame < 200; }))
@@ -265,6 +340,8 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
         ++checked;
         groundShown += capture.ground.shown;
         groundLayered += capture.ground.layered;
+        shadows += capture.ground.shadows;
+        shadowsShaded += capture.ground.shadowsShaded;
         EXPECT_GE(capture.mountains, 30) << "the backdrop's mountains in frame " << capture.frame;
         EXPECT_GE(capture.ground.inColour * 3, capture.ground.shown * 2) << "the ground in its colours in frame " << capture.frame;
         EXPECT_GE(capture.ground.capped * 2, capture.ground.layered) << "the ground's cap over its depth in frame " << capture.frame;
@@ -274,6 +351,10 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
     EXPECT_GE(groundShown, checked * 3) << "the ground is in view along the run";
     EXPECT_GE(groundLayered, checked) << "the ground's lip is in view along the run";
     EXPECT_GT(piecesSeen, 0) << "scenery comes into view along the run";
+    EXPECT_GT(logsSeen, 0) << "a fallen log comes into view along the run";
+    // A shadow's middle may lie under something standing nearer (an item, a rail, another piece).
+    EXPECT_GT(shadows, 0) << "the scenery's shadows come into view along the run";
+    EXPECT_GE(shadowsShaded * 3, shadows * 2) << "the scenery's shadows shade the lip";
 }
 }
 }

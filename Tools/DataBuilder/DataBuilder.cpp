@@ -58,6 +58,7 @@
 #include "Tools/DataBuilder/RealtimeGIPrecompute.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Tools/DataBuilder/ManagedElementDefaults.h"
+#include "Tools/DataBuilder/MeshGeometry.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/SoundBankWriter.h"
@@ -401,7 +402,8 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             (std::strcmp(name, "shader") != 0 || std::strcmp(className, "Shader") != 0) &&
             ((std::strcmp(name, "png") != 0 && std::strcmp(name, "bake") != 0) ||
              std::strcmp(className, "Texture2D") != 0) &&
-            (std::strcmp(name, "lightmapUVs") != 0 || std::strcmp(className, "Mesh") != 0) &&
+            ((std::strcmp(name, "lightmapUVs") != 0 && std::strcmp(name, "geometry") != 0) ||
+             std::strcmp(className, "Mesh") != 0) &&
             (std::strcmp(name, "text") != 0 || std::strcmp(className, "TextAsset") != 0) &&
             (std::strcmp(name, "graph") != 0 || std::strcmp(className, "SubstanceArchive") != 0) &&
             (std::strcmp(name, "fontFile") != 0 || std::strcmp(className, "Font") != 0) &&
@@ -438,6 +440,19 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             !GeneratePrimitiveMesh(generate.GetString(), static_cast<Mesh&>(*object)))
         {
             ReportBuildError(FormatString("%s: \"generate\" names no mesh generator", where.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
+
+    if (description.HasMember("geometry"))
+    {
+        core::string reason;
+        if (description.HasMember("generate") ||
+            !BuildMeshGeometry(description["geometry"], static_cast<Mesh&>(*object), reason))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          reason.empty() ? "\"geometry\" and \"generate\" exclude each other" : reason.c_str()));
             DestroyAndFreeObject(object);
             return nullptr;
         }

@@ -31,6 +31,11 @@
 //
 //     {"class": "Mesh", "id": 10202, "generate": "Cube.fbx"}
 //
+// or given its positions, colours, texture coordinates and triangles
+// (MeshGeometry.h), its fields again on top:
+//
+//     {"class": "Mesh", "id": 7, "geometry": {"positions": [...], "triangles": [...]}}
+//
 // A sprite's mesh may be generated after its fields, from its rectangle,
 // pivot and pixels per unit:
 //

@@ -21,15 +21,17 @@ import json
 import os
 import types
 
-from gamecontent import (common, creatures, decorations, effects, features, flow, hud, menus, pages, player, playertrail,
-                         presentation, rails, silhouettes, sound, tints, titleground, titlepieces, ui, waiting, water, world)
+from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hud, menus, models, pages,
+                         player, playertrail, presentation, rails, rigs, silhouettes, sound, tints, titleground, titlepieces,
+                         ui, waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, creatures, decorations, effects, features, flow, hud, menus, pages, player, playertrail, presentation,
-           rails, silhouettes, sound, tints, titleground, titlepieces, ui, waiting, water, world]
+MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hud, menus, models, pages, player,
+           playertrail, presentation, rails, rigs, silhouettes, sound, tints, titleground, titlepieces, ui, waiting, water,
+           world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -106,6 +108,9 @@ def write_level1(scripts):
     level.lit.write()
     presentation.add_render_settings(level)
     silhouettes.add_silhouettes(level)
+    rigs.add_attach_points(level)
+    courseprops.add_course_props(level)
+    models.add_finch_model(level)
     tints.add_time_tints(level)
     scene.write("level1.json")
 

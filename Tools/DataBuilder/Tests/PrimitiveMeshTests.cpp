@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -267,5 +268,74 @@ TEST(PrimitiveMeshTest, ABuiltSpriteKeepsItsGeneratedRectangle)
     EXPECT_EQ(log.GetEntries()[0].message, "sprites.json: Sprite 1: \"generate\" names no sprite mesh generator, the "
                                            "sprite has no pixels per unit, or a tight mesh has no picture of an atlas "
                                            "to follow");
+}
+}
+
+namespace
+{
+// A mesh whose geometry the content gives loads back with its positions, colours and triangles, still readable,
+// its name from its fields.
+TEST(MeshGeometryTest, AGivenGeometryLoadsBackWithItsColoursAndTriangles)
+{
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(BuildSerializedFileFromJson("models.json", R"({"objects": [{"class": "Mesh", "id": 1,
+        "geometry": {"positions": [0, 0, 0, 0, 1, 0, 2, 0, 0], "colors": [1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0.5],
+                     "triangles": [0, 1, 2]}, "fields": {"m_Name": "wedge"}}]})", bytes));
+    TemporaryFolder folder;
+    const std::string path = folder.WriteFile("models", std::string(bytes.begin(), bytes.end()));
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    Object* object = ResolvePPtr(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1));
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->IsDerivedFrom(Mesh::s_ClassTypeRecord));
+    const Mesh& mesh = static_cast<const Mesh&>(*object);
+    EXPECT_EQ(mesh.GetName(), std::string("wedge"));
+    EXPECT_TRUE(mesh.GetIsReadable());
+    const std::vector<Vector3f> positions = Positions(mesh);
+    ASSERT_EQ(positions.size(), 3u);
+    EXPECT_EQ(positions[2], Vector3f(2, 0, 0));
+    std::vector<ColorRGBAf> colours(3);
+    mesh.ExtractChannelAsFloats(kShaderChannelColor, 4, &colours[0].r);
+    EXPECT_EQ(colours[1].g, 1.0f);
+    EXPECT_NEAR(colours[2].a, 0.5f, 1.0f / 255.0f);
+    dynamic_array<uint32_t> triangles(kMemTempAlloc);
+    mesh.GetTriangles(triangles, 0, true);
+    EXPECT_EQ(std::vector<uint32_t>(triangles.begin(), triangles.end()), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(mesh.GetBounds().GetMax(), Vector3f(2, 1, 0));
+    DestroyAndFreeObject(object);
+    DestroyPersistentManager();
+}
+
+// A geometry that does not fit together fails the build naming the mesh and what is wrong.
+TEST(MeshGeometryTest, AGeometryThatDoesNotFitFailsTheBuildNamingTheFault)
+{
+    struct Case
+    {
+        const char* geometry;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"triangles": [0, 1, 2]})", "\"geometry\" has no \"positions\""},
+        {R"({"positions": [0, 0, 0, 1], "triangles": [0, 0, 0]})",
+         "\"geometry\".\"positions\" is an array of numbers in groups of 3"},
+        {R"({"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "triangles": [0, 1, 3]})",
+         "\"geometry\".\"triangles\" names a position past the last of 3"},
+        {R"({"positions": [0, 0, 0, 1, 0, 0, 0, 1, 0], "colors": [1, 1, 1, 1], "triangles": [0, 1, 2]})",
+         "\"geometry\" gives one colour and one texture coordinate per position, or none"},
+        {R"({"positions": [0, 0, 0, 1, 0, "x", 0, 1, 0], "triangles": [0, 1, 2]})",
+         "\"geometry\".\"positions\" holds a value that is no finite number"},
+        {R"([0, 1, 2])", "\"geometry\" is an object"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.geometry);
+        dynamic_array<uint8_t> bytes(kMemTest);
+        LogCapture log;
+        EXPECT_FALSE(BuildSerializedFileFromJson(
+            "models.json", (std::string(R"({"objects": [{"class": "Mesh", "id": 1, "geometry": )") + c.geometry + "}]}").c_str(),
+            bytes));
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message, std::string("models.json: Mesh 1: ") + c.message);
+    }
 }
 }

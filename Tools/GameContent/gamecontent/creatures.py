@@ -107,7 +107,7 @@ def add_perches_and_birds(level):
     # A point on the post's top that a bird taking off from near it claims for its spray.
     scene.game_object("Anchor", [("Script:ParticleAnchor", {"claimRadius": 3})], parent=post["transform"])
 
-    # The birds are flat pictures: a palette gives only its wing line's colours (there is no mesh to recolour).
+    # The palette gives the wing line's colours; the finch's model and its recolouring come later (models.py).
     palette = scene.asset("BirdPalette", "Slate Finch", {"trailGradient": fading((0.36, 0.4, 0.5))})
     bird_type = scene.asset("BirdType", "Snow Finch", {
         "palettes": [ref(palette)],

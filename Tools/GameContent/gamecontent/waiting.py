@@ -3,8 +3,6 @@ with it (the placement check lists them apart from the classes that no scene is 
 
 WAITING = {
     # The run's terrain features and the world's hand-placed pieces.
-    "CharacterAttachPoints": "waits for the characters' rigs: its points are parts of a character's rig (the body, the "
-                             "board and the lemur's hold), which the characters' single pictures do not have yet",
     "DistanceRampedCount": "waits for the item spawner to sample its range for its item counts (nothing reads it yet)",
     "ItemMeshSwitcher": "waits for a rail item with mesh variants (the rail coins are sprites)",
     "PlayerChain": "waits for the characters' suit parts, the wingsuit's chains that the glide grows again",
@@ -30,22 +28,10 @@ WAITING = {
     "TrailPowerUp": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
                     "the power-up shows on the rider",
     # The world's decorations, time tints, silhouettes and screen effects.
-    "MeshPalette": "waits for a bird model whose vertex colours are its palette's keys (the birds are flat pictures, "
-                   "whose palette gives only their wing line's colours)",
-    "MeshSpriteSilhouette": "waits for a batch of the sprite batch registry drawing with the silhouette material, "
-                            "through which its copy of a world mesh sprite (the fox's) is drawn",
-    "ObjectSilhouette": "waits for world objects drawn by meshes: it copies its object's mesh, and the content's "
-                        "items, rails and props are sprites",
     "SlowMotionBackdrop": "waits for a popup that shows and hides it through its kit actions: a popup's open and "
                           "close actions call methods without arguments, and SetShown takes the shown flag",
     "SpriteFollower": "waits for the rider's rig of mesh sprites that its followers turn (the rider is drawn from "
                       "sprite parts that its animator poses)",
-    "SpriteMeshSilhouette": "waits for the ground checks of the world's look, which read the lip under the scenery "
-                            "where its shadows would lie",
-    "SpriteSilhouette": "waits for a world sprite that wants its copy drawn at its own pose (the scenery's lie on the "
-                        "ground, through the sprite mesh silhouette)",
-    "TerrainConformMesh": "waits for a course prop's source mesh to bend over the terrain (the content's meshes are "
-                          "the generated primitives; the drawn props are sprites)",
     "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it "
                           "(the title menu's scroll view, its content and second backdrop are not laid out yet)",
 }
