@@ -61,5 +61,10 @@ WAITING = {
     "TimeTintItem": "waits for the time tint driver's place (see TimeTintDriver)",
     "TimeWindowTint": "waits for the time tint driver's place (see TimeTintDriver)",
     "TintColourPair": "waits for the time tint driver's place (see TimeTintDriver)",
+    # The menus' pages still to build.
+    "ServicePanel": "waits for the options' platform-services rows over the services facade, whose service is left "
+                    "unnamed: their texts and sprites are still to choose",
+    "ServiceOptionRow": "waits for the options' platform-services rows (see ServicePanel)",
+    "ServiceRequestButton": "waits for the options' platform-services rows (see ServicePanel)",
     "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it",
 }
