@@ -342,6 +342,10 @@ void PhotoModeCamera::UpdateZoomSound()
 
 void PhotoModeCamera::Exit()
 {
+    // Switched off before its first frame: the controller still holds the camera, and there is no start to
+    // glide back to.
+    if (!initialised)
+        return;
     initialised = false;
     active = false;
     exitPosition = get_transform()->get_localPosition();

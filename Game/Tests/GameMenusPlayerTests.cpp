@@ -4,20 +4,31 @@
 // the theme shop, which sells the world's themes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/FormPost.h"
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/PhotoModeCamera.h"
 #include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/CharacterSelectPanel.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/UI/Tests/PostedForm.h"
 #include "Game/World/Biome.h"
 #include "Game/World/BiomeList.h"
 #include "Kits/ArabicShaping/ArabicShaping.h"
@@ -25,11 +36,14 @@
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/TextInput.h"
 #include "Kits/UIKit/TextureWidget.h"
 #include "Platform/Host/HostScreen.h"
+#include "Platform/Host/UrlOpener.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/LoopbackHttpServer.h"
 
 namespace Game
 {
@@ -165,6 +179,12 @@ TEST_F(GameMenusPlayerTest, TheCharacterListNamesTheUnlockedCharacterAndTheLevel
     EXPECT_EQ(TextOf("Character 2 Label"), "Level 3");
     EXPECT_EQ(Named("Character 2 Selected"), nullptr);
     EXPECT_FALSE(Named("Character 2")->GetComponent<FenraUI::Button>()->get_isEnabled());
+    // Each entry hands its character's name and description key to its info target.
+    auto* info = Named("Character 1")->GetComponent<CharacterInfoTarget>();
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->characterName, nullptr);
+    EXPECT_EQ(info->characterName->ToUtf8(), "Rider");
+    EXPECT_NE(info->descriptionKey, nullptr);
 }
 
 // The options' sliders set the two volumes: a tap at a tenth of the music slider's length, and at nine tenths of
@@ -228,10 +248,185 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     FenraUI::BitmapFont* font = name->get_font()->Resolve();
     for (int32_t i = 0; i < shaped->GetLength(); ++i)
         EXPECT_NE(font->FindGlyph(shaped->GetChars()[i]), nullptr) << "the labels' font draws U+" << std::hex << int(shaped->GetChars()[i]);
+    // The about button shows the game's note in the one-button dialog, which its OK closes.
+    Tap(-420.0f, -215.0f);
+    Settle();
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the about button opens the dialog";
+    EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "About");
+    EXPECT_EQ(dialog->messageLabel->get_text()->ToUtf8(),
+              "A side-scrolling sandboard and wingsuit ride over endless slopes.");
+    EXPECT_TRUE(dialog->singleButton->get_activeInHierarchy());
+    Tap(0.0f, -90.0f);
+    Settle();
+    EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "its OK closes it";
+
     Tap(-255.0f, -45.0f);
     m_Game.RunFrames(90);
     EXPECT_EQ(LanguageSelector::get_Instance()->current->id->ToUtf8(), "French");
     EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Retour") << "the labels take the new language";
+}
+
+// A desktop opener of the test's own, which adds each address it is handed as a line of its record.
+class RecordingUrlOpener
+{
+public:
+    RecordingUrlOpener()
+        : m_Folder(std::filesystem::temp_directory_path() / ("fenra-links-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_Folder);
+        const std::filesystem::path script = m_Folder / "opener";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << Record().string() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        PlatformHost::SetUrlOpenerProgram(script.c_str());
+    }
+    ~RecordingUrlOpener()
+    {
+        PlatformHost::SetUrlOpenerProgram(nullptr);
+        std::filesystem::remove_all(m_Folder);
+    }
+    // The addresses opened, once the record holds the count of them (the opener runs beside the game).
+    std::vector<std::string> Opened(size_t count) const
+    {
+        std::vector<std::string> lines;
+        for (int attempt = 0; attempt < 500; ++attempt)
+        {
+            lines.clear();
+            std::ifstream in(Record());
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            if (lines.size() >= count)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return lines;
+    }
+
+private:
+    std::filesystem::path Record() const { return m_Folder / "record"; }
+    std::filesystem::path m_Folder;
+};
+
+// The options' links button opens the links panel over the page: a link's button opens its address and the tap
+// closes the panel; the earlier game's line links to its store page while that game is not installed; the close
+// button closes the panel too, and the page's controls take no taps while it is open.
+TEST_F(GameMenusPlayerTest, TheLinksPanelOpensItsAddressesAndATapClosesIt)
+{
+    RecordingUrlOpener opener;
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    Tap(-330.0f, -20.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kPagedMenu);
+    const auto open = [&] {
+        Tap(420.0f, -215.0f);
+        Settle();
+        return Named("Links Page") != nullptr;
+    };
+    ASSERT_TRUE(open()) << "the links button opens the panel";
+    EXPECT_EQ(TextOf("Links Title"), "Links");
+    EXPECT_EQ(TextOf("Links Website Button Label"), "Website");
+    EXPECT_EQ(Named("Links Earlier Game Installed"), nullptr) << "the earlier game is not installed here";
+    Tap(-170.0f, 115.0f);
+    Settle();
+    EXPECT_EQ(Named("Links Page"), nullptr) << "the tap closes the panel";
+    EXPECT_EQ(opener.Opened(1), std::vector<std::string>{"https://fenra.example.org/"});
+
+    ASSERT_TRUE(open());
+    ASSERT_NE(Named("Links Earlier Game"), nullptr) << "the earlier game's store link";
+    Tap(0.0f, -40.0f);
+    Settle();
+    EXPECT_EQ(opener.Opened(2), (std::vector<std::string>{"https://fenra.example.org/",
+                                                          "https://apps.example.org/app/fenra-first"}));
+
+    ASSERT_TRUE(open());
+    // A tap between the links' buttons, where the page's sounds slider lies under the panel, changes no volume.
+    const float sounds = AudioVolumeSettings::get_Instance()->get_SecondaryVolume();
+    Tap(0.0f, 30.0f);
+    EXPECT_FLOAT_EQ(AudioVolumeSettings::get_Instance()->get_SecondaryVolume(), sounds);
+    Settle();
+    EXPECT_EQ(Named("Links Page"), nullptr);
+    ASSERT_TRUE(open());
+    Tap(0.0f, -190.0f);
+    Settle();
+    EXPECT_EQ(Named("Links Page"), nullptr) << "the close button closes the panel";
+    EXPECT_EQ(GameState(), State::kPagedMenu) << "on the options page";
+    EXPECT_EQ(opener.Opened(2).size(), 2u) << "closing opens nothing";
+}
+
+// The links panel's note field, selected by the keys, takes the typed text and sends it with Return: the text
+// arrives at the form's address as the form's first field, and the field is cleared.
+TEST_F(GameMenusPlayerTest, TheLinksPanelsNoteFieldPostsItsTextToTheFormsAddress)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.Start());
+    server.Route("/notes", [](const LoopbackHttpRequest&) { return LoopbackHttpResponse{}; });
+    ASSERT_TRUE(StartToTheMenu());
+    FormPost* form = FormPost::get_Instance();
+    ASSERT_NE(form, nullptr);
+    form->url = orrery::String::New(server.Url("/notes").c_str());
+    Settle();
+    Tap(-330.0f, -20.0f);
+    Settle();
+    Tap(420.0f, -215.0f);
+    Settle();
+    ASSERT_NE(Named("Links Page"), nullptr);
+    FenraUI::EventCamera::SetSelection(Named("Links Note"));
+    Play("1 key down h\n2 key up h\n3 key down i\n4 key up i\n5 key down return\n6 key up return", 8);
+    for (int frame = 0; frame < 20000 && server.Requests().empty(); ++frame)
+    {
+        m_Game.RunFrames(1);
+        // The transfer runs on real threads while the frames run on the virtual clock.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const std::vector<LoopbackHttpRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    const auto fields = posted_form::FormFields(requests[0].body);
+    ASSERT_FALSE(fields.empty());
+    EXPECT_EQ(fields[0].second, "hi");
+    EXPECT_EQ(Named("Links Note")->GetComponent<FenraUI::TextInput>()->get_value()->ToUtf8(), "");
+    server.Stop();
+}
+
+// The statistics' progress reset asks twice: its question, then a code of four numbered buttons (a wrong press
+// starts the code over); the code pressed in order wipes the progress, which the last notice reports.
+TEST_F(GameMenusPlayerTest, TheProgressResetAsksItsQuestionAndItsCodeBeforeItWipesTheProgress)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    RunStats::GetData()->coins = 500;
+    Settle();
+    Tap(330.0f, 90.0f);
+    Settle();
+    Tap(-150.0f, 230.0f);
+    Settle();
+    ASSERT_EQ(CurrentSection(), "2 Statistics");
+    Tap(400.0f, -215.0f);
+    Settle();
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the reset asks first";
+    EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Reset progress?");
+    Tap(-150.0f, -90.0f);
+    Settle();
+    ASSERT_NE(Named("Dialog Code"), nullptr) << "then asks for the code";
+    EXPECT_EQ(Named("Dialog Title"), nullptr) << "in place of the question's texts";
+    EXPECT_EQ(TextOf("Dialog Code Message"), "To reset, press 3, 1, 4 and 2.");
+    EXPECT_EQ(TextOf("Dialog Code Cancel Label"), "Cancel");
+    const std::vector<std::pair<float, int>> presses = {{80.0f, 3}, {-80.0f, 2}, {80.0f, 3}, {-240.0f, 1},
+                                                        {240.0f, 4}};
+    for (const auto& [x, number] : presses)
+    {
+        SCOPED_TRACE(number);
+        Tap(x, -40.0f);
+        m_Game.RunFrames(20);
+        EXPECT_EQ(RunStats::GetData()->coins, 500) << "nothing is wiped before the whole code";
+    }
+    Tap(-80.0f, -40.0f);
+    Settle();
+    EXPECT_EQ(RunStats::GetData()->coins, 0) << "the code pressed in order wipes the progress";
+    EXPECT_EQ(Named("Dialog Code"), nullptr);
+    EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Progress reset");
+    EXPECT_TRUE(dialog->singleButton->get_activeInHierarchy());
 }
 
 // The paged menu lists the current goal level's goals, the lifetime statistics and the leaderboard, whose sign-in
@@ -284,6 +479,13 @@ TEST_F(GameMenusPlayerTest, ThePhotoShutterTakesAPictureAndThePreviewsDoneButton
     Settle();
     ASSERT_EQ(GameState(), 20);
     ASSERT_NE(Named("Photo Controls"), nullptr);
+    // The open page has switched the game camera's photo mode on, which takes the camera from its controller.
+    CameraController* controller = CameraController::get_Instance();
+    ASSERT_NE(controller, nullptr);
+    auto* photoCamera = controller->get_gameObject()->GetComponent<PhotoModeCamera>();
+    ASSERT_NE(photoCamera, nullptr);
+    EXPECT_TRUE(photoCamera->get_enabled());
+    EXPECT_FALSE(controller->get_enabled()) << "photo mode holds the camera";
     Tap(-330.0f, -240.0f);
     EXPECT_EQ(Named("Photo Controls"), nullptr) << "the controls are hidden for the picture";
     m_Game.RunFrames(90);
@@ -298,6 +500,14 @@ TEST_F(GameMenusPlayerTest, ThePhotoShutterTakesAPictureAndThePreviewsDoneButton
     Tap(0.0f, -175.0f);
     Settle();
     EXPECT_NE(Named("Photo Controls"), nullptr) << "the controls are back";
+    // Back to the menu: photo mode ends as the page's fade ends and, after its glide back, the controller has the
+    // camera again.
+    Tap(0.0f, -240.0f);
+    ASSERT_EQ(GameState(), State::kMenu);
+    for (int i = 0; i < 120 && !controller->get_enabled(); ++i)
+        m_Game.RunFrames(1);
+    EXPECT_FALSE(photoCamera->get_enabled());
+    EXPECT_TRUE(controller->get_enabled()) << "the controller takes the camera back";
 }
 
 // The store lists the catalog's articles with their titles and prices; the wingsuit is one, which a player with

@@ -17,9 +17,12 @@
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Services/QuickActions.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/HudIndicators.h"
+#include "Game/UI/NamedEntryList.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/World/EffectTable.h"
 #include "Kits/UIKit/Bars.h"
@@ -235,6 +238,14 @@ TEST_F(GamePagesPlayerTest, TheGoalReviewTicksOffTheLevelsGoalsAndPresentsWhatTh
         RunFrame();
     for (const char* medal : {"Goal Review Row 0 Medal", "Goal Review Row 2 Medal", "Goal Review Pip 2 Medal"})
         EXPECT_FLOAT_EQ(AlphaOf(medal), 1.0f) << medal << " is ticked off";
+    // Each row holds the named sub-elements that the list writes as it fills the row.
+    for (const char* row : {"Goal Review Row 0", "Goal Review Row 2"})
+    {
+        auto* entries = FenraEngine::GameObject::Find(orrery::String::New(row))->GetComponent<NamedEntryList>();
+        ASSERT_NE(entries, nullptr) << row;
+        EXPECT_NE(NamedEntryList::Find(entries, orrery::String::New("Done")), nullptr) << row;
+        EXPECT_NE(NamedEntryList::Find(entries, orrery::String::New("Offset")), nullptr) << row;
+    }
 
     ASSERT_TRUE(Continue()) << "the card of the new level's article waits for its continue";
     EXPECT_EQ(GoalManager::get_Instance()->currentLevel, 1) << "the level went up";
@@ -257,6 +268,7 @@ TEST_F(GamePagesPlayerTest, AfterTheReviewOfAGoalTheResultsReplayAsksANewPlayerT
     ASSERT_TRUE(Continue());
     ASSERT_TRUE(RunUntilState(State::kRunOver, 300));
     m_Game.RunFrames(60);
+    EXPECT_EQ(TextOf("New Best"), "New best!") << "a new player's first total is its best";
     Tap(0.0f, 0.0f);
     DeclineTheSignInQuestion();
     EXPECT_TRUE(RunUntilState(State::kMenu, 600)) << "then back to the menu";
@@ -272,6 +284,26 @@ TEST_F(GamePagesPlayerTest, AReplayThroughTheGoalReviewAsksANewPlayerToSignIn)
     ASSERT_TRUE(Continue());
     DeclineTheSignInQuestion();
     EXPECT_TRUE(RunUntilState(State::kMenu, 600)) << "then back to the menu";
+}
+
+// The started game has installed the launcher's two quick actions; during a run the label setter's key shows on
+// the HUD's banner in the player's language.
+TEST_F(GamePagesPlayerTest, TheQuickActionsAreInstalledAndTheLabelSetterShowsItsTextOnTheBanner)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    QuickActionHandler* quickActions = QuickActionHandler::get_Instance();
+    ASSERT_NE(quickActions, nullptr);
+    EXPECT_TRUE(quickActions->shortcutsInstalled);
+    EXPECT_EQ(QuickActionsBridge::LoadStoredShortcuts()->items->get_Count(), 2);
+
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    m_Game.RunFrames(60);
+    UILabelSetter* labels = UILabelSetter::get_Instance();
+    ASSERT_NE(labels, nullptr);
+    labels->SetText(orrery::String::New("lemur_bounce"));
+    m_Game.RunFrames(30);
+    EXPECT_EQ(TextOf("Banner Text"), "Lemur bounce!");
 }
 
 // A run of a player with a best distance shows the best distance's marker on the terrain there, its popup above

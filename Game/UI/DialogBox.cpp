@@ -5,6 +5,7 @@
 #include "Game/UI/UIPages.h"
 #include "Game/UI/PopupTexts.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Tweens.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -140,6 +141,12 @@ void DialogBox::Answer(bool confirming)
 {
     answered = true;
     confirmed = firstChosen = confirming;
+}
+
+void DialogBox::PressCurrentCodeButton()
+{
+    if (FenraUI::Button* pressed = FenraUI::Button::get_current(); Object::op_Implicit(pressed))
+        PressCodeButton(pressed->get_gameObject());
 }
 
 void DialogBox::PressCodeButton(FenraEngine::GameObject* button)

@@ -78,6 +78,8 @@ public:
     void Confirm();
     void Decline();
     void PressCodeButton(FenraEngine::GameObject* button);
+    // A code button's click: the kit button whose click runs is the button pressed.
+    void PressCurrentCodeButton();
     void Construct();
 
 private:

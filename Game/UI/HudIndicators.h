@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/UI/GameHUD.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -9,6 +10,12 @@ class UILabelSetter : public Singleton<UILabelSetter>
 public:
     orrery::String* shownLabel;
 
-    void SetText(orrery::String* labelKey) { shownLabel = labelKey; }
+    // Shows the key's text on the HUD's banner; nothing shows without a HUD.
+    void SetText(orrery::String* labelKey)
+    {
+        shownLabel = labelKey;
+        if (GameHUD* hud = GameHUD::get_Instance(); Object::op_Implicit(hud))
+            hud->ShowMessage(labelKey);
+    }
 };
 }

@@ -104,7 +104,8 @@ inline constexpr orrery::FieldDefinition kDialogBoxFields[] = {
     ORRERY_FIELD(DialogBox, visible, kFieldPrivate), ORRERY_FIELD(DialogBox, kind, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kDialogBoxMethods[] = {
     ORRERY_CONSTRUCTOR(DialogBox, Construct), ORRERY_METHOD(DialogBox, Hide), ORRERY_METHOD(DialogBox, Confirm),
-    ORRERY_METHOD(DialogBox, Decline), ORRERY_METHOD(DialogBox, PressCodeButton)};
+    ORRERY_METHOD(DialogBox, Decline), ORRERY_METHOD(DialogBox, PressCodeButton),
+    ORRERY_METHOD(DialogBox, PressCurrentCodeButton)};
 }
 
 #define GAME_UI_POPUP_CLASSES                                                                                        \

@@ -10,6 +10,7 @@
 #include "Game/Services/NoSaveModeMarker.h"
 #include "Game/Services/PlatformQueries.h"
 #include "Game/UI/ControllerScheme.h"
+#include "Game/UI/Localization.h"
 #include "Game/UI/MenuSection.h"
 #include "Game/UI/SmallMenuTexts.h"
 #include "Game/UI/UIPages.h"
@@ -173,7 +174,7 @@ void LinksPanel::Start()
     if (Object::op_Implicit(installedObject))
         installedObject->SetActive(installed);
     if (installed && Object::op_Implicit(linkTarget))
-        linkTarget->set_text(orrery::String::New(kInstalledText));
+        linkTarget->set_text(Localization::Get(orrery::String::New(kInstalledText), true));
 }
 
 void LinksPanel::OpenFirstLink()

@@ -203,5 +203,19 @@ TEST_F(PhotoModePlayerTest, EndingPhotoModeGlidesBackToThePausedFramingAndHandsT
     m_Game.RunFrames(30);
     EXPECT_TRUE(controller->get_enabled()) << "handed back after the return glide";
 }
+
+// Switched on and off again before its first frame, photo mode never took the camera: the camera stays where
+// it is, with no glide towards a start it never recorded.
+TEST_F(PhotoModePlayerTest, EndingPhotoModeBeforeItsFirstFrameLeavesTheCameraWhereItIs)
+{
+    const FenraEngine::Vector3 before = m_Photo->get_transform()->get_localPosition();
+    m_Photo->set_enabled(true);
+    m_Photo->set_enabled(false);
+    m_Game.RunFrames(30);
+    const FenraEngine::Vector3 after = m_Photo->get_transform()->get_localPosition();
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y);
+    EXPECT_FLOAT_EQ(after.z, before.z);
+}
 }
 }

@@ -63,7 +63,7 @@ def add_hud(level):
         "goTextKey": "Go", "goalMetersGroup": ref(readouts["goal meters"]),
         "goalMeter0": ref(readouts["meters"][0]), "goalMeter1": ref(readouts["meters"][1]),
         "goalMeter2": ref(readouts["meters"][2]), "goalMetersFadeTime": 0.3, "goalMetersShowTime": 3,
-        "banner": ref(banner)})])
+        "banner": ref(banner)}), ("Script:UILabelSetter", {})])
     # The boost gauge's fill shows in the gauge's bar.
     scene.fields_of(level.player["components"][3])["fillDisplays"] = [ref(readouts["boost fill"])]
     # The game camera refits its view when the window's aspect changes; the kit's touch thresholds follow the

@@ -1,11 +1,13 @@
 """The menus (Game/UI): the main menu (state 2) on a panel that reads over the snow, with its labelled buttons
 drawn with the interface atlas's button art, and the pages they open, each with its back button: the
 character selection (state 3), the store with its rows over the catalog (state 4), the goals, leaderboards and
-options (the paged menu, state 12) and the photos (state 20); the store's purchases ask through the dialog box.
+options (the paged menu, state 12, with the links panel of links.py) and the photos (state 20, whose photo mode
+sits on the game camera); the store's purchases and the progress reset ask through the dialog box, the reset's
+second question through its code entry.
 
 A button shows the selection of the keys and controllers: selected, its art turns warm and grows (the kit
 button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
-from . import feedback
+from . import feedback, links
 from .document import UI_LAYER, colour, ref, vec
 from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page
 
@@ -28,38 +30,29 @@ TEXT = colour(1, 0.97, 0.88)
 
 # The menu classes left out of the scenes, each with its reason.
 NOT_PLACED = {
-    "SectionAutoScroll": "scrolls a MenuSection's content, which is not placed yet",
-    "NamedEntryList": "the named sub-elements of a UIListRow, not placed yet",
-    "CharacterInfoTarget": "the character description popup is not placed yet",
-    "FormPost": "the feedback form's request, not placed yet",
-    "PrefsToggleGroup": "the options page has no switch group yet",
+    "SectionAutoScroll": "runs only under the input router's auto-scroll switch, which nothing of the game turns on, "
+                         "and scrolls a section's scroll view: the paged menu's sections fit their screen and hold none",
     "PreferencesResetter": "a debug tool that wipes the preferences",
-    "ResetProgressButton": "the options page has no progress reset yet",
     "FrameRateToggle": "the 120 Hz switch: a display feature absent here",
-    "SliderValueLabel": "the options' sliders show their value by their fill",
-    "SegmentedSelector": "the options page has no segmented choice yet",
-    "UIToggleObject": "a HUD switch, placed with the HUD",
+    "SliderValueLabel": "labels an engine UI slider by its value; the only such sliders, the feedback form's ratings, "
+                        "are labelled by the form's own LabelledSlider",
     "ControllerKeyBinding": "the menu buttons take the controller through the kit's key navigation",
-    "ControllerSelectForwarder": "no menu object forwards its selection yet",
+    "ControllerSelectForwarder": "a designer's component of the small menu pieces; its Part names no object whose "
+                                 "selection it forwards, and the kit's key navigation reaches every menu button",
     "ArrowKeyActions": "the menu buttons take the arrow keys through the kit's key navigation",
     "AlternativeInputBridge": "force touch: a platform feature absent here",
-    "LinkButton": "the links panel is not placed yet",
-    "LinksPanel": "the links to the earlier game and the web pages are not placed yet",
-    "PhotoModeCamera": "the photo camera sits on the game camera, which the presentation places",
-    "InfoDialogButton": "no menu page has an information button yet",
-    "HoverCloseButton": "closes a tap-closed panel, none is placed yet",
-    "HoldButton": "no menu button is held yet",
+    "HoldButton": "a designer's component of the small menu pieces; its Part names no button of the game that is "
+                  "held, and every menu button acts on its tap",
     "HoldRevealPanel": "a debug panel revealed by a long hold",
-    "PanelTapToggle": "no tap-closed panel is placed yet",
     "PressAnywhereTrigger": "the title's press is taken by the title menu",
-    "ServicePanel": "the platform services' panel: services absent here",
-    "ServiceOptionRow": "a row of the platform services' panel",
-    "ServiceRequestButton": "a button of the platform services' panel",
-    "ServiceLogNote": "a note of the platform services' panel",
-    "ServiceManagerA": "a platform service absent here",
-    "UILabelSetter": "the HUD's label setter, placed with the HUD",
     "TextProvider": "a base class of the provided texts",
-    "QuickActionHandler": "the launcher's quick actions have no menu entry yet",
+    "SegmentedSelector": "a choice among more than two values: the game's int settings are all on or off (haptics, "
+                         "cloud saves, the frame rate), which the options' switches show",
+    "PrefsToggleGroup": "a designer's switch between two object groups by a stored preference; its Part names no "
+                        "preference of the game and no objects for it",
+    "ServiceManagerA": "an empty manager of the services' event-parameter group, which no code of the game calls",
+    "ServiceLogNote": "a component of the services' event-parameter group writing one log line; no code of the game "
+                      "or scene binding calls it",
 }
 
 
@@ -197,8 +190,10 @@ def add_character_page(writer):
         # The button's own behaviour, then the entry's, after the labels and the button they name.
         select = add_component(writer, entry, "CharacterSelectButton", {"characterIndex": index,
                                                                          "button": ref(entry["button"])})
+        info = add_component(writer, entry, "CharacterInfoTarget", {})
         panels.append(add_component(writer, entry, "CharacterSelectPanel", {
             "characterIndex": index, "nameLabel": ref(entry["label"]), "indexTarget": ref(select),
+            "infoTarget": ref(info),
             "button": ref(entry["button"]), "selectedMarker": ref(marker["gameObject"])}))
     scene.game_object("Character List", [("Script:UICharacterList", {"panels": [ref(p) for p in panels]})],
                       parent=page["transform"], layer=UI_LAYER)
@@ -434,8 +429,12 @@ def add_goals_section(writer, section):
 
 
 def add_statistics_section(writer, section):
-    """The player's lifetime statistics, a row each: its name and its value."""
+    """The player's lifetime statistics, a row each: its name and its value; under them the progress reset, which
+    asks twice (the second time for a code) before it wipes the progress."""
     rows, template = add_rows(writer, section, "Stat", (0, 150), 64, True)
+    # The button's click message reaches the reset itself.
+    writer.button("Reset Progress Button", section, RESET_BUTTON_AT, "Reset Progress",
+                          [("Script:ResetProgressButton", {})], size=(260, 60))
     return {"statsList": list_fields(rows, template, rows["components"][0]),
             "statEntries": [{"memberName": m, "labelKey": k, "unit": u} for m, k, u in STATISTICS]}
 
@@ -448,9 +447,9 @@ def add_leaderboard_section(writer, section):
     message = writer.label("Leaderboard Message", section, (0, 60), size=(900, 60))
     signed_in = scene.game_object("Leaderboard Signed In", [], parent=section["transform"], layer=UI_LAYER)
     sign_in = scene.game_object("Leaderboard Sign In", [], parent=section["transform"], layer=UI_LAYER)
-    button = writer.button("Leaderboard Sign In Button", sign_in, (0, -60), "Sign In Yes",
-                           [("Script:GameCenterButton", {"action": 2})], size=(320, 80))
-    writer.on_click(button, button["components"][-1], "OnClick")
+    # The button's click message reaches the sign-in behaviour (a click callback too would sign in twice).
+    writer.button("Leaderboard Sign In Button", sign_in, (0, -60), "Sign In Yes",
+                  [("Script:GameCenterButton", {"action": 2})], size=(320, 80))
     return {"leaderboardList": list_fields(rows, template, rows["components"][0]),
             "leaderboardMessage": ref(message["gameObject"]), "leaderboardMessageLabel": ref(message["components"][0]),
             "signInObject": ref(sign_in["gameObject"]), "signedInObject": ref(signed_in["gameObject"]),
@@ -487,6 +486,10 @@ def add_options_section(writer, section):
     cloud = add_switch(writer, section, "Cloud", (250, -130), "Cloud Saving", ("CloudSyncToggle", {}),
                        "OnToggleChanged")
     add_feedback_button(writer, section)
+    # The about button's click message reaches its dialog behaviour.
+    writer.button("About Button", section, ABOUT_BUTTON_AT, "About",
+                  [("Script:InfoDialogButton", {"title": "About", "messageKey": "About Text"})], size=(200, 60))
+    links.add_links_panel(writer, section, add_faded_page, add_component)
     return {"primaryVolumeSlider": ref(sliders[0]), "secondaryVolumeSlider": ref(sliders[1]),
             "languageList": ref(languages), "hapticsEntry": ref(haptics["gameObject"]),
             "cloudEntry": ref(cloud["gameObject"]), "cloudToggle": ref(cloud["toggle"])}
@@ -506,8 +509,12 @@ def add_feedback_button(writer, section):
     writer.read_last(button["button"])
 
 
-# Where the options' feedback button sits on the page: right of the volume sliders.
+# Where the options' feedback button sits on the page: right of the volume sliders; the about button under the
+# haptics switch, left of the back button.
 FEEDBACK_BUTTON_AT = (400, 75)
+ABOUT_BUTTON_AT = (-420, -215)
+# The statistics' progress reset: right of the back button.
+RESET_BUTTON_AT = (400, -215)
 
 
 def add_language_list(writer, section):
@@ -578,6 +585,8 @@ def add_photos_page(writer):
     scene.game_object("Screenshots", [("Script:ScreenshotShare", {"photoFileName": "photo.png",
                                                                   "pictureFileName": "picture.png",
                                                                   "resultFileName": "result.png"})])
+    # The photo camera waits, switched off, on the game camera: the page switches it on while it is open.
+    scene.attach("Main Camera", [("Script:PhotoModeCamera", {"m_Enabled": 0})])
     page = add_faded_page(scene, writer.root, "Photos Page", PHOTOS_STATE)
     controls = writer.panel("Photo Controls", page, (0, -215), (1100, 150))
     writer.label("Photos Page Title", controls, (0, 40), key="Photos", size=(500, 40))
@@ -622,19 +631,50 @@ def add_dialog_box(writer):
     scene = writer.scene
     page = add_faded_page(scene, writer.root, "Dialog Page", DIALOG_STATE)
     writer.fields(page["components"][0])["depth"] = 8
-    writer.panel("Dialog Panel", page, (0, 0), (760, 340))
-    title = writer.label("Dialog Title", page, (0, 110), size=(700, 60))
-    message = writer.label("Dialog Message", page, (0, 30), size=(700, 90))
-    group = scene.game_object("Dialog Buttons", [], parent=page["transform"], layer=UI_LAYER)
+    # Two layers of the panel art: the page's texts behind the box do not show through.
+    for layer in ("Dialog Panel", "Dialog Panel Shade"):
+        writer.panel(layer, page, (0, 0), (760, 340))
+    # The texts and buttons of the plain kinds, which the code entry's take the place of.
+    standard = scene.game_object("Dialog Standard", [], parent=page["transform"], layer=UI_LAYER)
+    title = writer.label("Dialog Title", standard, (0, 110), size=(700, 60))
+    message = writer.label("Dialog Message", standard, (0, 30), size=(700, 90))
+    group = scene.game_object("Dialog Buttons", [], parent=standard["transform"], layer=UI_LAYER)
     yes = writer.button("Dialog Yes", group, (-150, -90), None, size=(240, 70))
     no = writer.button("Dialog No", group, (150, -90), None, size=(240, 70))
     ok = writer.button("Dialog OK", group, (0, -90), None, size=(240, 70))
+    code = add_code_entry(writer, page)
     dialog = scene.game_object("Dialog", [("Script:DialogBox", {
-        "root": ref(page["gameObject"]), "page": ref(page["components"][2]), "standardGroup": ref(group["gameObject"]),
+        "root": ref(page["gameObject"]), "page": ref(page["components"][2]), "standardGroup": ref(standard["gameObject"]),
+        "codeGroup": ref(code["group"]["gameObject"]), "codeTitleLabel": ref(code["title"]),
+        "codeMessageLabel": ref(code["message"]), "codeThirdLabel": ref(code["cancel"]["label"]),
+        "codeButtons": [ref(b["gameObject"]) for b in code["buttons"]],
+        "codeIndicators": [ref(i["gameObject"]) for i in code["indicators"]],
         "pairButtonA": ref(yes["gameObject"]), "pairButtonB": ref(no["gameObject"]), "kind2Button": ref(yes["gameObject"]),
         "singleButton": ref(ok["gameObject"]), "kind2Label": ref(yes["label"]), "thirdLabel": ref(no["label"]),
         "kind1Label": ref(ok["label"]), "titleLabel": ref(title["components"][0]),
         "messageLabel": ref(message["components"][0])})], parent=writer.root["transform"], layer=UI_LAYER)
-    for button, method in ((yes, "Confirm"), (no, "Decline"), (ok, "Hide")):
+    for button, method in ((yes, "Confirm"), (no, "Decline"), (ok, "Hide"), (code["cancel"], "Decline")):
         writer.on_click(button, dialog["components"][0], method)
-    writer.read_last(dialog["components"][0], yes["button"], no["button"], ok["button"])
+    for button in code["buttons"]:
+        writer.on_click(button, dialog["components"][0], "PressCurrentCodeButton")
+    writer.read_last(dialog["components"][0], yes["button"], no["button"], ok["button"], code["cancel"]["button"],
+                     *[b["button"] for b in code["buttons"]])
+
+
+def add_code_entry(writer, page):
+    """The dialog's code entry (hidden until a code is asked): its title and message, four numbered buttons, each
+    with the light over it that dims once it is pressed in turn, and the cancel button. The ids written."""
+    group = writer.scene.game_object("Dialog Code", [], parent=page["transform"], layer=UI_LAYER, active=False)
+    title = writer.label("Dialog Code Title", group, (0, 110), size=(700, 60))["components"][0]
+    message = writer.label("Dialog Code Message", group, (0, 45), size=(700, 80))["components"][0]
+    buttons, indicators = [], []
+    for index, x in enumerate((-240, -80, 80, 240)):
+        button = writer.button("Dialog Code %d" % (index + 1), group, (x, -40), None, size=(130, 64))
+        writer.fields(button["label"])["text"] = str(index + 1)
+        buttons.append(button)
+        indicators.append(writer.scene.game_object("Dialog Code %d Light" % (index + 1), [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "Coin", "width": 22, "height": 22, "pivot": 4,
+            "color": WARM, "depth": 3})], position=(x, -92, 0), parent=group["transform"], layer=UI_LAYER))
+    cancel = writer.button("Dialog Code Cancel", group, (0, -135), None, size=(220, 50))
+    return {"group": group, "title": title, "message": message, "buttons": buttons, "indicators": indicators,
+            "cancel": cancel}

@@ -2,6 +2,7 @@
 chance, the results, the goal review; the dialog box and the popup pages with the first run's hints; and the
 services the run's end reports to (the leaderboards and the achievements)."""
 from .document import UI_LAYER, colour, ref, vec
+from .menus import MenuWriter
 from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page, page_label, state_button
 
 # The states a run pauses in with a page of their own (a game mode's pause, the zen pause); the plain pause's page
@@ -174,12 +175,20 @@ def add_results_page(scene, root, font):
     scene.game_object("Run Distance Text", [("Script:ProvidedLabel", {
         "label": ref(distance["components"][0]), "provider": ref(distance_text)})], parent=tweens["transform"],
         layer=UI_LAYER)
-    scene.game_object("Results", [("Script:RunResultsPanel", {
+    # The new best, shown over the score by the run's statistics when the run beat the best total (else hidden).
+    new_best = page_label(scene, font, "New Best", tweens, 150, "New Best", size=(700, 70), tint=(1, 0.86, 0.36))
+    scene.fields_of(new_best["gameObject"])["m_IsActive"] = False
+    scene.fields_of(new_best["components"][0]).update(
+        {"effect": 2, "effectColor": colour(0.1, 0.14, 0.3), "effectDistance": {"x": 2, "y": 2}, "fontSize": 48})
+    indicator = scene.next_id + 2
+    scene.game_object("Results", [("Script:UIToggleObject", {"target": ref(new_best["gameObject"])}),
+                                  ("Script:RunResultsPanel", {
         "tweens": ref(tweens["components"][2]), "resultLabel": ref(result_line["components"][0]),
         "resultTitleKey": "Score"}),
         ("Script:FenraUI.HitBox", {"size": vec(900, 300, 1)}), ("Script:ReplayButton", {"state": 9})],
         parent=results["transform"], layer=UI_LAYER)
     page_entry(scene, root, "Results Page", 9, results["gameObject"])
+    return indicator
 
 
 # The goal review's named sequences (played by the review through its page entry): the object each fades in,
@@ -235,10 +244,14 @@ def add_goal_review_page(scene, root, font, atlas):
                                                                            "cellHeight": 72})],
                              position=(0, 180, 0), parent=panel["transform"], layer=UI_LAYER)
     for index in range(3):
-        text = scene.next_id + 11
+        text = scene.next_id + 12
+        # The row's named sub-elements, which the goal list writes as it fills the row: its done mark and its offset.
         row = ticked(scene, atlas, "Goal Review Row %d" % index, rows, (0, -72 * index), (780, 64), [
+            ("Script:NamedEntryList", {"entries": [{"name": name, "floatValue": 0, "vectorValue": vec(0, 0, 0)}
+                                                   for name in ("Done", "Offset")]}),
             ("Script:UIListRow", {"label": ref(text), "background": ref(scene.next_id + 2),
-                                  "normalColor": colour(0.36, 0.55, 0.86), "highlightColor": colour(0.3, 0.7, 0.4)})])
+                                  "entries": ref(scene.next_id + 3), "normalColor": colour(0.36, 0.55, 0.86),
+                                  "highlightColor": colour(0.3, 0.7, 0.4)})])
         written = label(scene, font, "Goal Review Row %d Text" % index, row, 0, size=(640, 50))
         assert written["components"][0] == text, (written, text)
     pips = scene.game_object("Goal Review Pips", [], position=(0, -40, 0), parent=panel["transform"], layer=UI_LAYER)
@@ -360,8 +373,11 @@ def add_popups(scene, root, font, atlas):
 
 
 def add_services(scene):
-    """The leaderboards the run's end reports to and the achievements with their sign-in prompt."""
+    """The leaderboards the run's end reports to, the launcher's quick actions and the achievements with their
+    sign-in prompt."""
     scene.game_object("Leaderboards", [("Script:LeaderboardManager", {})])
+    # The launcher's two quick actions (a run, a zen run): installed once, and a pending one starts its run.
+    scene.game_object("Quick Actions", [("Script:QuickActionHandler", {})])
     scene.game_object("Achievements", [("Script:AchievementManager", {
         "checkInterval": 5, "achievements": [], "promptTitleKey": "Sign In Title", "promptTextKey": "Sign In Text",
         "acceptKey": "Sign In Yes", "declineKey": "Sign In No", "declinedTextKey": "Sign In Declined",
@@ -373,7 +389,12 @@ def add_pages(level):
     scene, root, font, atlas = level.scene, level.root, level.font, level.atlas
     add_pause_pages(scene, root, font, atlas)
     add_crash_page(scene, root, font, atlas)
-    add_results_page(scene, root, font)
+    indicator = add_results_page(scene, root, font)
+    # The HUD names the results' new-best indicator, so it reads after it.
+    hud = next(o for o in scene.objects if o["class"] == "ScriptBehaviour" and
+               o["fields"]["m_Script"]["pathID"] == scene.scripts.id_of("GameHUD"))
+    hud["fields"]["newBestIndicator"] = ref(indicator)
+    MenuWriter(level).read_last(hud["id"])
     add_goal_review_page(scene, root, font, atlas)
     add_popups(scene, root, font, atlas)
     add_services(scene)
