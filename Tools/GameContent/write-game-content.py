@@ -21,15 +21,16 @@ import json
 import os
 import types
 
-from gamecontent import (common, creatures, decorations, effects, features, flow, hud, menus, pages, player, presentation,
-                         rails, silhouettes, sound, titleground, ui, waiting, water, world)
+from gamecontent import (common, creatures, decorations, effects, features, flow, hangings, hud, menus, pages, player,
+                         powerups, presentation, rails, silhouettes, sound, streamers, titleground, ui, waiting, water,
+                         world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, creatures, decorations, effects, features, flow, hud, menus, pages, player, presentation, rails,
-           silhouettes, sound, titleground, ui, waiting, water, world]
+MODULES = [common, creatures, decorations, effects, features, flow, hangings, hud, menus, pages, player, powerups,
+           presentation, rails, silhouettes, sound, streamers, titleground, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -63,6 +64,8 @@ def write_level1(scripts):
     world.add_items(level)
     features.add_features(level)
     rails.add_bobbing_rails(level)
+    hangings.add_rail_lamps(level)
+    powerups.add_power_ups(level)
     creatures.add_creatures(level)
     titleground.add_title_ground(level)
     water.add_water(level)
@@ -76,6 +79,8 @@ def write_level1(scripts):
     player.add_input(level)
     world.add_backdrop(level)
     player.add_player(level)
+    powerups.add_power_up_effects(level)
+    streamers.add_suit_streamers(level)
     features.add_loose_board(level)
     features.add_pennant(level)
     water.add_board_sprays(level)

@@ -11,21 +11,17 @@ WAITING = {
     "CurvePositionAnimator": HAND_PLACED,
     "CurveStripMesh": HAND_PLACED,
     "CurveStripNode": HAND_PLACED,
-    "DistanceRampedCount": "waits for the item spawner to sample its range for its item counts (nothing reads it yet)",
-    "ItemMeshSwitcher": "waits for a rail item with mesh variants (the rail coins are sprites)",
+    "DistanceRampedCount": "waits for the item spawner to read it: the spawner's counters (spacing, run length, "
+                           "interval) are each entry's own, and no step of the spawner names the count it ramps",
+    "ItemMeshSwitcher": "waits for a rail item drawn by a mesh with variants: the rail coins and lamps and the "
+                        "birds that perch on rails are sprites",
     "MeshSpriteCurveAnimator": HAND_PLACED,
-    "PlayerChain": "waits for the characters' suit parts, the wingsuit's chains that the glide grows again",
-    "PlayerProximityTrigger": "waits for the world objects that react to the rider coming near (its receivers)",
     "PlayerTrailWidth": "waits for the trail renderer to draw alike on the Metal and the OpenGL ES devices (a "
                         "trail behind the rider's intro glide differs by up to 6 steps between the two)",
     "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
                          "mesh that the airborne rider rides",
-    "ProximityPropTrigger": "waits for the magnet power-up among the terrain's pickups",
-    "ProximityTriggeredMotion": "waits for a piece hung from the grind rails that drops once the grinding rider "
-                                "passes (the rail items' pool must put a dropped piece back first)",
     "RibbonMesh": HAND_PLACED,
     "SharedMeshBuilder": HAND_PLACED,
-    "SwingingFollower": "waits for the reward drops (RewardDropTrigger), whose falling containers each carry one",
     "TrailingLine": HAND_PLACED,
     "ValueTrigger": "waits for a menu object whose two messages it answers",
     # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
