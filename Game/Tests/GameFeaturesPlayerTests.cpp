@@ -461,8 +461,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose springs' streams and pools lie on the rider's way.
-    int32_t RunSeed() const override { return 4; }
+    // A run whose springs' streams and pools lie on the rider's way (7 since the rail lamps and the power-ups'
+    // pickups changed the game's draws, in which the seed 4 rider splashed into no pool).
+    int32_t RunSeed() const override { return 7; }
 };
 
 // The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where
