@@ -97,7 +97,7 @@ void ProximityTriggeredMotion::Awake()
 
 void ProximityTriggeredMotion::Update()
 {
-    if (triggered || !Object::op_Implicit(player) || player->state != kRidingState)
+    if (triggered || !Object::op_Implicit(player) || player->state != kGrindingState)
         return;
     const Vector3 own = ownTransform->get_position();
     const Vector3 rider = player->get_transform()->get_position();

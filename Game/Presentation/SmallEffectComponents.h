@@ -7,7 +7,7 @@
 //   held for random times, while at least one GradientFlickerEnabler is
 //   enabled anywhere (a class-wide count).
 // - ProximityTriggeredMotion drops and turns its scenery piece once the
-//   riding player comes within its radius, counting a statistic; it stays
+//   grinding player comes within its radius, counting a statistic; it stays
 //   triggered until ResetTrigger.
 // - SmoothedVector2 keeps a block mean of its samples (a new mean every
 //   `capacity` samples) and glides towards it.
@@ -90,7 +90,8 @@ private:
 class ProximityTriggeredMotion : public FenraEngine::ScriptBehaviour
 {
 public:
-    static constexpr int32_t kRidingState = 2;
+    // The rider grinding a rail (BoardState::Grinding).
+    static constexpr int32_t kGrindingState = 2;
     static constexpr float kMotionDuration = 3.0f;
 
     MinMaxRange fallSpeedRange;

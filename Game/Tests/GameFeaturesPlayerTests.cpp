@@ -4,7 +4,8 @@
 // it, the zone on a chasm's near edge counts the rider passing over it in the air; a crash knocks the board loose;
 // a spring's stream runs down the slope into a pool in the next dip, where fish swim; the chain on a chasm's post
 // hangs below its arm; the gems turn and the boosts bob while they wait; the pennant on the rider's back sways; a
-// storm's lightning strikes between the mountains.
+// storm's lightning strikes between the mountains; the grinding rider knocks the lamps under a rail loose; the
+// magnet pulls the coins to the rider and the reward drop's crates fall under swinging parachutes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,11 +27,13 @@
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/CharacterStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightningBolt.h"
 #include "Game/Presentation/PlayerTrailWidth.h"
+#include "Game/Presentation/SmallEffectComponents.h"
 #include "Game/Presentation/SurfaceSplash.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Util/TransformComponents.h"
@@ -43,12 +46,15 @@
 #include "Game/World/MovingGrindPoint.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
+#include "Game/World/RewardContainer.h"
+#include "Game/World/RewardDropTrigger.h"
 #include "Game/World/ScatterPlacer.h"
 #include "Game/World/SmallMovers.h"
 #include "Game/World/SurfaceLine.h"
 #include "Game/World/SurfaceParticles.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
+#include "Game/World/WorldTrigger.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
@@ -306,11 +312,34 @@ TEST_F(GameFeaturesPlayerTest, ABreakableRailRiddenBreaksOnceTheRiderLeavesIt)
     EXPECT_TRUE(RideUntil(ARailBroken)) << "a breakable rail broken";
 }
 
-// A rail hung from bobbing anchors rises and sinks at its ends while the rider grinds it.
-TEST_F(GameFeaturesPlayerTest, ARiderGrindsARailWhoseAnchorsBob)
+
+// A lamp hung under a rail, knocked loose by the grinding rider, leaves the rail's line and falls; a knocked lamp
+// the rails' pool hangs on a later rail rides that rail's line again.
+TEST_F(GameFeaturesPlayerTest, AGrindingRiderKnocksARailLampLooseAndThePoolHangsItAgain)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
-    EXPECT_TRUE(RideUntil(ARiderGrindsABobbingRail)) << "a bobbing rail ground while its anchor stood off its rest";
+    std::map<ProximityTriggeredMotion*, float> knockedAt;
+    bool fell = false, hungAgain = false;
+    EXPECT_TRUE(RideUntil([&] {
+        for (ProximityTriggeredMotion* lamp : *Object::FindObjectsOfType<ProximityTriggeredMotion>())
+        {
+            auto* item = static_cast<RailItem*>(lamp->linkedObject);
+            const float y = lamp->get_transform()->get_position().y;
+            if (lamp->triggered)
+            {
+                EXPECT_FALSE(item->get_enabled()) << "a knocked lamp no longer rides its rail";
+                auto [at, added] = knockedAt.try_emplace(lamp, y);
+                fell = fell || (!added && at->second - y > 1.0f);
+            }
+            else if (knockedAt.count(lamp) != 0 && lamp->get_gameObject()->get_activeInHierarchy())
+            {
+                hungAgain = hungAgain || (item->get_enabled() && item->attached);
+            }
+        }
+        return fell && hungAgain;
+    }));
+    EXPECT_TRUE(fell) << "a knocked lamp fell";
+    EXPECT_TRUE(hungAgain) << "a knocked lamp hung on a later rail";
 }
 
 // The rider's trail shows while the rider flips high above the ground or glides, and switches itself off again
@@ -364,6 +393,21 @@ TEST_F(GameFeaturesPlayerTest, ACrashKnocksTheBoardLoose)
     EXPECT_TRUE(board->broken);
     EXPECT_TRUE(board->get_gameObject()->get_activeSelf());
     EXPECT_EQ(board->get_transform()->get_parent(), nullptr) << "it has left the rider";
+}
+
+// The bobbing rails, ridden from a seed of their own (5 since the rail lamps and the power-ups' pickups changed the
+// game's draws, in which the seed 3 rider ground no bobbing rail).
+class GameBobbingRailsPlayerTest : public GameFeaturesPlayerTest
+{
+protected:
+    int32_t RunSeed() const override { return 5; }
+};
+
+// A rail hung from bobbing anchors rises and sinks at its ends while the rider grinds it.
+TEST_F(GameBobbingRailsPlayerTest, ARiderGrindsARailWhoseAnchorsBob)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil(ARiderGrindsABobbingRail)) << "a bobbing rail ground while its anchor stood off its rest";
 }
 
 // The water and the small props, a suite of their own (its own time budget): the same rides.
@@ -440,9 +484,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose springs' streams and pools lie on the rider's way (5 since the title's lanterns and windsock
-    // draw their drifts' phases: with 4 the rider met no pool).
-    int32_t RunSeed() const override { return 5; }
+    // A run whose springs' streams and pools lie on the rider's way (7 since the rail lamps and the power-ups'
+    // pickups changed the game's draws, in which the seed 4 rider splashed into no pool).
+    int32_t RunSeed() const override { return 7; }
 };
 
 // The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where
@@ -577,6 +621,65 @@ TEST_F(GameRiderAnimationPlayerTest, EachPhaseOfARunShowsItsAnimatorStateAndPose
     EXPECT_FALSE(m_BirdStates.empty()) << "birds met on the run";
     for (int32_t state : m_BirdStates)
         EXPECT_TRUE(state == Hash("Glide") || state == Hash("Flap")) << "a bird shows animator state " << state;
+}
+
+// The power-ups the pickups grant, each ridden in a run of its own.
+class GamePowerUpsPlayerTest : public GameFeaturesPlayerTest
+{
+protected:
+    static ProximityPropTrigger* Magnet() { return Object::FindObjectOfType<ProximityPropTrigger>(); }
+    // Whether a ground coin, out of the rider's own reach but within the magnet's, is being pulled to the rider.
+    static bool ACoinFliesToTheRider()
+    {
+        const FenraEngine::Vector3 rider = Player()->get_transform()->get_position();
+        for (RandomTrigger* coin : *Object::FindObjectsOfType<RandomTrigger>())
+            if (coin->magnetic && coin->timerRunning &&
+                FenraEngine::Vector3::Distance(coin->get_transform()->get_position(), rider) > coin->collectRadius)
+                return true;
+        return false;
+    }
+    // Whether a parachute hangs above a falling crate, its canopy swinging since the last look.
+    bool AParachuteSwingsAboveAFallingCrate()
+    {
+        bool falling = false;
+        for (RewardContainer* crate : *Object::FindObjectsOfType<RewardContainer>())
+            falling = falling || (crate->dropped && crate->get_gameObject()->get_activeInHierarchy());
+        bool swung = false;
+        for (SwingingFollower* chute : *Object::FindObjectsOfType<SwingingFollower>())
+        {
+            if (!chute->swinging || !chute->get_gameObject()->get_activeInHierarchy())
+                continue;
+            const FenraEngine::Quaternion turn = chute->swingTransform->get_rotation();
+            auto [seen, added] = m_CanopyTurns.try_emplace(chute, turn);
+            swung = swung || (!added && seen->second != turn);
+            seen->second = turn;
+        }
+        return falling && swung;
+    }
+    std::map<SwingingFollower*, FenraEngine::Quaternion> m_CanopyTurns;
+};
+
+// The magnet pickup collected, the magnet runs (its aura about the rider, its tint lit) and pulls the coins within
+// its reach to the rider; it ends by itself, the aura fading out.
+TEST_F(GamePowerUpsPlayerTest, AMagnetPickupPullsTheCoinsWithinItsReach)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    ProximityPropTrigger* magnet = Magnet();
+    ASSERT_NE(magnet, nullptr);
+    ASSERT_NE(magnet->effectObject, nullptr) << "its aura found by name";
+    EXPECT_TRUE(RideUntil([&] { return magnet->active && ACoinFliesToTheRider(); })) << "a coin pulled by the magnet";
+    EXPECT_TRUE(magnet->effectObject->get_activeSelf()) << "the aura shows while it runs";
+    EXPECT_EQ(magnet->slot->level, 1.0f);
+    EXPECT_TRUE(RideUntil([&] { return !magnet->active && !magnet->effectObject->get_activeSelf(); }))
+        << "the magnet ends and its aura goes";
+}
+
+// The reward drop's pickup collected, crates fall ahead of the rider, each under a swinging parachute.
+TEST_F(GamePowerUpsPlayerTest, ARewardDropPickupLetsCratesFallUnderSwingingParachutes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil([this] { return AParachuteSwingsAboveAFallingCrate(); }))
+        << "a parachute swinging above a falling crate";
 }
 }
 }

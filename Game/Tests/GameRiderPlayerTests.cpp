@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Classes/InputScript.h"
 #include "Game/Flow/GameController.h"
@@ -15,8 +16,12 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/BoardController.h"
+#include "Game/Player/CharacterSet.h"
+#include "Game/Player/CharacterStats.h"
+#include "Game/Player/PlayerChain.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/World/RibbonMesh.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/LogCapture.h"
@@ -198,6 +203,22 @@ TEST_F(GameRiderPlayerTest, AWingsuitLeftToSinkTouchesDownOnTheSnowAndHandsTheRi
     Play("1 key down backspace\n3 key up backspace\n", 30);
     ASSERT_EQ(player->mode, PlayerController::kWingsuit) << "the suit opens, in state " << player->state << " of game state "
                                                          << RiderGameState();
+    // The suit's streamers collapsed as it opened and grow out again over two seconds, within the glide.
+    orrery::ArrayOf<PlayerChain*>* streamers = CharacterSet::get_Instance()->GetCurrent()->wingsuitParts;
+    ASSERT_TRUE(streamers != nullptr && streamers->GetLength() > 0);
+    const auto spans = [streamers] {
+        std::vector<float> lengths;
+        for (PlayerChain* streamer : *streamers)
+            lengths.push_back(Vector3::Distance(streamer->ribbon->GetPoint(0),
+                                                streamer->ribbon->GetPoint(streamer->pointCount - 1)));
+        return lengths;
+    };
+    const std::vector<float> opening = spans();
+    for (PlayerChain* streamer : *streamers)
+    {
+        EXPECT_LT(streamer->lengthScale, 1.0f) << "collapsed as the suit opened";
+        EXPECT_TRUE(streamer->ribbonObject->get_activeSelf());
+    }
     float heightAtTheSwitch = 0.0f;
     for (int frame = 0; frame < 900 && player->mode == PlayerController::kWingsuit; ++frame)
     {
@@ -205,6 +226,11 @@ TEST_F(GameRiderPlayerTest, AWingsuitLeftToSinkTouchesDownOnTheSnowAndHandsTheRi
         heightAtTheSwitch = HeightOverTheSnow(player->get_transform()->get_position());
     }
     ASSERT_EQ(player->mode, PlayerController::kRiding) << "the glide ends";
+    for (size_t i = 0; i < opening.size(); ++i)
+    {
+        EXPECT_GT((*streamers)[i]->lengthScale, 0.95f) << "grown out over the glide";
+        EXPECT_GT(spans()[i], opening[i] + 0.5f) << "its ribbon longer than as the suit opened";
+    }
     EXPECT_LT(heightAtTheSwitch, 1.5f) << "on the snow's touch";
     Play("", 120);
     EXPECT_TRUE(IsGroundedState(player->state) || BoardState::IsAir(player->state)) << "the board rides on";

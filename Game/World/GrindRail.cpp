@@ -488,6 +488,8 @@ void GrindRail::SpawnGroup(RailItemGroup* group)
         RailItem* item = FenraEngine::Object::op_Implicit(spawned) ? spawned->GetComponent<RailItem>() : nullptr;
         if (!FenraEngine::Object::op_Implicit(item))
             continue;
+        // A pooled piece that dropped off an earlier rail hangs again.
+        spawned->SendMessage(Text(grind_texts::kResetDroppedPiece), FenraEngine::SendMessageOptions::DontRequireReceiver);
         item->itemTransform = spawned->get_transform();
         item->align = group->alignItems;
         item->roll = group->rollRange.Random();

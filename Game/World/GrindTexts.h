@@ -13,6 +13,8 @@ inline constexpr const char* kOfRailAnchor = " of rail anchor ";
 inline constexpr const char* kItemOffTheLine = "A rail item lies beyond its line's points and is switched off.";
 inline constexpr const char* kInvalidItemGroup = "An item group without prefabs or spacing spawns nothing on rail ";
 inline constexpr const char* kBreakRoutine = "BreakRoutine";
+// The message a spawned rail item gets before it is hung on a rail.
+inline constexpr const char* kResetDroppedPiece = "ResetTrigger";
 inline constexpr const char* kBreakFinished = "A grind rail's break animation has finished.";
 inline constexpr const char* kBreakAllRailsAction = "Break All Rails";
 inline constexpr const char* kEmptySurfaceCollider = "The grind surface's collider has no points; its extents are kept.";

@@ -66,7 +66,8 @@ void RailItem::FindSegment()
 
 void RailItem::FollowRail()
 {
-    if (!attached || !Object::op_Implicit(lineRenderer) || lineCache == nullptr)
+    // A disabled item has left the line (a piece knocked loose falls on its own).
+    if (!attached || !get_enabled() || !Object::op_Implicit(lineRenderer) || lineCache == nullptr)
         return;
     orrery::ArrayOf<Vector3>* points = lineCache->positions;
     if (segment < 0 || segment >= points->GetLength() - 1)

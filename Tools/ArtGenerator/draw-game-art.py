@@ -185,6 +185,40 @@ def items():
     boost.save("item-boost.png")
 
 
+def power_ups():
+    """The power-ups' pickups and the reward drop's parachute: a magnet on a red disc, a crate under a small canopy
+    on a green disc, and the canopy that hangs over each dropped crate, its cords meeting at its foot."""
+    magnet = Picture(16, 16)
+    magnet.shaded_circle(8, 8, 7, (228, 84, 72))
+    steel, red = (220, 224, 232), (250, 236, 226)
+    magnet.polygon([(4, 4), (7, 4), (7, 9), (9, 9), (9, 4), (12, 4), (12, 10), (10, 13), (6, 13), (4, 10)], red)
+    magnet.polygon([(9, 9), (9, 4), (12, 4), (12, 10), (10, 13), (8, 13), (8, 11)], shade(red, 0.85))
+    magnet.rect(4, 3, 7, 5, steel)
+    magnet.rect(9, 3, 12, 5, shade(steel, 0.8))
+    magnet.save("item-magnet.png")
+    drop = Picture(16, 16)
+    drop.shaded_circle(8, 8, 7, (88, 176, 104))
+    canopy = (250, 240, 210)
+    drop.polygon([(3, 6), (5, 3), (8, 2), (11, 3), (13, 6)], canopy)
+    drop.polygon([(8, 2), (11, 3), (13, 6), (8, 6)], shade(canopy, 0.85))
+    for x in (4, 12):
+        drop.polygon([(x, 6), (x + 1, 6), (8.5, 10), (7.5, 10)], shade(canopy, 0.7))
+    drop.rect(6, 9, 11, 13, (196, 140, 78))
+    drop.rect(9, 9, 11, 13, (150, 104, 58))
+    drop.save("item-drop.png")
+    chute = Picture(32, 32)
+    cloth, cord = (236, 92, 64), (90, 80, 74)
+    for left in (2, 30):
+        for step in range(20):
+            t = step / 19
+            chute.put(int(round(left + (16 - left) * t)), int(round(11 + 20 * t)), cord)
+    chute.polygon([(1, 12), (3, 6), (9, 2), (16, 1), (23, 2), (29, 6), (31, 12), (26, 10), (21, 12), (16, 10),
+                   (11, 12), (6, 10)], cloth)
+    chute.polygon([(16, 1), (23, 2), (29, 6), (31, 12), (26, 10), (21, 12), (16, 10)], shade(cloth, 0.82))
+    chute.polygon([(9, 2), (16, 1), (16, 4), (11, 5)], (250, 236, 226))
+    chute.save("parachute.png")
+
+
 def rail():
     picture = Picture(64, 8)
     picture.rect(0, 1, 64, 4, (180, 186, 196))
@@ -192,6 +226,20 @@ def rail():
     for x in range(4, 64, 16):
         picture.rect(x, 4, x + 3, 8, (96, 80, 64))
     picture.save("rail.png")
+
+
+def rail_lamp():
+    """The lamp hung under a grind rail: a hook and a short cord over a lit lantern with a dark cap and foot."""
+    lamp = Picture(8, 16)
+    iron, light = (64, 60, 70), (255, 214, 96)
+    lamp.rect(3, 0, 5, 2, iron)
+    lamp.rect(3, 2, 4, 6, iron)
+    lamp.polygon([(1, 8), (3, 6), (5, 6), (7, 8)], iron)
+    lamp.rect(1, 8, 7, 14, light)
+    lamp.rect(5, 8, 7, 14, shade(light, 0.8))
+    lamp.rect(3, 8, 4, 14, shade(light, 0.9))
+    lamp.rect(1, 14, 7, 16, iron)
+    lamp.save("rail-lamp.png")
 
 
 def scenery():
@@ -274,6 +322,14 @@ def pennant():
     flag.polygon([(10, 0), (0, 2.5), (10, 5)], (250, 196, 60))
     flag.polygon([(10, 2.5), (0, 2.5), (10, 5)], (222, 160, 40))
     flag.save("pennant.png")
+
+
+def streamer():
+    """The cloth of the wingsuit's streamers, repeated along their ribbons: a light band over a shaded one, which
+    the ribbon's colour tints."""
+    cloth = Picture(8, 8)
+    cloth.bands([(255, 255, 255), (255, 255, 255), (214, 214, 214), (236, 236, 236)])
+    cloth.save("streamer.png")
 
 
 def wire_bunting():
@@ -539,11 +595,14 @@ if __name__ == "__main__":
     rider_parts()
     board()
     items()
+    power_ups()
     rail()
+    rail_lamp()
     gap_marker()
     chain_link()
     crate()
     pennant()
+    streamer()
     wire_bunting()
     sunflower()
     flyer()

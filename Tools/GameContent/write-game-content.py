@@ -21,17 +21,17 @@ import json
 import os
 import types
 
-from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hud, menus, models, pages,
-                         player, playertrail, presentation, rails, rigs, silhouettes, sound, tints, titleground, titlepieces,
-                         ui, waiting, water, world)
+from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
+                         models, pages, player, playertrail, powerups, presentation, rails, rigs, silhouettes, sound,
+                         streamers, tints, titleground, titlepieces, ui, waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hud, menus, models, pages, player,
-           playertrail, presentation, rails, rigs, silhouettes, sound, tints, titleground, titlepieces, ui, waiting, water,
-           world]
+MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models, pages,
+           player, playertrail, powerups, presentation, rails, rigs, silhouettes, sound, streamers, tints, titleground,
+           titlepieces, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -65,6 +65,8 @@ def write_level1(scripts):
     world.add_items(level)
     features.add_features(level)
     rails.add_bobbing_rails(level)
+    hangings.add_rail_lamps(level)
+    powerups.add_power_ups(level)
     creatures.add_creatures(level)
     titleground.add_title_ground(level)
     titlepieces.add_title_pieces(level)
@@ -79,6 +81,8 @@ def write_level1(scripts):
     player.add_input(level)
     world.add_backdrop(level)
     player.add_player(level)
+    powerups.add_power_up_effects(level)
+    streamers.add_suit_streamers(level)
     features.add_loose_board(level)
     features.add_pennant(level)
     water.add_board_sprays(level)

@@ -3,16 +3,12 @@ with it (the placement check lists them apart from the classes that no scene is 
 
 WAITING = {
     # The run's terrain features and the world's hand-placed pieces.
-    "DistanceRampedCount": "waits for the item spawner to sample its range for its item counts (nothing reads it yet)",
-    "ItemMeshSwitcher": "waits for a rail item with mesh variants (the rail coins are sprites)",
-    "PlayerChain": "waits for the characters' suit parts, the wingsuit's chains that the glide grows again",
-    "PlayerProximityTrigger": "waits for the world objects that react to the rider coming near (its receivers)",
+    "DistanceRampedCount": "waits for the item spawner to read it: the spawner's counters (spacing, run length, "
+                           "interval) are each entry's own, and no step of the spawner names the count it ramps",
+    "ItemMeshSwitcher": "waits for a rail item drawn by a mesh with variants: the rail coins and lamps and the "
+                        "birds that perch on rails are sprites",
     "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
                          "mesh that the airborne rider rides",
-    "ProximityPropTrigger": "waits for the magnet power-up among the terrain's pickups",
-    "ProximityTriggeredMotion": "waits for a piece hung from the grind rails that drops once the grinding rider "
-                                "passes (the rail items' pool must put a dropped piece back first)",
-    "SwingingFollower": "waits for the reward drops (RewardDropTrigger), whose falling containers each carry one",
     "ValueTrigger": "waits for a menu object whose two messages it answers (no object of the game sends "
                     "OnValueFirst or OnValueSecond yet)",
     # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
