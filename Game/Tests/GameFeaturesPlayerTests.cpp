@@ -1,7 +1,8 @@
 // The built game's terrain features met on a run, through the real start-up and the player's frame: the grind
 // rails carry coins that the grinding rider collects, the breakable rails break behind the rider into halves that
 // swing down from their anchors, the whirlwind flyers roam the ground and the rider passing through one collects
-// it, the zone on a chasm's near edge counts the rider passing over it in the air; a crash knocks the board loose;
+// it, the zone on a chasm's near edge counts the rider passing over it in the air, a boulder the glowing rider
+// meets shatters into stones, a trail pickup gives the rider its trail for a while; a crash knocks the board loose;
 // a spring's stream runs down the slope into a pool in the next dip, where fish swim; the chain on a chasm's post
 // hangs below its arm; the gems turn and the boosts bob while they wait; the pennant on the rider's back sways; a
 // storm's lightning strikes between the mountains.
@@ -27,10 +28,12 @@
 #include "Game/Player/CharacterStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/EffectGroup.h"
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightningBolt.h"
 #include "Game/Presentation/SurfaceSplash.h"
+#include "Game/Presentation/TrailEffect.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/AirPassZone.h"
@@ -48,10 +51,12 @@
 #include "Game/World/SurfaceParticles.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
+#include "Game/World/TrailPowerUp.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -276,6 +281,8 @@ protected:
     // The bound of a ride, and how often it looks for the feature; rails start a rider's jump from this far before.
     static constexpr int kFrames = 9000, kLookEvery = 5;
     static constexpr float kRailLeadMin = -1.0f, kRailLeadMax = 2.0f, kGapLead = 3.0f;
+    // The stones a boulder breaks into, as the content gives them.
+    static constexpr int32_t kBoulderStones = 5;
     std::optional<LogCapture> m_Log;
     int32_t m_RailCoins = 0, m_GrindFrames = 0;
     std::set<RandomTrigger*> m_SeenCollected;
@@ -323,6 +330,55 @@ TEST_F(GameFeaturesPlayerTest, TheZoneOnAChasmsNearEdgeCountsARiderPassingOverIt
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil([] { return AnyHasSet(&AirPassZone::passed); })) << "a chasm passed in the air";
+}
+
+// A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen
+// run counts no statistics).
+TEST_F(GameFeaturesPlayerTest, ABoulderTheGlowingRiderMeetsShattersIntoItsStones)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EffectGroup* smashed = nullptr;
+    EXPECT_TRUE(RideUntil([&smashed] {
+        for (EffectGroup* boulder : *Object::FindObjectsOfType<EffectGroup>())
+            if (!boulder->armed && !(*boulder->hiddenRenderers)[0]->get_enabled())
+                smashed = boulder;
+        return smashed != nullptr;
+    })) << "a boulder smashed";
+    ASSERT_NE(smashed, nullptr);
+    DebrisSet* stones = (*smashed->debrisSets)[0];
+    ASSERT_EQ(stones->pieces->GetLength(), kBoulderStones);
+    EXPECT_TRUE(stones->parent->get_gameObject()->get_activeSelf()) << "the stones are out";
+    int thrown = 0;
+    for (int frame = 0; frame < 20; ++frame)
+        RunFrame();
+    for (FenraEngine::GameObject* stone : *stones->pieces)
+        thrown += stone->get_transform()->get_localPosition().get_magnitude() > 0.1f;
+    EXPECT_EQ(thrown, kBoulderStones) << "each stone flies off";
+}
+
+// The rider collecting a trail pickup starts the trail power-up: while it lasts the rider is invincible, glows in
+// its colour and shows its trail, which eases in; when it runs out all of that ends and the trail goes.
+TEST_F(GameFeaturesPlayerTest, ATrailPickupCollectedGivesTheRiderItsTrailForAWhile)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    Player()->invincible = false;
+    TrailPowerUp* powerUp = Object::FindObjectOfType<TrailPowerUp>();
+    ASSERT_NE(powerUp, nullptr);
+    ASSERT_NE(powerUp->trailEffect, nullptr) << "the effect found by its name";
+    EXPECT_FALSE(powerUp->effectObject->get_activeSelf()) << "hidden until a pickup";
+    EXPECT_TRUE(RideUntil([powerUp] { return powerUp->active; })) << "a trail pickup collected";
+    ASSERT_TRUE(powerUp->active);
+    EXPECT_TRUE(Player()->invincible);
+    EXPECT_EQ(Player()->glowColor, powerUp->playerGlowColor);
+    EXPECT_TRUE(powerUp->effectObject->get_activeInHierarchy()) << "the trail shows on the rider";
+    for (int frame = 0; frame < 30; ++frame)
+        Ride(frame);
+    EXPECT_GT(powerUp->trailLevel, 0.5f) << "the trail eased in";
+    EXPECT_FLOAT_EQ(powerUp->trailEffect->width, powerUp->trailLevel);
+    EXPECT_TRUE(RideUntil([powerUp] { return !powerUp->active; })) << "the power-up ran out";
+    EXPECT_FALSE(Player()->invincible);
+    EXPECT_EQ(Player()->glowColor, FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(RideUntil([powerUp] { return !powerUp->effectObject->get_activeSelf(); })) << "the trail hidden again";
 }
 
 // A crash of a returning player's run knocks the board loose: it leaves the rider and flies off as a body of its own.
@@ -417,7 +473,8 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose springs' streams and pools lie on the rider's way.
+    // A run whose springs' streams and pools lie on the rider's way (the boulders placed from 700 units on draw
+    // from the same sequence).
     int32_t RunSeed() const override { return 4; }
 };
 

@@ -1,13 +1,14 @@
 // The built game's decorations over a long run, through the real start-up and the player's frame: each perch post
 // the item spawner sets on the terrain heaps a drift against its foot, lying on the ground and drawn in the
 // palette's snow; the scenery trees lean with the weather's wind and stand upright under a clear sky; the backdrop's
-// far row is an optional object of the quality tier.
+// far row is an optional object of the quality tier; a flight of birds crosses the title's sky.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Classes/InputScript.h"
 #include "Game/Flow/GameModeList.h"
@@ -15,6 +16,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/QualityTier.h"
+#include "Game/Presentation/SeededEffect.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/SmallMenuComponents.h"
@@ -174,6 +176,68 @@ namespace Game
 {
 namespace
 {
+// The title's screen transition shows a flight of birds over the title ground: four or five birds drift together
+// along the flight's direction. Hidden as the transition ends, it shows again while the rider waits beside it, its
+// birds sized alike (the flight draws from its own seed).
+TEST_F(GameWorldDecorationsPlayerTest, TheTitleShowsAFlightOfBirdsAlikeEachTime)
+{
+    ASSERT_TRUE(Start(m_Game));
+    SeededEffect* flight = nullptr;
+    // Runs frames until done (looked at once after each frame, at most 900 frames); whether it was.
+    const auto runUntil = [this](const auto& done) {
+        bool seen = done();
+        for (int frame = 0; frame < 900 && !seen; ++frame)
+        {
+            RunFrame();
+            seen = done();
+        }
+        return seen;
+    };
+    ASSERT_TRUE(runUntil([&flight] {
+        flight = Object::FindObjectOfType<SeededEffect>();
+        return flight != nullptr && flight->active;
+    })) << "shown at the title";
+    EXPECT_EQ(GameState(), GameController::kTitle);
+    ASSERT_GE(flight->shownCount, 4);
+    ASSERT_LE(flight->shownCount, 5);
+    EXPECT_TRUE(flight->root->get_activeSelf());
+    // The sizes of a showing's birds.
+    const auto birds = [flight] {
+        std::vector<float> sizes;
+        for (int32_t i = 0; i < flight->shownCount; ++i)
+            sizes.push_back(flight->elements->get_Item(i)->get_transform()->get_localScale().x);
+        return sizes;
+    };
+    const std::vector<float> first = birds();
+    int32_t flying = 0;
+    std::vector<Vector3> before;
+    for (SeededEffectElement* bird : *flight->elements)
+    {
+        flying += bird->get_gameObject()->get_activeSelf() ? 1 : 0;
+        before.push_back(bird->get_transform()->get_position());
+    }
+    EXPECT_EQ(flying, flight->shownCount) << "only the birds drawn fly";
+    for (int frame = 0; frame < 10; ++frame)
+        RunFrame();
+    for (int32_t i = 0; i < flight->shownCount; ++i)
+    {
+        const Vector3 moved = flight->elements->get_Item(i)->get_transform()->get_position() - before[i];
+        EXPECT_GT(moved.x, 0.0f) << "bird " << i;
+        EXPECT_NEAR(moved.y / moved.x, flight->driftDirection.y / flight->driftDirection.x, 1e-3f) << "bird " << i;
+    }
+    // The title's tap to continue.
+    Play("1 touch began 0 640 400\n3 touch ended 0 640 400", 3);
+    // A showing ended when the flight is seen hidden or its clock went back.
+    float elapsed = flight->elapsed;
+    bool ended = false;
+    ASSERT_TRUE(runUntil([flight, &elapsed, &ended] {
+        ended = ended || !flight->active || flight->elapsed < elapsed;
+        elapsed = flight->elapsed;
+        return ended && flight->active;
+    })) << "shown again";
+    EXPECT_EQ(birds(), first);
+}
+
 // The slowest devices' profile turns the optional objects off: the far row of mountains goes, the near row stays.
 TEST_F(GameWorldDecorationsPlayerTest, TheQualityTierHidesTheBackdropsFarRowWithTheOptionalObjects)
 {
