@@ -1,11 +1,11 @@
 // The built game's terrain features met on a run, through the real start-up and the player's frame: the grind
-// rails carry coins that the grinding rider collects, the breakable rails break behind the rider into halves that
-// swing down from their anchors, the whirlwind flyers roam the ground and the rider passing through one collects
-// it, the zone on a chasm's near edge counts the rider passing over it in the air, a boulder the glowing rider
-// meets shatters into stones, a trail pickup gives the rider its trail for a while; a crash knocks the board loose;
-// a spring's stream runs down the slope into a pool in the next dip, where fish swim; the chain on a chasm's post
-// hangs below its arm; the gems turn and the boosts bob while they wait; the pennant on the rider's back sways; a
-// storm's lightning strikes between the mountains.
+// rails carry coins that the grinding rider collects, the floats on the bobbing rails' anchors swing with them, the
+// breakable rails break behind the rider into halves that swing down from their anchors, the whirlwind flyers roam
+// the ground and the rider passing through one collects it, the zone on a chasm's near edge counts the rider
+// passing over it in the air, a boulder the glowing rider meets shatters into stones, a trail pickup gives the rider
+// its trail for a while; a crash knocks the board loose; a spring's stream runs down the slope into a pool in the
+// next dip, where fish swim; the chain on a chasm's post hangs below its arm; the gems turn and the boosts bob while
+// they wait; the pennant on the rider's back sways; a storm's lightning strikes between the mountains.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Game/Creatures/BirdFlight.h"
+#include "Game/Creatures/CreatureAnimator.h"
 #include "Game/Creatures/Flock.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
@@ -304,6 +305,34 @@ TEST_F(GameFeaturesPlayerTest, ARiderGrindsARailAndCollectsTheCoinsOnIt)
     EXPECT_GT(m_RailCoins, 0) << "coins collected off a rail";
 }
 
+// The float hung from a bobbing rail's anchor swings on its cord as the anchor rises and sinks: the anchor poses the
+// float's animator at its motion's phase, and the float's creature animator holds the animator's own clock still.
+TEST_F(GameFeaturesPlayerTest, AFloatOnABobbingAnchorSwingsWithItsBob)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    std::map<CreatureAnimator*, float> turns;
+    CreatureAnimator* swung = nullptr;
+    EXPECT_TRUE(RideUntil([&turns, &swung] {
+        for (MovingGrindPoint* anchor : *Object::FindObjectsOfType<MovingGrindPoint>())
+        {
+            if (!anchor->active || !Object::op_Implicit(anchor->animator))
+                continue;
+            CreatureAnimator* posed = anchor->animator->GetComponent<CreatureAnimator>();
+            if (!Object::op_Implicit(posed))
+                continue;
+            const float turn = posed->get_transform()->GetChild(0)->get_localRotation().z;
+            auto [seen, added] = turns.try_emplace(posed, turn);
+            if (!added && seen->second != turn)
+                swung = posed;
+            seen->second = turn;
+        }
+        return swung != nullptr;
+    })) << "a float swung";
+    ASSERT_NE(swung, nullptr);
+    EXPECT_EQ(swung->layer, 0) << "the animator's base layer";
+    EXPECT_EQ(swung->stateHash, FenraEngine::Animator::StringToHash(orrery::String::New("Base Layer.Swing")));
+}
+
 // A breakable rail, ridden for its break time, breaks once the rider leaves it.
 TEST_F(GameFeaturesPlayerTest, ABreakableRailRiddenBreaksOnceTheRiderLeavesIt)
 {
@@ -473,9 +502,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose springs' streams and pools lie on the rider's way (the boulders placed from 700 units on draw
-    // from the same sequence).
-    int32_t RunSeed() const override { return 4; }
+    // A run whose springs' streams and pools lie on the rider's way (5 since the boulders and the trail pickups
+    // laid from 500 units on took the rider of seed 4 past every pool).
+    int32_t RunSeed() const override { return 5; }
 };
 
 // The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where

@@ -198,6 +198,12 @@ def rail():
     for x in range(4, 64, 16):
         picture.rect(x, 4, x + 3, 8, (96, 80, 64))
     picture.save("rail.png")
+    # The float hung from a bobbing rail's anchor: a cord and a red ball with a white band.
+    float_ = Picture(10, 16)
+    float_.rect(4, 0, 6, 7, (90, 84, 78))
+    float_.shaded_circle(5, 11, 4, (214, 64, 56))
+    float_.rect(1, 10, 9, 12, (240, 240, 236))
+    float_.save("rail-float.png")
 
 
 def scenery():

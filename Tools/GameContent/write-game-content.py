@@ -22,15 +22,15 @@ import os
 import types
 
 from gamecontent import (common, creatures, decorations, effects, features, flow, hud, menus, obstacles, pages, player,
-                         powerups, presentation, rails, seededeffects, silhouettes, sound, titleground, ui, waiting, water,
-                         world)
+                         powerups, presentation, railfloats, rails, seededeffects, silhouettes, sound, titleground, ui,
+                         waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
 MODULES = [common, creatures, decorations, effects, features, flow, hud, menus, obstacles, pages, player, powerups,
-           presentation, rails, seededeffects, silhouettes, sound, titleground, ui, waiting, water, world]
+           presentation, railfloats, rails, seededeffects, silhouettes, sound, titleground, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -64,6 +64,7 @@ def write_level1(scripts):
     world.add_items(level)
     features.add_features(level)
     rails.add_bobbing_rails(level)
+    railfloats.add_rail_floats(level)
     obstacles.add_boulders(level)
     powerups.add_trail_pickups(level)
     creatures.add_creatures(level)

@@ -1,6 +1,6 @@
 """The seeded effects (Game/Presentation's seeded effect and its elements): a flight of birds that crosses the sky
-over the title ground, shown by the title's screen transition and again while the rider waits near it, each showing
-alike (its own seed), fading in and out together through one material."""
+over the title ground while the title's screen transition runs, each showing alike (its own seed), fading in and out
+together through one material."""
 from . import animation
 from .document import ref
 from .features import components_of
@@ -14,12 +14,15 @@ FLIGHT_SCALE = (0.8, 1.1)
 FLIGHT_BEAT = (0.8, 1.25)
 FLIGHT_DIRECTION = (1, 0.12)
 FLIGHT_SPEED = (1.6, 2.2)
-# Seconds a showing lasts, and its seed.
-FLIGHT_SECONDS, FLIGHT_SEED = 16, 7
+# A showing lasts as long as the title's transition, and its seed.
+FLIGHT_SECONDS, FLIGHT_SEED = 3, 7
+# The box about the flight's place in which the rider would show it: the flight lies behind the rider's start, so
+# that only the transition shows it (the menu after it stands still).
+FLIGHT_TRIGGER = (1, 1)
 # The birds bank a little one way and the other as they beat their wings (degrees about z, over a second).
 BANK_DEGREES, BEAT_SECONDS = 8, 1.0
 BIRD_ORDER = 6
-# The title's screen transition shows the flight over its whole length.
+# The title's screen transition shows the flight over its whole length, and hides it as it ends.
 TRANSITION_PART = {"label": "Title Birds", "kind": 20, "startTime": 0, "endTime": 3}
 
 
@@ -59,6 +62,6 @@ def add_title_flight(level):
         "driftSpeedRange": {"min": FLIGHT_SPEED[0], "max": FLIGHT_SPEED[1]},
         "fadeMaterial": ref(material), "fadeCurve": fade_curve(), "duration": FLIGHT_SECONDS,
         "driftDirection": vector2(*FLIGHT_DIRECTION), "elements": elements, "root": ref(root["gameObject"]),
-        "useSeed": 1, "seed": FLIGHT_SEED, "baseScale": 1})])[0]
+        "useSeed": 1, "seed": FLIGHT_SEED, "triggerHalfSize": vector2(*FLIGHT_TRIGGER), "baseScale": 1})])[0]
     transition = components_of(scene, "ScreenTransition")[0]
     scene.fields_of(transition)["parts"].append(dict(TRANSITION_PART, seededEffect=ref(seeded)))

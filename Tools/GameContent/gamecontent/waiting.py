@@ -28,9 +28,6 @@ WAITING = {
     "SwingingFollower": "waits for the reward drops (RewardDropTrigger), whose falling containers each carry one",
     "TrailingLine": HAND_PLACED,
     "ValueTrigger": "waits for a menu object whose two messages it answers",
-    # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
-    "CreatureAnimator": "waits for the moving world objects (among the terrain features) that set the time it poses its "
-                        "animator at",
     # The world's decorations, time tints, silhouettes and screen effects.
     "MeshPalette": "waits for a bird model whose vertex colours are its palette's keys (the birds are flat pictures, "
                    "whose palette gives only their wing line's colours)",
