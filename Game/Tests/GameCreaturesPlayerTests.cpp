@@ -149,7 +149,7 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    SeedTheRun(4);
+    SeedTheRun(5);
     InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
     FenraEngine::Transform* rider = PlayerController::get_Instance()->get_transform();
     float lastX = rider->get_position().x;

@@ -361,55 +361,6 @@ TEST_F(GameFeaturesPlayerTest, TheZoneOnAChasmsNearEdgeCountsARiderPassingOverIt
     EXPECT_TRUE(RideUntil([] { return AnyHasSet(&AirPassZone::passed); })) << "a chasm passed in the air";
 }
 
-// A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen
-// run counts no statistics).
-TEST_F(GameFeaturesPlayerTest, ABoulderTheGlowingRiderMeetsShattersIntoItsStones)
-{
-    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
-    EffectGroup* smashed = nullptr;
-    EXPECT_TRUE(RideUntil([&smashed] {
-        for (EffectGroup* boulder : *Object::FindObjectsOfType<EffectGroup>())
-            if (!boulder->armed && !(*boulder->hiddenRenderers)[0]->get_enabled())
-                smashed = boulder;
-        return smashed != nullptr;
-    })) << "a boulder smashed";
-    ASSERT_NE(smashed, nullptr);
-    DebrisSet* stones = (*smashed->debrisSets)[0];
-    ASSERT_EQ(stones->pieces->GetLength(), kBoulderStones);
-    EXPECT_TRUE(stones->parent->get_gameObject()->get_activeSelf()) << "the stones are out";
-    int thrown = 0;
-    for (int frame = 0; frame < 20; ++frame)
-        RunFrame();
-    for (FenraEngine::GameObject* stone : *stones->pieces)
-        thrown += stone->get_transform()->get_localPosition().get_magnitude() > 0.1f;
-    EXPECT_EQ(thrown, kBoulderStones) << "each stone flies off";
-}
-
-// The rider collecting a trail pickup starts the trail power-up: while it lasts the rider is invincible, glows in
-// its colour and shows its trail, which eases in; when it runs out all of that ends and the trail goes.
-TEST_F(GameFeaturesPlayerTest, ATrailPickupCollectedGivesTheRiderItsTrailForAWhile)
-{
-    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
-    Player()->invincible = false;
-    TrailPowerUp* powerUp = Object::FindObjectOfType<TrailPowerUp>();
-    ASSERT_NE(powerUp, nullptr);
-    ASSERT_NE(powerUp->trailEffect, nullptr) << "the effect found by its name";
-    EXPECT_FALSE(powerUp->effectObject->get_activeSelf()) << "hidden until a pickup";
-    EXPECT_TRUE(RideUntil([powerUp] { return powerUp->active; })) << "a trail pickup collected";
-    ASSERT_TRUE(powerUp->active);
-    EXPECT_TRUE(Player()->invincible);
-    EXPECT_EQ(Player()->glowColor, powerUp->playerGlowColor);
-    EXPECT_TRUE(powerUp->effectObject->get_activeInHierarchy()) << "the trail shows on the rider";
-    for (int frame = 0; frame < 30; ++frame)
-        Ride(frame);
-    EXPECT_GT(powerUp->trailLevel, 0.5f) << "the trail eased in";
-    EXPECT_FLOAT_EQ(powerUp->trailEffect->width, powerUp->trailLevel);
-    EXPECT_TRUE(RideUntil([powerUp] { return !powerUp->active; })) << "the power-up ran out";
-    EXPECT_FALSE(Player()->invincible);
-    EXPECT_EQ(Player()->glowColor, FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    EXPECT_TRUE(RideUntil([powerUp] { return !powerUp->effectObject->get_activeSelf(); })) << "the trail hidden again";
-}
-
 // A crash of a returning player's run knocks the board loose: it leaves the rider and flies off as a body of its own.
 TEST_F(GameFeaturesPlayerTest, ACrashKnocksTheBoardLoose)
 {
@@ -497,6 +448,71 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
         return bolt->get_gameObject()->get_activeInHierarchy() && bolt->lineRenderer->get_positionCount() > 2 &&
                lighting->flashAmount > 0.0f && RunStats::get_Instance()->run->stat52 > 0;
     })) << "a bolt shown in a flash and counted";
+}
+
+class GameBouldersPlayerTest : public GameFeaturesPlayerTest
+{
+protected:
+    // A run whose rider meets a boulder, which stand from 700 units on (1: the rides of seed 3 met none once the
+    // bobbing rails' anchors carried their floats).
+    int32_t RunSeed() const override { return 1; }
+};
+
+// A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen
+// run counts no statistics).
+TEST_F(GameBouldersPlayerTest, ABoulderTheGlowingRiderMeetsShattersIntoItsStones)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EffectGroup* smashed = nullptr;
+    EXPECT_TRUE(RideUntil([&smashed] {
+        for (EffectGroup* boulder : *Object::FindObjectsOfType<EffectGroup>())
+            if (!boulder->armed && !(*boulder->hiddenRenderers)[0]->get_enabled())
+                smashed = boulder;
+        return smashed != nullptr;
+    })) << "a boulder smashed";
+    ASSERT_NE(smashed, nullptr);
+    DebrisSet* stones = (*smashed->debrisSets)[0];
+    ASSERT_EQ(stones->pieces->GetLength(), kBoulderStones);
+    EXPECT_TRUE(stones->parent->get_gameObject()->get_activeSelf()) << "the stones are out";
+    int thrown = 0;
+    for (int frame = 0; frame < 20; ++frame)
+        RunFrame();
+    for (FenraEngine::GameObject* stone : *stones->pieces)
+        thrown += stone->get_transform()->get_localPosition().get_magnitude() > 0.1f;
+    EXPECT_EQ(thrown, kBoulderStones) << "each stone flies off";
+}
+
+class GameTrailPowerUpPlayerTest : public GameFeaturesPlayerTest
+{
+protected:
+    // A run whose rider collects a trail pickup, which lie from 500 units on (1: the rides of seed 3 collected none
+    // once the bobbing rails' anchors carried their floats).
+    int32_t RunSeed() const override { return 1; }
+};
+
+// The rider collecting a trail pickup starts the trail power-up: while it lasts the rider is invincible, glows in
+// its colour and shows its trail, which eases in; when it runs out all of that ends and the trail goes.
+TEST_F(GameTrailPowerUpPlayerTest, ATrailPickupCollectedGivesTheRiderItsTrailForAWhile)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    Player()->invincible = false;
+    TrailPowerUp* powerUp = Object::FindObjectOfType<TrailPowerUp>();
+    ASSERT_NE(powerUp, nullptr);
+    ASSERT_NE(powerUp->trailEffect, nullptr) << "the effect found by its name";
+    EXPECT_FALSE(powerUp->effectObject->get_activeSelf()) << "hidden until a pickup";
+    EXPECT_TRUE(RideUntil([powerUp] { return powerUp->active; })) << "a trail pickup collected";
+    ASSERT_TRUE(powerUp->active);
+    EXPECT_TRUE(Player()->invincible);
+    EXPECT_EQ(Player()->glowColor, powerUp->playerGlowColor);
+    EXPECT_TRUE(powerUp->effectObject->get_activeInHierarchy()) << "the trail shows on the rider";
+    for (int frame = 0; frame < 30; ++frame)
+        Ride(frame);
+    EXPECT_GT(powerUp->trailLevel, 0.5f) << "the trail eased in";
+    EXPECT_FLOAT_EQ(powerUp->trailEffect->width, powerUp->trailLevel);
+    EXPECT_TRUE(RideUntil([powerUp] { return !powerUp->active; })) << "the power-up ran out";
+    EXPECT_FALSE(Player()->invincible);
+    EXPECT_EQ(Player()->glowColor, FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(RideUntil([powerUp] { return !powerUp->effectObject->get_activeSelf(); })) << "the trail hidden again";
 }
 
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
