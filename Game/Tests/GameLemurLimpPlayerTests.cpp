@@ -32,7 +32,7 @@ TEST_F(GameLemurLimpPlayerTest, TheLemurHangsBelowAFlippingRiderAndGoesLimp)
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    SeedTheRun(3);
+    SeedTheRun(5);
     InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
     // Frames from a hop's start to the flip's start, one a hop.
     const int kLeads[] = {20, 26, 14, 32, 23, 17, 29, 11, 35};
