@@ -1,11 +1,13 @@
 // The built game's terrain features met on a run, through the real start-up and the player's frame: the grind
-// rails carry coins that the grinding rider collects, the breakable rails break behind the rider into halves that
-// swing down from their anchors, the whirlwind flyers roam the ground and the rider passing through one collects
-// it, the zone on a chasm's near edge counts the rider passing over it in the air; a crash knocks the board loose;
-// a spring's stream runs down the slope into a pool in the next dip, where fish swim; the chain on a chasm's post
-// hangs below its arm; the gems turn and the boosts bob while they wait; the pennant on the rider's back sways; a
-// storm's lightning strikes between the mountains; the grinding rider knocks the lamps under a rail loose; the
-// magnet pulls the coins to the rider and the reward drop's crates fall under swinging parachutes.
+// rails carry coins that the grinding rider collects, the floats on the bobbing rails' anchors swing with them, the
+// breakable rails break behind the rider into halves that swing down from their anchors, the whirlwind flyers roam
+// the ground and the rider passing through one collects it, the zone on a chasm's near edge counts the rider
+// passing over it in the air, a boulder the glowing rider meets shatters into stones, a trail pickup gives the rider
+// its trail for a while; a crash knocks the board loose; a spring's stream runs down the slope into a pool in the
+// next dip, where fish swim; the chain on a chasm's post hangs below its arm; the gems turn and the boosts bob while
+// they wait; the pennant on the rider's back sways; a storm's lightning strikes between the mountains; the grinding
+// rider knocks the lamps under a rail loose; the magnet pulls the coins to the rider and the reward drop's crates
+// fall under swinging parachutes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "Game/Creatures/BirdFlight.h"
+#include "Game/Creatures/CreatureAnimator.h"
 #include "Game/Creatures/Flock.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
@@ -29,12 +32,14 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTint.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/EffectGroup.h"
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightningBolt.h"
 #include "Game/Presentation/PlayerTrailWidth.h"
 #include "Game/Presentation/SmallEffectComponents.h"
 #include "Game/Presentation/SurfaceSplash.h"
+#include "Game/Presentation/TrailEffect.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/AirPassZone.h"
@@ -54,6 +59,7 @@
 #include "Game/World/SurfaceParticles.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
+#include "Game/World/TrailPowerUp.h"
 #include "Game/World/WorldTrigger.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -284,6 +290,8 @@ protected:
     // The bound of a ride, and how often it looks for the feature; rails start a rider's jump from this far before.
     static constexpr int kFrames = 9000, kLookEvery = 5;
     static constexpr float kRailLeadMin = -1.0f, kRailLeadMax = 2.0f, kGapLead = 3.0f;
+    // The stones a boulder breaks into, as the content gives them.
+    static constexpr int32_t kBoulderStones = 5;
     std::optional<LogCapture> m_Log;
     int32_t m_RailCoins = 0, m_GrindFrames = 0;
     std::set<RandomTrigger*> m_SeenCollected;
@@ -303,6 +311,34 @@ TEST_F(GameFeaturesPlayerTest, ARiderGrindsARailAndCollectsTheCoinsOnIt)
     }));
     EXPECT_GT(m_GrindFrames, 0) << "rails ground";
     EXPECT_GT(m_RailCoins, 0) << "coins collected off a rail";
+}
+
+// The float hung from a bobbing rail's anchor swings on its cord as the anchor rises and sinks: the anchor poses the
+// float's animator at its motion's phase, and the float's creature animator holds the animator's own clock still.
+TEST_F(GameFeaturesPlayerTest, AFloatOnABobbingAnchorSwingsWithItsBob)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    std::map<CreatureAnimator*, float> turns;
+    CreatureAnimator* swung = nullptr;
+    EXPECT_TRUE(RideUntil([&turns, &swung] {
+        for (MovingGrindPoint* anchor : *Object::FindObjectsOfType<MovingGrindPoint>())
+        {
+            if (!anchor->active || !Object::op_Implicit(anchor->animator))
+                continue;
+            CreatureAnimator* posed = anchor->animator->GetComponent<CreatureAnimator>();
+            if (!Object::op_Implicit(posed))
+                continue;
+            const float turn = posed->get_transform()->GetChild(0)->get_localRotation().z;
+            auto [seen, added] = turns.try_emplace(posed, turn);
+            if (!added && seen->second != turn)
+                swung = posed;
+            seen->second = turn;
+        }
+        return swung != nullptr;
+    })) << "a float swung";
+    ASSERT_NE(swung, nullptr);
+    EXPECT_EQ(swung->layer, 0) << "the animator's base layer";
+    EXPECT_EQ(swung->stateHash, FenraEngine::Animator::StringToHash(orrery::String::New("Base Layer.Swing")));
 }
 
 // A breakable rail, ridden for its break time, breaks once the rider leaves it.
@@ -479,6 +515,71 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
         return bolt->get_gameObject()->get_activeInHierarchy() && bolt->lineRenderer->get_positionCount() > 2 &&
                lighting->flashAmount > 0.0f && RunStats::get_Instance()->run->stat52 > 0;
     })) << "a bolt shown in a flash and counted";
+}
+
+class GameBouldersPlayerTest : public GameFeaturesPlayerTest
+{
+protected:
+    // A run whose rider meets a boulder, which stand from 700 units on (1: the rides of seed 3 met none once the
+    // bobbing rails' anchors carried their floats).
+    int32_t RunSeed() const override { return 1; }
+};
+
+// A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen
+// run counts no statistics).
+TEST_F(GameBouldersPlayerTest, ABoulderTheGlowingRiderMeetsShattersIntoItsStones)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EffectGroup* smashed = nullptr;
+    EXPECT_TRUE(RideUntil([&smashed] {
+        for (EffectGroup* boulder : *Object::FindObjectsOfType<EffectGroup>())
+            if (!boulder->armed && !(*boulder->hiddenRenderers)[0]->get_enabled())
+                smashed = boulder;
+        return smashed != nullptr;
+    })) << "a boulder smashed";
+    ASSERT_NE(smashed, nullptr);
+    DebrisSet* stones = (*smashed->debrisSets)[0];
+    ASSERT_EQ(stones->pieces->GetLength(), kBoulderStones);
+    EXPECT_TRUE(stones->parent->get_gameObject()->get_activeSelf()) << "the stones are out";
+    int thrown = 0;
+    for (int frame = 0; frame < 20; ++frame)
+        RunFrame();
+    for (FenraEngine::GameObject* stone : *stones->pieces)
+        thrown += stone->get_transform()->get_localPosition().get_magnitude() > 0.1f;
+    EXPECT_EQ(thrown, kBoulderStones) << "each stone flies off";
+}
+
+class GameTrailPowerUpPlayerTest : public GameFeaturesPlayerTest
+{
+protected:
+    // A run whose rider collects a trail pickup, which lie from 500 units on (1: the rides of seed 3 collected none
+    // once the bobbing rails' anchors carried their floats).
+    int32_t RunSeed() const override { return 1; }
+};
+
+// The rider collecting a trail pickup starts the trail power-up: while it lasts the rider is invincible, glows in
+// its colour and shows its trail, which eases in; when it runs out all of that ends and the trail goes.
+TEST_F(GameTrailPowerUpPlayerTest, ATrailPickupCollectedGivesTheRiderItsTrailForAWhile)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    Player()->invincible = false;
+    TrailPowerUp* powerUp = Object::FindObjectOfType<TrailPowerUp>();
+    ASSERT_NE(powerUp, nullptr);
+    ASSERT_NE(powerUp->trailEffect, nullptr) << "the effect found by its name";
+    EXPECT_FALSE(powerUp->effectObject->get_activeSelf()) << "hidden until a pickup";
+    EXPECT_TRUE(RideUntil([powerUp] { return powerUp->active; })) << "a trail pickup collected";
+    ASSERT_TRUE(powerUp->active);
+    EXPECT_TRUE(Player()->invincible);
+    EXPECT_EQ(Player()->glowColor, powerUp->playerGlowColor);
+    EXPECT_TRUE(powerUp->effectObject->get_activeInHierarchy()) << "the trail shows on the rider";
+    for (int frame = 0; frame < 30; ++frame)
+        Ride(frame);
+    EXPECT_GT(powerUp->trailLevel, 0.5f) << "the trail eased in";
+    EXPECT_FLOAT_EQ(powerUp->trailEffect->width, powerUp->trailLevel);
+    EXPECT_TRUE(RideUntil([powerUp] { return !powerUp->active; })) << "the power-up ran out";
+    EXPECT_FALSE(Player()->invincible);
+    EXPECT_EQ(Player()->glowColor, FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(RideUntil([powerUp] { return !powerUp->effectObject->get_activeSelf(); })) << "the trail hidden again";
 }
 
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest

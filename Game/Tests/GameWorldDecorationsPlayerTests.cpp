@@ -1,13 +1,14 @@
 // The built game's decorations over a long run, through the real start-up and the player's frame: each perch post
 // the item spawner sets on the terrain heaps a drift against its foot, lying on the ground and drawn in the
 // palette's snow; the scenery trees lean with the weather's wind and stand upright under a clear sky; the backdrop's
-// far row is an optional object of the quality tier.
+// far row is an optional object of the quality tier; a flight of birds crosses the title's sky while its transition runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "Classes/InputScript.h"
 #include "Game/Flow/GameModeList.h"
@@ -15,6 +16,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/QualityTier.h"
+#include "Game/Presentation/SeededEffect.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/SmallMenuComponents.h"
@@ -22,6 +24,7 @@
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -174,6 +177,72 @@ namespace Game
 {
 namespace
 {
+// The title's screen transition shows a flight of birds over the title ground: four or five birds drift together
+// along the flight's direction, and the flight is hidden as the transition ends. Each showing draws the birds alike
+// from the flight's own seed, and leaves the game's random numbers where they were.
+TEST_F(GameWorldDecorationsPlayerTest, TheTitlesTransitionShowsAFlightOfBirdsAlikeEachTime)
+{
+    ASSERT_TRUE(Start(m_Game));
+    SeededEffect* flight = nullptr;
+    // Runs frames until done (looked at once after each frame, at most 900 frames); whether it was.
+    const auto runUntil = [this](const auto& done) {
+        bool seen = done();
+        for (int frame = 0; frame < 900 && !seen; ++frame)
+        {
+            RunFrame();
+            seen = done();
+        }
+        return seen;
+    };
+    ASSERT_TRUE(runUntil([&flight] {
+        flight = Object::FindObjectOfType<SeededEffect>();
+        return flight != nullptr && flight->active;
+    })) << "shown at the title";
+    EXPECT_EQ(GameState(), GameController::kTitle);
+    ASSERT_GE(flight->shownCount, 4);
+    ASSERT_LE(flight->shownCount, 5);
+    EXPECT_TRUE(flight->root->get_activeSelf());
+    const auto flying = [flight] {
+        int32_t count = 0;
+        for (SeededEffectElement* bird : *flight->elements)
+            count += bird->get_gameObject()->get_activeSelf() ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(flying(), flight->shownCount) << "only the birds drawn fly";
+    // The sizes of a showing's birds.
+    const auto sizes = [flight] {
+        std::vector<float> shown;
+        for (int32_t i = 0; i < flight->shownCount; ++i)
+            shown.push_back(flight->elements->get_Item(i)->get_transform()->get_localScale().x);
+        return shown;
+    };
+    const std::vector<float> first = sizes();
+    std::vector<Vector3> before;
+    for (SeededEffectElement* bird : *flight->elements)
+        before.push_back(bird->get_transform()->get_position());
+    for (int frame = 0; frame < 10; ++frame)
+        RunFrame();
+    for (int32_t i = 0; i < flight->shownCount; ++i)
+    {
+        const Vector3 moved = flight->elements->get_Item(i)->get_transform()->get_position() - before[i];
+        EXPECT_GT(moved.x, 0.0f) << "bird " << i;
+        EXPECT_NEAR(moved.y / moved.x, flight->driftDirection.y / flight->driftDirection.x, 1e-3f) << "bird " << i;
+    }
+    // The title's tap to continue; the menu follows the transition's end.
+    Play("1 touch began 0 640 400\n3 touch ended 0 640 400", 3);
+    ASSERT_TRUE(runUntil([] { return GameState() == GameController::kMenu; }));
+    RunFrame();
+    EXPECT_FALSE(flight->active);
+    EXPECT_FALSE(flight->root->get_activeSelf());
+    EXPECT_EQ(flying(), 0);
+    // Shown again, as a transition shows it: the same birds, and the game's draws untouched.
+    const FenraEngine::Random::State draws = FenraEngine::Random::get_state();
+    flight->Play(flight->get_transform()->get_position());
+    const FenraEngine::Random::State after = FenraEngine::Random::get_state();
+    EXPECT_EQ(sizes(), first);
+    EXPECT_TRUE(draws.s0 == after.s0 && draws.s1 == after.s1 && draws.s2 == after.s2 && draws.s3 == after.s3);
+}
+
 // The slowest devices' profile turns the optional objects off: the far row of mountains goes, the near row stays.
 TEST_F(GameWorldDecorationsPlayerTest, TheQualityTierHidesTheBackdropsFarRowWithTheOptionalObjects)
 {

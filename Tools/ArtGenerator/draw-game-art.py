@@ -183,6 +183,12 @@ def items():
     boost.shaded_circle(8, 8, 7, (120, 120, 250))
     boost.polygon([(9, 2), (4, 9), (8, 9), (7, 14), (12, 7), (8, 7)], (255, 250, 200))
     boost.save("item-boost.png")
+    # The trail power-up: an orange orb with a comet's tail streaking back from its lower left.
+    trail = Picture(16, 16)
+    trail.shaded_circle(9, 7, 6, (250, 150, 50))
+    trail.polygon([(1, 15), (5, 8), (8, 12)], (255, 214, 120))
+    trail.polygon([(6, 5), (9, 3), (11, 6)], (255, 236, 190))
+    trail.save("item-trail.png")
 
 
 def power_ups():
@@ -226,6 +232,12 @@ def rail():
     for x in range(4, 64, 16):
         picture.rect(x, 4, x + 3, 8, (96, 80, 64))
     picture.save("rail.png")
+    # The float hung from a bobbing rail's anchor: a cord and a red ball with a white band.
+    float_ = Picture(10, 16)
+    float_.rect(4, 0, 6, 7, (90, 84, 78))
+    float_.shaded_circle(5, 11, 4, (214, 64, 56))
+    float_.rect(1, 10, 9, 12, (240, 240, 236))
+    float_.save("rail-float.png")
 
 
 def rail_lamp():

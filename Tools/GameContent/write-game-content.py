@@ -22,16 +22,17 @@ import os
 import types
 
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
-                         models, pages, player, playertrail, powerups, presentation, rails, rigs, silhouettes, sound,
-                         streamers, tints, titleground, titlepieces, ui, waiting, water, world)
+                         models, obstacles, pages, player, playertrail, powerups, presentation, railfloats, rails,
+                         rigs, seededeffects, silhouettes, sound, streamers, tints, titleground, titlepieces,
+                         trailpowerup, ui, waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models, pages,
-           player, playertrail, powerups, presentation, rails, rigs, silhouettes, sound, streamers, tints, titleground,
-           titlepieces, ui, waiting, water, world]
+MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models,
+           obstacles, pages, player, playertrail, powerups, presentation, railfloats, rails, rigs, seededeffects,
+           silhouettes, sound, streamers, tints, titleground, titlepieces, trailpowerup, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -67,6 +68,9 @@ def write_level1(scripts):
     rails.add_bobbing_rails(level)
     hangings.add_rail_lamps(level)
     powerups.add_power_ups(level)
+    railfloats.add_rail_floats(level)
+    obstacles.add_boulders(level)
+    trailpowerup.add_trail_pickups(level)
     creatures.add_creatures(level)
     titleground.add_title_ground(level)
     titlepieces.add_title_pieces(level)
@@ -109,6 +113,8 @@ def write_level1(scripts):
     effects.add_crate_debris(level)
     effects.add_creature_effects(level)
     playertrail.add_player_trail(level)
+    trailpowerup.add_trail_effect(level)
+    seededeffects.add_title_flight(level)
     level.lit.write()
     presentation.add_render_settings(level)
     silhouettes.add_silhouettes(level)

@@ -26,23 +26,26 @@ def _binding(path, attribute):
 def add_clip(scene, name, parts, frames, duration, loop=True):
     """A clip over the parts (paths below the animator): frames is a list of {part: (x, y, degrees)}, the first at
     time 0 and the last at the duration; a single frame holds the pose. A part whose degrees are None keeps its own
-    rotation: only its position is animated."""
+    rotation: only its position is animated; one whose x is None keeps its own place: only its turn is animated."""
     frames = frames if len(frames) > 1 else frames * 2
     turned = {part: frames[0][part][2] is not None for part in parts}
+    placed = {part: frames[0][part][0] is not None for part in parts}
     samples = []
     for frame in frames:
         for part in parts:
             x, y, degrees = frame[part]
-            samples += [round(x, 5), round(y, 5), 0]
+            if placed[part]:
+                samples += [round(x, 5), round(y, 5), 0]
             if turned[part]:
                 half = math.radians(degrees) / 2
                 samples += [0, 0, round(math.sin(half), 6), round(math.cos(half), 6)]
     bindings = []
     for part in parts:
-        bindings.append(_binding(part, POSITION_ATTRIBUTE))
+        if placed[part]:
+            bindings.append(_binding(part, POSITION_ATTRIBUTE))
         if turned[part]:
             bindings.append(_binding(part, ROTATION_ATTRIBUTE))
-    curves = sum(7 if turned[part] else 3 for part in parts)
+    curves = sum(3 * placed[part] + 4 * turned[part] for part in parts)
     return scene.add("AnimationClip", {
         "m_Name": name, "m_MuscleClipSize": 8192,
         "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": duration, "m_LoopTime": loop, "m_Clip": {"data": {

@@ -11,18 +11,6 @@ WAITING = {
                          "mesh that the airborne rider rides",
     "ValueTrigger": "waits for a menu object whose two messages it answers (no object of the game sends "
                     "OnValueFirst or OnValueSecond yet)",
-    # Waits for the effects' own pieces: the trail power-up's pickup, the seeded effects, the lemur's tail, rigs.
-    "EffectGroup": "waits for the boulders among the item zones' obstacles, taken out again as they crowded the "
-                   "breakable rails and whirlwinds out of the zones the features' suites ride",
-    "MeshAnimator": "waits for the boulders among the item zones' obstacles (see EffectGroup), whose dent it plays",
-    "CreatureAnimator": "waits for the moving world objects (among the terrain features) that set the time it poses its "
-                        "animator at",
-    "SeededEffect": "waits for the world places and screen transitions that show it, with its animated children",
-    "SeededEffectElement": "waits for the world places and screen transitions that show it, with its animated children",
-    "TrailEffect": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
-                   "the power-up shows on the rider",
-    "TrailPowerUp": "waits for a pickup that grants the trail power-up (its collect list activating it) and the trail "
-                    "the power-up shows on the rider",
     # The world's decorations, time tints, silhouettes and screen effects.
     "SlowMotionBackdrop": "waits for a popup that shows and hides it through its kit actions: a popup's open and "
                           "close actions call methods without arguments, and SetShown takes the shown flag",
