@@ -251,19 +251,25 @@ void ExpectBentOverTheGround(TerrainConformMesh& prop)
     EXPECT_GT(underside, 2);
 }
 
-// A mesh prop's silhouette is shown and lies on the terrain's lip: no vertex above the ground line at its x, and
-// the prop's height laid down the lip, before the ground line.
+// A mesh prop's silhouette is shown and lies on the terrain's lip: no vertex of the prop's parts above the ground
+// height under the silhouette (its base) rises above the ground line at its x (parts below the base, on a slope,
+// are lifted by the lip), and the prop's height is laid down the lip, before the ground line.
 void ExpectShadowOnTheLip(ObjectSilhouette& shadow)
 {
     ASSERT_TRUE(FenraEngine::Object::op_Implicit(shadow.silhouetteObject) && shadow.silhouetteObject->get_activeInHierarchy())
         << "the prop casts its silhouette";
     auto* laid = shadow.silhouetteFilter->get_sharedMesh()->get_vertices();
+    ASSERT_EQ(laid->GetLength(), shadow.restVertices->GetLength());
+    const float base = TerrainManager::GetHeightAt(shadow.silhouetteTransform->get_position().x);
     float deepest = 0.0f;
     for (int32_t i = 0; i < laid->GetLength(); ++i)
     {
         const FenraEngine::Vector3 at = shadow.silhouetteTransform->TransformPoint((*laid)[i]);
         const float ground = TerrainManager::GetHeightAt(at.x);
-        EXPECT_LE(at.y, ground + 0.01f) << "at x " << at.x;
+        if (shadow.silhouetteTransform->TransformPoint((*shadow.restVertices)[i]).y >= base)
+        {
+            EXPECT_LE(at.y, ground + 0.01f) << "at x " << at.x;
+        }
         deepest = std::max(deepest, ground - at.y);
         EXPECT_LE(at.z, 0.01f) << "before the ground line";
     }
