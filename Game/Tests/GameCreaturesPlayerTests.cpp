@@ -220,9 +220,9 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    // 5 since the rail lamps and the power-ups' pickups changed the game's draws, in which the seed 4 lemur threw
-    // no coins on the rider.
-    SeedTheRun(5);
+    // 1 since the rail lamps, the power-ups' pickups and the boulders changed the game's draws, in which the seed 4
+    // lemur threw no coins on the rider.
+    SeedTheRun(1);
     InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
     FenraEngine::Transform* rider = PlayerController::get_Instance()->get_transform();
     float lastX = rider->get_position().x;

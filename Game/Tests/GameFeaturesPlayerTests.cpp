@@ -450,7 +450,9 @@ TEST_F(GameBobbingRailsPlayerTest, ARiderGrindsARailWhoseAnchorsBob)
 class GameWaterAndPropsPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    int32_t RunSeed() const override { return 2; }
+    // 6 since the power-ups' pickups and the boulders changed the game's draws, in which the seed 2 rider met no pool
+    // with fish.
+    int32_t RunSeed() const override { return 6; }
 };
 
 // A spring set on the slope draws a stream down to the next dip and fills it with a pool where fish swim.
@@ -585,9 +587,9 @@ TEST_F(GameTrailPowerUpPlayerTest, ATrailPickupCollectedGivesTheRiderItsTrailFor
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose springs' streams and pools lie on the rider's way (7 since the rail lamps and the power-ups'
-    // pickups changed the game's draws, in which the seed 4 rider splashed into no pool).
-    int32_t RunSeed() const override { return 7; }
+    // A run whose springs' streams and pools lie on the rider's way (6 since the rail lamps, the power-ups' pickups,
+    // the boulders and the title's pieces changed the game's draws, in which the seed 4 rider splashed into no pool).
+    int32_t RunSeed() const override { return 6; }
 };
 
 // The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where
