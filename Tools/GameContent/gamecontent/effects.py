@@ -7,7 +7,7 @@ import zlib
 
 from .creatures import curve, streamer_material
 from .document import DEFAULT_RESOURCES, PARTICLE_SHADER, colour, ref, vec
-from .features import components_of
+from .features import components_of, transform_of
 from .presentation import lighting_scheme_fields
 from .world import RAIL_CONTACT_KIND
 
@@ -82,12 +82,6 @@ def particle_material(level, name, picture):
                                       "m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
                                       "m_Offset": {"x": 0, "y": 0}}}],
                                       "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
-
-
-def transform_of(scene, game_object):
-    """The id of the game object's transform."""
-    return next(o["id"] for o in scene.objects if o["class"] == "Transform" and
-                o["fields"]["m_GameObject"]["pathID"] == game_object)
 
 
 def constant_or_range(value):

@@ -206,6 +206,27 @@ def components_of(scene, script, game_object=None):
             (game_object is None or o["fields"].get("m_GameObject", {}).get("pathID") == game_object)]
 
 
+def transform_of(scene, game_object):
+    """The id of the game object's transform."""
+    return next(o["id"] for o in scene.objects if o["class"] == "Transform" and
+                o["fields"]["m_GameObject"]["pathID"] == game_object)
+
+
+def rail_anchor_prefab(scene, anchor):
+    """The root game object of the rail anchor prefab whose child holds the anchor behaviour."""
+    own = transform_of(scene, scene.fields_of(anchor)["m_GameObject"]["pathID"])
+    return scene.fields_of(scene.fields_of(own)["m_Father"]["pathID"])["m_GameObject"]["pathID"]
+
+
+def rail_anchor_in(scene, prefab):
+    """The anchor behaviour on the child of a rail anchor prefab."""
+    root = transform_of(scene, prefab)
+    children = {o["fields"]["m_GameObject"]["pathID"] for o in scene.objects if o["class"] == "Transform" and
+                o["fields"].get("m_Father", {}).get("pathID") == root}
+    return next(a for a in components_of(scene, "GrindRailAnchor")
+                if scene.fields_of(a)["m_GameObject"]["pathID"] in children)
+
+
 def clone(scene, root, name, leave_out=()):
     """A copy of the written game object and its children, named anew, without the components of the scripts left
     out; references inside the copy name the copy's objects. The copy's root game object id."""
@@ -262,9 +283,8 @@ def add_rail_kinds(level):
     breakable = dict(copy.deepcopy(rail), name="Breakable Rail", color={"r": 0.62, "g": 0.42, "b": 0.3, "a": 1},
                      breakable=1, breakTime=0.3, breakOnLeave=1, breakAtPlayer=0, breakPoint=0.5,
                      breakDelay={"min": 0, "max": 0.2}, breakDuration=1.5)
-    anchor_object = scene.fields_of(anchor)["m_GameObject"]["pathID"]
-    breakable_object = clone(scene, anchor_object, "Breakable Rail Anchor")
-    breakable_anchor = components_of(scene, "GrindRailAnchor", breakable_object)[0]
+    breakable_object = clone(scene, rail_anchor_prefab(scene, anchor), "Breakable Rail Anchor")
+    breakable_anchor = rail_anchor_in(scene, breakable_object)
     scene.fields_of(breakable_anchor).update(railId=BREAKABLE_RAIL_ID, rails=[breakable],
                                              railsBrokenStat={"scope": 0, "kind": RAILS_BROKEN_STAT})
     rails = scene.fields_of(level.items["Rails"])

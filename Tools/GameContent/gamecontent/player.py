@@ -98,6 +98,8 @@ CHARACTERS = [
     ("Character Rider", "rider", (8, 22), 12.0, 2.5, 1.0, 0),
     ("Character Glider", "rider", (7, 20), 13.5, 2.8, 0.9, 3),
 ]
+# The water's push (x, y) on a rider under a pool's surface: gravity pulls 9.81 a second each second.
+POOL_CARRY_FORCE = (6, 18)
 # The statistics the wingsuit counts: the distance flown and the rotations flown (stat kinds).
 WINGSUIT_DISTANCE_STAT = 65
 WINGSUIT_ROTATION_STAT = 66
@@ -150,7 +152,11 @@ def add_player(level):
                                          ["lowRotation", "rotation", "doubleRotation", "tripleRotation", "quadRotation"]},
                                         grindEvent=ref(score["Grind"]), shortGrindEvent=ref(score["Grind"]),
                                         # A boost level every 20 units ground: a run of rails charges the wingsuit.
-                                        grindBoostDistance=20)),
+                                        grindBoostDistance=20,
+                                        # Under a pool's surface the water lifts the rider (more than gravity
+                                        # pulls) and carries it on toward the far rim: a rider that fell in
+                                        # floats up and out instead of lying held on the pool's floor.
+                                        areaForce={"x": POOL_CARRY_FORCE[0], "y": POOL_CARRY_FORCE[1]})),
         # The wingsuit mode waits disabled until a mode switch opens the suit.
         ("Script:WingsuitController", {"m_Enabled": 0, "rotationEvent": ref(score["Flip"]), "scoreStep": 1,
                                        "distanceCounter": {"scope": 0, "kind": WINGSUIT_DISTANCE_STAT},

@@ -3,8 +3,7 @@ step with its anchor's rise and fall. The anchor's moving grind point poses the 
 phase; the creature animator holds the animator still between those poses."""
 from . import animation
 from .document import ref
-from .effects import transform_of
-from .features import components_of
+from .features import components_of, transform_of
 
 SPRITES = [("rail-float", 32, (0.5, 1))]
 NOT_PLACED = {}

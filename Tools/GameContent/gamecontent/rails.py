@@ -4,7 +4,7 @@ in every biome's zones)."""
 import copy
 
 from .document import ref
-from .features import clone, components_of
+from .features import clone, components_of, rail_anchor_in, rail_anchor_prefab
 
 # The rail anchors' id of the bobbing rails: they join only one another.
 BOBBING_RAIL_ID = 3
@@ -20,9 +20,8 @@ def add_bobbing_rails(level):
     anchor = components_of(scene, "GrindRailAnchor")[0]
     rail = scene.fields_of(anchor)["rails"][0]
     bobbing = dict(copy.deepcopy(rail), name="Bobbing Rail", color={"r": 0.36, "g": 0.52, "b": 0.62, "a": 1})
-    anchor_object = scene.fields_of(anchor)["m_GameObject"]["pathID"]
-    bobbing_object = clone(scene, anchor_object, "Bobbing Rail Anchor")
-    scene.fields_of(components_of(scene, "GrindRailAnchor", bobbing_object)[0]).update(
+    bobbing_object = clone(scene, rail_anchor_prefab(scene, anchor), "Bobbing Rail Anchor")
+    scene.fields_of(rail_anchor_in(scene, bobbing_object)).update(
         railId=BOBBING_RAIL_ID, rails=[bobbing])
     scene.attach({"gameObject": bobbing_object},
                  [("Script:MovingGrindPoint", {"offset": BOB_HEIGHT, "durationRange": BOB_CYCLE})])

@@ -2,8 +2,8 @@
 lays now and then farther into a run; collected, it starts the power-up, under which the rider glows orange, is
 invincible and draws a trail of sparks behind it for a while."""
 from .document import SPRITE_SHADER, colour, linear_curve, ref, rng
-from .effects import SPHERE, particle_effect, particle_material, transform_of
-from .features import still
+from .effects import SPHERE, particle_effect, particle_material
+from .features import still, transform_of
 from .presentation import flat_gradient
 from .world import PLAYING_STATE
 

@@ -91,10 +91,13 @@ def add_rail_anchors(scene, exclude, grind_event):
             "scoreEvent": ref(grind_event), "pointInterval": 2,
             "grindCountStat": {"scope": 0, "kind": GRIND_COUNT_STAT},
             "grindDistanceStat": {"scope": 0, "kind": GRIND_DISTANCE_STAT}}
+    # The item's root holds the anchor: an anchor that comes into view without a rail hides its parent, this
+    # copy's root (the pool's copies of an anchor without one would all share the pool's holder).
     anchor = scene.game_object("Rail Anchor", [
         ("Script:ItemObject", {"poolSize": 6, "spawnOffset": {"randomize": 0, "value": vec(0, 2), "length": vec(0, 0)},
-                               "excludeType": ref(exclude), "width": 2, "lead": 90, "minGroupSize": 0}),
-        ("Script:GrindRailAnchor", {"railId": 1, "maxRailLength": 60, "rails": [rail]})], active=False)
+                               "excludeType": ref(exclude), "width": 2, "lead": 90, "minGroupSize": 0})], active=False)
+    scene.game_object("Anchor", [("Script:GrindRailAnchor", {"railId": 1, "maxRailLength": 60, "rails": [rail]})],
+                      parent=anchor["transform"])
     # Past the first stretch, runs of three anchors 20 points apart (the spawner's points lie 1.5 apart), 40 points
     # between runs; every allowed point takes its anchor (the chance curve is 1 whatever the biome weights). The
     # anchors' lead releases a run's anchors together, so that each finds the one before it.
