@@ -10,6 +10,7 @@
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/Localization.h"
+#include "Game/UI/OptionToggles.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/ActiveSwitch.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -151,6 +152,11 @@ void ServiceOptionRow::OnToggle(bool on)
         break;
     }
     Refresh();
+}
+
+void ServiceOptionRow::OnToggleChanged()
+{
+    OnToggle(ChangedToggleValue(this));
 }
 
 void ServiceRequestButton::OnClick()

@@ -19,7 +19,7 @@
 namespace Game
 {
 // Shows or hides the service objects by the platform service's answers and
-// by whether the game comes from a run.
+// by whether the game comes from a run, each time its page shows it.
 class ServicePanel : public Singleton<ServicePanel>
 {
 public:
@@ -29,6 +29,7 @@ public:
     FenraEngine::GameObject* serviceObjectD;
     FenraEngine::GameObject* serviceObjectE;
 
+    void OnEnable() { Refresh(); }
     void Refresh();
 };
 
@@ -45,8 +46,12 @@ public:
     FenraEngine::Color stateOnColour;
     FenraEngine::Color stateOffColour;
 
+    // Shown again: the service's answers may have changed meanwhile.
+    void OnEnable() { Refresh(); }
     void Refresh();
     void OnToggle(bool on);
+    // The toggle's change callback, which carries no value: the toggle's new value.
+    void OnToggleChanged();
 
 private:
     void ShowAnswer(bool answer, const char* trueText, const char* falseSprite, const char* falseText);

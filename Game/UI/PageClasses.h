@@ -46,15 +46,17 @@ inline constexpr orrery::FieldDefinition kServicePanelFields[] = {
     ORRERY_FIELD(ServicePanel, serviceObjectA), ORRERY_FIELD(ServicePanel, serviceObjectB),
     ORRERY_FIELD(ServicePanel, serviceObjectC), ORRERY_FIELD(ServicePanel, serviceObjectD),
     ORRERY_FIELD(ServicePanel, serviceObjectE)};
-inline constexpr orrery::MethodDefinition kServicePanelMethods[] = {ORRERY_METHOD(ServicePanel, Refresh)};
+inline constexpr orrery::MethodDefinition kServicePanelMethods[] = {ORRERY_METHOD(ServicePanel, OnEnable),
+                                                                   ORRERY_METHOD(ServicePanel, Refresh)};
 inline constexpr orrery::FieldDefinition kServiceRowFields[] = {
     ORRERY_FIELD(ServiceOptionRow, rowKind),        ORRERY_FIELD(ServiceOptionRow, toggle),
     ORRERY_FIELD(ServiceOptionRow, label),          ORRERY_FIELD(ServiceOptionRow, icon),
     ORRERY_FIELD(ServiceOptionRow, stateWidget),    ORRERY_FIELD(ServiceOptionRow, iconOnColour),
     ORRERY_FIELD(ServiceOptionRow, iconOffColour),  ORRERY_FIELD(ServiceOptionRow, stateOnColour),
     ORRERY_FIELD(ServiceOptionRow, stateOffColour)};
-inline constexpr orrery::MethodDefinition kServiceRowMethods[] = {ORRERY_METHOD(ServiceOptionRow, Refresh),
-                                                                 ORRERY_METHOD(ServiceOptionRow, OnToggle)};
+inline constexpr orrery::MethodDefinition kServiceRowMethods[] = {
+    ORRERY_METHOD(ServiceOptionRow, OnEnable), ORRERY_METHOD(ServiceOptionRow, Refresh),
+    ORRERY_METHOD(ServiceOptionRow, OnToggle), ORRERY_METHOD(ServiceOptionRow, OnToggleChanged)};
 inline constexpr orrery::MethodDefinition kRequestButtonMethods[] = {ORRERY_METHOD(ServiceRequestButton, OnClick)};
 inline constexpr orrery::MethodDefinition kResetButtonMethods[] = {ORRERY_METHOD(ResetProgressButton, OnClick)};
 inline constexpr orrery::FieldDefinition kModeRunFields[] = {ORRERY_FIELD(ModeRunButton, modeParameter)};

@@ -485,6 +485,30 @@ def menu_icons():
         icon.save("UI/revive-" + name + ".png")
 
 
+def service_icons():
+    """The options' service rows: a green disc with a tick while the service answers, and two grey marks struck
+    through in red while it does not (a broken link, a figure signed out)."""
+    rim, grey, strike = (22, 28, 44, 230), (150, 160, 176), (214, 64, 56)
+    on = Picture(32, 32)
+    on.circle(16, 16, 15.5, rim)
+    on.shaded_circle(16, 16, 13, (88, 180, 96))
+    on.polygon([(8, 16), (12, 12), (15, 16), (23, 7), (26, 11), (15, 23)], (240, 248, 240))
+    on.save("UI/service-on.png")
+    for name in ("link", "figure"):
+        icon = Picture(64, 64)
+        icon.circle(32, 32, 31, rim)
+        icon.circle(32, 32, 27, (236, 240, 248))
+        if name == "link":
+            for cx, cy in ((22, 38), (42, 26)):
+                icon.circle(cx, cy, 11, grey)
+                icon.circle(cx, cy, 6, (236, 240, 248))
+        else:
+            icon.circle(32, 22, 9, grey)
+            icon.polygon([(16, 50), (20, 36), (44, 36), (48, 50)], grey)
+        icon.polygon([(14, 46), (46, 12), (50, 18), (18, 52)], strike)
+        icon.save("UI/service-off-" + name + ".png")
+
+
 def creatures():
     """A finch seen from the side (facing right), the post it perches on, and the lemur companion."""
     bird = Picture(16, 16)
@@ -628,6 +652,7 @@ if __name__ == "__main__":
     interface()
     hud()
     menu_icons()
+    service_icons()
     creatures()
     water()
     particles()

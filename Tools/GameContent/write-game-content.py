@@ -23,8 +23,8 @@ import types
 
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
                          models, obstacles, pages, player, playertrail, powerups, presentation, railfloats, rails,
-                         rigs, seededeffects, silhouettes, sound, streamers, tints, titleground, titlepieces,
-                         trailpowerup, ui, waiting, water, world)
+                         rigs, seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground,
+                         titlepieces, trailpowerup, ui, waiting, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
@@ -32,7 +32,8 @@ from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art,
 # those whose place is still to come.
 MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models,
            obstacles, pages, player, playertrail, powerups, presentation, railfloats, rails, rigs, seededeffects,
-           silhouettes, sound, streamers, tints, titleground, titlepieces, trailpowerup, ui, waiting, water, world]
+           servicerows, silhouettes, sound, streamers, tints, titleground, titlepieces, trailpowerup, ui, waiting,
+           water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -98,6 +99,7 @@ def write_level1(scripts):
     world.add_item_spawning(level)
     ui.add_interface(level)
     menus.add_menus(level)
+    servicerows.add_service_rows(level)
     hud.add_hud(level)
     ui.add_zen_intro(level)
     player.add_path_recorder(level)

@@ -46,7 +46,6 @@ NOT_PLACED = {
     "SaveSuspendMarker": "a marker of the demonstration builds, which save nothing; this build saves",
     "ScreenTransitionAnchor": "an anchor of the paged menu's screen transitions, which the menus do not build here",
     "PluginEventFacade": "the native plug-ins' event calls, a class-wide facade without a scene object",
-    "PluginEventHandler": "the native plug-ins' forwarded calls, a class-wide handler without a scene object",
     "NativeMessageReceiver": "receives the device's native messages, which the Linux host does not send",
 }
 

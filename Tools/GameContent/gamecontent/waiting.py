@@ -18,9 +18,4 @@ WAITING = {
                       "sprite parts that its animator poses)",
     "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it "
                           "(the title menu's scroll view, its content and second backdrop are not laid out yet)",
-    # The menus' pages still to build.
-    "ServicePanel": "waits for the options' platform-services rows over the services facade, whose service is left "
-                    "unnamed: their texts and sprites are still to choose",
-    "ServiceOptionRow": "waits for the options' platform-services rows (see ServicePanel)",
-    "ServiceRequestButton": "waits for the options' platform-services rows (see ServicePanel)",
 }
