@@ -23,10 +23,12 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/PhotoModeCamera.h"
 #include "Game/Presentation/ScreenshotShare.h"
+#include "Game/Services/PluginEventHandler.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/CharacterSelectPanel.h"
 #include "Game/UI/LanguageSelector.h"
+#include "Game/UI/MenuHooks.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/Tests/PostedForm.h"
 #include "Game/World/Biome.h"
@@ -265,6 +267,43 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     m_Game.RunFrames(90);
     EXPECT_EQ(LanguageSelector::get_Instance()->current->id->ToUtf8(), "French");
     EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Retour") << "the labels take the new language";
+}
+
+// The options' service rows ask a service that this platform lacks: the link row says so with its struck icon,
+// its switch keeps only the player's wish, and the alerts switch falls back off, since the service keeps no
+// value; the rows that a service would add and the pause's check button stay hidden in the menus.
+TEST_F(GameMenusPlayerTest, TheOptionsServiceRowsReportTheServiceUnavailable)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    Tap(-330.0f, -20.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kPagedMenu);
+    GameObject* link = Named("Service Link Row");
+    GameObject* alerts = Named("Service Alerts Row");
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(alerts, nullptr);
+    for (const char* hidden : {"Service Sign In Row", "Service Sync Row", "Service Check Button"})
+        EXPECT_EQ(Named(hidden), nullptr) << hidden;
+    EXPECT_EQ(TextOf("Service Link Row Text"), "Online service unavailable");
+    EXPECT_EQ(TextOf("Service Alerts Row Text"), "Service alerts");
+    FenraUI::AtlasSprite* icon = Named("Service Link Row Icon")->GetComponent<FenraUI::AtlasSprite>();
+    EXPECT_EQ(icon->get_spriteName()->ToUtf8(), "ServiceOffA");
+    EXPECT_EQ(icon->get_width(), 40);
+    EXPECT_EQ(icon->get_height(), 42);
+
+    const auto on = [](GameObject* row) { return row->GetComponent<ServiceOptionRow>()->toggle->get_value(); };
+    EXPECT_FALSE(on(alerts));
+    Tap(-70.0f, -152.0f);
+    EXPECT_FALSE(on(alerts)) << "the service keeps no alerts value: the switch falls back off";
+    EXPECT_FALSE(on(link));
+    Tap(-70.0f, -100.0f);
+    EXPECT_TRUE(on(link)) << "the link switch keeps the player's wish";
+    EXPECT_TRUE(PluginEventHandler::GetStatics().flagA);
+    EXPECT_EQ(TextOf("Service Link Row Text"), "Online service unavailable") << "and still says the service is absent";
+    Tap(-70.0f, -100.0f);
+    EXPECT_FALSE(on(link));
+    EXPECT_FALSE(PluginEventHandler::GetStatics().flagA);
 }
 
 // A desktop opener of the test's own, which adds each address it is handed as a line of its record.

@@ -17,6 +17,7 @@
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Services/PluginEventHandler.h"
 #include "Game/Services/QuickActions.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/DistanceMarkers.h"
@@ -222,6 +223,29 @@ TEST_F(GamePagesPlayerTest, ThePausePagesMenuButtonEndsTheRunAndReturnsToTheMain
     m_Game.RunFrames(60);
     Tap(0.0f, -150.0f);
     EXPECT_TRUE(RunUntilState(State::kPlaying, 60)) << "a new run starts";
+}
+
+// Paused, the options show the service's check button in place of its rows (the game comes from a run); with no
+// service behind it the check is refused, which the handler's log records after its request.
+TEST_F(GamePagesPlayerTest, ThePausedOptionsOfferTheServiceCheckWhichTheAbsentServiceRefuses)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_TRUE(RideARun(200));
+    Play("1 key down escape\n3 key up escape", 40);
+    ASSERT_EQ(GameState(), State::kPaused);
+    for (int page = 0; page < 3; ++page)
+        Play("1 key down page down\n2 key up page down", 20);
+    for (const char* row : {"Service Link Row", "Service Sign In Row", "Service Sync Row", "Service Alerts Row"})
+        EXPECT_EQ(GameObject::Find(orrery::String::New(row)), nullptr) << row << " waits for the menus";
+    // The compact strip's centre stands a sixth of the screen right of the screen's.
+    ASSERT_EQ(WaitUnder(213.0f, -215.0f, "Service Check Button", 60), "Service Check Button");
+    EXPECT_EQ(TextOf("Service Check Button Label"), "Check service");
+    PluginEventHandler* handler = PluginEventHandler::get_Instance();
+    ASSERT_NE(handler, nullptr);
+    handler->log->Clear();
+    Tap(213.0f, -215.0f);
+    EXPECT_EQ(handler->GetLog()->ToUtf8(), "Request 06\nRequest 06 refused; refreshing the lighting again\n");
+    EXPECT_EQ(GameState(), State::kPaused) << "the pause stays";
 }
 
 // A run that does the whole goal level: the review lists the level's goals and ticks each off with its medal, the
