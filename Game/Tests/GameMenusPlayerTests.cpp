@@ -92,6 +92,16 @@ protected:
     // A key pressed and released a frame later, then the page's fade given its frames.
     void Key(const char* key) { Play(std::string("1 key down ") + key + "\n2 key up " + key, 4); }
     void Settle() { m_Game.RunFrames(30); }
+    // From the start to the options' section of the paged menu, by the main menu's options button.
+    bool OpenTheOptions()
+    {
+        if (!StartToTheMenu())
+            return false;
+        Settle();
+        Tap(-330.0f, -20.0f);
+        Settle();
+        return GameState() == State::kPagedMenu;
+    }
 
     // The texts of the labels under the object.
     static std::vector<std::string> TextsUnder(GameObject* object)
@@ -194,11 +204,7 @@ TEST_F(GameMenusPlayerTest, TheCharacterListNamesTheUnlockedCharacterAndTheLevel
 // cloud switch turns the cloud saves off and on.
 TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
 {
-    ASSERT_TRUE(StartToTheMenu());
-    Settle();
-    Tap(-330.0f, -20.0f);
-    Settle();
-    ASSERT_EQ(GameState(), State::kPagedMenu);
+    ASSERT_TRUE(OpenTheOptions());
     Tap(-200.0f, 120.0f);
     Tap(200.0f, 30.0f);
     AudioVolumeSettings* volumes = AudioVolumeSettings::get_Instance();
@@ -271,14 +277,11 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
 
 // The options' service rows ask a service that this platform lacks: the link row says so with its struck icon,
 // its switch keeps only the player's wish, and the alerts switch falls back off, since the service keeps no
-// value; the rows that a service would add and the pause's check button stay hidden in the menus.
+// value; the rows that a service would add and the pause's check button stay hidden in the menus. The row's text
+// follows a change of language.
 TEST_F(GameMenusPlayerTest, TheOptionsServiceRowsReportTheServiceUnavailable)
 {
-    ASSERT_TRUE(StartToTheMenu());
-    Settle();
-    Tap(-330.0f, -20.0f);
-    Settle();
-    ASSERT_EQ(GameState(), State::kPagedMenu);
+    ASSERT_TRUE(OpenTheOptions());
     GameObject* link = Named("Service Link Row");
     GameObject* alerts = Named("Service Alerts Row");
     ASSERT_NE(link, nullptr);
@@ -304,6 +307,10 @@ TEST_F(GameMenusPlayerTest, TheOptionsServiceRowsReportTheServiceUnavailable)
     Tap(-70.0f, -100.0f);
     EXPECT_FALSE(on(link));
     EXPECT_FALSE(PluginEventHandler::GetStatics().flagA);
+    // In another language the link row's text follows at once.
+    Tap(-255.0f, -45.0f);
+    m_Game.RunFrames(90);
+    EXPECT_EQ(TextOf("Service Link Row Text"), "Service en ligne indisponible");
 }
 
 // A desktop opener of the test's own, which adds each address it is handed as a line of its record.

@@ -46,8 +46,9 @@ public:
     FenraEngine::Color stateOnColour;
     FenraEngine::Color stateOffColour;
 
-    // Shown again: the service's answers may have changed meanwhile.
+    // Shown again, the service's answers may have changed; in another language, the texts.
     void OnEnable() { Refresh(); }
+    void OnLocalize() { Refresh(); }
     void Refresh();
     void OnToggle(bool on);
     // The toggle's change callback, which carries no value: the toggle's new value.

@@ -55,7 +55,8 @@ inline constexpr orrery::FieldDefinition kServiceRowFields[] = {
     ORRERY_FIELD(ServiceOptionRow, iconOffColour),  ORRERY_FIELD(ServiceOptionRow, stateOnColour),
     ORRERY_FIELD(ServiceOptionRow, stateOffColour)};
 inline constexpr orrery::MethodDefinition kServiceRowMethods[] = {
-    ORRERY_METHOD(ServiceOptionRow, OnEnable), ORRERY_METHOD(ServiceOptionRow, Refresh),
+    ORRERY_METHOD(ServiceOptionRow, OnEnable), ORRERY_METHOD(ServiceOptionRow, OnLocalize),
+    ORRERY_METHOD(ServiceOptionRow, Refresh),
     ORRERY_METHOD(ServiceOptionRow, OnToggle), ORRERY_METHOD(ServiceOptionRow, OnToggleChanged)};
 inline constexpr orrery::MethodDefinition kRequestButtonMethods[] = {ORRERY_METHOD(ServiceRequestButton, OnClick)};
 inline constexpr orrery::MethodDefinition kResetButtonMethods[] = {ORRERY_METHOD(ResetProgressButton, OnClick)};
