@@ -13,7 +13,7 @@ from .menus import BLUE, WARM, MenuWriter, add_component
 
 # The rows' two places, left of the switches, and their parts' places in a row.
 TOP_ROW_AT, BOTTOM_ROW_AT = (-290, -100), (-290, -152)
-ICON_X, TEXT_X, SWITCH_X = -225, -20, 220
+ICON_X, TEXT_X, SWITCH_X = -225, -5, 220
 TEXT_SIZE = (380, 44)
 SWITCH_SIZE = 44
 ROW_FONT_SIZE = 26
@@ -41,8 +41,10 @@ def add_service_row(writer, parent, name, kind, at, caption_key):
             "atlas": ref(writer.atlas), "spriteName": "ServiceOffA", "width": 40, "height": 42, "pivot": 4,
             "color": ICON_OFF, "depth": 3})], position=(ICON_X, 0, 0), parent=row["transform"],
             layer=UI_LAYER)["components"][0]
+    # The texts start together, right of the icons' column.
     text = writer.label(name + " Text", row, (TEXT_X, 0), key=caption_key, size=TEXT_SIZE,
                         font_size=ROW_FONT_SIZE)["components"][0]
+    writer.fields(text)["alignment"] = 1
     switch = scene.game_object(name + " Switch", [
         ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1,
                                         "fillCenter": 1, "width": SWITCH_SIZE, "height": SWITCH_SIZE, "pivot": 4,
