@@ -278,7 +278,7 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
 // The options' service rows ask a service that this platform lacks: the link row says so with its struck icon,
 // its switch keeps only the player's wish, and the alerts switch falls back off, since the service keeps no
 // value; the rows that a service would add and the pause's check button stay hidden in the menus. The row's text
-// follows a change of language.
+// follows a change of language, and the rows follow the handler's word that the service changed.
 TEST_F(GameMenusPlayerTest, TheOptionsServiceRowsReportTheServiceUnavailable)
 {
     ASSERT_TRUE(OpenTheOptions());
@@ -307,6 +307,12 @@ TEST_F(GameMenusPlayerTest, TheOptionsServiceRowsReportTheServiceUnavailable)
     Tap(-70.0f, -100.0f);
     EXPECT_FALSE(on(link));
     EXPECT_FALSE(PluginEventHandler::GetStatics().flagA);
+    // A service closing clears the wish, and the handler tells the menu: the switch follows.
+    Tap(-70.0f, -100.0f);
+    ASSERT_TRUE(on(link));
+    PluginEventFacade::RaiseEvent09();
+    EXPECT_FALSE(PluginEventHandler::GetStatics().flagA);
+    EXPECT_FALSE(on(link)) << "the row took the handler's refresh message";
     // In another language the link row's text follows at once.
     Tap(-255.0f, -45.0f);
     m_Game.RunFrames(90);

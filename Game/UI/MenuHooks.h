@@ -30,6 +30,8 @@ public:
     FenraEngine::GameObject* serviceObjectE;
 
     void OnEnable() { Refresh(); }
+    // The plug-in event handler's refresh message, broadcast on the menu when the service changed.
+    void OnPluginServiceChanged() { Refresh(); }
     void Refresh();
 };
 
@@ -46,9 +48,10 @@ public:
     FenraEngine::Color stateOnColour;
     FenraEngine::Color stateOffColour;
 
-    // Shown again, the service's answers may have changed; in another language, the texts.
+    // Shown again or told of a change, the service's answers may differ; in another language, the texts.
     void OnEnable() { Refresh(); }
     void OnLocalize() { Refresh(); }
+    void OnPluginServiceChanged() { Refresh(); }
     void Refresh();
     void OnToggle(bool on);
     // The toggle's change callback, which carries no value: the toggle's new value.

@@ -46,8 +46,9 @@ inline constexpr orrery::FieldDefinition kServicePanelFields[] = {
     ORRERY_FIELD(ServicePanel, serviceObjectA), ORRERY_FIELD(ServicePanel, serviceObjectB),
     ORRERY_FIELD(ServicePanel, serviceObjectC), ORRERY_FIELD(ServicePanel, serviceObjectD),
     ORRERY_FIELD(ServicePanel, serviceObjectE)};
-inline constexpr orrery::MethodDefinition kServicePanelMethods[] = {ORRERY_METHOD(ServicePanel, OnEnable),
-                                                                   ORRERY_METHOD(ServicePanel, Refresh)};
+inline constexpr orrery::MethodDefinition kServicePanelMethods[] = {
+    ORRERY_METHOD(ServicePanel, OnEnable), ORRERY_METHOD(ServicePanel, OnPluginServiceChanged),
+    ORRERY_METHOD(ServicePanel, Refresh)};
 inline constexpr orrery::FieldDefinition kServiceRowFields[] = {
     ORRERY_FIELD(ServiceOptionRow, rowKind),        ORRERY_FIELD(ServiceOptionRow, toggle),
     ORRERY_FIELD(ServiceOptionRow, label),          ORRERY_FIELD(ServiceOptionRow, icon),
@@ -56,7 +57,7 @@ inline constexpr orrery::FieldDefinition kServiceRowFields[] = {
     ORRERY_FIELD(ServiceOptionRow, stateOffColour)};
 inline constexpr orrery::MethodDefinition kServiceRowMethods[] = {
     ORRERY_METHOD(ServiceOptionRow, OnEnable), ORRERY_METHOD(ServiceOptionRow, OnLocalize),
-    ORRERY_METHOD(ServiceOptionRow, Refresh),
+    ORRERY_METHOD(ServiceOptionRow, OnPluginServiceChanged), ORRERY_METHOD(ServiceOptionRow, Refresh),
     ORRERY_METHOD(ServiceOptionRow, OnToggle), ORRERY_METHOD(ServiceOptionRow, OnToggleChanged)};
 inline constexpr orrery::MethodDefinition kRequestButtonMethods[] = {ORRERY_METHOD(ServiceRequestButton, OnClick)};
 inline constexpr orrery::MethodDefinition kResetButtonMethods[] = {ORRERY_METHOD(ResetProgressButton, OnClick)};
