@@ -1275,7 +1275,7 @@ void Animator::FireEventsAndStateMessages(const PassEntry& entry)
 {
     if (!IsInitialized())
         return;
-    if (m_FireEvents && (m_CallbackFlags & kFiringEvents) == 0)
+    if (m_FireEvents && (m_CallbackFlags & kFiringEvents) == 0 && m_EvaluationConstant.AnyClipHasEvents())
     {
         dynamic_array<AnimationEventRecord> events(kMemTempAlloc);
         for (uint32_t i = 0; i < entry.sourceCount; ++i)

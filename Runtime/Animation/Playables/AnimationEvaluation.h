@@ -55,6 +55,8 @@ struct AnimationEvaluationConstant
     bool BlendsMotion() const { return rootMotion || human; }
     // The clip's entry in the binding set, or null.
     const AnimationSetClip* FindClip(const AnimationClip* clip) const;
+    // Whether a clip of the binding set has animation events: only bound clips' playables report any.
+    bool AnyClipHasEvents() const;
 };
 
 struct AnimationEvaluationOutput
