@@ -708,6 +708,7 @@ void Animator::FreeBindingMemory()
     m_RotationTargets.clear();
     m_ScaleTargets.clear();
     m_FloatTargets.clear();
+    m_RootIsBound = false;
 }
 
 void Animator::BindClips()
@@ -828,6 +829,10 @@ void Animator::BindClips()
     }
     if (!hierarchy)
         m_AvatarBinding.ReadDefaultValues(*m_DefaultValues);
+    const Transform* own = GetTransform();
+    for (const dynamic_array<TransformTarget>* targets : {&m_PositionTargets, &m_RotationTargets, &m_ScaleTargets})
+        for (const TransformTarget& bound : *targets)
+            m_RootIsBound = m_RootIsBound || (own != nullptr && bound.transform == own);
     WatchBindingTargets();
     BindConstantTransforms(*layout);
     m_EvaluationConstant.bindings = m_Bindings;
@@ -1350,7 +1355,7 @@ void Animator::ApplyRootMotion()
         }
     }
     m_CallbackFlags &= ~kApplyingRootMotion;
-    if (!IsInitialized())
+    if (!IsInitialized() || !m_RootIsBound)
         return;
     // The root's own bindings: all of them without root motion, its scale only with it.
     const ValueArray& values = *m_EvaluationOutput->values;

@@ -268,6 +268,8 @@ private:
     uint32_t m_SourcesBoundAt = kSourcesNeverBound;
     // The pose job met bones outside its hierarchy, left for FinishPose to write.
     bool m_PoseLeftOutsideHierarchy = false;
+    // A transform value of the bindings poses the animator's own transform (ApplyRootMotion writes it).
+    bool m_RootIsBound = false;
     // The change kinds the pose job gathers per slot of its hierarchy (TransformPoseBatch).
     dynamic_array<uint64_t> m_PoseChangeMasks{kMemAnimation};
     uint32_t m_CallbackFlags = 0;
