@@ -834,10 +834,11 @@ void Animator::BindClips()
         for (const TransformTarget& bound : *targets)
             m_RootIsBound = m_RootIsBound || (own != nullptr && bound.transform == own);
     WatchBindingTargets();
-    BindConstantTransforms(*layout);
+    // Without constant values to write the clips skip their copy.
+    const bool writesConstants = BindConstantTransforms(*layout);
     m_EvaluationConstant.bindings = m_Bindings;
-    m_EvaluationConstant.constantValues = m_ConstantValues;
-    m_EvaluationConstant.constantMask = m_ConstantMask;
+    m_EvaluationConstant.constantValues = writesConstants ? m_ConstantValues : nullptr;
+    m_EvaluationConstant.constantMask = writesConstants ? m_ConstantMask : nullptr;
     m_EvaluationConstant.defaultValues = m_DefaultValues;
     m_EvaluationConstant.genericBindings = m_GenericBindings.data();
     m_EvaluationConstant.genericBindingCount = uint32_t(m_GenericBindings.size());
@@ -848,13 +849,13 @@ void Animator::BindClips()
     m_EvaluationOutput = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
 }
 
-void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
+bool Animator::BindConstantTransforms(const ValueArrayConstant& layout)
 {
     m_AllConstantTransforms = false;
     m_ConstantValues = CreateValueArray(layout, m_Allocator);
     m_ConstantMask = CreateValueArrayMask(layout, m_Allocator);
     if (m_ConstantValues == nullptr || m_ConstantMask == nullptr)
-        return;
+        return false;
     ValueArrayMaskClear(*m_ConstantMask);
     // Transform bindings hold their values in binding order, one index per value type. With the clip-constant
     // optimisation, the constant bindings behind the last one whose transform differs from its constant are
@@ -929,11 +930,16 @@ void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
         }
     }
     if (!m_AllowConstantClipSamplingOptimization)
-        return;
+        return !entries.empty();
+    bool anyWritten = false;
     for (const ConstantEntry& entry : entries)
+    {
         if (entry.binding >= writtenCount)
             *entry.written = false;
+        anyWritten = anyWritten || *entry.written;
+    }
     m_AllConstantTransforms = !anyDiffers;
+    return anyWritten;
 }
 
 bool Animator::ReadCurrentTransformValue(const TransformBinding& binding, float* value) const

@@ -222,7 +222,8 @@ private:
     // The binding tables and evaluation records; touches nothing outside the animator.
     void FreeBindingMemory();
     void BindClips();
-    void BindConstantTransforms(const kinetra::ValueArrayConstant& layout);
+    // True when some constant value is written with every pose.
+    bool BindConstantTransforms(const kinetra::ValueArrayConstant& layout);
     // The binding's transform value now (a Euler binding in degrees): from its transform, or without a hierarchy
     // from the avatar's skeleton pose; false when neither resolves.
     bool ReadCurrentTransformValue(const TransformBinding& binding, float* value) const;

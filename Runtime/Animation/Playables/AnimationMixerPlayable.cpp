@@ -139,8 +139,11 @@ void AnimationStateMachineMixerPlayable::EndInterruptedTransition()
 
 bool AnimationStateMachineMixerPlayable::IsPoseCaptureRequested() const
 {
+    if (!m_CaptureAsked)
+        return false;
     const AnimationPosePlayable* pose = PosePlayable();
-    return pose != nullptr && pose->IsCaptureRequested();
+    m_CaptureAsked = pose != nullptr && pose->IsCaptureRequested();
+    return m_CaptureAsked;
 }
 
 void AnimationStateMachineMixerPlayable::Interrupt(bool capturePose)
@@ -149,6 +152,7 @@ void AnimationStateMachineMixerPlayable::Interrupt(bool capturePose)
     SwapInputs(0, 2);
     if (AnimationPosePlayable* pose = PosePlayable())
         pose->RequestCapture(capturePose);
+    m_CaptureAsked = m_CaptureAsked || capturePose;
     if (GetInputCount() > 2)
         SetInputWeight(2, 0.0f);
     m_Mode = kStateMixerInterrupted;
