@@ -82,10 +82,12 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& consta
         if (source == nullptr)
             continue;
         const float weight = GetInput(i).weight;
+        weightSum += weight;
+        if (pass == EvaluationPass::kPose && source->AccumulatePose(constant, output, weight))
+            continue;
         PrepareForPass(*scratch, pass);
         EvaluateAnimationPass(*source, constant, *scratch, pass);
         AccumulateOutput(constant, *scratch, output, weight, pass);
-        weightSum += weight;
     }
     FinishAccumulation(constant, output, weightSum, output.additive, pass);
 }
