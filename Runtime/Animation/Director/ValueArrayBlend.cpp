@@ -412,24 +412,24 @@ void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, 
             AccumulateInt(src.m_IntValues[i], dst.m_IntValues[i], dstWritten.m_IntValues[i], weights.m_IntValues[i], w);
 }
 
-void ValueArrayAccumulateSamples(const float* samples, const ValueArraySampleMap& map, ValueArray& dst,
+void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
                                  ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
 {
-    if (map.positions != nullptr)
+    if (bindings.m_PositionMap != nullptr)
         for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
-            if (const int16_t curve = map.positions[i]; curve >= 0)
+            if (const int16_t curve = bindings.m_PositionMap[i]; curve >= 0)
             {
                 const float* p = samples + curve;
                 AccumulateVector(math::float3{p[0], p[1], p[2], 0.0f}, dst.m_PositionValues[i],
                                  dstWritten.m_PositionValues[i], weights.m_PositionValues[i], w);
             }
-    if (map.quaternions != nullptr)
+    if (bindings.m_QuaternionMap != nullptr)
     {
         // Through plain pointers, as in ValueArrayAccumulate.
         math::float4* to = dst.m_QuaternionValues.Get();
         bool* written = dstWritten.m_QuaternionValues.Get();
         float* weight = weights.m_QuaternionValues.Get();
-        const int16_t* curves = map.quaternions;
+        const int16_t* curves = bindings.m_QuaternionMap;
         for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
             if (const int16_t curve = curves[i]; curve >= 0)
             {
@@ -437,22 +437,22 @@ void ValueArrayAccumulateSamples(const float* samples, const ValueArraySampleMap
                 AccumulateQuaternion(math::float4{q[0], q[1], q[2], q[3]}, to[i], written[i], weight[i], w);
             }
     }
-    if (map.scales != nullptr)
+    if (bindings.m_ScaleMap != nullptr)
         for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
-            if (const int16_t curve = map.scales[i]; curve >= 0)
+            if (const int16_t curve = bindings.m_ScaleMap[i]; curve >= 0)
             {
                 const float* v = samples + curve;
                 AccumulateVector(math::float3{v[0], v[1], v[2], 0.0f}, dst.m_ScaleValues[i], dstWritten.m_ScaleValues[i],
                                  weights.m_ScaleValues[i], w);
             }
-    if (map.floats != nullptr)
+    if (bindings.m_FloatMap != nullptr)
         for (uint32_t i = 0; i < dst.m_FloatCount; ++i)
-            if (const int16_t curve = map.floats[i]; curve >= 0)
+            if (const int16_t curve = bindings.m_FloatMap[i]; curve >= 0)
                 AccumulateFloat(samples[curve], dst.m_FloatValues[i], dstWritten.m_FloatValues[i],
                                 weights.m_FloatValues[i], w);
-    if (map.discretes != nullptr)
+    if (bindings.m_DiscreteMap != nullptr)
         for (uint32_t i = 0; i < dst.m_IntCount; ++i)
-            if (const int16_t curve = map.discretes[i]; curve >= 0)
+            if (const int16_t curve = bindings.m_DiscreteMap[i]; curve >= 0)
                 AccumulateInt(int32_t(samples[curve]), dst.m_IntValues[i], dstWritten.m_IntValues[i],
                               weights.m_IntValues[i], w);
 }

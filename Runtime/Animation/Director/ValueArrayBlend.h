@@ -11,23 +11,15 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Director/ValueArrayOperations.h"
+#include "Runtime/Animation/Director/ValueBindings.h"
 
 namespace kinetra
 {
 void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                           ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
-// A source's curve index for each value it writes (-1 where it writes none; a null map writes none of that type).
-struct ValueArraySampleMap
-{
-    const int16_t* positions = nullptr;
-    const int16_t* quaternions = nullptr;
-    const int16_t* scales = nullptr;
-    const int16_t* floats = nullptr;
-    const int16_t* discretes = nullptr;
-};
-// ValueArrayAccumulate of the values a source would write from its curve samples, taken from the samples
-// directly.
-void ValueArrayAccumulateSamples(const float* samples, const ValueArraySampleMap& map, ValueArray& dst,
+// ValueArrayAccumulate of the values a clip's samples give through its index maps, read from the samples
+// directly: positions, quaternion rotations, scales, floats and integers (Euler curves are not read).
+void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
                                  ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);

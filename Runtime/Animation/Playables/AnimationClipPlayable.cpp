@@ -188,10 +188,8 @@ bool AnimationClipPlayable::AccumulatePose(const AnimationEvaluationConstant& co
     if (!m_FirstPassDone || m_ClipConstant == nullptr || m_Samples == nullptr || m_ClipBinding == nullptr ||
         constant.human || constant.constantValues != nullptr || m_HasEulerCurves)
         return false;
-    const AnimationSetClip& map = *m_ClipBinding;
-    ValueArrayAccumulateSamples(m_Samples->m_Samples,
-                                {map.positionMap, map.quaternionMap, map.scaleMap, map.floatMap, map.discreteMap},
-                                *output.values, *output.written, *output.weights, weight);
+    ValueArrayAccumulateSamples(m_Samples->m_Samples, GetClipBindings(*m_ClipBinding), *output.values, *output.written,
+                                *output.weights, weight);
     // The first pass's flag, as a scratch output would carry it into the sums.
     output.flags |= m_HasMotionCurves ? 1 : 0;
     m_FirstPassDone = false;

@@ -83,8 +83,11 @@ TEST_F(ValueArrayBlendTest, SamplesAccumulatedThroughTheirCurveMapsSumAsTheValue
     const float first[] = {1, 2, 3, 0, 0.6f, 0, 0.8f, 2, 2, 2, 5, 3};
     const float second[] = {3, 0, 1, 0, -0.8f, 0, -0.6f, 4, 4, 4, 9, 7};
     const int16_t positions[] = {0}, rotations[] = {3}, scales[] = {7}, floats[] = {10}, none[] = {-1}, ints[] = {11};
-    const ValueArraySampleMap firstMap{positions, rotations, scales, floats, ints};
-    const ValueArraySampleMap secondMap{positions, rotations, scales, none, ints};
+    ClipBindings firstMap;
+    firstMap.m_PositionMap = positions, firstMap.m_QuaternionMap = rotations, firstMap.m_ScaleMap = scales;
+    firstMap.m_FloatMap = floats, firstMap.m_DiscreteMap = ints;
+    ClipBindings secondMap = firstMap;
+    secondMap.m_FloatMap = none;
     ValueArrayAccumulateSamples(first, firstMap, *dst, *written, *weights, 0.25f);
     ValueArrayAccumulateSamples(second, secondMap, *dst, *written, *weights, 0.75f);
 
