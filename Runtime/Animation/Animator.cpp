@@ -1228,7 +1228,7 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
         m_SourcesBoundAt = changes;
     }
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
-    PrepareForPass(output, pass);
+    PrepareForPass(m_EvaluationConstant, output, pass);
     if (entry.sourceCount == 1 && entry.sources[0].weight == 1.0f)
     {
         EvaluateAnimationPass(*entry.sources[0].playable, m_EvaluationConstant, output, pass);
@@ -1244,7 +1244,7 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
         const PassSource& source = entry.sources[i];
         if (!(source.weight > 0.0f))
             continue;
-        PrepareForPass(*scratch, pass);
+        PrepareForPass(m_EvaluationConstant, *scratch, pass);
         EvaluateAnimationPass(*source.playable, m_EvaluationConstant, *scratch, pass);
         AccumulateOutput(m_EvaluationConstant, *scratch, output, source.weight, pass);
         weightSum += source.weight;

@@ -89,14 +89,15 @@ void ResetEvaluationOutput(AnimationEvaluationOutput& output)
         human::HumanPoseReset(*output.humanPose);
 }
 
-void PrepareForPass(AnimationEvaluationOutput& output, EvaluationPass pass)
+void PrepareForPass(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass)
 {
     if (IsPose(pass))
         ValueArrayMaskClear(*output.written);
     else
     {
         ValueArrayMaskClearFloats(*output.written);
-        motion::MotionOutputInit(output.motion);
+        if (constant.BlendsMotion())
+            motion::MotionOutputInit(output.motion);
     }
 }
 

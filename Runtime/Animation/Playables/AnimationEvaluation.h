@@ -88,8 +88,9 @@ void DestroyEvaluationOutput(AnimationEvaluationOutput* output, kinetra::memory:
 
 // Nothing written, no root motion, the human pose neutral.
 void ResetEvaluationOutput(AnimationEvaluationOutput& output);
-// Ready for one playable to evaluate the pass into: nothing of the pass written yet.
-void PrepareForPass(AnimationEvaluationOutput& output, EvaluationPass pass);
+// Ready for one playable to evaluate the pass into: nothing of the pass written yet. Without root motion and a
+// human pose nothing writes the motion, so it stays at its start and is not set again.
+void PrepareForPass(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass);
 // The default values and human pose, all marked written; the root motion reset.
 void WriteDefaultValues(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
 // The default human pose alone (the neutral pose without one); nothing without a human pose.

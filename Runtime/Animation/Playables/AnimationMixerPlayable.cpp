@@ -85,7 +85,7 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& consta
         weightSum += weight;
         if (pass == EvaluationPass::kPose && source->AccumulatePose(constant, output, weight))
             continue;
-        PrepareForPass(*scratch, pass);
+        PrepareForPass(constant, *scratch, pass);
         EvaluateAnimationPass(*source, constant, *scratch, pass);
         AccumulateOutput(constant, *scratch, output, weight, pass);
     }
