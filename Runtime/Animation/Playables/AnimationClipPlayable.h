@@ -32,6 +32,7 @@ public:
     void SetTime(double time) override;
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    AnimationClipPlayable* AsClipPlayable() override { return this; }
     // Its samples alone: without a human pose, constant values to copy or Euler curves to convert.
     bool AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
                         float weight) override;

@@ -73,6 +73,8 @@ public:
     virtual Object* GetAsset() const { return nullptr; }
     // The playable as a pose playable, or null (a state machine mixer looks for its pose input every frame).
     virtual AnimationPosePlayable* AsPosePlayable() { return nullptr; }
+    // The playable as a clip playable, or null (a controller's step sets its leaves' clips every frame).
+    virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
     virtual void SetEventWeight(float) {}
 
     bool AreInputsChanged() const { return m_InputsChanged; }
