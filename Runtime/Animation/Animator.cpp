@@ -708,6 +708,7 @@ void Animator::FreeBindingMemory()
     m_RotationTargets.clear();
     m_ScaleTargets.clear();
     m_FloatTargets.clear();
+    m_RootIsBound = false;
 }
 
 void Animator::BindClips()
@@ -828,11 +829,16 @@ void Animator::BindClips()
     }
     if (!hierarchy)
         m_AvatarBinding.ReadDefaultValues(*m_DefaultValues);
+    const Transform* own = GetTransform();
+    for (const dynamic_array<TransformTarget>* targets : {&m_PositionTargets, &m_RotationTargets, &m_ScaleTargets})
+        for (const TransformTarget& bound : *targets)
+            m_RootIsBound = m_RootIsBound || (own != nullptr && bound.transform == own);
     WatchBindingTargets();
-    BindConstantTransforms(*layout);
+    // Without constant values to write the clips skip their copy.
+    const bool writesConstants = BindConstantTransforms(*layout);
     m_EvaluationConstant.bindings = m_Bindings;
-    m_EvaluationConstant.constantValues = m_ConstantValues;
-    m_EvaluationConstant.constantMask = m_ConstantMask;
+    m_EvaluationConstant.constantValues = writesConstants ? m_ConstantValues : nullptr;
+    m_EvaluationConstant.constantMask = writesConstants ? m_ConstantMask : nullptr;
     m_EvaluationConstant.defaultValues = m_DefaultValues;
     m_EvaluationConstant.genericBindings = m_GenericBindings.data();
     m_EvaluationConstant.genericBindingCount = uint32_t(m_GenericBindings.size());
@@ -843,13 +849,13 @@ void Animator::BindClips()
     m_EvaluationOutput = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
 }
 
-void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
+bool Animator::BindConstantTransforms(const ValueArrayConstant& layout)
 {
     m_AllConstantTransforms = false;
     m_ConstantValues = CreateValueArray(layout, m_Allocator);
     m_ConstantMask = CreateValueArrayMask(layout, m_Allocator);
     if (m_ConstantValues == nullptr || m_ConstantMask == nullptr)
-        return;
+        return false;
     ValueArrayMaskClear(*m_ConstantMask);
     // Transform bindings hold their values in binding order, one index per value type. With the clip-constant
     // optimisation, the constant bindings behind the last one whose transform differs from its constant are
@@ -924,11 +930,16 @@ void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
         }
     }
     if (!m_AllowConstantClipSamplingOptimization)
-        return;
+        return !entries.empty();
+    bool anyWritten = false;
     for (const ConstantEntry& entry : entries)
+    {
         if (entry.binding >= writtenCount)
             *entry.written = false;
+        anyWritten = anyWritten || *entry.written;
+    }
     m_AllConstantTransforms = !anyDiffers;
+    return anyWritten;
 }
 
 bool Animator::ReadCurrentTransformValue(const TransformBinding& binding, float* value) const
@@ -1217,7 +1228,7 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
         m_SourcesBoundAt = changes;
     }
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
-    PrepareForPass(output, pass);
+    PrepareForPass(m_EvaluationConstant, output, pass);
     if (entry.sourceCount == 1 && entry.sources[0].weight == 1.0f)
     {
         EvaluateAnimationPass(*entry.sources[0].playable, m_EvaluationConstant, output, pass);
@@ -1233,7 +1244,7 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
         const PassSource& source = entry.sources[i];
         if (!(source.weight > 0.0f))
             continue;
-        PrepareForPass(*scratch, pass);
+        PrepareForPass(m_EvaluationConstant, *scratch, pass);
         EvaluateAnimationPass(*source.playable, m_EvaluationConstant, *scratch, pass);
         AccumulateOutput(m_EvaluationConstant, *scratch, output, source.weight, pass);
         weightSum += source.weight;
@@ -1275,7 +1286,7 @@ void Animator::FireEventsAndStateMessages(const PassEntry& entry)
 {
     if (!IsInitialized())
         return;
-    if (m_FireEvents && (m_CallbackFlags & kFiringEvents) == 0)
+    if (m_FireEvents && (m_CallbackFlags & kFiringEvents) == 0 && m_EvaluationConstant.AnyClipHasEvents())
     {
         dynamic_array<AnimationEventRecord> events(kMemTempAlloc);
         for (uint32_t i = 0; i < entry.sourceCount; ++i)
@@ -1350,7 +1361,7 @@ void Animator::ApplyRootMotion()
         }
     }
     m_CallbackFlags &= ~kApplyingRootMotion;
-    if (!IsInitialized())
+    if (!IsInitialized() || !m_RootIsBound)
         return;
     // The root's own bindings: all of them without root motion, its scale only with it.
     const ValueArray& values = *m_EvaluationOutput->values;

@@ -222,7 +222,8 @@ private:
     // The binding tables and evaluation records; touches nothing outside the animator.
     void FreeBindingMemory();
     void BindClips();
-    void BindConstantTransforms(const kinetra::ValueArrayConstant& layout);
+    // True when some constant value is written with every pose.
+    bool BindConstantTransforms(const kinetra::ValueArrayConstant& layout);
     // The binding's transform value now (a Euler binding in degrees): from its transform, or without a hierarchy
     // from the avatar's skeleton pose; false when neither resolves.
     bool ReadCurrentTransformValue(const TransformBinding& binding, float* value) const;
@@ -268,6 +269,8 @@ private:
     uint32_t m_SourcesBoundAt = kSourcesNeverBound;
     // The pose job met bones outside its hierarchy, left for FinishPose to write.
     bool m_PoseLeftOutsideHierarchy = false;
+    // A transform value of the bindings poses the animator's own transform (ApplyRootMotion writes it).
+    bool m_RootIsBound = false;
     // The change kinds the pose job gathers per slot of its hierarchy (TransformPoseBatch).
     dynamic_array<uint64_t> m_PoseChangeMasks{kMemAnimation};
     uint32_t m_CallbackFlags = 0;

@@ -135,7 +135,10 @@ private:
     {
         if (input >= m_Mixer.GetInputCount())
             return nullptr;
-        return dynamic_cast<AnimationClipPlayable*>(m_Mixer.GetInput(input).playable);
+        Playable* source = m_Mixer.GetInput(input).playable;
+        return source != nullptr && source->GetKind() == kAnimationPlayableKind
+                   ? static_cast<AnimationPlayable*>(source)->AsClipPlayable()
+                   : nullptr;
     }
 
     AnimationMixerPlayable& m_Mixer;

@@ -209,7 +209,7 @@ void BM_AnimatorPosesAgainstPlainSampling(benchmark::State& state)
                     Rig& rig = work.rigs[index];
                     for (AnimationClipPlayable* clip : rig.clips)
                         clip->AdvanceTime(kFrameTime);
-                    PrepareForPass(*rig.output, EvaluationPass::kPose);
+                    PrepareForPass(work.constant, *rig.output, EvaluationPass::kPose);
                     rig.mixer->EvaluatePose(work.constant, *rig.output);
                     benchmark::DoNotOptimize(rig.output->values->m_QuaternionValues[0].w);
                 },

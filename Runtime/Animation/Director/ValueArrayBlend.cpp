@@ -103,6 +103,18 @@ void AccumulateVector(const T& src, T& dst, bool& written, float& weight, float 
     Store(dst, sum + AlignTo(Load(src) * w, sum));
 }
 
+[[gnu::always_inline]] inline void AccumulateFloat(float src, float& dst, bool& written, float& weight, float w)
+{
+    if (!written)
+    {
+        weight = 0.0f;
+        dst = 0.0f;
+        written = true;
+    }
+    weight += w;
+    dst += src * w;
+}
+
 template<typename T>
 void DefaultVector(const T* defaults, float weight, T& dst)
 {
@@ -187,18 +199,8 @@ void AccumulateFloatArray(const ValueArray& src, const ValueArrayMask& srcMask, 
     bool* written = dstWritten.m_FloatValues.Get();
     float* weight = weights.m_FloatValues.Get();
     for (uint32_t i = 0; i < dst.m_FloatCount; ++i)
-    {
-        if (!provided[i])
-            continue;
-        if (!written[i])
-        {
-            weight[i] = 0.0f;
-            to[i] = 0.0f;
-            written[i] = true;
-        }
-        weight[i] += w;
-        to[i] += from[i] * w;
-    }
+        if (provided[i])
+            AccumulateFloat(from[i], to[i], written[i], weight[i], w);
 }
 
 void AccumulateInt(int32_t src, int32_t& dst, bool& written, float& weight, float w)
@@ -408,6 +410,51 @@ void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, 
     for (uint32_t i = 0; i < dst.m_IntCount; ++i)
         if (srcMask.m_IntValues[i])
             AccumulateInt(src.m_IntValues[i], dst.m_IntValues[i], dstWritten.m_IntValues[i], weights.m_IntValues[i], w);
+}
+
+void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
+                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
+{
+    if (bindings.m_PositionMap != nullptr)
+        for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
+            if (const int16_t curve = bindings.m_PositionMap[i]; curve >= 0)
+            {
+                const float* p = samples + curve;
+                AccumulateVector(math::float3{p[0], p[1], p[2], 0.0f}, dst.m_PositionValues[i],
+                                 dstWritten.m_PositionValues[i], weights.m_PositionValues[i], w);
+            }
+    if (bindings.m_QuaternionMap != nullptr)
+    {
+        // Through plain pointers, as in ValueArrayAccumulate.
+        math::float4* to = dst.m_QuaternionValues.Get();
+        bool* written = dstWritten.m_QuaternionValues.Get();
+        float* weight = weights.m_QuaternionValues.Get();
+        const int16_t* curves = bindings.m_QuaternionMap;
+        for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
+            if (const int16_t curve = curves[i]; curve >= 0)
+            {
+                const float* q = samples + curve;
+                AccumulateQuaternion(math::float4{q[0], q[1], q[2], q[3]}, to[i], written[i], weight[i], w);
+            }
+    }
+    if (bindings.m_ScaleMap != nullptr)
+        for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
+            if (const int16_t curve = bindings.m_ScaleMap[i]; curve >= 0)
+            {
+                const float* v = samples + curve;
+                AccumulateVector(math::float3{v[0], v[1], v[2], 0.0f}, dst.m_ScaleValues[i], dstWritten.m_ScaleValues[i],
+                                 weights.m_ScaleValues[i], w);
+            }
+    if (bindings.m_FloatMap != nullptr)
+        for (uint32_t i = 0; i < dst.m_FloatCount; ++i)
+            if (const int16_t curve = bindings.m_FloatMap[i]; curve >= 0)
+                AccumulateFloat(samples[curve], dst.m_FloatValues[i], dstWritten.m_FloatValues[i],
+                                weights.m_FloatValues[i], w);
+    if (bindings.m_DiscreteMap != nullptr)
+        for (uint32_t i = 0; i < dst.m_IntCount; ++i)
+            if (const int16_t curve = bindings.m_DiscreteMap[i]; curve >= 0)
+                AccumulateInt(int32_t(samples[curve]), dst.m_IntValues[i], dstWritten.m_IntValues[i],
+                              weights.m_IntValues[i], w);
 }
 
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,

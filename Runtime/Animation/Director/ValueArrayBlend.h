@@ -11,11 +11,16 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Director/ValueArrayOperations.h"
+#include "Runtime/Animation/Director/ValueBindings.h"
 
 namespace kinetra
 {
 void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                           ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
+// ValueArrayAccumulate of the values a clip's samples give through its index maps, read from the samples
+// directly: positions, quaternion rotations, scales, floats and integers (Euler curves are not read).
+void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
+                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
 void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex, const ValueArray& src,

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/Director/EvaluationMemory.h"
 #include "Runtime/Animation/Director/StateMachineConstant.h"
+#include "Runtime/Animation/Director/ValueArrayBlend.h"
 #include "Runtime/Math/Rotations.h"
 
 using namespace kinetra;
@@ -181,6 +182,20 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
     m_FirstPassDone = false;
 }
 
+bool AnimationClipPlayable::AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
+                                           float weight)
+{
+    if (!m_FirstPassDone || m_ClipConstant == nullptr || m_Samples == nullptr || m_ClipBinding == nullptr ||
+        constant.human || constant.constantValues != nullptr || m_HasEulerCurves)
+        return false;
+    ValueArrayAccumulateSamples(m_Samples->m_Samples, GetClipBindings(*m_ClipBinding), *output.values, *output.written,
+                                *output.weights, weight);
+    // The first pass's flag, as a scratch output would carry it into the sums.
+    output.flags |= m_HasMotionCurves ? 1 : 0;
+    m_FirstPassDone = false;
+    return true;
+}
+
 clip::ClipMuscleInput AnimationClipPlayable::MuscleInput() const
 {
     clip::ClipMuscleInput input;
@@ -319,6 +334,10 @@ void AnimationClipPlayable::Bind(const AnimationEvaluationConstant& constant)
         m_HasRootCurves = clip::HasRootCurves(*muscle);
         m_HasMotionCurves = clip::HasMotionCurves(*muscle);
         m_ClipBinding = record;
+        m_HasEulerCurves = false;
+        const uint32_t rotations = constant.bindings->animationSet->rotationCount;
+        for (uint32_t i = 0; i < rotations && record->eulerMap != nullptr; ++i)
+            m_HasEulerCurves = m_HasEulerCurves || record->eulerMap[i] >= 0;
         const clip::Clip& clip = *muscle->m_Clip;
         const int32_t curves =
             constant.useBindingCurveCount ? record->usedCurveCount : int32_t(clip::GetClipCurveCount(*muscle));

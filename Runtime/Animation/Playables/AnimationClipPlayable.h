@@ -32,6 +32,10 @@ public:
     void SetTime(double time) override;
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    AnimationClipPlayable* AsClipPlayable() override { return this; }
+    // Its samples alone: without a human pose, constant values to copy or Euler curves to convert.
+    bool AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
+                        float weight) override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables) override;
     void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight) override;
@@ -90,4 +94,6 @@ private:
     int32_t m_OutputFlags = 1;
     bool m_HasRootCurves = false;
     bool m_HasMotionCurves = false;
+    // A rotation of the binding set is read from Euler curves of the clip.
+    bool m_HasEulerCurves = false;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Director/HumanPoseOperations.h"
 #include "Runtime/Animation/Director/ValueArrayBlend.h"
@@ -31,6 +32,17 @@ const AnimationSetClip* AnimationEvaluationConstant::FindClip(const AnimationCli
         if (set.clips[i].clip == clip)
             return &set.clips[i];
     return nullptr;
+}
+
+bool AnimationEvaluationConstant::AnyClipHasEvents() const
+{
+    if (bindings == nullptr || bindings->animationSet == nullptr)
+        return false;
+    const AnimationSet& set = *bindings->animationSet;
+    for (uint32_t i = 0; i < set.clipCount; ++i)
+        if (set.clips[i].clip != nullptr && !set.clips[i].clip->GetEvents().empty())
+            return true;
+    return false;
 }
 
 AnimationEvaluationOutput* CreateEvaluationOutput(const AnimationEvaluationConstant& constant, memory::Allocator& allocator)
@@ -77,14 +89,15 @@ void ResetEvaluationOutput(AnimationEvaluationOutput& output)
         human::HumanPoseReset(*output.humanPose);
 }
 
-void PrepareForPass(AnimationEvaluationOutput& output, EvaluationPass pass)
+void PrepareForPass(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass)
 {
     if (IsPose(pass))
         ValueArrayMaskClear(*output.written);
     else
     {
         ValueArrayMaskClearFloats(*output.written);
-        motion::MotionOutputInit(output.motion);
+        if (constant.BlendsMotion())
+            motion::MotionOutputInit(output.motion);
     }
 }
 

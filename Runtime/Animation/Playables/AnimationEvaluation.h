@@ -55,6 +55,8 @@ struct AnimationEvaluationConstant
     bool BlendsMotion() const { return rootMotion || human; }
     // The clip's entry in the binding set, or null.
     const AnimationSetClip* FindClip(const AnimationClip* clip) const;
+    // Whether a clip of the binding set has animation events: only bound clips' playables report any.
+    bool AnyClipHasEvents() const;
 };
 
 struct AnimationEvaluationOutput
@@ -86,8 +88,9 @@ void DestroyEvaluationOutput(AnimationEvaluationOutput* output, kinetra::memory:
 
 // Nothing written, no root motion, the human pose neutral.
 void ResetEvaluationOutput(AnimationEvaluationOutput& output);
-// Ready for one playable to evaluate the pass into: nothing of the pass written yet.
-void PrepareForPass(AnimationEvaluationOutput& output, EvaluationPass pass);
+// Ready for one playable to evaluate the pass into: nothing of the pass written yet. Without root motion and a
+// human pose nothing writes the motion, so it stays at its start and is not set again.
+void PrepareForPass(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass);
 // The default values and human pose, all marked written; the root motion reset.
 void WriteDefaultValues(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
 // The default human pose alone (the neutral pose without one); nothing without a human pose.

@@ -244,12 +244,12 @@ void AnimationLayerMixerPlayable::LayerMix(const AnimationEvaluationConstant& co
         }
         AnimationEvaluationOutput& layer = *m_LayerOutputs[0];
         layer.additive = false;
-        PrepareForPass(layer, pass);
+        PrepareForPass(constant, layer, pass);
         EvaluateAnimationPass(*source, constant, layer, pass);
         CopyOutput(layer, layerMask(0), m_Layers[0].HumanMask(), output, pass);
         return;
     }
-    PrepareForPass(output, pass);
+    PrepareForPass(constant, output, pass);
     // Layers blend over the standing pose.
     if (pass == EvaluationPass::kPose)
         WriteDefaultHumanPose(constant, output);
@@ -262,7 +262,7 @@ void AnimationLayerMixerPlayable::LayerMix(const AnimationEvaluationConstant& co
         AnimationEvaluationOutput& layer = *m_LayerOutputs[i];
         const bool additive = m_Layers[i].additive != 0;
         layer.additive = additive;
-        PrepareForPass(layer, pass);
+        PrepareForPass(constant, layer, pass);
         EvaluateAnimationPass(*source, constant, layer, pass);
         const bool root = constant.rootMotion && (i >= m_LayerMaskCount || m_LayerRootFlags[i] != 0);
         BlendLayerOutput(constant, layer, layerMask(i), m_Layers[i].HumanMask(), additive, weight, root, output, pass);

@@ -82,10 +82,12 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& consta
         if (source == nullptr)
             continue;
         const float weight = GetInput(i).weight;
-        PrepareForPass(*scratch, pass);
+        weightSum += weight;
+        if (pass == EvaluationPass::kPose && source->AccumulatePose(constant, output, weight))
+            continue;
+        PrepareForPass(constant, *scratch, pass);
         EvaluateAnimationPass(*source, constant, *scratch, pass);
         AccumulateOutput(constant, *scratch, output, weight, pass);
-        weightSum += weight;
     }
     FinishAccumulation(constant, output, weightSum, output.additive, pass);
 }
@@ -139,8 +141,11 @@ void AnimationStateMachineMixerPlayable::EndInterruptedTransition()
 
 bool AnimationStateMachineMixerPlayable::IsPoseCaptureRequested() const
 {
+    if (!m_CaptureAsked)
+        return false;
     const AnimationPosePlayable* pose = PosePlayable();
-    return pose != nullptr && pose->IsCaptureRequested();
+    m_CaptureAsked = pose != nullptr && pose->IsCaptureRequested();
+    return m_CaptureAsked;
 }
 
 void AnimationStateMachineMixerPlayable::Interrupt(bool capturePose)
@@ -149,6 +154,7 @@ void AnimationStateMachineMixerPlayable::Interrupt(bool capturePose)
     SwapInputs(0, 2);
     if (AnimationPosePlayable* pose = PosePlayable())
         pose->RequestCapture(capturePose);
+    m_CaptureAsked = m_CaptureAsked || capturePose;
     if (GetInputCount() > 2)
         SetInputWeight(2, 0.0f);
     m_Mode = kStateMixerInterrupted;

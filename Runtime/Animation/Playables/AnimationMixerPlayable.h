@@ -62,6 +62,8 @@ private:
     void SwapInputs(int a, int b);
 
     StateMachineMixerMode m_Mode = kStateMixerInterrupted;
+    // Set by an interruption that asked for the pose: until then no pose input can have a capture requested.
+    mutable bool m_CaptureAsked = false;
 };
 
 class AnimationPosePlayable : public AnimationPlayable

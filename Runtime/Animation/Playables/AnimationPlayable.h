@@ -58,6 +58,9 @@ public:
     void BindEntry(const AnimationEvaluationConstant& constant) { Bind(constant); }
     virtual void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
     virtual void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
+    // A mixer's pose input adds its pose at weight straight into the mixer's accumulating output instead of
+    // being evaluated into a scratch output first; false when it must be evaluated on its own.
+    virtual bool AccumulatePose(const AnimationEvaluationConstant&, AnimationEvaluationOutput&, float) { return false; }
     virtual void CollectClips(dynamic_array<AnimationClip*>& clips);
     virtual void InputStep(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput* output);
     virtual void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight);
@@ -70,6 +73,8 @@ public:
     virtual Object* GetAsset() const { return nullptr; }
     // The playable as a pose playable, or null (a state machine mixer looks for its pose input every frame).
     virtual AnimationPosePlayable* AsPosePlayable() { return nullptr; }
+    // The playable as a clip playable, or null (a controller's step sets its leaves' clips every frame).
+    virtual AnimationClipPlayable* AsClipPlayable() { return nullptr; }
     virtual void SetEventWeight(float) {}
 
     bool AreInputsChanged() const { return m_InputsChanged; }

@@ -173,6 +173,7 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     if (multiThreaded != m_MultiThreaded)
     {
         m_MultiThreaded = multiThreaded;
+        CountPlayableChange();
         if (PlayableGraph* graph = GetGraph())
         {
             if (multiThreaded)

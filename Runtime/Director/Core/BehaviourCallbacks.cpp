@@ -100,7 +100,10 @@ void DeliverBehaviourCallback(Playable& playable, BehaviourCallback callback, co
         return;
     BehaviourCallbackCache& cache = director->GetCallbackCache();
     if (playable.CallbackIndex() == 0)
+    {
         playable.CallbackIndex() = cache.Resolve(ScriptingObjectGetClass(behaviour));
+        CountPlayableChange();
+    }
     ScriptingMethodPtr method = cache.Lookup(playable.CallbackIndex()).methods[callback];
     if (method == nullptr)
         return;

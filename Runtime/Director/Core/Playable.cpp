@@ -130,6 +130,7 @@ void Playable::Release()
         return;
     m_Behaviour.Release();
     m_CallbackIndex = 0;
+    CountPlayableChange();
     if (m_HandleSlot != nullptr)
         m_HandleSlot->version += 1;
 }

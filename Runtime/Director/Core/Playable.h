@@ -132,10 +132,12 @@ private:
     PlayableWrapMode m_WrapMode = kPlayableWrapNone;
 };
 
-// Counts the changes of any playable's inputs and what a playable kind
-// counts as a change of its own (an animation playable's bindings): a walk
-// over a tree that finds the count where it left it finds the tree unchanged.
-// Read and counted on any thread.
+// Counts the changes of any playable's inputs, of the playables in a graph,
+// of what may change a playable's answer to CanEvaluateOnWorkerThread (its
+// behaviour's callbacks found or let go, a graph's threading checked again)
+// and what a playable kind counts as a change of its own (an animation
+// playable's bindings): a walk over a tree that finds the count where it left
+// it finds the tree unchanged. Read and counted on any thread.
 uint32_t GetPlayableChangeCount();
 void CountPlayableChange();
 

@@ -49,12 +49,16 @@ void PlayableGraph::Destroy(HPlayableGraph handle)
 
 bool PlayableGraph::CanAllEvaluateOnWorkerThread() const
 {
+    // The answer holds while the playable change count stays where it was taken.
+    const uint32_t changes = GetPlayableChangeCount();
+    if (changes == m_WorkerThreadAnswerAt)
+        return m_AllEvaluateOnWorkerThread;
+    bool all = true;
     for (const Playable* playable : m_Playables)
-    {
-        if (!playable->CanEvaluateOnWorkerThread())
-            return false;
-    }
-    return true;
+        all = all && playable->CanEvaluateOnWorkerThread();
+    m_AllEvaluateOnWorkerThread = all;
+    m_WorkerThreadAnswerAt = changes;
+    return all;
 }
 
 void PlayableGraph::Play()
@@ -98,6 +102,7 @@ void PlayableGraph::SetUpdatePhase(uint32_t phase)
 
 void PlayableGraph::RecheckThreading()
 {
+    CountPlayableChange();
     if (IsPlaying())
         GetDirectorManager().Post(*this, kDirectorRecheckThreading);
 }
@@ -113,6 +118,7 @@ void PlayableGraph::AddPlayable(Playable* playable)
 {
     m_Playables.push_back(playable);
     m_PlayableCount += 1;
+    CountPlayableChange();
     playable->SetGraph(this);
     if (!playable->CanEvaluateOnWorkerThread())
         DisallowWorkerThread();
@@ -162,6 +168,7 @@ void PlayableGraph::DestroyPendingPlayables()
         playable->Release();
         EraseOne(m_Playables, playable);
         m_PlayableCount -= 1;
+        CountPlayableChange();
         FENRA_DELETE(playable, kMemDirector);
     }
 }

@@ -110,6 +110,10 @@ private:
     dynamic_array<PlayableOutput*> m_Outputs;
     uint8_t m_Flags = kWorkerThreadAllowed;
     bool m_Evaluating = false;
+    // CanAllEvaluateOnWorkerThread's last answer and the playable change count it was taken at.
+    mutable bool m_AllEvaluateOnWorkerThread = true;
+    static constexpr uint32_t kNeverAnswered = UINT32_MAX;
+    mutable uint32_t m_WorkerThreadAnswerAt = kNeverAnswered;
 };
 
 inline constexpr const char* kRecursiveEvaluationError =

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "Runtime/Animation/Director/ValueArrayBlend.h"
 
@@ -74,6 +75,51 @@ TEST_F(ValueArrayBlendTest, AMixerSumsItsWeightedInputsAndCompletesThemWithDefau
     dst->m_FloatValues[0] = 2.0f;
     ValueArrayApplyDefaultsFloats(defaults, *written, *weights, *dst);
     EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 4.0f);
+}
+
+TEST_F(ValueArrayBlendTest, SamplesAccumulatedThroughTheirCurveMapsSumAsTheValuesTheyWouldWrite)
+{
+    // Curves: position 0..2, rotation 3..6, scale 7..9, float 10, int 11; the second source has no float curve.
+    const float first[] = {1, 2, 3, 0, 0.6f, 0, 0.8f, 2, 2, 2, 5, 3};
+    const float second[] = {3, 0, 1, 0, -0.8f, 0, -0.6f, 4, 4, 4, 9, 7};
+    const int16_t positions[] = {0}, rotations[] = {3}, scales[] = {7}, floats[] = {10}, none[] = {-1}, ints[] = {11};
+    ClipBindings firstMap;
+    firstMap.m_PositionMap = positions, firstMap.m_QuaternionMap = rotations, firstMap.m_ScaleMap = scales;
+    firstMap.m_FloatMap = floats, firstMap.m_DiscreteMap = ints;
+    ClipBindings secondMap = firstMap;
+    secondMap.m_FloatMap = none;
+    ValueArrayAccumulateSamples(first, firstMap, *dst, *written, *weights, 0.25f);
+    ValueArrayAccumulateSamples(second, secondMap, *dst, *written, *weights, 0.75f);
+
+    // The same sums from value arrays written from the samples and accumulated whole.
+    ValueArray* reference = CreateValueArray(*constant, allocator);
+    ValueArrayMask* referenceWritten = CreateValueArrayMask(*constant, allocator);
+    ValueArrayWeight* referenceWeights = CreateValueArrayWeight(*constant, allocator);
+    for (const auto& [samples, weight, hasFloat] : {std::tuple{first, 0.25f, true}, std::tuple{second, 0.75f, false}})
+    {
+        src->m_PositionValues[0] = float3{samples[0], samples[1], samples[2], 0};
+        src->m_QuaternionValues[0] = float4{samples[3], samples[4], samples[5], samples[6]};
+        src->m_ScaleValues[0] = float3{samples[7], samples[8], samples[9], 0};
+        src->m_FloatValues[0] = samples[10];
+        src->m_IntValues[0] = int32_t(samples[11]);
+        srcMask->m_FloatValues[0] = hasFloat;
+        ValueArrayAccumulate(*src, *srcMask, *reference, *referenceWritten, *referenceWeights, weight);
+    }
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_FLOAT_EQ((&dst->m_PositionValues[0].x)[lane], (&reference->m_PositionValues[0].x)[lane]);
+        EXPECT_FLOAT_EQ((&dst->m_QuaternionValues[0].x)[lane], (&reference->m_QuaternionValues[0].x)[lane])
+            << "the opposite rotation is sign-aligned to the sum";
+        EXPECT_FLOAT_EQ((&dst->m_ScaleValues[0].x)[lane], (&reference->m_ScaleValues[0].x)[lane]);
+    }
+    EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 1.25f) << "only the first source writes the float";
+    EXPECT_FLOAT_EQ(weights->m_FloatValues[0], 0.25f);
+    EXPECT_FLOAT_EQ(dst->m_FloatValues[0], reference->m_FloatValues[0]);
+    EXPECT_EQ(dst->m_IntValues[0], 7) << "the heavier source's int wins";
+    EXPECT_EQ(dst->m_IntValues[0], reference->m_IntValues[0]);
+    EXPECT_FLOAT_EQ(weights->m_QuaternionValues[0], referenceWeights->m_QuaternionValues[0]);
+    EXPECT_TRUE(written->m_PositionValues[0] && written->m_QuaternionValues[0] && written->m_ScaleValues[0] &&
+                written->m_FloatValues[0] && written->m_IntValues[0]);
 }
 
 TEST_F(ValueArrayBlendTest, OppositeQuaternionsAddUpInsteadOfCancelling)

@@ -170,6 +170,18 @@ TEST_F(DirectorManagerTest, AWorkerPassThatMeetsAMainThreadPlayableSkipsItAndMov
     EXPECT_EQ(GetDirectorManager().GetPhaseGraphCount(2, true), 1u);
 }
 
+TEST_F(DirectorManagerTest, TheGraphsWorkerThreadAnswerIsTakenAgainWhenAPlayableJoinsOrTheGraphIsRechecked)
+{
+    SwitchablePlayable& playable = PulledPlayable();
+    EXPECT_TRUE(m_Graph->CanAllEvaluateOnWorkerThread());
+    playable.workerAllowed = false;
+    m_Graph->CreatePlayable<SwitchablePlayable>();
+    EXPECT_FALSE(m_Graph->CanAllEvaluateOnWorkerThread()) << "a playable joining the graph has every playable asked again";
+    playable.workerAllowed = true;
+    m_Graph->RecheckThreading();
+    EXPECT_TRUE(m_Graph->CanAllEvaluateOnWorkerThread());
+}
+
 TEST_F(DirectorManagerTest, ThePhaseBeforeRenderingRunsOnlyInFramesThatRenderOnAValidDevice)
 {
     SwitchablePlayable& playable = PulledPlayable();
