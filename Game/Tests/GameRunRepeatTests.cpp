@@ -1,7 +1,8 @@
 // The built player replays `make run`'s input script (the title's tap, the menu's play button, a run's first
-// jumps) as a new player, each run a process of its own with a home folder of its own: two runs in one graphics
-// threading mode on one device show the same frames, byte for byte, and write the same log, line for line; and
-// in each mode the Metal device's frames come as close to the OpenGL ES device's as DeviceFrameDifference.h asks.
+// jumps), then a pause and its resume by Escape and the controller's A, as a new player: each run a process of its
+// own with a home folder of its own. Two runs in one graphics threading mode on one device show the same frames,
+// byte for byte, and write the same log, line for line; in each mode the Metal device's frames come as close to
+// the OpenGL ES device's as DeviceFrameDifference.h asks.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,9 +35,17 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr int kFrames = 600;
-// The frames compared: every 30th the player shows, through the title, the menu and the run.
+constexpr int kFrames = 630;
+// The frames compared: every 30th the player shows, through the title, the menu, the run and its pause.
 constexpr int kFrameStep = 30;
+// What follows `make run`'s script: a pause and its resume by Escape, and the controller's A during the countdown.
+constexpr const char* kPauseAndController = R"(592 key down escape
+593 key up escape
+605 key down escape
+606 key up escape
+615 controller 0 a 1
+625 controller 0 a 0
+)";
 
 struct ThreadingMode
 {
@@ -66,6 +76,21 @@ struct Device
 const Device kOpenGLES = {"OpenGLES", FENRA_PLAYER_PATH, "Creating OpenGL ES 3.2 graphics device", false};
 const Device kMetal = {"Metal", FENRA_METAL_PLAYER_PATH, "Initializing Metal device caps", true};
 
+void PrintTo(const ThreadingMode& mode, std::ostream* out)
+{
+    *out << mode.name;
+}
+void PrintTo(const Device& device, std::ostream* out)
+{
+    *out << device.name;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct PlayerRun
 {
     pid_t process = -1;
@@ -79,7 +104,8 @@ PlayerRun StartRun(const Device& device, const ThreadingMode& mode, const fs::pa
     PlayerRun run;
     run.folder = folder;
     fs::create_directories(folder / "home");
-    const std::string script = std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input";
+    const std::string script = (folder / "run.input").string();
+    std::ofstream(script) << ReadFile(std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input") << kPauseAndController;
     const std::string frames = (folder / "frames").string();
     const std::string log = (folder / "log.txt").string();
     std::vector<std::string> arguments = {device.player, mode.flag, "-frames", std::to_string(kFrames),
@@ -108,12 +134,6 @@ PlayerRun StartRun(const Device& device, const ThreadingMode& mode, const fs::pa
         run.process = -1;
     posix_spawn_file_actions_destroy(&actions);
     return run;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct RecordedRun
