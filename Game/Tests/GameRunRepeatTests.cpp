@@ -36,8 +36,10 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int kFrames = 630;
-// The frames compared: every 30th the player shows, through the title, the menu, the run and its pause.
+// The frames compared: every 30th the player shows, through the title, the menu, the run and its pause; the
+// repeats also compare the first ones, in which the splash screen's logo fades in.
 constexpr int kFrameStep = 30;
+constexpr int kFirstFrames = 8;
 // What follows `make run`'s script: a pause and its resume by Escape, and the controller's A during the countdown.
 constexpr const char* kPauseAndController = R"(592 key down escape
 593 key up escape
@@ -142,7 +144,8 @@ struct RecordedRun
     // The log as two runs must repeat it (Tests/Support/RepeatableLog.h: the GL context's handle, an address,
     // and the GI worker's thread id differ by design), a line each.
     std::vector<std::string> log;
-    // Every kFrameStep-th frame's PNG file, in order (empty where none was written).
+    // The compared frames' numbers, PNG files and their bytes (empty where none was written).
+    std::vector<int> frameNumbers;
     std::vector<std::string> framePaths;
     std::vector<std::string> frames;
     // The distance goal's progress the run stored: the run rode on.
@@ -159,7 +162,11 @@ RecordedRun Finish(const PlayerRun& run)
     std::istringstream lines(RepeatableLog(ReadFile(run.folder / "log.txt")));
     for (std::string line; std::getline(lines, line);)
         recorded.log.push_back(line);
+    for (int frame = 1; frame <= kFirstFrames; ++frame)
+        recorded.frameNumbers.push_back(frame);
     for (int frame = kFrameStep; frame < kFrames; frame += kFrameStep)
+        recorded.frameNumbers.push_back(frame);
+    for (const int frame : recorded.frameNumbers)
     {
         char name[32];
         std::snprintf(name, sizeof(name), "frame-%04d.png", frame);
@@ -197,7 +204,7 @@ void ExpectAFinishedRide(const RecordedRun& run, const Device& device, const Thr
     else
         EXPECT_FALSE(HasLine(run, "GfxDevice: creating device client")) << "the device is called directly";
     for (size_t frame = 0; frame < run.frames.size(); ++frame)
-        ASSERT_FALSE(run.frames[frame].empty()) << "frame " << (frame + 1) * kFrameStep << " was not captured";
+        ASSERT_FALSE(run.frames[frame].empty()) << "frame " << run.frameNumbers[frame] << " was not captured";
     EXPECT_GT(run.distanceProgress, 30) << "the run rode on";
 }
 
@@ -238,7 +245,7 @@ TEST_P(GameRunRepeatPlayerTest, TwoRunsOfTheScriptShowTheSameFramesAndWriteTheSa
     ExpectAFinishedRide(second, device, mode);
     ASSERT_FALSE(HasFatalFailure());
     for (size_t frame = 0; frame < first.frames.size(); ++frame)
-        EXPECT_TRUE(first.frames[frame] == second.frames[frame]) << "frame " << (frame + 1) * kFrameStep << " differs";
+        EXPECT_TRUE(first.frames[frame] == second.frames[frame]) << "frame " << first.frameNumbers[frame] << " differs";
     EXPECT_EQ(FirstLogDifference(first.log, second.log), "");
 }
 
@@ -260,8 +267,12 @@ TEST_P(GameRunDevicesPlayerTest, TheMetalDevicesFramesComeAsCloseAsAskedToTheOpe
     ExpectAFinishedRide(metal, kMetal, GetParam());
     ASSERT_FALSE(HasFatalFailure());
     for (size_t frame = 0; frame < gles.frames.size(); ++frame)
+    {
+        if (gles.frameNumbers[frame] % kFrameStep != 0)
+            continue;
         EXPECT_EQ(DeviceDifference(gles.framePaths[frame], metal.framePaths[frame]), "")
-            << "frame " << (frame + 1) * kFrameStep;
+            << "frame " << gles.frameNumbers[frame];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCase, GameRunDevicesPlayerTest, testing::ValuesIn(kThreadingModes),
