@@ -19,7 +19,9 @@
 # Suites whose names match ALONE run in a process of their own, named after
 # the suite. Suites whose names end in "ThroughTheDevice" always run alone,
 # and a second time (as <suite>Threaded) with the graphics device on a render
-# thread.
+# thread. A value-parameterized suite instantiated as "EachCase/..." runs
+# each of its tests in a process of its own, named after the test, so that
+# its cases run side by side.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -114,6 +116,14 @@ foreach(suite_index RANGE ${last_suite})
   endforeach()
   pad(${suite_index} listed)
   list(APPEND keyed_suites "${suite_key}.${listed}:${suite}")
+  if(suite MATCHES "^EachCase/")
+    string(MD5 suite_id "${suite}")
+    set(tests_${suite_id} "")
+    foreach(test_index RANGE ${last_test})
+      string(JSON test GET "${listing_json}" testsuites ${suite_index} testsuite ${test_index} name)
+      list(APPEND tests_${suite_id} "${test}")
+    endforeach()
+  endif()
 endforeach()
 list(SORT keyed_suites)
 set(suites "")
@@ -125,17 +135,22 @@ endforeach()
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
 set(script "")
 
+function(add_filtered_test name filter extra_environment)
+  set(test_environment ${environment} ${extra_environment})
+  string(APPEND script
+    "add_test([=[${name}]=] [=[${EXECUTABLE}]=] [=[--gtest_filter=${filter}]=])\n"
+    "set_tests_properties([=[${name}]=] PROPERTIES LABELS [=[${LABEL}]=]"
+    " ENVIRONMENT [=[${test_environment}]=])\n")
+  set(script "${script}" PARENT_SCOPE)
+endfunction()
+
 function(add_suites_test name suites extra_environment)
   set(filter "")
   foreach(suite IN LISTS suites)
     list(APPEND filter "${suite}.*")
   endforeach()
   string(REPLACE ";" ":" filter "${filter}")
-  set(test_environment ${environment} ${extra_environment})
-  string(APPEND script
-    "add_test([=[${name}]=] [=[${EXECUTABLE}]=] [=[--gtest_filter=${filter}]=])\n"
-    "set_tests_properties([=[${name}]=] PROPERTIES LABELS [=[${LABEL}]=]"
-    " ENVIRONMENT [=[${test_environment}]=])\n")
+  add_filtered_test("${name}" "${filter}" "${extra_environment}")
   set(script "${script}" PARENT_SCOPE)
 endfunction()
 
@@ -149,7 +164,12 @@ macro(close_group)
 endmacro()
 
 foreach(suite IN LISTS suites)
-  if(suite MATCHES "ThroughTheDevice$")
+  if(suite MATCHES "^EachCase/")
+    string(MD5 suite_id "${suite}")
+    foreach(test IN LISTS tests_${suite_id})
+      add_filtered_test("${suite}.${test}" "${suite}.${test}" "")
+    endforeach()
+  elseif(suite MATCHES "ThroughTheDevice$")
     add_suites_test("${suite}" "${suite}" "")
     add_suites_test("${suite}Threaded" "${suite}" "FENRA_TEST_GFX_THREADING=2")
   elseif(NOT ALONE STREQUAL "" AND suite MATCHES "${ALONE}")

@@ -4,12 +4,12 @@
 // captured on each device and compared pixel by pixel.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "Game/Flow/GameController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Tests/DeviceFrameDifference.h"
 #include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/Time.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
@@ -65,53 +65,6 @@ void PlayOnTheRenderer(int32_t renderer, const char* threadingMode, GameFrames& 
     unsetenv("FENRA_TEST_GFX_THREADING");
     UsePlayerPrefsFile((preferences / "unused").c_str());
 }
-
-// Whether the pixel lies on an edge of the frame: its 3 x 3 neighbourhood spans more than two steps in a colour.
-bool OnAnEdge(const camera_test::CapturedFrame& frame, int x, int y)
-{
-    for (int c = 0; c < 3; ++c)
-    {
-        int low = 255, high = 0;
-        for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, frame.height - 1); ++yy)
-            for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, frame.width - 1); ++xx)
-            {
-                low = std::min(low, int(frame.At(xx, yy)[c]));
-                high = std::max(high, int(frame.At(xx, yy)[c]));
-            }
-        if (high - low > 2)
-            return true;
-    }
-    return false;
-}
-
-// Empty when every pixel is within one step per channel of the OpenGL ES frame's, but for pixels on
-// the frame's edges (a pixel centre on an edge is covered by the one API's fill rule, not the other's),
-// at most one in a hundred; else the first pixel that breaks that. Over the frames' top rows only, when given.
-std::string FirstDifference(const camera_test::CapturedFrame& expected, const camera_test::CapturedFrame& actual,
-                            int rows = 0)
-{
-    if (expected.width != actual.width || expected.height != actual.height)
-        return "the frames' sizes differ";
-    const int compared = rows > 0 && rows < expected.height ? rows : expected.height;
-    int onEdges = 0;
-    for (int y = 0; y < compared; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            for (int c = 0; c < 4; ++c)
-            {
-                const int a = expected.At(x, y)[c], b = actual.At(x, y)[c];
-                if (std::abs(a - b) <= 1)
-                    continue;
-                if (!OnAnEdge(expected, x, y))
-                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " +
-                           std::to_string(c) + ": " + std::to_string(a) + " on OpenGL ES, " + std::to_string(b) +
-                           " on Metal";
-                ++onEdges;
-                break;
-            }
-    if (onEdges * 100 > expected.width * expected.height)
-        return std::to_string(onEdges) + " pixels on edges differ";
-    return "";
-}
 }
 
 TEST(GameMetalFramePlayerTest, TheMenuAndARideDrawTheSamePixelsOnMetalAsOnOpenGLES)
@@ -135,10 +88,10 @@ TEST(GameMetalFramePlayerTest, TheMenuAndARideDrawTheSamePixelsOnMetalAsOnOpenGL
         // (its HUD reads another number) and the title ground's movers under the menu's panel (below its top
         // 400 rows) stand elsewhere, so only the menu above them is the same picture.
         const bool renderThread = std::string(mode) == "2";
-        EXPECT_EQ(FirstDifference(gles.menu, metal.menu, renderThread ? 400 : 0), "") << "the menu";
+        EXPECT_EQ(FirstDeviceFrameDifference(gles.menu, metal.menu, renderThread ? 400 : 0), "") << "the menu";
         if (!renderThread)
         {
-            EXPECT_EQ(FirstDifference(gles.ride, metal.ride), "") << "the ride";
+            EXPECT_EQ(FirstDeviceFrameDifference(gles.ride, metal.ride), "") << "the ride";
         }
     }
 }

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 
 #include "Game/Flow/GameMode.h"
@@ -21,6 +19,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Tests/StoredPreferences.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScorePopups.h"
@@ -265,26 +264,6 @@ TEST_F(GameNewPlayerTest, TheSplashScreenShowsTheEngineLogoThenTheTitleWithNoLoa
         ASSERT_EQ(GameObject::Find(orrery::String::New("Loading Rider")), nullptr) << "frame " << frame;
     }
     EXPECT_NE(FenraEngine::Object::FindObjectOfType<StartupWarmup>(), nullptr) << "the warm-up is kept";
-}
-
-// The stored preferences of a player's run: each entry a line "q p <key length> <value length>", then the key and
-// the value and a line end.
-std::map<std::string, std::string> StoredPreferences(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::map<std::string, std::string> entries;
-    for (std::string header; std::getline(in, header);)
-    {
-        size_t keyLength = 0, valueLength = 0;
-        if (std::sscanf(header.c_str(), "q p %zu %zu", &keyLength, &valueLength) != 2)
-            continue;
-        std::string key(keyLength, '\0'), value(valueLength, '\0');
-        in.read(key.data(), std::streamsize(keyLength));
-        in.read(value.data(), std::streamsize(valueLength));
-        in.ignore(1);
-        entries[key] = value;
-    }
-    return entries;
 }
 
 // A batch-mode run of the built player draws no frame, the splash screen's included: the game scene comes after

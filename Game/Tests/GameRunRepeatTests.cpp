@@ -1,189 +1,281 @@
-// The same input script played twice into the game's own data gives the same
-// frames, byte for byte, and the same log, on the direct and on the threaded
-// device. Each run is a process of its own (this executable running the
-// recording test below), as a player's run is: class statics and the
-// engine's start-up state never carry from one run into the next.
+// The built player replays `make run`'s input script (the title's tap, the menu's play button, a run's first
+// jumps), then a pause and its resume by Escape and the controller's A, as a new player: each run a process of its
+// own with a home folder of its own. Two runs in one graphics threading mode on one device show the same frames,
+// byte for byte, and write the same log, line for line; in each mode the Metal device's frames come as close to
+// the OpenGL ES device's as DeviceFrameDifference.h asks.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "Classes/FrameCapture.h"
-#include "Game/Flow/GameController.h"
-#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
-#include "Runtime/Export/Core/Random.h"
-#include "Classes/InputScript.h"
+#include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Tests/DeviceFrameDifference.h"
+#include "Game/Tests/StoredPreferences.h"
+#include "Tests/Support/PNGFile.h"
 #include "Tests/Support/RepeatableLog.h"
 #include "Tests/Support/TemporaryFolder.h"
+
+extern char** environ;
 
 namespace Game
 {
 namespace
 {
 namespace fs = std::filesystem;
-using State = GameController::GameState;
 
-constexpr const char* kRecordFolderVariable = "FENRA_RECORD_FOLDER";
-// Frames of the run after the play request; the script's frames count from it.
-constexpr int kRunFrames = 150;
-
-// Held space, a pause and its resume by Escape, a tap, the controller's A held
-// and its pause button twice.
-constexpr const char* kRunScript = R"(10 key down space
-30 key up space
-40 key down escape
-41 key up escape
-60 key down escape
-61 key up escape
-70 touch began 0 640 500
-75 touch moved 0 650 500
-80 touch ended 0 650 500
-90 controller 0 a 1
-100 controller 0 a 0
-110 controller 0 pause 1
-125 controller 0 pause 1
+constexpr int kFrames = 630;
+// The frames compared: every 30th the player shows, through the title, the menu, the run and its pause; the
+// repeats also compare the first ones, in which the splash screen's logo fades in.
+constexpr int kFrameStep = 30;
+constexpr int kFirstFrames = 8;
+// What follows `make run`'s script: a pause and its resume by Escape, and the controller's A during the countdown.
+constexpr const char* kPauseAndController = R"(592 key down escape
+593 key up escape
+605 key down escape
+606 key up escape
+615 controller 0 a 1
+625 controller 0 a 0
 )";
 
-// The script with its frames moved on by `offset`.
-std::string ScriptFrom(int offset)
+struct ThreadingMode
 {
-    std::string moved;
-    std::istringstream lines(kRunScript);
-    for (std::string line; std::getline(lines, line);)
-    {
-        const size_t space = line.find(' ');
-        moved += std::to_string(std::stoi(line.substr(0, space)) + offset) + line.substr(space) + "\n";
-    }
-    return moved;
+    const char* name;
+    const char* flag;
+    // The line of the recording client the mode puts in front of the device, if any, and whether that client
+    // runs the commands on the main thread.
+    const char* clientLine;
+    bool clientOnTheMainThread;
+};
+// Modes 0, 1 and 2: the device called directly, through commands recorded and run on the main thread, and on a
+// render thread.
+constexpr ThreadingMode kThreadingModes[] = {
+    {"Direct", "-force-gfx-direct", nullptr, false},
+    {"MainThreadClient", "-force-gfx-st", "GfxDevice: creating device client; threaded=0", true},
+    {"RenderThread", "-force-gfx-mt", "GfxDevice: creating device client; threaded=1", false}};
+
+struct Device
+{
+    const char* name;
+    // The player beside a data folder whose renderer list puts this device first.
+    const char* player;
+    // The line that names the device as it starts.
+    const char* startLine;
+    // The OpenGL ES device takes no recording client on the main thread: it is called directly.
+    bool takesAMainThreadClient;
+};
+const Device kOpenGLES = {"OpenGLES", FENRA_PLAYER_PATH, "Creating OpenGL ES 3.2 graphics device", false};
+const Device kMetal = {"Metal", FENRA_METAL_PLAYER_PATH, "Initializing Metal device caps", true};
+
+void PrintTo(const ThreadingMode& mode, std::ostream* out)
+{
+    *out << mode.name;
+}
+void PrintTo(const Device& device, std::ostream* out)
+{
+    *out << device.name;
 }
 
-// Not run by the suite: the repeat test below runs it in processes of its own
-// (each with preferences of its own, as every test process has), naming the
-// folder that receives the frames. It prints each state change.
-class GameRecordedRunPlayerTest : public ManualMixingPlayerTest
+std::string ReadFile(const fs::path& path)
 {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct PlayerRun
+{
+    pid_t process = -1;
+    fs::path folder;
 };
 
-TEST_F(GameRecordedRunPlayerTest, DISABLED_PlaysTheScriptedRunIntoTheFolder)
+// Starts the player on the script in a folder of its own: its home (preferences and data), its log and its
+// frames; no display, so the run is headless on the virtual clock.
+PlayerRun StartRun(const Device& device, const ThreadingMode& mode, const fs::path& folder)
 {
-    const char* folder = std::getenv(kRecordFolderVariable);
-    ASSERT_NE(folder, nullptr) << kRecordFolderVariable << " names no folder";
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(m_Game.Start());
-    StartFrameCapture(folder);
-    int32_t state = GameController::GetStatics().state;
-    const auto runFrame = [&](InputScript& script) {
-        m_Game.RunFrames(1, script);
-        if (GameController::GetStatics().state != state)
-        {
-            state = GameController::GetStatics().state;
-            std::printf("Game state %d at frame %d\n", state, m_Game.FrameCount());
-        }
-    };
-    InputScript none;
-    for (int frame = 0; frame < 900 && state != State::kMenu; ++frame)
-        runFrame(none);
-    ASSERT_EQ(state, State::kMenu);
-    // The main menu's play request.
-    GameController::get_Instance()->SetState(State::kPlaying, -1.0f);
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(script.Parse(ScriptFrom(m_Game.FrameCount()), error)) << error;
-    for (int frame = 0; frame < kRunFrames; ++frame)
-        runFrame(script);
-    // The scripts' random numbers, drawn from a seed of the run's own and not from the time of day.
-    const FenraEngine::Random::State random = FenraEngine::Random::get_state();
-    std::printf("Random state %u %u %u %u\n", random.s0, random.s1, random.s2, random.s3);
-    m_Game.Stop();
-    StopFrameCapture();
+    PlayerRun run;
+    run.folder = folder;
+    fs::create_directories(folder / "home");
+    const std::string script = (folder / "run.input").string();
+    std::ofstream(script) << ReadFile(std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input") << kPauseAndController;
+    const std::string frames = (folder / "frames").string();
+    const std::string log = (folder / "log.txt").string();
+    std::vector<std::string> arguments = {device.player, mode.flag, "-frames", std::to_string(kFrames),
+                                          "-input-script", script, "-capture-frames", frames};
+    std::vector<std::string> variables = {"HOME=" + (folder / "home").string()};
+    for (char** variable = environ; *variable != nullptr; ++variable)
+    {
+        const std::string text = *variable;
+        const std::string name = text.substr(0, text.find('='));
+        if (name != "HOME" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name.rfind("XDG_", 0) != 0)
+            variables.push_back(text);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&run.process, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        run.process = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
 }
 
 struct RecordedRun
 {
     int status = -1;
-    std::string log;
-    std::vector<std::string> frames;  // each captured frame's bytes, in order
+    // The log as two runs must repeat it (Tests/Support/RepeatableLog.h: the GL context's handle, an address,
+    // and the GI worker's thread id differ by design), a line each.
+    std::vector<std::string> log;
+    // The compared frames' numbers, PNG files and their bytes (empty where none was written).
+    std::vector<int> frameNumbers;
+    std::vector<std::string> framePaths;
+    std::vector<std::string> frames;
+    // The distance goal's progress the run stored: the run rode on.
+    int distanceProgress = 0;
 };
 
-// The test harness's own lines (with their timings) and the run's folder leave the log.
-std::string ComparableLog(const std::string& output, const std::string& folder)
+RecordedRun Finish(const PlayerRun& run)
 {
-    static const std::regex harness(R"(^\[ *(RUN|OK|PASSED|FAILED|SKIPPED|=+|-+) *\].*|^Note: Google Test filter.*)");
-    std::string log;
-    std::istringstream lines(RepeatableLog(output));
+    RecordedRun recorded;
+    int status = 0;
+    if (run.process < 0 || waitpid(run.process, &status, 0) != run.process)
+        return recorded;
+    recorded.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::istringstream lines(RepeatableLog(ReadFile(run.folder / "log.txt")));
     for (std::string line; std::getline(lines, line);)
-    {
-        if (std::regex_match(line, harness))
-            continue;
-        for (size_t at = line.find(folder); at != std::string::npos; at = line.find(folder, at))
-            line.replace(at, folder.size(), "<folder>");
-        log += line + "\n";
-    }
-    return log;
-}
-
-RecordedRun Record(const fs::path& folder, bool threaded)
-{
-    RecordedRun run;
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0)
-        return run;
-    const std::string command = std::string(kRecordFolderVariable) + "='" + folder.string() +
-                                "' FENRA_TEST_GFX_THREADING=" + (threaded ? "2" : "0") + " '" + self +
-                                "' --gtest_filter=GameRecordedRunPlayerTest.* --gtest_also_run_disabled_tests "
-                                "--gtest_print_time=0 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    std::string output;
-    char buffer[4096];
-    for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        output.append(buffer, read);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.log = ComparableLog(output, folder.string());
-    for (int frame = 1;; ++frame)
+        recorded.log.push_back(line);
+    for (int frame = 1; frame <= kFirstFrames; ++frame)
+        recorded.frameNumbers.push_back(frame);
+    for (int frame = kFrameStep; frame < kFrames; frame += kFrameStep)
+        recorded.frameNumbers.push_back(frame);
+    for (const int frame : recorded.frameNumbers)
     {
         char name[32];
         std::snprintf(name, sizeof(name), "frame-%04d.png", frame);
-        std::ifstream in(folder / name, std::ios::binary);
-        if (!in)
-            break;
-        run.frames.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        recorded.framePaths.push_back((run.folder / "frames" / name).string());
+        recorded.frames.push_back(ReadFile(recorded.framePaths.back()));
     }
-    return run;
+    const auto stored = StoredPreferences((run.folder / "home/.config/com.fenra.sandboard/PlayerPrefs").string());
+    if (const auto progress = stored.find("PlayerData.goalProgress2"); progress != stored.end())
+        recorded.distanceProgress = std::atoi(progress->second.c_str());
+    return recorded;
 }
 
-TEST(GameRunRepeatPlayerTest, TheSameInputScriptGivesTheSameFramesAndLogOnEitherDevice)
+// Two players at once, each in a folder of its own under `root`.
+std::pair<RecordedRun, RecordedRun> RecordTwo(const Device& first, const Device& second, const ThreadingMode& mode,
+                                              const fs::path& root)
+{
+    const PlayerRun a = StartRun(first, mode, root / "first");
+    const PlayerRun b = StartRun(second, mode, root / "second");
+    return {Finish(a), Finish(b)};
+}
+
+bool HasLine(const RecordedRun& run, const char* text)
+{
+    return std::any_of(run.log.begin(), run.log.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+// The run ended well on the device and in the mode asked for, showed every frame compared and rode on.
+void ExpectAFinishedRide(const RecordedRun& run, const Device& device, const ThreadingMode& mode)
+{
+    ASSERT_EQ(run.status, 0) << testing::PrintToString(run.log);
+    EXPECT_TRUE(HasLine(run, device.startLine)) << device.startLine;
+    if (mode.clientLine != nullptr && (!mode.clientOnTheMainThread || device.takesAMainThreadClient))
+        EXPECT_TRUE(HasLine(run, mode.clientLine)) << mode.clientLine;
+    else
+        EXPECT_FALSE(HasLine(run, "GfxDevice: creating device client")) << "the device is called directly";
+    for (size_t frame = 0; frame < run.frames.size(); ++frame)
+        ASSERT_FALSE(run.frames[frame].empty()) << "frame " << run.frameNumbers[frame] << " was not captured";
+    EXPECT_GT(run.distanceProgress, 30) << "the run rode on";
+}
+
+// Empty when both logs have the same lines; else the first line that differs.
+std::string FirstLogDifference(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    for (size_t line = 0; line < std::max(a.size(), b.size()); ++line)
+    {
+        const std::string left = line < a.size() ? a[line] : "<none>";
+        const std::string right = line < b.size() ? b[line] : "<none>";
+        if (left != right)
+            return "line " + std::to_string(line + 1) + ": \"" + left + "\" then \"" + right + "\"";
+    }
+    return "";
+}
+
+std::string DeviceDifference(const std::string& openGLESPath, const std::string& metalPath)
+{
+    camera_test::CapturedFrame openGLES, metal;
+    if (!ReadPNGFile(openGLESPath, openGLES.rgba, openGLES.width, openGLES.height) ||
+        !ReadPNGFile(metalPath, metal.rgba, metal.width, metal.height))
+        return "a frame does not decode";
+    return FirstDeviceFrameDifference(openGLES, metal);
+}
+
+using RepeatCase = std::tuple<ThreadingMode, Device>;
+
+class GameRunRepeatPlayerTest : public testing::TestWithParam<RepeatCase>
+{
+};
+
+TEST_P(GameRunRepeatPlayerTest, TwoRunsOfTheScriptShowTheSameFramesAndWriteTheSameLog)
+{
+    const auto& [mode, device] = GetParam();
+    TemporaryFolder root;
+    const auto [first, second] = RecordTwo(device, device, mode, root.Path());
+    ExpectAFinishedRide(first, device, mode);
+    ExpectAFinishedRide(second, device, mode);
+    ASSERT_FALSE(HasFatalFailure());
+    for (size_t frame = 0; frame < first.frames.size(); ++frame)
+        EXPECT_TRUE(first.frames[frame] == second.frames[frame]) << "frame " << first.frameNumbers[frame] << " differs";
+    EXPECT_EQ(FirstLogDifference(first.log, second.log), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, GameRunRepeatPlayerTest,
+                         testing::Combine(testing::ValuesIn(kThreadingModes), testing::Values(kOpenGLES, kMetal)),
+                         [](const testing::TestParamInfo<RepeatCase>& info) {
+                             return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+                         });
+
+class GameRunDevicesPlayerTest : public testing::TestWithParam<ThreadingMode>
+{
+};
+
+TEST_P(GameRunDevicesPlayerTest, TheMetalDevicesFramesComeAsCloseAsAskedToTheOpenGLESDevices)
 {
     TemporaryFolder root;
-    for (const bool threaded : {false, true})
+    const auto [gles, metal] = RecordTwo(kOpenGLES, kMetal, GetParam(), root.Path());
+    ExpectAFinishedRide(gles, kOpenGLES, GetParam());
+    ExpectAFinishedRide(metal, kMetal, GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    for (size_t frame = 0; frame < gles.frames.size(); ++frame)
     {
-        SCOPED_TRACE(threaded ? "threaded device" : "direct device");
-        const std::string mode = threaded ? "mt" : "direct";
-        const RecordedRun first = Record(fs::path(root.Path()) / (mode + "-1"), threaded);
-        const RecordedRun second = Record(fs::path(root.Path()) / (mode + "-2"), threaded);
-        ASSERT_EQ(first.status, 0) << first.log;
-        ASSERT_EQ(second.status, 0) << second.log;
-        // The script paused the run and resumed it, twice.
-        for (const char* change : {"Game state 5 at", "Game state 19 at"})
-            EXPECT_NE(first.log.find(change), std::string::npos) << change << "\n" << first.log;
-        ASSERT_GT(first.frames.size(), size_t(kRunFrames));
-        ASSERT_EQ(first.frames.size(), second.frames.size());
-        for (size_t frame = 0; frame < first.frames.size(); ++frame)
-            EXPECT_TRUE(first.frames[frame] == second.frames[frame]) << "frame " << frame + 1 << " differs";
-        EXPECT_EQ(first.log, second.log);
+        if (gles.frameNumbers[frame] % kFrameStep != 0)
+            continue;
+        EXPECT_EQ(DeviceDifference(gles.framePaths[frame], metal.framePaths[frame]), "")
+            << "frame " << gles.frameNumbers[frame];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCase, GameRunDevicesPlayerTest, testing::ValuesIn(kThreadingModes),
+                         [](const testing::TestParamInfo<ThreadingMode>& info) { return info.param.name; });
 }
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -309,8 +310,11 @@ int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& d
     InstallTerminateSignals();
     if (frames > 0)
         SetFrameLimit(frames, GetFrameLimitHandler());
+    // A headless run's clock starts on the whole second after the start-up's readings, not at the last of
+    // them: how long the process took to come here varies from run to run, and the run's times (and the floats
+    // made of them) must not.
     if (s_Headless && !IsVirtualClockSet())
-        SetVirtualClock(GetTimeSinceStartup());
+        SetVirtualClock(std::floor(GetTimeSinceStartup()) + 1.0);
 
     if (!delegate.applicationWillFinishLaunching() || !delegate.applicationDidFinishLaunching())
         return 0;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -134,6 +135,31 @@ TEST_F(ApplicationLoopTest, SigtermBecomesTheTerminateEventAndEndsTheLoop)
     EXPECT_EQ(0, PlatformHost::RunApplicationLoop(1, argv, delegate));
     std::signal(SIGTERM, SIG_DFL);
     EXPECT_EQ((std::vector<std::string>{"launch", "active", "terminate"}), delegate.events);
+}
+
+// Records the clock as the application launches, and ends the loop there.
+struct ClockAtLaunchDelegate : PlatformHost::ApplicationDelegate
+{
+    double launchedAt = -1.0;
+    bool applicationDidFinishLaunching() override
+    {
+        launchedAt = PlatformHost::GetTimeSinceStartup();
+        return false;
+    }
+};
+
+// However long the process took to reach the loop (its monotonic clock's reading), a headless run's virtual
+// clock starts on the whole second after it, so that runs whose start-ups took different times read the same times.
+TEST_F(ApplicationLoopTest, AHeadlessRunsClockStartsOnTheWholeSecondAfterTheStartUp)
+{
+    PlatformHost::ClearVirtualClock();
+    const double startUp = PlatformHost::GetTimeSinceStartup();
+    ClockAtLaunchDelegate delegate;
+    const char* argv[] = {"player"};
+    PlatformHost::RunApplicationLoop(1, argv, delegate);
+    EXPECT_EQ(delegate.launchedAt, std::floor(delegate.launchedAt)) << "a whole second";
+    EXPECT_GT(delegate.launchedAt, startUp);
+    EXPECT_LE(delegate.launchedAt, std::floor(startUp) + 2.0);
 }
 
 // A delegate stuck in its activation never returns to the loop: the signal

@@ -1,0 +1,64 @@
+#pragma once
+
+// How close a frame drawn on the Metal device must come to the same frame drawn on the OpenGL ES device: every
+// channel of every pixel within one step, but for pixels on an edge of either frame (a pixel centre that lies on
+// an edge is covered by the one API's fill rule and not by the other's, so the edge may show in one frame only),
+// of which at most one in a hundred may differ by more.
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "Game/Presentation/Tests/CameraRig.h"
+
+namespace Game
+{
+namespace device_frames
+{
+// Whether the pixel lies on an edge of the frame: its 3 x 3 neighbourhood spans more than two steps in a colour.
+inline bool OnAnEdge(const camera_test::CapturedFrame& frame, int x, int y)
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        int low = 255, high = 0;
+        for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, frame.height - 1); ++yy)
+            for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, frame.width - 1); ++xx)
+            {
+                low = std::min(low, int(frame.At(xx, yy)[c]));
+                high = std::max(high, int(frame.At(xx, yy)[c]));
+            }
+        if (high - low > 2)
+            return true;
+    }
+    return false;
+}
+}
+
+// Empty when the Metal frame is as close to the OpenGL ES frame as above; else the first pixel that is not, or
+// the count of differing edge pixels. Over the frames' top rows only, when given.
+inline std::string FirstDeviceFrameDifference(const camera_test::CapturedFrame& openGLES,
+                                              const camera_test::CapturedFrame& metal, int rows = 0)
+{
+    if (openGLES.width != metal.width || openGLES.height != metal.height)
+        return "the frames' sizes differ";
+    const int compared = rows > 0 && rows < openGLES.height ? rows : openGLES.height;
+    int onEdges = 0;
+    for (int y = 0; y < compared; ++y)
+        for (int x = 0; x < openGLES.width; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const int a = openGLES.At(x, y)[c], b = metal.At(x, y)[c];
+                if (std::abs(a - b) <= 1)
+                    continue;
+                if (!device_frames::OnAnEdge(openGLES, x, y) && !device_frames::OnAnEdge(metal, x, y))
+                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " +
+                           std::to_string(c) + ": " + std::to_string(a) + " on OpenGL ES, " + std::to_string(b) +
+                           " on Metal";
+                ++onEdges;
+                break;
+            }
+    if (onEdges * 100 > openGLES.width * openGLES.height)
+        return std::to_string(onEdges) + " pixels on edges differ";
+    return "";
+}
+}
