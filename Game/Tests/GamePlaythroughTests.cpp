@@ -2,9 +2,12 @@
 // start-up and the player's frame.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,29 +18,54 @@
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/GoalLevel.h"
+#include "Game/Flow/GoalManager.h"
 #include "Game/Player/BoardController.h"
+#include "Game/Player/CharacterSet.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerVisuals.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/AmbientSoundEmitter.h"
 #include "Game/Presentation/AudioSourceFader.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightingScheme.h"
+#include "Game/Presentation/PooledParticles.h"
+#include "Game/Presentation/WeatherType.h"
 #include "Game/Presentation/SoundEventComponents.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/SessionSound.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Tests/SceneryShadows.h"
+#include "Game/UI/FeedbackPanel.h"
+#include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/MenuPages.h"
+#include "Game/World/BiomeArea.h"
+#include "Game/World/BiomeList.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
+#include "Game/World/RandomTrigger.h"
 #include "Game/World/TerrainManager.h"
+#include "Game/World/TerrainSegmentList.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/SoundEngine/Mixer/PeakLimiter.h"
 #include "Kits/UIKit/Label.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Audio/AudioSource.h"
+#include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Classes/InputScript.h"
+#include "Platform/Host/HostTouch.h"
+#include "Platform/Host/HostWindow.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RenderedAudio.h"
+#include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
@@ -144,6 +172,7 @@ protected:
     }
 
     void GrindAlongTheFirstRailAhead();
+    void CrashAndPressTheGameOverControls();
     void FlyTheWingsuitOnceCharged();
     void ExpectTheSessionSounded();
 
@@ -156,6 +185,21 @@ protected:
     int m_AmbienceStops = 0;
     bool m_WeatherBlended = false;
 };
+
+// The crash: the board's landing after the flight; else a jump held into a flip that lands with the board far
+// over. The game-over controls show once the rider has come to rest; pressing them ends the run.
+void GamePlaythrough::CrashAndPressTheGameOverControls()
+{
+    for (int i = 0; i < 20 && GameState() == State::kPlaying; ++i)
+        Play("1 key down space\n3 key up space\n12 key down space\n" + std::to_string(40 + 4 * i) + " key up space", 150);
+    ASSERT_EQ(GameState(), State::kCrashed);
+    GameObject* gameOver = nullptr;
+    for (int i = 0; i < 900 && (gameOver = FenraUI::EventCamera::Raycast(kScreenCentre)) == nullptr; ++i)
+        RunFrame();
+    ASSERT_NE(gameOver, nullptr);
+    EXPECT_EQ(gameOver->get_name()->ToUtf8(), "Game Over");
+    Tap(0.0f, 0.0f);
+}
 
 // The first rail ahead of the rider among those hung between the anchors the item spawner placed, once one is
 // active; null when none comes within the frames.
@@ -390,20 +434,8 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     GrindAlongTheFirstRailAhead();
     FlyTheWingsuitOnceCharged();
 
-    // The crash: the board's landing after the flight; else a jump held into a flip that lands with the board far
-    // over.
-    for (int i = 0; i < 20 && GameState() == State::kPlaying; ++i)
-        Play("1 key down space\n3 key up space\n12 key down space\n" + std::to_string(40 + 4 * i) + " key up space", 150);
-    ASSERT_EQ(GameState(), State::kCrashed);
+    ASSERT_NO_FATAL_FAILURE(CrashAndPressTheGameOverControls());
     EXPECT_GT(run->distance, 30) << "the rider rode on from the start";
-
-    // The game-over controls show once the rider has come to rest; pressing them ends the run.
-    GameObject* gameOver = nullptr;
-    for (int i = 0; i < 900 && (gameOver = FenraUI::EventCamera::Raycast(kScreenCentre)) == nullptr; ++i)
-        RunFrame();
-    ASSERT_NE(gameOver, nullptr);
-    EXPECT_EQ(gameOver->get_name()->ToUtf8(), "Game Over");
-    Tap(0.0f, 0.0f);
     ASSERT_EQ(GameState(), State::kRunOver) << "no goal completed: the results follow the crash";
 
     // The results show the run's score and distance; the figures and the best ones are stored.
@@ -453,6 +485,500 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException && entry.logType != kLogTypeAssert)
             << entry.message;
+}
+
+// The whole system in one run: the title, the menu's pages (the characters, the store, where the wingsuit is
+// bought, the goals, and the options with the feedback form), then a seeded run with jumps, flips, a grind, the
+// wingsuit, pickups, weather and the ride into the next biome, to a crash, the goal review, the results and a
+// replay into a second run, and a restart of the player. After each frame the test watches what the frame did
+// beside the game's states: the board's particles, the rider's animator, the scene light and the fog, the
+// engine's audio sources and their loopback mix, and the sound kit's events.
+class GameWholeRunPlayerTest : public GamePlaythrough
+{
+protected:
+    // A seed whose run meets its rails, its pickups and a weather before the next biome's look.
+    static constexpr int32_t kRunSeed = 3;
+
+    void AfterFrame() override
+    {
+        GamePlaythrough::AfterFrame();
+        WatchTheEngineAudio();
+        if (!FenraEngine::Object::op_Implicit(PlayerController::get_Instance()))
+            return;
+        // The rider's crash plays on after the run's crash.
+        if (GameState() == State::kPlaying || GameState() == State::kCrashed)
+            WatchTheRidersAnimator();
+        if (GameState() != State::kPlaying)
+            return;
+        WatchTheParticles();
+        WatchTheLighting();
+    }
+
+    // The board's snow spray (the rider visuals' ground effect) and the collected pickups' bursts.
+    void WatchTheParticles()
+    {
+        using FenraEngine::Object;
+        PlayerVisuals* visuals = PlayerVisuals::get_Instance();
+        if (Object::op_Implicit(visuals) && visuals->effects != nullptr)
+            for (PlayerEffect* effect : *visuals->effects)
+                if (effect != nullptr && effect->contactKind == ContactKind::Ground && Object::op_Implicit(effect->particles))
+                    m_SprayPeak = std::max(m_SprayPeak, effect->particles->get_particleCount());
+        for (RandomTrigger* pickup : *Object::FindObjectsOfType<RandomTrigger>())
+            if (pickup->collected && Object::op_Implicit(pickup->collectEffect) &&
+                Object::op_Implicit(pickup->collectEffect->particles))
+                m_BurstPeak = std::max(m_BurstPeak, pickup->collectEffect->particles->get_particleCount());
+    }
+
+    // The states the rider's animator shows, its clock running within a state, and the parameters the rider's
+    // phases set on it (read back from the native animator).
+    void WatchTheRidersAnimator()
+    {
+        CharacterSet* set = FenraEngine::Object::FindObjectOfType<CharacterSet>();
+        FenraEngine::Animator* animator = set != nullptr ? set->GetCurrentAnimator() : nullptr;
+        if (!FenraEngine::Object::op_Implicit(animator))
+            return;
+        const FenraEngine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+        m_AnimatorStates.insert(info.get_shortNameHash());
+        if (info.get_shortNameHash() == m_LastAnimatorState && info.get_normalizedTime() > m_LastNormalizedTime)
+            ++m_AnimatorClockSteps;
+        m_LastAnimatorState = info.get_shortNameHash();
+        m_LastNormalizedTime = info.get_normalizedTime();
+        auto* native = static_cast<::Animator*>(animator->GetCachedPtr());
+        for (const char* name : {"Grinding", "Gliding", "Airborne"})
+        {
+            bool value = false;
+            native->GetBool(FenraEngine::Animator::StringToHash(orrery::String::New(name)), value);
+            if (value)
+                m_ParametersSet.insert(name);
+        }
+        float acceleration = 0.0f;
+        native->GetFloat(FenraEngine::Animator::StringToHash(orrery::String::New("Acceleration")), acceleration);
+        if (acceleration != 0.0f)
+            m_ParametersSet.insert("Acceleration");
+    }
+
+    // The scene light and the fog take the lighting's blend each frame; while a biome area's weight ramps up
+    // from none to whole, they move toward its scheme.
+    void WatchTheLighting()
+    {
+        LightingManager* lighting = LightingManager::get_Instance();
+        BiomeList* biomes = BiomeList::get_Instance();
+        if (!FenraEngine::Object::op_Implicit(lighting) || !FenraEngine::Object::op_Implicit(biomes) ||
+            lighting->values == nullptr)
+            return;
+        const FenraEngine::Color light = lighting->sceneLight->get_color();
+        const FenraEngine::Color fog = FenraEngine::RenderSettings::get_fogColor();
+        ++m_LitFrames;
+        m_LightMismatches += Distance(light, lighting->values->lightColor) > 1e-4f || Distance(fog, lighting->values->fogColor) > 1e-4f;
+        for (WeatherType* weather : *lighting->weathers)
+            if (weather != nullptr && weather->weight > 0.0f)
+            {
+                ++m_WeatherFrames;
+                break;
+            }
+        for (BiomeArea* area : *biomes->areas)
+        {
+            const float weight = area->GetWeight();
+            LightingValues* scheme = area->lightingScheme->Evaluate(lighting->GetTimeFraction());
+            const Ramp look{Distance(light, scheme->lightColor), Distance(fog, scheme->fogColor)};
+            Ramps& ramps = m_Ramps[area->get_gameObject()->get_name()->ToUtf8()];
+            if (weight == 0.0f)
+                ramps.rising = true, ramps.start = look;
+            else if (weight == 1.0f && ramps.rising)
+            {
+                ramps.rising = false;
+                ramps.done.push_back({ramps.start, look});
+            }
+        }
+    }
+    static float Distance(const FenraEngine::Color& a, const FenraEngine::Color& b)
+    {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+    }
+
+    // The engine's audio sources that play, and the loudest sample of the engine's loopback mix, by game state.
+    void WatchTheEngineAudio()
+    {
+        AudioManager* audio = GetAudioManagerPtr();
+        MixerKit::System* mixer = audio != nullptr ? audio->GetFMODSystem() : nullptr;
+        if (mixer == nullptr)
+            return;
+        mixer->keepRenderedFrames = true;
+        float& peak = m_EngineMixPeak[GameState()];
+        peak = std::max(peak, PeakOfFrames(mixer->TakeRenderedFrames()));
+        for (FenraEngine::AudioSource* source : *FenraEngine::Object::FindObjectsOfType<FenraEngine::AudioSource>())
+            if (source->get_isPlaying())
+                m_PlayingSources.insert(source->get_gameObject()->get_name()->ToUtf8());
+    }
+
+    void Settle()
+    {
+        for (int i = 0; i < 30; ++i)
+            RunFrame();
+    }
+    void Key(const char* key) { Play(std::string("1 key down ") + key + "\n2 key up " + key, 4); }
+    static GameObject* Named(const char* name) { return GameObject::Find(orrery::String::New(name)); }
+    static std::vector<std::string> TextsUnder(GameObject* object)
+    {
+        std::vector<std::string> texts;
+        for (FenraUI::Label* label : *object->GetComponentsInChildren<FenraUI::Label>())
+            texts.push_back(label->get_text()->ToUtf8());
+        return texts;
+    }
+    static std::string CurrentSection()
+    {
+        MenuPages* pages = MenuPages::get_Instance();
+        const int32_t page = pages != nullptr ? pages->GetCurrentPage() : -1;
+        return page >= 0 && page < pages->sections->get_Count()
+                   ? pages->sections->get_Item(page)->get_gameObject()->get_name()->ToUtf8()
+                   : "(none)";
+    }
+
+    void PlayTheWholeRun();
+    void VisitTheMenuPages();
+    void ReviewTheGoalsDone();
+    void ExpectEverySystemTookPart();
+
+    // How far the light and the fog lie from an area's scheme.
+    struct Ramp
+    {
+        float light = 0.0f, fog = 0.0f;
+    };
+    struct Ramps
+    {
+        bool rising = false;
+        Ramp start;
+        // Each ramp from none to whole: where it started and where it ended.
+        std::vector<std::pair<Ramp, Ramp>> done;
+    };
+    int32_t m_SprayPeak = 0;
+    int32_t m_BurstPeak = 0;
+    std::set<int32_t> m_AnimatorStates;
+    int32_t m_LastAnimatorState = 0;
+    float m_LastNormalizedTime = 0.0f;
+    int m_AnimatorClockSteps = 0;
+    std::set<std::string> m_ParametersSet;
+    int m_LitFrames = 0;
+    int m_LightMismatches = 0;
+    // By area name: the replay's reload makes the areas anew.
+    std::map<std::string, Ramps> m_Ramps;
+    int m_WeatherFrames = 0;
+    std::map<int32_t, float> m_EngineMixPeak;
+    std::set<std::string> m_PlayingSources;
+};
+
+// The menu's pages, each by its button: the character list; the store, which sells the wingsuit to a player
+// with the coins; the goals of the level; the options, whose feedback button opens the form that takes a typed
+// message. Each page's back button or Escape returns to the menu.
+void GameWholeRunPlayerTest::VisitTheMenuPages()
+{
+    Tap(-330.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kSideMenu);
+    EXPECT_EQ(TextOf("Characters Page Title"), "Characters");
+    EXPECT_EQ(TextOf("Character 1 Label"), "Rider");
+    Tap(0.0f, -240.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kMenu);
+
+    Tap(0.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 4) << "the store";
+    GameObject* wingsuit = nullptr;
+    for (FenraEngine::Transform* row : *Named("Store Rows")->GetComponentsInChildren<FenraEngine::Transform>())
+        if (row->get_parent() == Named("Store Rows")->get_transform() &&
+            row->get_gameObject()->get_name()->ToUtf8().ends_with("Wingsuit"))
+            wingsuit = row->get_gameObject();
+    ASSERT_NE(wingsuit, nullptr) << "the wingsuit has its row";
+    const int32_t coins = RunStats::GetData()->coins;
+    FenraUI::EventCamera::SetSelection(wingsuit);
+    Key("return");
+    Settle();
+    ASSERT_NE(Named("Dialog Yes"), nullptr) << "the purchase asks first";
+    FenraUI::EventCamera::SetSelection(Named("Dialog Yes"));
+    Key("return");
+    Settle();
+    EXPECT_EQ(RunStats::GetData()->wingsuitUnlocked, 1) << "bought";
+    EXPECT_LT(RunStats::GetData()->coins, coins);
+    // The notice of the purchase, closed by its OK.
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_TRUE(dialog->root->get_activeInHierarchy() && dialog->singleButton->get_activeInHierarchy());
+    Tap(0.0f, -90.0f);
+    Settle();
+    EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "the notice's OK closes it";
+    Tap(0.0f, -240.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kMenu);
+
+    Tap(330.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kPagedMenu);
+    EXPECT_EQ(CurrentSection(), "1 Goals");
+    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect coins", "Land flips", "Ride far"}));
+    Key("escape");
+    Settle();
+    ASSERT_EQ(GameState(), State::kMenu);
+
+    Tap(-330.0f, -20.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kPagedMenu);
+    EXPECT_EQ(CurrentSection(), "4 Options");
+    FeedbackPanel* panel = FeedbackPanel::get_Instance();
+    ASSERT_NE(panel, nullptr);
+    Tap(400.0f, 75.0f);
+    m_Game.RunFrames(40);
+    ASSERT_TRUE(panel->isOpen) << "the feedback button opens the form";
+    Tap(100.0f, 155.0f);
+    EXPECT_TRUE(panel->secondInput->get_isFocused()) << "a touch focuses the message field";
+    std::string typing;
+    int frame = 1;
+    for (const char* key : {"n", "i", "c", "e", "space", "r", "u", "n"})
+    {
+        typing += std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) + " key up " + key + "\n";
+        frame += 2;
+    }
+    Play(typing, frame + 1);
+    EXPECT_EQ(panel->secondInput->get_text()->ToUtf8(), "nice run");
+    Tap(-150.0f, -250.0f);
+    m_Game.RunFrames(5);
+    EXPECT_FALSE(panel->isOpen) << "its close button closes it";
+    Tap(0.0f, -240.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kMenu);
+}
+
+// The review of the goals the run did: the continue button, once it shows, for each of its pages, to the results.
+void GameWholeRunPlayerTest::ReviewTheGoalsDone()
+{
+    GoalReviewPage* review = GoalReviewPage::get_Instance();
+    ASSERT_NE(review, nullptr);
+    for (int page = 0; page < 4 && GameState() == State::kGoalReview; ++page)
+    {
+        for (int i = 0; i < 600 && !review->continueButton->button->get_enabled(); ++i)
+            RunFrame();
+        ASSERT_TRUE(review->continueButton->button->get_enabled()) << "the review's continue button shows";
+        Tap(0.0f, -200.0f);
+        for (int i = 0; i < 120 && GameState() == State::kGoalReview && !review->continueButton->button->get_enabled(); ++i)
+            RunFrame();
+    }
+    ASSERT_TRUE(RunUntilState(State::kRunOver, 120)) << "the review ends in the results";
+}
+
+void GameWholeRunPlayerTest::ExpectEverySystemTookPart()
+{
+    using FenraEngine::Animator;
+    EXPECT_GT(m_SprayPeak, 0) << "the board's spray emitted while riding";
+    EXPECT_GT(m_BurstPeak, 0) << "a collected pickup's burst";
+    for (const char* state : {"Riding", "Jump", "Grind", "Glide"})
+        EXPECT_TRUE(m_AnimatorStates.count(Animator::StringToHash(orrery::String::New(state))))
+            << "the rider's animator showed " << state;
+    EXPECT_GT(m_AnimatorClockSteps, 100) << "the animator's clock runs within its states";
+    EXPECT_EQ(m_ParametersSet, (std::set<std::string>{"Acceleration", "Airborne", "Gliding", "Grinding"}))
+        << "the rider's phases set the animator's parameters";
+
+    EXPECT_GT(m_LitFrames, 0);
+    EXPECT_EQ(m_LightMismatches, 0) << "the scene light and the fog take the lighting's blend";
+    // A weather's scheme blends over the biomes' (the fog most), so the fog need not near every new biome's.
+    int ramps = 0, fogRamps = 0;
+    for (const auto& [area, ramp] : m_Ramps)
+        for (const auto& [start, end] : ramp.done)
+        {
+            ++ramps;
+            fogRamps += end.fog < start.fog;
+            EXPECT_LT(end.light, start.light) << "the light moves to the scheme of " << area;
+        }
+    EXPECT_GE(ramps, 1) << "the run rode into another biome";
+    EXPECT_GE(fogRamps, 1) << "the fog moves to a new biome's scheme";
+    EXPECT_GT(m_WeatherFrames, 0) << "a weather came";
+
+    EXPECT_FALSE(m_PlayingSources.empty()) << "an engine audio source played";
+    EXPECT_GT(m_EngineMixPeak[State::kPlaying], 0.001f) << "the engine's loopback mix sounded in the run";
+
+    SoundMixer::SoundSystem& sounds = SoundMixer::SoundSystem::Get();
+    for (const char* event : {"Play_Menu", "Play_SideMenuEnter", "Play_Purchase", "Play_PagedMenuEnter", "Play_Run",
+                              "Land", "Play_Coin", "Play_GrindLoop", "Play_WingsuitDeploy", "Play_Crash",
+                              "Play_GoalReview", "Play_UI_Results"})
+        EXPECT_GT(sounds.PostedCount(event), 0) << "the sound kit's " << event << " was posted";
+}
+
+void GameWholeRunPlayerTest::PlayTheWholeRun()
+{
+    LogCapture log;
+    ASSERT_TRUE(StartToTheMenu());
+    // A returning player, past the guided first run, with the wingsuit's mode unlocked and coins to spend.
+    GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+    firstRun->SetUnlocked(1);
+    firstRun->queued = false;
+    GameModeList::get_Instance()->GetByKind(2)->SetUnlocked(1);
+    RunStats::GetData()->coins = 1000;
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(VisitTheMenuPages());
+
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
+    SeedTheRun(kRunSeed);
+    // The weathers' loops at full volume, as the scene loader's volume tween would set it (nothing tweens it yet).
+    LightingManager::get_Instance()->SetWeatherVolume(1.0f);
+    PlayerController* player = PlayerController::get_Instance();
+    ASSERT_TRUE(player->wingsuitUnlocked) << "the rider has the wingsuit bought in the store";
+    for (int i = 0; i < 600 && player->state != BoardState::Stopped && player->state != BoardState::Riding; ++i)
+        RunFrame();
+    for (int jump = 0; jump < 4 && GameState() == State::kPlaying; ++jump)
+        Play("1 key down space\n3 key up space", 90);
+    ASSERT_EQ(GameState(), State::kPlaying) << "short jumps land well";
+    ExpectRiderFramedOnTheTerrain();
+
+    // A jump held into a flip of half a second, landed upright.
+    RunRecord* run = RunStats::get_Instance()->run;
+    Play("1 key down space\n3 key up space\n8 key down space\n38 key up space", 150);
+    ASSERT_EQ(GameState(), State::kPlaying) << "the flip lands upright";
+    EXPECT_EQ(run->flips, 1);
+
+    ASSERT_NO_FATAL_FAILURE(GrindAlongTheFirstRailAhead());
+    ASSERT_NO_FATAL_FAILURE(FlyTheWingsuitOnceCharged());
+    EXPECT_GT(run->coins, 0) << "pickups collected";
+    EXPECT_GT(PickupPoints(), 0) << "and scored";
+
+    // The level's flips goal (three in a run) done, as further flips would do it: past the first flip, the content's
+    // slopes up to the rails turn a second half-second flip into a bad landing, and the flight's landing ends the run.
+    (*GoalManager::get_Instance()->GetCurrentLevel()->goals)[1]->complete = true;
+    ASSERT_NO_FATAL_FAILURE(CrashAndPressTheGameOverControls());
+    ASSERT_EQ(GameState(), State::kGoalReview) << "the flips' goal is reviewed";
+    ASSERT_NO_FATAL_FAILURE(ReviewTheGoalsDone());
+
+    const int32_t total = run->ComputeTotal();
+    const int32_t distance = run->distance;
+    m_Game.RunFrames(30);
+    EXPECT_EQ(TextOf("Result Line"), "Score " + Grouped(total));
+    EXPECT_EQ(TextOf("Run Distance"), Grouped(distance) + " M");
+    PlayerData* data = RunStats::GetData();
+    EXPECT_EQ(data->bestTotal, total);
+    EXPECT_EQ(data->bestDistance, distance);
+    EXPECT_EQ(data->stat63, run->stat63) << "the grinds in the lifetime figures";
+    EXPECT_EQ(data->stat65, run->stat65) << "the distance flown in the lifetime figures";
+
+    Tap(0.0f, 0.0f);
+    DeclineTheSignInQuestion();
+    ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
+    Settle();
+    Settle();
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "a second run";
+    EXPECT_EQ(m_States,
+              (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kSideMenu, State::kMenu, 4,
+                                    State::kMenu, State::kPagedMenu, State::kMenu, State::kPagedMenu, State::kMenu,
+                                    State::kPlaying, State::kCrashed, State::kGoalReview, State::kRunOver,
+                                    State::kMenu, State::kPlaying}));
+    ExpectTheSessionSounded();
+    ExpectEverySystemTookPart();
+
+    m_Game.Stop();
+    GameTestScene again;
+    ASSERT_TRUE(StartToTheMenu(again));
+    EXPECT_EQ(RunStats::GetData()->bestTotal, total) << "the restarted player reads the stored figures";
+    EXPECT_EQ(RunStats::GetData()->bestDistance, distance);
+    EXPECT_EQ(RunStats::GetData()->wingsuitUnlocked, 1) << "and the bought wingsuit";
+    again.Stop();
+
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException && entry.logType != kLogTypeAssert)
+            << entry.message;
+}
+
+TEST_F(GameWholeRunPlayerTest, FromTheTitleThroughTheMenuPagesAndARunOfEveryFeatureToTheGoalReviewResultsAndARestart)
+{
+    PlayTheWholeRun();
+}
+
+// The same run in an SDL window on an Xvfb display: the script's keys and touches arrive as the window system's
+// key and mouse-button events, pushed into SDL's queue before the frame they name, and the player pumps them.
+class GameWholeRunUnderXvfb : public GameWholeRunPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        GameWholeRunPlayerTest::SetUp();
+        if (!m_Xvfb.found)
+            GTEST_SKIP() << kXvfbMissing;
+        ASSERT_FALSE(m_Xvfb.display.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", m_Xvfb.display.c_str(), 1);
+        const char* arguments[] = {"player"};
+        ASSERT_TRUE(PlatformHost::StartHostWindowing(1, arguments));
+    }
+    void TearDown() override
+    {
+        GameWholeRunPlayerTest::TearDown();
+        PlatformHost::StopHostWindowing();
+        unsetenv("DISPLAY");
+    }
+
+    void Play(const std::string& lines, int frames) override
+    {
+        const InputScript script = ScriptFromTheNextFrame(lines);
+        size_t next = 0;
+        for (int i = 0; i < frames; ++i)
+        {
+            for (; next < script.Events().size() && script.Events()[next].frame <= m_Game.FrameCount() + 1; ++next)
+                Send(script.Events()[next]);
+            RunFrame();
+        }
+    }
+
+    // The script's event as the window system gives it: a key, or the left mouse button at the touch's point.
+    void Send(const InputScript::Event& scripted)
+    {
+        SDL_Window* window = nullptr;
+        for (uint32_t id = 1; id < 64 && window == nullptr; ++id)
+            window = SDL_GetWindowFromID(id);
+        ASSERT_NE(window, nullptr) << "the game opened its window";
+        SDL_Event event = {};
+        if (scripted.kind == InputScript::Event::kKey)
+        {
+            event.type = scripted.pressed ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.windowID = SDL_GetWindowID(window);
+            event.key.state = scripted.pressed ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = SdlKeyOf(scripted.keyCode);
+            ASSERT_NE(event.key.keysym.sym, SDLK_UNKNOWN) << "key " << scripted.keyCode;
+        }
+        else if (scripted.kind == InputScript::Event::kTouch)
+        {
+            ASSERT_TRUE(scripted.phase == PlatformHost::HostTouch::kBegan || scripted.phase == PlatformHost::HostTouch::kEnded);
+            const bool down = scripted.phase == PlatformHost::HostTouch::kBegan;
+            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.windowID = SDL_GetWindowID(window);
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = 1;
+            event.button.x = int(scripted.x);
+            event.button.y = int(scripted.y);
+        }
+        else
+            FAIL() << "the run sends no controller events";
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    // The SDL key of the engine's key code: the same for the ASCII keys, the arrows and the page keys apart.
+    static SDL_Keycode SdlKeyOf(int engineKey)
+    {
+        switch (engineKey)
+        {
+        case 273: return SDLK_UP;
+        case 274: return SDLK_DOWN;
+        case 275: return SDLK_RIGHT;
+        case 276: return SDLK_LEFT;
+        case 280: return SDLK_PAGEUP;
+        case 281: return SDLK_PAGEDOWN;
+        default: return engineKey > 0 && engineKey < 128 ? SDL_Keycode(engineKey) : SDLK_UNKNOWN;
+        }
+    }
+
+    ScopedXvfb m_Xvfb;
+};
+
+TEST_F(GameWholeRunUnderXvfb, TheWholeRunPlayedInAWindowByKeyAndMouseEvents)
+{
+    PlayTheWholeRun();
 }
 }
 }

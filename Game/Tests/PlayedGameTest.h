@@ -74,8 +74,9 @@ protected:
         EXPECT_TRUE(ParseFromNextFrame(lines, script, error)) << error;
         return script;
     }
-    // Plays the script's lines, frames counted from the next one.
-    void Play(const std::string& lines, int frames)
+    // Plays the script's lines, frames counted from the next one (a windowed test sends them as the window
+    // system's events).
+    virtual void Play(const std::string& lines, int frames)
     {
         InputScript script = ScriptFromTheNextFrame(lines);
         for (int i = 0; i < frames; ++i)

@@ -42,6 +42,7 @@ void SoundSystem::Shutdown()
     m_States.clear();
     m_Switches.clear();
     m_Objects.clear();
+    m_PostedCounts.clear();
     m_LastPlayingId = 0;
     m_LastBankId = 0;
 }
@@ -101,6 +102,12 @@ int SoundSystem::BankReferences(const std::string& name) const
     return 0;
 }
 
+int SoundSystem::PostedCount(const std::string& eventName) const
+{
+    const auto found = m_PostedCounts.find(eventName);
+    return found != m_PostedCounts.end() ? found->second : 0;
+}
+
 uint32_t SoundSystem::PostEvent(const std::string& eventName, SoundObjectId object, std::string& warning)
 {
     const SoundEvent* event = nullptr;
@@ -116,6 +123,7 @@ uint32_t SoundSystem::PostEvent(const std::string& eventName, SoundObjectId obje
         return 0;
     }
     RegisterObject(object);
+    ++m_PostedCounts[eventName];
     const uint32_t playingId = ++m_LastPlayingId == 0 ? ++m_LastPlayingId : m_LastPlayingId;
     for (const EventAction& action : event->actions)
     {

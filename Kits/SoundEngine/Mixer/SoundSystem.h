@@ -53,6 +53,8 @@ public:
 
     // The playing id (above 0), or 0 with `warning` set when no loaded bank has the event.
     uint32_t PostEvent(const std::string& eventName, SoundObjectId object, std::string& warning);
+    // How often the event was posted (and found in a bank) since the start.
+    int PostedCount(const std::string& eventName) const;
     // Object 0: the global value.
     void SetParameter(const std::string& name, float value, SoundObjectId object);
     void SetSwitch(const std::string& group, const std::string& value, SoundObjectId object);
@@ -95,6 +97,7 @@ private:
     std::unordered_map<std::string, std::string> m_States;
     std::unordered_map<SoundObjectId, std::unordered_map<std::string, std::string>> m_Switches;
     std::unordered_set<SoundObjectId> m_Objects;
+    std::unordered_map<std::string, int> m_PostedCounts;
     uint32_t m_LastPlayingId = 0;
     uint32_t m_LastBankId = 0;
 };
