@@ -65,6 +65,8 @@ bool IsModeRunning()
 
 // Title skips only for players who rode further than this in all.
 constexpr int32_t kTitleSkipDistance = 10;
+// Seconds over which a shown scene's weathers come in to full volume.
+constexpr float kWeatherVolumeFadeIn = 2.0f;
 
 void SetAudioMuted(bool muted)
 {
@@ -406,7 +408,11 @@ void GameController::StartOnce()
         PostGameSound(kEventStart, get_gameObject());
     }
     if (LightingManager* lighting = LightingManager::get_Instance(); Exists(lighting))
+    {
         lighting->SetFade(0.0f);
+        // The scene is loaded and shown: its weathers come in to full volume.
+        TweenWeatherVolume(lighting, 1.0f, kWeatherVolumeFadeIn);
+    }
     if (sceneReloaded)
         return;
     SetState(kTitle, -1.0f);
@@ -519,6 +525,16 @@ void GameController::FadeLighting(float to, float duration)
         return;
     FenraTween::Tweens::Value(lighting->get_gameObject(), MethodDelegate<FenraAction<float>>(lighting, "SetFade", 1),
                               lighting->fade, to, duration)
+        ->SetIgnoreTimeScale(true);
+    TweenWeatherVolume(lighting, to, duration);
+}
+
+// The weathers' sounds fade with the lighting: out before a scene is loaded again, in once it shows.
+void GameController::TweenWeatherVolume(LightingManager* lighting, float to, float duration)
+{
+    FenraTween::Tweens::Value(lighting->get_gameObject(),
+                              MethodDelegate<FenraAction<float>>(lighting, "SetWeatherVolume", 1), lighting->weatherVolume,
+                              to, duration)
         ->SetIgnoreTimeScale(true);
 }
 

@@ -13,6 +13,7 @@
 
 namespace Game
 {
+class LightingManager;
 class TimeScaleRequest;
 class ScreenTransition;
 class StatePage;
@@ -120,6 +121,7 @@ private:
     void RunStateStep(float pageDuration);
     void EnterPlaying();
     void FadeLighting(float to, float duration);
+    static void TweenWeatherVolume(LightingManager* lighting, float to, float duration);
     void HideCurrentPage();
     void RemoveInputBlocker();
     FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler();

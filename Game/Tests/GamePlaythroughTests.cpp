@@ -108,7 +108,7 @@ protected:
     }
 
     // How often the scenery's emitters started their loop and stopped it again; whether a weather's fade took a
-    // blend (its intensity stays 0 until something sets the lighting's weather volume).
+    // blend.
     void WatchTheAmbience()
     {
         for (AmbientSoundEmitter* emitter : *FenraEngine::Object::FindObjectsOfType<AmbientSoundEmitter>())
@@ -817,8 +817,6 @@ void GameWholeRunPlayerTest::PlayTheWholeRun()
     Tap(0.0f, -150.0f);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
     SeedTheRun(kRunSeed);
-    // The weathers' loops at full volume, as the scene loader's volume tween would set it (nothing tweens it yet).
-    LightingManager::get_Instance()->SetWeatherVolume(1.0f);
     PlayerController* player = PlayerController::get_Instance();
     ASSERT_TRUE(player->wingsuitUnlocked) << "the rider has the wingsuit bought in the store";
     for (int i = 0; i < 600 && player->state != BoardState::Stopped && player->state != BoardState::Riding; ++i)
