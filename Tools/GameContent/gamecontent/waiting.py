@@ -3,8 +3,6 @@ with it (the placement check lists them apart from the classes that no scene is 
 
 WAITING = {
     # The run's terrain features and the world's hand-placed pieces.
-    "DistanceRampedCount": "waits for the item spawner to read it: the spawner's counters (spacing, run length, "
-                           "interval) are each entry's own, and no step of the spawner names the count it ramps",
     "ItemMeshSwitcher": "waits for a rail item drawn by a mesh with variants: the rail coins and lamps and the "
                         "birds that perch on rails are sprites",
     "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
