@@ -3,8 +3,10 @@ with it (the placement check lists them apart from the classes that no scene is 
 
 WAITING = {
     # The run's terrain features and the world's hand-placed pieces.
-    "ItemMeshSwitcher": "waits for a rail item drawn by a mesh with variants: the rail coins and lamps and the "
-                        "birds that perch on rails are sprites",
+    "ItemMeshSwitcher": "waits for a rail item drawn by a mesh with variants that attaches itself to a rail (the "
+                        "rail's AddItem resets the switcher; the items spawned along a rail are never reset): the "
+                        "birds that perch on rails are the finch, whose mesh its palette recolours into a copy that "
+                        "a reset would undo, and the perching creatures are sprites",
     "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
                          "mesh that the airborne rider rides",
     "ValueTrigger": "waits for a menu object whose two messages it answers (no object of the game sends "
