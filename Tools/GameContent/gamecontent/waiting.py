@@ -9,11 +9,11 @@ WAITING = {
                         "a reset would undo, and the perching creatures are sprites",
     "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
                          "mesh that the airborne rider rides",
-    "ValueTrigger": "waits for a menu object whose two messages it answers (no object of the game sends "
-                    "OnValueFirst or OnValueSecond yet)",
     # The world's decorations, time tints, silhouettes and screen effects.
-    "SlowMotionBackdrop": "waits for a popup that shows and hides it through its kit actions: a popup's open and "
-                          "close actions call methods without arguments, and SetShown takes the shown flag",
+    "SlowMotionBackdrop": "waits for a popup whose moment it slows, shown and hidden through its kit actions (a "
+                          "popup's open and close actions call methods without arguments, and SetShown takes the "
+                          "shown flag): the game's timed popups are the guided first run's hints, whose rides, "
+                          "landings and combo display its played suites time in game time",
     "SpriteFollower": "waits for the rider's rig of mesh sprites that its followers turn (the rider is drawn from "
                       "sprite parts that its animator poses)",
     "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it "

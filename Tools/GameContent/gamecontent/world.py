@@ -120,7 +120,7 @@ PICKUPS = [("Coin", "item-coin", 0, "Play_Coin", COINS_COLLECTED_STAT, 0),
 PICKUP_GROUPS = [("Coins", "Coin", rng(True, 14, 10), rng(False, 6, 0), rng(False, 1, 0), 1),
                  ("Gems", "Gem", rng(True, 20, 20), rng(False, 1, 0), rng(False, 0, 0), 0.5),
                  ("Boosts", "Boost", rng(True, 30, 20), rng(False, 1, 0), rng(False, 0, 0), 1)]
-COIN_RUN_RAMP = {"startRange": rng(True, 6, 0), "endRange": rng(True, 9, 3), "rampDistance": 4000}
+COIN_RUN_RAMP = {"startRange": rng(True, 6, 0), "endRange": rng(True, 8, 0), "rampDistance": 9000}
 PLAYING_STATE = 5
 # How the gem's and the boost's pictures move while they wait (a coin's turns with the effect table's spin): the gem
 # turns edge-on and back about its upright axis, the boost bobs up and down.
@@ -166,8 +166,8 @@ def add_pickups(scene, sprite, exclude, score):
             "spacing": spacing, "runLength": run, "interval": interval, "runIgnoresChance": 1,
             "rampRunLengthWithDistance": int(name == "Coins"),
             "maxSlope": 40, "clearance": 1, "minDistance": 20, "chanceByBiomeWeight": linear_curve(chance, chance)}]})
-    # Coin runs grow longer over a run: six coins more after the first at the start, then from 4,000 units on
-    # nine to eleven.
+    # Coin runs grow longer far into a run: six coins more after the first at the start, seven from 4,500 units on
+    # and eight from 9,000 (a range of one value, which draws no random number).
     scene.game_object("Coin Run Ramp", [("Script:DistanceRampedCount", COIN_RUN_RAMP)])
     coin = ref(prefabs["Coin"]["components"][0])
     # A rising arc and a row along the ground.
