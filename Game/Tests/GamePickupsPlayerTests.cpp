@@ -17,10 +17,13 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/UI/SmallComponents.h"
 #include "Game/Util/Easing.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/ItemObject.h"
+#include "Game/World/Item.h"
 #include "Game/World/ItemPattern.h"
+#include "Game/World/ItemSpawner.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
@@ -238,6 +241,34 @@ TEST_F(GamePickupsPlayerTest, AFirstRunCollectsTheCoinsAlongTheGroundAndInItsPat
 
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_EQ(entry.message.find("was not posted"), std::string::npos) << entry.message;
+}
+
+// The coins' item entry takes its run length from the level's distance-ramped count: the start range where the
+// run begins, the end range from the ramp's distance on.
+TEST_F(GamePickupsPlayerTest, TheCoinRunsLengthenWithTheDistanceRidden)
+{
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(RunUntilState(State::kMenu, 900));
+    DistanceRampedCount* ramp = DistanceRampedCount::get_Instance();
+    ASSERT_TRUE(Object::op_Implicit(ramp));
+    ItemEntry* coins = nullptr;
+    for (Item* item : *ItemSpawner::get_Instance()->items)
+        if (item->get_name()->ToUtf8() == "Coins")
+            coins = (*item->entries)[0];
+    ASSERT_NE(coins, nullptr);
+    ASSERT_TRUE(coins->rampRunLengthWithDistance);
+    FenraEngine::Transform* player = PlayerController::get_Instance()->get_transform();
+    for (const float x : {0.0f, ramp->rampDistance})
+    {
+        SCOPED_TRACE(x);
+        player->set_position(Vector3(x, 0.0f, 0.0f));
+        const RandomizedInt& expected = x > 0.0f ? ramp->endRange : ramp->startRange;
+        const RandomizedInt length = coins->GetRunLength();
+        EXPECT_EQ(length.value, expected.value);
+        EXPECT_EQ(length.length, expected.length);
+    }
+    EXPECT_LT(ramp->startRange.value, ramp->endRange.value) << "longer runs later";
 }
 }
 }

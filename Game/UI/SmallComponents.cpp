@@ -74,7 +74,8 @@ RandomizedInt DistanceRampedCount::GetRange()
 {
     PlayerController* player = PlayerController::get_Instance();
     const float x = orrery::NullCheck(player)->get_transform()->get_position().x;
-    const float t = Mathf::Clamp01(x / rampDistance);
+    // A ramp of no length is at its end as soon as the run starts.
+    const float t = rampDistance > 0.0f ? Mathf::Clamp01(x / rampDistance) : (x > 0.0f ? 1.0f : 0.0f);
     return RandomizedInt(true, int32_t(Mathf::Lerp(float(startRange.value), float(endRange.value), t)),
                          int32_t(Mathf::Lerp(float(startRange.length), float(endRange.length), t)));
 }

@@ -27,8 +27,8 @@ inline constexpr orrery::MethodDefinition kPressAnywhereMethods[] = {ORRERY_METH
                                                                      ORRERY_METHOD(PressAnywhereTrigger, Update)};
 inline constexpr orrery::FieldDefinition kValueTriggerFields[] = {ORRERY_FIELD(ValueTrigger, kind),
                                                                   ORRERY_FIELD(ValueTrigger, actions)};
-inline constexpr orrery::MethodDefinition kValueTriggerMethods[] = {ORRERY_METHOD(ValueTrigger, OnValueFirst),
-                                                                    ORRERY_METHOD(ValueTrigger, OnValueSecond)};
+inline constexpr orrery::MethodDefinition kValueTriggerMethods[] = {ORRERY_METHOD(ValueTrigger, OnEnable),
+                                                                    ORRERY_METHOD(ValueTrigger, OnDisable)};
 inline constexpr orrery::FieldDefinition kHoldFields[] = {
     ORRERY_FIELD(HoldButton, holdDelay), ORRERY_FIELD(HoldButton, onTap), ORRERY_FIELD(HoldButton, onHold),
     ORRERY_FIELD(HoldButton, timer, kFieldPrivate), ORRERY_FIELD(HoldButton, isPressed, kFieldPrivate)};
@@ -76,7 +76,7 @@ inline constexpr orrery::FieldDefinition kBackdropFields[] = {
     ORRERY_FIELD(SlowMotionBackdrop, cover), ORRERY_FIELD(SlowMotionBackdrop, motion, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kBackdropMethods[] = {
     ORRERY_CONSTRUCTOR(SlowMotionBackdrop, Construct), ORRERY_METHOD(SlowMotionBackdrop, Start),
-    ORRERY_METHOD(SlowMotionBackdrop, SetShown), ORRERY_METHOD(SlowMotionBackdrop, UncoverRoutine)};
+    ORRERY_METHOD(SlowMotionBackdrop, SetShown), ORRERY_METHOD(SlowMotionBackdrop, ClearCoverRoutine)};
 inline constexpr orrery::FieldDefinition kAutoScrollFields[] = {
     ORRERY_FIELD(SectionAutoScroll, curve), ORRERY_FIELD(SectionAutoScroll, duration),
     ORRERY_FIELD(SectionAutoScroll, scrollView, kFieldPrivate), ORRERY_FIELD(SectionAutoScroll, startTime, kFieldPrivate),

@@ -111,13 +111,13 @@ void PressAnywhereTrigger::Update()
         RunCallbacks(actions);
 }
 
-void ValueTrigger::OnValueFirst()
+void ValueTrigger::OnEnable()
 {
     if (kind == 0)
         RunCallbacks(actions);
 }
 
-void ValueTrigger::OnValueSecond()
+void ValueTrigger::OnDisable()
 {
     if (kind == 1)
         RunCallbacks(actions);
@@ -316,7 +316,7 @@ void SlowMotionBackdrop::Construct()
 
 void SlowMotionBackdrop::Start()
 {
-    FadeTo(cover, 0.5f, 0.01f);
+    FadeTo(cover, 0.5f, kClearAlpha);
 }
 
 void SlowMotionBackdrop::SetShown(bool show)
@@ -326,22 +326,22 @@ void SlowMotionBackdrop::SetShown(bool show)
             motion = controller->GetRequest(this);
     if (show)
     {
-        FadeTo(cover, 0.5f, 0.01f);
+        FadeTo(cover, 0.5f, 1.0f);
         if (motion != nullptr)
             motion->Start(1.0f, slowScale, speed);
         return;
     }
-    StartCoroutine(UncoverRoutine());
+    StartCoroutine(ClearCoverRoutine());
     if (motion != nullptr)
         motion->Start(slowScale, 1.0f, speed);
 }
 
-orrery::Enumerator SlowMotionBackdrop::UncoverRoutine()
+orrery::Enumerator SlowMotionBackdrop::ClearCoverRoutine()
 {
     auto* wait = orrery::New<FenraEngine::WaitForSeconds>();
     wait->Construct(0.2f);
     co_yield wait;
-    FadeTo(cover, 1.0f, 1.0f);
+    FadeTo(cover, 1.0f, kClearAlpha);
 }
 
 void SectionAutoScroll::Construct()

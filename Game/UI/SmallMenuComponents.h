@@ -69,8 +69,9 @@ public:
     int32_t kind;
     FenraUI::EventCallbackList* actions;
 
-    void OnValueFirst();
-    void OnValueSecond();
+    // The engine's two messages: kind 0 answers its object becoming enabled, kind 1 its becoming disabled.
+    void OnEnable();
+    void OnDisable();
 };
 
 class HoldButton : public FenraEngine::ScriptBehaviour
@@ -196,9 +197,13 @@ class EffectTimerRecord : public orrery::Object
 {
 };
 
+// Slows the game through its own time-scale slot while shown, with its cover faded in over the scene; hidden (and
+// at start) the cover is all but clear.
 class SlowMotionBackdrop : public FenraEngine::ScriptBehaviour
 {
 public:
+    static constexpr float kClearAlpha = 0.01f;
+
     float slowScale;
     float speed;
     FenraEngine::GameObject* cover;
@@ -207,7 +212,7 @@ public:
     void Construct();
     void Start();
     void SetShown(bool show);
-    orrery::Enumerator UncoverRoutine();
+    orrery::Enumerator ClearCoverRoutine();
 };
 
 class SectionAutoScroll : public FenraEngine::ScriptBehaviour

@@ -572,6 +572,11 @@ void GrindRail::HideLine()
 
 void GrindRail::AddItem(RailItem* item, bool align)
 {
+    if (!FenraEngine::Object::op_Implicit(item))
+    {
+        FenraEngine::Debug::LogError(Text(grind_texts::kMissingRailItem));
+        return;
+    }
     item->align = align;
     item->SetLine(lineRenderer, lineCache);
     if (FenraEngine::Object::op_Implicit(item->meshSwitcher))

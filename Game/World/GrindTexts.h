@@ -11,6 +11,7 @@ inline constexpr const char* kRailSoundLog = "Grind rail sound: ";
 inline constexpr const char* kMissingOriginItem = "A missing origin item is not placed: item ";
 inline constexpr const char* kOfRailAnchor = " of rail anchor ";
 inline constexpr const char* kItemOffTheLine = "A rail item lies beyond its line's points and is switched off.";
+inline constexpr const char* kMissingRailItem = "No rail item to put on the rail";
 inline constexpr const char* kInvalidItemGroup = "An item group without prefabs or spacing spawns nothing on rail ";
 inline constexpr const char* kBreakRoutine = "BreakRoutine";
 // The message a spawned rail item gets before it is hung on a rail.

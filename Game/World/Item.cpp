@@ -3,6 +3,7 @@
 #include "Game/Flow/Goal.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/UI/DistanceSpacingScaler.h"
+#include "Game/UI/SmallComponents.h"
 #include "Game/Util/GameTexts.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Random.h"
@@ -111,6 +112,14 @@ RandomizedInt ItemEntry::GetSpacing()
         if (DistanceSpacingScaler* scaler = DistanceSpacingScaler::get_Instance(); FenraEngine::Object::op_Implicit(scaler))
             return scaler->GetSpacingAt();
     return spacing;
+}
+
+RandomizedInt ItemEntry::GetRunLength()
+{
+    if (rampRunLengthWithDistance)
+        if (DistanceRampedCount* ramp = DistanceRampedCount::get_Instance(); FenraEngine::Object::op_Implicit(ramp))
+            return ramp->GetRange();
+    return runLength;
 }
 
 bool ItemEntry::RollChance(float x)

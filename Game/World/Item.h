@@ -56,6 +56,7 @@ public:
     bool sequential;
     bool avoidRepeat;
     bool scaleSpacingWithDistance;
+    bool rampRunLengthWithDistance;
     RandomizedInt spacing;
     RandomizedInt runLength;
     RandomizedInt interval;
@@ -82,6 +83,8 @@ public:
     ItemOption* ChooseOption();
     // spacing, or the distance scaler's range when asked for and present.
     RandomizedInt GetSpacing();
+    // runLength, or the distance-ramped count's range when asked for and present.
+    RandomizedInt GetRunLength();
     // The biome chance roll at x.
     bool RollChance(float x);
 

@@ -56,7 +56,8 @@ inline constexpr orrery::MethodDefinition kOptionMethods[] = {
 inline constexpr orrery::FieldDefinition kEntryFields[] = {
     ORRERY_FIELD(ItemEntry, name),                 ORRERY_FIELD(ItemEntry, options),
     ORRERY_FIELD(ItemEntry, sequential),           ORRERY_FIELD(ItemEntry, avoidRepeat),
-    ORRERY_FIELD(ItemEntry, scaleSpacingWithDistance), ORRERY_FIELD(ItemEntry, spacing),
+    ORRERY_FIELD(ItemEntry, scaleSpacingWithDistance), ORRERY_FIELD(ItemEntry, rampRunLengthWithDistance),
+    ORRERY_FIELD(ItemEntry, spacing),
     ORRERY_FIELD(ItemEntry, runLength),            ORRERY_FIELD(ItemEntry, interval),
     ORRERY_FIELD(ItemEntry, breakRunWhenBlocked),  ORRERY_FIELD(ItemEntry, runIgnoresChance),
     ORRERY_FIELD(ItemEntry, gapCountsWhenBlocked), ORRERY_FIELD(ItemEntry, maxSlope),
@@ -68,7 +69,8 @@ inline constexpr orrery::FieldDefinition kEntryFields[] = {
     ORRERY_FIELD(ItemEntry, intervalRemaining),    ORRERY_FIELD(ItemEntry, lastIndex)};
 inline constexpr orrery::MethodDefinition kEntryMethods[] = {
     ORRERY_CONSTRUCTOR(ItemEntry, Construct), ORRERY_METHOD(ItemEntry, ChooseOption),
-    ORRERY_METHOD(ItemEntry, GetSpacing), ORRERY_METHOD(ItemEntry, RollChance)};
+    ORRERY_METHOD(ItemEntry, GetSpacing), ORRERY_METHOD(ItemEntry, GetRunLength),
+    ORRERY_METHOD(ItemEntry, RollChance)};
 inline constexpr orrery::FieldDefinition kItemFields[] = {ORRERY_FIELD(Item, excludeType), ORRERY_FIELD(Item, entries)};
 inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_CONSTRUCTOR(Item, Construct)};
 

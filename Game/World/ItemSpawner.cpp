@@ -253,7 +253,7 @@ void ItemSpawner::PickItem(orrery::ArrayOf<Item*>* groups, Vector3 point)
                     entry->gapRemaining = entry->GetSpacing().Sample();
                     entry->intervalRemaining = entry->interval.Sample();
                     if (entry->runRemaining < 1)
-                        entry->runRemaining = entry->runLength.Sample();
+                        entry->runRemaining = entry->GetRunLength().Sample();
                     else
                         --entry->runRemaining;
                     continue;

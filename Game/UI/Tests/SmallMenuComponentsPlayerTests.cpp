@@ -182,7 +182,7 @@ TEST_F(SmallMenuPlayerTest, AHoldButtonTapsOnAShortPressAndHoldsEveryFrameAfterI
     EXPECT_EQ(Count("Tap"), 1) << "no tap after a hold";
 }
 
-TEST_F(SmallMenuPlayerTest, TheKitsMessagesRunTheArrowKeyAndValueActions)
+TEST_F(SmallMenuPlayerTest, TheArrowKeysAndTheEnableMessagesRunTheirActions)
 {
     FenraUI::EventCamera::SetSelection(Named("Arrows"));
     InputScript keys = At({{1, "key down up"}, {2, "key up up"}, {3, "key down left"}, {4, "key up left"},
@@ -198,11 +198,14 @@ TEST_F(SmallMenuPlayerTest, TheKitsMessagesRunTheArrowKeyAndValueActions)
     EXPECT_EQ(Count("Down"), 1);
     EXPECT_EQ(Count("Right"), 1);
 
-    Named("Values")->SendMessage(orrery::String::New("OnValueFirst"));
-    EXPECT_EQ(Count("First"), 1) << "only the kind 0 trigger answers the first message";
+    GameObject* values = Named("Values");
+    const int32_t enabled = Count("First");
     EXPECT_EQ(Count("Second"), 0);
-    Named("Values")->SendMessage(orrery::String::New("OnValueSecond"));
-    EXPECT_EQ(Count("First"), 1);
+    values->SetActive(false);
+    EXPECT_EQ(Count("First"), enabled);
+    EXPECT_EQ(Count("Second"), 1) << "only the kind 1 trigger answers the disabling";
+    values->SetActive(true);
+    EXPECT_EQ(Count("First"), enabled + 1) << "only the kind 0 trigger answers the enabling";
     EXPECT_EQ(Count("Second"), 1);
 }
 
@@ -289,18 +292,29 @@ TEST_F(SmallMenuPlayerTest, ATimedEffectsIndicatorFadesInWhileTheEffectRunsAndSh
     EXPECT_FALSE(timer->shown);
 }
 
-TEST_F(SmallMenuPlayerTest, TheSlowMotionBackdropSlowsThroughItsOwnTimeScaleSlot)
+// Shown, the backdrop slows the game and fades its cover in; hidden, it speeds the game up again and, a moment
+// later, clears the cover (at start it is clear too).
+TEST_F(SmallMenuPlayerTest, TheSlowMotionBackdropSlowsThroughItsOwnTimeScaleSlotBehindItsCover)
 {
     Game::SlowMotionBackdrop* backdrop = ComponentOf<Game::SlowMotionBackdrop>("Backdrop");
+    FenraUI::Widget* cover = ComponentOf<FenraUI::Widget>("Cover");
+    m_Game->RunFrames(60);
+    EXPECT_NEAR(cover->get_alpha(), Game::SlowMotionBackdrop::kClearAlpha, 1e-4f);
     backdrop->SetShown(true);
     Game::TimeScaleRequest* slot = backdrop->motion;
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(slot, Game::TimeScaleController::get_Instance()->GetRequest(backdrop)) << "taken once";
     EXPECT_FLOAT_EQ(slot->target, 0.05f);
     EXPECT_FLOAT_EQ(slot->speed, 3.0f);
+    m_Game->RunFrames(60);
+    EXPECT_FLOAT_EQ(cover->get_alpha(), 1.0f) << "the cover is over the slowed scene";
     backdrop->SetShown(false);
     EXPECT_EQ(backdrop->motion, slot);
     EXPECT_FLOAT_EQ(slot->target, 1.0f);
+    m_Game->RunFrames(6);
+    EXPECT_FLOAT_EQ(cover->get_alpha(), 1.0f) << "the cover waits before it clears";
+    m_Game->RunFrames(240);
+    EXPECT_NEAR(cover->get_alpha(), Game::SlowMotionBackdrop::kClearAlpha, 1e-4f);
 }
 
 TEST_F(SmallMenuPlayerTest, AFittedWidgetIsTheLabelsPrintedSizePlusItsPaddingAndLinksOpenTheirAddresses)

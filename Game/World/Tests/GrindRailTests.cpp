@@ -316,6 +316,12 @@ TEST_F(GrindRailPlayerTest, SwitchingAnAnchorOffDropsItsRidersAndItsSurfaceCount
     Enable("B");
     EXPECT_TRUE(rail->active) << "reconnected";
     EXPECT_EQ(Game::AnalyticsEvents::GetDesignCount(2, 0), shown + 1) << "a rail surface with a previous rail shown again";
+
+    // A creature without a rail item that lands on the rail (none to attach) is refused with an error.
+    LogCapture log("No rail item");
+    Anchor("B")->AddItem(nullptr, false);
+    EXPECT_EQ(rail->items->get_Count(), 0);
+    EXPECT_TRUE(log.HasMessage("No rail item to put on the rail"));
 }
 
 TEST_F(GrindRailPlayerTest, AChangedRailIdIsRestoredWhenTheAnchorIsSwitchedOff)

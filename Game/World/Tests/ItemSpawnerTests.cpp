@@ -2,7 +2,7 @@
 // camera and loses them behind it with rocks keeping coins away; the per-point
 // rules (slope, steep stretches, counters, distance, zen mode), exclusion
 // zones, minimum groups, the release limit, gap furniture, the background
-// sink and the exclusion bits.
+// sink, the exclusion bits and a run length ramped by the distance ridden.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,10 +39,12 @@ using Game::ItemSpawnRequest;
 class ItemSpawnerPlayerTest : public testing::Test
 {
 protected:
-    void Play(const std::string& spawnerFields = "")
+    void Play(const std::string& spawnerFields = "", const std::string& rampFields = "")
     {
         SceneDocument scene;
         AddItemWorld(scene, spawnerFields);
+        if (!rampFields.empty())
+            scene.AddGameObject("Ramp", {SceneDocument::Script("DistanceRampedCount", rampFields)});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
@@ -88,6 +90,21 @@ protected:
     {
         entry->gapRemaining = entry->runRemaining = entry->intervalRemaining = 0;
         entry->spacing = entry->runLength = entry->interval = Game::RandomizedInt(false, 0, 0);
+    }
+
+    // The points among 1..12 (at x 100 + i) where PickItem places the coins' entry.
+    std::vector<int> PlacedPoints()
+    {
+        std::vector<int> placed;
+        for (int i = 1; i <= 12; ++i)
+        {
+            const int before = m_Spawner->queue->get_Count();
+            m_Spawner->lastPoint = FenraEngine::Vector2(100.0f + i, 0.0f);
+            m_Spawner->PickItem(GroupOf(m_Coins), Vector3(100.0f + i, 0.0f, 0.0f));
+            if (m_Spawner->queue->get_Count() > before)
+                placed.push_back(i);
+        }
+        return placed;
     }
 
     void ClearQueue()
@@ -220,16 +237,34 @@ TEST_F(ItemSpawnerPlayerTest, SpacingRunsAndIntervalsPickThePointsOfAnEntry)
         entry->runLength = Game::RandomizedInt(false, c.runLength, 0);
         entry->interval = Game::RandomizedInt(false, c.interval, 0);
         entry->gapRemaining = c.spacing;
+        EXPECT_EQ(PlacedPoints(), c.placed) << c.spacing << " " << c.runLength << " " << c.interval;
+    }
+}
+
+TEST_F(ItemSpawnerPlayerTest, AnEntryAskingForTheRampedCountTakesItsRunLengthFromThePlayersDistance)
+{
+    Play("", R"("startRange": {"randomize": 0, "value": 1, "length": 0}, )"
+             R"("endRange": {"randomize": 0, "value": 3, "length": 0}, "rampDistance": 100)");
+    ItemEntry* entry = Entry(m_Coins);
+    m_Coin->excludeType = nullptr;
+    struct Case
+    {
+        bool ramped;
+        float playerX;
         std::vector<int> placed;
-        for (int i = 1; i <= 12; ++i)
-        {
-            const int before = m_Spawner->queue->get_Count();
-            m_Spawner->lastPoint = FenraEngine::Vector2(100.0f + i, 0.0f);
-            m_Spawner->PickItem(GroupOf(m_Coins), Vector3(100.0f + i, 0.0f, 0.0f));
-            if (m_Spawner->queue->get_Count() > before)
-                placed.push_back(i);
-        }
-        EXPECT_EQ(placed, c.placed) << c.spacing << " " << c.runLength << " " << c.interval;
+    };
+    // Spacing 2; the entry's own run length is 0, the ramp's 1 at the start and 3 from x 100 on.
+    for (const Case& c : {Case{false, 200.0f, {3, 6, 9, 12}}, Case{true, 0.0f, {3, 4, 7, 8, 11, 12}},
+                          Case{true, 200.0f, {3, 4, 5, 6, 9, 10, 11, 12}}})
+    {
+        SCOPED_TRACE(c.playerX);
+        ClearQueue();
+        ResetEntry(entry);
+        entry->rampRunLengthWithDistance = c.ramped;
+        entry->spacing = Game::RandomizedInt(false, 2, 0);
+        entry->gapRemaining = 2;
+        Game::PlayerController::get_Instance()->get_transform()->set_position(Vector3(c.playerX, 0.0f, 0.0f));
+        EXPECT_EQ(PlacedPoints(), c.placed);
     }
 }
 

@@ -45,6 +45,8 @@ NOT_PLACED = {
                   "held, and every menu button acts on its tap",
     "HoldRevealPanel": "a debug panel revealed by a long hold",
     "PressAnywhereTrigger": "the title's press is taken by the title menu",
+    "ValueTrigger": "a designer's component of the small menu pieces (actions run as its object is enabled or "
+                    "disabled); its Part names no object of the game that carries it",
     "TextProvider": "a base class of the provided texts",
     "SegmentedSelector": "a choice among more than two values: the game's int settings are all on or off (haptics, "
                          "cloud saves, the frame rate), which the options' switches show",

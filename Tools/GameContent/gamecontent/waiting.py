@@ -3,17 +3,17 @@ with it (the placement check lists them apart from the classes that no scene is 
 
 WAITING = {
     # The run's terrain features and the world's hand-placed pieces.
-    "DistanceRampedCount": "waits for the item spawner to read it: the spawner's counters (spacing, run length, "
-                           "interval) are each entry's own, and no step of the spawner names the count it ramps",
-    "ItemMeshSwitcher": "waits for a rail item drawn by a mesh with variants: the rail coins and lamps and the "
-                        "birds that perch on rails are sprites",
+    "ItemMeshSwitcher": "waits for a rail item drawn by a mesh with variants that attaches itself to a rail (the "
+                        "rail's AddItem resets the switcher; the items spawned along a rail are never reset): the "
+                        "birds that perch on rails are the finch, whose mesh its palette recolours into a copy that "
+                        "a reset would undo, and the perching creatures are sprites",
     "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
                          "mesh that the airborne rider rides",
-    "ValueTrigger": "waits for a menu object whose two messages it answers (no object of the game sends "
-                    "OnValueFirst or OnValueSecond yet)",
     # The world's decorations, time tints, silhouettes and screen effects.
-    "SlowMotionBackdrop": "waits for a popup that shows and hides it through its kit actions: a popup's open and "
-                          "close actions call methods without arguments, and SetShown takes the shown flag",
+    "SlowMotionBackdrop": "waits for a popup whose moment it slows, shown and hidden through its kit actions (a "
+                          "popup's open and close actions call methods without arguments, and SetShown takes the "
+                          "shown flag): the game's timed popups are the guided first run's hints, whose rides, "
+                          "landings and combo display its played suites time in game time",
     "SpriteFollower": "waits for the rider's rig of mesh sprites that its followers turn (the rider is drawn from "
                       "sprite parts that its animator poses)",
     "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it "

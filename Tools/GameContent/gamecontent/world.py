@@ -116,10 +116,11 @@ PICKUPS = [("Coin", "item-coin", 0, "Play_Coin", COINS_COLLECTED_STAT, 0),
            ("Gem", "item-gem", 1, "Play_Gem", GEMS_COLLECTED_STAT, 0),
            ("Boost", "item-boost", 2, "Play_Boost", BOOSTS_COLLECTED_STAT, 2)]
 # The item groups placing them: (group, prefab, points between runs, run length, points between two in a run,
-# chance at a point).
+# chance at a point). The coins' run length is the distance-ramped count's (COIN_RUN_RAMP).
 PICKUP_GROUPS = [("Coins", "Coin", rng(True, 14, 10), rng(False, 6, 0), rng(False, 1, 0), 1),
                  ("Gems", "Gem", rng(True, 20, 20), rng(False, 1, 0), rng(False, 0, 0), 0.5),
                  ("Boosts", "Boost", rng(True, 30, 20), rng(False, 1, 0), rng(False, 0, 0), 1)]
+COIN_RUN_RAMP = {"startRange": rng(True, 6, 0), "endRange": rng(True, 8, 0), "rampDistance": 9000}
 PLAYING_STATE = 5
 # How the gem's and the boost's pictures move while they wait (a coin's turns with the effect table's spin): the gem
 # turns edge-on and back about its upright axis, the boost bobs up and down.
@@ -163,7 +164,11 @@ def add_pickups(scene, sprite, exclude, score):
         items[name] = scene.asset("Item", name, {"excludeType": ref(exclude), "entries": [{
             "name": name, "options": [{"prefab": ref(prefabs[prefab]["gameObject"]), "probability": 1}],
             "spacing": spacing, "runLength": run, "interval": interval, "runIgnoresChance": 1,
+            "rampRunLengthWithDistance": int(name == "Coins"),
             "maxSlope": 40, "clearance": 1, "minDistance": 20, "chanceByBiomeWeight": linear_curve(chance, chance)}]})
+    # Coin runs grow longer far into a run: six coins more after the first at the start, seven from 4,500 units on
+    # and eight from 9,000 (a range of one value, which draws no random number).
+    scene.game_object("Coin Run Ramp", [("Script:DistanceRampedCount", COIN_RUN_RAMP)])
     coin = ref(prefabs["Coin"]["components"][0])
     # A rising arc and a row along the ground.
     arc = scene.asset("ItemPatternPreset", "Arc", {"elements": [
