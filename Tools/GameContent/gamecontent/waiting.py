@@ -7,8 +7,6 @@ WAITING = {
                            "interval) are each entry's own, and no step of the spawner names the count it ramps",
     "ItemMeshSwitcher": "waits for a rail item drawn by a mesh with variants: the rail coins and lamps and the "
                         "birds that perch on rails are sprites",
-    "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
-                         "mesh that the airborne rider rides",
     "ValueTrigger": "waits for a menu object whose two messages it answers (no object of the game sends "
                     "OnValueFirst or OnValueSecond yet)",
     # The world's decorations, time tints, silhouettes and screen effects.
