@@ -19,9 +19,8 @@ def add_rail_floats(level):
     """The float on the bobbing rails' anchor prefab, its swing's clip and controller, and the anchor's moving
     grind point's reference to its animator."""
     scene = level.scene
-    anchor = next(o["id"] for o in scene.objects if o["class"] == "GameObject" and
-                  o["fields"]["m_Name"] == "Bobbing Rail Anchor")
-    mover = components_of(scene, "MovingGrindPoint", anchor)[0]
+    mover = components_of(scene, "MovingGrindPoint")[0]
+    anchor = scene.fields_of(mover)["m_GameObject"]["pathID"]
     frames = [{"Picture": (0, SWING_LIFT * abs(degrees) / SWING_DEGREES, degrees)}
               for degrees in (0, SWING_DEGREES, 0, -SWING_DEGREES, 0)]
     clip = animation.add_clip(scene, "Float Swing", ["Picture"], frames, 1)

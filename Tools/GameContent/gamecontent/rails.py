@@ -21,9 +21,9 @@ def add_bobbing_rails(level):
     rail = scene.fields_of(anchor)["rails"][0]
     bobbing = dict(copy.deepcopy(rail), name="Bobbing Rail", color={"r": 0.36, "g": 0.52, "b": 0.62, "a": 1})
     bobbing_object = clone(scene, rail_anchor_prefab(scene, anchor), "Bobbing Rail Anchor")
-    scene.fields_of(rail_anchor_in(scene, bobbing_object)).update(
-        railId=BOBBING_RAIL_ID, rails=[bobbing])
-    scene.attach({"gameObject": bobbing_object},
+    bobbing_anchor = rail_anchor_in(scene, bobbing_object)
+    scene.fields_of(bobbing_anchor).update(railId=BOBBING_RAIL_ID, rails=[bobbing])
+    scene.attach({"gameObject": scene.fields_of(bobbing_anchor)["m_GameObject"]["pathID"]},
                  [("Script:MovingGrindPoint", {"offset": BOB_HEIGHT, "durationRange": BOB_CYCLE})])
     rails = scene.fields_of(level.items["Rails"])
     group = copy.deepcopy(rails["entries"][0])
