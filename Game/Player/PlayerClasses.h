@@ -156,7 +156,6 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, glowTransform),
     ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
     ORRERY_FIELD(PlayerController, respawns, kFieldPrivate),
-    ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate),
     ORRERY_FIELD(PlayerController, groundReviveAvailable, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, gapReviveAvailable, kFieldPublic | kFieldNotSerialized)};
 inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {

@@ -166,6 +166,11 @@ bool PlayerController::IsWallRideEnabled()
     return wallRideAlwaysOn || RunStats::GetData()->stat59 > 0;
 }
 
+bool PlayerController::IsBoostReady()
+{
+    return boomTimeLeft > 0.0f || (Object::op_Implicit(board) && board->boostLevel > 0);
+}
+
 void PlayerController::OnPress()
 {
     if (mode == kRiding && Object::op_Implicit(board))

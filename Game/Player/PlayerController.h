@@ -183,7 +183,6 @@ public:
     // The target and the count of the rescues started.
     FenraEngine::Vector3 respawnPoint;
     int32_t respawns;
-    bool boostReady;
     // The two second chances of a crash; the crash panel clears the one it uses.
     bool groundReviveAvailable;
     bool gapReviveAvailable;
@@ -278,7 +277,8 @@ public:
     // Steps of the frame: the boom glow, and the wingsuit charge with its indicator.
     void UpdateBoomGlow();
     void UpdateWingsuitCharge();
-    bool IsBoostReady() { return boostReady; }
+    // The rider glows with a boost or holds a boost level: the wall-ride surfaces show themselves then.
+    bool IsBoostReady();
     // The chasm rescue: toward a point just past the gap under the rider.
     void RescueFromGap();
     // Lifts the rider out and carries it along a curved flight to the target;

@@ -41,6 +41,7 @@
 #include "Game/Presentation/SurfaceSplash.h"
 #include "Game/Presentation/TrailEffect.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/AirPassZone.h"
 #include "Game/World/BreakableObstacle.h"
@@ -49,6 +50,7 @@
 #include "Game/World/GrindRail.h"
 #include "Game/World/GrindRailAnchor.h"
 #include "Game/World/MovingGrindPoint.h"
+#include "Game/World/PolygonMeshObject.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/RewardContainer.h"
@@ -126,7 +128,7 @@ protected:
     }
     // One frame of riding as a player would: a rider come to a stop pushes off again, and a rider on the ground
     // jumps where a rail starts or a gap opens just ahead, and now and then besides (into a whirlwind, say).
-    void Ride(int frame)
+    virtual void Ride(int frame)
     {
         PlayerController* player = Player();
         if (player->state == BoardState::Stopped && player->board->actionLockTimer <= 0.0f && player->speed < 0.5f &&
@@ -783,6 +785,69 @@ TEST_F(GamePowerUpsPlayerTest, ARewardDropPickupLetsCratesFallUnderSwingingParac
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil([this] { return AParachuteSwingsAboveAFallingCrate(); }))
         << "a parachute swinging above a falling crate";
+}
+
+// The wall-ride slabs hung over the slope, ridden in a process of their own: the rider jumps where a slab starts just
+// ahead, holds on while it is inside one in the air and lets go once it has left it.
+class GameWallRidePlayerTest : public GameFeaturesPlayerTest
+{
+protected:
+    // The slab whose collider the player's ground probe meets, else null.
+    static PolygonMeshObject* SlabAtTheRider()
+    {
+        FenraEngine::Collider2D* hit = Player()->groundHit;
+        return Object::op_Implicit(hit) ? hit->GetComponent<PolygonMeshObject>() : nullptr;
+    }
+    static bool ASlabStartsJustAhead(float x)
+    {
+        for (PolygonMeshObject* slab : *Object::FindObjectsOfType<PolygonMeshObject>())
+            if (const float lead = slab->leftEdge.x - x; lead > 0.0f && lead < kSlabLead)
+                return true;
+        return false;
+    }
+    void Ride(int frame) override
+    {
+        PlayerController* player = Player();
+        const int32_t state = player->state;
+        const bool inTheAir =
+            state == BoardState::Airborne || state == BoardState::Flipping || state == BoardState::WallRiding;
+        // Held once the takeoff no longer keeps the rider off a wall.
+        const bool holdOn =
+            inTheAir && SlabAtTheRider() != nullptr && (m_Holding || player->board->takeoffLockTimer <= 0.0f);
+        if (holdOn != m_Holding)
+            Play(holdOn ? "1 key down space" : "1 key up space", 1);
+        else if (m_Holding)
+            RunFrame();
+        else if (state == BoardState::Riding && ASlabStartsJustAhead(RiderX()))
+            Play("1 key down space\n2 key up space", 2);
+        else
+            GameFeaturesPlayerTest::Ride(frame);
+        m_Holding = holdOn;
+        if (player->state == BoardState::WallRiding)
+        {
+            if (PolygonMeshObject* wall = player->board->currentWall; wall != nullptr)
+                m_Ridden = wall;
+            m_Farthest = std::max(m_Farthest, player->board->wallRideDistance);
+        }
+        m_WallJumped = m_WallJumped || player->wallJumped;
+    }
+    static constexpr float kSlabLead = 5.0f;
+    bool m_Holding = false, m_WallJumped = false;
+    PolygonMeshObject* m_Ridden = nullptr;
+    float m_Farthest = 0.0f;
+};
+
+// Holding on inside a slab in the air, the rider rides it: the slab scores it on entry and is done with once left,
+// and letting go after a few units on it jumps the rider off. (The statistics the slab counts stay still in a zen
+// run.)
+TEST_F(GameWallRidePlayerTest, ARiderHoldingOnInASlabRidesItAndJumpsOffIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil([this] { return m_Ridden != nullptr && m_Ridden->finished && m_WallJumped; }))
+        << "a slab ridden, left and jumped off";
+    ASSERT_NE(m_Ridden, nullptr) << "no slab ridden";
+    EXPECT_NE(m_Ridden->scoreEntry, nullptr) << "the slab's score event added on entry";
+    EXPECT_GT(m_Farthest, 2.0f) << "ridden far enough to jump off";
 }
 }
 }

@@ -24,7 +24,7 @@ import types
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
                          models, obstacles, pages, player, playertrail, powerups, presentation, railfloats, rails,
                          rigs, seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground,
-                         titlepieces, trailpowerup, ui, waiting, water, world)
+                         titlepieces, trailpowerup, ui, waiting, wallrides, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
@@ -33,7 +33,7 @@ from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art,
 MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models,
            obstacles, pages, player, playertrail, powerups, presentation, railfloats, rails, rigs, seededeffects,
            servicerows, silhouettes, sound, streamers, tints, titleground, titlepieces, trailpowerup, ui, waiting,
-           water, world]
+           wallrides, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -71,6 +71,7 @@ def write_level1(scripts):
     powerups.add_power_ups(level)
     railfloats.add_rail_floats(level)
     obstacles.add_boulders(level)
+    wallrides.add_wall_rides(level)
     trailpowerup.add_trail_pickups(level)
     creatures.add_creatures(level)
     titleground.add_title_ground(level)
@@ -86,6 +87,7 @@ def write_level1(scripts):
     player.add_input(level)
     world.add_backdrop(level)
     player.add_player(level)
+    wallrides.add_wall_riding(level)
     powerups.add_power_up_effects(level)
     streamers.add_suit_streamers(level)
     features.add_loose_board(level)
@@ -161,7 +163,7 @@ def add_debris_layer(managers):
 
 def write_game_managers():
     """The engine's global managers with the game's settings: the splash screen on, the game's quality level and
-    its debris layer (the engine's tests' scene keeps the root document's, without them)."""
+    its debris and wall-ride layers (the engine's tests' scene keeps the root document's, without them)."""
     with open(os.path.join(CONTENT, "globalgamemanagers.json"), encoding="utf-8") as f:
         managers = json.load(f)
     settings = next(o for o in managers["objects"] if o["class"] == "PlayerSettings")
@@ -169,6 +171,7 @@ def write_game_managers():
     quality = next(o for o in managers["objects"] if o["class"] == "QualitySettings")
     quality["fields"] = {"m_CurrentQuality": 0, "m_QualitySettings": [GAME_QUALITY]}
     add_debris_layer(managers)
+    wallrides.add_wall_layer(managers)
     document = Document(None, managers["externals"])
     document.objects = managers["objects"]
     document.write("globalgamemanagers.json")

@@ -615,6 +615,23 @@ TEST_F(WingsuitPlayerTest, ABoomLightsTheGlowOnlyInRidingAndGlidingStatesAndJitt
     EXPECT_EQ(m_Player->switchEffect->scaleRange.max, Vector3(4.0f, 4.0f, 4.0f));
 }
 
+// The wall-ride surfaces show when enabled while the rider glows with a boost or holds a boost level.
+TEST_F(WingsuitPlayerTest, TheBoostIsReadyWhileTheRiderGlowsOrHoldsABoostLevel)
+{
+    const struct
+    {
+        float boomTimeLeft;
+        int32_t boostLevel;
+        bool ready;
+    } cases[] = {{0.0f, 0, false}, {1.5f, 0, true}, {0.0f, 1, true}};
+    for (const auto& c : cases)
+    {
+        m_Player->boomTimeLeft = c.boomTimeLeft;
+        m_Board->boostLevel = c.boostLevel;
+        EXPECT_EQ(m_Player->IsBoostReady(), c.ready) << c.boomTimeLeft << " s of boom, boost level " << c.boostLevel;
+    }
+}
+
 class PressureTouchPlayerTest : public WingsuitPlayerTest
 {
 protected:

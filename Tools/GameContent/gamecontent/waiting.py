@@ -7,8 +7,6 @@ WAITING = {
                         "rail's AddItem resets the switcher; the items spawned along a rail are never reset): the "
                         "birds that perch on rails are the finch, whose mesh its palette recolours into a copy that "
                         "a reset would undo, and the perching creatures are sprites",
-    "PolygonMeshObject": "waits for the wall-ride objects among the terrain features: a collider outline drawn as a "
-                         "mesh that the airborne rider rides",
     # The world's decorations, time tints, silhouettes and screen effects.
     "SlowMotionBackdrop": "waits for a popup whose moment it slows, shown and hidden through its kit actions (a "
                           "popup's open and close actions call methods without arguments, and SetShown takes the "
