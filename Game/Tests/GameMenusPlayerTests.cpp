@@ -572,25 +572,14 @@ TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
     Tap(0.0f, 90.0f);
     Settle();
     ASSERT_EQ(GameState(), 4);
-    GameObject* rows = Named("Store Rows");
-    ASSERT_NE(rows, nullptr);
-    GameObject* wingsuit = nullptr;
-    for (FenraEngine::Transform* row : *rows->GetComponentsInChildren<FenraEngine::Transform>())
-        if (row->get_parent() == rows->get_transform() && row->get_gameObject()->get_name()->ToUtf8().ends_with("Wingsuit"))
-            wingsuit = row->get_gameObject();
+    GameObject* wingsuit = StoreRow("Wingsuit");
     ASSERT_NE(wingsuit, nullptr) << "the wingsuit has its row";
     const std::vector<std::string> texts = TextsUnder(wingsuit);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Wingsuit"), texts.end()) << testing::PrintToString(texts);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Buy"), texts.end()) << testing::PrintToString(texts);
 
     // The row, selected and pressed, then the dialog's yes.
-    FenraUI::EventCamera::SetSelection(wingsuit);
-    Key("return");
-    Settle();
-    ASSERT_NE(Named("Dialog Yes"), nullptr) << "the purchase asks first";
-    FenraUI::EventCamera::SetSelection(Named("Dialog Yes"));
-    Key("return");
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(BuyWithTheKeys(wingsuit));
     EXPECT_EQ(RunStats::GetData()->wingsuitUnlocked, 1);
     EXPECT_LT(RunStats::GetData()->coins, 1000);
 }

@@ -96,6 +96,15 @@ std::string Grouped(int64_t figure)
 class GamePlaythrough : public PlayedGameTest
 {
 protected:
+    // The results, given their frames, show the run's score and distance, which are stored as the best ones.
+    void ExpectTheResultsShowTheBestRun(int32_t total, int32_t distance)
+    {
+        m_Game.RunFrames(30);
+        EXPECT_EQ(TextOf("Result Line"), "Score " + Grouped(total));
+        EXPECT_EQ(TextOf("Run Distance"), Grouped(distance) + " M");
+        EXPECT_EQ(RunStats::GetData()->bestTotal, total);
+        EXPECT_EQ(RunStats::GetData()->bestDistance, distance);
+    }
     // Mixes the sound of the real time that passed since the last frame listened to, labelled with the game's
     // state and the rider's.
     void AfterFrame() override
@@ -443,12 +452,8 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     const int32_t distance = run->distance;
     EXPECT_GT(total, 0);
     EXPECT_GT(distance, 70) << "past the content's first stretch: the flat start and the run-in slope";
-    m_Game.RunFrames(30);
-    EXPECT_EQ(TextOf("Result Line"), "Score " + Grouped(total));
-    EXPECT_EQ(TextOf("Run Distance"), Grouped(distance) + " M");
+    ExpectTheResultsShowTheBestRun(total, distance);
     PlayerData* data = RunStats::GetData();
-    EXPECT_EQ(data->bestTotal, total);
-    EXPECT_EQ(data->bestDistance, distance);
     EXPECT_EQ(data->totalDistance, distance);
     const int32_t flownInAll = data->stat65;
     EXPECT_EQ(flownInAll, run->stat65) << "the lifetime distance flown is this run's";
@@ -684,20 +689,10 @@ void GameWholeRunPlayerTest::VisitTheMenuPages()
     Tap(0.0f, 90.0f);
     Settle();
     ASSERT_EQ(GameState(), 4) << "the store";
-    GameObject* wingsuit = nullptr;
-    for (FenraEngine::Transform* row : *Named("Store Rows")->GetComponentsInChildren<FenraEngine::Transform>())
-        if (row->get_parent() == Named("Store Rows")->get_transform() &&
-            row->get_gameObject()->get_name()->ToUtf8().ends_with("Wingsuit"))
-            wingsuit = row->get_gameObject();
+    GameObject* wingsuit = StoreRow("Wingsuit");
     ASSERT_NE(wingsuit, nullptr) << "the wingsuit has its row";
     const int32_t coins = RunStats::GetData()->coins;
-    FenraUI::EventCamera::SetSelection(wingsuit);
-    Key("return");
-    Settle();
-    ASSERT_NE(Named("Dialog Yes"), nullptr) << "the purchase asks first";
-    FenraUI::EventCamera::SetSelection(Named("Dialog Yes"));
-    Key("return");
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(BuyWithTheKeys(wingsuit));
     EXPECT_EQ(RunStats::GetData()->wingsuitUnlocked, 1) << "bought";
     EXPECT_LT(RunStats::GetData()->coins, coins);
     // The notice of the purchase, closed by its OK.
@@ -846,12 +841,8 @@ void GameWholeRunPlayerTest::PlayTheWholeRun()
 
     const int32_t total = run->ComputeTotal();
     const int32_t distance = run->distance;
-    m_Game.RunFrames(30);
-    EXPECT_EQ(TextOf("Result Line"), "Score " + Grouped(total));
-    EXPECT_EQ(TextOf("Run Distance"), Grouped(distance) + " M");
+    ExpectTheResultsShowTheBestRun(total, distance);
     PlayerData* data = RunStats::GetData();
-    EXPECT_EQ(data->bestTotal, total);
-    EXPECT_EQ(data->bestDistance, distance);
     EXPECT_EQ(data->stat63, run->stat63) << "the grinds in the lifetime figures";
     EXPECT_EQ(data->stat65, run->stat65) << "the distance flown in the lifetime figures";
 

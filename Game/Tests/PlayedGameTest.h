@@ -15,6 +15,7 @@
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Random.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace Game
 {
@@ -87,6 +88,34 @@ protected:
     {
         const std::string at = " 0 " + std::to_string(640.0f + x) + " " + std::to_string(360.0f - y);
         Play("1 touch began" + at + "\n2 touch ended" + at, 3);
+    }
+
+    // The article's row among the store page's rows (its name ends with the article); null when the page shows none.
+    static FenraEngine::GameObject* StoreRow(const char* article)
+    {
+        FenraEngine::GameObject* rows = FenraEngine::GameObject::Find(orrery::String::New("Store Rows"));
+        if (rows == nullptr)
+            return nullptr;
+        for (FenraEngine::Transform* row : *rows->GetComponentsInChildren<FenraEngine::Transform>())
+            if (row->get_parent() == rows->get_transform() && row->get_gameObject()->get_name()->ToUtf8().ends_with(article))
+                return row->get_gameObject();
+        return nullptr;
+    }
+    // Buys the row's article with the keys: the row selected and pressed, then the dialog's Yes, each page's fade
+    // given its frames.
+    void BuyWithTheKeys(FenraEngine::GameObject* row)
+    {
+        PressWithReturn(row);
+        FenraEngine::GameObject* yes = FenraEngine::GameObject::Find(orrery::String::New("Dialog Yes"));
+        ASSERT_NE(yes, nullptr) << "the purchase asks first";
+        PressWithReturn(yes);
+    }
+    void PressWithReturn(FenraEngine::GameObject* object)
+    {
+        FenraUI::EventCamera::SetSelection(object);
+        Play("1 key down return\n2 key up return", 4);
+        for (int i = 0; i < 30; ++i)
+            RunFrame();
     }
 
     // A new player's first replay from the results asks it to sign in to the Game Center: the player answers
