@@ -66,6 +66,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderedAudio.h"
 #include "Tests/Support/ScopedXvfb.h"
+#include "Tests/Support/XvfbWindowing.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
@@ -887,12 +888,7 @@ protected:
     void SetUp() override
     {
         GameWholeRunPlayerTest::SetUp();
-        if (!m_Xvfb.found)
-            GTEST_SKIP() << kXvfbMissing;
-        ASSERT_FALSE(m_Xvfb.display.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", m_Xvfb.display.c_str(), 1);
-        const char* arguments[] = {"player"};
-        ASSERT_TRUE(PlatformHost::StartHostWindowing(1, arguments));
+        StartWindowingOnXvfb(m_Xvfb);
     }
     void TearDown() override
     {

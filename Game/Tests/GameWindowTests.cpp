@@ -30,6 +30,7 @@
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/ScopedXvfb.h"
+#include "Tests/Support/XvfbWindowing.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
@@ -66,12 +67,7 @@ protected:
         ManualMixingPlayerTest::SetUp();
         // Preferences of its own: the run saves progress that would change other runs of the game.
         UsePlayerPrefsFile((m_Prefs / "PlayerPrefs").c_str());
-        if (!m_Xvfb.found)
-            GTEST_SKIP() << kXvfbMissing;
-        ASSERT_FALSE(m_Xvfb.display.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", m_Xvfb.display.c_str(), 1);
-        const char* arguments[] = {"player"};
-        ASSERT_TRUE(PlatformHost::StartHostWindowing(1, arguments));
+        StartWindowingOnXvfb(m_Xvfb);
     }
 
     void TearDown() override
