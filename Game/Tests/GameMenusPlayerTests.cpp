@@ -583,6 +583,38 @@ TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
     EXPECT_EQ(RunStats::GetData()->wingsuitUnlocked, 1);
     EXPECT_LT(RunStats::GetData()->coins, 1000);
 }
+
+// The purchase's one-button notice is modal: while it shows, a tap on the store's back button or on a row behind it
+// reaches neither, and the tap on its OK closes it alone, the store still open; then the back button leaves.
+TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    RunStats::GetData()->coins = 1000;
+    Settle();
+    Tap(0.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 4);
+    ASSERT_NO_FATAL_FAILURE(BuyWithTheKeys(StoreRow("Wingsuit")));
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_TRUE(dialog->singleButton->get_activeInHierarchy()) << "the purchase's notice shows";
+    const int32_t coins = RunStats::GetData()->coins;
+    // The back button below the notice, and the charge row's upgrade button beside its box.
+    for (FenraEngine::Vector2 at : {FenraEngine::Vector2(0.0f, -240.0f), FenraEngine::Vector2(380.0f, 120.0f)})
+    {
+        Tap(at.x, at.y);
+        Settle();
+        EXPECT_EQ(GameState(), 4) << "the store stays open under the notice";
+        EXPECT_TRUE(dialog->singleButton->get_activeInHierarchy()) << "the notice still shows";
+    }
+    EXPECT_EQ(RunStats::GetData()->coins, coins) << "no purchase asked behind the notice";
+    Tap(0.0f, -90.0f);
+    Settle();
+    EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "its OK closes the notice";
+    EXPECT_EQ(GameState(), 4) << "and only the notice";
+    Tap(0.0f, -240.0f);
+    Settle();
+    EXPECT_EQ(GameState(), State::kMenu) << "the back button leaves the store";
+}
 // The store's themes button opens the theme shop: the first theme is the current one, the second is for sale and
 // the third waits for its goal level. A player short of coins is told so; with the coins, the second theme is
 // bought, and the world comes back in it.
