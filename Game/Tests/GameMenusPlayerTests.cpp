@@ -92,6 +92,17 @@ protected:
     // A key pressed and released a frame later, then the page's fade given its frames.
     void Key(const char* key) { Play(std::string("1 key down ") + key + "\n2 key up " + key, 4); }
     void Settle() { m_Game.RunFrames(30); }
+    // From the start to the store, by the main menu's store button, with the coins to spend.
+    bool OpenTheStoreWithCoins(int32_t coins)
+    {
+        if (!StartToTheMenu())
+            return false;
+        RunStats::GetData()->coins = coins;
+        Settle();
+        Tap(0.0f, 90.0f);
+        Settle();
+        return GameState() == 4;
+    }
     // From the start to the options' section of the paged menu, by the main menu's options button.
     bool OpenTheOptions()
     {
@@ -566,12 +577,7 @@ TEST_F(GameMenusPlayerTest, ThePhotoShutterTakesAPictureAndThePreviewsDoneButton
 // the coins buys (confirming the dialog), and which is then owned and unlocked.
 TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
 {
-    ASSERT_TRUE(StartToTheMenu());
-    RunStats::GetData()->coins = 1000;
-    Settle();
-    Tap(0.0f, 90.0f);
-    Settle();
-    ASSERT_EQ(GameState(), 4);
+    ASSERT_TRUE(OpenTheStoreWithCoins(1000));
     GameObject* wingsuit = StoreRow("Wingsuit");
     ASSERT_NE(wingsuit, nullptr) << "the wingsuit has its row";
     const std::vector<std::string> texts = TextsUnder(wingsuit);
@@ -588,12 +594,7 @@ TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
 // reaches neither, and the tap on its OK closes it alone, the store still open; then the back button leaves.
 TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
 {
-    ASSERT_TRUE(StartToTheMenu());
-    RunStats::GetData()->coins = 1000;
-    Settle();
-    Tap(0.0f, 90.0f);
-    Settle();
-    ASSERT_EQ(GameState(), 4);
+    ASSERT_TRUE(OpenTheStoreWithCoins(1000));
     ASSERT_NO_FATAL_FAILURE(BuyWithTheKeys(StoreRow("Wingsuit")));
     DialogBox* dialog = DialogBox::get_Instance();
     ASSERT_TRUE(dialog->singleButton->get_activeInHierarchy()) << "the purchase's notice shows";
