@@ -92,6 +92,17 @@ protected:
     // A key pressed and released a frame later, then the page's fade given its frames.
     void Key(const char* key) { Play(std::string("1 key down ") + key + "\n2 key up " + key, 4); }
     void Settle() { m_Game.RunFrames(30); }
+    // From the start to the store, by the main menu's store button, with the coins to spend.
+    bool OpenTheStoreWithCoins(int32_t coins)
+    {
+        if (!StartToTheMenu())
+            return false;
+        RunStats::GetData()->coins = coins;
+        Settle();
+        Tap(0.0f, 90.0f);
+        Settle();
+        return GameState() == 4;
+    }
     // From the start to the options' section of the paged menu, by the main menu's options button.
     bool OpenTheOptions()
     {
@@ -566,12 +577,7 @@ TEST_F(GameMenusPlayerTest, ThePhotoShutterTakesAPictureAndThePreviewsDoneButton
 // the coins buys (confirming the dialog), and which is then owned and unlocked.
 TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
 {
-    ASSERT_TRUE(StartToTheMenu());
-    RunStats::GetData()->coins = 1000;
-    Settle();
-    Tap(0.0f, 90.0f);
-    Settle();
-    ASSERT_EQ(GameState(), 4);
+    ASSERT_TRUE(OpenTheStoreWithCoins(1000));
     GameObject* wingsuit = StoreRow("Wingsuit");
     ASSERT_NE(wingsuit, nullptr) << "the wingsuit has its row";
     const std::vector<std::string> texts = TextsUnder(wingsuit);
@@ -582,6 +588,33 @@ TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
     ASSERT_NO_FATAL_FAILURE(BuyWithTheKeys(wingsuit));
     EXPECT_EQ(RunStats::GetData()->wingsuitUnlocked, 1);
     EXPECT_LT(RunStats::GetData()->coins, 1000);
+}
+
+// The purchase's one-button notice is modal: while it shows, a tap on the store's back button or on a row behind it
+// reaches neither, and the tap on its OK closes it alone, the store still open; then the back button leaves.
+TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
+{
+    ASSERT_TRUE(OpenTheStoreWithCoins(1000));
+    ASSERT_NO_FATAL_FAILURE(BuyWithTheKeys(StoreRow("Wingsuit")));
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_TRUE(dialog->singleButton->get_activeInHierarchy()) << "the purchase's notice shows";
+    const int32_t coins = RunStats::GetData()->coins;
+    // The back button below the notice, and the charge row's upgrade button beside its box.
+    for (FenraEngine::Vector2 at : {FenraEngine::Vector2(0.0f, -240.0f), FenraEngine::Vector2(380.0f, 120.0f)})
+    {
+        Tap(at.x, at.y);
+        Settle();
+        EXPECT_EQ(GameState(), 4) << "the store stays open under the notice";
+        EXPECT_TRUE(dialog->singleButton->get_activeInHierarchy()) << "the notice still shows";
+    }
+    EXPECT_EQ(RunStats::GetData()->coins, coins) << "no purchase asked behind the notice";
+    Tap(0.0f, -90.0f);
+    Settle();
+    EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "its OK closes the notice";
+    EXPECT_EQ(GameState(), 4) << "and only the notice";
+    Tap(0.0f, -240.0f);
+    Settle();
+    EXPECT_EQ(GameState(), State::kMenu) << "the back button leaves the store";
 }
 // The store's themes button opens the theme shop: the first theme is the current one, the second is for sale and
 // the third waits for its goal level. A player short of coins is told so; with the coins, the second theme is

@@ -76,7 +76,7 @@ inline constexpr orrery::FieldDefinition kBackdropFields[] = {
     ORRERY_FIELD(SlowMotionBackdrop, cover), ORRERY_FIELD(SlowMotionBackdrop, motion, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kBackdropMethods[] = {
     ORRERY_CONSTRUCTOR(SlowMotionBackdrop, Construct), ORRERY_METHOD(SlowMotionBackdrop, Start),
-    ORRERY_METHOD(SlowMotionBackdrop, SetShown), ORRERY_METHOD(SlowMotionBackdrop, ClearCoverRoutine)};
+    ORRERY_METHOD(SlowMotionBackdrop, SetShown), ORRERY_METHOD(SlowMotionBackdrop, CoverRoutine)};
 inline constexpr orrery::FieldDefinition kAutoScrollFields[] = {
     ORRERY_FIELD(SectionAutoScroll, curve), ORRERY_FIELD(SectionAutoScroll, duration),
     ORRERY_FIELD(SectionAutoScroll, scrollView, kFieldPrivate), ORRERY_FIELD(SectionAutoScroll, startTime, kFieldPrivate),

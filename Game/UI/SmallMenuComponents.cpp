@@ -326,22 +326,22 @@ void SlowMotionBackdrop::SetShown(bool show)
             motion = controller->GetRequest(this);
     if (show)
     {
-        FadeTo(cover, 0.5f, 1.0f);
+        FadeTo(cover, 0.5f, kClearAlpha);
         if (motion != nullptr)
             motion->Start(1.0f, slowScale, speed);
         return;
     }
-    StartCoroutine(ClearCoverRoutine());
+    StartCoroutine(CoverRoutine());
     if (motion != nullptr)
         motion->Start(slowScale, 1.0f, speed);
 }
 
-orrery::Enumerator SlowMotionBackdrop::ClearCoverRoutine()
+orrery::Enumerator SlowMotionBackdrop::CoverRoutine()
 {
     auto* wait = orrery::New<FenraEngine::WaitForSeconds>();
     wait->Construct(0.2f);
     co_yield wait;
-    FadeTo(cover, 1.0f, kClearAlpha);
+    FadeTo(cover, 1.0f, 1.0f);
 }
 
 void SectionAutoScroll::Construct()

@@ -197,8 +197,8 @@ class EffectTimerRecord : public orrery::Object
 {
 };
 
-// Slows the game through its own time-scale slot while shown, with its cover faded in over the scene; hidden (and
-// at start) the cover is all but clear.
+// Slows the game through its own time-scale slot while shown, its cover all but clear (as from the start); hidden,
+// the game speeds up again and, a moment later, the cover comes back.
 class SlowMotionBackdrop : public FenraEngine::ScriptBehaviour
 {
 public:
@@ -212,7 +212,7 @@ public:
     void Construct();
     void Start();
     void SetShown(bool show);
-    orrery::Enumerator ClearCoverRoutine();
+    orrery::Enumerator CoverRoutine();
 };
 
 class SectionAutoScroll : public FenraEngine::ScriptBehaviour

@@ -292,14 +292,14 @@ TEST_F(SmallMenuPlayerTest, ATimedEffectsIndicatorFadesInWhileTheEffectRunsAndSh
     EXPECT_FALSE(timer->shown);
 }
 
-// Shown, the backdrop slows the game and fades its cover in; hidden, it speeds the game up again and, a moment
-// later, clears the cover (at start it is clear too).
-TEST_F(SmallMenuPlayerTest, TheSlowMotionBackdropSlowsThroughItsOwnTimeScaleSlotBehindItsCover)
+// Shown, the backdrop slows the game through its own slot and clears its cover (clear from the start on); hidden,
+// it speeds the game up again and, a moment later, brings the cover back.
+TEST_F(SmallMenuPlayerTest, TheSlowMotionBackdropSlowsThroughItsOwnTimeScaleSlotAndBringsItsCoverBackAfter)
 {
     Game::SlowMotionBackdrop* backdrop = ComponentOf<Game::SlowMotionBackdrop>("Backdrop");
     FenraUI::Widget* cover = ComponentOf<FenraUI::Widget>("Cover");
     m_Game->RunFrames(60);
-    EXPECT_NEAR(cover->get_alpha(), Game::SlowMotionBackdrop::kClearAlpha, 1e-4f);
+    EXPECT_NEAR(cover->get_alpha(), Game::SlowMotionBackdrop::kClearAlpha, 1e-4f) << "cleared at start";
     backdrop->SetShown(true);
     Game::TimeScaleRequest* slot = backdrop->motion;
     ASSERT_NE(slot, nullptr);
@@ -307,14 +307,16 @@ TEST_F(SmallMenuPlayerTest, TheSlowMotionBackdropSlowsThroughItsOwnTimeScaleSlot
     EXPECT_FLOAT_EQ(slot->target, 0.05f);
     EXPECT_FLOAT_EQ(slot->speed, 3.0f);
     m_Game->RunFrames(60);
-    EXPECT_FLOAT_EQ(cover->get_alpha(), 1.0f) << "the cover is over the slowed scene";
+    EXPECT_NEAR(cover->get_alpha(), Game::SlowMotionBackdrop::kClearAlpha, 1e-4f) << "clear over the slowed scene";
+    EXPECT_LT(FenraEngine::Time::get_timeScale(), 0.5f) << "the game slows toward the slot's scale";
     backdrop->SetShown(false);
     EXPECT_EQ(backdrop->motion, slot);
     EXPECT_FLOAT_EQ(slot->target, 1.0f);
     m_Game->RunFrames(6);
-    EXPECT_FLOAT_EQ(cover->get_alpha(), 1.0f) << "the cover waits before it clears";
+    EXPECT_NEAR(cover->get_alpha(), Game::SlowMotionBackdrop::kClearAlpha, 1e-4f) << "the cover waits before it comes back";
     m_Game->RunFrames(240);
-    EXPECT_NEAR(cover->get_alpha(), Game::SlowMotionBackdrop::kClearAlpha, 1e-4f);
+    EXPECT_FLOAT_EQ(cover->get_alpha(), 1.0f);
+    EXPECT_GT(FenraEngine::Time::get_timeScale(), 0.95f) << "the game runs at its pace again";
 }
 
 TEST_F(SmallMenuPlayerTest, AFittedWidgetIsTheLabelsPrintedSizePlusItsPaddingAndLinksOpenTheirAddresses)

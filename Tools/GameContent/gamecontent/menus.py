@@ -633,6 +633,10 @@ def add_dialog_box(writer):
     scene = writer.scene
     page = add_faded_page(scene, writer.root, "Dialog Page", DIALOG_STATE)
     writer.fields(page["components"][0])["depth"] = 8
+    # The dialog is modal: a hit box over the whole screen, under its buttons, takes every other touch while it
+    # shows, so that none reaches the page under it.
+    scene.game_object("Dialog Blocker", [("Script:FenraUI.HitBox", {"size": vec(4000, 4000, 1)})],
+                      parent=page["transform"], layer=UI_LAYER)
     # Two layers of the panel art: the page's texts behind the box do not show through.
     for layer in ("Dialog Panel", "Dialog Panel Shade"):
         writer.panel(layer, page, (0, 0), (760, 340))

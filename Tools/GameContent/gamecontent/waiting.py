@@ -8,10 +8,12 @@ WAITING = {
                         "birds that perch on rails are the finch, whose mesh its palette recolours into a copy that "
                         "a reset would undo, and the perching creatures are sprites",
     # The world's decorations, time tints, silhouettes and screen effects.
-    "SlowMotionBackdrop": "waits for a popup whose moment it slows, shown and hidden through its kit actions (a "
-                          "popup's open and close actions call methods without arguments, and SetShown takes the "
-                          "shown flag): the game's timed popups are the guided first run's hints, whose rides, "
-                          "landings and combo display its played suites time in game time",
+    "SlowMotionBackdrop": "waits for a slowed moment that ends behind its cover: the backdrop clears its cover from "
+                          "its start and while shown, and a moment after it is hidden brings the cover back at full "
+                          "for good; the popups shown during play (the guided first run's hints) close onto the ride "
+                          "going on, so a cover brought back would stay over the run, and the HUD as the cover would "
+                          "be cleared by the start for every run that shows no hint (and a timed hint's lifetime, "
+                          "counted in fixed steps, would last twenty times longer at the backdrop's 0.05)",
     "SpriteFollower": "waits for the rider's rig of mesh sprites that its followers turn (the rider is drawn from "
                       "sprite parts that its animator poses)",
     "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it "
