@@ -1,9 +1,10 @@
 #pragma once
 
 // How close a frame drawn on the Metal device must come to the same frame drawn on the OpenGL ES device: every
-// channel of every pixel within one step, but for pixels on an edge of either frame (a pixel centre that lies on
-// an edge is covered by the one API's fill rule and not by the other's, so the edge may show in one frame only),
-// of which at most one in a hundred may differ by more.
+// channel of every pixel within one step, but for at most one pixel in ten thousand, each on an edge of either
+// frame. Both devices give a pixel centre on an edge to the same triangle (the Metal device keeps its back
+// buffer's rows bottom up, as OpenGL does); what remains are a vertex snapped one sub-pixel step apart by the two
+// devices' viewport transforms on a thin sloped edge, and a blend rounded the other way on such an edge.
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,7 +58,7 @@ inline std::string FirstDeviceFrameDifference(const camera_test::CapturedFrame& 
                 ++onEdges;
                 break;
             }
-    if (onEdges * 100 > openGLES.width * openGLES.height)
+    if (onEdges * 10000 > openGLES.width * openGLES.height)
         return std::to_string(onEdges) + " pixels on edges differ";
     return "";
 }

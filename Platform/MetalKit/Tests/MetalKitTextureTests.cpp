@@ -240,6 +240,107 @@ TEST_F(MetalKitTextureTest, DrawSamplesATextureWithItsSamplerAndConstants)
     EXPECT_EQ(draw(alpha)[5], (Pixel{0, 0, 0, 128}));
 }
 
+// A texture that keeps its rows bottom up reads, is written and copies in Metal's rows; a draw over it gives a
+// pixel centre on a horizontal edge to the triangle OpenGL gives it to (the one below in Metal's rows).
+TEST_F(MetalKitTextureTest, RowsKeptBottomUpReadAsTopDownAndTieEdgesAsOpenGLDoes)
+{
+    auto make = [&](bool bottomUp) {
+        MTLTextureDescriptor descriptor;
+        descriptor.pixelFormat = MTLPixelFormatRGBA8Unorm;
+        descriptor.width = 2;
+        descriptor.height = 4;
+        descriptor.usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget;
+        descriptor.rowsBottomUp = bottomUp;
+        return device->newTextureWithDescriptor(descriptor);
+    };
+    std::shared_ptr<MTLTexture> turned = make(true), plain = make(false);
+    ASSERT_NE(turned, nullptr);
+    std::vector<Pixel> rows(8);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = {static_cast<uint8_t>(i), 0, 0, 255};
+    turned->replaceRegion({{0, 0, 0}, {2, 4, 1}}, 0, rows.data(), 8);
+    EXPECT_EQ(Read(*turned), rows);
+    // A region of one row, and copies both ways between the two orders.
+    const Pixel marked[2] = {{77, 0, 0, 255}, {78, 0, 0, 255}};
+    turned->replaceRegion({{0, 1, 0}, {2, 1, 1}}, 0, marked, 8);
+    rows[2] = marked[0];
+    rows[3] = marked[1];
+    Run([&](MTLCommandBuffer& commands) {
+        std::unique_ptr<MTLBlitCommandEncoder> blit = commands.blitCommandEncoder();
+        blit->copyFromTexture(*turned, 0, 0, {0, 0, 0}, {2, 4, 1}, *plain, 0, 0, {0, 0, 0});
+        blit->endEncoding();
+    });
+    EXPECT_EQ(Read(*plain), rows);
+    std::shared_ptr<MTLTexture> back = make(true);
+    Run([&](MTLCommandBuffer& commands) {
+        std::unique_ptr<MTLBlitCommandEncoder> blit = commands.blitCommandEncoder();
+        blit->copyFromTexture(*plain, 0, 0, {0, 1, 0}, {2, 2, 1}, *back, 0, 0, {0, 2, 0});
+        blit->endEncoding();
+    });
+    EXPECT_EQ(Read(*back)[4], rows[2]);
+    EXPECT_EQ(Read(*back)[7], rows[5]);
+
+    MTLError error;
+    std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kSampleSource, &error);
+    ASSERT_NE(library, nullptr) << error.localizedFailureReason;
+    MTLRenderPipelineDescriptor descriptor;
+    descriptor.vertexFunction = library->newFunctionWithName("vertex");
+    descriptor.fragmentFunction = library->newFunctionWithName("fragment");
+    descriptor.colorAttachmentCount = 1;
+    descriptor.colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
+    descriptor.vertexDescriptor.attributes[0] = {29, 0, 0};
+    descriptor.vertexDescriptor.attributes[1] = {29, 8, 0};
+    descriptor.vertexDescriptor.layouts[0] = {16, 1, 1};
+    std::shared_ptr<MTLRenderPipelineState> pipeline = device->newRenderPipelineStateWithDescriptor(descriptor, &error);
+    ASSERT_NE(pipeline, nullptr) << error.localizedFailureReason;
+    // The lower part of the target up to the centre of Metal row 1 (y = 0.25 in clip space), wound clockwise
+    // as seen with y up, and culled when it faces away.
+    const float quad[16] = {-1, 0.25f, 0, 0, 1, 0.25f, 0, 0, 1, -1, 0, 0, -1, -1, 0, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    const float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::shared_ptr<MTLBuffer> vertices = device->newBufferWithBytes(quad, sizeof(quad));
+    std::shared_ptr<MTLBuffer> indexBuffer = device->newBufferWithBytes(indices, sizeof(indices));
+    std::shared_ptr<MTLBuffer> constants = device->newBufferWithBytes(tint, sizeof(tint));
+    std::shared_ptr<MTLTexture> white = Texture(1, 1);
+    Fill(*white, {255, 255, 255, 255});
+    std::shared_ptr<MTLSamplerState> sampler = device->newSamplerStateWithDescriptor({});
+    auto draw = [&](bool bottomUp, int winding) {
+        std::shared_ptr<MTLTexture> target = make(bottomUp);
+        MTLRenderPassDescriptor pass;
+        pass.colorAttachments[0].texture = target;
+        pass.colorAttachments[0].loadAction = MTLLoadActionClear;
+        pass.colorAttachments[0].storeAction = MTLStoreActionStore;
+        Run([&](MTLCommandBuffer& commands) {
+            std::unique_ptr<MTLRenderCommandEncoder> encoder = commands.renderCommandEncoderWithDescriptor(pass);
+            encoder->setRenderPipelineState(pipeline);
+            encoder->setViewport({0.0, 0.0, 2.0, 4.0, 0.0, 1.0});
+            encoder->setScissorRect({0, 0, 2, 3});
+            encoder->setFrontFacingWinding(winding); // 1: counter-clockwise
+            encoder->setCullMode(MTLCullModeBack);
+            encoder->setVertexBuffer(vertices.get(), 0, 0);
+            encoder->setFragmentBuffer(constants.get(), 0, 0);
+            encoder->setFragmentTexture(white, 0);
+            encoder->setFragmentSamplerState(sampler, 0);
+            encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+            encoder->endEncoding();
+        });
+        std::string covered;
+        const std::vector<Pixel> pixels = Read(*target);
+        for (int row = 0; row < 4; ++row)
+            covered += pixels[row * 2][0] == 255 ? '#' : '.';
+        return covered;
+    };
+    // Metal's rows top down: the edge's row is covered; kept bottom up it is not, as on OpenGL. The scissor
+    // keeps the last row out in both; the winding faces the same way in both.
+    for (const int winding : {0, 1})
+    {
+        const bool faces = draw(false, winding) == ".##.";
+        EXPECT_EQ(draw(false, winding), faces ? ".##." : "....") << winding;
+        EXPECT_EQ(draw(true, winding), faces ? "..#." : "....") << winding;
+    }
+    EXPECT_NE(draw(false, 0), draw(false, 1));
+}
+
 TEST(MetalKitFormats, BlockSizesOfCompressedFormats)
 {
     const std::pair<uint16_t, uint32_t> cases[] = {
