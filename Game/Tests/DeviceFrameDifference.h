@@ -5,8 +5,8 @@
 // thousand may differ by more. Both devices give a pixel centre on an edge to the same triangle (the Metal device
 // keeps its back buffer's rows bottom up, as OpenGL does). What remains: the shadow mask's fade, found from each
 // device's own depth buffer, may round one step apart, which a text's outline blended over it takes to two; and
-// the two viewport transforms may round a vertex one sub-pixel step apart, which moves a corner pixel of a
-// sloped edge from one triangle to the other.
+// where a point-sampled pixel-art sprite turns (the rider's board, the spray), a pixel centre that falls on a
+// texel boundary may take the texel on either side, the two devices' interpolated coordinates a rounding apart.
 
 #include <algorithm>
 #include <cstdlib>
