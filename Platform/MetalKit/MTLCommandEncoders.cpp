@@ -150,7 +150,8 @@ MTLRenderCommandEncoder::MTLRenderCommandEncoder(MTLCommandBuffer& commandBuffer
     }
 
     // The pass's rows run as its first attachment keeps them.
-    const MTLTexture* first = descriptor.depthAttachment.texture.get();
+    const MTLTexture* first = descriptor.depthAttachment.texture != nullptr ? descriptor.depthAttachment.texture.get()
+                                                                             : descriptor.stencilAttachment.texture.get();
     for (int i = 7; i >= 0; --i)
         if (descriptor.colorAttachments[i].texture != nullptr)
             first = descriptor.colorAttachments[i].texture.get();
