@@ -1,9 +1,12 @@
 #pragma once
 
 // How close a frame drawn on the Metal device must come to the same frame drawn on the OpenGL ES device: every
-// channel of every pixel within one step, but for pixels on an edge of either frame (a pixel centre that lies on
-// an edge is covered by the one API's fill rule and not by the other's, so the edge may show in one frame only),
-// of which at most one in a hundred may differ by more.
+// channel of every pixel within one step, but for pixels on an edge of either frame, of which at most one in ten
+// thousand may differ by more. Both devices give a pixel centre on an edge to the same triangle (the Metal device
+// keeps its back buffer's rows bottom up, as OpenGL does). What remains: the shadow mask's fade, found from each
+// device's own depth buffer, may round one step apart, which a text's outline blended over it takes to two; and
+// where a point-sampled pixel-art sprite turns (the rider's board, the spray), a pixel centre that falls on a
+// texel boundary may take the texel on either side, the two devices' interpolated coordinates a rounding apart.
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,20 +48,19 @@ inline std::string FirstDeviceFrameDifference(const camera_test::CapturedFrame& 
     int onEdges = 0;
     for (int y = 0; y < compared; ++y)
         for (int x = 0; x < openGLES.width; ++x)
+        {
+            int largest = 0;
             for (int c = 0; c < 4; ++c)
-            {
-                const int a = openGLES.At(x, y)[c], b = metal.At(x, y)[c];
-                if (std::abs(a - b) <= 1)
-                    continue;
-                if (!device_frames::OnAnEdge(openGLES, x, y) && !device_frames::OnAnEdge(metal, x, y))
-                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " +
-                           std::to_string(c) + ": " + std::to_string(a) + " on OpenGL ES, " + std::to_string(b) +
-                           " on Metal";
-                ++onEdges;
-                break;
-            }
-    if (onEdges * 100 > openGLES.width * openGLES.height)
-        return std::to_string(onEdges) + " pixels on edges differ";
+                largest = std::max(largest, std::abs(int(openGLES.At(x, y)[c]) - int(metal.At(x, y)[c])));
+            if (largest <= 1)
+                continue;
+            if (!device_frames::OnAnEdge(openGLES, x, y) && !device_frames::OnAnEdge(metal, x, y))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") differs by " +
+                       std::to_string(largest) + " off an edge";
+            ++onEdges;
+        }
+    if (onEdges * 10000 > openGLES.width * compared)
+        return std::to_string(onEdges) + " pixels on edges differ by more than one";
     return "";
 }
 }

@@ -1,8 +1,8 @@
 // The built player replays `make run`'s input script (the title's tap, the menu's play button, a run's first
 // jumps), then a pause and its resume by Escape and the controller's A, as a new player: each run a process of its
 // own with a home folder of its own. Two runs in one graphics threading mode on one device show the same frames,
-// byte for byte, and write the same log, line for line; in each mode the Metal device's frames come as close to
-// the OpenGL ES device's as DeviceFrameDifference.h asks.
+// byte for byte, and write the same log, line for line; each mode shows the direct mode's frames; in each mode
+// the Metal device's frames come as close to the OpenGL ES device's as DeviceFrameDifference.h asks.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -274,6 +274,44 @@ TEST_P(GameRunDevicesPlayerTest, TheMetalDevicesFramesComeAsCloseAsAskedToTheOpe
             << "frame " << gles.frameNumbers[frame];
     }
 }
+
+// A device shows the same frames, byte for byte, whether it is called directly, through commands run on the main
+// thread or on a render thread, and writes the same log but for the line that names the recording client.
+class GameRunModesPlayerTest : public testing::TestWithParam<RepeatCase>
+{
+};
+
+std::vector<std::string> WithoutClientLines(std::vector<std::string> log)
+{
+    std::erase_if(log, [](const std::string& line) {
+        return line.find("GfxDevice: creating device client") != std::string::npos;
+    });
+    return log;
+}
+
+TEST_P(GameRunModesPlayerTest, AModeShowsTheDirectModesFramesAndWritesItsLog)
+{
+    const auto& [mode, device] = GetParam();
+    const ThreadingMode& direct = kThreadingModes[0];
+    TemporaryFolder root;
+    const PlayerRun a = StartRun(device, direct, fs::path(root.Path()) / "direct");
+    const PlayerRun b = StartRun(device, mode, fs::path(root.Path()) / "mode");
+    const RecordedRun directRun = Finish(a), modeRun = Finish(b);
+    ExpectAFinishedRide(directRun, device, direct);
+    ExpectAFinishedRide(modeRun, device, mode);
+    ASSERT_FALSE(HasFatalFailure());
+    for (size_t frame = 0; frame < directRun.frames.size(); ++frame)
+        EXPECT_TRUE(directRun.frames[frame] == modeRun.frames[frame])
+            << "frame " << directRun.frameNumbers[frame] << " differs";
+    EXPECT_EQ(FirstLogDifference(WithoutClientLines(directRun.log), WithoutClientLines(modeRun.log)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCase, GameRunModesPlayerTest,
+                         testing::Combine(testing::Values(kThreadingModes[1], kThreadingModes[2]),
+                                          testing::Values(kOpenGLES, kMetal)),
+                         [](const testing::TestParamInfo<RepeatCase>& info) {
+                             return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EachCase, GameRunDevicesPlayerTest, testing::ValuesIn(kThreadingModes),
                          [](const testing::TestParamInfo<ThreadingMode>& info) { return info.param.name; });

@@ -1,6 +1,7 @@
 #include "Platform/MetalKit/MTLCommandEncoders.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLPipeline.h"
@@ -148,6 +149,14 @@ MTLRenderCommandEncoder::MTLRenderCommandEncoder(MTLCommandBuffer& commandBuffer
         return;
     }
 
+    // The pass's rows run as its first attachment keeps them.
+    const MTLTexture* first = descriptor.depthAttachment.texture != nullptr ? descriptor.depthAttachment.texture.get()
+                                                                             : descriptor.stencilAttachment.texture.get();
+    for (int i = 7; i >= 0; --i)
+        if (descriptor.colorAttachments[i].texture != nullptr)
+            first = descriptor.colorAttachments[i].texture.get();
+    m_RowsBottomUp = first != nullptr && first->rowsBottomUp();
+
     EncodeFullBarrier(m_Commands);
     VkRenderingInfo rendering{};
     rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
@@ -209,10 +218,13 @@ void MTLRenderCommandEncoder::setViewport(const MTLViewport& viewport)
     if (!m_Open)
         return;
     // Metal's clip space has y up and its viewport y down; a Vulkan viewport of
-    // negative height gives the same mapping.
-    const VkViewport vk = {static_cast<float>(viewport.originX),
-                           static_cast<float>(viewport.originY + viewport.height),
-                           static_cast<float>(viewport.width), static_cast<float>(-viewport.height),
+    // negative height gives the same mapping. Over rows kept bottom up, the
+    // viewport's rows turn and clip space maps onto them with y up.
+    const double height = m_RowsBottomUp ? viewport.height : -viewport.height;
+    const double top = m_RowsBottomUp ? m_Height - viewport.originY - viewport.height
+                                      : viewport.originY + viewport.height;
+    const VkViewport vk = {static_cast<float>(viewport.originX), static_cast<float>(top),
+                           static_cast<float>(viewport.width), static_cast<float>(height),
                            static_cast<float>(viewport.znear), static_cast<float>(viewport.zfar)};
     vkCmdSetViewport(m_Commands, 0, 1, &vk);
 }
@@ -223,8 +235,10 @@ void MTLRenderCommandEncoder::setScissorRect(const MTLScissorRect& rect)
         return;
     // Clipped to the pass, as Metal requires of its rectangles.
     const uint32_t x = std::min(rect.x, m_Width), y = std::min(rect.y, m_Height);
-    const VkRect2D vk = {{static_cast<int32_t>(x), static_cast<int32_t>(y)},
-                         {std::min(rect.width, m_Width - x), std::min(rect.height, m_Height - y)}};
+    const uint32_t height = std::min(rect.height, m_Height - y);
+    const uint32_t storedY = m_RowsBottomUp ? m_Height - y - height : y;
+    const VkRect2D vk = {{static_cast<int32_t>(x), static_cast<int32_t>(storedY)},
+                         {std::min(rect.width, m_Width - x), height}};
     vkCmdSetScissor(m_Commands, 0, 1, &vk);
 }
 
@@ -239,7 +253,11 @@ void MTLRenderCommandEncoder::setCullMode(int cullMode)
 void MTLRenderCommandEncoder::setFrontFacingWinding(int winding)
 {
     if (m_Open)
-        vkCmdSetFrontFace(m_Commands, winding == 1 ? VK_FRONT_FACE_COUNTER_CLOCKWISE : VK_FRONT_FACE_CLOCKWISE);
+    {
+        // Turned rows mirror the triangles on the attachment, and with them their winding.
+        const bool counterClockwise = (winding == 1) != m_RowsBottomUp;
+        vkCmdSetFrontFace(m_Commands, counterClockwise ? VK_FRONT_FACE_COUNTER_CLOCKWISE : VK_FRONT_FACE_CLOCKWISE);
+    }
 }
 
 void MTLRenderCommandEncoder::setDepthBias(float depthBias, float slopeScale, float clamp)
@@ -504,8 +522,26 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture& source, uint32_t sourceS
         destinationOrigin.x >= LevelSize(destination.width(), destinationLevel) ||
         destinationOrigin.y >= LevelSize(destination.height(), destinationLevel))
         return;
+    // Between images that keep their rows in the same order, one block; else row by row, turned.
+    std::vector<VkImageCopy> copies;
+    if (source.rowsBottomUp() == destination.rowsBottomUp())
+    {
+        copy.srcOffset.y = static_cast<int32_t>(source.storedRow(sourceOrigin.y, height, sourceLevel));
+        copy.dstOffset.y = static_cast<int32_t>(destination.storedRow(destinationOrigin.y, height, destinationLevel));
+        copies.push_back(copy);
+    }
+    else
+        for (uint32_t row = 0; row < height; ++row)
+        {
+            VkImageCopy line = copy;
+            line.extent.height = 1;
+            line.srcOffset.y = static_cast<int32_t>(source.storedRow(sourceOrigin.y + row, 1, sourceLevel));
+            line.dstOffset.y =
+                static_cast<int32_t>(destination.storedRow(destinationOrigin.y + row, 1, destinationLevel));
+            copies.push_back(line);
+        }
     vkCmdCopyImage(m_Commands, source.vkImage(), VK_IMAGE_LAYOUT_GENERAL, destination.vkImage(),
-                   VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+                   VK_IMAGE_LAYOUT_GENERAL, static_cast<uint32_t>(copies.size()), copies.data());
 }
 
 void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer& source, size_t sourceOffset, MTLBuffer& destination,

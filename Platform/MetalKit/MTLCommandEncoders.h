@@ -203,6 +203,8 @@ private:
     VkCommandBuffer m_Commands = VK_NULL_HANDLE;
     uint32_t m_Width = 0;
     uint32_t m_Height = 0;
+    // Whether the pass's attachments keep their rows bottom up (MTLTextureDescriptor::rowsBottomUp).
+    bool m_RowsBottomUp = false;
     bool m_Open = false;
     std::shared_ptr<MTLRenderPipelineState> m_Pipeline;
     BufferBinding m_VertexBuffers[kMTLMaxBufferBindings];

@@ -157,7 +157,10 @@ bool MTLDrawableLayer::present(const MTLTexture& drawable)
                    VK_ACCESS_TRANSFER_WRITE_BIT);
         VkImageBlit blit{};
         blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        blit.srcOffsets[1] = {static_cast<int32_t>(drawable.width()), static_cast<int32_t>(drawable.height()), 1};
+        const int32_t height = static_cast<int32_t>(drawable.height());
+        // A drawable that keeps its rows bottom up shows turned, top row first.
+        blit.srcOffsets[0] = {0, drawable.rowsBottomUp() ? height : 0, 0};
+        blit.srcOffsets[1] = {static_cast<int32_t>(drawable.width()), drawable.rowsBottomUp() ? 0 : height, 1};
         blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
         blit.dstOffsets[1] = {static_cast<int32_t>(extent.width), static_cast<int32_t>(extent.height), 1};
         vkCmdBlitImage(commands, drawable.vkImage(), VK_IMAGE_LAYOUT_GENERAL, image,

@@ -238,6 +238,14 @@ MTLDevice& MTLTexture::device() const
     return *m_Storage->device;
 }
 
+uint32_t MTLTexture::storedRow(uint32_t y, uint32_t height, uint32_t level) const
+{
+    if (!m_Descriptor.rowsBottomUp)
+        return y;
+    const uint32_t levelHeight = std::max(m_Descriptor.height >> level, 1u);
+    return y + height <= levelHeight ? levelHeight - y - height : 0;
+}
+
 uint32_t MTLTexture::layersPerSlice() const
 {
     return LayersPerSlice(m_Descriptor.textureType);
@@ -321,17 +329,22 @@ bool CopyThroughStaging(MTLTexture& texture, const MTLRegion& region, uint32_t l
         return false;
     uint8_t* packed = static_cast<uint8_t*>(staging->contents());
     uint8_t* host = static_cast<uint8_t*>(bytes);
+    // The staging rows run as the image stores them; the caller's run top down.
+    const auto stagedRow = [&](uint32_t row) {
+        return texture.rowsBottomUp() ? region.size.height - 1 - row : row;
+    };
     if (toTexture)
         for (uint32_t z = 0; z < depth; ++z)
             for (uint32_t row = 0; row < region.size.height; ++row)
-                std::memcpy(packed + z * imageBytes + row * rowBytes, host + z * bytesPerImage + row * bytesPerRow,
-                            rowBytes);
+                std::memcpy(packed + z * imageBytes + stagedRow(row) * rowBytes,
+                            host + z * bytesPerImage + row * bytesPerRow, rowBytes);
     const bool is3D = texture.textureType() == MTLTextureType3D;
     // Depth-stencil images copy one aspect at a time: the depth one.
     const VkImageAspectFlags aspect = SingleAspect(texture.vkAspect());
     VkBufferImageCopy copy{};
     copy.imageSubresource = {aspect, texture.baseLevel() + level, is3D ? 0 : texture.baseLayer() + slice, 1};
-    copy.imageOffset = {static_cast<int32_t>(region.origin.x), static_cast<int32_t>(region.origin.y),
+    copy.imageOffset = {static_cast<int32_t>(region.origin.x),
+                        static_cast<int32_t>(texture.storedRow(region.origin.y, region.size.height, level)),
                         static_cast<int32_t>(is3D ? region.origin.z : 0)};
     copy.imageExtent = {region.size.width, region.size.height, is3D ? depth : 1};
     const bool copied = device.RunImmediately([&](VkCommandBuffer commands) {
@@ -347,8 +360,8 @@ bool CopyThroughStaging(MTLTexture& texture, const MTLRegion& region, uint32_t l
     if (copied && !toTexture)
         for (uint32_t z = 0; z < depth; ++z)
             for (uint32_t row = 0; row < region.size.height; ++row)
-                std::memcpy(host + z * bytesPerImage + row * bytesPerRow, packed + z * imageBytes + row * rowBytes,
-                            rowBytes);
+                std::memcpy(host + z * bytesPerImage + row * bytesPerRow,
+                            packed + z * imageBytes + stagedRow(row) * rowBytes, rowBytes);
     return copied;
 }
 }

@@ -64,6 +64,10 @@ struct MTLTextureDescriptor
     int storageMode = MTLStorageModePrivate;
     // What a shader reads in each channel (an A8 texture reads its one channel as alpha).
     MTLTextureSwizzleChannels swizzle;
+    // The kit's own: the image keeps its rows bottom row first, as OpenGL's default framebuffer does, so that
+    // the rasterizer's tie rule on a pixel centre lying on an edge matches OpenGL's. Draws, copies, reads and
+    // presents still see Metal's rows (row 0 at the top); a shader sampling such a texture sees it upside down.
+    bool rowsBottomUp = false;
 };
 
 struct MTLOrigin
@@ -107,6 +111,10 @@ public:
     uint32_t usage() const { return m_Descriptor.usage; }
     const std::string& label() const { return m_Label; }
     void setLabel(const std::string& label) { m_Label = label; }
+    bool rowsBottomUp() const { return m_Descriptor.rowsBottomUp; }
+    // The first stored row of `height` Metal rows from `y` down, at a level: `y` itself unless the rows are
+    // kept bottom up.
+    uint32_t storedRow(uint32_t y, uint32_t height, uint32_t level) const;
 
     // A view of the same image in another compatible format; null when the
     // formats differ in size or the texture was not made for views.

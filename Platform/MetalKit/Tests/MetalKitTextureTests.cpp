@@ -66,11 +66,83 @@ protected:
         return pixels;
     }
 
+    // Pixels whose red channel counts them.
+    static std::vector<Pixel> Numbered(size_t count)
+    {
+        std::vector<Pixel> pixels(count);
+        for (size_t i = 0; i < count; ++i)
+            pixels[i] = {static_cast<uint8_t>(i), 2, 3, 255};
+        return pixels;
+    }
+
     void Fill(MTLTexture& texture, Pixel value, uint32_t level = 0)
     {
         const uint32_t width = std::max(texture.width() >> level, 1u), height = std::max(texture.height() >> level, 1u);
         std::vector<Pixel> pixels(width * height, value);
         texture.replaceRegion({{0, 0, 0}, {width, height, 1}}, level, pixels.data(), width * 4);
+    }
+
+    // kSampleSource's stages over an RGBA8 target, with positions and texture coordinates of two floats each.
+    std::shared_ptr<MTLRenderPipelineState> SamplePipeline()
+    {
+        MTLError error;
+        std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kSampleSource, &error);
+        EXPECT_NE(library, nullptr) << error.localizedFailureReason;
+        if (library == nullptr)
+            return nullptr;
+        MTLRenderPipelineDescriptor descriptor;
+        descriptor.vertexFunction = library->newFunctionWithName("vertex");
+        descriptor.fragmentFunction = library->newFunctionWithName("fragment");
+        descriptor.colorAttachmentCount = 1;
+        descriptor.colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
+        descriptor.vertexDescriptor.attributes[0] = {29, 0, 0};
+        descriptor.vertexDescriptor.attributes[1] = {29, 8, 0};
+        descriptor.vertexDescriptor.layouts[0] = {16, 1, 1};
+        std::shared_ptr<MTLRenderPipelineState> pipeline =
+            device->newRenderPipelineStateWithDescriptor(descriptor, &error);
+        EXPECT_NE(pipeline, nullptr) << error.localizedFailureReason;
+        return pipeline;
+    }
+
+    // What a draw of kSampleSource's quad (six indices) binds.
+    struct QuadDraw
+    {
+        std::shared_ptr<MTLRenderPipelineState> pipeline;
+        std::shared_ptr<MTLBuffer> vertices, indices, constants;
+        std::shared_ptr<MTLTexture> sampled;
+        std::shared_ptr<MTLSamplerState> sampler;
+    };
+    // A quad of four corners (position, then texture coordinates) in two triangles, tinted, sampling `sampled`.
+    QuadDraw Quad(const float (&corners)[16], const float (&tint)[4], std::shared_ptr<MTLTexture> sampled)
+    {
+        const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+        return {SamplePipeline(),
+                device->newBufferWithBytes(corners, sizeof(corners)),
+                device->newBufferWithBytes(indices, sizeof(indices)),
+                device->newBufferWithBytes(tint, sizeof(tint)),
+                std::move(sampled),
+                device->newSamplerStateWithDescriptor({})};
+    }
+    // Clears `target` and draws the quad into it, after `setUp` has set the encoder's state.
+    void DrawQuad(std::shared_ptr<MTLTexture> target, const QuadDraw& draw,
+                  const std::function<void(MTLRenderCommandEncoder&)>& setUp = {})
+    {
+        MTLRenderPassDescriptor pass;
+        pass.colorAttachments[0].texture = std::move(target);
+        pass.colorAttachments[0].loadAction = MTLLoadActionClear;
+        pass.colorAttachments[0].storeAction = MTLStoreActionStore;
+        Run([&](MTLCommandBuffer& commands) {
+            std::unique_ptr<MTLRenderCommandEncoder> encoder = commands.renderCommandEncoderWithDescriptor(pass);
+            encoder->setRenderPipelineState(draw.pipeline);
+            if (setUp)
+                setUp(*encoder);
+            encoder->setVertexBuffer(draw.vertices.get(), 0, 0);
+            encoder->setFragmentBuffer(draw.constants.get(), 0, 0);
+            encoder->setFragmentTexture(draw.sampled, 0);
+            encoder->setFragmentSamplerState(draw.sampler, 0);
+            encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, draw.indices.get(), 0);
+            encoder->endEncoding();
+        });
     }
 
     void Run(const std::function<void(MTLCommandBuffer&)>& encode)
@@ -90,9 +162,7 @@ TEST_F(MetalKitTextureTest, ReplacedBytesReadBackAndBadDescriptorsMakeNothing)
 {
     std::shared_ptr<MTLTexture> texture = Texture(4, 2);
     ASSERT_NE(texture, nullptr);
-    std::vector<Pixel> pixels(8);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = {static_cast<uint8_t>(i), 2, 3, 255};
+    std::vector<Pixel> pixels = Numbered(8);
     texture->replaceRegion({{0, 0, 0}, {4, 2, 1}}, 0, pixels.data(), 16);
     EXPECT_EQ(Read(*texture), pixels);
     // A sub-region with a wider row pitch.
@@ -181,48 +251,19 @@ TEST_F(MetalKitTextureTest, BlitCopiesRegionsAndFiltersMipmaps)
 
 TEST_F(MetalKitTextureTest, DrawSamplesATextureWithItsSamplerAndConstants)
 {
-    MTLError error;
-    std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kSampleSource, &error);
-    ASSERT_NE(library, nullptr) << error.localizedFailureReason;
-    MTLRenderPipelineDescriptor descriptor;
-    descriptor.vertexFunction = library->newFunctionWithName("vertex");
-    descriptor.fragmentFunction = library->newFunctionWithName("fragment");
-    descriptor.colorAttachmentCount = 1;
-    descriptor.colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
-    descriptor.vertexDescriptor.attributes[0] = {29, 0, 0};
-    descriptor.vertexDescriptor.attributes[1] = {29, 8, 0};
-    descriptor.vertexDescriptor.layouts[0] = {16, 1, 1};
-    std::shared_ptr<MTLRenderPipelineState> pipeline = device->newRenderPipelineStateWithDescriptor(descriptor, &error);
-    ASSERT_NE(pipeline, nullptr) << error.localizedFailureReason;
-
-    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
-    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    const float corners[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
     const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
-    std::shared_ptr<MTLBuffer> vertices = device->newBufferWithBytes(quad, sizeof(quad));
-    std::shared_ptr<MTLBuffer> indexBuffer = device->newBufferWithBytes(indices, sizeof(indices));
-    std::shared_ptr<MTLBuffer> constants = device->newBufferWithBytes(tint, sizeof(tint));
     std::shared_ptr<MTLTexture> source = Texture(2, 2);
     const Pixel texels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
     source->replaceRegion({{0, 0, 0}, {2, 2, 1}}, 0, texels, 8);
-    std::shared_ptr<MTLSamplerState> sampler = device->newSamplerStateWithDescriptor({});
-    ASSERT_NE(sampler, nullptr);
+    QuadDraw quad = Quad(corners, tint, source);
+    ASSERT_NE(quad.pipeline, nullptr);
+    ASSERT_NE(quad.sampler, nullptr);
 
     auto draw = [&](std::shared_ptr<MTLTexture> sampled) {
         std::shared_ptr<MTLTexture> target = Texture(4, 4);
-        MTLRenderPassDescriptor pass;
-        pass.colorAttachments[0].texture = target;
-        pass.colorAttachments[0].loadAction = MTLLoadActionClear;
-        pass.colorAttachments[0].storeAction = MTLStoreActionStore;
-        Run([&](MTLCommandBuffer& commands) {
-            std::unique_ptr<MTLRenderCommandEncoder> encoder = commands.renderCommandEncoderWithDescriptor(pass);
-            encoder->setRenderPipelineState(pipeline);
-            encoder->setVertexBuffer(vertices.get(), 0, 0);
-            encoder->setFragmentBuffer(constants.get(), 0, 0);
-            encoder->setFragmentTexture(sampled, 0);
-            encoder->setFragmentSamplerState(sampler, 0);
-            encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
-            encoder->endEncoding();
-        });
+        quad.sampled = std::move(sampled);
+        DrawQuad(target, quad);
         return Read(*target);
     };
     // The texture's top-left texel lands in the target's top-left corner (y down), tinted.
@@ -238,6 +279,78 @@ TEST_F(MetalKitTextureTest, DrawSamplesATextureWithItsSamplerAndConstants)
     const uint8_t half = 128;
     alpha->replaceRegion({{0, 0, 0}, {1, 1, 1}}, 0, &half, 1);
     EXPECT_EQ(draw(alpha)[5], (Pixel{0, 0, 0, 128}));
+}
+
+// A texture that keeps its rows bottom up reads, is written and copies in Metal's rows; a draw over it gives a
+// pixel centre on a horizontal edge to the triangle OpenGL gives it to (the one below in Metal's rows).
+TEST_F(MetalKitTextureTest, RowsKeptBottomUpReadAsTopDownAndTieEdgesAsOpenGLDoes)
+{
+    auto make = [&](bool bottomUp) {
+        MTLTextureDescriptor descriptor;
+        descriptor.pixelFormat = MTLPixelFormatRGBA8Unorm;
+        descriptor.width = 2;
+        descriptor.height = 4;
+        descriptor.usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget;
+        descriptor.rowsBottomUp = bottomUp;
+        return device->newTextureWithDescriptor(descriptor);
+    };
+    std::shared_ptr<MTLTexture> turned = make(true), plain = make(false);
+    ASSERT_NE(turned, nullptr);
+    std::vector<Pixel> rows = Numbered(8);
+    turned->replaceRegion({{0, 0, 0}, {2, 4, 1}}, 0, rows.data(), 8);
+    EXPECT_EQ(Read(*turned), rows);
+    // A region of one row, and copies both ways between the two orders.
+    const Pixel marked[2] = {{77, 0, 0, 255}, {78, 0, 0, 255}};
+    turned->replaceRegion({{0, 1, 0}, {2, 1, 1}}, 0, marked, 8);
+    rows[2] = marked[0];
+    rows[3] = marked[1];
+    Run([&](MTLCommandBuffer& commands) {
+        std::unique_ptr<MTLBlitCommandEncoder> blit = commands.blitCommandEncoder();
+        blit->copyFromTexture(*turned, 0, 0, {0, 0, 0}, {2, 4, 1}, *plain, 0, 0, {0, 0, 0});
+        blit->endEncoding();
+    });
+    EXPECT_EQ(Read(*plain), rows);
+    std::shared_ptr<MTLTexture> back = make(true);
+    Run([&](MTLCommandBuffer& commands) {
+        std::unique_ptr<MTLBlitCommandEncoder> blit = commands.blitCommandEncoder();
+        blit->copyFromTexture(*plain, 0, 0, {0, 1, 0}, {2, 2, 1}, *back, 0, 0, {0, 2, 0});
+        blit->endEncoding();
+    });
+    EXPECT_EQ(Read(*back)[4], rows[2]);
+    EXPECT_EQ(Read(*back)[7], rows[5]);
+
+    // The lower part of the target up to the centre of Metal row 1 (y = 0.25 in clip space), culled when it
+    // faces away.
+    const float corners[16] = {-1, 0.25f, 0, 0, 1, 0.25f, 0, 0, 1, -1, 0, 0, -1, -1, 0, 0};
+    const float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::shared_ptr<MTLTexture> white = Texture(1, 1);
+    Fill(*white, {255, 255, 255, 255});
+    const QuadDraw quad = Quad(corners, tint, white);
+    ASSERT_NE(quad.pipeline, nullptr);
+    auto draw = [&](bool bottomUp, int winding) {
+        std::shared_ptr<MTLTexture> target = make(bottomUp);
+        DrawQuad(target, quad,
+                 [&](MTLRenderCommandEncoder& encoder) {
+                     encoder.setViewport({0.0, 0.0, 2.0, 4.0, 0.0, 1.0});
+                     encoder.setScissorRect({0, 0, 2, 3});
+                     encoder.setFrontFacingWinding(winding); // 1: counter-clockwise
+                     encoder.setCullMode(MTLCullModeBack);
+                 });
+        std::string covered;
+        const std::vector<Pixel> pixels = Read(*target);
+        for (int row = 0; row < 4; ++row)
+            covered += pixels[row * 2][0] == 255 ? '#' : '.';
+        return covered;
+    };
+    // Metal's rows top down: the edge's row is covered; kept bottom up it is not, as on OpenGL. The scissor
+    // keeps the last row out in both; the winding faces the same way in both.
+    for (const int winding : {0, 1})
+    {
+        const bool faces = draw(false, winding) == ".##.";
+        EXPECT_EQ(draw(false, winding), faces ? ".##." : "....") << winding;
+        EXPECT_EQ(draw(true, winding), faces ? "..#." : "....") << winding;
+    }
+    EXPECT_NE(draw(false, 0), draw(false, 1));
 }
 
 TEST(MetalKitFormats, BlockSizesOfCompressedFormats)

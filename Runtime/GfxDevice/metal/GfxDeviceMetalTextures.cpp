@@ -510,6 +510,9 @@ std::shared_ptr<MTLTexture> GfxDeviceMetal::AcquireDrawable()
         descriptor.width = width;
         descriptor.height = height;
         descriptor.usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget;
+        // Rows kept as OpenGL keeps its back buffer's, so that both devices fill the same pixels where an edge
+        // meets a pixel centre.
+        descriptor.rowsBottomUp = true;
         m_Drawable = m_Device->newTextureWithDescriptor(descriptor);
         if (m_Drawable != nullptr)
             m_Drawable->setLabel("Drawable");

@@ -219,6 +219,8 @@ MTLTextureDescriptor SurfaceDescriptor(MTLDevice& device, const RenderSurfaceMet
     descriptor.width = static_cast<uint32_t>(std::max(surface.width, 1));
     descriptor.height = static_cast<uint32_t>(std::max(surface.height, 1));
     descriptor.pixelFormat = pixelFormat;
+    // The back buffer's depth keeps its rows as the drawable does.
+    descriptor.rowsBottomUp = surface.isBackBuffer != 0;
     switch (dimension)
     {
     case kTexDim3D:
