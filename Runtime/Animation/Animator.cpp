@@ -27,6 +27,7 @@
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformPoseBatch.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
@@ -678,6 +679,7 @@ void Animator::OnBindingTargetEvent(void* userData, Object* sender, int eventKin
         for (TransformTarget& target : *targets)
             if (target.transform == sender)
                 target = TransformTarget();
+    animator->m_PoseSlots.hierarchy = nullptr;
     for (BoundProperty& property : animator->m_FloatTargets)
         if (property.targetObject == sender)
             property = BoundProperty();
@@ -707,6 +709,7 @@ void Animator::FreeBindingMemory()
     m_PositionTargets.clear();
     m_RotationTargets.clear();
     m_ScaleTargets.clear();
+    m_PoseSlots.hierarchy = nullptr;
     m_FloatTargets.clear();
     m_RootIsBound = false;
 }
@@ -758,6 +761,7 @@ void Animator::BindClips()
                                        : m_AvatarBinding.FindNode(hash);
         return node >= 0 && size_t(node) < slots.size() ? &slots[size_t(node)] : nullptr;
     };
+    m_PoseSlots.hierarchy = nullptr;
     m_PositionTargets.resize_fill(m_DefaultValues->m_PositionCount, TransformTarget{nullptr, 0});
     m_RotationTargets.resize_fill(m_DefaultValues->m_QuaternionCount, TransformTarget{nullptr, 0});
     m_ScaleTargets.resize_fill(m_DefaultValues->m_ScaleCount, TransformTarget{nullptr, 0});
@@ -1497,6 +1501,7 @@ void Animator::VerifyTargetsIfReleased()
     if (released == m_TargetsVerifiedAt)
         return;
     m_TargetsVerifiedAt = released;
+    m_PoseSlots.hierarchy = nullptr;
     // One found gone is forgotten.
     for (auto* targets : {&m_PositionTargets, &m_RotationTargets, &m_ScaleTargets})
         for (TransformTarget& target : *targets)
@@ -1540,42 +1545,61 @@ void Animator::WritePose(const TransformHierarchy* skipped)
             }
 }
 
-void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
+void Animator::FindPoseSlots(const TransformHierarchy& hierarchy)
 {
     const Transform* root = GetTransform();
+    bool metOutside = false;
+    const auto find = [&](const dynamic_array<TransformTarget>& targets, dynamic_array<int32_t>& slots) {
+        slots.resize_uninitialized(targets.size());
+        for (size_t i = 0; i < targets.size(); ++i)
+        {
+            const Transform* transform = targets[i].transform;
+            slots[i] = -1;
+            if (transform == nullptr || transform == root)
+                continue;
+            const TransformAccess access = transform->GetTransformAccess();
+            if (access.hierarchy == &hierarchy)
+                slots[i] = int32_t(access.index);
+            else
+                metOutside = true;
+        }
+    };
+    find(m_PositionTargets, m_PoseSlots.positions);
+    find(m_RotationTargets, m_PoseSlots.rotations);
+    find(m_ScaleTargets, m_PoseSlots.scales);
+    m_PoseSlots.metOutside = metOutside;
+    m_PoseSlots.hierarchy = &hierarchy;
+    m_PoseSlots.layoutVersion = hierarchy.layoutVersion;
+}
+
+void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
+{
+    if (m_PoseSlots.hierarchy != &hierarchy || m_PoseSlots.layoutVersion != hierarchy.layoutVersion)
+        FindPoseSlots(hierarchy);
     const ValueArray& values = *m_EvaluationOutput->values;
     const ValueArrayMask& written = *m_EvaluationOutput->written;
-    bool metOutside = false;
-    // The slot of a bound transform of the hierarchy; -1 for the root, an unbound value or one outside.
-    const auto slotOf = [&](const TransformTarget& t) -> int64_t {
-        if (t.transform == nullptr || t.transform == root)
-            return -1;
-        const TransformAccess access = t.transform->GetTransformAccess();
-        if (access.hierarchy != &hierarchy)
-        {
-            metOutside = true;
-            return -1;
-        }
-        return int64_t(access.index);
-    };
     TransformPoseBatch batch(hierarchy, m_PoseChangeMasks);
-    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
-        if (written.m_PositionValues[i])
-            if (const int64_t slot = slotOf(m_PositionTargets[i]); slot >= 0)
-                batch.SetLocalPosition(uint32_t(slot), ToVector(values.m_PositionValues[i]));
-    for (uint32_t i = 0; i < m_RotationTargets.size(); ++i)
-        if (written.m_QuaternionValues[i])
-            if (const int64_t slot = slotOf(m_RotationTargets[i]); slot >= 0)
-            {
-                const math::float4& q = values.m_QuaternionValues[i];
-                batch.SetLocalRotation(uint32_t(slot), Quaternionf(q.x, q.y, q.z, q.w));
-            }
-    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
-        if (written.m_ScaleValues[i])
-            if (const int64_t slot = slotOf(m_ScaleTargets[i]); slot >= 0)
-                batch.SetLocalScale(uint32_t(slot), ToVector(values.m_ScaleValues[i]));
+    const int32_t* slots = m_PoseSlots.positions.data();
+    for (uint32_t i = 0; i < m_PoseSlots.positions.size(); ++i)
+        if (slots[i] >= 0 && written.m_PositionValues[i])
+            batch.SetLocalPosition(uint32_t(slots[i]), ToVector(values.m_PositionValues[i]));
+    // Through plain pointers: each value read would otherwise make the offset pointers be read again.
+    slots = m_PoseSlots.rotations.data();
+    const math::float4* rotations = values.m_QuaternionValues.Get();
+    const bool* rotationsWritten = written.m_QuaternionValues.Get();
+    for (uint32_t i = 0; i < m_PoseSlots.rotations.size(); ++i)
+        if (slots[i] >= 0 && rotationsWritten[i])
+        {
+            const math::float4& q = rotations[i];
+            batch.SetLocalRotation(uint32_t(slots[i]), Quaternionf(q.x, q.y, q.z, q.w));
+        }
+    slots = m_PoseSlots.scales.data();
+    for (uint32_t i = 0; i < m_PoseSlots.scales.size(); ++i)
+        if (slots[i] >= 0 && written.m_ScaleValues[i])
+            batch.SetLocalScale(uint32_t(slots[i]), ToVector(values.m_ScaleValues[i]));
     batch.Mark();
-    m_PoseLeftOutsideHierarchy = metOutside;
+    // Bones elsewhere are written by FinishPose, which writes only those.
+    m_PoseLeftOutsideHierarchy = m_PoseSlots.metOutside;
 }
 
 void Animator::WriteProperties()

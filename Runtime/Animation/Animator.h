@@ -213,6 +213,7 @@ private:
     // From the pose job: the bound transforms of the hierarchy, their changes marked once for all; notes whether
     // some bound transform lies outside it.
     void WritePoseInHierarchy(TransformHierarchy& hierarchy);
+    void FindPoseSlots(const TransformHierarchy& hierarchy);
     void WriteProperties();
 
     void Initialize();
@@ -273,6 +274,19 @@ private:
     bool m_RootIsBound = false;
     // The change kinds the pose job gathers per slot of its hierarchy (TransformPoseBatch).
     dynamic_array<uint64_t> m_PoseChangeMasks{kMemAnimation};
+    // Per position, rotation and scale target: its slot in the hierarchy the pose job last wrote (-1 for the
+    // root, an unbound value or a transform outside), kept while that hierarchy's layout version holds and the
+    // targets stay; a null hierarchy when they changed.
+    struct PoseSlots
+    {
+        const TransformHierarchy* hierarchy = nullptr;
+        uint64_t layoutVersion = 0;
+        bool metOutside = false;
+        dynamic_array<int32_t> positions{kMemAnimation};
+        dynamic_array<int32_t> rotations{kMemAnimation};
+        dynamic_array<int32_t> scales{kMemAnimation};
+    };
+    PoseSlots m_PoseSlots;
     uint32_t m_CallbackFlags = 0;
     float m_Speed = 1.0f;
     bool m_FireEvents = true;

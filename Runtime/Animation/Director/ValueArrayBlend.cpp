@@ -7,11 +7,9 @@ namespace kinetra
 {
 namespace
 {
-// Four lanes of a 16-byte slot (positions and scales carry their fourth lane along).
-struct Lanes
-{
-    float x, y, z, w;
-};
+// Four lanes of a 16-byte slot in one vector register (positions and scales carry their fourth lane along); its
+// arithmetic is lane by lane, as four scalar steps would be.
+using Lanes = float __attribute__((vector_size(16)));
 
 template<typename T>
 Lanes Load(const T& slot)
@@ -31,18 +29,14 @@ void Store(T& slot, const Lanes& lanes)
 // x, y and z of a transform part (its fourth lane means nothing).
 Lanes LoadXYZ(const math::float3& value)
 {
-    return {value.x, value.y, value.z, 0.0f};
+    return Lanes{value.x, value.y, value.z, 0.0f};
 }
-
-Lanes operator+(const Lanes& a, const Lanes& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-Lanes operator-(const Lanes& a, const Lanes& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
-Lanes operator*(const Lanes& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
-Lanes operator-(const Lanes& a) { return {-a.x, -a.y, -a.z, -a.w}; }
 
 // The per-value steps of the blend loops are inlined: each runs for every value of a rig every frame.
 [[gnu::always_inline]] inline float Dot(const Lanes& a, const Lanes& b)
 {
-    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    const Lanes products = a * b;
+    return products[0] + products[1] + products[2] + products[3];
 }
 
 // p negated when its dot product with q has the sign bit set (negative or -0).
@@ -59,19 +53,21 @@ Lanes operator-(const Lanes& a) { return {-a.x, -a.y, -a.z, -a.w}; }
 // Hamilton product: b applied first.
 Lanes Multiply(const Lanes& a, const Lanes& b)
 {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return Lanes{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+                 a[3] * b[1] + a[1] * b[3] + a[2] * b[0] - a[0] * b[2],
+                 a[3] * b[2] + a[2] * b[3] + a[0] * b[1] - a[1] * b[0],
+                 a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
 }
 
 Lanes Conjugate(const Lanes& q)
 {
-    return {-q.x, -q.y, -q.z, q.w};
+    return Lanes{-q[0], -q[1], -q[2], q[3]};
 }
 
 // The rotation q scaled towards identity by w.
 Lanes Weighted(const Lanes& q, float w)
 {
-    return Normalize({w * q.x, w * q.y, w * q.z, q.w});
+    return Normalize(Lanes{w * q[0], w * q[1], w * q[2], q[3]});
 }
 
 // One entry of each operation, shared by the full and the TQS forms ----------

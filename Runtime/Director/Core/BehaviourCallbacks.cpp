@@ -91,12 +91,15 @@ void BehaviourCallbackCache::Clear()
     m_Generation = uint8_t((m_Generation + 1) % 4);
 }
 
-void DeliverBehaviourCallback(Playable& playable, BehaviourCallback callback, const PlayableNodeContext* node,
-                              double deltaTime, ScriptingObjectPtr userData)
+namespace
 {
-    ScriptingObjectPtr behaviour = playable.GetBehaviour();
+// Out of line, so that the common case, a playable without a behaviour, stays a test and a return.
+[[gnu::noinline]] void InvokeBehaviourCallback(Playable& playable, ScriptingObjectPtr behaviour,
+                                               BehaviourCallback callback, const PlayableNodeContext* node,
+                                               double deltaTime, ScriptingObjectPtr userData)
+{
     DirectorManager* director = GetDirectorManagerIfExists();
-    if (behaviour == nullptr || director == nullptr)
+    if (director == nullptr)
         return;
     BehaviourCallbackCache& cache = director->GetCallbackCache();
     if (playable.CallbackIndex() == 0)
@@ -122,4 +125,12 @@ void DeliverBehaviourCallback(Playable& playable, BehaviourCallback callback, co
     if (invocation.TrimArgumentsToParameters() > invocation.GetCount())
         return;
     invocation.Invoke();
+}
+}
+
+void DeliverBehaviourCallback(Playable& playable, BehaviourCallback callback, const PlayableNodeContext* node,
+                              double deltaTime, ScriptingObjectPtr userData)
+{
+    if (ScriptingObjectPtr behaviour = playable.GetBehaviour())
+        InvokeBehaviourCallback(playable, behaviour, callback, node, deltaTime, userData);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -77,6 +78,9 @@ uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t
     transform.SetTransformAccess(TransformAccess{&hierarchy, slot});
     if (old.hierarchy != nullptr)
     {
+        // The block copied from keeps its slots, no longer the transform's.
+        if (old.hierarchy != &hierarchy)
+            ChangeTransformHierarchyLayout(*old.hierarchy);
         const TransformHierarchy& from = *old.hierarchy;
         hierarchy.poses[slot] = from.poses[old.index];
         hierarchy.transformType[slot] = from.transformType[old.index];
@@ -147,6 +151,12 @@ void RebuildInto(Transform& root, uint32_t newCapacity)
 }
 }
 
+void ChangeTransformHierarchyLayout(TransformHierarchy& hierarchy)
+{
+    static std::atomic<uint64_t> s_LastLayoutVersion{0};
+    hierarchy.layoutVersion = s_LastLayoutVersion.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label)
 {
     if (capacity < 1)
@@ -195,6 +205,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label
     hierarchy->firstFree = 0;
     hierarchy->dirtyListSlot = TransformHierarchy::kNotInDirtyList;
     hierarchy->pendingSystems = 0;
+    ChangeTransformHierarchyLayout(*hierarchy);
     GetTransformChangeDispatch().CopyInterestMasksInto(*hierarchy);
     return hierarchy;
 }
@@ -316,6 +327,7 @@ void UnlinkChain(TransformHierarchy& hierarchy, int32_t first, int32_t last)
 
 void ReleaseChain(TransformHierarchy& hierarchy, int32_t first, int32_t last)
 {
+    ChangeTransformHierarchyLayout(hierarchy);
     const int32_t oldFree = hierarchy.firstFree;
     hierarchy.nextIndex[last] = oldFree;
     if (oldFree != -1)
@@ -332,6 +344,7 @@ void AddToSubtreeSizes(TransformHierarchy& hierarchy, int32_t slot, int32_t delt
 
 void RepointTransforms(TransformHierarchy& hierarchy, uint32_t firstSlot)
 {
+    ChangeTransformHierarchyLayout(hierarchy);
     const uint32_t count = hierarchy.subtreeSize[firstSlot];
     int32_t slot = static_cast<int32_t>(firstSlot);
     for (uint32_t i = 0; i < count; ++i, slot = hierarchy.nextIndex[slot])
@@ -346,6 +359,7 @@ void RepointTransforms(TransformHierarchy& hierarchy, uint32_t firstSlot)
 void RepointClonedTransforms(TransformHierarchy& hierarchy, Transform* const* sources,
                              const int32_t* cloneSlotOfSourceSlot, uint32_t firstSlot)
 {
+    ChangeTransformHierarchyLayout(hierarchy);
     for (int32_t slot = static_cast<int32_t>(firstSlot); slot != -1; slot = hierarchy.nextIndex[slot])
     {
         Transform* clone = hierarchy.transforms[slot];

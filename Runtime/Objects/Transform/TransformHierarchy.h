@@ -55,12 +55,19 @@ struct TransformHierarchy
     int32_t* nextIndex;
     int32_t* prevIndex;
     MemLabelId memoryLabel;
+    // Changes whenever a slot is given to another transform or freed; drawn from one process-wide sequence, so
+    // that no two hierarchies, not even one made where another was freed, ever hold the same value. A reader
+    // that cached which slot a transform has may keep it while the value stays.
+    uint64_t layoutVersion;
 
     static constexpr int32_t kNotInDirtyList = -1;
     static constexpr int32_t kDirtyListDeciding = -2;
 };
 
 // Lifetime ----------------------------------------------------------------
+
+// Gives the hierarchy a layout version no hierarchy has had.
+void ChangeTransformHierarchyLayout(TransformHierarchy& hierarchy);
 
 // A block of capacity (at least 1) free slots.
 TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label);

@@ -342,7 +342,10 @@ void Transform::TakeOverFrom(Transform& old)
 
     m_Access = old.m_Access;
     if (m_Access.hierarchy != nullptr)
+    {
         m_Access.hierarchy->transforms[m_Access.index] = this;
+        ChangeTransformHierarchyLayout(*m_Access.hierarchy);
+    }
     old.m_Access = kNullTransformAccess;
 
     SceneRootList::Replace(old.m_SceneRootNode, m_SceneRootNode);

@@ -797,7 +797,8 @@ TEST(AnimatorPlayerTest, StateMachineBehavioursHearTheirStatesEnteredUpdatedAndL
 
 // Poses are written inside the pass's jobs, one hierarchy a job: rigs alone in their hierarchy, a rig nested in
 // another's hierarchy and a bone moved out into another hierarchy are all posed, and the change systems hear of
-// the bones the jobs moved.
+// the bones the jobs moved. The slots a job found are not trusted once slots change hands: a transform that takes
+// a bone's old slot is left alone, and the bone is posed where it went and where it comes back.
 TEST(AnimatorPlayerTest, PosesWrittenInThePassJobsReachEveryBoneAndTheChangeSystems)
 {
     orrery::RegisterAssembly(kAssembly);
@@ -818,6 +819,7 @@ TEST(AnimatorPlayerTest, PosesWrittenInThePassJobsReachEveryBoneAndTheChangeSyst
         scene.AddGameObject("Inner", {animator}, R"({"m_Father": )" + SceneDocument::Reference(outer.transform) + "}");
     scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(inner.transform) + "}");
     scene.AddGameObject("Holder", {});
+    scene.AddGameObject("Stranger", {});
     GameTestScene game{{"AnimatorTests.dll"}};
     ASSERT_TRUE(game.Build(scene.Text()));
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
@@ -858,6 +860,24 @@ TEST(AnimatorPlayerTest, PosesWrittenInThePassJobsReachEveryBoneAndTheChangeSyst
         ASSERT_NE(bone, nullptr) << rig;
         EXPECT_NEAR(bone->GetLocalPosition().x, 2.0f, 1e-4f) << rig;
     }
+
+    // RigA's bone leaves and a stranger joins RigA between two frames; then the bone comes back.
+    ::Transform* rigA = TransformNamed("RigA");
+    ::Transform* stranger = TransformNamed("Stranger");
+    ASSERT_NE(rigA, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    ASSERT_TRUE(moved->SetParent(holder, ::Transform::kKeepLocalPose));
+    ASSERT_TRUE(stranger->SetParent(rigA, ::Transform::kKeepLocalPose));
+    for (::Transform* t : {moved, stranger})
+        t->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    game.RunFrames(1);
+    EXPECT_NEAR(moved->GetLocalPosition().x, 2.0f, 1e-4f) << "the bone away from its rig";
+    EXPECT_EQ(stranger->GetLocalPosition().x, 0.0f) << "the stranger in the bone's old hierarchy";
+    ASSERT_TRUE(moved->SetParent(rigA, ::Transform::kKeepLocalPose));
+    moved->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    game.RunFrames(1);
+    EXPECT_NEAR(moved->GetLocalPosition().x, 2.0f, 1e-4f) << "the bone back in its rig";
+    EXPECT_EQ(stranger->GetLocalPosition().x, 0.0f);
     game.Stop();
 }
 

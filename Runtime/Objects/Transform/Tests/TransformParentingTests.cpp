@@ -299,3 +299,32 @@ TEST_F(TransformParentingTest, AMovedSubtreeTakesTheActivityOfItsNewParent)
     EXPECT_TRUE(c.GetGameObjectPtr()->IsActiveInHierarchy());
 }
 }
+
+// A reader that cached a transform's slot keeps it while its hierarchy's layout version stays: every move of a
+// slot to another transform, or its release, changes the version; a pose write does not, and no new block takes
+// a version an old one had.
+TEST_F(TransformParentingTest, TheLayoutVersionChangesWheneverSlotsChangeHands)
+{
+    TransformHierarchy& first = *a.GetTransformAccess().hierarchy;
+    const uint64_t firstVersion = first.layoutVersion;
+    c.SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(firstVersion, first.layoutVersion) << "a pose write";
+
+    const uint64_t xVersion = x.GetTransformAccess().hierarchy->layoutVersion;
+    EXPECT_TRUE(d.SetParent(&y, Transform::kKeepLocalPose));
+    EXPECT_NE(firstVersion, first.layoutVersion) << "the block a transform left";
+    EXPECT_NE(xVersion, x.GetTransformAccess().hierarchy->layoutVersion) << "the block it joined";
+
+    const uint64_t beforeRemoval = first.layoutVersion;
+    e.RemoveFromParent(Transform::kRemoveForDestruction);
+    EXPECT_NE(beforeRemoval, first.layoutVersion) << "a subtree removed for destruction";
+    e.SetFatherInternal(nullptr);
+    e.SetTransformAccess(kNullTransformAccess);
+
+    TransformHierarchy* made = CreateTransformHierarchy(4, kMemTest);
+    const uint64_t madeVersion = made->layoutVersion;
+    DestroyTransformHierarchy(made);
+    TransformHierarchy* again = CreateTransformHierarchy(4, kMemTest);
+    EXPECT_NE(madeVersion, again->layoutVersion) << "a block made after another was freed";
+    DestroyTransformHierarchy(again);
+}
