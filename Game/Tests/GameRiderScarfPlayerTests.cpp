@@ -10,6 +10,8 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
 #include "Game/Player/SpriteFollower.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/BatchedSprite.h"
@@ -41,6 +43,11 @@ protected:
         GameModeList::get_Instance()->GetByKind(0)->queued = false;
         Tap(0.0f, -150.0f);
         ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+        // The run's intro glides the rider in from high over the start; it rides once it has landed.
+        PlayerController* player = PlayerController::get_Instance();
+        for (int frame = 0; frame < 600 && player->state != BoardState::Riding; ++frame)
+            RunFrame();
+        ASSERT_EQ(player->state, BoardState::Riding);
         FenraEngine::GameObject* scarves = FenraEngine::GameObject::Find(orrery::String::New("Scarves"));
         ASSERT_NE(scarves, nullptr);
         m_Rig = scarves->GetComponent<SpriteFollower>();
@@ -53,12 +60,17 @@ protected:
     {
         if (m_Rig == nullptr)
             return;
-        // Each frame the scarf's smoothed turn moves toward the rider's, never away from it (the scarf's drawn turn
-        // is that turn, carried by the head it hangs from until the next frame sets it again).
+        // While the rider holds its turn, each frame the scarf's turn moves toward it, never away (its turn is
+        // carried by the head it hangs from until the next frame sets it again: the smoothed turn is compared).
         const Quaternion target = m_Rig->target->get_rotation();
-        EXPECT_LE(AngleBetweenTurns(m_Rig->rotation, target), AngleBetweenTurns(m_Last, target) + 0.01f)
-            << "frame " << m_Frames;
+        const float before = AngleBetweenTurns(m_Last, target);
+        if (SameTurn(target, m_LastTarget) && before > 0.01f)
+        {
+            EXPECT_LE(AngleBetweenTurns(m_Rig->rotation, target), before) << "frame " << m_Frames;
+            ++m_SteadySteps;
+        }
         m_Last = m_Rig->rotation;
+        m_LastTarget = target;
         m_MaxLag = std::max(m_MaxLag, Lag());
         ++m_Frames;
         EXPECT_TRUE(SameTurn(m_Rig->secondaryFollower->get_localRotation(), m_SecondStart) &&
@@ -68,6 +80,8 @@ protected:
 
     SpriteFollower* m_Rig = nullptr;
     Quaternion m_Last = Quaternion::get_identity();
+    Quaternion m_LastTarget = Quaternion::get_identity();
+    int m_SteadySteps = 0;
     Quaternion m_SecondStart;
     float m_MaxLag = 0.0f;
     int m_Frames = 0;
@@ -78,6 +92,7 @@ TEST_F(GameRiderScarfPlayerTest, TheShownRidersScarfTrailsItsFlipAndHoldsStillWh
     StartARun();
     ASSERT_FALSE(HasFatalFailure());
     m_Last = m_Rig->rotation;
+    m_LastTarget = m_Rig->target->get_rotation();
     // Both scarves set up by the follower: the shown rider's quad drawn, the waiting character's hidden.
     ASSERT_EQ(m_Rig->sprites->GetLength(), 2);
     for (MeshSprite* scarf : *m_Rig->sprites)
@@ -106,6 +121,7 @@ TEST_F(GameRiderScarfPlayerTest, TheShownRidersScarfTrailsItsFlipAndHoldsStillWh
         RunFrame();
     EXPECT_LE(Lag(), 1.0f) << "the scarf's turn converges on the rider's";
     EXPECT_GE(m_MaxLag, 15.0f);
+    EXPECT_GT(m_SteadySteps, 0) << "frames in which the rider held its turn while the scarf caught up";
 }
 }
 }
