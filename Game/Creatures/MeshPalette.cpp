@@ -4,6 +4,7 @@
 
 #include "Game/Creatures/CreaturesTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/World/ItemMeshSwitcher.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
 
@@ -26,13 +27,22 @@ void MeshPalette::Apply(BirdPalette* palette)
         entry->instance = Object::Instantiate(entry->sourceMesh);
         entry->instance->set_colors32(colors);
         if (Object::op_Implicit(entry->meshFilter))
-            entry->meshFilter->set_mesh(entry->instance);
+            ShowOnFilter(entry->meshFilter, entry->instance);
         else if (Object::op_Implicit(entry->skinnedRenderer))
             entry->skinnedRenderer->set_sharedMesh(entry->instance);
         else
             FenraEngine::Debug::LogError(Text(std::string(creature_texts::kNoPaletteTarget) + (entry->name != nullptr ? entry->name->ToUtf8() : std::string())));
     }
     applied = true;
+}
+
+void MeshPalette::ShowOnFilter(FenraEngine::MeshFilter* filter, FenraEngine::Mesh* recoloured)
+{
+    filter->set_mesh(recoloured);
+    // An item that puts its filter back to its default mesh (a bird landing on a rail) keeps its colours.
+    ItemMeshSwitcher* switcher = filter->GetComponent<ItemMeshSwitcher>();
+    if (Object::op_Implicit(switcher) && switcher->meshFilter == filter)
+        switcher->defaultMesh = recoloured;
 }
 
 void MeshPalette::SetSource(orrery::String* name, FenraEngine::Mesh* mesh)

@@ -42,5 +42,9 @@ public:
     // The own mesh filter and skinned renderer into every entry.
     void Reset();
     void Construct() { tolerance = 10; }
+
+private:
+    // The filter shows the copy, which becomes the default mesh of the filter's item mesh switcher.
+    static void ShowOnFilter(FenraEngine::MeshFilter* filter, FenraEngine::Mesh* recoloured);
 };
 }

@@ -11,7 +11,6 @@
 #include <set>
 #include <vector>
 
-#include "Classes/InputScript.h"
 #include "Game/Creatures/BirdFlight.h"
 #include "Game/Creatures/BirdPalette.h"
 #include "Game/Creatures/Lemur.h"
@@ -223,19 +222,7 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
     // 1 since the rail lamps, the power-ups' pickups and the boulders changed the game's draws, in which the seed 4
     // lemur threw no coins on the rider.
     SeedTheRun(1);
-    InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
-    FenraEngine::Transform* rider = PlayerController::get_Instance()->get_transform();
-    float lastX = rider->get_position().x;
-    int stalled = 0;
-    for (int frame = 0; frame < 9000 && !m_Seen.All(); ++frame)
-    {
-        RunFrame(&script);
-        const float x = rider->get_position().x;
-        stalled = x == lastX ? stalled + 1 : 0;
-        lastX = x;
-        if (stalled == 60)
-            Tap(0, 0);
-    }
+    RideTheFirstRun(9000, [this] { return m_Seen.All(); });
     EXPECT_TRUE(m_Seen.birdOnAPost) << "a bird perched on a post";
     EXPECT_TRUE(m_Seen.birdOnTheGround) << "a bird perched on the ground";
     EXPECT_TRUE(m_Seen.birdFollowing) << "a bird took off and followed the rider";

@@ -10,6 +10,7 @@
 #include "Classes/InputScript.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Player/PlayerController.h"
 #include "Game/UI/DialogBox.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
@@ -82,6 +83,25 @@ protected:
         InputScript script = ScriptFromTheNextFrame(lines);
         for (int i = 0; i < frames; ++i)
             RunFrame(&script);
+    }
+    // From the menu, the play button pressed and the rider left to ride a new player's first run, tapped on
+    // whenever the guided run waits (the rider stopped for a second); at most the frames, or until done() holds.
+    template <typename Done>
+    void RideTheFirstRun(int frames, Done done)
+    {
+        InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
+        FenraEngine::Transform* rider = PlayerController::get_Instance()->get_transform();
+        float lastX = rider->get_position().x;
+        int stalled = 0;
+        for (int frame = 0; frame < frames && !done(); ++frame)
+        {
+            RunFrame(&script);
+            const float x = rider->get_position().x;
+            stalled = x == lastX ? stalled + 1 : 0;
+            lastX = x;
+            if (stalled == 60)
+                Tap(0, 0);
+        }
     }
     // A tap at interface point (x, y): one unit a screen point from the centre of the 1280 x 720 screen.
     void Tap(float x, float y)

@@ -573,7 +573,8 @@ def fox_frame(sheet, left, top, legs, pose):
 
 def world_sheet():
     """The world's sprite-batch sheet (128 x 64): the fox's walk cycle in the top row of 16 x 16 cells (eight
-    steps), its looks, half-down and lying poses in the second, and a soft round glow in the lower left quarter."""
+    steps), its looks, half-down and lying poses in the second, a soft round glow in the lower left quarter and
+    beside it the riders' two scarves (the first character's teal, the second's orange)."""
     sheet = Picture(128, 64)
     for step in range(8):
         fox_frame(sheet, step * 16, 0, round(2 * math.sin(step * math.pi / 4)), 0)
@@ -581,7 +582,21 @@ def world_sheet():
         fox_frame(sheet, cell * 16, 16, 0, pose)
     for radius, alpha in ((15, 50), (11, 90), (7, 140), (4, 210)):
         sheet.circle(16, 48, radius, (255, 240, 190, alpha))
+    scarf_cell(sheet, 32, 32, (64, 170, 196))
+    scarf_cell(sheet, 48, 32, (240, 150, 50))
     sheet.save("world-sheet.png")
+
+
+def scarf_cell(sheet, left, top, colour):
+    """A rider's scarf in one 16 x 16 cell: the knot at the right edge's middle (where it wraps the neck) and its
+    tail streaming left and a little down, striped, its lower face darker."""
+    def at(points):
+        return [(left + x, top + y) for x, y in points]
+    sheet.polygon(at([(0, 9), (4, 7), (9, 7), (13, 6), (13, 10), (9, 10), (4, 11), (1, 12)]), colour)
+    sheet.polygon(at([(1, 12), (4, 9.5), (9, 9), (13, 8.5), (13, 10), (9, 10), (4, 11)]), shade(colour, 0.7))
+    for x in (3, 7):
+        sheet.polygon(at([(x, 7.5), (x + 1.5, 7.2), (x + 1.5, 10.6), (x, 10.9)]), (244, 244, 240))
+    sheet.circle(left + 13.5, top + 8, 2.5, shade(colour, 0.85))
 
 
 def water():

@@ -22,18 +22,18 @@ import os
 import types
 
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
-                         models, obstacles, pages, player, playertrail, powerups, presentation, railfloats, rails,
-                         rigs, seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground,
-                         titlepieces, trailpowerup, ui, waiting, wallrides, water, world)
+                         models, obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats,
+                         rails, rigs, scarves, seededeffects, servicerows, silhouettes, sound, streamers, tints,
+                         titleground, titlepieces, trailpowerup, ui, waiting, wallrides, water, world)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
 MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models,
-           obstacles, pages, player, playertrail, powerups, presentation, railfloats, rails, rigs, seededeffects,
-           servicerows, silhouettes, sound, streamers, tints, titleground, titlepieces, trailpowerup, ui, waiting,
-           wallrides, water, world]
+           obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats, rails, rigs, scarves,
+           seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground, titlepieces, trailpowerup, ui,
+           waiting, wallrides, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -125,7 +125,9 @@ def write_level1(scripts):
     rigs.add_attach_points(level)
     courseprops.add_course_props(level)
     models.add_finch_model(level)
+    railbirds.add_rail_finches(level)
     tints.add_time_tints(level)
+    scarves.add_scarves(level)
     scene.write("level1.json")
 
 

@@ -5,6 +5,7 @@
 
 #include "Game/Creatures/MeshPalette.h"
 #include "Game/Creatures/Tests/CreatureScenes.h"
+#include "Game/World/ItemMeshSwitcher.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -138,6 +139,23 @@ TEST_F(MeshPalettePlayerTest, AnEntryWithNothingToShowItLogsAnErrorAndTheOthersA
     m_Palette->SetSource(orrery::String::New("Wing"), shown->sourceMesh);
     EXPECT_EQ(orphan->sourceMesh, shown->sourceMesh);
     EXPECT_NE(last->sourceMesh, shown->sourceMesh);
+}
+
+// A model that is also a rail item's mesh switcher: putting the item on a rail resets it to its default mesh,
+// which must be the recoloured copy, not the source with its key colours.
+TEST_F(MeshPalettePlayerTest, TheRecolouredCopyBecomesTheDefaultMeshOfTheModelsSwitcher)
+{
+    FenraEngine::Mesh* source = KeyedMesh({Color32(1, 2, 3, 4)});
+    MeshPaletteEntry* entry = AddEntry("Body", source);
+    m_Palette->Reset();
+    auto* switcher = m_Palette->get_gameObject()->AddComponent<Game::ItemMeshSwitcher>();
+    switcher->meshFilter = entry->meshFilter;
+    switcher->defaultMesh = source;
+
+    m_Palette->Apply(MakePalette({}, kRed));
+    EXPECT_EQ(switcher->defaultMesh, entry->instance);
+    switcher->Reset();
+    EXPECT_EQ(entry->meshFilter->get_sharedMesh(), entry->instance) << "the reset keeps the palette's colours";
 }
 
 TEST_F(MeshPalettePlayerTest, TheBrightestColourIsTheColourOfTheKeyWithTheLargestSum)
