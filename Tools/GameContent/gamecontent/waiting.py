@@ -14,6 +14,4 @@ WAITING = {
                           "landings and combo display its played suites time in game time",
     "SpriteFollower": "waits for the rider's rig of mesh sprites that its followers turn (the rider is drawn from "
                       "sprite parts that its animator poses)",
-    "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it "
-                          "(the title menu's scroll view, its content and second backdrop are not laid out yet)",
 }
