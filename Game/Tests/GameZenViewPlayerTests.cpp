@@ -5,12 +5,15 @@
 // started there is a zen run; the menu's play button still starts a normal one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Game/Flow/ZoneLightingSwitch.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/TitleMenu.h"
+#include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/ScrollView.h"
 #include "Kits/UIKit/Widget.h"
 #include "Platform/Host/GameControllers.h"
@@ -35,13 +38,13 @@ protected:
     }
 
     static GameObject* Named(const char* name) { return GameObject::Find(orrery::String::New(name)); }
-    // A touch dragged along the menu's bottom edge (below the buttons) from x to x (interface units from the
+    // A touch dragged across the sky above the menu's buttons from x to x (interface units from the
     // screen's centre), 20 units a frame, held there a moment (a unit to and fro, so that little momentum is
     // left), then its glide and spring given their frames.
     void Drag(float fromX, float toX)
     {
         const int steps = static_cast<int>(std::abs(toX - fromX) / 20.0f);
-        auto at = [](float x) { return " 0 " + std::to_string(640.0f + x) + " 670"; };
+        auto at = [](float x) { return " 0 " + std::to_string(640.0f + x) + " 80"; };
         std::string lines = "1 touch began" + at(fromX) + "\n";
         int frame = 1;
         for (int i = 1; i <= steps; ++i)
@@ -88,6 +91,8 @@ TEST_F(GameZenViewPlayerTest, DraggingToTheZenViewBlendsTheZoneLightingSwapsTheL
     ASSERT_TRUE(Shown("Windsock") && Shown("Wire Bead") && RibbonsDrawn());
     EXPECT_FALSE(Shown("Zen Garden"));
     const FenraEngine::Color normalFog = FenraEngine::RenderSettings::get_fogColor();
+    FenraEngine::Transform* camera = CameraController::get_Instance()->get_transform();
+    const FenraEngine::Vector3 homeView = camera->get_position();
 
     // A third of the way: the zone is on, the lighting is the switch's, the normal look stays.
     Drag(-600.0f, -240.0f);
@@ -101,6 +106,8 @@ TEST_F(GameZenViewPlayerTest, DraggingToTheZenViewBlendsTheZoneLightingSwapsTheL
     EXPECT_FALSE(zone->zenApplied);
     EXPECT_TRUE(Shown("Zen Garden") && Shown("Zen Caption") && Shown("Windsock"));
     EXPECT_FALSE(Shown("Zen Lights"));
+    EXPECT_NEAR(Named("Zen Caption")->GetComponent<FenraUI::Label>()->get_alpha(), zone->tintCurve->Evaluate(part), 1e-3f)
+        << "the tint reaches its target: the caption fades in";
 
     // On to the second view: past the switch's half way the zen look is applied.
     Drag(-600.0f, 600.0f);
@@ -135,6 +142,10 @@ TEST_F(GameZenViewPlayerTest, DraggingToTheZenViewBlendsTheZoneLightingSwapsTheL
     EXPECT_TRUE(lighting->get_enabled());
     EXPECT_TRUE(Shown("Windsock") && Shown("Wire Bead") && RibbonsDrawn());
     EXPECT_FALSE(Shown("Zen Garden") || Shown("Zen Caption"));
+    for (int i = 0; i < 120; ++i)
+        RunFrame();
+    EXPECT_NEAR(camera->get_position().x, homeView.x, 0.01f) << "the camera frames the home view again";
+    EXPECT_NEAR(camera->get_position().y, homeView.y, 0.01f);
 
     // The menu's play button starts a normal run.
     Tap(0.0f, -150.0f);

@@ -436,6 +436,12 @@ def interface():
     logo.polygon([(0, 32), (20, 4), (32, 18), (44, 8), (64, 32)], (236, 240, 248))
     logo.polygon([(20, 4), (32, 18), (26, 32), (0, 32)], (190, 204, 226))
     logo.save("UI/title-peaks.png")
+    # The second view's wash: white (the widget tints it), clear at its two ends so that it slides in softly.
+    wash = Picture(64, 4)
+    for x in range(64):
+        edge = min(x + 0.5, 63.5 - x) / 16
+        wash.rect(x, 0, x + 1, 4, (255, 255, 255, int(255 * min(1.0, edge))))
+    wash.save("UI/zen-wash.png")
 
 
 def hud():

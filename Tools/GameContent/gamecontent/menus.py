@@ -158,12 +158,13 @@ def add_menus(level):
 
 
 def add_main_menu(writer):
-    """The main menu: the play button under six buttons in two rows; the keys and the controller start from the
-    play button (the most recently shown button is what they navigate from: shown, a page enables its objects
-    from the last to the first). The buttons' ids by name."""
+    """The main menu: the play button under six buttons in two rows, the home view of the title menu's scrolling
+    views (zenview.py); the keys and the controller start from the play button (the most recently shown button is
+    what they navigate from: shown, a page enables its objects from the last to the first). The buttons' ids by
+    name."""
     page = add_faded_page(writer.scene, writer.root, "Menu Page", MENU_STATE)
-    writer.title_views = zenview.add_title_scroll(writer, page)
-    menu = writer.title_views["home view"]
+    scroll = zenview.add_title_scroll(writer, page)
+    menu = scroll["home view"]
     buttons = {"Menu Panel": writer.panel("Menu Panel", menu, (0, -40), (1040, 400)),
                "Play Button": writer.state_button("Play Button", menu, (0, -150), "Play", MENU_STATE, 5, size=(400, 100))}
     rows = [[("Characters Button", "Characters", CHARACTERS_STATE), ("Store Button", "Store", STORE_STATE),
@@ -173,6 +174,7 @@ def add_main_menu(writer):
     for y, row in zip((90, -20), rows):
         for x, (name, key, state) in zip((-330, 0, 330), row):
             buttons[name] = writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
+    writer.title_views = zenview.add_title_views(writer, scroll)
     return buttons
 
 

@@ -6,6 +6,7 @@ along the ground, and past half way the windsock, the wire's bead and the wind's
 hover over the pool."""
 from .creatures import WIRE_GROUND, curve
 from .document import SPRITE_SHADER, UI_LAYER, colour, ref, vec
+from .ui import TEXT_SIZE
 
 SPRITES = [("zen-cairn", 16, (0.5, 0)), ("zen-pine", 16, (0.5, 0)), ("zen-pool", 16, (0.5, 1)),
            ("zen-light", 16, (0.5, 0.5))]
@@ -14,17 +15,24 @@ SPRITES = [("zen-cairn", 16, (0.5, 0)), ("zen-pine", 16, (0.5, 0)), ("zen-pool",
 SCREEN = (1280, 720)
 # Under the menu's own panel (depth 5), so that the dialogs and pages drawn above it stay above.
 SCROLL_DEPTH = 5
+# The band of the home view that takes drags (height, centre): the sky above the menu's panel.
+HOME_DRAG_BAND = (190, 265)
+# The second view's drag area: as wide as keeps it off the screen while home shows (its backdrop's edge reaches
+# 0.15 of the screen's width into the home view).
+SECOND_DRAG_WIDTH = 896
 # The second backdrop: a dusk wash whose alpha follows the view's share of the way (0 home, 1 the second view).
 DUSK = (0.3, 0.22, 0.46)
 SECOND_BACKDROP_CURVE = curve((0, 0), (0.5, 0.22), (1, 0.4))
 
-# The garden: it slides along the ground from off screen on the left into the panned view, turning a little.
-GARDEN_PATH = ((-26, WIRE_GROUND, 0), (-15, WIRE_GROUND, 0))
+# The garden: on the flat ground between the terrain's start (x -20) and the wire's first post (x -10), it slides
+# left along the ground as the view pans, turning a little.
+GARDEN_PATH = ((-13.5, WIRE_GROUND, 0), (-16, WIRE_GROUND, 0))
 GARDEN_TURN = -20
 GARDEN_PIECES = [("zen-pool", (0, 0.02), 3), ("zen-cairn", (-2.2, 0), 4), ("zen-pine", (2.4, 0), 4)]
 HOVER_LIGHTS = [(-0.9, 1.1), (0.6, 1.6), (1.7, 0.9), (-1.8, 2.0)]
-# The camera pans this far left at the full amount, eased by twice the curve at half the amount.
-CAMERA_ANCHOR_X = -9
+# The camera pans this far left at the full amount (its view's left edge then at the terrain's start), eased by twice
+# the curve at half the amount.
+CAMERA_ANCHOR_X = -4
 CAMERA_CURVE = curve((0, 0), (0.5, 0.5))
 # The dusk scheme blends in with the amount; the pool's glow follows it.
 SCHEME_CURVE = curve((0, 0), (1, 1))
@@ -37,43 +45,73 @@ POOL_GLOW = ((0.62, 0.7, 0.96, 0), (1.0, 0.86, 0.6, 0.6))
 
 
 def add_title_scroll(writer, page):
-    """The clip panel under the menu page, which the scroll view moves: its content the home view (returned: the
-    menu's panel and buttons go under it), the play view's caption and the second view's wash with its caption
-    and button; every full-screen backdrop takes drags to the scroll view. The ids of the parts by name."""
+    """The clip panel under the menu page, which the scroll view moves, with the home view that the menu's panel and
+    buttons go under; its ids, with the home view's ("home view")."""
     scene = writer.scene
     w, h = SCREEN
     clip = scene.game_object("Title Scroll", [
         ("Script:FenraUI.Panel", {"depth": SCROLL_DEPTH, "clipping": 1, "baseClipRegion": {"x": 0, "y": 0, "z": w, "w": h}}),
         ("Script:FenraUI.ScrollView", {"movement": 0, "dragEffect": 2, "restrictWithinPanel": 1, "contentPivot": 4})],
         parent=page["transform"], layer=UI_LAYER)
+    clip["home view"] = scene.game_object("Home View", [], parent=clip["transform"], layer=UI_LAYER)
+    return clip
 
-    def drag_surface(name, components, x, active=True):
-        return scene.game_object(name, components + [("Script:FenraUI.HitBox", {"size": vec(w, h, 1)}),
-                                                      ("Script:FenraUI.DragScrollView", {})],
-                                 position=(x, 0, 0), parent=clip["transform"], layer=UI_LAYER, active=active)
+
+def add_title_views(writer, clip):
+    """The views' backdrops beside the home view, after the menu's buttons (a page enables its objects from the last
+    to the first, and the keys navigate from the button shown last: the play button): the home view's clear surface,
+    the play view's caption and the second view's wash with its caption and button, and the drag hint; every
+    full-screen backdrop takes drags to the scroll view. The ids of the parts by name."""
+    scene = writer.scene
+    w, h = SCREEN
+
+    def drag_surface(name, components, x, band=(h, 0), width=w):
+        return scene.game_object(name, components + [
+            ("Script:FenraUI.HitBox", {"size": vec(width, band[0], 1), "center": vec(0, band[1], 0)}),
+            ("Script:FenraUI.DragScrollView", {})], position=(x, 0, 0), parent=clip["transform"], layer=UI_LAYER)
 
     def empty_label(**fields):
         return ("Script:FenraUI.Label", dict({"font": ref(writer.font["components"][0]), "text": "", "width": w,
                                               "height": h, "pivot": 4, "alignment": 2, "depth": -5}, **fields))
-    # The home view: a clear surface behind the buttons.
-    home = drag_surface("Home Backdrop", [empty_label()], 0)
-    # The play view: its caption, half a screen to the right; the side object it sits on slides while coming back.
-    play = scene.game_object("Play Backdrop", [empty_label(color=colour(1, 1, 1, 0))], position=(w / 2, 0, 0),
-                             parent=clip["transform"], layer=UI_LAYER)
-    side = scene.game_object("Title Side", [], parent=play["transform"], layer=UI_LAYER)
-    writer.label("Play View Caption", side, (0, 120), key="Free Ride Caption", size=(900, 60))
+    # The home view: a clear surface whose sky above the menu's panel takes the drags (the rest of the screen stays
+    # clear of pointers, so that a run's first presses, while the menu page fades out, reach the rider).
+    home = drag_surface("Home Backdrop", [empty_label()], 0, band=HOME_DRAG_BAND)
+    # The play view, half a screen to the right: its caption, outlined, which the menu fades in as the view comes,
+    # on the side object that slides it while coming back.
+    side = scene.game_object("Title Side", [], parent=clip["transform"], layer=UI_LAYER)
+    play = scene.game_object("Play Backdrop", [
+        empty_label(color=colour(1, 0.97, 0.88, 0), depth=3, effect=2, effectColor=colour(0.08, 0.1, 0.2),
+                    effectDistance={"x": 2, "y": 2}, fontSize=TEXT_SIZE),
+        ("Script:LocalizedLabel", {"key": "Free Ride Caption"})],
+        position=(w / 2, 0, 0), parent=side["transform"], layer=UI_LAYER)
     second = drag_surface("Second Backdrop", [("Script:FenraUI.AtlasSprite", {
-        "atlas": ref(writer.atlas), "spriteName": "HudBar", "type": 1, "fillCenter": 1, "width": w, "height": h,
-        "pivot": 4, "color": colour(*DUSK, 0), "depth": -5})], -0.85 * w)
+        "atlas": ref(writer.atlas), "spriteName": "ZenWash", "width": w, "height": h,
+        "pivot": 4, "color": colour(*DUSK, 0), "depth": -5})], -0.85 * w, width=SECOND_DRAG_WIDTH)
     caption = writer.label("Zen Caption", second, (0, 200), key="Zen Caption", size=(900, 60))
     scene.attach(caption, [("Script:PlayStateAlphaFader", {})])
     scene.fields_of(caption["components"][0])["color"] = colour(1, 0.97, 0.88, 0)
     scene.fields_of(caption["gameObject"])["m_IsActive"] = False
     clear = writer.button("Zen Clear Button", second, (0, -250), "Zen Clear", size=(320, 70))
-    home_view = scene.game_object("Home View", [], parent=clip["transform"], layer=UI_LAYER)
-    hint = writer.label("Drag Hint", home_view, (0, -300), key="Drag Hint", size=(600, 40))
+    _drop_key_navigation(scene, clear)
+    # The hint that the views drag, underlined: both fade as soon as the content leaves home.
+    home_view = clip["home view"]
+    hint = writer.label("Drag Hint", home_view, (0, 300), key="Drag Hint", size=(600, 40))
+    line = scene.game_object("Drag Hint Line", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "HudBar", "width": 160, "height": 3, "pivot": 4,
+        "color": colour(1, 0.97, 0.88), "depth": 3})], position=(0, 276, 0), parent=home_view["transform"], layer=UI_LAYER)
     return {"clip": clip, "home": home, "play": play, "second": second, "caption": caption, "clear": clear,
-            "home view": home_view, "hint": hint}
+            "hint": hint, "hint line": line}
+
+
+def _drop_key_navigation(scene, ids):
+    """Takes the button's key navigation away: the title menu selects it for the controller in the second view, and
+    the keys, which move to the nearest button, must not reach it from the home view."""
+    navigation = next(c for c in ids["components"] if scene.fields_of(c)["m_Script"]["pathID"] ==
+                      scene.scripts.id_of("FenraUI.KeyNavigation"))
+    owner = scene.fields_of(ids["gameObject"])
+    owner["m_Component"] = [c for c in owner["m_Component"] if c["component"]["pathID"] != navigation]
+    scene.objects = [o for o in scene.objects if o["id"] != navigation]
+    ids["components"].remove(navigation)
 
 
 def _named(scene, name):
@@ -141,7 +179,7 @@ def add_zen_view(level, views):
     scene.game_object("Title Menu", [("Script:TitleMenu", {
         "defaultButton": ref(menu["Play Button"]["gameObject"]),
         "homeBackdrop": ref(views["home"]["components"][0]), "playBackdrop": ref(views["play"]["components"][0]),
-        "fadeWidgetA": ref(menu["Menu Panel"]["components"][0]), "fadeWidgetB": ref(views["hint"]["components"][0]),
+        "fadeWidgetA": ref(views["hint"]["components"][0]), "fadeWidgetB": ref(views["hint line"]["components"][0]),
         "secondBackdrop": ref(views["second"]["components"][0]), "secondBackdropCurve": SECOND_BACKDROP_CURVE,
         "secondViewButton": ref(views["clear"]["gameObject"]), "clipPanel": ref(views["clip"]["components"][0]),
         "content": ref(views["clip"]["transform"])})], parent=level.root["transform"], layer=UI_LAYER)
