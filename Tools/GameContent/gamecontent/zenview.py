@@ -13,7 +13,7 @@ SPRITES = [("zen-cairn", 16, (0.5, 0)), ("zen-pine", 16, (0.5, 0)), ("zen-pool",
 
 # The interface's size in its units; the clip panel's region and the backdrops follow the page manager's.
 SCREEN = (1280, 720)
-# Under the menu's own panel (depth 5), so that the dialogs and pages drawn above it stay above.
+# At the menu page's depth: the dialogs and the pages drawn above the menu stay above its views.
 SCROLL_DEPTH = 5
 # The band of the home view that takes drags (height, centre): the sky above the menu's panel.
 HOME_DRAG_BAND = (190, 265)
