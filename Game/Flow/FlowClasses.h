@@ -39,7 +39,7 @@ inline constexpr orrery::FieldDefinition kControllerFields[] = {
     ORRERY_FIELD(GameController, zenRunRequested), ORRERY_FIELD(GameController, waitForLaunchDelay),
     ORRERY_FIELD(GameController, launchDelay), ORRERY_FIELD(GameController, runStarted, kFieldPrivate),
     ORRERY_FIELD(GameController, introRunning, kFieldPrivate),
-    ORRERY_FIELD(GameController, playView, kFieldPrivate), ORRERY_FIELD(GameController, titleFadeDuration),
+    ORRERY_FIELD(GameController, titleFadeDuration),
     ORRERY_FIELD(GameController, screenTransition, kFieldPrivate), ORRERY_FIELD(GameController, zoomDuration),
     ORRERY_FIELD(GameController, respawning, kFieldPrivate), ORRERY_FIELD(GameController, unloadInterval),
     ORRERY_FIELD(GameController, unloadCountdown, kFieldPrivate), ORRERY_FIELD(GameController, titleSkipped, kFieldPrivate),

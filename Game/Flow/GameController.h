@@ -55,6 +55,8 @@ public:
     };
 
     orrery::ArrayOf<AllowedStates*>* allowedTransitions;
+    // The relaxed way of playing, also the menu's play-view flag: the title menu sets it past half way to its
+    // play view, where a run starts in it.
     bool zenMode;
     bool skipStartEvent;
     bool runRequested;
@@ -63,7 +65,6 @@ public:
     float launchDelay;
     bool runStarted;
     bool introRunning;
-    bool playView;
     float titleFadeDuration;
     ScreenTransition* screenTransition;
     float zoomDuration;

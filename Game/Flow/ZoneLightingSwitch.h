@@ -22,8 +22,8 @@ class ZoneLightingSwitch : public Singleton<ZoneLightingSwitch>
 public:
     using GameObject = FenraEngine::GameObject;
     using ObjectList = orrery::List<GameObject*>;
-    // The message that carries the tint value to its target.
-    static constexpr const char* kTintMessage = "SetTint";
+    // The message that carries the tint value to its target: the float setter of the game's faders and mesh sprites.
+    static constexpr const char* kTintMessage = "SetAlpha";
 
     GameObject* zenShownObject;
     GameObject* normalOnlyObject;

@@ -39,6 +39,7 @@ inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
     ORRERY_FIELD(CameraController, startPosition, kRuntime), ORRERY_FIELD(CameraController, followerStartPosition, kRuntime),
     ORRERY_FIELD(CameraController, following, kRuntime), ORRERY_FIELD(CameraController, targetFieldOfView, kRuntime),
     ORRERY_FIELD(CameraController, targetPosition, kRuntime), ORRERY_FIELD(CameraController, followerTargetPosition, kRuntime),
+    ORRERY_FIELD(CameraController, pushApplied, kRuntime),
     ORRERY_FIELD(CameraController, baseDepth, kRuntime), ORRERY_FIELD(CameraController, slowMotionFactor, kRuntime),
     ORRERY_FIELD(CameraController, timeScaleSlot, kRuntime), ORRERY_FIELD(CameraController, anchor, kRuntime),
     ORRERY_FIELD(CameraController, heightOffset, kRuntime), ORRERY_FIELD(CameraController, pullBack, kRuntime),

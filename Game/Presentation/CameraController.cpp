@@ -171,7 +171,9 @@ void CameraController::UpdateFraming(float dt)
     else
     {
         FenraEngine::Transform* target = orrery::NullCheck(menuTarget);
-        const Vector3 framed = target->get_position();
+        // A menu target that is the camera itself carries last frame's push: framed without it, a held push
+        // stays put instead of adding up frame after frame.
+        const Vector3 framed = target == own ? target->get_position() - pushApplied : target->get_position();
         targetPosition = Vector3(framed.x, framed.y, own->get_position().z);
         followerTargetPosition = framed;
         if (gameState == GameController::kTitle || gameState == GameController::kMenu ||
@@ -188,13 +190,14 @@ void CameraController::UpdateFraming(float dt)
     Vector3 followerPosition(Mathf::Lerp(followerStartPosition.x, followerTargetPosition.x, tracking),
                              Mathf::Lerp(followerStartPosition.y, followerTargetPosition.y, tracking), followerDepth);
     float eased = 0.0f;
+    pushApplied = Vector3(0.0f, 0.0f, 0.0f);
     if (pauseAmount > 0.0f)
     {
         eased = pauseEaseKind == kPauseCurveEase ? orrery::NullCheck(pauseCurve)->Evaluate(pauseAmount)
                                                  : GameUtil::EaseByKind(pauseEaseKind, 0.0f, 1.0f, pauseAmount);
-        const Vector3 push = (useAlternatePauseOffset ? alternatePauseOffset : pauseOffset) * eased;
-        position = position + push;
-        followerPosition = followerPosition + push;
+        pushApplied = (useAlternatePauseOffset ? alternatePauseOffset : pauseOffset) * eased;
+        position = position + pushApplied;
+        followerPosition = followerPosition + pushApplied;
     }
     own->set_position(position);
     dragged->set_position(followerPosition);

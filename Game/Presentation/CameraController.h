@@ -88,6 +88,8 @@ public:
     float targetFieldOfView;
     Vector3 targetPosition;
     Vector3 followerTargetPosition;
+    // The pause push set on the camera last frame (zero without one).
+    Vector3 pushApplied;
     float baseDepth;
     float slowMotionFactor;
     TimeScaleRequest* timeScaleSlot;

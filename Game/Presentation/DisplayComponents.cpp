@@ -54,7 +54,7 @@ void PlayStateAlphaFader::Update()
         FenraTween::Tweens::Cancel(tweenId);
     }
     GameController* controller = GameController::get_Instance();
-    if (game.state != GameController::kPlaying || !Object::op_Implicit(controller) || !controller->playView)
+    if (game.state != GameController::kPlaying || !Object::op_Implicit(controller) || !controller->zenMode)
         return;
     PlayerController* player = PlayerController::get_Instance();
     const int32_t riderState = Object::op_Implicit(player) ? player->state : 0;

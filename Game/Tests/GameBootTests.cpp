@@ -21,6 +21,7 @@
 #include "Game/UI/PagePanel.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/TitleMenu.h"
+#include "Game/UI/TitleMenuTexts.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Platform/Host/GameControllers.h"
 #include "Kits/UIKit/Label.h"
@@ -232,8 +233,8 @@ TEST_F(GameBootThroughTheDevice, EachOfferedLanguageGivesTheTitleHintItsTextAndT
     }
 }
 
-// The title menu is the title state's page: it shows at start, and a returning player's key press or tap skips
-// the title's transition into the menu, where the title's page fades out.
+// The title state's page shows the title that the title menu fades with its scroll: it shows at start, and a
+// returning player's key press or tap skips the title's transition into the menu, where the title's page fades out.
 struct TitlePress
 {
     const char* name;
@@ -252,9 +253,10 @@ TEST_P(TitleSkipThroughTheDevice, TheTitleMenuShowsAtStartAndAPressSkipsItIntoTh
     ASSERT_NE(menu, nullptr);
     StatePage* page = GameController::GetCurrentStatePage();
     ASSERT_NE(page, nullptr) << "the title state has its page";
-    EXPECT_EQ(page->get_gameObject(), menu->get_gameObject());
+    EXPECT_EQ(page->get_gameObject()->get_name()->ToUtf8(), title_texts::kTitleObject);
     EXPECT_TRUE(page->shown);
     EXPECT_EQ(menu->titlePanel, page->get_gameObject()->GetComponent<FenraUI::Panel>()) << "found by its name";
+    EXPECT_TRUE(menu->menuActive) << "the paged menu's strip is hidden: the title menu scrolls";
 
     // A returning player's title asks for the tap that skips it.
     GameObject* hint = NamedObject("Title Hint");

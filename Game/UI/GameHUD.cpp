@@ -190,7 +190,7 @@ void GameHUD::Update()
         UpdateGoalMeters();
 
     GameController* controller = GameController::get_Instance();
-    const bool playView = Object::op_Implicit(controller) && controller->playView;
+    const bool playView = Object::op_Implicit(controller) && controller->zenMode;
     if (Object::op_Implicit(clockLabel))
         clockLabel->set_enabled(!playView);
     ShowHudObject(ObjectOf(goalPanel), !playView);

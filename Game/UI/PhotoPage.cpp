@@ -64,7 +64,7 @@ void PhotoPage::OnEnable()
         photoCamera->active = false;
     }
     GameController* controller = LiveOrNull(GameController::get_Instance());
-    const bool playView = controller != nullptr && controller->playView;
+    const bool playView = controller != nullptr && controller->zenMode;
     if (Object::op_Implicit(playViewObject))
         playViewObject->SetActive(playView);
     if (Object::op_Implicit(menuViewObject))

@@ -65,7 +65,7 @@ void ReplayButton::OnClick()
     GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
     // Through the goal review only while it has a completion to show: with none, the review's state gives way to
     // the results at once and the replay would go nowhere.
-    if (goals != nullptr && goals->CountCompleted() > 0 && goals->HasCompletionToShow() && !controller->playView)
+    if (goals != nullptr && goals->CountCompleted() > 0 && goals->HasCompletionToShow() && !controller->zenMode)
     {
         controller->SetState(GameController::kGoalReview, -1.0f);
         if (GoalReviewPage* review = LiveOrNull(GoalReviewPage::get_Instance()))
@@ -73,7 +73,7 @@ void ReplayButton::OnClick()
         return;
     }
     controller->StartCoroutine(
-        controller->MakeTransitionRoutine(GameController::kMenu, controller->playView, false, false, kTransitionDuration, 0.0f));
+        controller->MakeTransitionRoutine(GameController::kMenu, controller->zenMode, false, false, kTransitionDuration, 0.0f));
 }
 
 void CloudSyncToggle::SetCloudEnabled(bool enabled)

@@ -55,7 +55,7 @@ orrery::String* Number(int32_t value)
 bool PlayViewOn()
 {
     GameController* controller = GameController::get_Instance();
-    return Object::op_Implicit(controller) && controller->playView;
+    return Object::op_Implicit(controller) && controller->zenMode;
 }
 
 void MoveLocal(FenraEngine::GameObject* object, Vector3 to, float time, FenraTween::EaseKind ease, float delay = 0.0f)

@@ -18,6 +18,7 @@
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/UI/StatePage.h"
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/TitleMenuTexts.h"
 #include "Game/UI/UIPages.h"
@@ -85,16 +86,25 @@ bool SecondCharacterReached()
     return characters != nullptr && characters->IsUnlocked(1);
 }
 
+// The paged menu's strip replaces the title menu only while it is the page shown: the scene keeps it as the
+// page of a state of its own beside the menu.
+bool MenuPagesShown()
+{
+    MenuPages* pages = LiveOrNull(MenuPages::get_Instance());
+    StatePage* shown = GameController::GetCurrentStatePage();
+    return pages != nullptr && Object::op_Implicit(shown) && shown->get_gameObject() == pages->get_gameObject();
+}
+
 bool PlayView()
 {
     GameController* controller = LiveOrNull(GameController::get_Instance());
-    return controller != nullptr && controller->playView;
+    return controller != nullptr && controller->zenMode;
 }
 
 void SetPlayView(bool on)
 {
     if (GameController* controller = LiveOrNull(GameController::get_Instance()); controller != nullptr)
-        controller->playView = on;
+        controller->zenMode = on;
 }
 
 float DefaultFade()
@@ -164,7 +174,7 @@ void TitleMenu::Start()
     SelectUnderController(defaultButton);
 
     FindSceneParts();
-    SetMenuActive(!running && !Object::op_Implicit(MenuPages::get_Instance()));
+    SetMenuActive(!running && !MenuPagesShown());
     SetActiveWhenSet(hiddenAtStartC, false);
     if (scrollView != nullptr)
     {
@@ -302,7 +312,9 @@ float TitleMenu::GetScrollAmount()
 
 void TitleMenu::ReadControllerScroll()
 {
-    if (!UnderControllerScheme() || UIPages::AnyOpen())
+    // The bumpers scroll only the views on screen: during a run the menu's page, and the content with it, is off.
+    if (!UnderControllerScheme() || UIPages::AnyOpen() || !Object::op_Implicit(content) ||
+        !content->get_gameObject()->get_activeInHierarchy())
         return;
     FenraInput::Device* device = GameInputRouter::get_ActiveDevice();
     if (device == nullptr)

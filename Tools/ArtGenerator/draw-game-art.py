@@ -436,6 +436,12 @@ def interface():
     logo.polygon([(0, 32), (20, 4), (32, 18), (44, 8), (64, 32)], (236, 240, 248))
     logo.polygon([(20, 4), (32, 18), (26, 32), (0, 32)], (190, 204, 226))
     logo.save("UI/title-peaks.png")
+    # The second view's wash: white (the widget tints it), clear at its two ends so that it slides in softly.
+    wash = Picture(64, 4)
+    for x in range(64):
+        edge = min(x + 0.5, 63.5 - x) / 16
+        wash.rect(x, 0, x + 1, 4, (255, 255, 255, int(255 * min(1.0, edge))))
+    wash.save("UI/zen-wash.png")
 
 
 def hud():
@@ -638,6 +644,36 @@ def particles():
     spark.save("spark.png")
 
 
+def zen_garden():
+    """The second view's garden at the title's left: a cairn of flat stones, a pine bent low with flat layers of
+    needles, a still pool laid into the ground (its top edge on the surface) and the soft lights that hover over it."""
+    cairn = Picture(32, 48)
+    for top, half, colour in [(34, 13, (120, 116, 128)), (24, 10, (142, 136, 150)), (15, 8, (126, 120, 136)),
+                              (7, 5, (150, 146, 158))]:
+        cairn.polygon([(16 - half, top + 14 if top == 34 else top + 10), (16 - half + 2, top), (16 + half - 2, top),
+                       (16 + half, top + 14 if top == 34 else top + 10)], colour)
+        cairn.polygon([(16, top), (16 + half - 2, top), (16 + half, top + 14 if top == 34 else top + 10),
+                       (16, top + 14 if top == 34 else top + 10)], shade(colour, 0.82))
+    cairn.save("zen-cairn.png")
+    pine = Picture(64, 48)
+    pine.polygon([(30, 48), (35, 48), (33, 34), (40, 24), (37, 22), (30, 32)], (96, 66, 48))
+    pine.polygon([(33, 48), (35, 48), (33, 34), (40, 24), (38, 23), (32, 33)], (76, 52, 38))
+    for cx, cy, half, colour in [(44, 20, 17, (52, 108, 84)), (24, 30, 13, (44, 96, 74)), (40, 10, 11, (60, 120, 92))]:
+        pine.polygon([(cx - half, cy + 5), (cx - half + 4, cy), (cx + half - 4, cy), (cx + half, cy + 5)], colour)
+        pine.polygon([(cx - half, cy + 5), (cx + half, cy + 5), (cx + half - 2, cy + 7), (cx - half + 2, cy + 7)],
+                     shade(colour, 0.78))
+    pine.save("zen-pine.png")
+    pool = Picture(64, 8)
+    pool.polygon([(0, 0), (64, 0), (56, 7), (8, 7)], (86, 120, 168))
+    pool.rect(6, 1, 58, 2, (150, 184, 222))
+    pool.rect(18, 4, 46, 5, (112, 148, 196))
+    pool.save("zen-pool.png")
+    light = Picture(8, 8)
+    light.circle(4, 4, 3.8, (255, 236, 170, 120))
+    light.circle(4, 4, 2.2, (255, 248, 214))
+    light.save("zen-light.png")
+
+
 if __name__ == "__main__":
     sky()
     mountains("backdrop-mountains-far.png", (96, 110, 150), False)
@@ -671,3 +707,4 @@ if __name__ == "__main__":
     creatures()
     water()
     particles()
+    zen_garden()

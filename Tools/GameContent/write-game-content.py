@@ -24,7 +24,7 @@ import types
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
                          models, obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats,
                          rails, rigs, scarves, seededeffects, servicerows, silhouettes, sound, streamers, tints,
-                         titleground, titlepieces, trailpowerup, ui, waiting, wallrides, water, world)
+                         titleground, titlepieces, trailpowerup, ui, waiting, wallrides, water, world, zenview)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
@@ -33,7 +33,7 @@ from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art,
 MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models,
            obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats, rails, rigs, scarves,
            seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground, titlepieces, trailpowerup, ui,
-           waiting, wallrides, water, world]
+           waiting, wallrides, water, world, zenview]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -101,6 +101,7 @@ def write_level1(scripts):
     world.add_item_spawning(level)
     ui.add_interface(level)
     menus.add_menus(level)
+    zenview.add_zen_view(level, level.title_views)
     servicerows.add_service_rows(level)
     hud.add_hud(level)
     ui.add_zen_intro(level)

@@ -277,7 +277,7 @@ TEST_F(DisplayComponentsPlayerTest, TheHintFadesNearlyOutAwayFromTheStartStateAn
     auto* fader = Find("Hint")->GetComponent<Game::PlayStateAlphaFader>();
     auto* widget = Find("Hint")->GetComponent<FenraUI::Element>();
     auto* player = Game::PlayerController::get_Instance();
-    Game::GameController::get_Instance()->playView = true;
+    Game::GameController::get_Instance()->zenMode = true;
     SetGameState(Game::GameController::kPlaying);
     player->state = 1;
     const int second = int(1.0f / FenraEngine::Time::get_deltaTime());

@@ -347,7 +347,7 @@ TEST_F(ResultComponentsPlayerTest, TheReplayButtonActsOnlyInItsStateWithNoWindow
         Play(scene, true);
         GameController* controller = GameController::get_Instance();
         GameController::GetStatics().state = c.state;
-        controller->playView = c.playView;
+        controller->zenMode = c.playView;
         (*Game::GoalManager::get_Instance()->GetCurrentLevel()->goals)[0]->complete = c.goalComplete;
         if (c.windowOpen)
             Game::UIPages::get_Instance()->openWindows->Add(Find("Replay"));

@@ -204,11 +204,11 @@ TEST_F(ScorePopupPlayerTest, AFullPoolShowsNothingAndThePlayViewHidesTheColumns)
     EXPECT_EQ(m_Scores->comboCount, 21) << "but is counted";
 
     m_Popups->HideAll();
-    Game::GameController::get_Instance()->playView = true;
+    Game::GameController::get_Instance()->zenMode = true;
     m_Popups->UpdateComboTotal(false);
     EXPECT_FALSE(m_Popups->comboColumn->get_activeSelf());
     EXPECT_FALSE(m_Popups->comboDisplay->get_activeSelf());
-    Game::GameController::get_Instance()->playView = false;
+    Game::GameController::get_Instance()->zenMode = false;
 }
 
 TEST_F(ScorePopupPlayerTest, APoolItemWhoseObjectWasDestroyedIsPassedOver)

@@ -170,20 +170,20 @@ TEST_F(TitleMenuPlayerTest, CrossingHalfWaySetsThePlayViewOncePerCrossingAndTheW
 {
     GameController* controller = GameController::get_Instance();
     ScrollTo(0.2f);
-    EXPECT_FALSE(controller->playView);
+    EXPECT_FALSE(controller->zenMode);
     EXPECT_FLOAT_EQ(m_Menu->homeBackdrop->get_alpha(), 0.5f) << "1 - 0.2 x 2.5";
     EXPECT_FLOAT_EQ(m_Menu->playBackdrop->get_alpha(), 0.5f);
     EXPECT_FLOAT_EQ(m_Menu->titlePanel->get_transform()->get_localPosition().x, -0.2f * 40.0f * 0.5f) << "parallax";
 
     ScrollTo(0.6f);
-    EXPECT_TRUE(controller->playView);
-    controller->playView = false;  // a second reading past half way does not cross again
+    EXPECT_TRUE(controller->zenMode);
+    controller->zenMode = false;  // a second reading past half way does not cross again
     ScrollTo(0.8f);
-    EXPECT_FALSE(controller->playView);
+    EXPECT_FALSE(controller->zenMode);
     EXPECT_TRUE(m_Menu->pastHalf);
-    controller->playView = true;
+    controller->zenMode = true;
     ScrollTo(0.4f);
-    EXPECT_FALSE(controller->playView) << "crossing back clears the flag";
+    EXPECT_FALSE(controller->zenMode) << "crossing back clears the flag";
     EXPECT_FALSE(m_Menu->pastHalf);
 }
 

@@ -467,7 +467,7 @@ TEST_F(WindowHudPlayerTest, TheClockFollowsTheTimeOfDayAndThePlayViewHidesTheClo
     EXPECT_FALSE(hud->serviceFallbackObject->get_activeSelf()) << "no platform service answers";
     EXPECT_TRUE(hud->persistentObject->get_activeSelf());
 
-    GameController::get_Instance()->playView = true;
+    GameController::get_Instance()->zenMode = true;
     m_Scene.RunFrames(1);
     EXPECT_FALSE(hud->clockLabel->get_enabled());
     EXPECT_FALSE(hud->serviceObjectA->get_activeSelf());

@@ -7,7 +7,7 @@ second question through its code entry.
 
 A button shows the selection of the keys and controllers: selected, its art turns warm and grows (the kit
 button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
-from . import feedback, links
+from . import feedback, links, zenview
 from .document import UI_LAYER, colour, ref, vec
 from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page
 
@@ -148,6 +148,7 @@ def add_menus(level):
     """The main menu and its pages, after the interface's root, font and atlas."""
     writer = MenuWriter(level)
     main_buttons = add_main_menu(writer)
+    level.main_menu, level.title_views = main_buttons, writer.title_views
     add_character_page(writer)
     add_store_page(writer)
     add_theme_shop(writer, level.biomes)
@@ -157,20 +158,23 @@ def add_menus(level):
 
 
 def add_main_menu(writer):
-    """The main menu: the play button under six buttons in two rows; the keys and the controller start from the
-    play button (the most recently shown button is what they navigate from: shown, a page enables its objects
-    from the last to the first). The buttons' ids by name."""
-    menu = add_faded_page(writer.scene, writer.root, "Menu Page", MENU_STATE)
-    writer.panel("Menu Panel", menu, (0, -40), (1040, 400))
-    writer.state_button("Play Button", menu, (0, -150), "Play", MENU_STATE, 5, size=(400, 100))
+    """The main menu: the play button under six buttons in two rows, the home view of the title menu's scrolling
+    views (zenview.py); the keys and the controller start from the play button (the most recently shown button is
+    what they navigate from: shown, a page enables its objects from the last to the first). The buttons' ids by
+    name."""
+    page = add_faded_page(writer.scene, writer.root, "Menu Page", MENU_STATE)
+    scroll = zenview.add_title_scroll(writer, page)
+    menu = scroll["home view"]
+    buttons = {"Menu Panel": writer.panel("Menu Panel", menu, (0, -40), (1040, 400)),
+               "Play Button": writer.state_button("Play Button", menu, (0, -150), "Play", MENU_STATE, 5, size=(400, 100))}
     rows = [[("Characters Button", "Characters", CHARACTERS_STATE), ("Store Button", "Store", STORE_STATE),
              ("Goals Button", "Goals", PAGED_MENU_STATE)],
             [("Options Button", "Options", PAGED_MENU_STATE), ("Leaderboards Button", "Leaderboards", PAGED_MENU_STATE),
              ("Photos Button", "Photos", PHOTOS_STATE)]]
-    buttons = {}
     for y, row in zip((90, -20), rows):
         for x, (name, key, state) in zip((-330, 0, 330), row):
             buttons[name] = writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
+    writer.title_views = zenview.add_title_views(writer, scroll)
     return buttons
 
 

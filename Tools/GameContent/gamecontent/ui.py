@@ -119,13 +119,13 @@ def add_store_catalog(scene):
         "levelUpMessageKey": "StoreLevelUp", "maxReachedKey": "StoreMaxReached", "okButtonKey": "StoreOk"})])
 
 
-def title_menu_components(scene):
-    """The title page's own behaviours, after its panel: the title menu, the page panel fading the page in and
-    out, and the title state's page entry (the title shows at start; leaving the title hides it)."""
+def title_page_components(scene):
+    """The title page's own behaviours, after its panel: the page panel fading the page in and out, and the title
+    state's page entry (the title shows at start; leaving the title hides it). The title menu that scrolls the
+    menu's views is zenview.py's."""
     page = scene.next_id
-    panel = page + 4
-    return [("Script:TitleMenu", {}),
-            ("Script:PagePanel", {"target": ref(page), "duration": 0.5}),
+    panel = page + 3
+    return [("Script:PagePanel", {"target": ref(page), "duration": 0.5}),
             ("Script:StatePage", {"stateId": 1, "panel": ref(panel)})]
 
 
@@ -176,7 +176,7 @@ def add_interface(level):
     atlas = scene.game_object("Game Atlas", [("Script:FenraUI.Atlas", {"material": ref(atlas_material)},
                                               {"atlas": "UI/GameAtlas.json"})], parent=root["transform"],
                               layer=UI_LAYER)["components"][0]
-    title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})] + title_menu_components(scene),
+    title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})] + title_page_components(scene),
                               parent=root["transform"], layer=UI_LAYER)
     # The emblem's peaks take the colour of the scene's fog, lifted and drawn halfway to white, as the world's far
     # mountains take the fog: they change with the biome and the weather behind the title.

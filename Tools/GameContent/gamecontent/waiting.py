@@ -9,6 +9,4 @@ WAITING = {
                           "going on, so a cover brought back would stay over the run, and the HUD as the cover would "
                           "be cleared by the start for every run that shows no hint (and a timed hint's lifetime, "
                           "counted in fixed steps, would last twenty times longer at the backdrop's 0.05)",
-    "ZoneLightingSwitch": "waits for the title menu's second (zen) view, whose scroll amount the title menu hands it "
-                          "(the title menu's scroll view, its content and second backdrop are not laid out yet)",
 }

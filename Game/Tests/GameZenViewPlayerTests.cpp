@@ -1,0 +1,177 @@
+// A new player drags the main menu's views sideways with a touch or presses the controller's bumpers: toward the
+// second (zen) view the zone lighting takes the lighting over and blends its dusk scheme in, the garden slides in
+// and, past half way, the zen look swaps the title's pieces; dragged back home the lighting manager and the normal
+// look return. Toward the play view the play-view flag (the game's zen mode) is set past half way, and a run
+// started there is a zen run; the menu's play button still starts a normal one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Game/Flow/ZoneLightingSwitch.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/TitleMenu.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/ScrollView.h"
+#include "Kits/UIKit/Widget.h"
+#include "Platform/Host/GameControllers.h"
+#include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::GameObject;
+using State = GameController::GameState;
+
+class GameZenViewPlayerTest : public PlayedGameTest
+{
+protected:
+    void TearDown() override
+    {
+        PlatformHost::GetGameControllers().clear();
+        PlayedGameTest::TearDown();
+    }
+
+    static GameObject* Named(const char* name) { return GameObject::Find(orrery::String::New(name)); }
+    // A touch dragged across the sky above the menu's buttons from x to x (interface units from the
+    // screen's centre), 20 units a frame, held there a moment (a unit to and fro, so that little momentum is
+    // left), then its glide and spring given their frames.
+    void Drag(float fromX, float toX)
+    {
+        const int steps = static_cast<int>(std::abs(toX - fromX) / 20.0f);
+        auto at = [](float x) { return " 0 " + std::to_string(640.0f + x) + " 80"; };
+        std::string lines = "1 touch began" + at(fromX) + "\n";
+        int frame = 1;
+        for (int i = 1; i <= steps; ++i)
+            lines += std::to_string(++frame) + " touch moved" + at(fromX + (toX - fromX) * i / steps) + "\n";
+        for (int i = 0; i < 6; ++i)
+            lines += std::to_string(++frame) + " touch moved" + at(toX + (i % 2 == 0 ? 1.0f : 0.0f)) + "\n";
+        lines += std::to_string(++frame) + " touch ended" + at(toX) + "\n";
+        Play(lines, frame + 1);
+        for (int i = 0; i < 120; ++i)
+            RunFrame();
+    }
+    // A bumper's press, then the title menu's spring given its frames until it comes to rest.
+    void SpringWith(const char* button)
+    {
+        Play(std::string("1 controller 0 ") + button + " 1\n2 controller 0 " + button + " 0", 3);
+        GameObject* clip = TitleMenu::get_Instance()->clipPanel->get_gameObject();
+        FenraUI::SpringPanel* spring = clip->GetComponent<FenraUI::SpringPanel>();
+        for (int i = 0; i < 900 && spring != nullptr && spring->get_enabled(); ++i)
+            RunFrame();
+        RunFrame();
+    }
+    static bool Shown(const char* name) { return Named(name) != nullptr; }
+    static bool RibbonsDrawn()
+    {
+        bool drawn = false;
+        for (FenraEngine::MeshRenderer* renderer : *Object::FindObjectsOfType<FenraEngine::MeshRenderer>())
+            if (renderer->get_gameObject()->get_name()->ToUtf8() == "Wind Ribbon")
+                drawn = drawn || renderer->get_enabled();
+        return drawn;
+    }
+};
+
+TEST_F(GameZenViewPlayerTest, DraggingToTheZenViewBlendsTheZoneLightingSwapsTheLookAndDraggingBackRestoresIt)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    TitleMenu* menu = TitleMenu::get_Instance();
+    ZoneLightingSwitch* zone = ZoneLightingSwitch::get_Instance();
+    LightingManager* lighting = LightingManager::get_Instance();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(zone, nullptr);
+    ASSERT_TRUE(menu->menuActive) << "the title menu scrolls in the menu";
+    EXPECT_EQ(menu->state, TitleMenu::kHome);
+    ASSERT_TRUE(Shown("Windsock") && Shown("Wire Bead") && RibbonsDrawn());
+    EXPECT_FALSE(Shown("Zen Garden"));
+    const FenraEngine::Color normalFog = FenraEngine::RenderSettings::get_fogColor();
+    FenraEngine::Transform* camera = CameraController::get_Instance()->get_transform();
+    const FenraEngine::Vector3 homeView = camera->get_position();
+
+    // A third of the way: the zone is on, the lighting is the switch's, the normal look stays.
+    Drag(-600.0f, -240.0f);
+    const float part = menu->content->get_localPosition().x / (1280.0f * 0.85f);
+    ASSERT_GT(part, 0.1f);
+    ASSERT_LT(part, 0.5f);
+    EXPECT_EQ(menu->state, TitleMenu::kLeavingToSecond);
+    EXPECT_TRUE(zone->hasSavedLighting);
+    EXPECT_FALSE(lighting->get_enabled()) << "the switch holds the lighting";
+    EXPECT_NEAR(lighting->schemeBlend, part, 1e-3f) << "the dusk scheme blends in with the share of the way";
+    EXPECT_FALSE(zone->zenApplied);
+    EXPECT_TRUE(Shown("Zen Garden") && Shown("Zen Caption") && Shown("Windsock"));
+    EXPECT_FALSE(Shown("Zen Lights"));
+    EXPECT_NEAR(Named("Zen Caption")->GetComponent<FenraUI::Label>()->get_alpha(), zone->tintCurve->Evaluate(part), 1e-3f)
+        << "the tint reaches its target: the caption fades in";
+
+    // On to the second view: past the switch's half way the zen look is applied.
+    Drag(-600.0f, 600.0f);
+    EXPECT_NEAR(menu->content->get_localPosition().x, 1280.0f * 0.85f, 1.0f) << "the second view fills the screen";
+    EXPECT_EQ(menu->state, TitleMenu::kSecondView);
+    EXPECT_TRUE(zone->zenApplied);
+    EXPECT_NEAR(lighting->schemeBlend, 1.0f, 1e-3f);
+    const FenraEngine::Color zenFog = FenraEngine::RenderSettings::get_fogColor();
+    EXPECT_GT(std::abs(zenFog.r - normalFog.r) + std::abs(zenFog.g - normalFog.g) + std::abs(zenFog.b - normalFog.b), 0.1f)
+        << "the scheme's colours moved";
+    EXPECT_TRUE(Shown("Zen Lights"));
+    EXPECT_FALSE(Shown("Windsock") || Shown("Wire Bead") || RibbonsDrawn()) << "the normal pieces are still";
+    EXPECT_NEAR(menu->secondBackdrop->get_alpha(), menu->secondBackdropCurve->Evaluate(1.0f), 1e-3f);
+    EXPECT_FALSE(GameController::get_Instance()->zenMode) << "the flag follows the play side only";
+
+    // The second view's button clears the caption.
+    Tap(0.0f, -250.0f);
+    EXPECT_FALSE(Shown("Zen Caption"));
+
+    // Home again: the lighting manager and the normal look are back.
+    // Dragged back near home: the zen look is off, the zone on while any of the way is left (above 0.01).
+    Drag(544.0f, -544.0f);
+    EXPECT_NEAR(menu->content->get_localPosition().x, 0.0f, 32.0f);
+    EXPECT_EQ(menu->state, TitleMenu::kHome);
+    EXPECT_FALSE(zone->zenApplied);
+    EXPECT_TRUE(Shown("Windsock") && Shown("Wire Bead") && RibbonsDrawn());
+    // The left bumper springs the content home exactly (the controller's first press makes it the active device).
+    SpringWith("leftShoulder");
+    SpringWith("leftShoulder");
+    EXPECT_FLOAT_EQ(menu->content->get_localPosition().x, 0.0f);
+    EXPECT_FALSE(zone->hasSavedLighting);
+    EXPECT_TRUE(lighting->get_enabled());
+    EXPECT_TRUE(Shown("Windsock") && Shown("Wire Bead") && RibbonsDrawn());
+    EXPECT_FALSE(Shown("Zen Garden") || Shown("Zen Caption"));
+    for (int i = 0; i < 120; ++i)
+        RunFrame();
+    EXPECT_NEAR(camera->get_position().x, homeView.x, 0.01f) << "the camera frames the home view again";
+    EXPECT_NEAR(camera->get_position().y, homeView.y, 0.01f);
+
+    // The menu's play button starts a normal run.
+    Tap(0.0f, -150.0f);
+    EXPECT_EQ(GameState(), State::kPlaying);
+    EXPECT_FALSE(GameController::get_Instance()->zenMode);
+}
+
+TEST_F(GameZenViewPlayerTest, TheRightBumperSpringsToThePlayViewWhereARunIsAZenRunAndTheLeftOneBringsItHome)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    TitleMenu* menu = TitleMenu::get_Instance();
+    SpringWith("leftShoulder");  // the controller becomes the active device; home stays home
+    EXPECT_NEAR(menu->GetScrollAmount(), 0.0f, 1e-3f);
+    SpringWith("rightShoulder");
+    EXPECT_NEAR(menu->GetScrollAmount(), 1.0f, 1e-3f);
+    EXPECT_EQ(menu->state, TitleMenu::kPlaySide);
+    EXPECT_TRUE(GameController::get_Instance()->zenMode) << "past half way the play view's flag is set";
+    EXPECT_FALSE(ZoneLightingSwitch::get_Instance()->hasSavedLighting) << "the play side leaves the lighting alone";
+    SpringWith("leftShoulder");
+    EXPECT_NEAR(menu->GetScrollAmount(), 0.0f, 1e-3f);
+    EXPECT_FALSE(GameController::get_Instance()->zenMode);
+    SpringWith("rightShoulder");
+    Tap(-600.0f, -150.0f);  // the play button, slid to the screen's left edge
+    EXPECT_EQ(GameState(), State::kPlaying);
+    EXPECT_TRUE(GameController::get_Instance()->zenMode) << "the run started from the play view is a zen run";
+}
+}
+}
