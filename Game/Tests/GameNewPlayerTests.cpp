@@ -84,6 +84,7 @@ protected:
 
 TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResultsAndStoresTheBestDistance)
 {
+    RenderTheFrames();  // the results' frame is read
     LogCapture log;
     ASSERT_TRUE(StartToTheMenu());
     GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
@@ -237,7 +238,8 @@ TEST_F(GameNewPlayerTest, TheComboDisplayFadesOnceTheComboEndsAndItsTextIsOutlin
 // none of its pictures shows over the title (the shader warm-up alone is kept).
 TEST_F(GameNewPlayerTest, TheSplashScreenShowsTheEngineLogoThenTheTitleWithNoLoadingPictureOverIt)
 {
-    ASSERT_TRUE(Start(m_Game));
+    RenderTheFrames();  // the frames are read
+    ASSERT_TRUE(StartTheGame(m_Game));
     TemporaryFolder frames;
     StartFrameCapture(frames.Path());
     m_Game.RunFrames(50);
