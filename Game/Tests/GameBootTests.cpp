@@ -56,7 +56,7 @@ protected:
     // who rode the given distance in all before.
     bool BootToTitle(int32_t totalDistance = 0)
     {
-        if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
+        if (!StartTheGame(m_Game))
             return false;
         // Set over the saved record the game reads in its first frames; the title's own first frame runs too.
         for (int frame = 0; frame < 300 && GameController::GetStatics().state != State::kTitle; ++frame)
@@ -72,9 +72,8 @@ protected:
 
 TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMenuWhenTheTitleTransitionEnds)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
     LogCapture log;
-    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(StartTheGame(m_Game));
 
     // The states in the order entered, and the game time the title began and ended.
     std::vector<int32_t> states = {GameController::GetStatics().state};
@@ -143,9 +142,8 @@ TEST_F(GameBootThroughTheDevice, MakeRunsInputScriptTapsThroughTheTitleAndTheMen
     InputScript script;
     ASSERT_TRUE(script.ReadFromArguments(5, arguments));
     ASSERT_GT(script.LastFrame(), 0);
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
     LogCapture log;
-    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(StartTheGame(m_Game));
     std::vector<int32_t> states = {GameController::GetStatics().state};
     for (int frame = 0; frame < script.LastFrame() + 30; ++frame)
     {

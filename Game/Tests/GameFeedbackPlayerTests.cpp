@@ -78,6 +78,7 @@ protected:
 
 TEST_F(GameFeedbackPlayerTest, TheOptionsFeedbackButtonOpensTheFormWhoseTypedMessageArrivesWhole)
 {
+    RenderTheFrames();  // the form's frame is read
     OpenTheOptions();
     FeedbackPanel* panel = FeedbackPanel::get_Instance();
     ASSERT_NE(panel, nullptr) << "the form is in the game's scene";

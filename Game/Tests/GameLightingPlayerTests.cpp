@@ -134,6 +134,7 @@ protected:
 
 TEST_F(GameLightingPlayerTest, RidingIntoTheNextBiomeMovesTheLightAndTheFogToItsSchemeAndRecoloursTheFrame)
 {
+    RenderTheFrames();  // the frames are read
     ASSERT_NO_FATAL_FAILURE(StartARun());
     LightingManager* lighting = LightingManager::get_Instance();
     BiomeList* biomes = BiomeList::get_Instance();
@@ -238,7 +239,7 @@ TEST_F(GameLightingPlayerTest, RidingIntoTheNextBiomeMovesTheLightAndTheFogToIts
 // the fog as the day turns.
 TEST_F(GameLightingPlayerTest, TheTitlesEmblemTakesTheFogsColour)
 {
-    ASSERT_TRUE(Start(m_Game));
+    ASSERT_TRUE(StartTheGame(m_Game));
     ASSERT_TRUE(RunUntilState(State::kTitle, 900));
     FenraEngine::GameObject* emblem = FenraEngine::GameObject::Find(orrery::String::New("Title Emblem"));
     ASSERT_NE(emblem, nullptr);
@@ -261,6 +262,7 @@ TEST_F(GameLightingPlayerTest, TheTitlesEmblemTakesTheFogsColour)
 // factors the lighting gives the two times.
 TEST_F(GameLightingPlayerTest, TheRidersShadowDarkensTheLipUnderItAsFarAsTheSunsHeightMakesIt)
 {
+    RenderTheFrames();  // the frames are read
     ASSERT_NO_FATAL_FAILURE(StartARun());
     PlayerController* player = PlayerController::get_Instance();
     auto* shadow = player->GetComponent<PlayerSilhouette>();

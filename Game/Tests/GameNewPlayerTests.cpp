@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <string>
 
@@ -84,6 +85,7 @@ protected:
 
 TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResultsAndStoresTheBestDistance)
 {
+    RenderTheFrames();  // the results' frame is read
     LogCapture log;
     ASSERT_TRUE(StartToTheMenu());
     GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
@@ -237,7 +239,8 @@ TEST_F(GameNewPlayerTest, TheComboDisplayFadesOnceTheComboEndsAndItsTextIsOutlin
 // none of its pictures shows over the title (the shader warm-up alone is kept).
 TEST_F(GameNewPlayerTest, TheSplashScreenShowsTheEngineLogoThenTheTitleWithNoLoadingPictureOverIt)
 {
-    ASSERT_TRUE(Start(m_Game));
+    RenderTheFrames();  // the frames are read
+    ASSERT_TRUE(StartTheGame(m_Game));
     TemporaryFolder frames;
     StartFrameCapture(frames.Path());
     m_Game.RunFrames(50);
@@ -264,6 +267,19 @@ TEST_F(GameNewPlayerTest, TheSplashScreenShowsTheEngineLogoThenTheTitleWithNoLoa
         ASSERT_EQ(GameObject::Find(orrery::String::New("Loading Rider")), nullptr) << "frame " << frame;
     }
     EXPECT_NE(FenraEngine::Object::FindObjectOfType<StartupWarmup>(), nullptr) << "the warm-up is kept";
+}
+
+// Started as the played suites start it, in batch mode: the game goes through its splash to the title, and no
+// frame is presented on the way.
+TEST_F(GameNewPlayerTest, InBatchModeTheGameReachesItsTitleWithoutAFramePresented)
+{
+    ASSERT_TRUE(StartTheGame(m_Game));
+    TemporaryFolder frames;
+    StartFrameCapture(frames.Path());
+    const bool titled = RunUntilState(State::kTitle, 600);
+    StopFrameCapture();
+    EXPECT_TRUE(titled) << "the title follows the splash";
+    EXPECT_TRUE(std::filesystem::is_empty(frames.Path())) << "a frame was written";
 }
 
 // A batch-mode run of the built player draws no frame, the splash screen's included: the game scene comes after

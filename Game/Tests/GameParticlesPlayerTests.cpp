@@ -49,6 +49,12 @@ constexpr int32_t kCrateDebris = 16;
 class GameParticlesPlayerTest : public PlayedGameTest
 {
 protected:
+    // Live particles are counted, and the spray's pixels read.
+    void SetUp() override
+    {
+        PlayedGameTest::SetUp();
+        RenderTheFrames();
+    }
     static PlayerController* Player() { return PlayerController::get_Instance(); }
     // A returning player's zen run (crashes are ridden out), its log watched.
     void StartAZenRun()

@@ -195,9 +195,8 @@ protected:
 // player's figures, and posts its sound from the game's bank.
 TEST_F(GamePickupsPlayerTest, AFirstRunCollectsTheCoinsAlongTheGroundAndInItsPatternsAndCountsEachPickup)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
     LogCapture log;
-    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(StartTheGame(m_Game));
     ASSERT_TRUE(RunUntilState(State::kMenu, 900));
     m_Game.RunFrames(30);
     const PickupFigures start = PickupFigures::Now();
@@ -247,8 +246,7 @@ TEST_F(GamePickupsPlayerTest, AFirstRunCollectsTheCoinsAlongTheGroundAndInItsPat
 // run begins, the end range from the ramp's distance on.
 TEST_F(GamePickupsPlayerTest, TheCoinRunsLengthenWithTheDistanceRidden)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(StartTheGame(m_Game));
     ASSERT_TRUE(RunUntilState(State::kMenu, 900));
     DistanceRampedCount* ramp = DistanceRampedCount::get_Instance();
     ASSERT_TRUE(Object::op_Implicit(ramp));

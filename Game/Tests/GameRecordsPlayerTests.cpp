@@ -82,8 +82,7 @@ protected:
 // goal review sends the level's event.
 TEST_F(GameRecordsPlayerTest, APurchaseAGoalASunriseAndALevelOfAFirstRunAreRecorded)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(StartTheGame(m_Game));
     ASSERT_TRUE(RunUntilState(State::kTitle, 300));
     m_Game.RunFrames(20);
     Tap(640, 400, 0);

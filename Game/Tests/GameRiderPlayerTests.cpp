@@ -72,7 +72,7 @@ protected:
     // caught) and unlocked the wingsuit.
     bool BootToTheMenu(bool returning)
     {
-        if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
+        if (!StartTheGame(m_Game))
             return false;
         for (int frame = 0; frame < 900 && RiderGameState() != State::kMenu; ++frame)
             m_Game.RunFrames(1);

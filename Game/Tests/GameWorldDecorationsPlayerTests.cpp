@@ -122,6 +122,7 @@ protected:
 
 TEST_F(GameWorldDecorationsPlayerTest, PostsHeapDriftsOnTheGroundAndTreesSwayWithTheWind)
 {
+    RenderTheFrames();  // a drift's pixels are read
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
     GameModeList::get_Instance()->ResetAll();
@@ -182,7 +183,7 @@ namespace
 // from the flight's own seed, and leaves the game's random numbers where they were.
 TEST_F(GameWorldDecorationsPlayerTest, TheTitlesTransitionShowsAFlightOfBirdsAlikeEachTime)
 {
-    ASSERT_TRUE(Start(m_Game));
+    ASSERT_TRUE(StartTheGame(m_Game));
     SeededEffect* flight = nullptr;
     // Runs frames until done (looked at once after each frame, at most 900 frames); whether it was.
     const auto runUntil = [this](const auto& done) {

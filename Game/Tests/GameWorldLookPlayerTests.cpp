@@ -282,9 +282,9 @@ void ExpectShadowOnTheLip(ObjectSilhouette& shadow)
 // then; one frame in every hundred is captured while the rider rides above the ground.
 TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheSceneryOnTheGround)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    RenderTheFrames();
     LogCapture log;
-    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(StartTheGame(m_Game));
     ASSERT_TRUE(RunUntilState(State::kMenu, 900));
     m_Game.RunFrames(30);
     Play("1 touch began 0 640 510\n2 touch ended 0 640 510", 3);

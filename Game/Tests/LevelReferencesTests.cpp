@@ -25,7 +25,7 @@ protected:
     template<class T>
     T* StartUntilLoaded()
     {
-        if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
+        if (!StartTheGame(m_Game))
             return nullptr;
         T* instance = nullptr;
         for (int frame = 0; frame < 600 && instance == nullptr; ++frame)
@@ -65,8 +65,7 @@ TEST_F(LevelReferencesPlayerTest, EveryBiomeTransitionNamesAnotherAreaAndItsTile
 // order, two scenery tiles each.
 TEST_F(LevelReferencesPlayerTest, EachGoalLevelsBiomeStepsLeadThroughTheAreasTheirMarkersName)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(StartTheGame(m_Game));
     GoalManager* goals = nullptr;
     for (int frame = 0; frame < 600 && (goals == nullptr || BiomeList::get_Instance() == nullptr); ++frame)
     {

@@ -37,17 +37,16 @@ protected:
 
     // Starts the game of the built data folder and runs it to its menu, the states entered recorded; false when
     // it does not get there.
-    bool StartToTheMenu() { return Start(m_Game) && RunUntilState(GameController::kMenu, 900); }
+    bool StartToTheMenu() { return StartTheGame(m_Game) && RunUntilState(GameController::kMenu, 900); }
     // The same for another start of the game (the player's next session).
-    static bool StartToTheMenu(GameTestScene& game)
+    bool StartToTheMenu(GameTestScene& game) const
     {
-        if (!Start(game))
+        if (!StartTheGame(game))
             return false;
         for (int i = 0; i < 900 && GameState() != GameController::kMenu; ++i)
             game.RunFrames(1);
         return GameState() == GameController::kMenu;
     }
-    static bool Start(GameTestScene& game) { return game.UseDataFolder(FENRA_GAME_DATA_FOLDER) && game.Start(); }
 
     // Starts the scripts' random numbers from the seed, so that a scenario the test rides through does not shift
     // with every draw the content adds on the way.

@@ -50,16 +50,22 @@ const char* const kEngineAssemblies[] = {"FenraEngine.dll", "FenraEngine.CoreMod
                                          "FenraEngine.FenraWebRequestWWWModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.AudioModule.dll", "FenraEngine.FenraConnectModule.dll", "FenraEngine.UI.dll", "FenraTween.dll", "FenraInput.dll",
                                          "FenraSound.dll", "FenraUI.dll"};
 
-// The player's arguments: the graphics device on a render thread where the test's environment asks.
-const std::vector<const char*>& PlayerArguments()
+// The player's arguments: the graphics device on a render thread where the test's environment asks, and
+// "-batchmode" (every frame runs, none is drawn) where the scene asks. Static: the command line keeps them.
+const std::vector<const char*>& PlayerArguments(bool batchMode)
 {
-    static const std::vector<const char*> s_Direct = {"FenraPlayer"};
-    static const std::vector<const char*> s_Client = {"FenraPlayer", "-force-gfx-st"};
-    static const std::vector<const char*> s_Threaded = {"FenraPlayer", "-force-gfx-mt"};
+    static const std::vector<const char*> s_Arguments[2][3] = {
+        {{"FenraPlayer"}, {"FenraPlayer", "-force-gfx-st"}, {"FenraPlayer", "-force-gfx-mt"}},
+        {{"FenraPlayer", "-batchmode"},
+         {"FenraPlayer", "-force-gfx-st", "-batchmode"},
+         {"FenraPlayer", "-force-gfx-mt", "-batchmode"}}};
     const char* threading = std::getenv("FENRA_TEST_GFX_THREADING");
-    if (threading != nullptr && std::strcmp(threading, "2") == 0)
-        return s_Threaded;
-    return threading != nullptr && std::strcmp(threading, "1") == 0 ? s_Client : s_Direct;
+    int mode = 0;
+    if (threading != nullptr && std::strcmp(threading, "1") == 0)
+        mode = 1;
+    else if (threading != nullptr && std::strcmp(threading, "2") == 0)
+        mode = 2;
+    return s_Arguments[batchMode ? 1 : 0][mode];
 }
 
 // The player's application controller, whose shutdown leaves the process's
@@ -362,9 +368,9 @@ bool GameTestScene::Build(const std::string& level, const std::string& secondLev
     const std::string assets = WriteScriptAssets(levels);
 
     // The build finds script classes in a script domain of the player's assemblies and the test's.
-    InitEngineRuntime(static_cast<int>(PlayerArguments().size()), PlayerArguments().data());
-    if (!ScriptingRuntimeInitialize("Managed", "Managed", static_cast<int>(PlayerArguments().size()),
-                                    PlayerArguments().data()))
+    const std::vector<const char*>& arguments = PlayerArguments(false);
+    InitEngineRuntime(static_cast<int>(arguments.size()), arguments.data());
+    if (!ScriptingRuntimeInitialize("Managed", "Managed", static_cast<int>(arguments.size()), arguments.data()))
         return false;
     std::vector<const char*> assemblies(std::begin(kEngineAssemblies), std::end(kEngineAssemblies));
     assemblies.push_back(kGameAssembly);
@@ -401,7 +407,8 @@ bool GameTestScene::Start()
     SetUpPlatformLayer();
     RegisterGfxDeviceGLES();
     RegisterGfxDeviceMetal();
-    InitEngineRuntime(static_cast<int>(PlayerArguments().size()), PlayerArguments().data());
+    const std::vector<const char*>& arguments = PlayerArguments(m_BatchMode);
+    InitEngineRuntime(static_cast<int>(arguments.size()), arguments.data());
     m_Controller = std::make_unique<SceneController>(m_GraphicsAPIs);
     m_Controller->quitHandler = [] { PlatformHost::StopApplicationLoop(); };
     m_Started = true;

@@ -95,6 +95,8 @@ public:
     // The renderers the application's information lists (8 OpenGL ES 2, 11 OpenGL ES 3,
     // 16 Metal) in place of the built data's, for the next Start.
     void SetGraphicsAPIs(std::vector<int32_t> renderers) { m_GraphicsAPIs = std::move(renderers); }
+    // The player's "-batchmode" for the next Start: every frame runs its player loop, none is drawn or presented.
+    void RunInBatchMode() { m_BatchMode = true; }
     // The real start-up: launch, activation, graphics, the first scene and
     // the start-up's own frame. False when it failed (its line is printed).
     bool Start();
@@ -118,5 +120,6 @@ private:
     std::unique_ptr<FenraAppController> m_Controller;
     std::vector<int32_t> m_GraphicsAPIs;
     int m_Frames = 0;
+    bool m_BatchMode = false;
     bool m_Started = false;
 };

@@ -57,6 +57,7 @@ protected:
         bird("PassBird", 75, 40, 1);
         bird("NeverBird", 10, 13, 7);
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
         // Airborne: neither 0 nor 6, which would send following birds away after their grace time.

@@ -58,6 +58,7 @@ protected:
     void StartScene(const std::string& spawnerFields, int goalLevel = -1, bool chasm = true)
     {
         ASSERT_TRUE(m_Game.Build(LemurScene(spawnerFields, goalLevel, chasm)));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
         m_Player = PlayerController::get_Instance();

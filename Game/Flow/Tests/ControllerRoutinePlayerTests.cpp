@@ -81,6 +81,7 @@ class ControllerRoutinePlayerTest : public ManualMixingPlayerTest
 protected:
     bool Play(const SceneDocument& scene)
     {
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         if (!m_Game.Build(scene.Text()) || !m_Game.Start())
             return false;
         m_Game.RunFrames(1);

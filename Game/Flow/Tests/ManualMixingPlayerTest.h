@@ -51,7 +51,22 @@ protected:
         return script.Parse(text, error);
     }
 
+    // The game's frames are drawn: for a test that reads pixels or captured frames, counts live particles or
+    // depends on what the cameras see. Called before the start.
+    void RenderTheFrames() { m_RenderTheFrames = true; }
+    // Starts the game of the built data folder through the real start-up: in batch mode (the player's
+    // "-batchmode": every frame runs, none is drawn) unless the test renders the frames; false when it fails.
+    bool StartTheGame(GameTestScene& game) const
+    {
+        if (!m_RenderTheFrames)
+            game.RunInBatchMode();
+        return game.UseDataFolder(FENRA_GAME_DATA_FOLDER) && game.Start();
+    }
+
     GameTestScene m_Game;
+
+private:
+    bool m_RenderTheFrames = false;
 };
 
 // The same, for a game that saves its progress: into preferences of the test's own, not the user's, so that each

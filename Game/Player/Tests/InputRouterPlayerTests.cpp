@@ -75,6 +75,7 @@ protected:
         scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" +
                                                                                 SceneDocument::Reference(firstMode) + "]")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         Game::SurfaceRegistry::GetStatics() = {};
         GameController::GetStatics().state = GameController::kPlaying;

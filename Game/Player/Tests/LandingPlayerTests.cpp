@@ -79,6 +79,7 @@ protected:
         RegisterRidingProbes();
         SoundMixer::SoundSystem::SetManualMixing(true);
         ASSERT_TRUE(m_Game.Build(SlopeScene(true, false, AddScoring)));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         const ReadyRider rider = MakeRiderReady();
         m_Player = rider.player;

@@ -69,6 +69,7 @@ protected:
                                          SceneDocument::Script("BreakableObstacle")});
         };
         ASSERT_TRUE(m_Game.Build(wingsuit_test::WingsuitScene(options)));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
         m_Player = PlayerController::get_Instance();

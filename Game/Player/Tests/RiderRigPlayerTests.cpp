@@ -93,6 +93,7 @@ protected:
     {
         riding_test::RegisterRidingProbes();
         ASSERT_TRUE(m_Game.Build(RigScene()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         Game::LightingManager::GetStatics().windStrength = 0.0f;
         Game::LightingManager::GetStatics().windGust = 0.0f;

@@ -47,6 +47,7 @@ protected:
         RegisterRidingProbes();
         SoundMixer::SoundSystem::SetManualMixing(true);
         ASSERT_TRUE(m_Game.Build(SlopeScene(true, true)));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         const ReadyRider rider = MakeRiderReady();
         m_Water = std::make_unique<water_test::WaterStandIns>();

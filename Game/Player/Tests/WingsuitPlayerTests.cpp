@@ -59,6 +59,7 @@ protected:
         riding_test::RegisterRidingProbes();
         SoundMixer::SoundSystem::SetManualMixing(true);
         ASSERT_TRUE(m_Game.Build(WingsuitScene()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         Game::SurfaceRegistry::GetStatics() = {};
         GameController::GetStatics().state = GameController::kPlaying;

@@ -175,7 +175,11 @@ protected:
         m_Effect->refreshAccumulator = 1.0f;
     }
 
-    static int Red(const camera_test::CapturedFrame& frame, int x, int y) { return frame.At(x, y)[0]; }
+    // -1 outside the frame (or when none was written), which no expected value matches.
+    static int Red(const camera_test::CapturedFrame& frame, int x, int y)
+    {
+        return x >= 0 && y >= 0 && x < frame.width && y < frame.height ? frame.At(x, y)[0] : -1;
+    }
 
     GameTestScene m_Game{{kProbeAssemblyFile}};
     TemporaryFolder m_Frames;

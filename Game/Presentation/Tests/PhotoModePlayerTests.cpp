@@ -43,6 +43,7 @@ protected:
             R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 0, "m_Script": "PhotoModeCamera"}})"};
         camera_test::AddCameraRig(scene, options);
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Photo = FenraEngine::GameObject::Find(orrery::String::New("Main Camera"))->GetComponent<PhotoModeCamera>();
         ASSERT_NE(m_Photo, nullptr);

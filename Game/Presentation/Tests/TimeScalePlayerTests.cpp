@@ -45,6 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Game.Build(TimeScene(), TimeScene()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Time = TimeScaleController::get_Instance();
         ASSERT_NE(m_Time, nullptr);

@@ -93,6 +93,7 @@ protected:
     void Play(const SceneDocument& scene)
     {
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
     }

@@ -66,6 +66,7 @@ protected:
                                          SceneDocument::Reference(button.gameObject))});
         AddToScene(scene);
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Page = FenraEngine::GameObject::Find(orrery::String::New("Page"))->GetComponent<PopupPage>();
         ASSERT_NE(m_Page, nullptr);

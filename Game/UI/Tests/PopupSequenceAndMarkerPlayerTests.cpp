@@ -66,6 +66,7 @@ protected:
         scene.AddGameObject("Ahead", {SceneDocument::Script("OffscreenDeactivator")},
                             R"({"m_LocalPosition": {"x": -15, "y": 0, "z": 0}})");
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Popups = PopupManager::get_Instance();
         ASSERT_NE(m_Popups, nullptr);
@@ -369,6 +370,7 @@ protected:
         const int64_t mode = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode", "queued": 1}})");
         scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Popups = PopupManager::get_Instance();
         ASSERT_NE(m_Popups, nullptr);

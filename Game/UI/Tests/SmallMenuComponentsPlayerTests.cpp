@@ -112,6 +112,7 @@ protected:
         setenv("XDG_DATA_DIRS", (m_DataFolders / "none").c_str(), 1);
         m_Game = std::make_unique<GameTestScene>();
         ASSERT_TRUE(m_Game->Build(scene.Text()));
+        m_Game->RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game->Start());
         m_Game->RunFrames(1);
     }
@@ -366,6 +367,7 @@ protected:
                             R"({"m_Father": )" + Ref(scroll.transform) + "}");
         m_Game = std::make_unique<GameTestScene>();
         ASSERT_TRUE(m_Game->Build(scene.Text()));
+        m_Game->RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game->Start());
         m_Game->RunFrames(1);
     }

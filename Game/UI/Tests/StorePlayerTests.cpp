@@ -78,6 +78,7 @@ protected:
     void Play(const std::string& articles, bool withSaveManager = false)
     {
         ASSERT_TRUE(m_Game.Build(StoreScene(articles, withSaveManager).Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
     }

@@ -68,6 +68,7 @@ protected:
             if (more)
                 more(scene);
         })));
+        m_Game->RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game->Start());
         const riding_test::ReadyRider rider = riding_test::MakeRiderReady();
         m_Player = rider.player;

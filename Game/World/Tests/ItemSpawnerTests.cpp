@@ -46,6 +46,7 @@ protected:
         if (!rampFields.empty())
             scene.AddGameObject("Ramp", {SceneDocument::Script("DistanceRampedCount", rampFields)});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
         m_Spawner = ItemSpawner::get_Instance();

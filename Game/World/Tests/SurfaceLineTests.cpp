@@ -130,6 +130,7 @@ protected:
             AddWater(scene, holder.transform, "Water" + std::to_string(i), waters[i].first, waters[i].second);
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         m_StartLog = std::make_unique<LogCapture>();
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         FenraEngine::Transform* waterHolder = GameObject::Find(orrery::String::New("Waters"))->get_transform();
         ASSERT_EQ(waterHolder->get_childCount(), static_cast<int32_t>(waters.size()));

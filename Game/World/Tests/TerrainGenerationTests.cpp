@@ -43,6 +43,7 @@ protected:
         if (!extra.empty())
             scene.AddGameObject("Extra", {extra});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
         m_Manager = TerrainManager::get_Instance();

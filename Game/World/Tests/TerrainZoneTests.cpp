@@ -108,6 +108,7 @@ protected:
                 "m_Script": "SeededSequence", "seed": 5, "randomArrayQuantity": 10,
                 "entries": [{"item": )" + SceneDocument::Reference(zones[2]) + R"(, "length": 90}]}})"});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         if (setup.withLemurs)
             Game::LemurSpawner::get_Instance()->deliveryX = 100.0f;

@@ -84,6 +84,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Game.Build(HelperScene()));
+        m_Game.RunInBatchMode();  // nothing here reads what is drawn
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(2);
     }
