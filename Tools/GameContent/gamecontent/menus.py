@@ -47,6 +47,11 @@ NOT_PLACED = {
     "PressAnywhereTrigger": "the title's press is taken by the title menu",
     "ValueTrigger": "a designer's component of the small menu pieces (actions run as its object is enabled or "
                     "disabled); its Part names no object of the game that carries it",
+    "SlowMotionBackdrop": "a designer's component of the small menu pieces; its Part names no popup or page whose "
+                          "moment it slows, and the popups shown during play (the guided first run's timed hints) "
+                          "close onto the ride going on, where its cover, back at full a moment after it is hidden, "
+                          "would stay over the run (and a timed hint's lifetime, counted in fixed steps, would last "
+                          "twenty times longer at its 0.05)",
     "TextProvider": "a base class of the provided texts",
     "SegmentedSelector": "a choice among more than two values: the game's int settings are all on or off (haptics, "
                          "cloud saves, the frame rate), which the options' switches show",
