@@ -408,16 +408,67 @@ void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, 
             AccumulateInt(src.m_IntValues[i], dst.m_IntValues[i], dstWritten.m_IntValues[i], weights.m_IntValues[i], w);
 }
 
-void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
-                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
+namespace
+{
+// Four consecutive curves, at any alignment.
+[[gnu::always_inline]] inline Lanes LoadFour(const float* curves)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, curves, sizeof(Lanes));
+    return lanes;
+}
+
+// The curves of one clip sample, read from a sampled row.
+struct SampledRow
+{
+    const float* samples;
+
+    [[gnu::always_inline]] float One(int16_t curve) const { return samples[curve]; }
+    [[gnu::always_inline]] Lanes Three(int16_t curve) const
+    {
+        const float* v = samples + curve;
+        return Lanes{v[0], v[1], v[2], 0.0f};
+    }
+    [[gnu::always_inline]] Lanes Four(int16_t curve) const { return LoadFour(samples + curve); }
+};
+
+// The curves of one clip sample, interpolated between two dense rows as the dense sampling does.
+struct InterpolatedRows
+{
+    const float* first;
+    const float* second;
+    float fraction;
+
+    [[gnu::always_inline]] float One(int16_t curve) const
+    {
+        return first[curve] + fraction * (second[curve] - first[curve]);
+    }
+    [[gnu::always_inline]] Lanes Three(int16_t curve) const
+    {
+        const float* a = first + curve;
+        const float* b = second + curve;
+        const Lanes from{a[0], a[1], a[2], 0.0f};
+        return from + fraction * (Lanes{b[0], b[1], b[2], 0.0f} - from);
+    }
+    [[gnu::always_inline]] Lanes Four(int16_t curve) const
+    {
+        const Lanes from = LoadFour(first + curve);
+        return from + fraction * (LoadFour(second + curve) - from);
+    }
+};
+
+template<typename Row>
+void AccumulateRow(const Row& row, const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
+                   ValueArrayWeight& weights, float w)
 {
     if (bindings.m_PositionMap != nullptr)
         for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
             if (const int16_t curve = bindings.m_PositionMap[i]; curve >= 0)
             {
-                const float* p = samples + curve;
-                AccumulateVector(math::float3{p[0], p[1], p[2], 0.0f}, dst.m_PositionValues[i],
-                                 dstWritten.m_PositionValues[i], weights.m_PositionValues[i], w);
+                math::float3 p;
+                Store(p, row.Three(curve));
+                AccumulateVector(p, dst.m_PositionValues[i], dstWritten.m_PositionValues[i],
+                                 weights.m_PositionValues[i], w);
             }
     if (bindings.m_QuaternionMap != nullptr)
     {
@@ -429,28 +480,43 @@ void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindi
         for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
             if (const int16_t curve = curves[i]; curve >= 0)
             {
-                const float* q = samples + curve;
-                AccumulateQuaternion(math::float4{q[0], q[1], q[2], q[3]}, to[i], written[i], weight[i], w);
+                math::float4 q;
+                Store(q, row.Four(curve));
+                AccumulateQuaternion(q, to[i], written[i], weight[i], w);
             }
     }
     if (bindings.m_ScaleMap != nullptr)
         for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
             if (const int16_t curve = bindings.m_ScaleMap[i]; curve >= 0)
             {
-                const float* v = samples + curve;
-                AccumulateVector(math::float3{v[0], v[1], v[2], 0.0f}, dst.m_ScaleValues[i], dstWritten.m_ScaleValues[i],
-                                 weights.m_ScaleValues[i], w);
+                math::float3 v;
+                Store(v, row.Three(curve));
+                AccumulateVector(v, dst.m_ScaleValues[i], dstWritten.m_ScaleValues[i], weights.m_ScaleValues[i], w);
             }
     if (bindings.m_FloatMap != nullptr)
         for (uint32_t i = 0; i < dst.m_FloatCount; ++i)
             if (const int16_t curve = bindings.m_FloatMap[i]; curve >= 0)
-                AccumulateFloat(samples[curve], dst.m_FloatValues[i], dstWritten.m_FloatValues[i],
+                AccumulateFloat(row.One(curve), dst.m_FloatValues[i], dstWritten.m_FloatValues[i],
                                 weights.m_FloatValues[i], w);
     if (bindings.m_DiscreteMap != nullptr)
         for (uint32_t i = 0; i < dst.m_IntCount; ++i)
             if (const int16_t curve = bindings.m_DiscreteMap[i]; curve >= 0)
-                AccumulateInt(int32_t(samples[curve]), dst.m_IntValues[i], dstWritten.m_IntValues[i],
+                AccumulateInt(int32_t(row.One(curve)), dst.m_IntValues[i], dstWritten.m_IntValues[i],
                               weights.m_IntValues[i], w);
+}
+}
+
+void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
+                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
+{
+    AccumulateRow(SampledRow{samples}, bindings, dst, dstWritten, weights, w);
+}
+
+void ValueArrayAccumulateDenseRows(const float* first, const float* second, float fraction,
+                                   const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
+                                   ValueArrayWeight& weights, float w)
+{
+    AccumulateRow(InterpolatedRows{first, second, fraction}, bindings, dst, dstWritten, weights, w);
 }
 
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,

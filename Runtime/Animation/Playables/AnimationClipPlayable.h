@@ -60,6 +60,8 @@ private:
     float SampleTime(double time) const;
     float ClipLength() const;
     void WriteSamples(const float* samples, AnimationEvaluationOutput& output, EvaluationPass pass) const;
+    // The clip sampled at the latest sample time, once a pass.
+    void TakeSamples();
     // The clip's step for the muscle clip's motion and human pose.
     kinetra::clip::ClipMuscleInput MuscleInput() const;
     // The human step of the second pass: the clip's human pose at the current sample.
@@ -79,6 +81,13 @@ private:
     kinetra::math::xform* m_RootMotionBuffer = nullptr;
     float m_SampledValue = 0.0f;
     bool m_FirstPassDone = false;
+    // Whether m_Samples holds the clip at m_SampledValue.
+    bool m_SamplesTaken = false;
+    // The first pass reads the samples for its values, the root motion or the human pose; else the second takes
+    // them.
+    bool m_FirstPassReadsSamples = true;
+    // Every curve the maps read is a dense one, so that the second pass may read the clip's rows directly.
+    bool m_MapsDenseCurvesOnly = false;
     float m_PreviousSampleTime = 0.0f;
     float m_LastEventWeight = 0.0f;
     float m_TimeFactor = 1.0f;

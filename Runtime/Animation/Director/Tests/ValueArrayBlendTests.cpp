@@ -122,6 +122,44 @@ TEST_F(ValueArrayBlendTest, SamplesAccumulatedThroughTheirCurveMapsSumAsTheValue
                 written->m_FloatValues[0] && written->m_IntValues[0]);
 }
 
+TEST_F(ValueArrayBlendTest, DenseRowsAccumulateAsTheSampleInterpolatedBetweenThem)
+{
+    // Curves as above, the rotation's sign flipping between the rows; each value read from its own lanes.
+    const float first[] = {1, 2, 3, 0, 0.6f, 0, 0.8f, 2, 2, 2, 5, 3};
+    const float second[] = {3, 0, 1, 0, -0.8f, 0, -0.6f, 4, 6, 8, 9, 7};
+    const int16_t positions[] = {0}, rotations[] = {3}, scales[] = {7}, floats[] = {10}, ints[] = {11};
+    ClipBindings map;
+    map.m_PositionMap = positions, map.m_QuaternionMap = rotations, map.m_ScaleMap = scales;
+    map.m_FloatMap = floats, map.m_DiscreteMap = ints;
+    for (const float fraction : {0.0f, 0.25f, 1.0f})
+    {
+        SCOPED_TRACE(fraction);
+        ValueArrayMaskClear(*written);
+        ValueArrayAccumulateDenseRows(first, second, fraction, map, *dst, *written, *weights, 0.5f);
+        float sample[12];
+        for (int c = 0; c < 12; ++c)
+            sample[c] = first[c] + fraction * (second[c] - first[c]);
+        ValueArray* reference = CreateValueArray(*constant, allocator);
+        ValueArrayMask* referenceWritten = CreateValueArrayMask(*constant, allocator);
+        ValueArrayWeight* referenceWeights = CreateValueArrayWeight(*constant, allocator);
+        ValueArrayAccumulateSamples(sample, map, *reference, *referenceWritten, *referenceWeights, 0.5f);
+        for (int lane = 0; lane < 3; ++lane)
+        {
+            EXPECT_FLOAT_EQ((&dst->m_PositionValues[0].x)[lane], (&reference->m_PositionValues[0].x)[lane]);
+            EXPECT_FLOAT_EQ((&dst->m_ScaleValues[0].x)[lane], (&reference->m_ScaleValues[0].x)[lane]);
+        }
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_FLOAT_EQ((&dst->m_QuaternionValues[0].x)[lane], (&reference->m_QuaternionValues[0].x)[lane]);
+        EXPECT_FLOAT_EQ(dst->m_FloatValues[0], reference->m_FloatValues[0]);
+        EXPECT_EQ(dst->m_IntValues[0], reference->m_IntValues[0]);
+        EXPECT_FLOAT_EQ(weights->m_QuaternionValues[0], 0.5f);
+        DestroyValueArray(reference, allocator);
+        DestroyValueArrayMask(referenceWritten, allocator);
+        DestroyValueArrayWeight(referenceWeights, allocator);
+    }
+    EXPECT_FLOAT_EQ(dst->m_ScaleValues[0].z, 4.0f) << "the second row's scale at a full fraction, weighted";
+}
+
 TEST_F(ValueArrayBlendTest, OppositeQuaternionsAddUpInsteadOfCancelling)
 {
     const float4 q = Rotation(0.5f);
