@@ -457,9 +457,10 @@ struct InterpolatedRows
     }
 };
 
+// Every value but the rotations, whose loop AccumulateRotations and AccumulateRotationPair share.
 template<typename Row>
-void AccumulateRow(const Row& row, const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
-                   ValueArrayWeight& weights, float w)
+void AccumulateRowExceptRotations(const Row& row, const ClipBindings& bindings, ValueArray& dst,
+                                  ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
 {
     if (bindings.m_PositionMap != nullptr)
         for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
@@ -470,21 +471,6 @@ void AccumulateRow(const Row& row, const ClipBindings& bindings, ValueArray& dst
                 AccumulateVector(p, dst.m_PositionValues[i], dstWritten.m_PositionValues[i],
                                  weights.m_PositionValues[i], w);
             }
-    if (bindings.m_QuaternionMap != nullptr)
-    {
-        // Through plain pointers, as in ValueArrayAccumulate.
-        math::float4* to = dst.m_QuaternionValues.Get();
-        bool* written = dstWritten.m_QuaternionValues.Get();
-        float* weight = weights.m_QuaternionValues.Get();
-        const int16_t* curves = bindings.m_QuaternionMap;
-        for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
-            if (const int16_t curve = curves[i]; curve >= 0)
-            {
-                math::float4 q;
-                Store(q, row.Four(curve));
-                AccumulateQuaternion(q, to[i], written[i], weight[i], w);
-            }
-    }
     if (bindings.m_ScaleMap != nullptr)
         for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
             if (const int16_t curve = bindings.m_ScaleMap[i]; curve >= 0)
@@ -504,6 +490,65 @@ void AccumulateRow(const Row& row, const ClipBindings& bindings, ValueArray& dst
                 AccumulateInt(int32_t(row.One(curve)), dst.m_IntValues[i], dstWritten.m_IntValues[i],
                               weights.m_IntValues[i], w);
 }
+
+template<typename Row>
+void AccumulateRotations(const Row& row, const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
+                         ValueArrayWeight& weights, float w)
+{
+    if (bindings.m_QuaternionMap == nullptr)
+        return;
+    // Through plain pointers, as in ValueArrayAccumulate.
+    math::float4* to = dst.m_QuaternionValues.Get();
+    bool* written = dstWritten.m_QuaternionValues.Get();
+    float* weight = weights.m_QuaternionValues.Get();
+    const int16_t* curves = bindings.m_QuaternionMap;
+    for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
+        if (const int16_t curve = curves[i]; curve >= 0)
+        {
+            math::float4 q;
+            Store(q, row.Four(curve));
+            AccumulateQuaternion(q, to[i], written[i], weight[i], w);
+        }
+}
+
+template<typename Row>
+void AccumulateRow(const Row& row, const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
+                   ValueArrayWeight& weights, float w)
+{
+    AccumulateRowExceptRotations(row, bindings, dst, dstWritten, weights, w);
+    AccumulateRotations(row, bindings, dst, dstWritten, weights, w);
+}
+
+// Both rows' rotations in one pass, the first's contribution before the second's as two passes would add them.
+void AccumulateRotationPair(const InterpolatedRows& first, const int16_t* firstCurves, float firstWeight,
+                            const InterpolatedRows& second, const int16_t* secondCurves, float secondWeight,
+                            ValueArray& dst, ValueArrayMask& dstWritten, ValueArrayWeight& weights)
+{
+    math::float4* to = dst.m_QuaternionValues.Get();
+    bool* written = dstWritten.m_QuaternionValues.Get();
+    float* weight = weights.m_QuaternionValues.Get();
+    for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
+    {
+        const int16_t a = firstCurves[i], b = secondCurves[i];
+        if (a < 0 || b < 0)
+        {
+            // A rotation only one row has takes the one-row step.
+            math::float4 q;
+            if (a >= 0)
+                Store(q, first.Four(a)), AccumulateQuaternion(q, to[i], written[i], weight[i], firstWeight);
+            if (b >= 0)
+                Store(q, second.Four(b)), AccumulateQuaternion(q, to[i], written[i], weight[i], secondWeight);
+            continue;
+        }
+        Lanes sum = written[i] ? Load(to[i]) : Lanes{0.0f, 0.0f, 0.0f, 0.0f};
+        const float total = (written[i] ? weight[i] : 0.0f) + firstWeight;
+        sum = sum + AlignTo(first.Four(a) * firstWeight, sum);
+        sum = sum + AlignTo(second.Four(b) * secondWeight, sum);
+        Store(to[i], sum);
+        weight[i] = total + secondWeight;
+        written[i] = true;
+    }
+}
 }
 
 void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
@@ -517,6 +562,23 @@ void ValueArrayAccumulateDenseRows(const float* first, const float* second, floa
                                    ValueArrayWeight& weights, float w)
 {
     AccumulateRow(InterpolatedRows{first, second, fraction}, bindings, dst, dstWritten, weights, w);
+}
+
+void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second, ValueArray& dst,
+                                      ValueArrayMask& dstWritten, ValueArrayWeight& weights)
+{
+    const InterpolatedRows firstRows{first.first, first.second, first.fraction};
+    const InterpolatedRows secondRows{second.first, second.second, second.fraction};
+    AccumulateRowExceptRotations(firstRows, first.bindings, dst, dstWritten, weights, first.weight);
+    AccumulateRowExceptRotations(secondRows, second.bindings, dst, dstWritten, weights, second.weight);
+    if (first.bindings.m_QuaternionMap == nullptr || second.bindings.m_QuaternionMap == nullptr)
+    {
+        AccumulateRotations(firstRows, first.bindings, dst, dstWritten, weights, first.weight);
+        AccumulateRotations(secondRows, second.bindings, dst, dstWritten, weights, second.weight);
+        return;
+    }
+    AccumulateRotationPair(firstRows, first.bindings.m_QuaternionMap, first.weight, secondRows,
+                           second.bindings.m_QuaternionMap, second.weight, dst, dstWritten, weights);
 }
 
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,

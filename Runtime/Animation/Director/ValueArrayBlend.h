@@ -26,6 +26,18 @@ void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindi
 void ValueArrayAccumulateDenseRows(const float* first, const float* second, float fraction,
                                    const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
                                    ValueArrayWeight& weights, float w);
+// One weighted dense clip sample as ValueArrayAccumulateDenseRows reads it.
+struct DenseRowsSource
+{
+    const float* first;
+    const float* second;
+    float fraction;
+    ClipBindings bindings;
+    float weight;
+};
+// ValueArrayAccumulateDenseRows of first, then of second, in one pass over the rotations.
+void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second, ValueArray& dst,
+                                      ValueArrayMask& dstWritten, ValueArrayWeight& weights);
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
 void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex, const ValueArray& src,

@@ -216,29 +216,46 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
     m_FirstPassDone = false;
 }
 
-bool AnimationClipPlayable::AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
-                                           float weight)
+bool AnimationClipPlayable::CanAccumulatePose(const AnimationEvaluationConstant& constant) const
 {
-    if (!m_FirstPassDone || m_ClipConstant == nullptr || m_Samples == nullptr || m_ClipBinding == nullptr ||
-        constant.human || constant.constantValues != nullptr || m_HasEulerCurves)
+    return m_FirstPassDone && m_ClipConstant != nullptr && m_Samples != nullptr && m_ClipBinding != nullptr &&
+           !constant.human && constant.constantValues == nullptr && !m_HasEulerCurves;
+}
+
+bool AnimationClipPlayable::FindPoseRows(const AnimationEvaluationConstant& constant, float weight,
+                                         DenseRowsSource& rows) const
+{
+    if (!CanAccumulatePose(constant) || m_SamplesTaken || !m_MapsDenseCurvesOnly)
         return false;
-    const ClipBindings bindings = GetClipBindings(*m_ClipBinding);
-    const clip::DenseClipFrames rows = m_SamplesTaken || !m_MapsDenseCurvesOnly
-                                           ? clip::DenseClipFrames{nullptr, nullptr, 0.0f}
-                                           : clip::FindDenseClipFrames(m_ClipConstant->m_Clip->m_DenseClip, m_SampledValue);
-    // Straight from the clip's rows when nothing sampled the clip yet.
-    if (rows.first != nullptr)
-        ValueArrayAccumulateDenseRows(rows.first, rows.second, rows.fraction, bindings, *output.values, *output.written,
-                                      *output.weights, weight);
-    else
-    {
-        TakeSamples();
-        ValueArrayAccumulateSamples(m_Samples->m_Samples, bindings, *output.values, *output.written, *output.weights,
-                                    weight);
-    }
+    const clip::DenseClipFrames frames = clip::FindDenseClipFrames(m_ClipConstant->m_Clip->m_DenseClip, m_SampledValue);
+    rows = {frames.first, frames.second, frames.fraction, GetClipBindings(*m_ClipBinding), weight};
+    return frames.first != nullptr;
+}
+
+void AnimationClipPlayable::FinishPoseAccumulation(AnimationEvaluationOutput& output)
+{
     // The first pass's flag, as a scratch output would carry it into the sums.
     output.flags |= m_HasMotionCurves ? 1 : 0;
     m_FirstPassDone = false;
+}
+
+bool AnimationClipPlayable::AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
+                                           float weight)
+{
+    if (!CanAccumulatePose(constant))
+        return false;
+    // Straight from the clip's rows when nothing sampled the clip yet.
+    DenseRowsSource rows;
+    if (FindPoseRows(constant, weight, rows))
+        ValueArrayAccumulateDenseRows(rows.first, rows.second, rows.fraction, rows.bindings, *output.values,
+                                      *output.written, *output.weights, weight);
+    else
+    {
+        TakeSamples();
+        ValueArrayAccumulateSamples(m_Samples->m_Samples, GetClipBindings(*m_ClipBinding), *output.values,
+                                    *output.written, *output.weights, weight);
+    }
+    FinishPoseAccumulation(output);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Director/ClipEvaluation.h"
+#include "Runtime/Animation/Director/ValueArrayBlend.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
 namespace kinetra
@@ -36,6 +37,10 @@ public:
     // Its samples alone: without a human pose, constant values to copy or Euler curves to convert.
     bool AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
                         float weight) override;
+    // The rows AccumulatePose would read straight from a dense clip, with the weight; false where it would not.
+    bool FindPoseRows(const AnimationEvaluationConstant& constant, float weight, kinetra::DenseRowsSource& rows) const;
+    // What AccumulatePose does after it has added the clip's values.
+    void FinishPoseAccumulation(AnimationEvaluationOutput& output);
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables) override;
     void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight) override;
@@ -56,6 +61,7 @@ public:
     float GetSampledValue() const { return m_SampledValue; }
 
 private:
+    bool CanAccumulatePose(const AnimationEvaluationConstant& constant) const;
     // The clip's sample time for a playable time, in seconds of the clip.
     float SampleTime(double time) const;
     float ClipLength() const;
