@@ -569,16 +569,16 @@ void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseR
 {
     const InterpolatedRows firstRows{first.first, first.second, first.fraction};
     const InterpolatedRows secondRows{second.first, second.second, second.fraction};
-    AccumulateRowExceptRotations(firstRows, first.bindings, dst, dstWritten, weights, first.weight);
-    AccumulateRowExceptRotations(secondRows, second.bindings, dst, dstWritten, weights, second.weight);
-    if (first.bindings.m_QuaternionMap == nullptr || second.bindings.m_QuaternionMap == nullptr)
+    AccumulateRowExceptRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
+    AccumulateRowExceptRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
+    if (first.bindings->m_QuaternionMap == nullptr || second.bindings->m_QuaternionMap == nullptr)
     {
-        AccumulateRotations(firstRows, first.bindings, dst, dstWritten, weights, first.weight);
-        AccumulateRotations(secondRows, second.bindings, dst, dstWritten, weights, second.weight);
+        AccumulateRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
+        AccumulateRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
         return;
     }
-    AccumulateRotationPair(firstRows, first.bindings.m_QuaternionMap, first.weight, secondRows,
-                           second.bindings.m_QuaternionMap, second.weight, dst, dstWritten, weights);
+    AccumulateRotationPair(firstRows, first.bindings->m_QuaternionMap, first.weight, secondRows,
+                           second.bindings->m_QuaternionMap, second.weight, dst, dstWritten, weights);
 }
 
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,

@@ -32,7 +32,7 @@ struct DenseRowsSource
     const float* first;
     const float* second;
     float fraction;
-    ClipBindings bindings;
+    const ClipBindings* bindings;
     float weight;
 };
 // ValueArrayAccumulateDenseRows of first, then of second, in one pass over the rotations.

@@ -228,7 +228,7 @@ bool AnimationClipPlayable::FindPoseRows(const AnimationEvaluationConstant& cons
     if (!CanAccumulatePose(constant) || m_SamplesTaken || !m_MapsDenseCurvesOnly)
         return false;
     const clip::DenseClipFrames frames = clip::FindDenseClipFrames(m_ClipConstant->m_Clip->m_DenseClip, m_SampledValue);
-    rows = {frames.first, frames.second, frames.fraction, GetClipBindings(*m_ClipBinding), weight};
+    rows = {frames.first, frames.second, frames.fraction, &m_ClipMaps, weight};
     return frames.first != nullptr;
 }
 
@@ -247,12 +247,12 @@ bool AnimationClipPlayable::AccumulatePose(const AnimationEvaluationConstant& co
     // Straight from the clip's rows when nothing sampled the clip yet.
     DenseRowsSource rows;
     if (FindPoseRows(constant, weight, rows))
-        ValueArrayAccumulateDenseRows(rows.first, rows.second, rows.fraction, rows.bindings, *output.values,
+        ValueArrayAccumulateDenseRows(rows.first, rows.second, rows.fraction, *rows.bindings, *output.values,
                                       *output.written, *output.weights, weight);
     else
     {
         TakeSamples();
-        ValueArrayAccumulateSamples(m_Samples->m_Samples, GetClipBindings(*m_ClipBinding), *output.values,
+        ValueArrayAccumulateSamples(m_Samples->m_Samples, m_ClipMaps, *output.values,
                                     *output.written, *output.weights, weight);
     }
     FinishPoseAccumulation(output);
@@ -405,6 +405,7 @@ void AnimationClipPlayable::Bind(const AnimationEvaluationConstant& constant)
         m_HasRootCurves = clip::HasRootCurves(*muscle);
         m_HasMotionCurves = clip::HasMotionCurves(*muscle);
         m_ClipBinding = record;
+        m_ClipMaps = GetClipBindings(*record);
         m_HasEulerCurves = false;
         const uint32_t rotations = constant.bindings->animationSet->rotationCount;
         for (uint32_t i = 0; i < rotations && record->eulerMap != nullptr; ++i)

@@ -79,6 +79,8 @@ private:
 
     const kinetra::clip::ClipMuscleConstant* m_ClipConstant = nullptr;
     const AnimationSetClip* m_ClipBinding = nullptr;
+    // The binding's maps as the blends read them.
+    kinetra::ClipBindings m_ClipMaps;
     kinetra::clip::ClipMemory* m_Cache = nullptr;
     kinetra::clip::ClipOutput* m_Samples = nullptr;
     kinetra::clip::ClipMemory* m_PreviousCache = nullptr;

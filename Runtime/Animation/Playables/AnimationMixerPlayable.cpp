@@ -82,7 +82,7 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& consta
         if (waiting == nullptr)
             return;
         kinetra::ValueArrayAccumulateDenseRows(waitingRows.first, waitingRows.second, waitingRows.fraction,
-                                               waitingRows.bindings, *output.values, *output.written,
+                                               *waitingRows.bindings, *output.values, *output.written,
                                                *output.weights, waitingRows.weight);
         waiting->FinishPoseAccumulation(output);
         waiting = nullptr;

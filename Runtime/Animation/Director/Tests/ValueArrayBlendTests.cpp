@@ -186,10 +186,10 @@ TEST_F(ValueArrayBlendTest, ADenseRowPairSumsAsEachRowAccumulatedInTurn)
             values->m_QuaternionValues[0] = Rotation(0.3f);
         written->m_QuaternionValues[0] = referenceWritten->m_QuaternionValues[0] = true;
         weights->m_QuaternionValues[0] = referenceWeights->m_QuaternionValues[0] = 0.2f;
-        const DenseRowsSource a{first, second, 0.25f, firstMap, 0.3f}, b{second, first, 0.5f, secondMap, 0.5f};
+        const DenseRowsSource a{first, second, 0.25f, &firstMap, 0.3f}, b{second, first, 0.5f, &secondMap, 0.5f};
         ValueArrayAccumulateDenseRowPair(a, b, *dst, *written, *weights);
         for (const DenseRowsSource& rows : {a, b})
-            ValueArrayAccumulateDenseRows(rows.first, rows.second, rows.fraction, rows.bindings, *reference,
+            ValueArrayAccumulateDenseRows(rows.first, rows.second, rows.fraction, *rows.bindings, *reference,
                                           *referenceWritten, *referenceWeights, rows.weight);
         for (int lane = 0; lane < 4; ++lane)
         {
