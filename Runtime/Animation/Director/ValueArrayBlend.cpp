@@ -408,49 +408,177 @@ void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, 
             AccumulateInt(src.m_IntValues[i], dst.m_IntValues[i], dstWritten.m_IntValues[i], weights.m_IntValues[i], w);
 }
 
-void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
-                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
+namespace
+{
+// Four consecutive curves, at any alignment.
+[[gnu::always_inline]] inline Lanes LoadFour(const float* curves)
+{
+    Lanes lanes;
+    std::memcpy(&lanes, curves, sizeof(Lanes));
+    return lanes;
+}
+
+// The curves of one clip sample, read from a sampled row.
+struct SampledRow
+{
+    const float* samples;
+
+    [[gnu::always_inline]] float One(int16_t curve) const { return samples[curve]; }
+    [[gnu::always_inline]] Lanes Three(int16_t curve) const
+    {
+        const float* v = samples + curve;
+        return Lanes{v[0], v[1], v[2], 0.0f};
+    }
+    [[gnu::always_inline]] Lanes Four(int16_t curve) const { return LoadFour(samples + curve); }
+};
+
+// The curves of one clip sample, interpolated between two dense rows as the dense sampling does.
+struct InterpolatedRows
+{
+    const float* first;
+    const float* second;
+    float fraction;
+
+    [[gnu::always_inline]] float One(int16_t curve) const
+    {
+        return first[curve] + fraction * (second[curve] - first[curve]);
+    }
+    [[gnu::always_inline]] Lanes Three(int16_t curve) const
+    {
+        const float* a = first + curve;
+        const float* b = second + curve;
+        const Lanes from{a[0], a[1], a[2], 0.0f};
+        return from + fraction * (Lanes{b[0], b[1], b[2], 0.0f} - from);
+    }
+    [[gnu::always_inline]] Lanes Four(int16_t curve) const
+    {
+        const Lanes from = LoadFour(first + curve);
+        return from + fraction * (LoadFour(second + curve) - from);
+    }
+};
+
+// Every value but the rotations, whose loop AccumulateRotations and AccumulateRotationPair share.
+template<typename Row>
+void AccumulateRowExceptRotations(const Row& row, const ClipBindings& bindings, ValueArray& dst,
+                                  ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
 {
     if (bindings.m_PositionMap != nullptr)
         for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
             if (const int16_t curve = bindings.m_PositionMap[i]; curve >= 0)
             {
-                const float* p = samples + curve;
-                AccumulateVector(math::float3{p[0], p[1], p[2], 0.0f}, dst.m_PositionValues[i],
-                                 dstWritten.m_PositionValues[i], weights.m_PositionValues[i], w);
+                math::float3 p;
+                Store(p, row.Three(curve));
+                AccumulateVector(p, dst.m_PositionValues[i], dstWritten.m_PositionValues[i],
+                                 weights.m_PositionValues[i], w);
             }
-    if (bindings.m_QuaternionMap != nullptr)
-    {
-        // Through plain pointers, as in ValueArrayAccumulate.
-        math::float4* to = dst.m_QuaternionValues.Get();
-        bool* written = dstWritten.m_QuaternionValues.Get();
-        float* weight = weights.m_QuaternionValues.Get();
-        const int16_t* curves = bindings.m_QuaternionMap;
-        for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
-            if (const int16_t curve = curves[i]; curve >= 0)
-            {
-                const float* q = samples + curve;
-                AccumulateQuaternion(math::float4{q[0], q[1], q[2], q[3]}, to[i], written[i], weight[i], w);
-            }
-    }
     if (bindings.m_ScaleMap != nullptr)
         for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
             if (const int16_t curve = bindings.m_ScaleMap[i]; curve >= 0)
             {
-                const float* v = samples + curve;
-                AccumulateVector(math::float3{v[0], v[1], v[2], 0.0f}, dst.m_ScaleValues[i], dstWritten.m_ScaleValues[i],
-                                 weights.m_ScaleValues[i], w);
+                math::float3 v;
+                Store(v, row.Three(curve));
+                AccumulateVector(v, dst.m_ScaleValues[i], dstWritten.m_ScaleValues[i], weights.m_ScaleValues[i], w);
             }
     if (bindings.m_FloatMap != nullptr)
         for (uint32_t i = 0; i < dst.m_FloatCount; ++i)
             if (const int16_t curve = bindings.m_FloatMap[i]; curve >= 0)
-                AccumulateFloat(samples[curve], dst.m_FloatValues[i], dstWritten.m_FloatValues[i],
+                AccumulateFloat(row.One(curve), dst.m_FloatValues[i], dstWritten.m_FloatValues[i],
                                 weights.m_FloatValues[i], w);
     if (bindings.m_DiscreteMap != nullptr)
         for (uint32_t i = 0; i < dst.m_IntCount; ++i)
             if (const int16_t curve = bindings.m_DiscreteMap[i]; curve >= 0)
-                AccumulateInt(int32_t(samples[curve]), dst.m_IntValues[i], dstWritten.m_IntValues[i],
+                AccumulateInt(int32_t(row.One(curve)), dst.m_IntValues[i], dstWritten.m_IntValues[i],
                               weights.m_IntValues[i], w);
+}
+
+template<typename Row>
+void AccumulateRotations(const Row& row, const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
+                         ValueArrayWeight& weights, float w)
+{
+    if (bindings.m_QuaternionMap == nullptr)
+        return;
+    // Through plain pointers, as in ValueArrayAccumulate.
+    math::float4* to = dst.m_QuaternionValues.Get();
+    bool* written = dstWritten.m_QuaternionValues.Get();
+    float* weight = weights.m_QuaternionValues.Get();
+    const int16_t* curves = bindings.m_QuaternionMap;
+    for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
+        if (const int16_t curve = curves[i]; curve >= 0)
+        {
+            math::float4 q;
+            Store(q, row.Four(curve));
+            AccumulateQuaternion(q, to[i], written[i], weight[i], w);
+        }
+}
+
+template<typename Row>
+void AccumulateRow(const Row& row, const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
+                   ValueArrayWeight& weights, float w)
+{
+    AccumulateRowExceptRotations(row, bindings, dst, dstWritten, weights, w);
+    AccumulateRotations(row, bindings, dst, dstWritten, weights, w);
+}
+
+// Both rows' rotations in one pass, the first's contribution before the second's as two passes would add them.
+void AccumulateRotationPair(const InterpolatedRows& first, const int16_t* firstCurves, float firstWeight,
+                            const InterpolatedRows& second, const int16_t* secondCurves, float secondWeight,
+                            ValueArray& dst, ValueArrayMask& dstWritten, ValueArrayWeight& weights)
+{
+    math::float4* to = dst.m_QuaternionValues.Get();
+    bool* written = dstWritten.m_QuaternionValues.Get();
+    float* weight = weights.m_QuaternionValues.Get();
+    for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
+    {
+        const int16_t a = firstCurves[i], b = secondCurves[i];
+        if (a < 0 || b < 0)
+        {
+            // A rotation only one row has takes the one-row step.
+            math::float4 q;
+            if (a >= 0)
+                Store(q, first.Four(a)), AccumulateQuaternion(q, to[i], written[i], weight[i], firstWeight);
+            if (b >= 0)
+                Store(q, second.Four(b)), AccumulateQuaternion(q, to[i], written[i], weight[i], secondWeight);
+            continue;
+        }
+        Lanes sum = written[i] ? Load(to[i]) : Lanes{0.0f, 0.0f, 0.0f, 0.0f};
+        const float total = (written[i] ? weight[i] : 0.0f) + firstWeight;
+        sum = sum + AlignTo(first.Four(a) * firstWeight, sum);
+        sum = sum + AlignTo(second.Four(b) * secondWeight, sum);
+        Store(to[i], sum);
+        weight[i] = total + secondWeight;
+        written[i] = true;
+    }
+}
+}
+
+void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
+                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
+{
+    AccumulateRow(SampledRow{samples}, bindings, dst, dstWritten, weights, w);
+}
+
+void ValueArrayAccumulateDenseRows(const float* first, const float* second, float fraction,
+                                   const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
+                                   ValueArrayWeight& weights, float w)
+{
+    AccumulateRow(InterpolatedRows{first, second, fraction}, bindings, dst, dstWritten, weights, w);
+}
+
+void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second, ValueArray& dst,
+                                      ValueArrayMask& dstWritten, ValueArrayWeight& weights)
+{
+    const InterpolatedRows firstRows{first.first, first.second, first.fraction};
+    const InterpolatedRows secondRows{second.first, second.second, second.fraction};
+    AccumulateRowExceptRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
+    AccumulateRowExceptRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
+    if (first.bindings->m_QuaternionMap == nullptr || second.bindings->m_QuaternionMap == nullptr)
+    {
+        AccumulateRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
+        AccumulateRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
+        return;
+    }
+    AccumulateRotationPair(firstRows, first.bindings->m_QuaternionMap, first.weight, secondRows,
+                           second.bindings->m_QuaternionMap, second.weight, dst, dstWritten, weights);
 }
 
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,

@@ -21,6 +21,23 @@ void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, 
 // directly: positions, quaternion rotations, scales, floats and integers (Euler curves are not read).
 void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
                                  ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
+// ValueArrayAccumulateSamples of a sample interpolated between two rows of a dense clip, the rows read directly:
+// every mapped curve must lie in the rows.
+void ValueArrayAccumulateDenseRows(const float* first, const float* second, float fraction,
+                                   const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
+                                   ValueArrayWeight& weights, float w);
+// One weighted dense clip sample as ValueArrayAccumulateDenseRows reads it.
+struct DenseRowsSource
+{
+    const float* first;
+    const float* second;
+    float fraction;
+    const ClipBindings* bindings;
+    float weight;
+};
+// ValueArrayAccumulateDenseRows of first, then of second, in one pass over the rotations.
+void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second, ValueArray& dst,
+                                      ValueArrayMask& dstWritten, ValueArrayWeight& weights);
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
 void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex, const ValueArray& src,

@@ -91,12 +91,18 @@ void CopyPrefix(uint32_t srcCount, const OffsetPtr<T>& src, uint32_t dstCount, c
         std::memcpy(static_cast<void*>(dst.Get()), src.Get(), sizeof(T) * count);
 }
 
+// The loops below run through plain pointers: each store would otherwise make the offset pointers be read again.
 template<typename T>
 void MaskedCopyArray(const OffsetPtr<T>& src, uint32_t dstCount, const OffsetPtr<T>& dst, const OffsetPtr<bool>& flags)
 {
+    if (dstCount == 0)
+        return;
+    const T* from = src.Get();
+    T* to = dst.Get();
+    const bool* copied = flags.Get();
     for (uint32_t i = 0; i < dstCount; ++i)
-        if (flags[i])
-            dst[i] = src[i];
+        if (copied[i])
+            to[i] = from[i];
 }
 
 // Copies one value between the typed arrays of two value arrays; entries of other types are skipped.
@@ -121,7 +127,11 @@ void CopyEntry(const ValueConstant& from, const ValueArray& src, const ValueCons
 template<typename Operation>
 void CombineMasks(const ValueArrayMask& src, ValueArrayMask& dst, Operation operation)
 {
-    auto combine = [&](const OffsetPtr<bool>& from, uint32_t count, const OffsetPtr<bool>& to) {
+    auto combine = [&](const OffsetPtr<bool>& source, uint32_t count, const OffsetPtr<bool>& destination) {
+        if (count == 0)
+            return;
+        const bool* from = source.Get();
+        bool* to = destination.Get();
         for (uint32_t i = 0; i < count; ++i)
             to[i] = operation(to[i], from[i]);
     };

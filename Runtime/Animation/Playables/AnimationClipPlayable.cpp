@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -18,6 +19,36 @@ namespace
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 constexpr float kEnterOffset = 1e-6f;
 constexpr float kStopTimeSnap = 1e-6f;
+
+// What a clip's maps read: one past the highest curve, and whether any float or integer value is animated.
+struct MappedCurves
+{
+    uint32_t end = 0;
+    bool animatedValues = false;
+};
+
+MappedCurves FindMappedCurves(const AnimationSet& set, const AnimationSetClip& record)
+{
+    MappedCurves mapped;
+    const auto reach = [&](const int16_t* map, uint32_t count, uint32_t width) {
+        bool any = false;
+        for (uint32_t i = 0; i < count && map != nullptr; ++i)
+            if (map[i] >= 0)
+            {
+                mapped.end = std::max(mapped.end, uint32_t(map[i]) + width);
+                any = true;
+            }
+        return any;
+    };
+    reach(record.positionMap, set.positionCount, 3);
+    reach(record.quaternionMap, set.rotationCount, 4);
+    reach(record.eulerMap, set.rotationCount, 3);
+    reach(record.scaleMap, set.scaleCount, 3);
+    const bool floats = reach(record.floatMap, set.floatCount, 1);
+    const bool integers = reach(record.discreteMap, set.discreteCount, 1);
+    mapped.animatedValues = floats || integers;
+    return mapped;
+}
 
 // The fractional part, in [0, 1).
 float Fraction(float value)
@@ -147,9 +178,11 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     }
     const clip::Clip& clip = *m_ClipConstant->m_Clip;
     const float current = SampleTime(GetTime());
-    clip::EvaluateClip(clip, {current}, *m_Cache, *m_Samples);
     m_SampledValue = current;
-    if (constant.hasValues || constant.human)
+    m_SamplesTaken = false;
+    if (m_FirstPassReadsSamples)
+        TakeSamples();
+    if (m_SamplesTaken && (constant.hasValues || constant.human))
         WriteSamples(m_Samples->m_Samples, output, EvaluationPass::kRootMotion);
     if (m_RootMotionBuffer != nullptr)
         *m_RootMotionBuffer = clip::ClipXformFromValues(*m_ClipConstant, m_Samples->m_Samples, 7);
@@ -170,6 +203,7 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
         EvaluateRootMotion(constant, output);
     if (m_ClipConstant != nullptr && m_Samples != nullptr)
     {
+        TakeSamples();
         WriteSamples(m_Samples->m_Samples, output, EvaluationPass::kPose);
         if (constant.constantValues != nullptr && constant.constantMask != nullptr)
         {
@@ -182,18 +216,55 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
     m_FirstPassDone = false;
 }
 
-bool AnimationClipPlayable::AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
-                                           float weight)
+bool AnimationClipPlayable::CanAccumulatePose(const AnimationEvaluationConstant& constant) const
 {
-    if (!m_FirstPassDone || m_ClipConstant == nullptr || m_Samples == nullptr || m_ClipBinding == nullptr ||
-        constant.human || constant.constantValues != nullptr || m_HasEulerCurves)
+    return m_FirstPassDone && m_ClipConstant != nullptr && m_Samples != nullptr && m_ClipBinding != nullptr &&
+           !constant.human && constant.constantValues == nullptr && !m_HasEulerCurves;
+}
+
+bool AnimationClipPlayable::FindPoseRows(const AnimationEvaluationConstant& constant, float weight,
+                                         DenseRowsSource& rows) const
+{
+    if (!CanAccumulatePose(constant) || m_SamplesTaken || !m_MapsDenseCurvesOnly)
         return false;
-    ValueArrayAccumulateSamples(m_Samples->m_Samples, GetClipBindings(*m_ClipBinding), *output.values, *output.written,
-                                *output.weights, weight);
+    const clip::DenseClipFrames frames = clip::FindDenseClipFrames(m_ClipConstant->m_Clip->m_DenseClip, m_SampledValue);
+    rows = {frames.first, frames.second, frames.fraction, &m_ClipMaps, weight};
+    return frames.first != nullptr;
+}
+
+void AnimationClipPlayable::FinishPoseAccumulation(AnimationEvaluationOutput& output)
+{
     // The first pass's flag, as a scratch output would carry it into the sums.
     output.flags |= m_HasMotionCurves ? 1 : 0;
     m_FirstPassDone = false;
+}
+
+bool AnimationClipPlayable::AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
+                                           float weight)
+{
+    if (!CanAccumulatePose(constant))
+        return false;
+    // Straight from the clip's rows when nothing sampled the clip yet.
+    DenseRowsSource rows;
+    if (FindPoseRows(constant, weight, rows))
+        ValueArrayAccumulateDenseRows(rows.first, rows.second, rows.fraction, *rows.bindings, *output.values,
+                                      *output.written, *output.weights, weight);
+    else
+    {
+        TakeSamples();
+        ValueArrayAccumulateSamples(m_Samples->m_Samples, m_ClipMaps, *output.values,
+                                    *output.written, *output.weights, weight);
+    }
+    FinishPoseAccumulation(output);
     return true;
+}
+
+void AnimationClipPlayable::TakeSamples()
+{
+    if (m_SamplesTaken || m_Cache == nullptr || m_Samples == nullptr)
+        return;
+    clip::EvaluateClip(*m_ClipConstant->m_Clip, {m_SampledValue}, *m_Cache, *m_Samples);
+    m_SamplesTaken = true;
 }
 
 clip::ClipMuscleInput AnimationClipPlayable::MuscleInput() const
@@ -334,11 +405,15 @@ void AnimationClipPlayable::Bind(const AnimationEvaluationConstant& constant)
         m_HasRootCurves = clip::HasRootCurves(*muscle);
         m_HasMotionCurves = clip::HasMotionCurves(*muscle);
         m_ClipBinding = record;
+        m_ClipMaps = GetClipBindings(*record);
         m_HasEulerCurves = false;
         const uint32_t rotations = constant.bindings->animationSet->rotationCount;
         for (uint32_t i = 0; i < rotations && record->eulerMap != nullptr; ++i)
             m_HasEulerCurves = m_HasEulerCurves || record->eulerMap[i] >= 0;
         const clip::Clip& clip = *muscle->m_Clip;
+        const MappedCurves mapped = FindMappedCurves(*constant.bindings->animationSet, *record);
+        m_FirstPassReadsSamples = constant.rootMotion || constant.human || (constant.hasValues && mapped.animatedValues);
+        m_MapsDenseCurvesOnly = clip.m_StreamedClip.curveCount == 0 && mapped.end <= clip.m_DenseClip.m_CurveCount;
         const int32_t curves =
             constant.useBindingCurveCount ? record->usedCurveCount : int32_t(clip::GetClipCurveCount(*muscle));
         m_Cache = clip::CreateClipMemory(clip, curves, m_Allocator);
@@ -365,6 +440,7 @@ void AnimationClipPlayable::Unbind()
             m_Allocator.Deallocate(m_RootMotionBuffer);
         m_Cache = nullptr, m_Samples = nullptr, m_PreviousCache = nullptr, m_PreviousSamples = nullptr;
         m_RootMotionBuffer = nullptr;
+        m_SamplesTaken = false;
         m_ClipConstant = nullptr;
         m_ClipBinding = nullptr;
     }

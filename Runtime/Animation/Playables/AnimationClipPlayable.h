@@ -9,6 +9,7 @@
 #include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Director/ClipEvaluation.h"
+#include "Runtime/Animation/Director/ValueArrayBlend.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
 namespace kinetra
@@ -36,6 +37,10 @@ public:
     // Its samples alone: without a human pose, constant values to copy or Euler curves to convert.
     bool AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
                         float weight) override;
+    // The rows AccumulatePose would read straight from a dense clip, with the weight; false where it would not.
+    bool FindPoseRows(const AnimationEvaluationConstant& constant, float weight, kinetra::DenseRowsSource& rows) const;
+    // What AccumulatePose does after it has added the clip's values.
+    void FinishPoseAccumulation(AnimationEvaluationOutput& output);
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables) override;
     void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight) override;
@@ -56,10 +61,13 @@ public:
     float GetSampledValue() const { return m_SampledValue; }
 
 private:
+    bool CanAccumulatePose(const AnimationEvaluationConstant& constant) const;
     // The clip's sample time for a playable time, in seconds of the clip.
     float SampleTime(double time) const;
     float ClipLength() const;
     void WriteSamples(const float* samples, AnimationEvaluationOutput& output, EvaluationPass pass) const;
+    // The clip sampled at the latest sample time, once a pass.
+    void TakeSamples();
     // The clip's step for the muscle clip's motion and human pose.
     kinetra::clip::ClipMuscleInput MuscleInput() const;
     // The human step of the second pass: the clip's human pose at the current sample.
@@ -71,6 +79,8 @@ private:
 
     const kinetra::clip::ClipMuscleConstant* m_ClipConstant = nullptr;
     const AnimationSetClip* m_ClipBinding = nullptr;
+    // The binding's maps as the blends read them.
+    kinetra::ClipBindings m_ClipMaps;
     kinetra::clip::ClipMemory* m_Cache = nullptr;
     kinetra::clip::ClipOutput* m_Samples = nullptr;
     kinetra::clip::ClipMemory* m_PreviousCache = nullptr;
@@ -79,6 +89,13 @@ private:
     kinetra::math::xform* m_RootMotionBuffer = nullptr;
     float m_SampledValue = 0.0f;
     bool m_FirstPassDone = false;
+    // Whether m_Samples holds the clip at m_SampledValue.
+    bool m_SamplesTaken = false;
+    // The first pass reads the samples for its values, the root motion or the human pose; else the second takes
+    // them.
+    bool m_FirstPassReadsSamples = true;
+    // Every curve the maps read is a dense one, so that the second pass may read the clip's rows directly.
+    bool m_MapsDenseCurvesOnly = false;
     float m_PreviousSampleTime = 0.0f;
     float m_LastEventWeight = 0.0f;
     float m_TimeFactor = 1.0f;

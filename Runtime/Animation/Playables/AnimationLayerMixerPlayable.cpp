@@ -173,22 +173,22 @@ void AnimationLayerMixerPlayable::Bind(const AnimationEvaluationConstant& consta
         {
             if (m_LayerOutputs[i] != nullptr)
                 WriteDefaultValues(constant, *m_LayerOutputs[i]);
-            ValueArrayMask* mask = CreateValueArrayMask(*layout, m_Allocator);
-            m_LayerMasks[i] = mask;
             const SkeletonMask* skeleton = m_Layers[i].skeletonMask;
             const bool masked = skeleton != nullptr && skeleton->m_ElementCount > 0;
+            // An unmasked layer keeps no value mask: a null mask passes every value.
+            ValueArrayMask* mask = masked ? CreateValueArrayMask(*layout, m_Allocator) : nullptr;
+            m_LayerMasks[i] = mask;
             if (mask != nullptr)
             {
                 ValueArrayMaskFill(*mask, true);
-                if (masked)
-                    for (uint32_t b = 0; b < constant.genericBindingCount; ++b)
-                    {
-                        const EvaluationGenericBinding& binding = constant.genericBindings[b];
-                        if (binding.kind == 1)
-                            continue;
-                        if (bool* entry = MaskEntry(*mask, binding))
-                            *entry = MaskKeeps(*skeleton, binding.pathHash);
-                    }
+                for (uint32_t b = 0; b < constant.genericBindingCount; ++b)
+                {
+                    const EvaluationGenericBinding& binding = constant.genericBindings[b];
+                    if (binding.kind == 1)
+                        continue;
+                    if (bool* entry = MaskEntry(*mask, binding))
+                        *entry = MaskKeeps(*skeleton, binding.pathHash);
+                }
             }
             bool root = true;
             if (i > 0 && masked)

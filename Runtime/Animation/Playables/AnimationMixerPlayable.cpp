@@ -75,6 +75,18 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& consta
     if (scratch == nullptr)
         return;
     scratch->additive = output.additive;
+    // A dense clip whose rows wait for the next input: two such clips in a row accumulate in one pass.
+    AnimationClipPlayable* waiting = nullptr;
+    kinetra::DenseRowsSource waitingRows;
+    const auto accumulateWaiting = [&] {
+        if (waiting == nullptr)
+            return;
+        kinetra::ValueArrayAccumulateDenseRows(waitingRows.first, waitingRows.second, waitingRows.fraction,
+                                               *waitingRows.bindings, *output.values, *output.written,
+                                               *output.weights, waitingRows.weight);
+        waiting->FinishPoseAccumulation(output);
+        waiting = nullptr;
+    };
     float weightSum = 0.0f;
     for (int i = 0; i < GetInputCount(); ++i)
     {
@@ -83,12 +95,34 @@ void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& consta
             continue;
         const float weight = GetInput(i).weight;
         weightSum += weight;
-        if (pass == EvaluationPass::kPose && source->AccumulatePose(constant, output, weight))
-            continue;
+        if (pass == EvaluationPass::kPose)
+        {
+            AnimationClipPlayable* clip = source->AsClipPlayable();
+            kinetra::DenseRowsSource rows;
+            if (clip != nullptr && clip->FindPoseRows(constant, weight, rows))
+            {
+                if (waiting == nullptr)
+                {
+                    waiting = clip, waitingRows = rows;
+                    continue;
+                }
+                kinetra::ValueArrayAccumulateDenseRowPair(waitingRows, rows, *output.values, *output.written,
+                                                          *output.weights);
+                waiting->FinishPoseAccumulation(output);
+                clip->FinishPoseAccumulation(output);
+                waiting = nullptr;
+                continue;
+            }
+            // Contributions are added in input order.
+            accumulateWaiting();
+            if (source->AccumulatePose(constant, output, weight))
+                continue;
+        }
         PrepareForPass(constant, *scratch, pass);
         EvaluateAnimationPass(*source, constant, *scratch, pass);
         AccumulateOutput(constant, *scratch, output, weight, pass);
     }
+    accumulateWaiting();
     FinishAccumulation(constant, output, weightSum, output.additive, pass);
 }
 

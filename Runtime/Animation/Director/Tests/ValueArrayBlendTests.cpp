@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include "Runtime/Animation/Director/ValueArrayBlend.h"
 
@@ -120,6 +121,86 @@ TEST_F(ValueArrayBlendTest, SamplesAccumulatedThroughTheirCurveMapsSumAsTheValue
     EXPECT_FLOAT_EQ(weights->m_QuaternionValues[0], referenceWeights->m_QuaternionValues[0]);
     EXPECT_TRUE(written->m_PositionValues[0] && written->m_QuaternionValues[0] && written->m_ScaleValues[0] &&
                 written->m_FloatValues[0] && written->m_IntValues[0]);
+}
+
+TEST_F(ValueArrayBlendTest, DenseRowsAccumulateAsTheSampleInterpolatedBetweenThem)
+{
+    // Curves as above, the rotation's sign flipping between the rows; each value read from its own lanes.
+    const float first[] = {1, 2, 3, 0, 0.6f, 0, 0.8f, 2, 2, 2, 5, 3};
+    const float second[] = {3, 0, 1, 0, -0.8f, 0, -0.6f, 4, 6, 8, 9, 7};
+    const int16_t positions[] = {0}, rotations[] = {3}, scales[] = {7}, floats[] = {10}, ints[] = {11};
+    ClipBindings map;
+    map.m_PositionMap = positions, map.m_QuaternionMap = rotations, map.m_ScaleMap = scales;
+    map.m_FloatMap = floats, map.m_DiscreteMap = ints;
+    for (const float fraction : {0.0f, 0.25f, 1.0f})
+    {
+        SCOPED_TRACE(fraction);
+        ValueArrayMaskClear(*written);
+        ValueArrayAccumulateDenseRows(first, second, fraction, map, *dst, *written, *weights, 0.5f);
+        float sample[12];
+        for (int c = 0; c < 12; ++c)
+            sample[c] = first[c] + fraction * (second[c] - first[c]);
+        ValueArray* reference = CreateValueArray(*constant, allocator);
+        ValueArrayMask* referenceWritten = CreateValueArrayMask(*constant, allocator);
+        ValueArrayWeight* referenceWeights = CreateValueArrayWeight(*constant, allocator);
+        ValueArrayAccumulateSamples(sample, map, *reference, *referenceWritten, *referenceWeights, 0.5f);
+        for (int lane = 0; lane < 3; ++lane)
+        {
+            EXPECT_FLOAT_EQ((&dst->m_PositionValues[0].x)[lane], (&reference->m_PositionValues[0].x)[lane]);
+            EXPECT_FLOAT_EQ((&dst->m_ScaleValues[0].x)[lane], (&reference->m_ScaleValues[0].x)[lane]);
+        }
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_FLOAT_EQ((&dst->m_QuaternionValues[0].x)[lane], (&reference->m_QuaternionValues[0].x)[lane]);
+        EXPECT_FLOAT_EQ(dst->m_FloatValues[0], reference->m_FloatValues[0]);
+        EXPECT_EQ(dst->m_IntValues[0], reference->m_IntValues[0]);
+        EXPECT_FLOAT_EQ(weights->m_QuaternionValues[0], 0.5f);
+        DestroyValueArray(reference, allocator);
+        DestroyValueArrayMask(referenceWritten, allocator);
+        DestroyValueArrayWeight(referenceWeights, allocator);
+    }
+    EXPECT_FLOAT_EQ(dst->m_ScaleValues[0].z, 4.0f) << "the second row's scale at a full fraction, weighted";
+}
+
+TEST_F(ValueArrayBlendTest, ADenseRowPairSumsAsEachRowAccumulatedInTurn)
+{
+    const float first[] = {1, 2, 3, 0, 0.6f, 0, 0.8f, 2, 2, 2, 5, 3};
+    const float second[] = {3, 0, 1, 0, -0.8f, 0, -0.6f, 4, 6, 8, 9, 7};
+    const int16_t positions[] = {0}, rotations[] = {3}, scales[] = {7}, floats[] = {10}, ints[] = {11}, none[] = {-1};
+    ClipBindings map;
+    map.m_PositionMap = positions, map.m_QuaternionMap = rotations, map.m_ScaleMap = scales;
+    map.m_FloatMap = floats, map.m_DiscreteMap = ints;
+    ClipBindings withoutRotation = map;
+    withoutRotation.m_QuaternionMap = none;
+    // Both rows rotate; the second has no rotation curve; the first has no rotation map at all.
+    ClipBindings withoutRotationMap = map;
+    withoutRotationMap.m_QuaternionMap = nullptr;
+    for (const auto& [firstMap, secondMap] : {std::pair{map, map}, std::pair{map, withoutRotation},
+                                             std::pair{withoutRotationMap, map}})
+    {
+        ValueArray* reference = CreateValueArray(*constant, allocator);
+        ValueArrayMask* referenceWritten = CreateValueArrayMask(*constant, allocator);
+        ValueArrayWeight* referenceWeights = CreateValueArrayWeight(*constant, allocator);
+        ValueArrayMaskClear(*written);
+        // Something written before the pair, which both rows add to.
+        for (ValueArray* values : {dst, reference})
+            values->m_QuaternionValues[0] = Rotation(0.3f);
+        written->m_QuaternionValues[0] = referenceWritten->m_QuaternionValues[0] = true;
+        weights->m_QuaternionValues[0] = referenceWeights->m_QuaternionValues[0] = 0.2f;
+        const DenseRowsSource a{first, second, 0.25f, &firstMap, 0.3f}, b{second, first, 0.5f, &secondMap, 0.5f};
+        ValueArrayAccumulateDenseRowPair(a, b, *dst, *written, *weights);
+        for (const DenseRowsSource& rows : {a, b})
+            ValueArrayAccumulateDenseRows(rows.first, rows.second, rows.fraction, *rows.bindings, *reference,
+                                          *referenceWritten, *referenceWeights, rows.weight);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            EXPECT_EQ((&dst->m_PositionValues[0].x)[lane], (&reference->m_PositionValues[0].x)[lane]);
+            EXPECT_EQ((&dst->m_QuaternionValues[0].x)[lane], (&reference->m_QuaternionValues[0].x)[lane]);
+        }
+        EXPECT_EQ(weights->m_QuaternionValues[0], referenceWeights->m_QuaternionValues[0]);
+        EXPECT_EQ(weights->m_PositionValues[0], referenceWeights->m_PositionValues[0]);
+        EXPECT_EQ(dst->m_FloatValues[0], reference->m_FloatValues[0]);
+        EXPECT_EQ(dst->m_IntValues[0], reference->m_IntValues[0]);
+    }
 }
 
 TEST_F(ValueArrayBlendTest, OppositeQuaternionsAddUpInsteadOfCancelling)
