@@ -24,6 +24,7 @@
 #include "Game/Presentation/PhotoModeCamera.h"
 #include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Services/PluginEventHandler.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/CharacterSelectPanel.h"
@@ -46,6 +47,7 @@
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -616,6 +618,30 @@ TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
     Settle();
     EXPECT_EQ(GameState(), State::kMenu) << "the back button leaves the store";
 }
+// The notice that the coins are short covers the store's rows behind its box: along a line of the box clear of its
+// own texts, where a row's name and price lie behind it, every pixel is the box's.
+TEST_F(GameMenusPlayerTest, TheNotEnoughCoinsNoticeCoversTheStoresRowsBehindItsBox)
+{
+    RenderTheFrames();  // the notice's frame is read
+    ASSERT_TRUE(OpenTheStoreWithCoins(0));
+    FenraUI::EventCamera::SetSelection(StoreRow("Wingsuit"));
+    Key("return");
+    Settle();
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_TRUE(dialog->singleButton->get_activeInHierarchy());
+    ASSERT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Not enough coins");
+    camera_test::CapturedFrame picture;
+    TemporaryFolder frame;
+    ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frame.Path(), picture));
+    // The third row's name and price are 60 points over the centre, between the notice's title and its message.
+    const int y = 360 - 62;
+    const uint8_t* box = picture.At(300, y);
+    int showingThrough = 0;
+    for (int x = 300; x < 980; ++x)
+        showingThrough += !std::equal(box, box + 3, picture.At(x, y));
+    EXPECT_EQ(showingThrough, 0);
+}
+
 // The store's themes button opens the theme shop: the first theme is the current one, the second is for sale and
 // the third waits for its goal level. A player short of coins is told so; with the coins, the second theme is
 // bought, and the world comes back in it.

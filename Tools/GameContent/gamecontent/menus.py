@@ -26,6 +26,8 @@ DIALOG_STATE = -1
 # A button's colour, selected (warm) and not (blue), over the atlas's light button art.
 BLUE = colour(0.36, 0.55, 0.86)
 WARM = colour(1, 0.72, 0.2)
+# The inside of the atlas's panel art (Tools/ArtGenerator/draw-game-art.py), opaque.
+PANEL_COLOUR = colour(round(22 / 255, 4), round(28 / 255, 4), round(44 / 255, 4))
 TEXT = colour(1, 0.97, 0.88)
 
 # The menu classes left out of the scenes, each with its reason.
@@ -646,9 +648,11 @@ def add_dialog_box(writer):
     # shows, so that none reaches the page under it.
     scene.game_object("Dialog Blocker", [("Script:FenraUI.HitBox", {"size": vec(4000, 4000, 1)})],
                       parent=page["transform"], layer=UI_LAYER)
-    # Two layers of the panel art: the page's texts behind the box do not show through.
-    for layer in ("Dialog Panel", "Dialog Panel Shade"):
-        writer.panel(layer, page, (0, 0), (760, 340))
+    # The box covers the page behind it: an opaque backing in the panel's colour inside the panel art's border.
+    scene.game_object("Dialog Backing", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "HudBar", "width": 760 - 6, "height": 340 - 6, "pivot": 4,
+        "color": PANEL_COLOUR, "depth": 0})], parent=page["transform"], layer=UI_LAYER)
+    writer.panel("Dialog Panel", page, (0, 0), (760, 340))
     # The texts and buttons of the plain kinds, which the code entry's take the place of.
     standard = scene.game_object("Dialog Standard", [], parent=page["transform"], layer=UI_LAYER)
     title = writer.label("Dialog Title", standard, (0, 110), size=(700, 60))
