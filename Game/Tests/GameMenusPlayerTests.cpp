@@ -31,6 +31,7 @@
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/MenuHooks.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/UI/StoreCatalog.h"
 #include "Game/UI/Tests/PostedForm.h"
 #include "Game/World/Biome.h"
 #include "Game/World/BiomeList.h"
@@ -618,6 +619,21 @@ TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
     Settle();
     EXPECT_EQ(GameState(), State::kMenu) << "the back button leaves the store";
 }
+// The store button's badge counts the store's articles that the player has not seen yet (the store then shows them):
+// the count is taken once the home view shows, after the saved record has come in.
+TEST_F(GameMenusPlayerTest, TheStoreButtonsBadgeCountsTheArticlesNotSeenYet)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameObject* badge = Named("New Articles Badge");
+    ASSERT_NE(badge, nullptr) << "a new player's store has articles not seen yet";
+    EXPECT_EQ(TextOf("New Articles Count"), std::to_string(StoreCatalog::get_Instance()->CountNewItems()));
+    EXPECT_GT(StoreCatalog::get_Instance()->CountNewItems(), 0);
+    Tap(0.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 4);
+    EXPECT_EQ(StoreCatalog::get_Instance()->CountNewItems(), 0) << "the store has shown them";
+}
+
 // The notice that the coins are short covers the store's rows behind its box: along a line of the box clear of its
 // own texts, where a row's name and price lie behind it, every pixel is the box's.
 TEST_F(GameMenusPlayerTest, TheNotEnoughCoinsNoticeCoversTheStoresRowsBehindItsBox)

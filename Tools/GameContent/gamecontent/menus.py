@@ -181,8 +181,21 @@ def add_main_menu(writer):
     for y, row in zip((90, -20), rows):
         for x, (name, key, state) in zip((-330, 0, 330), row):
             buttons[name] = writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
+    add_new_articles_badge(writer, buttons["Store Button"])
     writer.title_views = zenview.add_title_views(writer, scroll)
     return buttons
+
+
+def add_new_articles_badge(writer, store):
+    """The badge on the store button's corner counting the store's new articles (the title menu shows it while
+    there are any): a red disc under the count."""
+    scene = writer.scene
+    badge = scene.game_object("New Articles Badge", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "Coin", "width": 44, "height": 44, "pivot": 4,
+        "color": colour(1, 0.4, 0.35), "depth": 4})], position=(140, 34, 0), parent=store["transform"], layer=UI_LAYER)
+    count = writer.label("New Articles Count", badge, (0, 0), size=(44, 32), font_size=24)
+    writer.fields(count["components"][0])["depth"] = 5
+    store["badge"], store["badge count"] = badge["gameObject"], count["components"][0]
 
 
 def add_character_page(writer):

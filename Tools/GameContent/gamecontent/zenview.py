@@ -178,6 +178,7 @@ def add_zen_view(level, views):
     menu = level.main_menu
     scene.game_object("Title Menu", [("Script:TitleMenu", {
         "defaultButton": ref(menu["Play Button"]["gameObject"]),
+        "newBadge": ref(menu["Store Button"]["badge"]), "newBadgeLabel": ref(menu["Store Button"]["badge count"]),
         "homeBackdrop": ref(views["home"]["components"][0]), "playBackdrop": ref(views["play"]["components"][0]),
         "fadeWidgetA": ref(views["hint"]["components"][0]), "fadeWidgetB": ref(views["hint line"]["components"][0]),
         "secondBackdrop": ref(views["second"]["components"][0]), "secondBackdropCurve": SECOND_BACKDROP_CURVE,
