@@ -619,6 +619,26 @@ TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
     Settle();
     EXPECT_EQ(GameState(), State::kMenu) << "the back button leaves the store";
 }
+// An article that waits for the next goal level says so on its row, which takes no press; an article that waits for
+// another article's purchase shows its row muted and empty.
+TEST_F(GameMenusPlayerTest, TheStoreRowsOfArticlesNotForSaleYetSayWhyOrStayMuted)
+{
+    ASSERT_TRUE(OpenTheStoreWithCoins(5000));
+    GameObject* look = StoreRow("SpecialLook");
+    ASSERT_NE(look, nullptr);
+    const std::vector<std::string> texts = TextsUnder(look);
+    for (const char* text : {"Special look", "Unlocked at the next goal level.", "Locked"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << testing::PrintToString(texts);
+    EXPECT_FALSE(look->GetComponent<FenraUI::Button>()->get_isEnabled());
+    GameObject* waiting = StoreRow("ExtraObject");
+    ASSERT_NE(waiting, nullptr);
+    const std::vector<std::string> none = TextsUnder(waiting);
+    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](const std::string& text) { return text.empty(); }))
+        << testing::PrintToString(none);
+    const FenraEngine::Color shown = waiting->GetComponent<FenraUI::Widget>()->get_color();
+    EXPECT_LT(shown.b, 0.5f) << "muted, not the buyable rows' blue";
+}
+
 // The store button's badge counts the store's articles that the player has not seen yet (the store then shows them):
 // the count is taken once the home view shows, after the saved record has come in.
 TEST_F(GameMenusPlayerTest, TheStoreButtonsBadgeCountsTheArticlesNotSeenYet)

@@ -26,6 +26,7 @@ DIALOG_STATE = -1
 # A button's colour, selected (warm) and not (blue), over the atlas's light button art.
 BLUE = colour(0.36, 0.55, 0.86)
 WARM = colour(1, 0.72, 0.2)
+MUTED = colour(0.3, 0.34, 0.42)
 # The inside of the atlas's panel art (Tools/ArtGenerator/draw-game-art.py), opaque.
 PANEL_COLOUR = colour(round(22 / 255, 4), round(28 / 255, 4), round(44 / 255, 4))
 TEXT = colour(1, 0.97, 0.88)
@@ -245,6 +246,8 @@ def add_store_page(writer):
     # The prefab wakes with the page (a behaviour under an object never active has no script instance to
     # copy), above the screen: its copies are placed in the list.
     prefab = writer.button("Store Row", page, (0, 2000), None, size=(1000, 52), label_at=(380, 0))
+    # Muted until its article's state colours it: the row of an article that waits for another shows nothing more.
+    writer.fields(prefab["components"][0])["color"] = MUTED
     content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
     title = writer.label("Store Row Title", content, (-250, 0), size=(460, 34))
     description = writer.label("Store Row Description", content, (-250, 0), size=(460, 26),
@@ -255,7 +258,7 @@ def add_store_page(writer):
         "titleLabel": ref(title["components"][0]), "descriptionLabel": ref(description["components"][0]),
         "statusLabels": [ref(prefab["label"])], "priceLabels": [ref(price["components"][0])],
         "buyButton": ref(prefab["button"]), "titleY": 12, "titleYLevelled": 12, "descriptionY": -16,
-        "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": colour(0.3, 0.34, 0.42)})
+        "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": MUTED})
     scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
