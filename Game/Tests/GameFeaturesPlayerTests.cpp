@@ -17,6 +17,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Game/Creatures/BirdFlight.h"
 #include "Game/Creatures/CreatureAnimator.h"
@@ -827,20 +829,51 @@ protected:
         if (player->state == BoardState::WallRiding)
         {
             if (PolygonMeshObject* wall = player->board->currentWall; wall != nullptr)
+            {
                 m_Ridden = wall;
+                MeasureTheSeams(wall->GetRoot());
+            }
             m_Farthest = std::max(m_Farthest, player->board->wallRideDistance);
         }
         m_WallJumped = m_WallJumped || player->wallJumped;
+    }
+    // The drawn top edge of each piece of the slab, in the world: its left and its right corner.
+    static std::pair<FenraEngine::Vector3, FenraEngine::Vector3> TopEdge(PolygonMeshObject* piece)
+    {
+        orrery::ArrayOf<FenraEngine::Vector3>* corners = piece->mesh->get_vertices();
+        FenraEngine::Transform* at = piece->get_transform();
+        return {at->TransformPoint((*corners)[3]), at->TransformPoint((*corners)[2])};
+    }
+    // Where a piece's left end lies over the piece before it, the two drawn top edges meet.
+    void MeasureTheSeams(PolygonMeshObject* slab)
+    {
+        std::vector<std::pair<FenraEngine::Vector3, FenraEngine::Vector3>> edges;
+        for (PolygonMeshObject* piece : *Object::FindObjectsOfType<PolygonMeshObject>())
+            if (piece->GetRoot() == slab && piece->mesh != nullptr)
+                edges.push_back(TopEdge(piece));
+        std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+        for (size_t i = 1; i < edges.size(); ++i)
+        {
+            const auto& [left, right] = edges[i - 1];
+            const FenraEngine::Vector3 next = edges[i].first;
+            if (next.x <= left.x || next.x >= right.x)
+                continue;
+            const float over = left.y + (right.y - left.y) * (next.x - left.x) / (right.x - left.x);
+            m_WidestSeam = std::max(m_WidestSeam, std::fabs(over - next.y));
+            ++m_Seams;
+        }
     }
     static constexpr float kSlabLead = 5.0f;
     bool m_Holding = false, m_WallJumped = false;
     PolygonMeshObject* m_Ridden = nullptr;
     float m_Farthest = 0.0f;
+    int m_Seams = 0;
+    float m_WidestSeam = 0.0f;
 };
 
 // Holding on inside a slab in the air, the rider rides it: the slab scores it on entry and is done with once left,
 // and letting go after a few units on it jumps the rider off. (The statistics the slab counts stay still in a zen
-// run.)
+// run.) The slab's pieces draw one band along the slope: where they overlap, their top edges meet, not stepping.
 TEST_F(GameWallRidePlayerTest, ARiderHoldingOnInASlabRidesItAndJumpsOffIt)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
@@ -849,6 +882,8 @@ TEST_F(GameWallRidePlayerTest, ARiderHoldingOnInASlabRidesItAndJumpsOffIt)
     ASSERT_NE(m_Ridden, nullptr) << "no slab ridden";
     EXPECT_NE(m_Ridden->scoreEntry, nullptr) << "the slab's score event added on entry";
     EXPECT_GT(m_Farthest, 2.0f) << "ridden far enough to jump off";
+    EXPECT_GT(m_Seams, 0) << "pieces of the ridden slab overlapping";
+    EXPECT_LT(m_WidestSeam, 0.05f) << "the step between two pieces' top edges";
 }
 }
 }

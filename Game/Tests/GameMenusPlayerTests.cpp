@@ -24,12 +24,14 @@
 #include "Game/Presentation/PhotoModeCamera.h"
 #include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Services/PluginEventHandler.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/CharacterSelectPanel.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/MenuHooks.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/UI/StoreCatalog.h"
 #include "Game/UI/Tests/PostedForm.h"
 #include "Game/World/Biome.h"
 #include "Game/World/BiomeList.h"
@@ -46,6 +48,7 @@
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -616,6 +619,65 @@ TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
     Settle();
     EXPECT_EQ(GameState(), State::kMenu) << "the back button leaves the store";
 }
+// An article that waits for the next goal level says so on its row, which takes no press; an article that waits for
+// another article's purchase shows its row muted and empty.
+TEST_F(GameMenusPlayerTest, TheStoreRowsOfArticlesNotForSaleYetSayWhyOrStayMuted)
+{
+    ASSERT_TRUE(OpenTheStoreWithCoins(5000));
+    GameObject* look = StoreRow("SpecialLook");
+    ASSERT_NE(look, nullptr);
+    const std::vector<std::string> texts = TextsUnder(look);
+    for (const char* text : {"Special look", "Unlocked at the next goal level.", "Locked"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << testing::PrintToString(texts);
+    EXPECT_FALSE(look->GetComponent<FenraUI::Button>()->get_isEnabled());
+    GameObject* waiting = StoreRow("ExtraObject");
+    ASSERT_NE(waiting, nullptr);
+    const std::vector<std::string> none = TextsUnder(waiting);
+    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](const std::string& text) { return text.empty(); }))
+        << testing::PrintToString(none);
+    const FenraEngine::Color shown = waiting->GetComponent<FenraUI::Widget>()->get_color();
+    EXPECT_LT(shown.b, 0.5f) << "muted, not the buyable rows' blue";
+}
+
+// The store button's badge counts the store's articles that the player has not seen yet (the store then shows them):
+// the count is taken once the home view shows, after the saved record has come in.
+TEST_F(GameMenusPlayerTest, TheStoreButtonsBadgeCountsTheArticlesNotSeenYet)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameObject* badge = Named("New Articles Badge");
+    ASSERT_NE(badge, nullptr) << "a new player's store has articles not seen yet";
+    EXPECT_EQ(TextOf("New Articles Count"), std::to_string(StoreCatalog::get_Instance()->CountNewItems()));
+    EXPECT_GT(StoreCatalog::get_Instance()->CountNewItems(), 0);
+    Tap(0.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 4);
+    EXPECT_EQ(StoreCatalog::get_Instance()->CountNewItems(), 0) << "the store has shown them";
+}
+
+// The notice that the coins are short covers the store's rows behind its box: along a line of the box clear of its
+// own texts, where a row's name and price lie behind it, every pixel is the box's.
+TEST_F(GameMenusPlayerTest, TheNotEnoughCoinsNoticeCoversTheStoresRowsBehindItsBox)
+{
+    RenderTheFrames();  // the notice's frame is read
+    ASSERT_TRUE(OpenTheStoreWithCoins(0));
+    FenraUI::EventCamera::SetSelection(StoreRow("Wingsuit"));
+    Key("return");
+    Settle();
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_TRUE(dialog->singleButton->get_activeInHierarchy());
+    ASSERT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Not enough coins");
+    camera_test::CapturedFrame picture;
+    TemporaryFolder frame;
+    ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frame.Path(), picture));
+    // The third row's name and price are 60 points over the centre, between the notice's title and its message.
+    const int y = 360 - 62;
+    const uint8_t* box = picture.At(300, y);
+    int showingThrough = 0;
+    for (int x = 300; x < 980; ++x)
+        showingThrough += !std::equal(box, box + 3, picture.At(x, y));
+    EXPECT_EQ(showingThrough, 0);
+}
+
 // The store's themes button opens the theme shop: the first theme is the current one, the second is for sale and
 // the third waits for its goal level. A player short of coins is told so; with the coins, the second theme is
 // bought, and the world comes back in it.

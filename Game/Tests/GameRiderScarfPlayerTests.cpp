@@ -1,6 +1,7 @@
 // The riders' scarves in the built game, through the real start-up and the player's frame: the shown rider's scarf
 // turns after the rider (lagging behind a flip, catching up after it) and holds still while the game is paused; the
-// second character's scarf, whose character waits unchosen, keeps its turn and its quad stays hidden.
+// second character's scarf, whose character waits unchosen, keeps its turn and its quad stays hidden. The scarves
+// are drawn among the rider's parts and lit as they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,10 @@
 #include "Game/Player/SpriteFollower.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/BatchedSprite.h"
+#include "Game/World/SpriteBatch.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 
 namespace Game
 {
@@ -99,6 +103,21 @@ TEST_F(GameRiderScarfPlayerTest, TheShownRidersScarfTrailsItsFlipAndHoldsStillWh
         ASSERT_TRUE(scarf->initialized && scarf->sprite != nullptr);
     EXPECT_FALSE((*m_Rig->sprites)[0]->sprite->get_hidden());
     EXPECT_TRUE((*m_Rig->sprites)[1]->sprite->get_hidden());
+
+    // The scarf is drawn with the rider's body (over the board and the scenery the rider passes, under the head)
+    // and through the rider's lit shader, not as the world sheet's unlit quads under the scenery.
+    MeshSprite* scarf = (*m_Rig->sprites)[0];
+    FenraEngine::Transform* rider = scarf->get_transform()->get_parent()->get_parent();
+    auto partRenderer = [&](const char* part) {
+        return rider->Find(orrery::String::New(part))->GetComponent<FenraEngine::SpriteRenderer>();
+    };
+    FenraEngine::MeshRenderer* drawn = scarf->batch->meshRenderer;
+    ASSERT_TRUE(Object::op_Implicit(drawn));
+    EXPECT_EQ(drawn->get_sortingOrder(), partRenderer("Body")->get_sortingOrder());
+    EXPECT_LT(drawn->get_sortingOrder(), partRenderer("Head")->get_sortingOrder());
+    EXPECT_EQ(drawn->get_sharedMaterial()->get_shader(), partRenderer("Head")->get_sharedMaterial()->get_shader());
+    EXPECT_EQ(scarf->batch->get_gameObject()->GetComponents<FenraEngine::MeshRenderer>()->GetLength(), 1)
+        << "the batch draws through the renderer its object carries";
 
     // A long held jump turns the rider over faster than the scarf follows: paused while it lags.
     InputScript jump = ScriptFromTheNextFrame(kLongHeldJump);

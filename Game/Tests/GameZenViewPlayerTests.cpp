@@ -2,7 +2,8 @@
 // second (zen) view the zone lighting takes the lighting over and blends its dusk scheme in, the garden slides in
 // and, past half way, the zen look swaps the title's pieces; dragged back home the lighting manager and the normal
 // look return. Toward the play view the play-view flag (the game's zen mode) is set past half way, and a run
-// started there is a zen run; the menu's play button still starts a normal one.
+// started there, by the menu's play button slid aside or by the play view's own, is a zen run; the menu's play button
+// still starts a normal one.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,6 +173,18 @@ TEST_F(GameZenViewPlayerTest, TheRightBumperSpringsToThePlayViewWhereARunIsAZenR
     Tap(-600.0f, -150.0f);  // the play button, slid to the screen's left edge
     EXPECT_EQ(GameState(), State::kPlaying);
     EXPECT_TRUE(GameController::get_Instance()->zenMode) << "the run started from the play view is a zen run";
+}
+
+// A touch drags the views to the play view, whose own play button, right of the rider, starts its zen run.
+TEST_F(GameZenViewPlayerTest, ThePlayViewsOwnButtonStartsItsRun)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    Drag(600.0f, -600.0f);
+    ASSERT_NEAR(TitleMenu::get_Instance()->GetScrollAmount(), 1.0f, 1e-2f);
+    Tap(250.0f, -150.0f);
+    EXPECT_EQ(GameState(), State::kPlaying);
+    EXPECT_TRUE(GameController::get_Instance()->zenMode);
 }
 }
 }

@@ -161,11 +161,7 @@ void TitleMenu::Start()
     SetActiveWhenSet(extraButton, extraShown);
     WireNavigation(charactersShown && Object::op_Implicit(charactersButton), extraShown && Object::op_Implicit(extraButton));
 
-    StoreCatalog* store = LiveOrNull(StoreCatalog::get_Instance());
-    const int32_t newItems = store != nullptr ? store->CountNewItems() : 0;
-    SetActiveWhenSet(newBadge, newItems > 0);
-    if (Object::op_Implicit(newBadgeLabel))
-        newBadgeLabel->set_text(Text(std::to_string(newItems)));
+    ShowNewArticles();
 
     SetActiveWhenSet(hiddenAtStartA, false);
     SetActiveWhenSet(hiddenAtStartB, false);
@@ -456,8 +452,20 @@ orrery::Enumerator TitleMenu::HomeRoutine()
     OnHomeReached();
 }
 
+void TitleMenu::ShowNewArticles()
+{
+    StoreCatalog* store = LiveOrNull(StoreCatalog::get_Instance());
+    const int32_t newItems = store != nullptr ? store->CountNewItems() : 0;
+    SetActiveWhenSet(newBadge, newItems > 0);
+    if (Object::op_Implicit(newBadgeLabel))
+        newBadgeLabel->set_text(Text(std::to_string(newItems)));
+}
+
 void TitleMenu::OnHomeReached()
 {
+    // The menu outlives the scene's reloads, and its start comes before the saved record: the count is taken again
+    // each time the home view shows.
+    ShowNewArticles();
     if (Object::op_Implicit(scaleKeeper))
         scaleKeeper->Apply();
     if (Object::op_Implicit(defaultButton))

@@ -136,6 +136,8 @@ public:
 
 private:
     void FindSceneParts();
+    // The store badge shows the count of the store's new articles while there are any.
+    void ShowNewArticles();
     void WireNavigation(bool charactersShown, bool extraShown);
     void UpdateIdleFade();
     void UpdateScroll();

@@ -22,6 +22,15 @@ orrery::String* RequestBoundsUpdateName()
     return Text(world_texts::kRequestBoundsUpdate);
 }
 
+// A component the object already carries (a renderer placed with its sorting order), else a new one: adding a
+// second renderer to the object would fail.
+template<class T>
+T* OwnOrAdded(FenraEngine::GameObject* carrier)
+{
+    T* present = carrier->GetComponent<T>();
+    return FenraEngine::Object::op_Implicit(present) ? present : carrier->AddComponent<T>();
+}
+
 template<class T>
 orrery::ArrayOf<T>* Regrown(orrery::ArrayOf<T>* old, int32_t length)
 {
@@ -44,8 +53,8 @@ void SpriteBatch::Construct()
 void SpriteBatch::Awake()
 {
     FenraEngine::GameObject* carrier = get_gameObject();
-    meshFilter = carrier->AddComponent<FenraEngine::MeshFilter>();
-    meshRenderer = carrier->AddComponent<FenraEngine::MeshRenderer>();
+    meshFilter = OwnOrAdded<FenraEngine::MeshFilter>(carrier);
+    meshRenderer = OwnOrAdded<FenraEngine::MeshRenderer>(carrier);
     meshRenderer->set_material(material);
     if (FenraEngine::Object::op_Implicit(material))
     {

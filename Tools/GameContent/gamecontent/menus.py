@@ -26,6 +26,9 @@ DIALOG_STATE = -1
 # A button's colour, selected (warm) and not (blue), over the atlas's light button art.
 BLUE = colour(0.36, 0.55, 0.86)
 WARM = colour(1, 0.72, 0.2)
+MUTED = colour(0.3, 0.34, 0.42)
+# The inside of the atlas's panel art (Tools/ArtGenerator/draw-game-art.py), opaque.
+PANEL_COLOUR = colour(round(22 / 255, 4), round(28 / 255, 4), round(44 / 255, 4))
 TEXT = colour(1, 0.97, 0.88)
 
 # The menu classes left out of the scenes, each with its reason.
@@ -179,8 +182,21 @@ def add_main_menu(writer):
     for y, row in zip((90, -20), rows):
         for x, (name, key, state) in zip((-330, 0, 330), row):
             buttons[name] = writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
+    add_new_articles_badge(writer, buttons["Store Button"])
     writer.title_views = zenview.add_title_views(writer, scroll)
     return buttons
+
+
+def add_new_articles_badge(writer, store):
+    """The badge on the store button's corner counting the store's new articles (the title menu shows it while
+    there are any): a red disc under the count."""
+    scene = writer.scene
+    badge = scene.game_object("New Articles Badge", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "Coin", "width": 44, "height": 44, "pivot": 4,
+        "color": colour(1, 0.4, 0.35), "depth": 4})], position=(140, 34, 0), parent=store["transform"], layer=UI_LAYER)
+    count = writer.label("New Articles Count", badge, (0, 0), size=(44, 32), font_size=24)
+    writer.fields(count["components"][0])["depth"] = 5
+    store["badge"], store["badge count"] = badge["gameObject"], count["components"][0]
 
 
 def add_character_page(writer):
@@ -230,6 +246,8 @@ def add_store_page(writer):
     # The prefab wakes with the page (a behaviour under an object never active has no script instance to
     # copy), above the screen: its copies are placed in the list.
     prefab = writer.button("Store Row", page, (0, 2000), None, size=(1000, 52), label_at=(380, 0))
+    # Muted until its article's state colours it: the row of an article that waits for another shows nothing more.
+    writer.fields(prefab["components"][0])["color"] = MUTED
     content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
     title = writer.label("Store Row Title", content, (-250, 0), size=(460, 34))
     description = writer.label("Store Row Description", content, (-250, 0), size=(460, 26),
@@ -240,7 +258,7 @@ def add_store_page(writer):
         "titleLabel": ref(title["components"][0]), "descriptionLabel": ref(description["components"][0]),
         "statusLabels": [ref(prefab["label"])], "priceLabels": [ref(price["components"][0])],
         "buyButton": ref(prefab["button"]), "titleY": 12, "titleYLevelled": 12, "descriptionY": -16,
-        "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": colour(0.3, 0.34, 0.42)})
+        "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": MUTED})
     scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
@@ -646,9 +664,11 @@ def add_dialog_box(writer):
     # shows, so that none reaches the page under it.
     scene.game_object("Dialog Blocker", [("Script:FenraUI.HitBox", {"size": vec(4000, 4000, 1)})],
                       parent=page["transform"], layer=UI_LAYER)
-    # Two layers of the panel art: the page's texts behind the box do not show through.
-    for layer in ("Dialog Panel", "Dialog Panel Shade"):
-        writer.panel(layer, page, (0, 0), (760, 340))
+    # The box covers the page behind it: an opaque backing in the panel's colour inside the panel art's border.
+    scene.game_object("Dialog Backing", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "HudBar", "width": 760 - 6, "height": 340 - 6, "pivot": 4,
+        "color": PANEL_COLOUR, "depth": 0})], parent=page["transform"], layer=UI_LAYER)
+    writer.panel("Dialog Panel", page, (0, 0), (760, 340))
     # The texts and buttons of the plain kinds, which the code entry's take the place of.
     standard = scene.game_object("Dialog Standard", [], parent=page["transform"], layer=UI_LAYER)
     title = writer.label("Dialog Title", standard, (0, 110), size=(700, 60))

@@ -104,7 +104,8 @@ def add_store_catalog(scene):
         "items": [article("GroundRevive", 0, "entry024", "entry009", price=250, **revive),
                   article("GapRevive", 0, "entry025", "entry010", price=250, **revive),
                   article("WallRiding", 1, "stat59", "entry011", price=1500),
-                  article("SpecialLook", 1, "stat56", "entry012", price=2000, requiresGoalLevel=1, requiredGoalLevel=1),
+                  article("SpecialLook", 1, "stat56", "entry012", price=2000, requiresGoalLevel=1, requiredGoalLevel=1,
+                          unavailableTextKey="StoreSpecialLookLocked", unavailableLabelKey="StoreLocked"),
                   article("ExtraObject", 1, "stat57", "entry013", price=2500, requiresItem=1, requiredItemIndex=3),
                   article("Charge", 2, "chargeLevel", "entry014", levelPrices=[500, 1000, 2000, 3500, 5000]),
                   # The wingsuit is bought here: no other way unlocks it.

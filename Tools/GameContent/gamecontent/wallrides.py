@@ -1,7 +1,8 @@
 """The wall-ride surfaces (Game/World's polygon mesh objects, Game/Player's wall riding): ice slabs the item spawner
 hangs in the air over the slope now and then. A rider jumping into one and holding on rides it, pushed upward along
 it, scored as it goes and once it has ridden far enough; let go after a few units on it, the rider jumps off it.
-Each piece of a slab fills its collider's outline with its mesh in one flat colour."""
+Each piece of a slab fills its collider's outline with its mesh in one flat colour, bent to follow the ground under
+it, so that the pieces of a slab draw one band along the slope."""
 from .document import linear_curve, ref, rng
 from .features import components_of, still
 from .obstacles import flat_material
@@ -41,10 +42,10 @@ WALL_TRICKS = [("Wall", "Play_Grind", 0, "Score Wall", 10), ("Wall Ride", "Play_
 PUSH_CURVE, FADE_CURVE, JUMP_CURVE = linear_curve(0.5, 0.25), linear_curve(1, 0), linear_curve(0.6, 1)
 
 
-def outline(lift, height):
+def outline(lift, height, fall=WALL_FALL):
     """A piece's band between lift and lift + height over its left end, falling to the right: four points
     anticlockwise from the bottom left."""
-    drop = WALL_LENGTH * WALL_FALL
+    drop = WALL_LENGTH * fall
     return [(0, lift), (WALL_LENGTH, lift - drop), (WALL_LENGTH, lift - drop + height), (0, lift + height)]
 
 
@@ -84,6 +85,11 @@ def add_wall_rides(level):
         ("MeshFilter", {"m_Mesh": ref(band_mesh(scene, "wall-ride", face))}),
         ("MeshRenderer", {"m_Materials": [ref(flat_material(scene, "Wall Ride", FACE_COLOUR))]}),
         ("PolygonCollider2D", {"m_IsTrigger": True, "m_Points": {"m_Paths": [points(face)]}}),
+        # The band drawn as high over the ground at every corner as the outline is over its left end: the
+        # neighbouring pieces' edges meet along the slope instead of stepping.
+        ("Script:TerrainConformMesh", {"sourceMesh": ref(band_mesh(scene, "wall-ride-band",
+                                                                   outline(WALL_LIFT, WALL_HEIGHT, fall=0))),
+                                       "conformEveryFrame": 1, "segmentPerVertex": 1}),
         ("Script:PolygonMeshObject", {
             "linkable": 1, "autoHide": 1, "linkDistance": 15, "scoreEvent": ref(wall), "stepDistance": 2,
             "finishStat": {"scope": 0, "kind": WALLS_RIDDEN_STAT},

@@ -20,6 +20,8 @@ HOME_DRAG_BAND = (190, 265)
 # The second view's drag area: as wide as keeps it off the screen while home shows (its backdrop's edge reaches
 # 0.15 of the screen's width into the home view).
 SECOND_DRAG_WIDTH = 896
+# The play view's start button, from the view's centre: right of the rider, level with the home view's play button.
+PLAY_VIEW_BUTTON = (250, -150)
 # The second backdrop: a dusk wash whose alpha follows the view's share of the way (0 home, 1 the second view).
 DUSK = (0.3, 0.22, 0.46)
 SECOND_BACKDROP_CURVE = curve((0, 0), (0.5, 0.22), (1, 0.4))
@@ -84,6 +86,13 @@ def add_title_views(writer, clip):
                     effectDistance={"x": 2, "y": 2}, fontSize=TEXT_SIZE),
         ("Script:LocalizedLabel", {"key": "Free Ride Caption"})],
         position=(w / 2, 0, 0), parent=side["transform"], layer=UI_LAYER)
+    # The play view's own start, right of the rider (off the screen while home shows); the keys do not reach it
+    # from the home view's buttons.
+    from .features import PLAYING_STATE
+    from .menus import MENU_STATE
+    start = writer.state_button("Play View Button", play, PLAY_VIEW_BUTTON, "Play", MENU_STATE, PLAYING_STATE,
+                                size=(260, 80))
+    _drop_key_navigation(scene, start)
     second = drag_surface("Second Backdrop", [("Script:FenraUI.AtlasSprite", {
         "atlas": ref(writer.atlas), "spriteName": "ZenWash", "width": w, "height": h,
         "pivot": 4, "color": colour(*DUSK, 0), "depth": -5})], -0.85 * w, width=SECOND_DRAG_WIDTH)
@@ -100,7 +109,7 @@ def add_title_views(writer, clip):
         "atlas": ref(writer.atlas), "spriteName": "HudBar", "width": 160, "height": 3, "pivot": 4,
         "color": colour(1, 0.97, 0.88), "depth": 3})], position=(0, 276, 0), parent=home_view["transform"], layer=UI_LAYER)
     return {"clip": clip, "home": home, "play": play, "second": second, "caption": caption, "clear": clear,
-            "hint": hint, "hint line": line}
+            "hint": hint, "hint line": line, "start": start}
 
 
 def _drop_key_navigation(scene, ids):
@@ -178,6 +187,7 @@ def add_zen_view(level, views):
     menu = level.main_menu
     scene.game_object("Title Menu", [("Script:TitleMenu", {
         "defaultButton": ref(menu["Play Button"]["gameObject"]),
+        "newBadge": ref(menu["Store Button"]["badge"]), "newBadgeLabel": ref(menu["Store Button"]["badge count"]),
         "homeBackdrop": ref(views["home"]["components"][0]), "playBackdrop": ref(views["play"]["components"][0]),
         "fadeWidgetA": ref(views["hint"]["components"][0]), "fadeWidgetB": ref(views["hint line"]["components"][0]),
         "secondBackdrop": ref(views["second"]["components"][0]), "secondBackdropCurve": SECOND_BACKDROP_CURVE,
