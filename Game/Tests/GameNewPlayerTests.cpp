@@ -85,7 +85,6 @@ protected:
 
 TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResultsAndStoresTheBestDistance)
 {
-    RenderTheFrames();  // the results' frame is read
     LogCapture log;
     ASSERT_TRUE(StartToTheMenu());
     GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
