@@ -238,11 +238,10 @@ TEST_F(GameNewPlayerTest, TheComboDisplayFadesOnceTheComboEndsAndItsTextIsOutlin
 // none of its pictures shows over the title (the shader warm-up alone is kept).
 TEST_F(GameNewPlayerTest, TheSplashScreenShowsTheEngineLogoThenTheTitleWithNoLoadingPictureOverIt)
 {
-    RenderTheFrames();  // the frames are read
     ASSERT_TRUE(StartTheGame(m_Game));
     TemporaryFolder frames;
     StartFrameCapture(frames.Path());
-    m_Game.RunFrames(50);
+    m_Game.RunDrawnFrames(50);
     StopFrameCapture();
     EXPECT_EQ(GameState(), State::kNone) << "the game scene waits behind the splash";
     // The logo fades in at the centre of the dark screen.
