@@ -104,14 +104,14 @@ private:
     std::vector<int32_t> m_GraphicsAPIs;
 };
 
-// Primitives and clears reach no rasteriser while discarded; only the OpenGL ES device driven from this thread
+// Primitives and clears reach no rasteriser while discarded; only the OpenGL ES 3 device driven from this thread
 // does so. Set before every frame: a pass that discards on its own (transform-feedback skinning) ends by rasterising.
 void SetRasterisationDiscarded(bool discarded)
 {
     if (!IsRealGfxDeviceCreated() || !IsRealGfxDeviceThread())
         return;
     GfxDevice& device = GetRealGfxDevice();
-    if (device.GetRenderer() != kGfxRendererOpenGLES20 && device.GetRenderer() != kGfxRendererOpenGLES3x)
+    if (device.GetRenderer() != kGfxRendererOpenGLES3x)
         return;
     GLESApi& api = static_cast<GfxDeviceGLES&>(device).GetApi();
     discarded ? api.Enable(kGLESCapRasterizerDiscard) : api.Disable(kGLESCapRasterizerDiscard);
