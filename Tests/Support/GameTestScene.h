@@ -100,7 +100,8 @@ public:
     void RunInBatchMode() { m_BatchMode = true; }
     // For the next Start: every frame is rendered as the player renders it (the cameras cull, renderers learn
     // that they are seen) with its primitives and clears discarded before they are rasterised, but for those of
-    // RunDrawnFrames. On the OpenGL ES device driven from the test's thread; other devices rasterise all.
+    // RunDrawnFrames (the present's copy to the screen still runs). On the OpenGL ES 3 device driven from the
+    // test's thread; other devices and a render thread rasterise all.
     void DiscardRasterisation() { m_RasterisationDiscarded = true; }
     // The real start-up: launch, activation, graphics, the first scene and
     // the start-up's own frame. False when it failed (its line is printed).
