@@ -217,7 +217,7 @@ protected:
 // does not crash, waits for a tap now and then): birds, the lemur and the coins' spin appear in it.
 TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTheFirstRun)
 {
-    RenderTheFrames();  // only coins the cameras see copy the spin
+    CullWithoutRasterising();  // only coins the cameras see copy the spin
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
     // 1 since the rail lamps, the power-ups' pickups and the boulders changed the game's draws, in which the seed 4

@@ -600,7 +600,7 @@ protected:
 // it crosses a pool's surface.
 TEST_F(GameBoardSpraysPlayerTest, TheBoardSpraysOverAStreamAndSplashesIntoAPool)
 {
-    RenderTheFrames();  // live particles are counted
+    CullWithoutRasterising();  // live particles are counted
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     bool sprayed = false, splashed = false;
     EXPECT_TRUE(RideUntil([&] {

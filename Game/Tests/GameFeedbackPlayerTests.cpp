@@ -78,7 +78,6 @@ protected:
 
 TEST_F(GameFeedbackPlayerTest, TheOptionsFeedbackButtonOpensTheFormWhoseTypedMessageArrivesWhole)
 {
-    RenderTheFrames();  // the form's frame is read
     OpenTheOptions();
     FeedbackPanel* panel = FeedbackPanel::get_Instance();
     ASSERT_NE(panel, nullptr) << "the form is in the game's scene";
@@ -117,7 +116,7 @@ TEST_F(GameFeedbackPlayerTest, TheOptionsFeedbackButtonOpensTheFormWhoseTypedMes
 
     TemporaryFolder folder;
     StartFrameCapture(folder.Path());
-    m_Game.RunFrames(2);
+    m_Game.RunDrawnFrames(2);
     StopFrameCapture();
     PresentedFrame shown;
     ASSERT_TRUE(ReadPNGFile(folder.Path() + "/frame-0002.png", shown.rgba, shown.width, shown.height));

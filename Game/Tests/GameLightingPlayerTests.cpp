@@ -134,7 +134,6 @@ protected:
 
 TEST_F(GameLightingPlayerTest, RidingIntoTheNextBiomeMovesTheLightAndTheFogToItsSchemeAndRecoloursTheFrame)
 {
-    RenderTheFrames();  // the frames are read
     ASSERT_NO_FATAL_FAILURE(StartARun());
     LightingManager* lighting = LightingManager::get_Instance();
     BiomeList* biomes = BiomeList::get_Instance();
@@ -262,7 +261,6 @@ TEST_F(GameLightingPlayerTest, TheTitlesEmblemTakesTheFogsColour)
 // factors the lighting gives the two times.
 TEST_F(GameLightingPlayerTest, TheRidersShadowDarkensTheLipUnderItAsFarAsTheSunsHeightMakesIt)
 {
-    RenderTheFrames();  // the frames are read
     ASSERT_NO_FATAL_FAILURE(StartARun());
     PlayerController* player = PlayerController::get_Instance();
     auto* shadow = player->GetComponent<PlayerSilhouette>();

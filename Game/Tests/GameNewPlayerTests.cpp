@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -29,6 +30,7 @@
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Panel.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -85,7 +87,6 @@ protected:
 
 TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResultsAndStoresTheBestDistance)
 {
-    RenderTheFrames();  // the results' frame is read
     LogCapture log;
     ASSERT_TRUE(StartToTheMenu());
     GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
@@ -239,11 +240,10 @@ TEST_F(GameNewPlayerTest, TheComboDisplayFadesOnceTheComboEndsAndItsTextIsOutlin
 // none of its pictures shows over the title (the shader warm-up alone is kept).
 TEST_F(GameNewPlayerTest, TheSplashScreenShowsTheEngineLogoThenTheTitleWithNoLoadingPictureOverIt)
 {
-    RenderTheFrames();  // the frames are read
     ASSERT_TRUE(StartTheGame(m_Game));
     TemporaryFolder frames;
     StartFrameCapture(frames.Path());
-    m_Game.RunFrames(50);
+    m_Game.RunDrawnFrames(50);
     StopFrameCapture();
     EXPECT_EQ(GameState(), State::kNone) << "the game scene waits behind the splash";
     // The logo fades in at the centre of the dark screen.
@@ -280,6 +280,48 @@ TEST_F(GameNewPlayerTest, InBatchModeTheGameReachesItsTitleWithoutAFramePresente
     StopFrameCapture();
     EXPECT_TRUE(titled) << "the title follows the splash";
     EXPECT_TRUE(std::filesystem::is_empty(frames.Path())) << "a frame was written";
+}
+
+// The renderers whose last culling found them in a camera's view.
+int SeenRenderers()
+{
+    int seen = 0;
+    for (FenraEngine::Renderer* renderer : *FenraEngine::Object::FindObjectsOfType<FenraEngine::Renderer>())
+        seen += renderer->get_isVisible() ? 1 : 0;
+    return seen;
+}
+
+// A batch-mode run draws the frames it asks for, and no other: its cameras cull for those only.
+TEST_F(GameNewPlayerTest, ABatchRunDrawsOnlyTheFramesItAsksFor)
+{
+    ASSERT_TRUE(StartTheGame(m_Game));
+    ASSERT_TRUE(RunUntilState(State::kTitle, 600));
+    EXPECT_EQ(SeenRenderers(), 0) << "no camera has culled";
+    TemporaryFolder frames;
+    StartFrameCapture(frames.Path());
+    m_Game.RunFrames(2);
+    m_Game.RunDrawnFrames(2);
+    EXPECT_GT(SeenRenderers(), 0) << "the drawn frames culled";
+    m_Game.RunFrames(2);
+    StopFrameCapture();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(frames.Path()), std::filesystem::directory_iterator()), 2);
+    camera_test::CapturedFrame title;
+    ASSERT_TRUE(ReadPNGFile(frames.Path() + "/frame-0002.png", title.rgba, title.width, title.height));
+    int unlikeTheCorner = 0;
+    for (int y = 0; y < title.height; y += 8)
+        for (int x = 0; x < title.width; x += 8)
+            unlikeTheCorner += std::memcmp(title.At(x, y), title.At(0, 0), 3) != 0 ? 1 : 0;
+    EXPECT_GT(unlikeTheCorner, 1000) << "the title's scene is drawn";
+}
+
+// A run that culls without rasterising renders every frame: the renderers in the cameras' view know that they are
+// seen, as a drawn run's do.
+TEST_F(GameNewPlayerTest, ARunThatCullsWithoutRasterisingTellsTheRenderersInViewThatTheyAreSeen)
+{
+    CullWithoutRasterising();
+    ASSERT_TRUE(StartTheGame(m_Game));
+    ASSERT_TRUE(RunUntilState(State::kTitle, 600));
+    EXPECT_GT(SeenRenderers(), 0);
 }
 
 // A batch-mode run of the built player draws no frame, the splash screen's included: the game scene comes after

@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         PlayedGameTest::SetUp();
-        RenderTheFrames();
+        CullWithoutRasterising();
     }
     static PlayerController* Player() { return PlayerController::get_Instance(); }
     // A returning player's zen run (crashes are ridden out), its log watched.

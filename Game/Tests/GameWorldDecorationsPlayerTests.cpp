@@ -122,7 +122,6 @@ protected:
 
 TEST_F(GameWorldDecorationsPlayerTest, PostsHeapDriftsOnTheGroundAndTreesSwayWithTheWind)
 {
-    RenderTheFrames();  // a drift's pixels are read
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
     GameModeList::get_Instance()->ResetAll();

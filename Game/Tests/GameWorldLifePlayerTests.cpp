@@ -134,7 +134,6 @@ protected:
 // comes in.
 TEST_F(GameWorldLifePlayerTest, ALongRunCrossesIntoAnotherBiomeAndMeetsAChangeOfWeather)
 {
-    RenderTheFrames();  // the frames are read
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
     // A first start queues the first game mode, which holds its own biome and weather; this is an endless run.

@@ -282,7 +282,6 @@ void ExpectShadowOnTheLip(ObjectSilhouette& shadow)
 // then; one frame in every hundred is captured while the rider rides above the ground.
 TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheSceneryOnTheGround)
 {
-    RenderTheFrames();
     LogCapture log;
     ASSERT_TRUE(StartTheGame(m_Game));
     ASSERT_TRUE(RunUntilState(State::kMenu, 900));

@@ -30,6 +30,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
@@ -37,6 +38,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/BuiltDataFolder.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
@@ -101,6 +103,19 @@ protected:
 private:
     std::vector<int32_t> m_GraphicsAPIs;
 };
+
+// Primitives and clears reach no rasteriser while discarded; only the OpenGL ES 3 device driven from this thread
+// does so. Set before every frame: a pass that discards on its own (transform-feedback skinning) ends by rasterising.
+void SetRasterisationDiscarded(bool discarded)
+{
+    if (!IsRealGfxDeviceCreated() || !IsRealGfxDeviceThread())
+        return;
+    GfxDevice& device = GetRealGfxDevice();
+    if (device.GetRenderer() != kGfxRendererOpenGLES3x)
+        return;
+    GLESApi& api = static_cast<GfxDeviceGLES&>(device).GetApi();
+    discarded ? api.Enable(kGLESCapRasterizerDiscard) : api.Disable(kGLESCapRasterizerDiscard);
+}
 
 // A start that fails asks the process to end: the test goes on and sees the failure instead.
 int s_ExitStatus = -1;
@@ -438,8 +453,22 @@ void GameTestScene::RunFrames(int count, InputScript& script)
     {
         ++m_Frames;
         script.FeedFrame(m_Frames, GetMainFenraView());
+        if (m_RasterisationDiscarded)
+            SetRasterisationDiscarded(!m_Drawing);
         PlatformHost::RunApplicationLoopPass(*m_Controller);
     }
+}
+
+void GameTestScene::RunDrawnFrames(int count)
+{
+    // The player reads its batch flag from the command line at each frame.
+    const std::vector<const char*>& drawn = PlayerArguments(false);
+    ParseCommandLine(static_cast<int>(drawn.size()), drawn.data());
+    m_Drawing = true;
+    RunFrames(count);
+    m_Drawing = false;
+    const std::vector<const char*>& started = PlayerArguments(m_BatchMode);
+    ParseCommandLine(static_cast<int>(started.size()), started.data());
 }
 
 void GameTestScene::Stop()

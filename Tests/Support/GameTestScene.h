@@ -95,14 +95,23 @@ public:
     // The renderers the application's information lists (8 OpenGL ES 2, 11 OpenGL ES 3,
     // 16 Metal) in place of the built data's, for the next Start.
     void SetGraphicsAPIs(std::vector<int32_t> renderers) { m_GraphicsAPIs = std::move(renderers); }
-    // The player's "-batchmode" for the next Start: every frame runs its player loop, none is drawn or presented.
+    // The player's "-batchmode" for the next Start: every frame runs its player loop, none is drawn or presented
+    // but those of RunDrawnFrames.
     void RunInBatchMode() { m_BatchMode = true; }
+    // For the next Start: every frame is rendered as the player renders it (the cameras cull, renderers learn
+    // that they are seen) with its primitives and clears discarded before they are rasterised, but for those of
+    // RunDrawnFrames (the present's copy to the screen still runs). On the OpenGL ES 3 device driven from the
+    // test's thread; other devices and a render thread rasterise all.
+    void DiscardRasterisation() { m_RasterisationDiscarded = true; }
     // The real start-up: launch, activation, graphics, the first scene and
     // the start-up's own frame. False when it failed (its line is printed).
     bool Start();
     // Frames of the application loop; the script's events of each frame are fed first.
     void RunFrames(int count);
     void RunFrames(int count, InputScript& script);
+    // Frames drawn, rasterised and presented whatever the scene's switches: the player's command line is without
+    // "-batchmode" for them, so that a test that reads a few frames draws only those.
+    void RunDrawnFrames(int count);
     // Frames run since the start, the start-up's own not counted.
     int FrameCount() const { return m_Frames; }
     // The application's terminate event: the engine shuts down (also done by the destructor).
@@ -121,5 +130,7 @@ private:
     std::vector<int32_t> m_GraphicsAPIs;
     int m_Frames = 0;
     bool m_BatchMode = false;
+    bool m_RasterisationDiscarded = false;
+    bool m_Drawing = false;
     bool m_Started = false;
 };

@@ -51,22 +51,33 @@ protected:
         return script.Parse(text, error);
     }
 
-    // The game's frames are drawn: for a test that reads pixels or captured frames, counts live particles or
-    // depends on what the cameras see. Called before the start.
-    void RenderTheFrames() { m_RenderTheFrames = true; }
+    // Every frame of the game is drawn: for a test that captures a run of frames (one that reads single frames
+    // draws only those, with camera_test::CaptureOneFrame). Called before the start.
+    void RenderTheFrames() { m_Rendering = Rendering::Drawn; }
+    // Every frame is rendered, the cameras culling as the player's do, but rasterised only where the test captures
+    // it: for a test that counts live particles or depends on what the cameras see. Called before the start.
+    void CullWithoutRasterising() { m_Rendering = Rendering::Culled; }
     // Starts the game of the built data folder through the real start-up: in batch mode (the player's
     // "-batchmode": every frame runs, none is drawn) unless the test renders the frames; false when it fails.
     bool StartTheGame(GameTestScene& game) const
     {
-        if (!m_RenderTheFrames)
+        if (m_Rendering == Rendering::Batch)
             game.RunInBatchMode();
+        else if (m_Rendering == Rendering::Culled)
+            game.DiscardRasterisation();
         return game.UseDataFolder(FENRA_GAME_DATA_FOLDER) && game.Start();
     }
 
     GameTestScene m_Game;
 
 private:
-    bool m_RenderTheFrames = false;
+    enum class Rendering
+    {
+        Batch,
+        Drawn,
+        Culled
+    };
+    Rendering m_Rendering = Rendering::Batch;
 };
 
 // The same, for a game that saves its progress: into preferences of the test's own, not the user's, so that each

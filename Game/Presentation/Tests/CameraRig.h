@@ -79,7 +79,8 @@ inline Rig AddCameraRig(SceneDocument& scene, const RigOptions& options = {})
     return rig;
 }
 
-// One frame of the game captured into the folder and read back; false when no frame was written.
+// One frame of the game drawn (in a batch-mode run too), captured into the folder and read back; false when no
+// frame was written.
 struct CapturedFrame
 {
     std::vector<uint8_t> rgba;
@@ -89,7 +90,7 @@ struct CapturedFrame
 inline bool CaptureOneFrame(GameTestScene& game, const std::string& folder, CapturedFrame& frame)
 {
     StartFrameCapture(folder);
-    game.RunFrames(1);
+    game.RunDrawnFrames(1);
     // A render thread presents the frame after the main thread has run it: the capture waits for that present.
     GfxDevice& device = GetGfxDevice();
     device.WaitOnCPUFence(device.InsertCPUFence());

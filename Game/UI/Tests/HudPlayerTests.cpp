@@ -158,7 +158,6 @@ protected:
 // 720 they stay on screen, the score outlined over the snow and sky.
 TEST_F(HudPlayerTest, TheReadoutsFollowTheRunOnScreen)
 {
-    RenderTheFrames();  // the frame is read
     LogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartARun());
     m_Run = RunStats::get_Instance()->run;
@@ -288,7 +287,6 @@ protected:
     {
         PlatformHost::GetMainScreen().width = width;
         PlatformHost::GetMainScreen().height = height;
-        RenderTheFrames();  // the frame is read
         ASSERT_NO_FATAL_FAILURE(StartARun());
         m_Run = RunStats::get_Instance()->run;
         ASSERT_EQ(FenraEngine::Screen::get_width(), static_cast<int>(width));
