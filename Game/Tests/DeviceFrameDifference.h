@@ -40,9 +40,11 @@ inline bool OnAnEdge(const camera_test::CapturedFrame& frame, int x, int y)
 constexpr int kMostDifferingEdgePixels = 8;
 
 // Empty when the Metal frame is as close to the OpenGL ES frame as above; else the first pixel that is not, or
-// the count of differing edge pixels. Over the frames' top rows only, when given.
+// the count of differing edge pixels. Over the frames' top rows only, when given; with another count of edge
+// pixels allowed, when given.
 inline std::string FirstDeviceFrameDifference(const camera_test::CapturedFrame& openGLES,
-                                              const camera_test::CapturedFrame& metal, int rows = 0)
+                                              const camera_test::CapturedFrame& metal, int rows = 0,
+                                              int mostDifferingEdgePixels = kMostDifferingEdgePixels)
 {
     if (openGLES.width != metal.width || openGLES.height != metal.height)
         return "the frames' sizes differ";
@@ -61,7 +63,7 @@ inline std::string FirstDeviceFrameDifference(const camera_test::CapturedFrame& 
                        std::to_string(largest) + " off an edge";
             ++onEdges;
         }
-    if (onEdges > kMostDifferingEdgePixels)
+    if (onEdges > mostDifferingEdgePixels)
         return std::to_string(onEdges) + " pixels on edges differ by more than one";
     return "";
 }
