@@ -1,12 +1,11 @@
 #pragma once
 
 // How close a frame drawn on the Metal device must come to the same frame drawn on the OpenGL ES device: every
-// channel of every pixel within one step, but for pixels on an edge of either frame, of which at most one in ten
-// thousand may differ by more. Both devices give a pixel centre on an edge to the same triangle (the Metal device
-// keeps its back buffer's rows bottom up, as OpenGL does). What remains: the shadow mask's fade, found from each
-// device's own depth buffer, may round one step apart, which a text's outline blended over it takes to two; and
-// where a point-sampled pixel-art sprite turns (the rider's board, the spray), a pixel centre that falls on a
-// texel boundary may take the texel on either side, the two devices' interpolated coordinates a rounding apart.
+// channel of every pixel within one step, but for at most eight pixels of a frame, each on an edge of either
+// frame. Both devices give a pixel centre on an edge to the same triangle (the Metal device keeps its back
+// buffer's rows bottom up, as OpenGL does) and compute their shaders in 32-bit floats (the OpenGL ES device raises
+// lowered precisions). What remains: where a point-sampled pixel-art sprite turns (the rider's board), a pixel
+// centre that falls on a texel boundary may take the texel on either side.
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,10 +36,15 @@ inline bool OnAnEdge(const camera_test::CapturedFrame& frame, int x, int y)
 }
 }
 
+// The most pixels of a frame that may differ by more than one step, each on an edge.
+constexpr int kMostDifferingEdgePixels = 8;
+
 // Empty when the Metal frame is as close to the OpenGL ES frame as above; else the first pixel that is not, or
-// the count of differing edge pixels. Over the frames' top rows only, when given.
+// the count of differing edge pixels. Over the frames' top rows only, when given; with another count of edge
+// pixels allowed, when given.
 inline std::string FirstDeviceFrameDifference(const camera_test::CapturedFrame& openGLES,
-                                              const camera_test::CapturedFrame& metal, int rows = 0)
+                                              const camera_test::CapturedFrame& metal, int rows = 0,
+                                              int mostDifferingEdgePixels = kMostDifferingEdgePixels)
 {
     if (openGLES.width != metal.width || openGLES.height != metal.height)
         return "the frames' sizes differ";
@@ -59,7 +63,7 @@ inline std::string FirstDeviceFrameDifference(const camera_test::CapturedFrame& 
                        std::to_string(largest) + " off an edge";
             ++onEdges;
         }
-    if (onEdges * 10000 > openGLES.width * compared)
+    if (onEdges > mostDifferingEdgePixels)
         return std::to_string(onEdges) + " pixels on edges differ by more than one";
     return "";
 }

@@ -86,9 +86,16 @@ TEST(GameMetalFramePlayerTest, TheMenuAndARideDrawTheSamePixelsOnMetalAsOnOpenGL
         EXPECT_EQ(metal.menuTime, gles.menuTime);
         // With the render thread the game has run a different time by then: the ride has gone another distance
         // (its HUD reads another number) and the title ground's movers under the menu's panel (below its top
-        // 400 rows) stand elsewhere, so only the menu above them is the same picture.
+        // 400 rows) stand elsewhere, so only the menu above them is nearly the same picture: the lanterns and
+        // the flower above them sway a little elsewhere too (20 of their edge pixels differ by more than one
+        // step), which one in ten thousand of the compared pixels allows.
         const bool renderThread = std::string(mode) == "2";
-        EXPECT_EQ(FirstDeviceFrameDifference(gles.menu, metal.menu, renderThread ? 400 : 0), "") << "the menu";
+        constexpr int kMenuRows = 400;
+        const int swayedEdgePixels = gles.menu.width * kMenuRows / 10000;
+        EXPECT_EQ(renderThread ? FirstDeviceFrameDifference(gles.menu, metal.menu, kMenuRows, swayedEdgePixels)
+                               : FirstDeviceFrameDifference(gles.menu, metal.menu),
+                  "")
+            << "the menu";
         if (!renderThread)
         {
             EXPECT_EQ(FirstDeviceFrameDifference(gles.ride, metal.ride), "") << "the ride";

@@ -398,10 +398,11 @@ bool GlslGpuProgramGLES::BuildGlslProgram(const core::string (&stages)[5], uint3
     {
         core::string vertex(kMemShader);
         if (RewriteVertexStage(stages[kVertex], caps, vertex))
-            shaders[kVertex] = api.CompileShader(kGLESStageVertex, vertex.c_str());
+            shaders[kVertex] = api.CompileShader(kGLESStageVertex, RaisePrecision(vertex, true, caps).c_str());
     }
     if (stages[kFragment].size() != 0)
-        shaders[kFragment] = api.CompileShader(kGLESStageFragment, RewriteFragmentStage(stages[kFragment], caps).c_str());
+        shaders[kFragment] = api.CompileShader(
+            kGLESStageFragment, RaisePrecision(RewriteFragmentStage(stages[kFragment], caps), false, caps).c_str());
     if (stages[kGeometry].size() != 0)
         shaders[kGeometry] = api.CompileShader(kGLESStageGeometry, stages[kGeometry].c_str());
     if (stages[kHull].size() != 0)

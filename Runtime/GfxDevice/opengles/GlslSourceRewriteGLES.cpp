@@ -13,6 +13,11 @@ bool IsEndOfLine(char c)
     return c == '\0' || c == '\n' || c == '\r';
 }
 
+bool IsIdentifierCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
 // Past the "*/" closing the comment opened at `at` ("/*"), or the end.
 const char* SkipBlockComment(const char* at)
 {
@@ -94,5 +99,35 @@ core::string RewriteFragmentStage(const core::string& text, const GlslRewriteCap
     result.append(caps.hasHighpFragment ? "precision highp float" : "precision mediump float");
     result.append(";\n");
     result.append(split.rest);
+    return result;
+}
+
+core::string RaisePrecision(const core::string& text, bool vertexStage, const GlslRewriteCaps& caps)
+{
+    const bool esLevel = caps.glesLevel >= 1 && caps.glesLevel <= 4;
+    if (!esLevel || (!vertexStage && !caps.hasHighpFragment))
+        return text;
+    core::string result(text.get_memory_label());
+    result.reserve(text.size());
+    const char* const start = text.c_str();
+    const char* const end = start + text.size();
+    for (const char* at = start; at < end;)
+    {
+        if (IsIdentifierCharacter(*at))
+        {
+            const char* word = at;
+            while (at < end && IsIdentifierCharacter(*at))
+                ++at;
+            const size_t length = static_cast<size_t>(at - word);
+            const bool lowered = (length == 4 && std::strncmp(word, "lowp", 4) == 0) ||
+                                 (length == 7 && std::strncmp(word, "mediump", 7) == 0);
+            if (lowered)
+                result.append("highp");
+            else
+                result.append(word, length);
+        }
+        else
+            result.push_back(*at++);
+    }
     return result;
 }

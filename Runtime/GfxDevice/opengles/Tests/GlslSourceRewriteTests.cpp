@@ -34,6 +34,17 @@ TEST(GlslSourceRewrite, FragmentPrecisionFollowsThePreamble)
         EXPECT_STREQ(c.expected, RewriteFragmentStage(core::string(c.source), c.caps).c_str()) << c.what;
 }
 
+TEST(GlslSourceRewrite, LoweredPrecisionsAreRaisedWhereTheStageHasHighp)
+{
+    const char* source = "precision mediump float;\nuniform lowp vec4 _Color;\nin mediump vec2 uv_lowp;\nlowp float slowp;";
+    const char* raised = "precision highp float;\nuniform highp vec4 _Color;\nin highp vec2 uv_lowp;\nhighp float slowp;";
+    constexpr GlslRewriteCaps kNoHighpFragment = {1, true, false, false};
+    EXPECT_STREQ(raised, RaisePrecision(core::string(source), false, kES3).c_str());
+    EXPECT_STREQ(raised, RaisePrecision(core::string(source), true, kNoHighpFragment).c_str()) << "a vertex stage";
+    EXPECT_STREQ(source, RaisePrecision(core::string(source), false, kNoHighpFragment).c_str()) << "no highp fragment";
+    EXPECT_STREQ(source, RaisePrecision(core::string(source), false, {6, true, true, false}).c_str()) << "desktop";
+}
+
 TEST(GlslSourceRewrite, SplitKeepsEveryCharacter)
 {
     const GlslPreambleSplit split = SplitGlslPreamble(core::string("  #version 300 es\r\n/* open"));
