@@ -66,6 +66,11 @@ set(FENRA_SUITES_PER_PROCESS 16)
 # engine's statics once for all of them. The list is written after each link
 # and read when CTest runs.
 function(fenra_register_test_suites executable label environment)
+  # A test executable's own sources compile at -O1: most of their compile
+  # time at -O2 is the optimizer's on the expanded GoogleTest macros, code
+  # that runs once; what the tests run is the libraries', built at the build
+  # type's level.
+  target_compile_options(${executable} PRIVATE -O1)
   # Every suite starts a process of its own, so the start-up counts: a
   # position-dependent executable has no relative relocations to apply (the
   # sanitizer builds keep their usual layout).

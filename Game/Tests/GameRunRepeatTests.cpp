@@ -15,7 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <ostream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,15 +78,6 @@ struct Device
 };
 const Device kOpenGLES = {"OpenGLES", FENRA_PLAYER_PATH, "Creating OpenGL ES 3.2 graphics device", false};
 const Device kMetal = {"Metal", FENRA_METAL_PLAYER_PATH, "Initializing Metal device caps", true};
-
-void PrintTo(const ThreadingMode& mode, std::ostream* out)
-{
-    *out << mode.name;
-}
-void PrintTo(const Device& device, std::ostream* out)
-{
-    *out << device.name;
-}
 
 std::string ReadFile(const fs::path& path)
 {
@@ -179,33 +171,32 @@ RecordedRun Finish(const PlayerRun& run)
     return recorded;
 }
 
-// Two players at once, each in a folder of its own under `root`.
-std::pair<RecordedRun, RecordedRun> RecordTwo(const Device& first, const Device& second, const ThreadingMode& mode,
-                                              const fs::path& root)
-{
-    const PlayerRun a = StartRun(first, mode, root / "first");
-    const PlayerRun b = StartRun(second, mode, root / "second");
-    return {Finish(a), Finish(b)};
-}
-
 bool HasLine(const RecordedRun& run, const char* text)
 {
     return std::any_of(run.log.begin(), run.log.end(),
                        [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-// The run ended well on the device and in the mode asked for, showed every frame compared and rode on.
-void ExpectAFinishedRide(const RecordedRun& run, const Device& device, const ThreadingMode& mode)
+// The run ended well on the device and in the mode asked for, showed every frame compared and rode on; false
+// when it ended badly or a frame compared is missing.
+bool ExpectAFinishedRide(const RecordedRun& run, const Device& device, const ThreadingMode& mode)
 {
-    ASSERT_EQ(run.status, 0) << testing::PrintToString(run.log);
+    EXPECT_EQ(run.status, 0) << testing::PrintToString(run.log);
+    if (run.status != 0)
+        return false;
     EXPECT_TRUE(HasLine(run, device.startLine)) << device.startLine;
     if (mode.clientLine != nullptr && (!mode.clientOnTheMainThread || device.takesAMainThreadClient))
         EXPECT_TRUE(HasLine(run, mode.clientLine)) << mode.clientLine;
     else
         EXPECT_FALSE(HasLine(run, "GfxDevice: creating device client")) << "the device is called directly";
-    for (size_t frame = 0; frame < run.frames.size(); ++frame)
-        ASSERT_FALSE(run.frames[frame].empty()) << "frame " << run.frameNumbers[frame] << " was not captured";
     EXPECT_GT(run.distanceProgress, 30) << "the run rode on";
+    for (size_t frame = 0; frame < run.frames.size(); ++frame)
+    {
+        EXPECT_FALSE(run.frames[frame].empty()) << "frame " << run.frameNumbers[frame] << " was not captured";
+        if (run.frames[frame].empty())
+            return false;
+    }
+    return true;
 }
 
 // Empty when both logs have the same lines; else the first line that differs.
@@ -230,56 +221,70 @@ std::string DeviceDifference(const std::string& openGLESPath, const std::string&
     return FirstDeviceFrameDifference(openGLES, metal);
 }
 
-using RepeatCase = std::tuple<ThreadingMode, Device>;
-
-class GameRunRepeatPlayerTest : public testing::TestWithParam<RepeatCase>
+// Keeps of a run's frames only those compared: the rest need not fill the disk while the other runs play.
+void RemoveTheFramesNotCompared(const RecordedRun& run, const fs::path& folder)
 {
-};
-
-TEST_P(GameRunRepeatPlayerTest, TwoRunsOfTheScriptShowTheSameFramesAndWriteTheSameLog)
-{
-    const auto& [mode, device] = GetParam();
-    TemporaryFolder root;
-    const auto [first, second] = RecordTwo(device, device, mode, root.Path());
-    ExpectAFinishedRide(first, device, mode);
-    ExpectAFinishedRide(second, device, mode);
-    ASSERT_FALSE(HasFatalFailure());
-    for (size_t frame = 0; frame < first.frames.size(); ++frame)
-        EXPECT_TRUE(first.frames[frame] == second.frames[frame]) << "frame " << first.frameNumbers[frame] << " differs";
-    EXPECT_EQ(FirstLogDifference(first.log, second.log), "");
+    std::error_code ignored;
+    for (const fs::directory_entry& file : fs::directory_iterator(folder / "frames", ignored))
+        if (std::find(run.framePaths.begin(), run.framePaths.end(), file.path().string()) == run.framePaths.end())
+            fs::remove(file.path(), ignored);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCase, GameRunRepeatPlayerTest,
-                         testing::Combine(testing::ValuesIn(kThreadingModes), testing::Values(kOpenGLES, kMetal)),
-                         [](const testing::TestParamInfo<RepeatCase>& info) {
-                             return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
-                         });
-
-class GameRunDevicesPlayerTest : public testing::TestWithParam<ThreadingMode>
+// Each device in each threading mode played twice, two players at once; every check below reads these twelve
+// runs, recorded when a check first asks for them and kept for the suite's other checks.
+class GameRunRepeatPlayerTest : public testing::Test
 {
-};
-
-TEST_P(GameRunDevicesPlayerTest, TheMetalDevicesFramesComeAsCloseAsAskedToTheOpenGLESDevices)
-{
-    TemporaryFolder root;
-    const auto [gles, metal] = RecordTwo(kOpenGLES, kMetal, GetParam(), root.Path());
-    ExpectAFinishedRide(gles, kOpenGLES, GetParam());
-    ExpectAFinishedRide(metal, kMetal, GetParam());
-    ASSERT_FALSE(HasFatalFailure());
-    for (size_t frame = 0; frame < gles.frames.size(); ++frame)
+protected:
+    struct TwoRuns
     {
-        if (gles.frameNumbers[frame] % kFrameStep != 0)
-            continue;
-        EXPECT_EQ(DeviceDifference(gles.framePaths[frame], metal.framePaths[frame]), "")
-            << "frame " << gles.frameNumbers[frame];
-    }
-}
+        RecordedRun first, second;
+    };
 
-// A device shows the same frames, byte for byte, whether it is called directly, through commands run on the main
-// thread or on a render thread, and writes the same log but for the line that names the recording client.
-class GameRunModesPlayerTest : public testing::TestWithParam<RepeatCase>
-{
+    static void TearDownTestSuite()
+    {
+        s_Recorded.clear();
+        s_Root.reset();
+    }
+
+    static const TwoRuns& Recorded(const Device& device, const ThreadingMode& mode)
+    {
+        const std::string name = std::string(device.name) + "-" + mode.name;
+        if (const auto found = s_Recorded.find(name); found != s_Recorded.end())
+            return found->second;
+        if (!s_Root)
+            s_Root = std::make_unique<TemporaryFolder>();
+        const fs::path folder = fs::path(s_Root->Path()) / name;
+        const PlayerRun a = StartRun(device, mode, folder / "first");
+        const PlayerRun b = StartRun(device, mode, folder / "second");
+        TwoRuns runs{Finish(a), Finish(b)};
+        RemoveTheFramesNotCompared(runs.first, a.folder);
+        RemoveTheFramesNotCompared(runs.second, b.folder);
+        return s_Recorded.emplace(name, std::move(runs)).first->second;
+    }
+
+    static std::unique_ptr<TemporaryFolder> s_Root;
+    static std::map<std::string, TwoRuns> s_Recorded;
 };
+std::unique_ptr<TemporaryFolder> GameRunRepeatPlayerTest::s_Root;
+std::map<std::string, GameRunRepeatPlayerTest::TwoRuns> GameRunRepeatPlayerTest::s_Recorded;
+
+constexpr const Device* kDevices[] = {&kOpenGLES, &kMetal};
+
+TEST_F(GameRunRepeatPlayerTest, TwoRunsOfTheScriptShowTheSameFramesAndWriteTheSameLog)
+{
+    for (const Device* device : kDevices)
+        for (const ThreadingMode& mode : kThreadingModes)
+        {
+            SCOPED_TRACE(std::string(device->name) + " " + mode.name);
+            const auto& [first, second] = Recorded(*device, mode);
+            if (!ExpectAFinishedRide(first, *device, mode) || !ExpectAFinishedRide(second, *device, mode))
+                continue;
+            for (size_t frame = 0; frame < first.frames.size(); ++frame)
+                EXPECT_TRUE(first.frames[frame] == second.frames[frame])
+                    << "frame " << first.frameNumbers[frame] << " differs";
+            EXPECT_EQ(FirstLogDifference(first.log, second.log), "");
+        }
+}
 
 std::vector<std::string> WithoutClientLines(std::vector<std::string> log)
 {
@@ -289,31 +294,43 @@ std::vector<std::string> WithoutClientLines(std::vector<std::string> log)
     return log;
 }
 
-TEST_P(GameRunModesPlayerTest, AModeShowsTheDirectModesFramesAndWritesItsLog)
+// A device shows the same frames, byte for byte, whether it is called directly, through commands run on the main
+// thread or on a render thread, and writes the same log but for the line that names the recording client.
+TEST_F(GameRunRepeatPlayerTest, AModeShowsTheDirectModesFramesAndWritesItsLog)
 {
-    const auto& [mode, device] = GetParam();
     const ThreadingMode& direct = kThreadingModes[0];
-    TemporaryFolder root;
-    const PlayerRun a = StartRun(device, direct, fs::path(root.Path()) / "direct");
-    const PlayerRun b = StartRun(device, mode, fs::path(root.Path()) / "mode");
-    const RecordedRun directRun = Finish(a), modeRun = Finish(b);
-    ExpectAFinishedRide(directRun, device, direct);
-    ExpectAFinishedRide(modeRun, device, mode);
-    ASSERT_FALSE(HasFatalFailure());
-    for (size_t frame = 0; frame < directRun.frames.size(); ++frame)
-        EXPECT_TRUE(directRun.frames[frame] == modeRun.frames[frame])
-            << "frame " << directRun.frameNumbers[frame] << " differs";
-    EXPECT_EQ(FirstLogDifference(WithoutClientLines(directRun.log), WithoutClientLines(modeRun.log)), "");
+    for (const Device* device : kDevices)
+        for (const ThreadingMode& mode : {kThreadingModes[1], kThreadingModes[2]})
+        {
+            SCOPED_TRACE(std::string(device->name) + " " + mode.name);
+            const RecordedRun& directRun = Recorded(*device, direct).first;
+            const RecordedRun& modeRun = Recorded(*device, mode).first;
+            if (!ExpectAFinishedRide(directRun, *device, direct) || !ExpectAFinishedRide(modeRun, *device, mode))
+                continue;
+            for (size_t frame = 0; frame < directRun.frames.size(); ++frame)
+                EXPECT_TRUE(directRun.frames[frame] == modeRun.frames[frame])
+                    << "frame " << directRun.frameNumbers[frame] << " differs";
+            EXPECT_EQ(FirstLogDifference(WithoutClientLines(directRun.log), WithoutClientLines(modeRun.log)), "");
+        }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCase, GameRunModesPlayerTest,
-                         testing::Combine(testing::Values(kThreadingModes[1], kThreadingModes[2]),
-                                          testing::Values(kOpenGLES, kMetal)),
-                         [](const testing::TestParamInfo<RepeatCase>& info) {
-                             return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
-                         });
-
-INSTANTIATE_TEST_SUITE_P(EachCase, GameRunDevicesPlayerTest, testing::ValuesIn(kThreadingModes),
-                         [](const testing::TestParamInfo<ThreadingMode>& info) { return info.param.name; });
+TEST_F(GameRunRepeatPlayerTest, TheMetalDevicesFramesComeAsCloseAsAskedToTheOpenGLESDevices)
+{
+    for (const ThreadingMode& mode : kThreadingModes)
+    {
+        SCOPED_TRACE(mode.name);
+        const RecordedRun& gles = Recorded(kOpenGLES, mode).first;
+        const RecordedRun& metal = Recorded(kMetal, mode).first;
+        if (!ExpectAFinishedRide(gles, kOpenGLES, mode) || !ExpectAFinishedRide(metal, kMetal, mode))
+            continue;
+        for (size_t frame = 0; frame < gles.frames.size(); ++frame)
+        {
+            if (gles.frameNumbers[frame] % kFrameStep != 0)
+                continue;
+            EXPECT_EQ(DeviceDifference(gles.framePaths[frame], metal.framePaths[frame]), "")
+                << "frame " << gles.frameNumbers[frame];
+        }
+    }
+}
 }
 }

@@ -152,6 +152,7 @@ struct DirectionalSetup
         InvertMatrix4x4(cull.worldToClip, cull.clipToWorld);
         cull.cameraToWorld = view;
         ExtractProjectionPlanes(cull.worldToClip, cull.planes);
+        cull.position = Vector3f(0, 0, 0);
         cull.forward = Vector3f(0, 0, 1);
         cull.projectionNear = 0.3f;
         cull.projectionFar = 100.0f;
