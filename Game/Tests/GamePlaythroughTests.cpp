@@ -97,11 +97,11 @@ std::string Grouped(int64_t figure)
 class GamePlaythrough : public PlayedGameTest
 {
 protected:
-    // The run's framing is read from a frame, the whole run's particles counted.
+    // The run's framing is read from a captured frame, the whole run's particles counted.
     void SetUp() override
     {
         PlayedGameTest::SetUp();
-        RenderTheFrames();
+        CullWithoutRasterising();
     }
     // The results, given their frames, show the run's score and distance, which are stored as the best ones.
     void ExpectTheResultsShowTheBestRun(int32_t total, int32_t distance)
