@@ -419,13 +419,7 @@ uint32_t CountWeightedStateInputs(const StateMachineOutput& output, const StateM
     if (slot == kCurrentStateSlot && memory.m_InInterruptedTransition)
         return 1;
     const StateMixer* mixer = SlotMixer(output, motionSet, slot);
-    if (mixer == nullptr)
-        return 0;
-    uint32_t count = 0;
-    for (uint32_t j = 0; j < mixer->GetInputCount(); ++j)
-        if (mixer->GetInputWeight(j) != 0.0f)
-            ++count;
-    return count;
+    return mixer != nullptr ? mixer->CountWeightedInputs() : 0;
 }
 
 void BindCurrentState(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
