@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Director/Core/PlayableWalkOrder.h"
 #include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
@@ -61,6 +62,7 @@ public:
     void TellIfChanged();
     // The graph's teardown: the hook, the handle slot and the managed reference.
     void ReleaseForTeardown();
+    PlayableWalkOrder& GetWalkOrder() { return m_WalkOrder; }
 
 private:
     HandleSlot* m_HandleSlot = nullptr;
@@ -71,6 +73,7 @@ private:
     int32_t m_SourceOutputPort = -1;
     ScriptingObjectHandle m_ManagedReference;
     bool m_Changed = false;
+    PlayableWalkOrder m_WalkOrder;
 };
 
 // CRC-32 of the name's bytes: the name an output keeps.
