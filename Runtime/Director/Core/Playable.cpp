@@ -45,7 +45,6 @@ void Playable::SetInputCount(int count)
 {
     if (count < 0)
         RaiseArgumentException("Playable Input Count cannot be a negative number.");
-    CountPlayableChange();
     while (m_Connections->inputs.capacity() < size_t(count))
         m_Connections = ConnectionPool::Grow(m_Connections);
     m_Connections->inputs.resize_fill(size_t(count), PortEntry{0.0f, nullptr, 0});

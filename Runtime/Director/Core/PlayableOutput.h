@@ -9,7 +9,6 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
-#include "Runtime/Director/Core/PlayableWalkOrder.h"
 #include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
@@ -62,7 +61,6 @@ public:
     void TellIfChanged();
     // The graph's teardown: the hook, the handle slot and the managed reference.
     void ReleaseForTeardown();
-    PlayableWalkOrder& GetWalkOrder() { return m_WalkOrder; }
 
 private:
     HandleSlot* m_HandleSlot = nullptr;
@@ -73,7 +71,6 @@ private:
     int32_t m_SourceOutputPort = -1;
     ScriptingObjectHandle m_ManagedReference;
     bool m_Changed = false;
-    PlayableWalkOrder m_WalkOrder;
 };
 
 // CRC-32 of the name's bytes: the name an output keeps.

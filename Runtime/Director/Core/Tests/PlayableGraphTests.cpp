@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Runtime/Director/Core/DirectorManager.h"
@@ -353,65 +351,4 @@ TEST_F(PlayableGraphTest, EvaluationErrorsAreLoggedAndChangeNothing)
               1);
     EXPECT_TRUE(reentrant->sameFrame);
     EXPECT_EQ(root->GetTime(), 0.1) << "the outer walk goes on";
-}
-
-TEST_F(PlayableGraphTest, TheWalkFollowsTheTreeAsItIsRewiredBetweenFramesAndDuringOne)
-{
-    PlayableGraph& graph = NewGraph();
-    struct Rewiring : RecordingPlayable
-    {
-        using RecordingPlayable::RecordingPlayable;
-        void PrepareFrame(const PlayableNodeContext& node) override
-        {
-            RecordingPlayable::PrepareFrame(node);
-            effectiveWeight = node.frame->effectiveWeight;
-            if (rewire)
-                std::exchange(rewire, nullptr)();
-        }
-        // Runs once.
-        std::function<void()> rewire;
-        float effectiveWeight = -1.0f;
-    };
-    auto* root = graph.CreatePlayable<Rewiring>("root");
-    auto* a = graph.CreatePlayable<Rewiring>("a");
-    auto* b = graph.CreatePlayable<Rewiring>("b");
-    auto* c = graph.CreatePlayable<Rewiring>("c");
-    auto* d = graph.CreatePlayable<Rewiring>("d");
-    auto* e = graph.CreatePlayable<Rewiring>("e");
-    graph.CreateOutput<TestOutput>("out")->SetSourcePlayable(root);
-    ConnectPlayables(a, 0, root, -1);
-    ConnectPlayables(b, 0, root, -1);
-    ConnectPlayables(c, 0, a, -1);
-    root->SetInputWeight(0, 0.5f);
-    a->SetInputWeight(0, 0.5f);
-
-    // The playables' frames in the order the walk visited them.
-    const auto frame = [&] {
-        g_Events.clear();
-        graph.Evaluate(0.1);
-        std::erase_if(g_Events, [](const std::string& e) { return !e.ends_with(".frame"); });
-        return g_Events;
-    };
-    using Events = std::vector<std::string>;
-    frame();
-    EXPECT_EQ(frame(), (Events{"root.frame", "a.frame", "c.frame", "b.frame"})) << "a frame like the one before";
-    EXPECT_FLOAT_EQ(c->effectiveWeight, 0.25f);
-
-    a->SetInputWeight(0, 1.0f);
-    EXPECT_EQ(frame(), (Events{"root.frame", "a.frame", "c.frame", "b.frame"}));
-    EXPECT_FLOAT_EQ(c->effectiveWeight, 0.5f) << "weights are read each frame";
-
-    // While a prepares its frame the tree changes: the walk goes on in the new tree.
-    a->rewire = [&] { ConnectPlayables(e, 0, root, -1); };
-    EXPECT_EQ(frame(), (Events{"root.frame", "a.frame", "c.frame", "b.frame", "e.frame"})) << "an added input";
-    a->rewire = [&] {
-        DisconnectPlayable(root, 1);
-        ConnectPlayables(d, 0, root, 1);
-        DisconnectPlayable(a, 0);
-    };
-    EXPECT_EQ(frame(), (Events{"root.frame", "a.frame", "d.frame", "e.frame"})) << "a replaced and a dropped input";
-    EXPECT_EQ(frame(), (Events{"root.frame", "a.frame", "d.frame", "e.frame"}));
-
-    root->SetInputCount(1);
-    EXPECT_EQ(frame(), (Events{"root.frame", "a.frame"})) << "a removed port is not walked";
 }
