@@ -2,6 +2,7 @@
 #include "Runtime/Animation/BindingBucketMarks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -262,6 +263,8 @@ AnimationSet* CreateAnimationSet(uint32_t clipCount, Allocator& allocator)
     AnimationSet* set = allocator.Construct<AnimationSet>();
     if (set == nullptr)
         return nullptr;
+    static std::atomic<uint64_t> s_LastGeneration{0};
+    set->generation = ++s_LastGeneration;
     set->clipCount = clipCount;
     set->clips = AllocateArray<AnimationSetClip>(clipCount, alignof(AnimationSetClip), allocator);
     for (uint32_t i = 0; set->clips != nullptr && i < clipCount; ++i)

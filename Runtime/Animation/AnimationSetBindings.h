@@ -49,6 +49,8 @@ struct AnimationSet
     // Set to 4 by the builder; read by nothing here.
     int32_t reserved = -1;
     bool hasRootMotion = false;
+    // Unique per built set: tells a rebuilt set at the same address from the one before.
+    uint64_t generation = 0;
 
     // The value counts of the maps.
     uint32_t positionCount = 0;

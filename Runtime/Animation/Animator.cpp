@@ -1049,6 +1049,9 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
     };
     dynamic_array<Found> found(kMemTempAlloc);
     dynamic_array<PassEntry>& entries = pass.entries;
+    // At most one of each per output: grown once, not as the outputs are read.
+    found.reserve(outputs.size());
+    entries.reserve(outputs.size());
     for (PlayableOutput* base : outputs)
     {
         auto* output = static_cast<AnimationPlayableOutput*>(base);

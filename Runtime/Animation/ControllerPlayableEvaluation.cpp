@@ -56,6 +56,13 @@ public:
         if (input < m_LeafInputs.size() && m_LeafInputs[input] != kUnrouted)
             m_Mixer.SetInputWeight(m_LeafInputs[input], weight);
     }
+    uint32_t CountWeightedInputs() const override
+    {
+        uint32_t count = 0;
+        for (const int routed : m_LeafInputs)
+            count += routed != kUnrouted && m_Mixer.GetInputWeight(routed) != 0.0f ? 1u : 0u;
+        return count;
+    }
     AnimationClip* GetInputClip(uint32_t input) const override
     {
         AnimationClipPlayable* clip = Clip(input);

@@ -1,7 +1,9 @@
 #include "Runtime/Animation/StateMachineEvaluation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -77,6 +79,69 @@ float DurationAtSpeed(float duration, float speed)
 uint32_t MotionSetCount(const StateMachineMemory& memory, const BlendTreeWorkspaceSet& blendTrees)
 {
     return std::min(memory.m_MotionSetCount, blendTrees.m_MotionSetCount);
+}
+
+// The inputs besides the state, its mixer and the clip set that the current state's motion weights read.
+struct ByteSpan
+{
+    const void* data;
+    size_t size;
+};
+std::array<ByteSpan, 4> MotionsMemoInputs(const StateMachineInput& input, uint32_t motionSets)
+{
+    const ValueArray* values = input.m_Values;
+    if (values == nullptr)
+        return {{{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {input.m_MotionSetWeights, motionSets * sizeof(float)}}};
+    return {{{values->m_FloatValues.Get(), values->m_FloatCount * sizeof(float)},
+             {values->m_IntValues.Get(), values->m_IntCount * sizeof(int32_t)},
+             {values->m_BoolValues.Get(), values->m_BoolCount * sizeof(bool)},
+             {input.m_MotionSetWeights, input.m_MotionSetWeights != nullptr ? motionSets * sizeof(float) : 0}}};
+}
+
+bool MotionsMemoInputsMatch(const std::vector<uint8_t>& stored, const std::array<ByteSpan, 4>& inputs)
+{
+    size_t offset = 0;
+    for (const ByteSpan& span : inputs)
+    {
+        if (span.size == 0)
+            continue;
+        if (offset + span.size > stored.size() || std::memcmp(stored.data() + offset, span.data, span.size) != 0)
+            return false;
+        offset += span.size;
+    }
+    return offset == stored.size();
+}
+
+void StoreMotionsMemoInputs(std::vector<uint8_t>& stored, const std::array<ByteSpan, 4>& inputs)
+{
+    stored.clear();
+    for (const ByteSpan& span : inputs)
+        if (span.size != 0)
+            stored.insert(stored.end(), static_cast<const uint8_t*>(span.data),
+                          static_cast<const uint8_t*>(span.data) + span.size);
+}
+
+// The current state's motions, or the memo's duration when nothing they read changed since it was kept
+// (the mixer then still holds the weights and motions the memo was made with).
+float EvaluateCurrentStateMotions(const StateConstant& state, StateMachineOutput& output, StateMachineMemory& memory,
+                                  BlendTreeWorkspaceSet& blendTrees, const ValueArrayConstant* parameters,
+                                  const StateMachineInput& input, StateMotionsMemo& memo)
+{
+    const std::array<ByteSpan, 4> inputs = MotionsMemoInputs(input, MotionSetCount(memory, blendTrees));
+    const StateMixer* mixer = SlotMixer(output, 0, kCurrentStateSlot);
+    const uint64_t generation = input.m_AnimationSet != nullptr ? input.m_AnimationSet->generation : 0;
+    if (memo.m_Valid && memo.m_StateIndex == memory.m_CurrentStateIndex && memo.m_Mixer == mixer &&
+        memo.m_AnimationSet == input.m_AnimationSet && memo.m_AnimationSetGeneration == generation &&
+        MotionsMemoInputsMatch(memo.m_Inputs, inputs))
+        return memo.m_Duration;
+    memo.m_Duration = EvaluateStateMotions(state, output, memory, kCurrentStateSlot, blendTrees, parameters, input);
+    memo.m_StateIndex = memory.m_CurrentStateIndex;
+    memo.m_Mixer = mixer;
+    memo.m_AnimationSet = input.m_AnimationSet;
+    memo.m_AnimationSetGeneration = generation;
+    StoreMotionsMemoInputs(memo.m_Inputs, inputs);
+    memo.m_Valid = true;
+    return memo.m_Duration;
 }
 
 void CopyNextToInterrupted(StateMachineMemory& memory)
@@ -272,9 +337,12 @@ float EvaluateStateMotions(const StateConstant& state, StateMachineOutput& outpu
 
 void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& state, const StateMachineInput& input,
                    StateMachineOutput& output, StateMachineMemory& memory, StateSlot slot,
-                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart)
+                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart, StateMotionsMemo* motionsMemo)
 {
-    float duration = EvaluateStateMotions(state, output, memory, slot, blendTrees, parameters, input);
+    float duration =
+        motionsMemo != nullptr
+            ? EvaluateCurrentStateMotions(state, output, memory, blendTrees, parameters, input, *motionsMemo)
+            : EvaluateStateMotions(state, output, memory, slot, blendTrees, parameters, input);
     if (duration == 0.0f)
         duration = 1.0f;
     if (slot == kNextStateSlot)
@@ -419,13 +487,7 @@ uint32_t CountWeightedStateInputs(const StateMachineOutput& output, const StateM
     if (slot == kCurrentStateSlot && memory.m_InInterruptedTransition)
         return 1;
     const StateMixer* mixer = SlotMixer(output, motionSet, slot);
-    if (mixer == nullptr)
-        return 0;
-    uint32_t count = 0;
-    for (uint32_t j = 0; j < mixer->GetInputCount(); ++j)
-        if (mixer->GetInputWeight(j) != 0.0f)
-            ++count;
-    return count;
+    return mixer != nullptr ? mixer->CountWeightedInputs() : 0;
 }
 
 void BindCurrentState(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
@@ -435,6 +497,7 @@ void BindCurrentState(const StateMachineConstant& machine, const StateMachineInp
     if (state == nullptr || workspace.m_BlendTreeSet == nullptr)
         return;
     BindStateClips(machine, input, output, memory, kCurrentStateSlot);
+    workspace.m_MotionsMemo.m_Valid = false;
     EvaluateState(workspace.m_ParameterConstant, *state, input, output, memory, kCurrentStateSlot,
                   *workspace.m_BlendTreeSet, false);
     for (uint32_t i = 0; i < memory.m_MotionSetCount; ++i)
@@ -465,14 +528,23 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     output.m_LeftStateMessages = kNoStateMachineMessage;
     const float scaledDelta = input.m_DeltaTime * input.m_Speed;
 
+    // The memo holds only across steps in one state with no transition, clean-up, rebind or goto-state request.
+    bool steadyState = !memory.m_InTransition && !memory.m_InInterruptedTransition && !memory.m_ActiveGotoState &&
+                       input.m_FirstEval == 0;
     if (memory.m_CleanAfterTransition)
     {
         CleanAfterTransition(machine, output, memory);
         current = SlotState(machine, memory, kCurrentStateSlot);
+        steadyState = false;
     }
     if (CountWeightedStateInputs(output, memory, 0, kCurrentStateSlot) == 0 ||
         (memory.m_ResetPlayableGraph && !memory.m_InInterruptedTransition))
+    {
         BindStateClips(machine, input, output, memory, kCurrentStateSlot);
+        steadyState = false;
+    }
+    if (!steadyState)
+        workspace.m_MotionsMemo.m_Valid = false;
     for (uint32_t i = 0; i < motionSets; ++i)
         if (StateMachineMixer* mixer = MachineMixer(output, i))
         {
@@ -484,7 +556,8 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     const float startTime = memory.m_CurrentStatePreviousTime;
     if (!memory.m_InInterruptedTransition)
     {
-        EvaluateState(parameters, *current, input, output, memory, kCurrentStateSlot, blendTrees, false);
+        EvaluateState(parameters, *current, input, output, memory, kCurrentStateSlot, blendTrees, false,
+                      steadyState ? &workspace.m_MotionsMemo : nullptr);
     }
     else
     {

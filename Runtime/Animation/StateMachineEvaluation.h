@@ -27,9 +27,10 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
 void BindCurrentState(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
                       StateMachineMemory& memory, StateMachineWorkspace& workspace);
 
+// With a memo, the current state's motion weights are reused while nothing they read changed.
 void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& state, const StateMachineInput& input,
                    StateMachineOutput& output, StateMachineMemory& memory, StateSlot slot,
-                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart);
+                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart, StateMotionsMemo* motionsMemo = nullptr);
 // The state's blended duration over its motion sets.
 float EvaluateStateMotions(const StateConstant& state, StateMachineOutput& output, StateMachineMemory& memory,
                            StateSlot slot, BlendTreeWorkspaceSet& blendTrees, const ValueArrayConstant* parameters,

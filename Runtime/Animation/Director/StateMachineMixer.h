@@ -50,6 +50,14 @@ public:
     virtual uint32_t GetInputCount() const = 0;
     virtual float GetInputWeight(uint32_t input) const = 0;
     virtual void SetInputWeight(uint32_t input, float weight) = 0;
+    // The inputs whose weight is not 0.
+    virtual uint32_t CountWeightedInputs() const
+    {
+        uint32_t count = 0;
+        for (uint32_t j = 0; j < GetInputCount(); ++j)
+            count += GetInputWeight(j) != 0.0f ? 1u : 0u;
+        return count;
+    }
     // The clip the input's playable plays; null when none.
     virtual AnimationClip* GetInputClip(uint32_t input) const = 0;
     // Rebinds the input's playable when the clip differs from its current one.

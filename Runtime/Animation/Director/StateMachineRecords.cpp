@@ -128,6 +128,7 @@ void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allo
     if (workspace == nullptr)
         return;
     DestroyBlendTreeWorkspaceSet(workspace->m_BlendTreeSet, allocator);
+    workspace->~StateMachineWorkspace();
     allocator.Deallocate(workspace);
 }
 

@@ -8,6 +8,7 @@
 // StateMachineMemory (EvaluationMemory.h).
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Animation/Director/BlendTreeRecords.h"
 #include "Runtime/Animation/Director/EvaluationMemory.h"
@@ -80,9 +81,24 @@ struct BlendTreeWorkspaceSet
     uint32_t m_MotionSetCount = 0;
 };
 
+// The current state's motion weights of the last step, kept while the state, its mixer,
+// the parameter values, the motion set weights and the clip set stay as they were.
+struct StateMotionsMemo
+{
+    bool m_Valid = false;
+    uint32_t m_StateIndex = 0;
+    const void* m_Mixer = nullptr;
+    const AnimationSet* m_AnimationSet = nullptr;
+    uint64_t m_AnimationSetGeneration = 0;
+    float m_Duration = 0.0f;
+    // The parameters' float, int and bool values, then the motion set weights, as bytes.
+    std::vector<uint8_t> m_Inputs;
+};
+
 struct StateMachineWorkspace
 {
     BlendTreeWorkspaceSet* m_BlendTreeSet = nullptr;
+    StateMotionsMemo m_MotionsMemo;
     // Set by the caller: the controller's parameters and the trigger reset flags.
     const ValueArrayConstant* m_ParameterConstant = nullptr;
     bool* m_TriggerResetFlags = nullptr;

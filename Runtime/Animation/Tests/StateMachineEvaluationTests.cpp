@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/StateMachineEvaluation.h"
 #include "Runtime/Animation/Tests/AnimationClipTestSupport.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
@@ -513,6 +515,71 @@ TEST_F(StateMachineStepTest, AMachineWithoutStatesZeroesItsMotionSetWeights)
     run.memory->m_MotionSetAutoWeightArray[1] = 0.5f;
     Step(0.1f);
     EXPECT_EQ(run.memory->m_MotionSetAutoWeightArray[1], 0.0f);
+}
+
+// A state blending clips 0 (1 s) and 1 (3 s) by the cycle parameter, with a trigger to a state playing clip 2.
+TEST_F(StateMachineStepTest, AStateKeepsItsMotionWeightsUntilAParameterATransitionOrTheClipSetChanges)
+{
+    clips[0].clip->EditMuscleClip().m_StopTime = 1.0f;
+    clips[1].clip->EditMuscleClip().m_StopTime = 3.0f;
+    clips[2].clip->EditMuscleClip().m_StopTime = 1.0f;
+    AnimationClip* longClip = animation_test::MakeClip();
+    longClip->EditMuscleClip().m_StopTime = 2.0f;
+    const AnimationSet builtSet = set;
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+        float weights[2];
+        float duration;
+    };
+    AnimationSet* rebuilt = nullptr;
+    const Case cases[] = {
+        {"nothing", [] {}, {0.75f, 0.25f}, 0.75f * 1.0f + 0.25f * 3.0f},
+        {"a parameter write", [&] { parameters.SetFloat(kCycle, 0.75f); }, {0.25f, 0.75f}, 0.25f * 1.0f + 0.75f * 3.0f},
+        {"a clip-set rebuild at the same address",
+         [&] {
+             rebuilt = CreateAnimationSet(3, heap);
+             rebuilt->clips[0].clip = longClip;
+             rebuilt->clips[1].clip = clips[1].clip;
+             rebuilt->clips[2].clip = clips[2].clip;
+             set = *rebuilt;
+         },
+         {0.75f, 0.25f}, 0.75f * 2.0f + 0.25f * 3.0f},
+        {"a transition", [&] { parameters.SetBool(kGo, true); }, {1.0f, 0.0f}, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ClearRuns();
+        set = builtSet;
+        input.m_FirstEval = 1;
+        parameters.SetFloat(kCycle, 0.25f);
+        TreeBuilder builder(allocator);
+        BlendTreeNodeConstant& root = builder.Blend(kBlendTree1D, kCycle, kNoParameterID, {1, 2});
+        builder.Thresholds(root, {0.0f, 1.0f});
+        builder.Leaf(0);
+        builder.Leaf(1);
+        TransitionConstant* go = MakeTransition(1, {MakeCondition(kConditionIf, kGo, 0, allocator)}, allocator);
+        StateMachineConstant& machine = *MakeStateMachine(
+            {MakeState(1, {builder.Build()}, {go}, allocator), MakeState(2, {LeafTree(2)}, {}, allocator)}, {}, 1,
+            allocator);
+        MachineRun& run = Start(machine);
+        Step(0.1f);
+        Step(0.1f);
+
+        c.apply();
+        for (int step = 0; step < 3; ++step)
+            Step(0.1f);
+        RecordingStateMixer& current = run.Mixer().Current();
+        EXPECT_FLOAT_EQ(current[0].weight, c.weights[0]) << c.change;
+        EXPECT_FLOAT_EQ(current[1].weight, c.weights[1]) << c.change;
+        EXPECT_FLOAT_EQ(run.memory->m_CurrentStateDuration, c.duration) << c.change;
+        EXPECT_EQ(run.output->m_CurrentStateMessages, kStateUpdateMessages) << c.change;
+    }
+    set = builtSet;
+    DestroyAnimationSet(rebuilt, heap);
+    animation_test::DestroyClip(longClip);
 }
 }
 }

@@ -22,7 +22,7 @@ int32_t CombinePlayState(int32_t parentState, const Playable& playable)
     return parentState == kPlayStatePaused ? int32_t(kPlayStatePaused) : playable.GetRawPlayState();
 }
 
-void PlayStateChange(Playable& playable, const PlayableNodeContext& node)
+void DeliverPlayStateChange(Playable& playable, const PlayableNodeContext& node)
 {
     const PlayableFrameData& frame = *node.frame;
     const int32_t type = frame.evaluationType;
@@ -50,6 +50,14 @@ void PlayStateChange(Playable& playable, const PlayableNodeContext& node)
         playable.SetFlag(Playable::kGraphStartDelivered, false);
         playable.SetFlag(Playable::kGraphStopDelivered, true);
     }
+}
+
+// The graph start and stop callbacks and a changed play state's; an update whose play
+// state is the one last delivered has none, which the walk checks without a call.
+void PlayStateChange(Playable& playable, const PlayableNodeContext& node)
+{
+    if (node.frame->evaluationType != kEvaluateUpdate || node.frame->effectivePlayState != playable.lastDeliveredPlayState)
+        DeliverPlayStateChange(playable, node);
 }
 
 bool Visit(PlayableNodeContext& node)
