@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Classes/GLESContexts.h"
+#include "Classes/UI/FenraView.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
@@ -13,6 +15,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -59,6 +62,52 @@ TEST(GfxDeviceClient, TheGLESDeviceOnTheRenderThreadRunsFramesWithoutGLErrors)
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
 
+    for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
+        RegisterRealGfxDeviceFactory(renderer, nullptr);
+    ParseCommandLine(1, arguments);
+}
+
+// The main thread reads the back buffer's size from the client's records (a camera's rectangle on the screen):
+// they follow the real device's back buffer from its start and when it takes a display's new surfaces.
+TEST(GfxDeviceClient, TheBackBufferRecordsGiveTheRealBackBuffersSize)
+{
+    const char* arguments[] = {"FenraTests", "-force-gfx-mt"};
+    ParseCommandLine(2, arguments);
+    RegisterGfxDeviceGLES();
+    const PlatformScreenState screen = GetPlatformScreenState();
+    LogCapture log;
+    auto* client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxThreadingModeThreaded));
+    ASSERT_NE(nullptr, client);
+    ASSERT_TRUE(client->GetWorker()->HasThread());
+    SetGfxDevice(client);
+    GfxDevice& real = *client->GetRealDevice();
+
+    client->AcquireThreadOwnership();
+    RenderSurfaceGLES started = *static_cast<const RenderSurfaceGLES*>(real.GetBackBufferColorSurface());
+    RenderSurfaceGLES startedDepth = *static_cast<const RenderSurfaceGLES*>(real.GetBackBufferDepthSurface());
+    client->ReleaseThreadOwnership();
+    ASSERT_GT(started.width, 0);
+    EXPECT_EQ(started.width, client->GetBackBufferColorSurface()->width);
+    EXPECT_EQ(started.height, client->GetBackBufferColorSurface()->height);
+
+    // A display's new surfaces of another size become the back buffer.
+    RenderSurfaceGLES color = started, depth = startedDepth;
+    color.width = depth.width = started.width + 32;
+    color.height = depth.height = started.height + 16;
+    SetBackBufferFromSurface(&color, &depth);
+    for (const RenderSurfaceBase* record : {client->GetBackBufferColorSurface(), client->GetBackBufferDepthSurface()})
+    {
+        EXPECT_EQ(started.width + 32, record->width);
+        EXPECT_EQ(started.height + 16, record->height);
+    }
+    SetBackBufferFromSurface(&started, &startedDepth);
+    client->FinishCommands();
+
+    FENRA_DELETE(client, kMemGfxDevice);
+    SetGfxDevice(nullptr);
+    GetPlatformScreenState() = screen;
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
     for (GfxDeviceRenderer renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES3x, kGfxRendererOpenGLCore})
         RegisterRealGfxDeviceFactory(renderer, nullptr);
     ParseCommandLine(1, arguments);

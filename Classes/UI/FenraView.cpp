@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 FenraView* FenraView::initFromMainScreen()
@@ -140,6 +141,8 @@ void SetBackBufferFromSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth
     ScopedDeviceHandOver handOver;
     real->SetBackBufferColorDepthSurface(color, depth);
     GfxDevice& device = IsGfxDeviceCreated() ? GetGfxDevice() : *real;
+    if (auto* client = dynamic_cast<GfxDeviceClient*>(&device))
+        client->ReadRealBackBuffers();
     RenderTargetSetup setup = {};
     setup.color[0] = device.GetBackBufferColorSurface();
     setup.colorCount = 1;

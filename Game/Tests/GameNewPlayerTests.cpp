@@ -85,7 +85,11 @@ protected:
     }
 };
 
-TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResultsAndStoresTheBestDistance)
+// The run to its results, their replay and the next run, also with the graphics device on a render thread: the
+// replay's reload keeps the interface camera's rectangle, so that its taps reach the menu.
+using GameNewPlayerThroughTheDevice = GameNewPlayerTest;
+
+TEST_F(GameNewPlayerThroughTheDevice, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResultsAndStoresTheBestDistance)
 {
     LogCapture log;
     ASSERT_TRUE(StartToTheMenu());

@@ -1226,8 +1226,14 @@ void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, 
 
 void GfxDeviceClient::ReadRealBackBuffers()
 {
-    m_BackBufferColorRecord->realSurface = m_RealDevice->GetBackBufferColorSurface();
-    m_BackBufferDepthRecord->realSurface = m_RealDevice->GetBackBufferDepthSurface();
+    for (auto [record, real] : {std::pair{m_BackBufferColorRecord, m_RealDevice->GetBackBufferColorSurface()},
+                                std::pair{m_BackBufferDepthRecord, m_RealDevice->GetBackBufferDepthSurface()}})
+    {
+        record->realSurface = real;
+        // Read on the main thread from the record, as from the direct device's surface.
+        record->width = real != nullptr ? real->width : 0;
+        record->height = real != nullptr ? real->height : 0;
+    }
 }
 
 void GfxDeviceClient::SetActiveContext(void* context)
@@ -1241,7 +1247,10 @@ void GfxDeviceClient::SetActiveContext(void* context)
     WriteGfxCommand(*m_CurrentStream,
                     GfxCmdSetActiveContext{context, m_BackBufferColorRecord, m_BackBufferDepthRecord});
     if (HasRenderThread())
+    {
         m_Worker->WaitDone();
+        ReadRealBackBuffers();
+    }
 }
 
 bool GfxDeviceClient::SetActiveDisplay(int displayIndex)

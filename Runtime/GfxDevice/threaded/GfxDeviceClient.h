@@ -177,6 +177,9 @@ public:
     int GetActiveRenderTargetHeight() const override;
     bool IsActiveRenderTargetBackBuffer() const override;
     void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    // The real device's back buffer (its link and size) into the client's back-buffer records: called on the main
+    // thread while the render thread leaves the real device alone, as after it took new display surfaces.
+    void ReadRealBackBuffers();
     // Waits until the render thread has switched.
     void SetActiveContext(void* context) override;
     bool SetActiveDisplay(int displayIndex) override;
@@ -393,8 +396,6 @@ private:
     bool HasRenderThread() const;
     // The active target's size from its record (its real surface when the record has none).
     int ActiveTargetSize(bool width) const;
-    // The real device's back buffer into the client's back-buffer records.
-    void ReadRealBackBuffers();
 
     // The stream that direct draws give the real device: proxies replaced by device buffers.
     template<typename Draw>
