@@ -5,8 +5,8 @@
 // give a pixel centre on an edge to the same triangle (the Metal device keeps its back buffer's rows bottom up, as
 // OpenGL does), compute their shaders in 32-bit floats (the OpenGL ES device raises lowered precisions) and
 // resolve where a sprite crosses the terrain alike (the game's near plane keeps the 24-bit depth buffer nearly as
-// fine there as the 32-bit float one). What remains: at a corner of a turned pixel-art shape (the rider's scarf), a
-// pixel centre that falls on both the shape's edge and a texel boundary may take either side.
+// fine there as the 32-bit float one). What remains: where a point-sampled pixel-art sprite turns (the rider's
+// scarf), a pixel centre that falls on a texel corner may take a texel on either side.
 
 #include <algorithm>
 #include <cstdlib>
