@@ -1,11 +1,12 @@
 #pragma once
 
 // How close a frame drawn on the Metal device must come to the same frame drawn on the OpenGL ES device: every
-// channel of every pixel within one step, but for at most eight pixels of a frame, each on an edge of either
-// frame. Both devices give a pixel centre on an edge to the same triangle (the Metal device keeps its back
-// buffer's rows bottom up, as OpenGL does) and compute their shaders in 32-bit floats (the OpenGL ES device raises
-// lowered precisions). What remains: where a point-sampled pixel-art sprite turns (the rider's board), a pixel
-// centre that falls on a texel boundary may take the texel on either side.
+// channel of every pixel within one step, but for one pixel of a frame, on an edge of either frame. Both devices
+// give a pixel centre on an edge to the same triangle (the Metal device keeps its back buffer's rows bottom up, as
+// OpenGL does), compute their shaders in 32-bit floats (the OpenGL ES device raises lowered precisions) and
+// resolve where a sprite crosses the terrain alike (the game's near plane keeps the 24-bit depth buffer nearly as
+// fine there as the 32-bit float one). What remains: where a point-sampled pixel-art sprite turns (the rider's
+// scarf), a pixel centre that falls on a texel corner may take a texel on either side.
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,7 +38,7 @@ inline bool OnAnEdge(const camera_test::CapturedFrame& frame, int x, int y)
 }
 
 // The most pixels of a frame that may differ by more than one step, each on an edge.
-constexpr int kMostDifferingEdgePixels = 8;
+constexpr int kMostDifferingEdgePixels = 1;
 
 // Empty when the Metal frame is as close to the OpenGL ES frame as above; else the first pixel that is not, or
 // the count of differing edge pixels. Over the frames' top rows only, when given; with another count of edge

@@ -72,6 +72,11 @@ def add_quality(level):
 CAMERA_DEPTH = -40
 MENU_FIELD_OF_VIEW = 20
 MAX_PULL_BACK = 10
+# The near plane lies as far out as the nearest thing drawn allows (the terrain's lip, 12 in front of the track, stays
+# 18 beyond it): sprites stand in the terrain and cross its surface, and where they meet it a 24-bit depth buffer
+# must tell them apart as finely as a 32-bit float one does. At 0.3 it resolved a third of a thousandth of a unit at
+# the rider, and the two devices' depth buffers chose differently along those lines.
+NEAR_CLIP = 10
 
 
 def add_cameras(level):
@@ -93,7 +98,7 @@ def add_cameras(level):
     player = level.player
     scene.game_object("Main Camera", [
         ("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(*DAY_LIGHT[2]), "orthographic": False,
-                    "field of view": MENU_FIELD_OF_VIEW, "far clip plane": 1000,
+                    "field of view": MENU_FIELD_OF_VIEW, "near clip plane": NEAR_CLIP, "far clip plane": 1000,
                     "m_CullingMask": {"m_Bits": 0xFFFFFFFF & ~(1 << UI_LAYER)}}),
         ("Script:BlurEffect", {"m_Enabled": 0, "blurShader": ref(blur_shader), "profile": ref(blur_profile)}),
         # The pull-back at speed stays within what the terrain's strips cover behind the rider.
