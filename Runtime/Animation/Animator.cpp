@@ -14,6 +14,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -1194,22 +1195,27 @@ void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evalu
             evaluate(entry);
         return;
     }
-    // A few animators a job: a job per animator costs more to hand out than a small rig takes to evaluate.
-    constexpr size_t kAnimatorsPerJob = 8;
+    // One run of animators a job, a few runs a worker, each thread taking the runs it took in the last pass: smaller
+    // jobs, or animators that change threads, cost more in hand-outs and in moving their data between processors
+    // than a small rig takes to evaluate.
     struct Batch
     {
         dynamic_array<PassEntry>* entries;
         void (*evaluate)(PassEntry&);
-    } batch{&entries, evaluate};
+        JobRuns runs;
+    } batch;
+    batch.entries = &entries;
+    batch.evaluate = evaluate;
+    PrepareJobRuns(batch.runs, int(entries.size()));
     JobWaitHandle handle;
     ScheduleParallelJob(
-        handle, [](void* userData, unsigned index) {
+        handle, [](void* userData, unsigned) {
             auto* work = static_cast<Batch*>(userData);
-            const size_t end = std::min(work->entries->size(), (size_t(index) + 1) * kAnimatorsPerJob);
-            for (size_t e = size_t(index) * kAnimatorsPerJob; e < end; ++e)
+            const JobRange& run = ClaimJobRun(work->runs);
+            for (int e = run.start; e < run.start + run.count; ++e)
                 work->evaluate((*work->entries)[e]);
         },
-        &batch, int((entries.size() + kAnimatorsPerJob - 1) / kAnimatorsPerJob), nullptr);
+        &batch, batch.runs.count, nullptr);
     WaitForJob(handle);
 }
 

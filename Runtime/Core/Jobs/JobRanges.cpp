@@ -4,8 +4,6 @@
 
 namespace
 {
-constexpr int kMaxJobCount = 16;
-
 int DivideRoundingUp(int value, int divisor)
 {
     return value / divisor + (value % divisor != 0 ? 1 : 0);
@@ -27,7 +25,7 @@ int ComputeJobCount(int itemCount, int minItemsPerJob, int workerCount)
     int count = 2 * workerCount + 2;
     if (byItems < count)
         count = byItems;
-    return count < kMaxJobCount ? count : kMaxJobCount;
+    return count < kMaxJobRanges ? count : kMaxJobRanges;
 }
 
 int ComputeJobRanges(JobRange* ranges, int itemCount, int jobCount)
@@ -44,6 +42,25 @@ int ComputeJobRanges(JobRange* ranges, int itemCount, int jobCount)
         ranges[i] = {start, i == rangeCount - 1 ? itemCount - start : perRange, rangeCount};
     }
     return rangeCount;
+}
+
+void PrepareJobRuns(JobRuns& runs, int itemCount)
+{
+    runs.count = ComputeJobRanges(runs.ranges, itemCount, ComputeJobCount(itemCount, 1));
+    runs.threadCount = (JobSystemExists() ? GetJobWorkerCount() : 0) + 1;
+    for (int& claimed : runs.claimed)
+        claimed = 0;
+}
+
+const JobRange& ClaimJobRun(JobRuns& runs)
+{
+    const int slot = CurrentJobThreadSlot() % runs.threadCount;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int r = pass == 0 ? slot : 0; r < runs.count; r += pass == 0 ? runs.threadCount : 1)
+            if (__atomic_load_n(&runs.claimed[r], __ATOMIC_RELAXED) == 0 && __atomic_exchange_n(&runs.claimed[r], 1, __ATOMIC_ACQ_REL) == 0)
+                return runs.ranges[r];
+    // Each job claims one run and there are as many jobs as runs: not reached.
+    return runs.ranges[runs.count - 1];
 }
 
 void BlockRangeBuilder::Add(int items, BlockRange* ranges, int* owners)

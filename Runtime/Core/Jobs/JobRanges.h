@@ -10,8 +10,11 @@ struct JobRange
     int rangeCount;
 };
 
+// The most jobs ComputeJobCount gives: enough room for its ranges.
+constexpr int kMaxJobRanges = 16;
+
 // Jobs worth scheduling for itemCount items of at least minItemsPerJob each:
-// 1 without workers, else min(2 x workers + 2, ceil(items / minimum), 16).
+// 1 without workers, else min(2 x workers + 2, ceil(items / minimum), kMaxJobRanges).
 int ComputeJobCount(int itemCount, int minItemsPerJob);
 int ComputeJobCount(int itemCount, int minItemsPerJob, int workerCount);
 
@@ -19,6 +22,23 @@ int ComputeJobCount(int itemCount, int minItemsPerJob, int workerCount);
 // last takes the rest); returns the number of ranges, 0 for no items.
 // ranges must hold jobCount entries (1 when jobCount is below 1).
 int ComputeJobRanges(JobRange* ranges, int itemCount, int jobCount);
+
+// Runs of items, one a job, handed out so that a thread takes the same runs
+// each time they are shared out alike: a job claims a run of its thread's
+// slot first (run r belongs to slot r modulo the thread count), then any run
+// left. A thread that ran a run before still holds its items' data.
+struct JobRuns
+{
+    JobRange ranges[kMaxJobRanges];
+    int count;
+    int threadCount;
+    int claimed[kMaxJobRanges];
+};
+
+// Splits itemCount items into ComputeJobCount(itemCount, 1) runs, none claimed.
+void PrepareJobRuns(JobRuns& runs, int itemCount);
+// The run the calling job takes; called once by each of runs.count jobs.
+const JobRange& ClaimJobRun(JobRuns& runs);
 
 // A range of items, or of ranges, that jobs consume from the back.
 struct BlockRange

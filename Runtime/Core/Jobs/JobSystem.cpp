@@ -69,6 +69,7 @@ struct ThreadWaitSemaphore
     PlatformSemaphore semaphore;
 };
 thread_local ThreadWaitSemaphore t_WaitSemaphore;
+thread_local int t_ThreadSlot = 0;
 
 uint32_t Version(uint64_t tag)
 {
@@ -624,6 +625,7 @@ bool JobSystem::WorkerStep()
 void* JobSystem::WorkerLoop(void* argument)
 {
     JobSystem* system = static_cast<JobSystem*>(argument);
+    t_ThreadSlot = __atomic_add_fetch(&system->m_StartedWorkers, 1, __ATOMIC_SEQ_CST);
     __atomic_add_fetch(&system->m_AwakeWorkers, 1, __ATOMIC_SEQ_CST);
     int emptyPasses = 0;
     while (__atomic_load_n(&system->m_QuitMode, __ATOMIC_SEQ_CST) != kQuitNow)
@@ -655,6 +657,11 @@ void* JobSystem::WorkerLoop(void* argument)
     }
     __atomic_sub_fetch(&system->m_AwakeWorkers, 1, __ATOMIC_SEQ_CST);
     return nullptr;
+}
+
+int JobSystem::CurrentThreadSlot()
+{
+    return t_ThreadSlot;
 }
 
 // Waiting -----------------------------------------------------------------

@@ -70,6 +70,9 @@ public:
     static void WaitForGroup(JobWaitHandle handle);
     static bool IsGroupDone(JobWaitHandle handle);
 
+    // 0 on threads other than a job system's workers, i on a system's worker i (from 1).
+    static int CurrentThreadSlot();
+
     void SetWorkerPriority(int priority);
     int GetWorkerCount() const { return m_WorkerCount; }
     const char* GetName() const { return m_Name; }
@@ -114,6 +117,7 @@ private:
     ClampedSemaphore m_WakeSemaphore;
     int32_t m_AvailableJobs = 0;
     int32_t m_AwakeWorkers = 0;
+    int32_t m_StartedWorkers = 0;
     int32_t m_SpinningWorkers = 0;
     int32_t m_QuitMode = kRun;
     const char* m_Name;

@@ -109,6 +109,11 @@ int GetJobWorkerCount()
     return s_JobSystem != nullptr ? s_JobSystem->GetWorkerCount() : 0;
 }
 
+int CurrentJobThreadSlot()
+{
+    return JobSystem::CurrentThreadSlot();
+}
+
 bool RunJobSystemStep()
 {
     return s_JobSystem != nullptr && s_JobSystem->WorkerStep();

@@ -32,6 +32,9 @@ void DestroyJobSystem();
 JobSystem* GetJobSystem();
 bool JobSystemExists();
 int GetJobWorkerCount();
+// The calling thread's place among the job system's threads: 0 for threads
+// other than its workers, i for worker i (from 1).
+int CurrentJobThreadSlot();
 // Runs one step of job work on the calling thread; false when there was none.
 bool RunJobSystemStep();
 

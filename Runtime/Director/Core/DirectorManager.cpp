@@ -7,6 +7,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
+#include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
@@ -436,12 +437,20 @@ void DirectorManager::EvaluateEntry(PhaseEntry& entry, bool onWorkerThread)
                               onWorkerThread, DeltaOf(entry.record, mode));
 }
 
-void DirectorManager::EvaluateWorkerEntries(void* userData, unsigned index)
+// A few runs a worker, each thread taking the runs it took in the last phase: smaller jobs, or graphs that change
+// threads, cost more in hand-outs and in moving their data between processors than a small graph's walk takes.
+struct DirectorManager::WorkerRuns
 {
-    auto& entries = *static_cast<dynamic_array<PhaseEntry>*>(userData);
-    const size_t end = std::min(entries.size(), size_t(index + 1) * kGraphsPerJob);
-    for (size_t i = size_t(index) * kGraphsPerJob; i < end; ++i)
-        EvaluateEntry(entries[i], true);
+    dynamic_array<PhaseEntry>* entries;
+    JobRuns runs;
+};
+
+void DirectorManager::EvaluateWorkerEntries(void* userData, unsigned)
+{
+    auto& work = *static_cast<WorkerRuns*>(userData);
+    const JobRange& run = ClaimJobRun(work.runs);
+    for (int i = run.start; i < run.start + run.count; ++i)
+        EvaluateEntry((*work.entries)[i], true);
 }
 
 void DirectorManager::RunPhase(int phase)
@@ -452,9 +461,10 @@ void DirectorManager::RunPhase(int phase)
     {
         for (PhaseEntry& entry : workers)
             entry.record = source;
+        WorkerRuns work{&workers, {}};
+        PrepareJobRuns(work.runs, int(workers.size()));
         JobWaitHandle job;
-        const int jobCount = int((workers.size() + kGraphsPerJob - 1) / kGraphsPerJob);
-        ScheduleParallelJob(job, &EvaluateWorkerEntries, &workers, jobCount, nullptr, kJobScheduleKickNow);
+        ScheduleParallelJob(job, &EvaluateWorkerEntries, &work, work.runs.count, nullptr, kJobScheduleKickNow);
         WaitForJob(job);
     }
     for (PhaseEntry& entry : m_MainTables[phase])

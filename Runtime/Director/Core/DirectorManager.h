@@ -107,8 +107,8 @@ private:
 
     void ApplyOperation(PlayableGraph& graph, DirectorOperation operation, bool& rebuild);
     void RebuildTables();
-    // The entries of one worker job: a few graphs a job, as handing out a job costs more than a small graph's walk.
-    static constexpr unsigned kGraphsPerJob = 8;
+    // The worker entries of a phase in runs, one run a job (userData: a WorkerRuns).
+    struct WorkerRuns;
     static void EvaluateWorkerEntries(void* userData, unsigned index);
     static void EvaluateEntry(PhaseEntry& entry, bool onWorkerThread);
 
