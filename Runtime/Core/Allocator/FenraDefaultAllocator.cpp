@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/SizeHeader.h"
+#include "Runtime/Core/Allocator/SystemHeapPages.h"
 #include "Runtime/Core/Allocator/ThreadCacheSlots.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -114,6 +115,7 @@ void* FenraDefaultAllocator::AllocateFromSystem(size_t size, size_t align, Threa
     void* raw = malloc(RawSizeFor(size, align));
     if (raw == nullptr)
         return nullptr;
+    system_heap_pages::AdviseGrowth();
     void* ptr = SizeHeader::Place(raw, size, align);
     {
         Mutex::AutoLock lock(m_Mutex);
@@ -272,6 +274,7 @@ void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
             m_Index.Insert(ptr);
             return nullptr;
         }
+        system_heap_pages::AdviseGrowth();
         // The system keeps the bytes at the same distance from the raw start; the
         // block moves when the new raw address needs other padding.
         size_t newOffset = SizeHeader::PaddingFor(newRaw, align) + 8;

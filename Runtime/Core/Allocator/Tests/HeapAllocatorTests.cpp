@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Runtime/Core/Allocator/DebugAllocator.h"
 #include "Runtime/Core/Allocator/DynamicHeapAllocator.h"
@@ -13,6 +17,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Allocator/PointerIndex.h"
 #include "Runtime/Core/Allocator/SizeHeader.h"
+#include "Runtime/Core/Allocator/SystemHeapPages.h"
 #include "Runtime/Core/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -59,6 +64,49 @@ TEST(FenraDefaultAllocator, BlockCarriesItsSizeHeaderAndPadding)
     // with them every index node.
     allocator.ThreadCleanup();
     EXPECT_EQ(0u, allocator.GetBookkeepingMemorySize());
+}
+
+namespace
+{
+// The flags of the mapping that holds the address, from the process's memory map.
+std::string MappingFlagsAt(uintptr_t address)
+{
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line))
+    {
+        unsigned long long begin = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx ", &begin, &end) == 2)
+            inside = address >= begin && address < end;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return {};
+}
+}
+
+TEST(FenraDefaultAllocator, TheHeapItGrowsIsMarkedForHugePages)
+{
+    FenraDefaultAllocator allocator("test");
+    // More than the heap's growth step, in blocks the system heap serves from its own growth.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 320; ++i)
+        blocks.push_back(allocator.Allocate(64 * 1024, 16));
+    std::string mode;
+    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+    if (mode.empty() || mode.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "the system has no transparent huge pages";
+    const uintptr_t last = reinterpret_cast<uintptr_t>(blocks.back());
+    if (last >= reinterpret_cast<uintptr_t>(sbrk(0)))
+        GTEST_SKIP() << "the system heap does not grow by the break (a sanitizer's heap)";
+    uintptr_t begin = 0, end = 0;
+    system_heap_pages::GetAdvisedRange(begin, end);
+    EXPECT_GE(last, begin);
+    EXPECT_LT(last, end);
+    EXPECT_NE(std::string::npos, MappingFlagsAt(last).find(" hg")) << MappingFlagsAt(last);
+    for (void* block : blocks)
+        allocator.Deallocate(block);
 }
 
 TEST(FenraDefaultAllocator, OwnershipIsExact)

@@ -1,0 +1,63 @@
+#include "Runtime/Core/Allocator/SystemHeapPages.h"
+
+#include <atomic>
+#include <cerrno>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr uintptr_t kHugePageSize = uintptr_t(2) << 20;
+// Each growth of the heap takes this much beyond the request, so that whole huge pages lie inside it.
+constexpr int kGrowthPadding = 16 << 20;
+// Blocks below this size come from the heap (the largest mapping threshold the system heap would adapt to by
+// itself; setting the padding stops that adaptation).
+constexpr int kOwnMappingSize = 32 << 20;
+
+std::atomic<uintptr_t> s_AdvisedBegin{0};
+std::atomic<uintptr_t> s_AdvisedEnd{0};
+std::atomic<bool> s_Unsupported{false};
+
+uintptr_t HeapTop()
+{
+    // The current break, as the system heap last moved it (no system call).
+    return reinterpret_cast<uintptr_t>(sbrk(0));
+}
+}
+
+namespace system_heap_pages
+{
+void AdviseGrowth()
+{
+    if (s_Unsupported.load(std::memory_order_relaxed))
+        return;
+    const uintptr_t top = HeapTop();
+    uintptr_t end = s_AdvisedEnd.load(std::memory_order_relaxed);
+    if (top <= end)
+        return;
+    if (end == 0)
+    {
+        // The first call: the heap grows in large steps from here on; what it holds already is marked with the rest.
+        mallopt(M_TOP_PAD, kGrowthPadding);
+        mallopt(M_MMAP_THRESHOLD, kOwnMappingSize);
+        const uintptr_t begin = top & ~(kHugePageSize - 1);
+        if (!s_AdvisedEnd.compare_exchange_strong(end, begin))
+            return;
+        s_AdvisedBegin.store(begin, std::memory_order_relaxed);
+        end = begin;
+    }
+    // One thread marks each stretch.
+    if (!s_AdvisedEnd.compare_exchange_strong(end, top))
+        return;
+    if (madvise(reinterpret_cast<void*>(end), top - end, MADV_HUGEPAGE) != 0 && errno == EINVAL)
+        s_Unsupported.store(true, std::memory_order_relaxed);
+}
+
+void GetAdvisedRange(uintptr_t& begin, uintptr_t& end)
+{
+    const bool unsupported = s_Unsupported.load(std::memory_order_relaxed);
+    begin = unsupported ? 0 : s_AdvisedBegin.load(std::memory_order_relaxed);
+    end = unsupported ? 0 : s_AdvisedEnd.load(std::memory_order_relaxed);
+}
+}
