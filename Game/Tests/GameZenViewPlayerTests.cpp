@@ -185,6 +185,13 @@ TEST_F(GameZenViewPlayerTest, ThePlayViewsOwnButtonStartsItsRun)
     Tap(250.0f, -150.0f);
     EXPECT_EQ(GameState(), State::kPlaying);
     EXPECT_TRUE(GameController::get_Instance()->zenMode);
+    // A zen run counts and scores nothing: its HUD shows neither a score nor a distance, nor the clock's text.
+    m_Game.RunFrames(240);
+    EXPECT_TRUE(Shown("Boost Caption")) << "the playing page's readouts are up";
+    EXPECT_FALSE(Shown("Score"));
+    EXPECT_FALSE(Shown("Score Caption"));
+    EXPECT_FALSE(Shown("Distance"));
+    EXPECT_FALSE(Named("Clock Text")->GetComponent<FenraUI::Label>()->get_enabled());
 }
 }
 }
