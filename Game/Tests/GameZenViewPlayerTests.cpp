@@ -245,7 +245,9 @@ TEST_F(GameZenViewPlayerTest, ThePlayViewsOwnButtonShowsTheIntroThenStartsItsRun
     EXPECT_FALSE(Shown("Score"));
     EXPECT_FALSE(Shown("Score Caption"));
     EXPECT_FALSE(Shown("Distance"));
-    EXPECT_FALSE(Named("Clock Text")->GetComponent<FenraUI::Label>()->get_enabled());
+    FenraUI::Label* clock = Named("Clock Text")->GetComponent<FenraUI::Label>();
+    EXPECT_FALSE(clock->get_enabled());
+    EXPECT_EQ(clock->get_panel(), nullptr) << "its panel does not draw it";
 }
 }
 }
