@@ -17,6 +17,7 @@
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/TitleMenu.h"
 #include "Game/UI/UITweenButton.h"
+#include "Game/World/MeshSprite.h"
 #include "Game/Util/TransformComponents.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/ScrollView.h"
@@ -180,7 +181,8 @@ TEST_F(GameZenViewPlayerTest, TheRightBumperSpringsToThePlayViewWhereARunIsAZenR
 }
 
 // The home view's logo rises and shrinks as the views slide to the play view, its shadow following it; the birds
-// perched at the title fly off as the menu leaves home; a new player's scroll hint stays hidden.
+// perched at the title fade with the idle title and fly off as the menu leaves home; a new player's scroll hint
+// stays hidden.
 TEST_F(GameZenViewPlayerTest, TheLogoFollowsTheSlideAndTheTitlesBirdsFlyOff)
 {
     ASSERT_TRUE(StartToTheMenu());
@@ -202,6 +204,12 @@ TEST_F(GameZenViewPlayerTest, TheLogoFollowsTheSlideAndTheTitlesBirdsFlyOff)
     m_Game.RunFrames(120);
     auto* hint = Named("Scroll Hint")->GetComponent<FenraUI::Label>();
     EXPECT_EQ(hint->get_alpha(), 0.0f) << "the hint waits for the guided first run to be done";
+    // Left idle past 25 s and the fade's 4, the title's birds have faded out; the drag below brings them back.
+    ASSERT_TRUE(menu->birdSprites != nullptr && menu->birdSprites->GetLength() == 3);
+    m_Game.RunFrames(30 * 60);
+    EXPECT_TRUE(menu->titleFaded);
+    for (MeshSprite* sprite : *menu->birdSprites)
+        EXPECT_EQ(sprite->color.a, 0.0f);
 
     Drag(600.0f, -600.0f);
     ASSERT_NEAR(menu->GetScrollAmount(), 1.0f, 1e-2f);
@@ -210,6 +218,9 @@ TEST_F(GameZenViewPlayerTest, TheLogoFollowsTheSlideAndTheTitlesBirdsFlyOff)
     const FenraEngine::Vector3 shadow = menu->logoFollower->get_transform()->get_position();
     EXPECT_NEAR(shadow.x, logo->get_position().x, 0.01f) << "its shadow has caught up with it";
     EXPECT_NEAR(shadow.y, logo->get_position().y, 0.01f);
+    EXPECT_FALSE(menu->titleFaded);
+    for (MeshSprite* sprite : *menu->birdSprites)
+        EXPECT_EQ(sprite->color.a, 1.0f) << "back with the first touch";
     for (int32_t i = 0; i < menu->birds->GetLength(); ++i)
     {
         PerchingBird* bird = (*menu->birds)[i];

@@ -3,7 +3,7 @@ shrinks as the views slide toward the play view, with its shadow trailing it; th
 and of the scroll hint, which fades in beside the play button once the guided first run is done; the play view's
 intro, shown by the play view's first press (its second starts the run); and the birds perched on the title's
 posts, which fly off as the menu leaves home."""
-from .creatures import WIRE_POSTS
+from .creatures import SHEET_CELL, WIRE_POSTS, mesh_sprite
 from .document import UI_LAYER, colour, ref, rng, vec
 from .titlepieces import SOCK_POLE_X
 
@@ -23,6 +23,8 @@ INTRO_AT = (250, -70)
 # off up and to the right.
 BIRD_PERCHES = [(WIRE_POSTS[0], -0.65), (WIRE_POSTS[1], -0.65), (SOCK_POLE_X, -0.65)]
 BIRD_ESCAPE = {"speed": 6, "velocity": {"x": 1.5, "y": 1}}
+# The finch's cell of the world sheet (after the fox's poses in its second row) and the perched birds' dark tint.
+BIRD_ORIGIN, BIRD_TINT = (0.625, 0.5), (0.35, 0.35, 0.4, 1)
 
 
 def _pulse(target, scale, seconds):
@@ -109,12 +111,12 @@ def add_title_birds(level):
                                                                       "worldScale": vec(1, 1, 1)})],
                               parent=perches["transform"])
     for x, y in BIRD_PERCHES:
-        picture_id = scene.next_id + 5
         bird = scene.game_object("Title Bird", [("Script:PerchingBird", {
             "settleOnEnable": 0, "randomizeOnEnable": 0, "probeChance": 0, "facingRight": 1,
             "escapeSpeed": BIRD_ESCAPE["speed"], "escapeVelocity": BIRD_ESCAPE["velocity"],
-            "flapOnRange": rng(False, 0.4, 0), "flapOffRange": rng(False, 3, 0), "spriteRenderer": ref(picture_id)})],
+            "flapOnRange": rng(False, 0.4, 0), "flapOffRange": rng(False, 3, 0)})],
             position=(x, y, 0), parent=flock["transform"])
-        picture = scene.game_object("Picture", [level.sprite("bird", 6, (0.35, 0.35, 0.4, 1))], parent=bird["transform"])
-        assert picture["components"][0] == picture_id
+        # A mesh sprite of the world batch, so that the title's fade reaches it.
+        scene.game_object("Picture", [mesh_sprite(1, 1, BIRD_ORIGIN, SHEET_CELL, color=colour(*BIRD_TINT))],
+                          parent=bird["transform"])
     return flock["components"][0]
