@@ -387,8 +387,12 @@ void BoardController::SetState(int32_t state)
     const int32_t current = player->state;
     if (state == current)
         return;
-    if (current == BoardState::Stopped && !firstRidePending)
-        player->PostFirstSoundPair();
+    if (current == BoardState::Stopped)
+    {
+        player->ShowBoard();
+        if (!firstRidePending)
+            player->PostFirstSoundPair();
+    }
     switch (state)
     {
     case BoardState::Stopped:

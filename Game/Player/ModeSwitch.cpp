@@ -80,6 +80,7 @@ orrery::Enumerator PlayerController::MakeModeSwitchRoutine(int32_t target)
     {
         board->set_enabled(true);
         wingsuit->set_enabled(false);
+        ShowBoard();
         PlaySwitchEffect(0.0f, 10.0f, 1.0f, 0.0f, 0.3f);
         board->SetState(BoardState::Airborne);
         deployScoreSuppressed = false;

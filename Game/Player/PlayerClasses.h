@@ -98,6 +98,7 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, probeBlend, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, switchEffect),
     ORRERY_FIELD(PlayerController, boardBreakable),
+    ORRERY_FIELD(PlayerController, boardRenderer),
     ORRERY_FIELD(PlayerController, glowSprite),
     ORRERY_FIELD(PlayerController, glowTransform),
     ORRERY_FIELD(PlayerController, cachedTransform, kFieldPublic | kFieldNotSerialized),

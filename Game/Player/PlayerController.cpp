@@ -203,6 +203,14 @@ void PlayerController::BreakOffBoard(bool inherit, Vector3 launchVelocity, float
     if (inherit)
         launchVelocity = launchVelocity + velocity * kInheritedBoardVelocity;
     boardBreakable->Break(characterRoot, launchVelocity, spin, offset);
+    if (Object::op_Implicit(boardRenderer))
+        boardRenderer->set_enabled(false);
+}
+
+void PlayerController::ShowBoard()
+{
+    if (Object::op_Implicit(boardRenderer))
+        boardRenderer->set_enabled(true);
 }
 
 void PlayerController::ApplyLookOptions(bool enabled)

@@ -10,6 +10,7 @@
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
 #include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
@@ -149,6 +150,8 @@ public:
     float probeBlend;
     EffectPlayer* switchEffect;
     BreakableObstacle* boardBreakable;
+    // The board the rider stands on: hidden while its breakable copy is broken off, shown once the rider rides on.
+    FenraEngine::Renderer* boardRenderer;
     MeshSprite* glowSprite;
     FenraEngine::Transform* glowTransform;
     FenraEngine::Transform* cachedTransform;
@@ -248,7 +251,10 @@ public:
     Vector3 GetBoomGlidePosition();
     Vector3 GetBoomGlideScale();
     // Breaks the board off at the character root (offset), with the launch velocity, plus 0.7 of the rider's when inherit.
+    // The rider loses its board: boardRenderer hides until ShowBoard.
     void BreakOffBoard(bool inherit, Vector3 launchVelocity, float spin, Vector3 offset);
+    // The rider has a board again (it rides on from a stop, or closes the wingsuit).
+    void ShowBoard();
     // The player visuals' first sound pair: the riding loops start as the rider leaves a stop.
     void PostFirstSoundPair();
 

@@ -153,6 +153,8 @@ void PlayerController::OnRescueProgress(float progress)
 
 void PlayerController::OnRescueComplete()
 {
+    // Set down on the course again, the rider rides on with a board.
+    ShowBoard();
     rescuePropBroken = false;
     respawning = false;
     gapCleared = false;

@@ -154,7 +154,7 @@ TEST_F(GameGapsPlayerTest, AZenRunLiftsARiderWhoFallsIntoTheChasmOutPastItsFarEd
     ASSERT_TRUE(gap.found) << "the generation settings lay the chasm";
     ExpectTheGapFurnished(gap);
 
-    bool fell = false, rescued = false;
+    bool fell = false, rescued = false, boardLost = false;
     float lowest = Rider().y;
     for (int i = 0; i < 3000 && !(rescued && Player()->state == BoardState::Riding) && GameState() == State::kPlaying;
          ++i)
@@ -163,12 +163,15 @@ TEST_F(GameGapsPlayerTest, AZenRunLiftsARiderWhoFallsIntoTheChasmOutPastItsFarEd
         lowest = std::min(lowest, Rider().y);
         fell |= Player()->overGap && Rider().y < gap.startY - 5.0f;
         rescued |= fell && Player()->state == BoardState::Rescued;
+        boardLost |= fell && !Player()->boardRenderer->get_enabled();
     }
     EXPECT_EQ(GameState(), State::kPlaying) << "the zen run goes on";
     EXPECT_TRUE(fell) << "the rider falls into the chasm";
     EXPECT_LT(lowest, std::min(gap.startY, gap.endY) - 5.0f) << "down to its bottom";
     EXPECT_TRUE(rescued) << "and is carried out of it";
     ASSERT_EQ(Player()->state, BoardState::Riding) << "then rides on";
+    EXPECT_TRUE(boardLost) << "the fall threw its board off";
+    EXPECT_TRUE(Player()->boardRenderer->get_enabled()) << "it rides on with a board";
     EXPECT_GT(Rider().x, gap.endX) << "past the far edge";
     EXPECT_FALSE(Player()->respawning);
     EXPECT_FALSE(Player()->overGap);

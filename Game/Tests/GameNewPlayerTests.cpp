@@ -27,6 +27,7 @@
 #include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
+#include "Game/World/BreakableObstacle.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Panel.h"
@@ -117,8 +118,13 @@ TEST_F(GameNewPlayerThroughTheDevice, TheGuidedFirstRunEndsAndTheRunsNextCrashBr
     EXPECT_EQ(GameState(), State::kPlaying);
     PauseAndResume(State::kModePaused, "Mode Paused Resume Button");
 
-    // Long-held jumps land badly; the guided run refuses the crashes and comes to its end all the same.
+    // Long-held jumps land badly; the guided run refuses the crashes and comes to its end all the same. Each bad
+    // landing stops the rider and throws its board off, up and ahead: the rider has none until it rides on.
     PlayerData* data = RunStats::GetData();
+    PlayerController* player = PlayerController::get_Instance();
+    ASSERT_TRUE(player->boardRenderer != nullptr && player->boardBreakable != nullptr);
+    int32_t badLandings = data->badLandings;
+    int boardsLost = 0, boardsBack = 0;
     for (int jump = 0; jump < 30 && firstRun->inProgress; ++jump)
     {
         InputScript script = ScriptFromTheNextFrame(kLongHeldJump);
@@ -126,9 +132,25 @@ TEST_F(GameNewPlayerThroughTheDevice, TheGuidedFirstRunEndsAndTheRunsNextCrashBr
         {
             RunFrame(&script);
             ASSERT_EQ(GameState(), State::kPlaying) << "no crash ends the guided run";
+            if (data->badLandings > badLandings)
+            {
+                badLandings = data->badLandings;
+                ++boardsLost;
+                EXPECT_EQ(player->state, BoardState::Stopped);
+                EXPECT_FALSE(player->boardRenderer->get_enabled()) << "the rider's board is gone";
+                EXPECT_TRUE(player->boardBreakable->broken);
+                EXPECT_GT(player->boardBreakable->body2D->get_velocity().y, 0.0f) << "its copy flies up";
+            }
+            else if (boardsBack < boardsLost && player->state != BoardState::Stopped)
+            {
+                ++boardsBack;
+                EXPECT_TRUE(player->boardRenderer->get_enabled()) << "the rider rides on with its board";
+            }
         }
     }
     EXPECT_GT(data->badLandings, 0) << "the jumps landed badly";
+    EXPECT_GT(boardsLost, 0);
+    EXPECT_GT(boardsBack, 0);
     ASSERT_FALSE(firstRun->inProgress) << "the guided run comes to its end";
     EXPECT_TRUE(firstRun->IsUnlocked());
 

@@ -8,12 +8,17 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "Game/Creatures/PerchingBird.h"
 #include "Game/Flow/ZoneLightingSwitch.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/TitleMenu.h"
+#include "Game/UI/UITweenButton.h"
+#include "Game/World/MeshSprite.h"
+#include "Game/Util/TransformComponents.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/ScrollView.h"
 #include "Kits/UIKit/Widget.h"
@@ -175,16 +180,85 @@ TEST_F(GameZenViewPlayerTest, TheRightBumperSpringsToThePlayViewWhereARunIsAZenR
     EXPECT_TRUE(GameController::get_Instance()->zenMode) << "the run started from the play view is a zen run";
 }
 
-// A touch drags the views to the play view, whose own play button, right of the rider, starts its zen run.
-TEST_F(GameZenViewPlayerTest, ThePlayViewsOwnButtonStartsItsRun)
+// The home view's logo rises and shrinks as the views slide to the play view, its shadow following it; the birds
+// perched at the title fade with the idle title and fly off as the menu leaves home; a new player's scroll hint
+// stays hidden.
+TEST_F(GameZenViewPlayerTest, TheLogoFollowsTheSlideAndTheTitlesBirdsFlyOff)
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
+    TitleMenu* menu = TitleMenu::get_Instance();
+    ASSERT_TRUE(menu->logo != nullptr && menu->logoFollower != nullptr && menu->birds != nullptr);
+    FenraEngine::Transform* logo = menu->logo->get_transform();
+    EXPECT_EQ(logo->get_gameObject()->get_name()->ToUtf8(), "Title Logo");
+    EXPECT_EQ(menu->logoFollower->target, logo);
+    ASSERT_EQ(menu->birds->GetLength(), 3);
+    std::vector<float> perchedAt;
+    for (PerchingBird* bird : *menu->birds)
+    {
+        EXPECT_EQ(bird->state, PerchingState::Perched);
+        perchedAt.push_back(bird->get_transform()->get_position().y);
+    }
+    const FenraEngine::Vector3 logoHome = logo->get_localPosition();
+    EXPECT_EQ(logo->get_localScale().x, 1.0f);
+    m_Game.RunFrames(120);
+    auto* hint = Named("Scroll Hint")->GetComponent<FenraUI::Label>();
+    EXPECT_EQ(hint->get_alpha(), 0.0f) << "the hint waits for the guided first run to be done";
+    // Left idle past 25 s and the fade's 4, the title's birds have faded out; the drag below brings them back.
+    ASSERT_TRUE(menu->birdSprites != nullptr && menu->birdSprites->GetLength() == 3);
+    m_Game.RunFrames(30 * 60);
+    EXPECT_TRUE(menu->titleFaded);
+    for (MeshSprite* sprite : *menu->birdSprites)
+        EXPECT_EQ(sprite->color.a, 0.0f);
+
     Drag(600.0f, -600.0f);
-    ASSERT_NEAR(TitleMenu::get_Instance()->GetScrollAmount(), 1.0f, 1e-2f);
+    ASSERT_NEAR(menu->GetScrollAmount(), 1.0f, 1e-2f);
+    EXPECT_GT(logo->get_localPosition().y, logoHome.y + 30.0f) << "the logo rises";
+    EXPECT_LT(logo->get_localScale().x, 0.8f) << "and shrinks";
+    const FenraEngine::Vector3 shadow = menu->logoFollower->get_transform()->get_position();
+    EXPECT_NEAR(shadow.x, logo->get_position().x, 0.01f) << "its shadow has caught up with it";
+    EXPECT_NEAR(shadow.y, logo->get_position().y, 0.01f);
+    EXPECT_FALSE(menu->titleFaded);
+    for (MeshSprite* sprite : *menu->birdSprites)
+        EXPECT_EQ(sprite->color.a, 1.0f) << "back with the first touch";
+    for (int32_t i = 0; i < menu->birds->GetLength(); ++i)
+    {
+        PerchingBird* bird = (*menu->birds)[i];
+        EXPECT_EQ(bird->state, PerchingState::Escaping);
+        EXPECT_GT(bird->get_transform()->get_position().y, perchedAt[i] + 2.0f) << "bird " << i << " flew up";
+    }
+}
+
+// A touch drags the views to the play view, whose own play button, right of the rider, shows the intro first and
+// then starts its zen run.
+TEST_F(GameZenViewPlayerTest, ThePlayViewsOwnButtonShowsTheIntroThenStartsItsRun)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    TitleMenu* menu = TitleMenu::get_Instance();
+    ASSERT_NE(menu->introWidget, nullptr);
+    EXPECT_EQ(menu->introWidget->get_alpha(), 0.0f);
+    Drag(600.0f, -600.0f);
+    ASSERT_NEAR(menu->GetScrollAmount(), 1.0f, 1e-2f);
+    Tap(250.0f, -150.0f);
+    m_Game.RunFrames(30);
+    EXPECT_EQ(GameState(), State::kMenu) << "the first press shows the intro";
+    EXPECT_TRUE(menu->introShown);
+    EXPECT_EQ(menu->introWidget->get_alpha(), 1.0f);
+    EXPECT_EQ(menu->introWidget->get_transform()->get_localScale().x, 1.0f) << "grown in";
+    EXPECT_NEAR(menu->GetScrollAmount(), 1.0f, 1e-2f) << "on the play view";
     Tap(250.0f, -150.0f);
     EXPECT_EQ(GameState(), State::kPlaying);
     EXPECT_TRUE(GameController::get_Instance()->zenMode);
+    // A zen run counts and scores nothing: its HUD shows neither a score nor a distance, nor the clock's text.
+    m_Game.RunFrames(240);
+    EXPECT_TRUE(Shown("Boost Caption")) << "the playing page's readouts are up";
+    EXPECT_FALSE(Shown("Score"));
+    EXPECT_FALSE(Shown("Score Caption"));
+    EXPECT_FALSE(Shown("Distance"));
+    FenraUI::Label* clock = Named("Clock Text")->GetComponent<FenraUI::Label>();
+    EXPECT_FALSE(clock->get_enabled());
+    EXPECT_EQ(clock->get_panel(), nullptr) << "its panel does not draw it";
 }
 }
 }

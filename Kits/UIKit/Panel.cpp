@@ -432,10 +432,10 @@ void Panel::OnEnable()
     if (!statics.s_Panels->Contains(this))
         statics.s_Panels->Add(this);
     EnsureRunner();
-    // Widgets enabled before their panel join it now.
+    // Widgets enabled before their panel join it now; one switched off while the panel was away stays out.
     orrery::ArrayOf<Widget*>* widgets = get_gameObject()->GetComponentsInChildren<Widget>();
     for (Widget* widget : *widgets)
-        if (widget->get_gameObject()->GetComponentInParent<Panel>() == this)
+        if (widget->get_enabled() && widget->get_gameObject()->GetComponentInParent<Panel>() == this)
             AddWidget(widget);
     if (m_Batches != nullptr)
         for (DrawBatch* batch : *m_Batches)

@@ -518,13 +518,7 @@ def service_icons():
 def creatures():
     """A finch seen from the side (facing right), the post it perches on, and the lemur companion."""
     bird = Picture(16, 16)
-    feathers, belly, beak = (88, 104, 150), (236, 226, 210), (250, 176, 60)
-    bird.polygon([(2, 7), (5, 5), (11, 5), (14, 8), (11, 12), (5, 12)], feathers)     # body
-    bird.polygon([(5, 9), (11, 9), (11, 12), (5, 12)], belly)
-    bird.polygon([(5, 6), (10, 2), (11, 6)], shade(feathers, 0.75))                  # wing
-    bird.polygon([(0, 6), (3, 7), (3, 9), (0, 10)], shade(feathers, 0.85))           # tail
-    bird.polygon([(14, 7), (16, 8), (14, 9)], beak)
-    bird.rect(11, 6, 13, 8, (30, 30, 40))                                             # eye
+    bird_cell(bird, 0, 0)
     bird.save("bird.png")
     post = Picture(8, 32)
     post.rect(2, 2, 6, 32, (128, 92, 60))
@@ -559,6 +553,20 @@ def creatures():
     world_sheet()
 
 
+def bird_cell(picture, left, top):
+    """The finch in a 16 x 16 cell whose top left corner is (left, top), facing right."""
+    feathers, belly, beak = (88, 104, 150), (236, 226, 210), (250, 176, 60)
+
+    def at(points):
+        return [(left + x, top + y) for x, y in points]
+    picture.polygon(at([(2, 7), (5, 5), (11, 5), (14, 8), (11, 12), (5, 12)]), feathers)     # body
+    picture.polygon(at([(5, 9), (11, 9), (11, 12), (5, 12)]), belly)
+    picture.polygon(at([(5, 6), (10, 2), (11, 6)]), shade(feathers, 0.75))                  # wing
+    picture.polygon(at([(0, 6), (3, 7), (3, 9), (0, 10)]), shade(feathers, 0.85))           # tail
+    picture.polygon(at([(14, 7), (16, 8), (14, 9)]), beak)
+    picture.rect(left + 11, top + 6, left + 13, top + 8, (30, 30, 40))                    # eye
+
+
 def fox_frame(sheet, left, top, legs, pose):
     """One 16 x 16 cell of the fox: standing (pose 0, legs swung by legs), looking back (1), lifting its head (2),
     half down (3) or lying (4), facing right."""
@@ -579,13 +587,14 @@ def fox_frame(sheet, left, top, legs, pose):
 
 def world_sheet():
     """The world's sprite-batch sheet (128 x 64): the fox's walk cycle in the top row of 16 x 16 cells (eight
-    steps), its looks, half-down and lying poses in the second, a soft round glow in the lower left quarter and
-    beside it the riders' two scarves (the first character's teal, the second's orange)."""
+    steps), its looks, half-down and lying poses in the second with the finch after them, a soft round glow in the
+    lower left quarter and beside it the riders' two scarves (the first character's teal, the second's orange)."""
     sheet = Picture(128, 64)
     for step in range(8):
         fox_frame(sheet, step * 16, 0, round(2 * math.sin(step * math.pi / 4)), 0)
     for cell, pose in enumerate((1, 0, 2, 3, 4)):
         fox_frame(sheet, cell * 16, 16, 0, pose)
+    bird_cell(sheet, 80, 16)
     for radius, alpha in ((15, 50), (11, 90), (7, 140), (4, 210)):
         sheet.circle(16, 48, radius, (255, 240, 190, alpha))
     scarf_cell(sheet, 32, 32, (64, 170, 196))

@@ -24,7 +24,8 @@ import types
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
                          models, obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats,
                          rails, rigs, scarves, seededeffects, servicerows, silhouettes, sound, streamers, tints,
-                         titleground, titlepieces, trailpowerup, ui, waiting, wallrides, water, world, zenview)
+                         titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides, water, world,
+                         zenview)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
@@ -32,8 +33,8 @@ from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art,
 # those whose place is still to come.
 MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models,
            obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats, rails, rigs, scarves,
-           seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground, titlepieces, trailpowerup, ui,
-           waiting, wallrides, water, world, zenview]
+           seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground, titlemenu, titlepieces,
+           trailpowerup, ui, waiting, wallrides, water, world, zenview]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [

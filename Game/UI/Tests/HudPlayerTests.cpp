@@ -218,18 +218,30 @@ TEST_F(HudPlayerTest, ABiomeReachedShowsItsTitle)
     FenraUI::Panel* title = ComponentOf<FenraUI::Panel>("Biome Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->get_alpha(), 0.0f);
+    FenraUI::Panel* banner = ComponentOf<FenraUI::Panel>("Banner");
+    ASSERT_NE(banner, nullptr);
     GameHUD::get_Instance()->ShowBiomeTitle(BiomeList::get_Instance()->areas->get_Item(1)->biome);
+    GameHUD::get_Instance()->ShowMessage(orrery::String::New(player_texts::kBadLandingMessage));
     float brightest = 0.0f;
-    int shownFrames = 0;
+    int shownFrames = 0, besideTheBanner = 0;
     for (int i = 0; i < 240; ++i)
     {
         RunFrame();
         brightest = std::max(brightest, title->get_alpha());
         shownFrames += title->get_alpha() == 1.0f;
+        // A message on the banner at the same time: the title's text lies clear under the banner's backdrop.
+        if (title->get_alpha() == 1.0f && banner->get_alpha() == 1.0f)
+        {
+            ++besideTheBanner;
+            EXPECT_LT(OnScreen(ComponentOf<FenraUI::Label>("Biome Title Text")).y1,
+                      OnScreen(ComponentOf<FenraUI::AtlasSprite>("Banner Backdrop")).y0)
+                << "frame " << i;
+        }
     }
     EXPECT_EQ(TextOf("Biome Title Text"), "Desert");
     EXPECT_EQ(brightest, 1.0f);
     EXPECT_GT(shownFrames, 90) << "held for a second and a half";
+    EXPECT_GT(besideTheBanner, 0) << "the title and the banner showed together";
     EXPECT_EQ(title->get_alpha(), 0.0f) << "and faded away";
 }
 

@@ -167,6 +167,23 @@ TEST_F(WidgetPlayerTest, APanelClipsItsWidgetsToItsRegionAndItsAlphaDimsThem)
     EXPECT_EQ(m_Panel->get_drawCallCount(), 0) << "invisible widgets make no draw call";
 }
 
+// A widget switched off while its panel's object is inactive stays undrawn as the object comes back.
+TEST_F(WidgetPlayerTest, AWidgetSwitchedOffWhileItsPanelIsAwayStaysUndrawn)
+{
+    AtlasSprite* sprite = White(40, 40);
+    m_Scene.RunFrames(1);
+    ASSERT_FALSE(m_Scene.LitBox().empty);
+    m_Panel->get_gameObject()->SetActive(false);
+    sprite->set_enabled(false);
+    m_Panel->get_gameObject()->SetActive(true);
+    m_Scene.RunFrames(1);
+    EXPECT_TRUE(m_Scene.LitBox().empty);
+    EXPECT_EQ(m_Panel->get_widgetCount(), 0);
+    sprite->set_enabled(true);
+    m_Scene.RunFrames(1);
+    EXPECT_FALSE(m_Scene.LitBox().empty) << "switched on, it joins its panel";
+}
+
 TEST_F(WidgetPlayerTest, AWidgetsOwnAlphaDimsItOnceAndUnderADimmedPanelBoth)
 {
     AtlasSprite* sprite = White(200, 200);

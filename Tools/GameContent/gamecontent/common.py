@@ -36,7 +36,7 @@ NOT_PLACED = {
     **{name: _DESIGNER for name in [
         "ActionList", "ChildMessageRelay", "ComponentEnabler", "MessageRelay", "ConditionalActive", "FollowAnchor",
         "LocalPositionKeeper", "LookAtTarget", "PointerDeltaRelay", "PositionAxisLock",
-        "RotationLock", "ScaleCopier", "ScaleKeeper", "SelfHider", "SmoothedFollower2D",
+        "RotationLock", "ScaleCopier", "SelfHider",
         "SwitchVisual", "TaggedTransformFollower", "TweenRestarter", "TweenStarter", "ValueSaveRestore"]},
 }
 

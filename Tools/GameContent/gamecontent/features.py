@@ -355,6 +355,9 @@ def add_loose_board(level):
         position=(0, -0.9, 0), parent=player["transform"])
     controller = components_of(scene, "PlayerController", player["gameObject"])[0]
     scene.fields_of(controller)["boardBreakable"] = ref(loose["components"][2])
+    # The rider's own board hides while its copy flies: the rider has lost it until it rides on.
+    board = next(o for o in scene.objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Board")
+    scene.fields_of(controller)["boardRenderer"] = dict(board["fields"]["m_Component"][1]["component"])
 
 
 def add_pennant(level):

@@ -63,6 +63,7 @@ def add_hud(level):
         "goTextKey": "Go", "goalMetersGroup": ref(readouts["goal meters"]),
         "goalMeter0": ref(readouts["meters"][0]), "goalMeter1": ref(readouts["meters"][1]),
         "goalMeter2": ref(readouts["meters"][2]), "goalMetersFadeTime": 0.3, "goalMetersShowTime": 3,
+        "serviceObjectA": ref(readouts["run score"]), "serviceObjectB": ref(readouts["distance"]),
         "banner": ref(banner)}), ("Script:UILabelSetter", {})])
     # The boost gauge's fill shows in the gauge's bar.
     scene.fields_of(level.player["components"][3])["fillDisplays"] = [ref(readouts["boost fill"])]
@@ -78,6 +79,9 @@ def add_hud(level):
 # The banner's height over the screen's centre: under the first run's hints, which hang from the top of the
 # screen down to 243 units below it on a screen 720 units high, and show while the rider's messages do.
 BANNER_Y = 50
+# The biome title's height: under the banner (its backdrop 72 units high, the title's text 90), so that both read
+# when a biome's title comes while a message shows; it stays above the slope the rider rides at the screen's middle.
+BIOME_TITLE_Y = BANNER_Y - 36 - 45 - 14
 
 
 def add_banner(level, hud):
@@ -112,7 +116,7 @@ def add_biome_title(level, hud):
             "enabled": 1, "channels": 4, "easeKind": 1, "windowEnd": 1, "itemDuration": 1,
             "alphaRange": {"min": 1, "max": 0}, "alphaTargets": [ref(title_id + 2)]}]}),
         ("Script:UITweenButtonSet", {"buttons": [ref(title_id + 3), ref(title_id + 4)]})],
-        position=(0, 70, 0), parent=hud["transform"], layer=UI_LAYER)
+        position=(0, BIOME_TITLE_Y, 0), parent=hud["transform"], layer=UI_LAYER)
     label = scene.game_object("Biome Title Text", [outlined_label(level.font, 900, 90, tint=TITLE_COLOUR, fontSize=72,
                                                                   **BOLD_OUTLINE)],
                               parent=title["transform"], layer=UI_LAYER)
@@ -132,11 +136,13 @@ def add_readouts(level):
     def place(name, components, parent=readouts, **keys):
         return scene.game_object(name, components, parent=parent["transform"], layer=UI_LAYER, **keys)
 
-    def figure(name, stat, across, left, bottom, alignment, pivot, **unit):
+    def figure(name, stat, across, left, bottom, alignment, pivot, parent=readouts, **unit):
         label = place(name, [outlined_label(font, 420, FIGURE_SIZE + 8, fontSize=FIGURE_SIZE, alignment=alignment,
-                                            pivot=pivot, **anchors(root, across, 1, left, bottom, 420, FIGURE_SIZE + 8))])
-        return scene.attach(label, [("Script:ModeProgressText", {
+                                            pivot=pivot, **anchors(root, across, 1, left, bottom, 420, FIGURE_SIZE + 8))],
+                      parent=parent)
+        scene.attach(label, [("Script:ModeProgressText", {
             "counter": {"scope": 0, "kind": stat}, "labels": [ref(label["components"][0])], **unit})])
+        return label
 
     def caption_plate(name, caption, pivot):
         """A dark plate fitted round a caption's text, at the caption's corner of the same pivot."""
@@ -146,13 +152,18 @@ def add_readouts(level):
             ("Script:LabelFitWidget", {"label": ref(caption["components"][0]), "paddingX": 8, "paddingY": 2})],
             parent=caption, position=(-8, 0, 0))
 
+    # The score with its caption, and the distance: a zen run counts and scores nothing, and the HUD hides both
+    # while the play view's flag is set (they are its objects shown only while it is clear).
+    score = place("Run Score", [])
+    ids["run score"] = score["gameObject"]
     score_caption = place("Score Caption", [
         outlined_label(font, 300, CAPTION_SIZE + 6, fontSize=CAPTION_SIZE, alignment=1, pivot=0,
                        **anchors(root, 0, 1, EDGE, -EDGE - CAPTION_SIZE - 6, 300, CAPTION_SIZE + 6)),
-        ("Script:LocalizedLabel", {"key": "Score"})])
+        ("Script:LocalizedLabel", {"key": "Score"})], parent=score)
     caption_plate("Score Caption", score_caption, 0)
-    figure("Score", SCORE_STAT, 0, EDGE, -EDGE - CAPTION_SIZE - 6 - FIGURE_SIZE - 8, 1, 0)
-    figure("Distance", DISTANCE_STAT, 1, -EDGE - 420, -EDGE - FIGURE_SIZE - 8, 3, 2, suffixKey="Distance Unit")
+    figure("Score", SCORE_STAT, 0, EDGE, -EDGE - CAPTION_SIZE - 6 - FIGURE_SIZE - 8, 1, 0, parent=score)
+    ids["distance"] = figure("Distance", DISTANCE_STAT, 1, -EDGE - 420, -EDGE - FIGURE_SIZE - 8, 3, 2,
+                             suffixKey="Distance Unit")["gameObject"]
 
     # The goal meters: three bars under the score, each as opaque as its goal is done; shown for a while after a
     # goal moves on.

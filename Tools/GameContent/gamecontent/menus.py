@@ -7,7 +7,7 @@ second question through its code entry.
 
 A button shows the selection of the keys and controllers: selected, its art turns warm and grows (the kit
 button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
-from . import feedback, links, zenview
+from . import feedback, links, titlemenu, zenview
 from .document import UI_LAYER, colour, ref, vec
 from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page
 
@@ -184,6 +184,9 @@ def add_main_menu(writer):
             buttons[name] = writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
     add_new_articles_badge(writer, buttons["Store Button"])
     writer.title_views = zenview.add_title_views(writer, scroll)
+    # The badge's transform follows its game object.
+    badge = {"transform": buttons["Store Button"]["badge"] + 1}
+    writer.title_views.update(titlemenu.add_button_tweens(writer, menu, buttons["Play Button"], badge))
     return buttons
 
 

@@ -4,6 +4,7 @@ dragged the other way the second (zen) view, where the zone lighting switch take
 blends into a dusk scheme, the camera pans left to a garden (a cairn, a bent pine and a pool) that slides in
 along the ground, and past half way the windsock, the wire's bead and the wind's ribbons go still while lights
 hover over the pool."""
+from . import titlemenu
 from .creatures import WIRE_GROUND, curve
 from .document import SPRITE_SHADER, UI_LAYER, colour, ref, vec
 from .ui import TEXT_SIZE
@@ -56,6 +57,7 @@ def add_title_scroll(writer, page):
         ("Script:FenraUI.ScrollView", {"movement": 0, "dragEffect": 2, "restrictWithinPanel": 1, "contentPivot": 4})],
         parent=page["transform"], layer=UI_LAYER)
     clip["home view"] = scene.game_object("Home View", [], parent=clip["transform"], layer=UI_LAYER)
+    clip["page"] = page
     return clip
 
 
@@ -86,13 +88,11 @@ def add_title_views(writer, clip):
                     effectDistance={"x": 2, "y": 2}, fontSize=TEXT_SIZE),
         ("Script:LocalizedLabel", {"key": "Free Ride Caption"})],
         position=(w / 2, 0, 0), parent=side["transform"], layer=UI_LAYER)
-    # The play view's own start, right of the rider (off the screen while home shows); the keys do not reach it
-    # from the home view's buttons.
-    from .features import PLAYING_STATE
-    from .menus import MENU_STATE
-    start = writer.state_button("Play View Button", play, PLAY_VIEW_BUTTON, "Play", MENU_STATE, PLAYING_STATE,
-                                size=(260, 80))
+    # The play view's own start, right of the rider (off the screen while home shows), the title menu's play: its
+    # first press shows the intro, its second starts the run. The keys do not reach it from the home view's buttons.
+    start = writer.button("Play View Button", play, PLAY_VIEW_BUTTON, "Play", size=(260, 80))
     _drop_key_navigation(scene, start)
+    intro = titlemenu.add_intro(writer, play)
     second = drag_surface("Second Backdrop", [("Script:FenraUI.AtlasSprite", {
         "atlas": ref(writer.atlas), "spriteName": "ZenWash", "width": w, "height": h,
         "pivot": 4, "color": colour(*DUSK, 0), "depth": -5})], -0.85 * w, width=SECOND_DRAG_WIDTH)
@@ -108,8 +108,9 @@ def add_title_views(writer, clip):
     line = scene.game_object("Drag Hint Line", [("Script:FenraUI.AtlasSprite", {
         "atlas": ref(writer.atlas), "spriteName": "HudBar", "width": 160, "height": 3, "pivot": 4,
         "color": colour(1, 0.97, 0.88), "depth": 3})], position=(0, 276, 0), parent=home_view["transform"], layer=UI_LAYER)
+    logo = titlemenu.add_logo(writer, clip["page"], home_view)
     return {"clip": clip, "home": home, "play": play, "second": second, "caption": caption, "clear": clear,
-            "hint": hint, "hint line": line, "start": start}
+            "hint": hint, "hint line": line, "start": start, **intro, **logo}
 
 
 def _drop_key_navigation(scene, ids):
@@ -185,11 +186,18 @@ def add_zen_view(level, views):
     scene.fields_of(views["clear"]["button"])["onClick"] = [
         {"target": ref(switch["components"][0]), "methodName": "EnableMenuBehaviour"}]
     menu = level.main_menu
-    scene.game_object("Title Menu", [("Script:TitleMenu", {
+    birds = titlemenu.add_title_birds(level)
+    title_menu = scene.game_object("Title Menu", [("Script:TitleMenu", {
         "defaultButton": ref(menu["Play Button"]["gameObject"]),
         "newBadge": ref(menu["Store Button"]["badge"]), "newBadgeLabel": ref(menu["Store Button"]["badge count"]),
         "homeBackdrop": ref(views["home"]["components"][0]), "playBackdrop": ref(views["play"]["components"][0]),
         "fadeWidgetA": ref(views["hint"]["components"][0]), "fadeWidgetB": ref(views["hint line"]["components"][0]),
         "secondBackdrop": ref(views["second"]["components"][0]), "secondBackdropCurve": SECOND_BACKDROP_CURVE,
         "secondViewButton": ref(views["clear"]["gameObject"]), "clipPanel": ref(views["clip"]["components"][0]),
-        "content": ref(views["clip"]["transform"])})], parent=level.root["transform"], layer=UI_LAYER)
+        "content": ref(views["clip"]["transform"]), "logoFollower": ref(views["follower"]),
+        "introWidget": ref(views["intro"]), "introTweens": ref(views["intro tweens"]),
+        "introButton": ref(views["start"]["gameObject"]), "playTweens": ref(views["play tweens"]),
+        "extraTweens": ref(views["extra tweens"]), "scaleKeeper": ref(birds)})], parent=level.root["transform"],
+        layer=UI_LAYER)
+    scene.fields_of(views["start"]["button"])["onClick"] = [
+        {"target": ref(title_menu["components"][0]), "methodName": "Play"}]
