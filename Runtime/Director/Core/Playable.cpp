@@ -45,6 +45,9 @@ void Playable::SetInputCount(int count)
 {
     if (count < 0)
         RaiseArgumentException("Playable Input Count cannot be a negative number.");
+    // Moved port arrays and dropped ports (their sources leave the tree) are changes.
+    if (m_Connections->inputs.capacity() < size_t(count) || size_t(count) < m_Connections->inputs.size())
+        CountPlayableChange();
     while (m_Connections->inputs.capacity() < size_t(count))
         m_Connections = ConnectionPool::Grow(m_Connections);
     m_Connections->inputs.resize_fill(size_t(count), PortEntry{0.0f, nullptr, 0});
@@ -54,6 +57,9 @@ void Playable::SetOutputCount(int count)
 {
     if (count < 0)
         RaiseArgumentException("Playable Output Count cannot be a negative number.");
+    // Moved port arrays are a change.
+    if (m_Connections->outputs.capacity() < size_t(count))
+        CountPlayableChange();
     while (m_Connections->outputs.capacity() < size_t(count))
         m_Connections = ConnectionPool::Grow(m_Connections);
     m_Connections->outputs.resize_fill(size_t(count), PortEntry{0.0f, nullptr, 0});
