@@ -143,34 +143,37 @@ void Playable::Release()
 
 void Playable::AdvanceTime(double deltaTime)
 {
-    SetFlag(kLooped, false);
-    SetFlag(kHeldAtDuration, false);
-    if (!HasFlag(kTimeSet))
+    // The flags in a local word: the walk advances every playing playable each frame.
+    uint32_t flags = m_Flags & ~uint32_t(kLooped | kHeldAtDuration);
+    if ((flags & kTimeSet) != 0)
     {
-        m_PreviousTime = m_Time;
-        const double advanced = m_Time + deltaTime;
-        switch (m_WrapMode)
-        {
-        case kPlayableWrapNone:
-            m_Time = std::min(advanced, m_Duration);
-            if (std::fabs(m_Time - m_Duration) <= 1e-30)
-                SetFlag(kDone, true);
-            break;
-        case kPlayableWrapHold:
-            m_Time = advanced <= m_Duration ? advanced : m_Duration;
-            SetFlag(kHeldAtDuration, m_Time == m_Duration);
-            break;
-        case kPlayableWrapLoop:
-            if (advanced >= m_Duration)
-                m_Time = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(advanced, m_Duration);
-            else
-                m_Time = advanced;
-            SetFlag(kLooped, !(m_Time > m_PreviousTime));
-            break;
-        }
+        m_Flags = flags & ~uint32_t(kTimeSet | kAdvancedNormally);
+        return;
     }
-    SetFlag(kAdvancedNormally, !HasFlag(kTimeSet));
-    SetFlag(kTimeSet, false);
+    m_PreviousTime = m_Time;
+    const double advanced = m_Time + deltaTime;
+    switch (m_WrapMode)
+    {
+    case kPlayableWrapNone:
+        m_Time = std::min(advanced, m_Duration);
+        if (std::fabs(m_Time - m_Duration) <= 1e-30)
+            flags |= kDone;
+        break;
+    case kPlayableWrapHold:
+        m_Time = advanced <= m_Duration ? advanced : m_Duration;
+        if (m_Time == m_Duration)
+            flags |= kHeldAtDuration;
+        break;
+    case kPlayableWrapLoop:
+        if (advanced >= m_Duration)
+            m_Time = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(advanced, m_Duration);
+        else
+            m_Time = advanced;
+        if (!(m_Time > m_PreviousTime))
+            flags |= kLooped;
+        break;
+    }
+    m_Flags = flags | kAdvancedNormally;
 }
 
 namespace
