@@ -324,12 +324,12 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
         }
         playable.lastVisitedFrameId = frameId;
         playable.AdvanceTime(deltaTime * step.effectiveSpeed);
+        if (step.parent < 0)
+            frame.rootTime = playable.GetTime();
         if (playable.HasFlag(Playable::kPlainPrepare))
             continue;
         Playable* consumer = step.parent < 0 ? nullptr : steps[step.parent].playable;
         const float inputWeight = step.parent < 0 ? 1.0f : step.input->weight;
-        if (consumer == nullptr)
-            frame.rootTime = playable.GetTime();
         frame.weight = inputWeight;
         frame.effectiveWeight = step.effectiveWeight;
         frame.effectiveParentDelay = EffectiveParentDelay(list, i);
