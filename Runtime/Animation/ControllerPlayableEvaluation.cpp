@@ -47,9 +47,7 @@ public:
     uint32_t GetInputCount() const override { return uint32_t(m_LeafInputs.size()); }
     float GetInputWeight(uint32_t input) const override
     {
-        return input < m_LeafInputs.size() && m_LeafInputs[input] != kUnrouted
-                   ? m_Mixer.GetInputWeight(m_LeafInputs[input])
-                   : 0.0f;
+        return input < m_LeafInputs.size() && m_LeafInputs[input] != kUnrouted ? WeightAt(m_LeafInputs[input]) : 0.0f;
     }
     void SetInputWeight(uint32_t input, float weight) override
     {
@@ -60,7 +58,7 @@ public:
     {
         uint32_t count = 0;
         for (const int routed : m_LeafInputs)
-            count += routed != kUnrouted && m_Mixer.GetInputWeight(routed) != 0.0f ? 1u : 0u;
+            count += routed != kUnrouted && WeightAt(routed) != 0.0f ? 1u : 0u;
         return count;
     }
     AnimationClip* GetInputClip(uint32_t input) const override
@@ -130,9 +128,14 @@ private:
     bool IsRouted(int mixerInput, uint32_t exceptLeaf) const
     {
         for (size_t leaf = 0; leaf < m_LeafInputs.size(); ++leaf)
-            if (leaf != exceptLeaf && m_LeafInputs[leaf] == mixerInput && m_Mixer.GetInputWeight(mixerInput) > 0.0f)
+            if (leaf != exceptLeaf && m_LeafInputs[leaf] == mixerInput && WeightAt(mixerInput) > 0.0f)
                 return true;
         return false;
+    }
+    // The place mixer's input weight (a plain mixer's, read without a call), -1 past its ports.
+    float WeightAt(int input) const
+    {
+        return input < m_Mixer.GetInputCount() ? m_Mixer.GetInput(input).weight : -1.0f;
     }
     AnimationClipPlayable* Clip(uint32_t input) const
     {

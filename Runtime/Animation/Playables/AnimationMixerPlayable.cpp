@@ -166,8 +166,10 @@ void AnimationStateMachineMixerPlayable::EndTransition()
 
 void AnimationStateMachineMixerPlayable::EndInterruptedTransition()
 {
-    // From {pose, next, old} to {next, pose, old}.
+    // From {pose, next, old} to {next, old, pose}: the old place is the next transition's, and the pose is where
+    // an interruption looks for it.
     SwapInputs(0, 1);
+    SwapInputs(1, 2);
     m_Mode = kStateMixerThreeInputs;
     if (AnimationPosePlayable* pose = PosePlayable())
         pose->RequestCapture(false);

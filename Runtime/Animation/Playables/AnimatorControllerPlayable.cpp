@@ -253,13 +253,25 @@ void AnimatorControllerPlayable::FreeMemory()
     m_ParameterCurves = nullptr;
 }
 
+namespace
+{
+// A playable of the controller's own tree: none has a behaviour or prepares a frame of its own.
+template<typename T>
+T* CreateTreePlayable(PlayableGraph& graph)
+{
+    T* playable = graph.CreatePlayable<T>();
+    playable->SetSettingWord(kControllerTreeSetting);
+    playable->SetFlag(Playable::kPlainPrepare, true);
+    return playable;
+}
+}
+
 void AnimatorControllerPlayable::BuildTree()
 {
     PlayableGraph* graph = GetGraph();
     if (m_Constant == nullptr || graph == nullptr)
         return;
-    m_LayerMixer = graph->CreatePlayable<AnimationLayerMixerPlayable>();
-    m_LayerMixer->SetSettingWord(kControllerTreeSetting);
+    m_LayerMixer = CreateTreePlayable<AnimationLayerMixerPlayable>(*graph);
     if (GetInputCount() == 0)
         ConnectAnimation(m_LayerMixer, 0, this, -1);
     else
@@ -271,20 +283,17 @@ void AnimatorControllerPlayable::BuildTree()
         m_FirstStateMachineMixer.push_back(uint32_t(m_StateMachineMixers.size()));
         for (uint32_t set = 0; set < std::max(machine.m_MotionSetCount, 1u); ++set)
         {
-            auto* mixer = graph->CreatePlayable<AnimationStateMachineMixerPlayable>();
-            mixer->SetSettingWord(kControllerTreeSetting);
+            auto* mixer = CreateTreePlayable<AnimationStateMachineMixerPlayable>(*graph);
             mixer->SetMode(kStateMixerThreeInputs);
             // One clip input per state, and as many as the largest blend tree has leaves, then the placeholder.
             const uint32_t clipInputs = std::max(machine.m_StateConstantCount, MostLeaves(machine, set));
             AnimationMixerPlayable* places[2];
             for (AnimationMixerPlayable*& place : places)
             {
-                place = graph->CreatePlayable<AnimationMixerPlayable>();
-                place->SetSettingWord(kControllerTreeSetting);
+                place = CreateTreePlayable<AnimationMixerPlayable>(*graph);
                 for (uint32_t s = 0; s <= clipInputs; ++s)
                 {
-                    auto* clip = graph->CreatePlayable<AnimationClipPlayable>();
-                    clip->SetSettingWord(kControllerTreeSetting);
+                    auto* clip = CreateTreePlayable<AnimationClipPlayable>(*graph);
                     // The last input is the placeholder of a state that plays nothing.
                     if (s < machine.m_StateConstantCount)
                     {
@@ -303,8 +312,7 @@ void AnimatorControllerPlayable::BuildTree()
             // The current place starts in the default state.
             if (machine.m_DefaultState < machine.m_StateConstantCount)
                 places[0]->SetInputWeight(int(machine.m_DefaultState), 1.0f);
-            auto* pose = graph->CreatePlayable<AnimationPosePlayable>();
-            pose->SetSettingWord(kControllerTreeSetting);
+            auto* pose = CreateTreePlayable<AnimationPosePlayable>(*graph);
             ConnectAnimation(places[0], 0, mixer, -1);
             ConnectAnimation(places[1], 0, mixer, -1);
             ConnectAnimation(pose, 0, mixer, -1);

@@ -3,6 +3,9 @@
 // every playable from its path, the advance of the playing ones, and the
 // start, stop and play-state callbacks.
 
+#include <algorithm>
+#include <utility>
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Director/Core/BehaviourCallbacks.h"
 #include "Runtime/Director/Core/Playable.h"
@@ -13,7 +16,12 @@ namespace
 struct Visitor
 {
     bool allowed = true;
+    // The start, stop and destroy walks visit a playable as often as paths reach it: a loop through the inputs
+    // ends at this depth, with an error.
+    int depth = 0;
+    bool tooDeep = false;
 };
+constexpr int kDeepestWalk = 1024;
 
 int32_t CombinePlayState(int32_t parentState, const Playable& playable)
 {
@@ -123,6 +131,41 @@ bool Visit(PlayableNodeContext& node)
     return true;
 }
 
+// What a visited playable hands on to its inputs.
+struct VisitedState
+{
+    int32_t playState;
+    float speed;
+    float weight;
+    double parentDelay;
+    double delay;
+};
+
+void Traverse(Visitor& visitor, PlayableNodeContext& node);
+
+void TraverseInputs(Visitor& visitor, PlayableNodeContext& node, int firstPort, const VisitedState& state)
+{
+    PlayableFrameData& frame = *node.frame;
+    Playable* playable = node.playable;
+    for (int port = firstPort; port < playable->GetInputCount(); ++port)
+    {
+        const PortEntry& input = playable->GetInput(port);
+        Playable* source = input.playable;
+        if (source == nullptr)
+            continue;
+        frame.weight = input.weight;
+        frame.effectiveWeight = state.weight * input.weight;
+        frame.effectiveParentDelay = state.parentDelay + state.speed * state.delay;
+        frame.parentEffectivePlayState = state.playState;
+        frame.effectiveParentSpeed = state.speed;
+        frame.effectivePlayState = CombinePlayState(state.playState, *source);
+        frame.effectiveSpeed = state.speed * float(source->GetSpeed());
+        PlayableNodeContext child{&frame, source, playable, node.deltaTime, input.weight, node.changed};
+        Traverse(visitor, child);
+        node.changed = node.changed || child.changed;
+    }
+}
+
 void Traverse(Visitor& visitor, PlayableNodeContext& node)
 {
     Playable* playable = node.playable;
@@ -140,32 +183,174 @@ void Traverse(Visitor& visitor, PlayableNodeContext& node)
         frame.effectivePlayState = CombinePlayState(frame.effectivePlayState, *playable);
         frame.effectiveSpeed = float(playable->GetSpeed());
     }
+    if (visitor.depth == kDeepestWalk)
+    {
+        if (!visitor.tooDeep)
+            ErrorString("The playable graph walk stopped 1024 playables deep: its inputs form a loop.");
+        visitor.tooDeep = true;
+        return;
+    }
     visitor.allowed = visitor.allowed && playable->CanEvaluateOnWorkerThread();
     if ((!visitor.allowed && frame.onWorkerThread != 0) || !Visit(node))
         return;
+    const VisitedState state{frame.effectivePlayState, frame.effectiveSpeed, frame.effectiveWeight,
+                             frame.effectiveParentDelay, playable->GetDelay()};
+    ++visitor.depth;
+    TraverseInputs(visitor, node, 0, state);
+    --visitor.depth;
+}
 
-    const int32_t playState = frame.effectivePlayState;
-    const float speed = frame.effectiveSpeed;
-    const float weight = frame.effectiveWeight;
-    const double parentDelay = frame.effectiveParentDelay;
-    const double delay = playable->GetDelay();
-    for (int port = 0; port < playable->GetInputCount(); ++port)
+// The longest tree an output lists.
+constexpr size_t kMostListedSteps = 4096;
+
+// The source's tree in visiting order; unusable when a playable is reached twice (shared inputs, a loop).
+void BuildWalkList(PlayableWalkList& list, Playable& source, uint32_t changeCount)
+{
+    list.steps.clear();
+    list.source = &source;
+    list.changeCount = changeCount;
+    list.usable = false;
+    list.workerThreadAllowed = true;
+    list.steps.push_back({&source, nullptr, -1, 0, 0.0f, 0.0f});
+    // Depth first with an explicit stack of (step, next port), so that inputs keep the walk's order.
+    dynamic_array<std::pair<int32_t, int32_t>> pending(kMemTempAlloc);
+    pending.push_back({0, 0});
+    while (!pending.empty())
     {
-        const PortEntry& input = playable->GetInput(port);
-        Playable* source = input.playable;
-        if (source == nullptr)
+        auto& [step, port] = pending.back();
+        const Playable& consumer = *list.steps[step].playable;
+        if (port >= consumer.GetInputCount())
+        {
+            pending.pop_back();
             continue;
-        frame.weight = input.weight;
-        frame.effectiveWeight = weight * input.weight;
-        frame.effectiveParentDelay = parentDelay + speed * delay;
-        frame.parentEffectivePlayState = playState;
-        frame.effectiveParentSpeed = speed;
-        frame.effectivePlayState = CombinePlayState(playState, *source);
-        frame.effectiveSpeed = speed * float(source->GetSpeed());
-        PlayableNodeContext child{&frame, source, playable, node.deltaTime, input.weight, node.changed};
-        Traverse(visitor, child);
-        node.changed = node.changed || child.changed;
+        }
+        const int32_t at = port++;
+        Playable* input = consumer.GetInput(at).playable;
+        if (input == nullptr)
+            continue;
+        if (list.steps.size() == kMostListedSteps)
+            return;
+        const int32_t parent = step;
+        list.steps.push_back({input, &consumer.GetInput(at), parent, at, 0.0f, 0.0f});
+        pending.push_back({int32_t(list.steps.size() - 1), 0});
     }
+    dynamic_array<const Playable*> sorted(kMemTempAlloc);
+    for (const PlayableWalkStep& step : list.steps)
+    {
+        sorted.push_back(step.playable);
+        list.workerThreadAllowed = list.workerThreadAllowed && step.playable->CanEvaluateOnWorkerThread();
+    }
+    std::sort(sorted.begin(), sorted.end());
+    list.usable = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+// A listed playable that this frame's walk would only advance and prepare: first visit, playing, no delay, its
+// last delivered play state playing, no connection change to report.
+bool IsSteady(const Playable& playable, uint64_t frameId)
+{
+    return playable.lastVisitedFrameId != frameId && !playable.HasFlag(Playable::kConnectionsChanged) &&
+           playable.GetDelay() == 0.0 && playable.GetRawPlayState() == kPlayStatePlaying &&
+           playable.lastDeliveredPlayState == kPlayStatePlaying;
+}
+
+// The parent delay the recursion hands a visited step: its consumers' delays (all 0) times their speeds, summed
+// from the source down.
+double EffectiveParentDelay(const PlayableWalkList& list, int32_t at)
+{
+    const int32_t parent = list.steps[at].parent;
+    if (parent < 0)
+        return 0.0;
+    return EffectiveParentDelay(list, parent) + list.steps[parent].effectiveSpeed * 0.0;
+}
+
+// The rest of the walk as the recursion goes on from the step's input port on: the step's inputs from that port,
+// then the later inputs of each consumer above it. The step's delay is given (it may have moved while it
+// prepared its frame); the consumers above it were visited undelayed.
+void FinishByRecursion(const PlayableWalkList& list, int32_t at, int32_t firstPort, double delay,
+                       PlayableNodeContext& root, Visitor& visitor)
+{
+    PlayableFrameData& frame = *root.frame;
+    bool changed = root.changed;
+    while (at >= 0)
+    {
+        const PlayableWalkStep& step = list.steps[at];
+        const int32_t parent = step.parent;
+        PlayableNodeContext node{&frame, step.playable,
+                                 parent >= 0 ? list.steps[parent].playable : nullptr, root.deltaTime, 1.0f, changed};
+        const VisitedState state{kPlayStatePlaying, step.effectiveSpeed, step.effectiveWeight,
+                                 EffectiveParentDelay(list, at), delay};
+        TraverseInputs(visitor, node, firstPort, state);
+        changed = node.changed;
+        firstPort = step.port + 1;
+        delay = 0.0;
+        at = parent;
+    }
+    root.changed = changed;
+}
+
+// The walk of a listed tree in one loop, handing over to the recursion where a playable is not steady or a
+// prepare step changed the tree; false, with nothing done, when the whole frame needs the recursion.
+bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
+{
+    PlayableFrameData& frame = *root.frame;
+    const uint64_t frameId = frame.frameId;
+    if (frame.evaluationType != kEvaluateUpdate || (frame.onWorkerThread != 0 && !list.workerThreadAllowed) ||
+        !IsSteady(*list.steps[0].playable, frameId))
+        return false;
+    const double deltaTime = root.deltaTime;
+    PlayableWalkStep* steps = list.steps.data();
+    const int32_t count = int32_t(list.steps.size());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        PlayableWalkStep& step = steps[i];
+        Playable& playable = *step.playable;
+        if (!IsSteady(playable, frameId))
+        {
+            FinishByRecursion(list, step.parent, step.port, 0.0, root, visitor);
+            return true;
+        }
+        float parentSpeed = 1.0f;
+        if (step.parent < 0)
+        {
+            step.effectiveSpeed = float(playable.GetSpeed());
+            step.effectiveWeight = 1.0f;
+        }
+        else
+        {
+            const PlayableWalkStep& above = steps[step.parent];
+            parentSpeed = above.effectiveSpeed;
+            step.effectiveSpeed = parentSpeed * float(playable.GetSpeed());
+            step.effectiveWeight = above.effectiveWeight * step.input->weight;
+        }
+        playable.lastVisitedFrameId = frameId;
+        playable.AdvanceTime(deltaTime * step.effectiveSpeed);
+        if (step.parent < 0)
+            frame.rootTime = playable.GetTime();
+        if (playable.HasFlag(Playable::kPlainPrepare))
+            continue;
+        Playable* consumer = step.parent < 0 ? nullptr : steps[step.parent].playable;
+        const float inputWeight = step.parent < 0 ? 1.0f : step.input->weight;
+        frame.weight = inputWeight;
+        frame.effectiveWeight = step.effectiveWeight;
+        frame.effectiveParentDelay = EffectiveParentDelay(list, i);
+        frame.parentEffectivePlayState = kPlayStatePlaying;
+        frame.effectiveParentSpeed = parentSpeed;
+        frame.effectivePlayState = kPlayStatePlaying;
+        frame.effectiveSpeed = step.effectiveSpeed;
+        PlayableNodeContext node{&frame, &playable, consumer, deltaTime, inputWeight, false};
+        playable.PrepareFrame(node);
+        if (playable.HasFlag(Playable::kConnectionsChanged))
+        {
+            root.changed = true;
+            playable.SetFlag(Playable::kConnectionsChanged, false);
+        }
+        if (GetPlayableChangeCount() != list.changeCount || playable.GetDelay() != 0.0)
+        {
+            FinishByRecursion(list, i, 0, playable.GetDelay(), root, visitor);
+            return true;
+        }
+    }
+    return true;
 }
 }
 
@@ -204,7 +389,16 @@ void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& fr
     PlayableFrameData copy = frame;
     Visitor visitor;
     PlayableNodeContext root{&copy, source, nullptr, frame.deltaTime, 1.0f, false};
-    Traverse(visitor, root);
+    PlayableWalkList& list = output.WalkList();
+    const uint32_t changeCount = GetPlayableChangeCount();
+    const bool listed = list.usable && list.source == source && list.changeCount == changeCount;
+    if (!listed || !WalkListedTree(list, root, visitor))
+    {
+        Traverse(visitor, root);
+        if (!listed && changeCount == list.lastWalkChangeCount && changeCount == GetPlayableChangeCount())
+            BuildWalkList(list, *source, changeCount);
+    }
+    list.lastWalkChangeCount = changeCount;
     if (!visitor.allowed && frame.onWorkerThread != 0)
         DisallowWorkerThread();
     if (root.changed)

@@ -45,6 +45,9 @@ void Playable::SetInputCount(int count)
 {
     if (count < 0)
         RaiseArgumentException("Playable Input Count cannot be a negative number.");
+    // Moved port arrays and dropped ports (their sources leave the tree) are changes.
+    if (m_Connections->inputs.capacity() < size_t(count) || size_t(count) < m_Connections->inputs.size())
+        CountPlayableChange();
     while (m_Connections->inputs.capacity() < size_t(count))
         m_Connections = ConnectionPool::Grow(m_Connections);
     m_Connections->inputs.resize_fill(size_t(count), PortEntry{0.0f, nullptr, 0});
@@ -54,6 +57,9 @@ void Playable::SetOutputCount(int count)
 {
     if (count < 0)
         RaiseArgumentException("Playable Output Count cannot be a negative number.");
+    // Moved port arrays are a change.
+    if (m_Connections->outputs.capacity() < size_t(count))
+        CountPlayableChange();
     while (m_Connections->outputs.capacity() < size_t(count))
         m_Connections = ConnectionPool::Grow(m_Connections);
     m_Connections->outputs.resize_fill(size_t(count), PortEntry{0.0f, nullptr, 0});
@@ -137,34 +143,37 @@ void Playable::Release()
 
 void Playable::AdvanceTime(double deltaTime)
 {
-    SetFlag(kLooped, false);
-    SetFlag(kHeldAtDuration, false);
-    if (!HasFlag(kTimeSet))
+    // The flags in a local word: the walk advances every playing playable each frame.
+    uint32_t flags = m_Flags & ~uint32_t(kLooped | kHeldAtDuration);
+    if ((flags & kTimeSet) != 0)
     {
-        m_PreviousTime = m_Time;
-        const double advanced = m_Time + deltaTime;
-        switch (m_WrapMode)
-        {
-        case kPlayableWrapNone:
-            m_Time = std::min(advanced, m_Duration);
-            if (std::fabs(m_Time - m_Duration) <= 1e-30)
-                SetFlag(kDone, true);
-            break;
-        case kPlayableWrapHold:
-            m_Time = advanced <= m_Duration ? advanced : m_Duration;
-            SetFlag(kHeldAtDuration, m_Time == m_Duration);
-            break;
-        case kPlayableWrapLoop:
-            if (advanced >= m_Duration)
-                m_Time = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(advanced, m_Duration);
-            else
-                m_Time = advanced;
-            SetFlag(kLooped, !(m_Time > m_PreviousTime));
-            break;
-        }
+        m_Flags = flags & ~uint32_t(kTimeSet | kAdvancedNormally);
+        return;
     }
-    SetFlag(kAdvancedNormally, !HasFlag(kTimeSet));
-    SetFlag(kTimeSet, false);
+    m_PreviousTime = m_Time;
+    const double advanced = m_Time + deltaTime;
+    switch (m_WrapMode)
+    {
+    case kPlayableWrapNone:
+        m_Time = std::min(advanced, m_Duration);
+        if (std::fabs(m_Time - m_Duration) <= 1e-30)
+            flags |= kDone;
+        break;
+    case kPlayableWrapHold:
+        m_Time = advanced <= m_Duration ? advanced : m_Duration;
+        if (m_Time == m_Duration)
+            flags |= kHeldAtDuration;
+        break;
+    case kPlayableWrapLoop:
+        if (advanced >= m_Duration)
+            m_Time = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(advanced, m_Duration);
+        else
+            m_Time = advanced;
+        if (!(m_Time > m_PreviousTime))
+            flags |= kLooped;
+        break;
+    }
+    m_Flags = flags | kAdvancedNormally;
 }
 
 namespace

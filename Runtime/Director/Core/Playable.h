@@ -42,6 +42,9 @@ public:
         kConnectionsChanged = 1u << 7,
         kLooped = 1u << 8,
         kHeldAtDuration = 1u << 9,
+        // Set by the maker of a playable without a behaviour whose PrepareFrame is the base's: a steady
+        // frame's walk advances its time and calls nothing else.
+        kPlainPrepare = 1u << 10,
     };
 
     // With a behaviour object, or a new object of the behaviour class (no

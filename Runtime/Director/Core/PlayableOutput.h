@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Director/Core/PlayableWalkList.h"
 #include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
@@ -61,6 +62,8 @@ public:
     void TellIfChanged();
     // The graph's teardown: the hook, the handle slot and the managed reference.
     void ReleaseForTeardown();
+    // The graph walk's list of the source's tree (GraphEvaluation.cpp).
+    PlayableWalkList& WalkList() { return m_WalkList; }
 
 private:
     HandleSlot* m_HandleSlot = nullptr;
@@ -71,6 +74,7 @@ private:
     int32_t m_SourceOutputPort = -1;
     ScriptingObjectHandle m_ManagedReference;
     bool m_Changed = false;
+    PlayableWalkList m_WalkList;
 };
 
 // CRC-32 of the name's bytes: the name an output keeps.

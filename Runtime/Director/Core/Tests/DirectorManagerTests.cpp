@@ -32,6 +32,12 @@ public:
     SwitchablePlayable() : Playable(0) {}
     bool CanEvaluateOnWorkerThread() const override { return workerAllowed; }
     void PrepareFrame(const PlayableNodeContext&) override { ++prepared; }
+    // As playables do, a changed answer counts as a change.
+    void SetWorkerAllowed(bool allowed)
+    {
+        workerAllowed = allowed;
+        CountPlayableChange();
+    }
     bool workerAllowed = true;
     int prepared = 0;
 };
@@ -155,7 +161,7 @@ TEST_F(DirectorManagerTest, AWorkerPassThatMeetsAMainThreadPlayableSkipsItAndMov
     EXPECT_EQ(GetDirectorManager().GetPhaseGraphCount(2, true), 1u);
     EXPECT_EQ(playable.prepared, 1);
 
-    playable.workerAllowed = false;
+    playable.SetWorkerAllowed(false);
     PlayerLoop();
     EXPECT_EQ(playable.prepared, 1) << "skipped in the worker pass";
     EXPECT_FALSE(m_Graph->HasFlag(PlayableGraph::kWorkerThreadAllowed));
@@ -164,7 +170,7 @@ TEST_F(DirectorManagerTest, AWorkerPassThatMeetsAMainThreadPlayableSkipsItAndMov
     EXPECT_EQ(playable.prepared, 2) << "evaluated on the main thread from the next flush";
 
     // A re-check moves it back once every playable allows it again.
-    playable.workerAllowed = true;
+    playable.SetWorkerAllowed(true);
     m_Graph->RecheckThreading();
     PlayerLoop();
     EXPECT_EQ(GetDirectorManager().GetPhaseGraphCount(2, true), 1u);

@@ -4,11 +4,13 @@
 // layer had when it was cut off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -27,10 +29,14 @@ class TransitionEventProbe : public FenraEngine::ScriptBehaviour
 public:
     int32_t goFrame = 0;
     int32_t stopFrame = 0;
+    // Moves the playable change count every frame, so that no graph walk goes by a kept list.
+    bool recursionOnly = false;
 
     void Update()
     {
         ++m_Frame;
+        if (recursionOnly)
+            CountPlayableChange();
         if (m_Frame == goFrame)
             GetComponent<FenraEngine::Animator>()->SetTrigger(orrery::String::New("Go"));
         if (m_Frame == stopFrame)
@@ -45,7 +51,8 @@ private:
 };
 
 const orrery::FieldDefinition kProbeFields[] = {ORRERY_FIELD(TransitionEventProbe, goFrame),
-                                                ORRERY_FIELD(TransitionEventProbe, stopFrame)};
+                                                ORRERY_FIELD(TransitionEventProbe, stopFrame),
+                                                ORRERY_FIELD(TransitionEventProbe, recursionOnly)};
 const orrery::MethodDefinition kProbeMethods[] = {
     ORRERY_METHOD(TransitionEventProbe, Update), ORRERY_METHOD(TransitionEventProbe, LateUpdate),
     ORRERY_METHOD(TransitionEventProbe, OnEarly), ORRERY_METHOD(TransitionEventProbe, OnLate)};
@@ -109,7 +116,8 @@ std::string ControllerJson(const std::vector<int64_t>& clips, const std::string&
         "m_AnimationClips": [)" + references + "]}}";
 }
 
-void PlayRig(const std::vector<std::string>& clips, const std::string& states, int goFrame, int stopFrame, int frames)
+void PlayRig(const std::vector<std::string>& clips, const std::string& states, int goFrame, int stopFrame, int frames,
+             bool recursionOnly = false)
 {
     orrery::RegisterAssembly(kAssembly);
     s_Events.clear();
@@ -123,7 +131,8 @@ void PlayRig(const std::vector<std::string>& clips, const std::string& states, i
         "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}",
                 SceneDocument::Script("AnimatorTransitionTests.dll:TransitionEventProbe",
                                       R"("goFrame": )" + std::to_string(goFrame) + R"(, "stopFrame": )" +
-                                          std::to_string(stopFrame))});
+                                          std::to_string(stopFrame) + R"(, "recursionOnly": )" +
+                                          (recursionOnly ? "1" : "0"))});
     scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
     GameTestScene game{{"AnimatorTransitionTests.dll"}};
     ASSERT_TRUE(game.Build(scene.Text()));
@@ -176,6 +185,36 @@ TEST(AnimatorTransitionPlayerTest, AnInterruptedTransitionGoesOnFromThePoseItWas
     for (size_t frame = kStop - 1; frame < s_BoneX.size(); ++frame)
         EXPECT_GE(s_BoneX[frame], cutOff - 1e-3f) << "frame " << frame + 1 << " blends on from the captured pose";
     EXPECT_NEAR(s_BoneX.back(), 8.0f, 1e-4f) << "the interrupting transition ends in Rest";
+}
+
+// Idle fades to Moving on "Go"; Moving's "Stop" to Rest interrupts it; Rest leaves for Idle at half its loop.
+void PlayThreeStateRig(bool recursionOnly)
+{
+    const std::string idle = LoopingClip("Idle", 2.0f, R"({"time": 0.3, "functionName": "OnEarly"})");
+    const std::string states = State("Idle", 0, 1.5f, Transition(1, 0.5f, "Go", 0.0f, 2)) + ", " +
+                               State("Moving", 1, 1.0f, Transition(2, 1.0f, "Stop", 0.0f, 0)) + ", " +
+                               State("Rest", 2, 2.0f, Transition(0, 0.25f, "", 0.5f, 0));
+    PlayRig({idle, LoopingClip("Moving", 5.0f), LoopingClip("Rest", 8.0f)}, states, 5, 14, 90, recursionOnly);
+}
+
+TEST(AnimatorTransitionPlayerTest, KeptGraphWalksPlayTheControllerAsTheRecursionDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayThreeStateRig(false));
+    const std::vector<float> keptX = s_BoneX;
+    const std::vector<std::string> keptEvents = s_Events;
+    ASSERT_NO_FATAL_FAILURE(PlayThreeStateRig(true));
+    ASSERT_GE(keptX.size(), 90u);
+    EXPECT_EQ(keptX, s_BoneX) << "every frame's pose";
+    EXPECT_EQ(keptEvents, s_Events);
+}
+
+TEST(AnimatorTransitionPlayerTest, ATransitionAfterAnInterruptedOneEndsPlaysItsDestination)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayThreeStateRig(false));
+    ASSERT_GE(s_BoneX.size(), 90u);
+    EXPECT_NEAR(*std::max_element(s_BoneX.begin(), s_BoneX.end()), 8.0f, 1e-4f) << "the interrupting transition ended in Rest";
+    EXPECT_NEAR(s_BoneX.back(), 2.0f, 1e-4f) << "Rest's exit-time transition ended in Idle, not in the captured pose";
+    EXPECT_GE(Count("OnEarly"), 2) << "Idle's event fires again once Idle plays again";
 }
 }
 }

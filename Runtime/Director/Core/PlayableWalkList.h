@@ -1,0 +1,40 @@
+#pragma once
+
+// An output's tree kept as a flat list in visiting order while the playable
+// change count stays where it was taken: a frame in which every listed
+// playable plays undelayed, unchanged and is visited for the first time
+// walks the list in a loop instead of recursing through the inputs
+// (GraphEvaluation.cpp).
+
+#include <cstdint>
+
+#include "Runtime/Core/Containers/DynamicArray.h"
+
+class Playable;
+
+struct PortEntry;
+
+struct PlayableWalkStep
+{
+    Playable* playable;
+    // The consumer's input entry (port arrays move only with a counted change); null for the output's source.
+    const PortEntry* input;
+    // The step of the consumer whose input this is; -1 for the output's source.
+    int32_t parent;
+    int32_t port;
+    // What the walk of this frame handed on to the inputs.
+    float effectiveSpeed;
+    float effectiveWeight;
+};
+
+struct PlayableWalkList
+{
+    dynamic_array<PlayableWalkStep> steps{kMemDirector};
+    const Playable* source = nullptr;
+    uint32_t changeCount = 0;
+    // The change count the output's last walk started at: a list is made once the count held for a whole frame.
+    uint32_t lastWalkChangeCount = 0;
+    // Every listed playable may be evaluated on a worker thread.
+    bool workerThreadAllowed = false;
+    bool usable = false;
+};

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+std::vector<std::string> g_WalkTrace;
+
+std::string Exact(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof(text), "%a", value);
+    return text;
+}
+
+// A playable with a frame step of its own: records what the walk handed it, and may change the graph once.
+class PreparingPlayable : public Playable
+{
+public:
+    explicit PreparingPlayable(std::string name) : Playable(0), m_Name(std::move(name)) {}
+    void PrepareFrame(const PlayableNodeContext& node) override
+    {
+        const PlayableFrameData& frame = *node.frame;
+        g_WalkTrace.push_back(m_Name + " dt " + Exact(node.deltaTime) + " w " + Exact(node.weight) + " ew " +
+                              Exact(frame.effectiveWeight) + " es " + Exact(frame.effectiveSpeed) + " eps " +
+                              Exact(frame.effectiveParentSpeed) + " epd " + Exact(frame.effectiveParentDelay) +
+                              " state " + std::to_string(frame.effectivePlayState) + "/" +
+                              std::to_string(frame.parentEffectivePlayState));
+        if (change)
+            std::exchange(change, nullptr)();
+    }
+    void PrepareData(const PlayableNodeContext&) override { g_WalkTrace.push_back(m_Name + " data"); }
+    void OnPlayStateChanged(int32_t state) override { g_WalkTrace.push_back(m_Name + " state " + std::to_string(state)); }
+
+    std::string m_Name;
+    std::function<void()> change;
+};
+
+class CountingOutput : public PlayableOutput
+{
+public:
+    using PlayableOutput::PlayableOutput;
+    int32_t GetKind() const override { return 0; }
+    void GetEvaluationCallbacks(dynamic_array<OutputCallbackRequest>&) const override {}
+    void ChangedNotification() override { g_WalkTrace.push_back("output changed"); }
+};
+
+// root (prepares) <- a (plain, speed 0.5) <- c (plain, loops), d (plain, holds)
+//                 <- b (prepares)        <- e (prepares)
+struct WalkScene
+{
+    PlayableGraph* graph;
+    CountingOutput* output;
+    PreparingPlayable* root;
+    PreparingPlayable* b;
+    PreparingPlayable* e;
+    Playable *a, *c, *d, *spare;
+
+    explicit WalkScene(PlayableGraph& g) : graph(&g)
+    {
+        root = g.CreatePlayable<PreparingPlayable>("root");
+        b = g.CreatePlayable<PreparingPlayable>("b");
+        e = g.CreatePlayable<PreparingPlayable>("e");
+        a = Plain(), c = Plain(), d = Plain(), spare = Plain();
+        output = g.CreateOutput<CountingOutput>("out");
+        output->SetSourcePlayable(root);
+        ConnectPlayables(a, 0, root, -1);
+        ConnectPlayables(b, 0, root, -1);
+        ConnectPlayables(c, 0, a, -1);
+        ConnectPlayables(d, 0, a, -1);
+        ConnectPlayables(e, 0, b, -1);
+        root->SetInputWeight(0, 0.5f);
+        a->SetInputWeight(1, 0.25f);
+        a->SetSpeed(0.5);
+        c->SetDuration(0.25);
+        c->SetWrapMode(kPlayableWrapLoop);
+        d->SetDuration(0.3);
+        d->SetWrapMode(kPlayableWrapHold);
+    }
+    Playable* Plain()
+    {
+        Playable* playable = graph->CreatePlayable<Playable>(0);
+        playable->SetFlag(Playable::kPlainPrepare, true);
+        return playable;
+    }
+    void Frame()
+    {
+        graph->frameId += 1;
+        graph->PrepareFrame(kEvaluateUpdate, 0, 0, false, 0.1);
+        graph->TellChangedOutputs();
+        int index = 0;
+        for (Playable* playable : {static_cast<Playable*>(root), a, c, d, static_cast<Playable*>(b), static_cast<Playable*>(e), spare})
+        {
+            std::string flags;
+            for (Playable::Flag flag : {Playable::kLooped, Playable::kHeldAtDuration, Playable::kDone,
+                                        Playable::kAdvancedNormally, Playable::kConnectionsChanged})
+                flags += playable->HasFlag(flag) ? '1' : '0';
+            g_WalkTrace.push_back(std::to_string(index++) + " t " + Exact(playable->GetTime()) + " prev " +
+                                  Exact(playable->GetPreviousTime()) + " delay " + Exact(playable->GetDelay()) +
+                                  " flags " + flags +
+                                  " visited " + std::to_string(playable->lastVisitedFrameId == graph->frameId));
+        }
+    }
+};
+
+struct WalkChange
+{
+    const char* name;
+    std::function<void(WalkScene&)> apply;
+};
+
+class PlayableWalkListTest : public testing::Test
+{
+protected:
+    void SetUp() override { GetDirectorManager(); }
+
+    // The trace of eight frames with the change made before the sixth; recursionOnly moves the change count before
+    // every frame, so that no frame walks a list.
+    std::vector<std::string> Play(const WalkChange& change, bool recursionOnly, bool& listedAtChange)
+    {
+        g_WalkTrace.clear();
+        PlayableGraph* graph = PlayableGraph::Create();
+        std::vector<std::string> trace;
+        {
+            WalkScene scene(*graph);
+            for (int frame = 0; frame < 8; ++frame)
+            {
+                if (frame == 5)
+                {
+                    const PlayableWalkList& list = scene.output->WalkList();
+                    listedAtChange = list.usable && list.changeCount == GetPlayableChangeCount();
+                    change.apply(scene);
+                }
+                if (recursionOnly)
+                    CountPlayableChange();
+                g_WalkTrace.push_back("frame " + std::to_string(frame));
+                scene.Frame();
+            }
+        }
+        trace.swap(g_WalkTrace);
+        PlayableGraph::Destroy(graph->GetHandle());
+        GetDirectorManager().Flush();
+        return trace;
+    }
+};
+}
+
+TEST_F(PlayableWalkListTest, AListedWalkGivesWhatTheRecursionGivesThroughEveryChange)
+{
+    const WalkChange changes[] = {
+        {"nothing", [](WalkScene&) {}},
+        {"a speed", [](WalkScene& s) { s.a->SetSpeed(2.0); }},
+        {"an input weight", [](WalkScene& s) { s.a->SetInputWeight(0, 0.75f); }},
+        {"a paused inner playable", [](WalkScene& s) { s.a->Pause(); }},
+        {"a paused prepared playable", [](WalkScene& s) { s.b->Pause(); }},
+        {"a paused source", [](WalkScene& s) { s.root->Pause(); }},
+        {"a delay", [](WalkScene& s) { s.d->SetDelay(0.15); }},
+        {"a negative delay", [](WalkScene& s) { s.a->SetDelay(-0.5); }},
+        {"a set time", [](WalkScene& s) { s.c->SetTime(0.2); }},
+        {"an added input", [](WalkScene& s) { ConnectPlayables(s.spare, 0, s.e, -1); }},
+        {"a dropped input", [](WalkScene& s) { DisconnectPlayable(s.a, 0); }},
+        {"fewer ports", [](WalkScene& s) { s.root->SetInputCount(1); }},
+        {"more ports", [](WalkScene& s) { s.a->SetInputCount(9); }},
+        {"an infinite speed", [](WalkScene& s) { s.a->SetSpeed(std::numeric_limits<double>::infinity()); }},
+        {"a rewiring prepare step",
+         [](WalkScene& s) {
+             s.root->change = [&s] {
+                 DisconnectPlayable(s.a, 1);
+                 ConnectPlayables(s.spare, 0, s.root, -1);
+             };
+         }},
+        {"a prepare step adding an input to itself",
+         [](WalkScene& s) { s.root->change = [&s] { ConnectPlayables(s.spare, 0, s.root, -1); }; }},
+        {"a prepare step pausing a later playable", [](WalkScene& s) { s.root->change = [&s] { s.e->Pause(); }; }},
+        {"a prepare step delaying itself", [](WalkScene& s) { s.b->change = [&s] { s.b->SetDelay(0.05); }; }},
+        {"a prepare step delaying a playable already walked",
+         [](WalkScene& s) { s.b->change = [&s] { s.a->SetDelay(0.05); }; }},
+        {"a prepare step changing weights and speeds",
+         [](WalkScene& s) {
+             s.root->change = [&s] {
+                 s.root->SetInputWeight(1, 0.125f);
+                 s.b->SetSpeed(3.0);
+                 s.a->SetSpeed(4.0);
+             };
+         }},
+        {"a new source", [](WalkScene& s) { s.output->SetSourcePlayable(s.a); }},
+    };
+    for (const WalkChange& change : changes)
+    {
+        bool listed = false, ignored = false;
+        const std::vector<std::string> walked = Play(change, false, listed);
+        const std::vector<std::string> recursed = Play(change, true, ignored);
+        EXPECT_TRUE(listed) << change.name << ": the list was in use when the change came";
+        EXPECT_EQ(walked, recursed) << change.name;
+    }
+}
+
+TEST_F(PlayableWalkListTest, ASharedInputOrALoopIsNeverListed)
+{
+    for (const bool loop : {false, true})
+    {
+        PlayableGraph* graph = PlayableGraph::Create();
+        {
+            WalkScene scene(*graph);
+            // Shared: c under both a and b. A loop: root under e.
+            if (loop)
+                scene.e->SetInput(scene.root, -1, 0);
+            else
+                scene.b->SetInput(scene.c, -1, 0);
+            for (int frame = 0; frame < 4; ++frame)
+                scene.Frame();
+            EXPECT_FALSE(scene.output->WalkList().usable) << (loop ? "a loop" : "a shared input");
+            EXPECT_NEAR(scene.c->GetTime(), 4 * 0.05, 1e-12) << "walked once a frame";
+        }
+        LogCapture log;
+        PlayableGraph::Destroy(graph->GetHandle());
+        GetDirectorManager().Flush();
+        EXPECT_EQ(log.GetEntries().size(), loop ? 1u : 0u) << "the destroy walk ends";
+        EXPECT_EQ(log.HasMessage("its inputs form a loop"), loop);
+    }
+}
