@@ -52,6 +52,8 @@ constexpr uint32_t kApplyingRootMotion = 2;
 constexpr uint32_t kRunningIKCallbacks = 4;
 constexpr uint32_t kRebindingAll = 64;
 
+bool s_SampleTimesPassAllowed = true;
+
 // The pass entry that first named each key (a graph, a hierarchy) and whether another entry or source named it
 // again: an open-addressed table over the keys' addresses, sized for the pass.
 class OwnerTable
@@ -713,6 +715,7 @@ void Animator::FreeBindingMemory()
     m_PoseSlots.hierarchy = nullptr;
     m_FloatTargets.clear();
     m_RootIsBound = false;
+    m_FirstPassTakesTimesOnly = false;
 }
 
 void Animator::BindClips()
@@ -852,6 +855,9 @@ void Animator::BindClips()
     m_EvaluationConstant.defaultHumanPose = m_AvatarBinding.GetDefaultHumanPose();
     m_EvaluationConstant.useBindingCurveCount = m_AllowConstantClipSamplingOptimization;
     m_EvaluationOutput = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
+    m_FirstPassTakesTimesOnly = m_EvaluationOutput != nullptr && !m_EvaluationConstant.BlendsMotion() && !m_RootIsBound &&
+                                m_DefaultValues->m_FloatCount == 0 && m_DefaultValues->m_IntCount == 0 &&
+                                m_DefaultValues->m_BoolCount == 0;
 }
 
 bool Animator::BindConstantTransforms(const ValueArrayConstant& layout)
@@ -1228,11 +1234,10 @@ void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)
         RebindSubtree(source, m_EvaluationConstant);
 }
 
-void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
+void Animator::PrepareChangedSources(const PassEntry& entry, EvaluationPass pass)
 {
-    WaitForJob(m_JobFence);
-    // Playables changed or connected since the bindings were built are bound here, inside the pass's job; the
-    // trees are walked only when some playable changed since they were last found bound.
+    // Playables changed or connected since the bindings were built are bound here; the trees are walked only when
+    // some playable changed since they were last found bound.
     const uint32_t changes = GetPlayableChangeCount();
     if (changes != m_SourcesBoundAt)
     {
@@ -1240,6 +1245,12 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
             PrepareSource(*entry.sources[s].playable, pass);
         m_SourcesBoundAt = changes;
     }
+}
+
+void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
+{
+    WaitForJob(m_JobFence);
+    PrepareChangedSources(entry, pass);
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
     PrepareForPass(m_EvaluationConstant, output, pass);
     if (entry.sourceCount == 1 && entry.sources[0].weight == 1.0f)
@@ -1273,7 +1284,15 @@ void Animator::EvaluateRootMotion(const PassEntry& entry)
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
         if (playable->HasPoseToCapture())
             playable->InputStep(m_EvaluationConstant, m_EvaluationOutput);
-    EvaluateSources(entry, EvaluationPass::kRootMotion);
+    if (TakesSampleTimesPass(entry))
+    {
+        // What the full pass would write into the output is already there: no float, no motion.
+        WaitForJob(m_JobFence);
+        PrepareChangedSources(entry, EvaluationPass::kRootMotion);
+        entry.sources[0].playable->EvaluateSampleTimes(m_EvaluationConstant);
+    }
+    else
+        EvaluateSources(entry, EvaluationPass::kRootMotion);
     const motion::MotionOutput& motion = m_EvaluationOutput->motion;
     if (const Transform* transform = GetTransform())
         m_AvatarBinding.EvaluateBody(*transform, motion, entry.deltaTime);
@@ -1293,6 +1312,17 @@ void Animator::EvaluateRootMotion(const PassEntry& entry)
         m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
         m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     }
+}
+
+bool Animator::TakesSampleTimesPass(const PassEntry& entry) const
+{
+    return m_FirstPassTakesTimesOnly && s_SampleTimesPassAllowed && entry.sourceCount == 1 &&
+           entry.sources[0].weight == 1.0f;
+}
+
+void Animator::SetSampleTimesPassAllowed(bool allowed)
+{
+    s_SampleTimesPassAllowed = allowed;
 }
 
 void Animator::FireEventsAndStateMessages(const PassEntry& entry)
