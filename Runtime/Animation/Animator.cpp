@@ -23,6 +23,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/ComponentListChanges.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
@@ -1059,6 +1060,8 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
     // At most one of each per output: grown once, not as the outputs are read.
     found.reserve(outputs.size());
     entries.reserve(outputs.size());
+    // Whether some animator has more than one source.
+    bool sharedEntries = false;
     for (PlayableOutput* base : outputs)
     {
         auto* output = static_cast<AnimationPlayableOutput*>(base);
@@ -1091,7 +1094,21 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
             entries.emplace_back();
             entries.back().animator = animator;
         }
+        else
+            sharedEntries = true;
         found.push_back({known, {real, output->GetWeight()}, real == animator->m_ControllerPlayable});
+    }
+    pass.sources.resize_uninitialized(found.size());
+    if (!sharedEntries)
+    {
+        // One source an entry, in entry order.
+        for (size_t e = 0; e < entries.size(); ++e)
+        {
+            pass.sources[e] = found[e].source;
+            entries[e].sources = &pass.sources[e];
+            entries[e].sourceCount = 1;
+        }
+        return;
     }
     // Each entry's range: the animator's own controller playable evaluates first, the others in output order.
     for (const Found& f : found)
@@ -1104,7 +1121,6 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         next[e] = start;
         start += entries[e].sourceCount;
     }
-    pass.sources.resize_uninitialized(found.size());
     for (bool own : {true, false})
         for (const Found& f : found)
             if (f.ownController == own)
@@ -1382,7 +1398,7 @@ void Animator::ApplyRootMotion()
     if (owner == nullptr || root == nullptr)
         return;
     m_CallbackFlags |= kApplyingRootMotion;
-    const bool scripted = owner->WillHandleMessage(kAnimatorMoveMessage);
+    const bool scripted = MayReceiveAnimatorMove(*owner) && owner->WillHandleMessage(kAnimatorMoveMessage);
     if (scripted)
         owner->SendEngineMessage(kAnimatorMoveMessage);
     // A behaviour's OnStateMove takes the frame's motion as a script's OnAnimatorMove does.
@@ -1423,6 +1439,20 @@ void Animator::ApplyRootMotion()
             const math::float4& q = values.m_QuaternionValues[i];
             root->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
         }
+}
+
+bool Animator::MayReceiveAnimatorMove(const GameObject& owner)
+{
+    const uint32_t changes = GetComponentListChangeCount();
+    if (changes == m_MoveReceiversCheckedAt)
+        return m_MayReceiveAnimatorMove;
+    m_MoveReceiversCheckedAt = changes;
+    m_MayReceiveAnimatorMove = false;
+    const EngineMessageHandler& handler = GetEngineMessageHandler();
+    for (const ComponentPair& pair : owner.GetComponents())
+        m_MayReceiveAnimatorMove =
+            m_MayReceiveAnimatorMove || handler.Supports(pair.typeIndex, kAnimatorMoveMessage.messageIndex);
+    return m_MayReceiveAnimatorMove;
 }
 
 void Animator::EvaluatePose(const PassEntry& entry)

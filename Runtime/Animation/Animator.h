@@ -212,6 +212,9 @@ private:
     void FinishPose(const PassEntry& entry, float deltaTime);
     void FireAnimationEvents(const AnimationEventRecord* events, size_t count);
     void ApplyRootMotion();
+    // Whether a component of the owner is of a class that takes "OnAnimatorMove" (whose instance may then handle
+    // it); looked up again once some component list changed.
+    bool MayReceiveAnimatorMove(const GameObject& owner);
     void WriteSkeletonPose();
     // The targets looked up again if some object was released since the last look.
     void VerifyTargetsIfReleased();
@@ -299,6 +302,9 @@ private:
     };
     PoseSlots m_PoseSlots;
     uint32_t m_CallbackFlags = 0;
+    // The component list change count when MayReceiveAnimatorMove last looked; the count never starts at its largest.
+    uint32_t m_MoveReceiversCheckedAt = UINT32_MAX;
+    bool m_MayReceiveAnimatorMove = false;
     float m_Speed = 1.0f;
     bool m_FireEvents = true;
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
