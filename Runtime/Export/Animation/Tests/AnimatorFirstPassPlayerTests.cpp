@@ -3,18 +3,23 @@
 // float, the root unbound) takes a short walk of its trees, and every frame of
 // a scene comes out the same, bit for bit, as when every first pass walks its
 // trees in full; a rebind that gives the binding floats or the root leaves the
-// short walk at once.
+// short walk at once, and a receiver of "OnAnimatorMove" added in play hears
+// it from the next frame on.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Platform/Orrery/Registration.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Tests/Support/GameTestScene.h"
@@ -29,6 +34,20 @@ constexpr int kFrameCount = 16;
 // The frame whose pass sees the swapped controllers.
 constexpr int kSwapFrame = 12;
 constexpr int kFrames = 30;
+
+int s_MovesHeard = 0;
+
+class MoveCounter : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnAnimatorMove() { ++s_MovesHeard; }
+};
+
+const orrery::MethodDefinition kCounterMethods[] = {ORRERY_METHOD(MoveCounter, OnAnimatorMove)};
+const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "MoveCounter", ORRERY_CLASS(MoveCounter),
+                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                             .methods = kCounterMethods}};
+const orrery::AssemblyDefinition kAssembly{"AnimatorFirstPassTests", kClasses};
 
 std::string Hash(const char* name)
 {
@@ -268,6 +287,25 @@ TEST(AnimatorFirstPassPlayerTest, TheShortFirstPassGivesEveryFrameBitForBitAsThe
         EXPECT_EQ(c.values[kSwapFrame - 2], c.before) << c.change << ": before the swap";
         EXPECT_NE(c.values[kSwapFrame + 1], c.before) << c.change << ": after the swap";
     }
+}
+
+TEST(AnimatorFirstPassPlayerTest, AReceiverOfOnAnimatorMoveAddedInPlayHearsItFromTheNextFrame)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_MovesHeard = 0;
+    GameTestScene game{{"AnimatorFirstPassTests.dll"}};
+    ASSERT_TRUE(game.Build(RigScene()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    EXPECT_EQ(s_MovesHeard, 0);
+    GameObject* rig = Named<GameObject>("BlendRig");
+    ASSERT_NE(rig, nullptr);
+    auto* managed = orrery::Cast<FenraEngine::GameObject>(static_cast<orrery::Object*>(GetOrCreateScriptingObject(rig)));
+    ASSERT_NE(managed, nullptr);
+    ASSERT_NE(managed->AddComponent<MoveCounter>(), nullptr);
+    game.RunFrames(4);
+    game.Stop();
+    EXPECT_EQ(s_MovesHeard, 4) << "once in each frame after the receiver came";
 }
 }
 }
