@@ -1552,9 +1552,12 @@ void Animator::FinishPose(const PassEntry& entry, float deltaTime)
         WritePose();
     else if (m_PoseLeftOutsideHierarchy)
         WritePose(entry.poseHierarchy);
-    const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
-    WriteProperties();
-    SetRestrictedCallFlags(previous);
+    if (!m_FloatTargets.empty())
+    {
+        const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
+        WriteProperties();
+        SetRestrictedCallFlags(previous);
+    }
     m_AvatarBinding.EndFrame(deltaTime);
     m_CallbackFlags &= ~kWritingPose;
 }
