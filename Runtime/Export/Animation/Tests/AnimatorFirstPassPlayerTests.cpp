@@ -16,6 +16,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Export/Animation/Tests/AnimatorTestObjects.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -28,6 +29,8 @@ namespace animator_first_pass_test
 {
 namespace
 {
+using animator_test_objects::FindNamed;
+
 constexpr int kAnimatorClass = 95;
 constexpr int kTransformClass = 4;
 constexpr int kFrameCount = 16;
@@ -176,20 +179,9 @@ std::string RigScene()
     return scene.Text();
 }
 
-template<typename T>
-T* Named(const char* name)
-{
-    dynamic_array<Object*> found(kMemTempAlloc);
-    Object::FindObjectsOfClass(T::s_ClassTypeRecord, found, false);
-    for (Object* object : found)
-        if (std::strcmp(object->GetName(), name) == 0)
-            return static_cast<T*>(object);
-    return nullptr;
-}
-
 ::Animator* AnimatorOf(const char* rig)
 {
-    GameObject* owner = Named<GameObject>(rig);
+    GameObject* owner = FindNamed<GameObject>(rig);
     return owner != nullptr ? static_cast<::Animator*>(owner->QueryComponentByType(::Animator::s_ClassTypeRecord))
                             : nullptr;
 }
@@ -229,14 +221,14 @@ void Play(bool shortPassAllowed, Recording& recording)
             ::Animator* rooting = AnimatorOf("RootingRig");
             ASSERT_NE(driven, nullptr);
             ASSERT_NE(rooting, nullptr);
-            driven->SetRuntimeAnimatorController(Named<AnimatorController>("Driven"));
-            rooting->SetRuntimeAnimatorController(Named<AnimatorController>("Rooting"));
+            driven->SetRuntimeAnimatorController(FindNamed<AnimatorController>("Driven"));
+            rooting->SetRuntimeAnimatorController(FindNamed<AnimatorController>("Rooting"));
         }
         game.RunFrames(1);
         std::vector<float> values;
         for (const char* rig : rigs)
         {
-            GameObject* owner = Named<GameObject>(rig);
+            GameObject* owner = FindNamed<GameObject>(rig);
             ASSERT_NE(owner, nullptr) << rig;
             const auto* root = static_cast<const ::Transform*>(owner->QueryTransform());
             ASSERT_NE(root, nullptr) << rig;
@@ -249,7 +241,7 @@ void Play(bool shortPassAllowed, Recording& recording)
         AnimatorOf("DrivenRig")->GetFloat(::Animator::StringToHash("Speed"), speed);
         recording.drivenSpeed.push_back(speed);
         recording.rootingRigX.push_back(
-            static_cast<const ::Transform*>(Named<GameObject>("RootingRig")->QueryTransform())->GetLocalPosition().x);
+            static_cast<const ::Transform*>(FindNamed<GameObject>("RootingRig")->QueryTransform())->GetLocalPosition().x);
     }
     game.Stop();
 }
@@ -298,7 +290,7 @@ TEST(AnimatorFirstPassPlayerTest, AReceiverOfOnAnimatorMoveAddedInPlayHearsItFro
     ASSERT_TRUE(game.Start());
     game.RunFrames(3);
     EXPECT_EQ(s_MovesHeard, 0);
-    GameObject* rig = Named<GameObject>("BlendRig");
+    GameObject* rig = FindNamed<GameObject>("BlendRig");
     ASSERT_NE(rig, nullptr);
     auto* managed = orrery::Cast<FenraEngine::GameObject>(static_cast<orrery::Object*>(GetOrCreateScriptingObject(rig)));
     ASSERT_NE(managed, nullptr);
