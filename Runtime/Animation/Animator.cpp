@@ -1196,21 +1196,39 @@ void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evalu
     // main thread, are evaluated here in order instead.
     bool parallel = entries.size() > 1;
     size_t sourceCount = 0;
+    // An animator's own controller playable lies in the animator's own graph: entries of such sources share none.
+    bool ownControllersOnly = true;
     for (const PassEntry& entry : entries)
+    {
         sourceCount += entry.sourceCount;
-    OwnerTable graphs(parallel ? sourceCount : 0);
-    for (size_t e = 0; e < entries.size() && parallel; ++e)
-        for (uint32_t s = 0; s < entries[e].sourceCount && parallel; ++s)
-        {
-            const PlayableGraph* graph = entries[e].sources[s].playable->GetGraph();
-            bool added = false;
-            if (graph == nullptr)
-                parallel = false;
-            else if (graphs.Add(graph, e, added).owner != e)
-                parallel = false;
-            else if (added)
-                parallel = graph->CanAllEvaluateOnWorkerThread();
-        }
+        for (uint32_t s = 0; s < entry.sourceCount; ++s)
+            ownControllersOnly = ownControllersOnly && entry.sources[s].playable == entry.animator->m_ControllerPlayable;
+    }
+    if (ownControllersOnly)
+    {
+        for (size_t e = 0; e < entries.size() && parallel; ++e)
+            for (uint32_t s = 0; s < entries[e].sourceCount && parallel; ++s)
+            {
+                const PlayableGraph* graph = entries[e].sources[s].playable->GetGraph();
+                parallel = graph != nullptr && graph->CanAllEvaluateOnWorkerThread();
+            }
+    }
+    else if (parallel)
+    {
+        OwnerTable graphs(sourceCount);
+        for (size_t e = 0; e < entries.size() && parallel; ++e)
+            for (uint32_t s = 0; s < entries[e].sourceCount && parallel; ++s)
+            {
+                const PlayableGraph* graph = entries[e].sources[s].playable->GetGraph();
+                bool added = false;
+                if (graph == nullptr)
+                    parallel = false;
+                else if (graphs.Add(graph, e, added).owner != e)
+                    parallel = false;
+                else if (added)
+                    parallel = graph->CanAllEvaluateOnWorkerThread();
+            }
+    }
     if (!parallel)
     {
         for (PassEntry& entry : entries)
