@@ -23,6 +23,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/ComponentListChanges.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
@@ -51,6 +52,8 @@ constexpr uint32_t kFiringEvents = 8;
 constexpr uint32_t kApplyingRootMotion = 2;
 constexpr uint32_t kRunningIKCallbacks = 4;
 constexpr uint32_t kRebindingAll = 64;
+
+bool s_SampleTimesPassAllowed = true;
 
 // The pass entry that first named each key (a graph, a hierarchy) and whether another entry or source named it
 // again: an open-addressed table over the keys' addresses, sized for the pass.
@@ -713,6 +716,7 @@ void Animator::FreeBindingMemory()
     m_PoseSlots.hierarchy = nullptr;
     m_FloatTargets.clear();
     m_RootIsBound = false;
+    m_FirstPassTakesTimesOnly = false;
 }
 
 void Animator::BindClips()
@@ -852,6 +856,9 @@ void Animator::BindClips()
     m_EvaluationConstant.defaultHumanPose = m_AvatarBinding.GetDefaultHumanPose();
     m_EvaluationConstant.useBindingCurveCount = m_AllowConstantClipSamplingOptimization;
     m_EvaluationOutput = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
+    m_FirstPassTakesTimesOnly = m_EvaluationOutput != nullptr && !m_EvaluationConstant.BlendsMotion() && !m_RootIsBound &&
+                                m_DefaultValues->m_FloatCount == 0 && m_DefaultValues->m_IntCount == 0 &&
+                                m_DefaultValues->m_BoolCount == 0;
 }
 
 bool Animator::BindConstantTransforms(const ValueArrayConstant& layout)
@@ -1053,6 +1060,8 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
     // At most one of each per output: grown once, not as the outputs are read.
     found.reserve(outputs.size());
     entries.reserve(outputs.size());
+    // Whether some animator has more than one source.
+    bool sharedEntries = false;
     for (PlayableOutput* base : outputs)
     {
         auto* output = static_cast<AnimationPlayableOutput*>(base);
@@ -1085,7 +1094,21 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
             entries.emplace_back();
             entries.back().animator = animator;
         }
+        else
+            sharedEntries = true;
         found.push_back({known, {real, output->GetWeight()}, real == animator->m_ControllerPlayable});
+    }
+    pass.sources.resize_uninitialized(found.size());
+    if (!sharedEntries)
+    {
+        // One source an entry, in entry order.
+        for (size_t e = 0; e < entries.size(); ++e)
+        {
+            pass.sources[e] = found[e].source;
+            entries[e].sources = &pass.sources[e];
+            entries[e].sourceCount = 1;
+        }
+        return;
     }
     // Each entry's range: the animator's own controller playable evaluates first, the others in output order.
     for (const Found& f : found)
@@ -1098,7 +1121,6 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         next[e] = start;
         start += entries[e].sourceCount;
     }
-    pass.sources.resize_uninitialized(found.size());
     for (bool own : {true, false})
         for (const Found& f : found)
             if (f.ownController == own)
@@ -1174,21 +1196,39 @@ void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evalu
     // main thread, are evaluated here in order instead.
     bool parallel = entries.size() > 1;
     size_t sourceCount = 0;
+    // An animator's own controller playable lies in the animator's own graph: entries of such sources share none.
+    bool ownControllersOnly = true;
     for (const PassEntry& entry : entries)
+    {
         sourceCount += entry.sourceCount;
-    OwnerTable graphs(parallel ? sourceCount : 0);
-    for (size_t e = 0; e < entries.size() && parallel; ++e)
-        for (uint32_t s = 0; s < entries[e].sourceCount && parallel; ++s)
-        {
-            const PlayableGraph* graph = entries[e].sources[s].playable->GetGraph();
-            bool added = false;
-            if (graph == nullptr)
-                parallel = false;
-            else if (graphs.Add(graph, e, added).owner != e)
-                parallel = false;
-            else if (added)
-                parallel = graph->CanAllEvaluateOnWorkerThread();
-        }
+        for (uint32_t s = 0; s < entry.sourceCount; ++s)
+            ownControllersOnly = ownControllersOnly && entry.sources[s].playable == entry.animator->m_ControllerPlayable;
+    }
+    if (ownControllersOnly)
+    {
+        for (size_t e = 0; e < entries.size() && parallel; ++e)
+            for (uint32_t s = 0; s < entries[e].sourceCount && parallel; ++s)
+            {
+                const PlayableGraph* graph = entries[e].sources[s].playable->GetGraph();
+                parallel = graph != nullptr && graph->CanAllEvaluateOnWorkerThread();
+            }
+    }
+    else if (parallel)
+    {
+        OwnerTable graphs(sourceCount);
+        for (size_t e = 0; e < entries.size() && parallel; ++e)
+            for (uint32_t s = 0; s < entries[e].sourceCount && parallel; ++s)
+            {
+                const PlayableGraph* graph = entries[e].sources[s].playable->GetGraph();
+                bool added = false;
+                if (graph == nullptr)
+                    parallel = false;
+                else if (graphs.Add(graph, e, added).owner != e)
+                    parallel = false;
+                else if (added)
+                    parallel = graph->CanAllEvaluateOnWorkerThread();
+            }
+    }
     if (!parallel)
     {
         for (PassEntry& entry : entries)
@@ -1228,11 +1268,10 @@ void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)
         RebindSubtree(source, m_EvaluationConstant);
 }
 
-void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
+void Animator::PrepareChangedSources(const PassEntry& entry, EvaluationPass pass)
 {
-    WaitForJob(m_JobFence);
-    // Playables changed or connected since the bindings were built are bound here, inside the pass's job; the
-    // trees are walked only when some playable changed since they were last found bound.
+    // Playables changed or connected since the bindings were built are bound here; the trees are walked only when
+    // some playable changed since they were last found bound.
     const uint32_t changes = GetPlayableChangeCount();
     if (changes != m_SourcesBoundAt)
     {
@@ -1240,6 +1279,12 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
             PrepareSource(*entry.sources[s].playable, pass);
         m_SourcesBoundAt = changes;
     }
+}
+
+void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
+{
+    WaitForJob(m_JobFence);
+    PrepareChangedSources(entry, pass);
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
     PrepareForPass(m_EvaluationConstant, output, pass);
     if (entry.sourceCount == 1 && entry.sources[0].weight == 1.0f)
@@ -1273,7 +1318,15 @@ void Animator::EvaluateRootMotion(const PassEntry& entry)
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
         if (playable->HasPoseToCapture())
             playable->InputStep(m_EvaluationConstant, m_EvaluationOutput);
-    EvaluateSources(entry, EvaluationPass::kRootMotion);
+    if (TakesSampleTimesPass(entry))
+    {
+        // What the full pass would write into the output is already there: no float, no motion.
+        WaitForJob(m_JobFence);
+        PrepareChangedSources(entry, EvaluationPass::kRootMotion);
+        entry.sources[0].playable->EvaluateSampleTimes(m_EvaluationConstant);
+    }
+    else
+        EvaluateSources(entry, EvaluationPass::kRootMotion);
     const motion::MotionOutput& motion = m_EvaluationOutput->motion;
     if (const Transform* transform = GetTransform())
         m_AvatarBinding.EvaluateBody(*transform, motion, entry.deltaTime);
@@ -1293,6 +1346,17 @@ void Animator::EvaluateRootMotion(const PassEntry& entry)
         m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
         m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     }
+}
+
+bool Animator::TakesSampleTimesPass(const PassEntry& entry) const
+{
+    return m_FirstPassTakesTimesOnly && s_SampleTimesPassAllowed && entry.sourceCount == 1 &&
+           entry.sources[0].weight == 1.0f;
+}
+
+void Animator::SetSampleTimesPassAllowed(bool allowed)
+{
+    s_SampleTimesPassAllowed = allowed;
 }
 
 void Animator::FireEventsAndStateMessages(const PassEntry& entry)
@@ -1352,7 +1416,7 @@ void Animator::ApplyRootMotion()
     if (owner == nullptr || root == nullptr)
         return;
     m_CallbackFlags |= kApplyingRootMotion;
-    const bool scripted = owner->WillHandleMessage(kAnimatorMoveMessage);
+    const bool scripted = MayReceiveAnimatorMove(*owner) && owner->WillHandleMessage(kAnimatorMoveMessage);
     if (scripted)
         owner->SendEngineMessage(kAnimatorMoveMessage);
     // A behaviour's OnStateMove takes the frame's motion as a script's OnAnimatorMove does.
@@ -1393,6 +1457,20 @@ void Animator::ApplyRootMotion()
             const math::float4& q = values.m_QuaternionValues[i];
             root->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
         }
+}
+
+bool Animator::MayReceiveAnimatorMove(const GameObject& owner)
+{
+    const uint32_t changes = GetComponentListChangeCount();
+    if (changes == m_MoveReceiversCheckedAt)
+        return m_MayReceiveAnimatorMove;
+    m_MoveReceiversCheckedAt = changes;
+    m_MayReceiveAnimatorMove = false;
+    const EngineMessageHandler& handler = GetEngineMessageHandler();
+    for (const ComponentPair& pair : owner.GetComponents())
+        m_MayReceiveAnimatorMove =
+            m_MayReceiveAnimatorMove || handler.Supports(pair.typeIndex, kAnimatorMoveMessage.messageIndex);
+    return m_MayReceiveAnimatorMove;
 }
 
 void Animator::EvaluatePose(const PassEntry& entry)
@@ -1492,9 +1570,12 @@ void Animator::FinishPose(const PassEntry& entry, float deltaTime)
         WritePose();
     else if (m_PoseLeftOutsideHierarchy)
         WritePose(entry.poseHierarchy);
-    const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
-    WriteProperties();
-    SetRestrictedCallFlags(previous);
+    if (!m_FloatTargets.empty())
+    {
+        const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
+        WriteProperties();
+        SetRestrictedCallFlags(previous);
+    }
     m_AvatarBinding.EndFrame(deltaTime);
     m_CallbackFlags &= ~kWritingPose;
 }

@@ -91,6 +91,9 @@ public:
     static void RunPosePass(const dynamic_array<PlayableOutput*>& outputs);
     // Both passes at once by the given time, also while disabled.
     void Update(float deltaTime);
+    // Whether a binding whose first pass yields nothing but sample times takes the short first pass (on by
+    // default; off, every first pass walks its trees in full, which gives the same results).
+    static void SetSampleTimesPassAllowed(bool allowed);
 
     // Bindings --------------------------------------------------------------
     void Rebind(bool writeDefaults);
@@ -189,11 +192,16 @@ private:
     static void Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual);
     static void CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual, Pass& pass);
     void PrepareSource(AnimationPlayable& source, EvaluationPass pass);
+    // The sources' playables changed since they were last found bound are bound (inside the pass's job).
+    void PrepareChangedSources(const PassEntry& entry, EvaluationPass pass);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
     // Runs evaluate for every entry, as parallel jobs where no two entries share a graph.
     static void RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evaluate)(PassEntry&));
     // The first pass: sampling and root motion (a job), then events and state messages, then the motion applied.
     void EvaluateRootMotion(const PassEntry& entry);
+    // The first pass of a binding that yields only the clips' sample times (m_FirstPassTakesTimesOnly), for an
+    // entry of one source at full weight.
+    bool TakesSampleTimesPass(const PassEntry& entry) const;
     void FireEventsAndStateMessages(const PassEntry& entry);
     void FinishRootMotionPass(const PassEntry& entry);
     void EvaluatePose(const PassEntry& entry);
@@ -204,6 +212,9 @@ private:
     void FinishPose(const PassEntry& entry, float deltaTime);
     void FireAnimationEvents(const AnimationEventRecord* events, size_t count);
     void ApplyRootMotion();
+    // Whether a component of the owner is of a class that takes "OnAnimatorMove" (whose instance may then handle
+    // it); looked up again once some component list changed.
+    bool MayReceiveAnimatorMove(const GameObject& owner);
     void WriteSkeletonPose();
     // The targets looked up again if some object was released since the last look.
     void VerifyTargetsIfReleased();
@@ -272,6 +283,9 @@ private:
     bool m_PoseLeftOutsideHierarchy = false;
     // A transform value of the bindings poses the animator's own transform (ApplyRootMotion writes it).
     bool m_RootIsBound = false;
+    // The bindings have no root motion, human pose, float, integer or bool value and leave the root unbound: the
+    // first pass changes no output and no motion, only the clips' sample times (decided when the clips are bound).
+    bool m_FirstPassTakesTimesOnly = false;
     // The change kinds the pose job gathers per slot of its hierarchy (TransformPoseBatch).
     dynamic_array<uint64_t> m_PoseChangeMasks{kMemAnimation};
     // Per position, rotation and scale target: its slot in the hierarchy the pose job last wrote (-1 for the
@@ -288,6 +302,9 @@ private:
     };
     PoseSlots m_PoseSlots;
     uint32_t m_CallbackFlags = 0;
+    // The component list change count when MayReceiveAnimatorMove last looked; the count never starts at its largest.
+    uint32_t m_MoveReceiversCheckedAt = UINT32_MAX;
+    bool m_MayReceiveAnimatorMove = false;
     float m_Speed = 1.0f;
     bool m_FireEvents = true;
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);

@@ -176,25 +176,38 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
             WriteDefaultValues(constant, output);
         return;
     }
-    const clip::Clip& clip = *m_ClipConstant->m_Clip;
-    const float current = SampleTime(GetTime());
-    m_SampledValue = current;
-    m_SamplesTaken = false;
-    if (m_FirstPassReadsSamples)
-        TakeSamples();
+    TakeFirstPassTime();
     if (m_SamplesTaken && (constant.hasValues || constant.human))
         WriteSamples(m_Samples->m_Samples, output, EvaluationPass::kRootMotion);
-    if (m_RootMotionBuffer != nullptr)
-        *m_RootMotionBuffer = clip::ClipXformFromValues(*m_ClipConstant, m_Samples->m_Samples, 7);
     if (constant.human)
         SampleHumanPose(constant, output);
     if (constant.rootMotion && m_PreviousCache != nullptr)
     {
-        clip::EvaluateClip(clip, {SampleTime(m_PreviousSampleTime)}, *m_PreviousCache, *m_PreviousSamples);
+        clip::EvaluateClip(*m_ClipConstant->m_Clip, {SampleTime(m_PreviousSampleTime)}, *m_PreviousCache,
+                           *m_PreviousSamples);
         clip::EvaluateClipMotion(*m_ClipConstant, MuscleInput(), m_PreviousSamples->m_Samples, m_Samples->m_Samples,
                                  output.motion, constant.human);
     }
     m_FirstPassDone = true;
+}
+
+bool AnimationClipPlayable::TakeFirstPassTime()
+{
+    if (m_ClipConstant == nullptr || m_Cache == nullptr)
+        return false;
+    m_SampledValue = SampleTime(GetTime());
+    m_SamplesTaken = false;
+    if (m_FirstPassReadsSamples)
+        TakeSamples();
+    if (m_RootMotionBuffer != nullptr)
+        *m_RootMotionBuffer = clip::ClipXformFromValues(*m_ClipConstant, m_Samples->m_Samples, 7);
+    return true;
+}
+
+void AnimationClipPlayable::EvaluateSampleTimes(const AnimationEvaluationConstant&)
+{
+    if (TakeFirstPassTime())
+        m_FirstPassDone = true;
 }
 
 void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)

@@ -32,6 +32,7 @@ public:
     void AdvanceTime(double deltaTime) override;
     void SetTime(double time) override;
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void EvaluateSampleTimes(const AnimationEvaluationConstant& constant) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     AnimationClipPlayable* AsClipPlayable() override { return this; }
     // Its samples alone: without a human pose, constant values to copy or Euler curves to convert.
@@ -68,6 +69,8 @@ private:
     void WriteSamples(const float* samples, AnimationEvaluationOutput& output, EvaluationPass pass) const;
     // The clip sampled at the latest sample time, once a pass.
     void TakeSamples();
+    // The first pass's sample time, with the samples where the first pass reads them; false without a clip to sample.
+    bool TakeFirstPassTime();
     // The clip's step for the muscle clip's motion and human pose.
     kinetra::clip::ClipMuscleInput MuscleInput() const;
     // The human step of the second pass: the clip's human pose at the current sample.

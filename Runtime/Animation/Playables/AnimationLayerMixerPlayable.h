@@ -38,6 +38,7 @@ public:
     void Release() override;
     bool SetInput(Playable* source, int port, int sourcePort) override;
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void EvaluateSampleTimes(const AnimationEvaluationConstant& constant) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight) override;
     void Bind(const AnimationEvaluationConstant& constant) override;

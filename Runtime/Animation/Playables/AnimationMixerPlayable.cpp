@@ -45,6 +45,42 @@ void AnimationMixerPlayable::EvaluateRootMotion(const AnimationEvaluationConstan
     MixInputs(constant, output, EvaluationPass::kRootMotion);
 }
 
+void AnimationMixerPlayable::EvaluateSampleTimes(const AnimationEvaluationConstant& constant)
+{
+    // The inputs MixInputs evaluates in the first pass, the first few kept from the look for them.
+    constexpr int kKeptSources = 8;
+    AnimationPlayable* kept[kKeptSources];
+    int activeCount = 0;
+    int lastActive = -1;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* source = ActiveAnimationSource(*this, i))
+        {
+            if (activeCount < kKeptSources)
+                kept[activeCount] = source;
+            ++activeCount, lastActive = i;
+        }
+    if (activeCount == 0)
+        return;
+    if (activeCount == 1 && GetInput(lastActive).weight == 1.0f)
+    {
+        kept[0]->EvaluateSampleTimes(constant);
+        return;
+    }
+    if (m_Scratch == nullptr)
+        m_Scratch = CreateEvaluationOutput(constant, m_Allocator);
+    if (m_Scratch == nullptr)
+        return;
+    if (activeCount <= kKeptSources)
+    {
+        for (int k = 0; k < activeCount; ++k)
+            kept[k]->EvaluateSampleTimes(constant);
+        return;
+    }
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* source = ActiveAnimationSource(*this, i))
+            source->EvaluateSampleTimes(constant);
+}
+
 void AnimationMixerPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
 {
     MixInputs(constant, output, EvaluationPass::kPose);

@@ -19,6 +19,7 @@ public:
     ~AnimationMixerPlayable() override;
 
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void EvaluateSampleTimes(const AnimationEvaluationConstant& constant) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void Bind(const AnimationEvaluationConstant& constant) override;
     void Unbind() override;
@@ -73,6 +74,8 @@ public:
     AnimationPosePlayable* AsPosePlayable() override { return this; }
 
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    // Its pose comes from its capture, not from inputs.
+    void EvaluateSampleTimes(const AnimationEvaluationConstant&) override {}
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void InputStep(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput* output) override;
     void Bind(const AnimationEvaluationConstant& constant) override;

@@ -33,6 +33,13 @@ void AnimationPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& co
             input->EvaluateRootMotion(constant, output);
 }
 
+void AnimationPlayable::EvaluateSampleTimes(const AnimationEvaluationConstant& constant)
+{
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(*this, i))
+            input->EvaluateSampleTimes(constant);
+}
+
 void AnimationPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
 {
     for (int i = 0; i < GetInputCount(); ++i)

@@ -57,6 +57,10 @@ public:
 
     void BindEntry(const AnimationEvaluationConstant& constant) { Bind(constant); }
     virtual void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
+    // The first pass of a binding whose first pass carries no values and no motion (FirstPassTakesTimesOnly): the
+    // same playables are reached as by EvaluateRootMotion and keep the same state for the pose pass, nothing is
+    // written into outputs.
+    virtual void EvaluateSampleTimes(const AnimationEvaluationConstant& constant);
     virtual void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
     // A mixer's pose input adds its pose at weight straight into the mixer's accumulating output instead of
     // being evaluated into a scratch output first; false when it must be evaluated on its own.

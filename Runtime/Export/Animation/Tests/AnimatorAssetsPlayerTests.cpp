@@ -34,6 +34,7 @@
 #include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Export/Animation/Tests/AnimatorTestClips.h"
+#include "Runtime/Export/Animation/Tests/AnimatorTestObjects.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObjectForms.h"
@@ -82,16 +83,7 @@ void AddRig(SceneDocument& scene, const std::string& name, const std::string& an
     scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
 }
 
-template<typename T>
-T* FindNamed(const char* name)
-{
-    dynamic_array<Object*> found(kMemTempAlloc);
-    Object::FindObjectsOfClass(T::s_ClassTypeRecord, found, false);
-    for (Object* object : found)
-        if (std::strcmp(object->GetName(), name) == 0)
-            return static_cast<T*>(object);
-    return nullptr;
-}
+using animator_test_objects::FindNamed;
 
 template<typename T>
 T* ComponentOf(GameObject* gameObject)

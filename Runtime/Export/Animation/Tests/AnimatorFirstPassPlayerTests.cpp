@@ -1,0 +1,303 @@
+// The animators' first pass in the running player: a binding that yields only
+// its clips' sample times in that pass (no root motion, human pose or animated
+// float, the root unbound) takes a short walk of its trees, and every frame of
+// a scene comes out the same, bit for bit, as when every first pass walks its
+// trees in full; a rebind that gives the binding floats or the root leaves the
+// short walk at once, and a receiver of "OnAnimatorMove" added in play hears
+// it from the next frame on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Export/Animation/Tests/AnimatorTestObjects.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Tests/Support/GameTestScene.h"
+
+namespace animator_first_pass_test
+{
+namespace
+{
+using animator_test_objects::FindNamed;
+
+constexpr int kAnimatorClass = 95;
+constexpr int kTransformClass = 4;
+constexpr int kFrameCount = 16;
+// The frame whose pass sees the swapped controllers.
+constexpr int kSwapFrame = 12;
+constexpr int kFrames = 30;
+
+int s_MovesHeard = 0;
+
+class MoveCounter : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnAnimatorMove() { ++s_MovesHeard; }
+};
+
+const orrery::MethodDefinition kCounterMethods[] = {ORRERY_METHOD(MoveCounter, OnAnimatorMove)};
+const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "MoveCounter", ORRERY_CLASS(MoveCounter),
+                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                             .methods = kCounterMethods}};
+const orrery::AssemblyDefinition kAssembly{"AnimatorFirstPassTests", kClasses};
+
+std::string Hash(const char* name)
+{
+    return std::to_string(AnimationNameHash(name));
+}
+
+std::string Binding(const std::string& path, const std::string& attribute, int typeID)
+{
+    return R"({"path": )" + path + R"(, "attribute": )" + attribute +
+           R"(, "script": {"fileID": 0, "pathID": 0}, "typeID": )" + std::to_string(typeID) +
+           R"(, "customType": 0, "isPPtrCurve": 0})";
+}
+
+// A looping dense clip of kFrameCount frames at 10 a second moving "Bone" (and with root, the rig itself) along x
+// by its slope; with speedCurve it also drives the animator's parameter "Speed" from 0 up to 1.
+std::string MovingClip(const std::string& name, float slope, bool root = false, bool speedCurve = false)
+{
+    std::vector<std::string> bindings = {Binding(Hash("Bone"), "1", kTransformClass)};
+    if (root)
+        bindings.push_back(Binding("0", "1", kTransformClass));
+    if (speedCurve)
+        bindings.push_back(Binding("0", Hash("Speed"), kAnimatorClass));
+    std::string samples;
+    int curves = 0;
+    for (int frame = 0; frame < kFrameCount; ++frame)
+    {
+        std::vector<float> row = {slope * float(frame), 0.25f * float(frame % 3), 0.0f};
+        if (root)
+            row.insert(row.end(), {0.5f * slope * float(frame), 0.0f, 0.0f});
+        if (speedCurve)
+            row.push_back(float(frame) / float(kFrameCount - 1));
+        curves = int(row.size());
+        for (float value : row)
+            samples += (samples.empty() ? "" : ", ") + std::to_string(value);
+    }
+    std::string bound;
+    for (const std::string& binding : bindings)
+        bound += (bound.empty() ? "" : ", ") + binding;
+    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 65536,
+        "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + std::to_string(float(kFrameCount - 1) / 10.0f) +
+           R"(, "m_LoopTime": true, "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" + std::to_string(kFrameCount) +
+           R"(, "m_CurveCount": )" + std::to_string(curves) + R"(, "m_SampleRate": 10, "m_BeginTime": 0,
+            "m_SampleArray": [)" + samples + R"(]}}}},
+        "m_ClipBindingConstant": {"genericBindings": [)" + bound + "]}}}";
+}
+
+std::string References(const std::vector<int64_t>& clips)
+{
+    std::string references;
+    for (int64_t clip : clips)
+        references += (references.empty() ? "" : ", ") + SceneDocument::Reference(clip);
+    return references;
+}
+
+// One state whose 1D tree by "Speed" blends clips 0 and 1.
+std::string BlendTreeController(const std::string& name, const std::vector<int64_t>& clips, float speed)
+{
+    return R"({"class": "AnimatorController", "fields": {"m_Name": ")" + name + R"(", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
+                {"data": {"m_NameID": )" + Hash("Blend") + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+                          "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [
+                              {"data": {"m_BlendType": 0, "m_BlendEventID": )" + Hash("Speed") + R"(, "m_ChildIndices": [1, 2],
+                                        "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}}}},
+                              {"data": {"m_ClipID": 0, "m_Duration": 1}}, {"data": {"m_ClipID": 1, "m_Duration": 1}}]}}]}}],
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + Hash("Speed") + R"(, "m_Type": 1, "m_Index": 0}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [)" + std::to_string(speed) + R"(]}}},
+        "m_AnimationClips": [)" + References(clips) + "]}}";
+}
+
+std::string State(const char* name, int clip, float speed, const std::string& transition)
+{
+    return R"({"data": {"m_NameID": )" + Hash(name) + R"(, "m_Speed": )" + std::to_string(speed) +
+           R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+        "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {"m_ClipID": )" + std::to_string(clip) +
+           R"(, "m_Duration": 1}}]}}],
+        "m_TransitionConstantArray": [)" + transition + "]}}";
+}
+
+// A transition at the exit time that the next state's own transition interrupts (its interruption source 2).
+std::string Transition(int destination, float duration, float exitTime)
+{
+    return R"({"data": {"m_DestinationState": )" + std::to_string(destination) + R"(, "m_TransitionDuration": )" +
+           std::to_string(duration) + R"(, "m_HasExitTime": true, "m_ExitTime": )" + std::to_string(exitTime) +
+           R"(, "m_InterruptionSource": 2, "m_ConditionConstantArray": []}})";
+}
+
+// Three states in a ring, each fading to the next before the last has ended.
+std::string RingController(const std::vector<int64_t>& clips)
+{
+    const std::string states = State("A", 0, 1.0f, Transition(1, 0.6f, 0.3f)) + ", " +
+                               State("B", 1, 1.5f, Transition(2, 0.6f, 0.2f)) + ", " +
+                               State("C", 2, 0.75f, Transition(0, 0.4f, 0.5f));
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Ring", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [)" + states + R"(],
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}]},
+        "m_AnimationClips": [)" + References(clips) + "]}}";
+}
+
+std::string RigScene()
+{
+    SceneDocument scene;
+    const int64_t slow = scene.AddObject(MovingClip("Slow", 0.1f));
+    const int64_t fast = scene.AddObject(MovingClip("Fast", -0.3f));
+    const int64_t third = scene.AddObject(MovingClip("Third", 0.7f));
+    const int64_t driving = scene.AddObject(MovingClip("Driving", 0.2f, false, true));
+    const int64_t rooted = scene.AddObject(MovingClip("Rooted", 0.4f, true));
+    const int64_t blend = scene.AddObject(BlendTreeController("Blend", {slow, fast}, 0.4f));
+    const int64_t ring = scene.AddObject(RingController({slow, fast, third}));
+    // Not on a rig at first: swapped in during play.
+    scene.AddObject(BlendTreeController("Driven", {driving, fast}, 0.0f));
+    scene.AddObject(BlendTreeController("Rooting", {rooted, fast}, 0.5f));
+    const auto rig = [&](const char* name, int64_t controller) {
+        const SceneDocument::Placed placed = scene.AddGameObject(
+            name, {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
+        scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(placed.transform) + "}");
+    };
+    rig("BlendRig", blend);
+    rig("RingRig", ring);
+    rig("DrivenRig", blend);
+    rig("RootingRig", blend);
+    return scene.Text();
+}
+
+::Animator* AnimatorOf(const char* rig)
+{
+    GameObject* owner = FindNamed<GameObject>(rig);
+    return owner != nullptr ? static_cast<::Animator*>(owner->QueryComponentByType(::Animator::s_ClassTypeRecord))
+                            : nullptr;
+}
+
+// Every transform's local position and rotation, frame after frame, as their bits.
+struct Recording
+{
+    std::vector<std::vector<float>> frames;
+    // The parameter "Speed" of DrivenRig's animator and the x of RootingRig's own transform.
+    std::vector<float> drivenSpeed;
+    std::vector<float> rootingRigX;
+};
+
+void AppendTransform(const ::Transform& transform, std::vector<float>& frame)
+{
+    const Vector3f p = transform.GetLocalPosition();
+    const Quaternionf q = transform.GetLocalRotation();
+    frame.insert(frame.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+}
+
+void Play(bool shortPassAllowed, Recording& recording)
+{
+    ::Animator::SetSampleTimesPassAllowed(shortPassAllowed);
+    struct Restore
+    {
+        ~Restore() { ::Animator::SetSampleTimesPassAllowed(true); }
+    } restore;
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RigScene()));
+    ASSERT_TRUE(game.Start());
+    const char* rigs[] = {"BlendRig", "RingRig", "DrivenRig", "RootingRig"};
+    for (int frame = 1; frame <= kFrames; ++frame)
+    {
+        if (frame == kSwapFrame)
+        {
+            ::Animator* driven = AnimatorOf("DrivenRig");
+            ::Animator* rooting = AnimatorOf("RootingRig");
+            ASSERT_NE(driven, nullptr);
+            ASSERT_NE(rooting, nullptr);
+            driven->SetRuntimeAnimatorController(FindNamed<AnimatorController>("Driven"));
+            rooting->SetRuntimeAnimatorController(FindNamed<AnimatorController>("Rooting"));
+        }
+        game.RunFrames(1);
+        std::vector<float> values;
+        for (const char* rig : rigs)
+        {
+            GameObject* owner = FindNamed<GameObject>(rig);
+            ASSERT_NE(owner, nullptr) << rig;
+            const auto* root = static_cast<const ::Transform*>(owner->QueryTransform());
+            ASSERT_NE(root, nullptr) << rig;
+            ASSERT_EQ(root->GetChildCount(), 1u) << rig;
+            AppendTransform(*root, values);
+            AppendTransform(*root->GetChild(0), values);
+        }
+        recording.frames.push_back(values);
+        float speed = -1.0f;
+        AnimatorOf("DrivenRig")->GetFloat(::Animator::StringToHash("Speed"), speed);
+        recording.drivenSpeed.push_back(speed);
+        recording.rootingRigX.push_back(
+            static_cast<const ::Transform*>(FindNamed<GameObject>("RootingRig")->QueryTransform())->GetLocalPosition().x);
+    }
+    game.Stop();
+}
+
+TEST(AnimatorFirstPassPlayerTest, TheShortFirstPassGivesEveryFrameBitForBitAsTheFullWalk)
+{
+    Recording shortPass, fullWalk;
+    ASSERT_NO_FATAL_FAILURE(Play(true, shortPass));
+    ASSERT_NO_FATAL_FAILURE(Play(false, fullWalk));
+    ASSERT_EQ(shortPass.frames.size(), fullWalk.frames.size());
+    for (size_t frame = 0; frame < shortPass.frames.size(); ++frame)
+    {
+        const std::vector<float>& a = shortPass.frames[frame];
+        const std::vector<float>& b = fullWalk.frames[frame];
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << "frame " << frame + 1;
+    }
+
+    // Each swap gives the binding what the short pass cannot carry; the frames after it show it.
+    struct Case
+    {
+        const char* change;
+        const std::vector<float>& values;
+        float before;
+    };
+    const Case cases[] = {
+        // The driving clip's curve sets "Speed", held at the first controller's default 0.4 before.
+        {"a clip animating a parameter", shortPass.drivenSpeed, 0.4f},
+        // The rooting clip poses the rig's own transform, which stood at 0.
+        {"a clip posing the rig's root", shortPass.rootingRigX, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(c.values.size(), size_t(kFrames)) << c.change;
+        EXPECT_EQ(c.values[kSwapFrame - 2], c.before) << c.change << ": before the swap";
+        EXPECT_NE(c.values[kSwapFrame + 1], c.before) << c.change << ": after the swap";
+    }
+}
+
+TEST(AnimatorFirstPassPlayerTest, AReceiverOfOnAnimatorMoveAddedInPlayHearsItFromTheNextFrame)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_MovesHeard = 0;
+    GameTestScene game{{"AnimatorFirstPassTests.dll"}};
+    ASSERT_TRUE(game.Build(RigScene()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    EXPECT_EQ(s_MovesHeard, 0);
+    GameObject* rig = FindNamed<GameObject>("BlendRig");
+    ASSERT_NE(rig, nullptr);
+    auto* managed = orrery::Cast<FenraEngine::GameObject>(static_cast<orrery::Object*>(GetOrCreateScriptingObject(rig)));
+    ASSERT_NE(managed, nullptr);
+    ASSERT_NE(managed->AddComponent<MoveCounter>(), nullptr);
+    game.RunFrames(4);
+    game.Stop();
+    EXPECT_EQ(s_MovesHeard, 4) << "once in each frame after the receiver came";
+}
+}
+}
