@@ -519,6 +519,18 @@ void AccumulateRow(const Row& row, const ClipBindings& bindings, ValueArray& dst
     AccumulateRotations(row, bindings, dst, dstWritten, weights, w);
 }
 
+// A rotation only one row of a pair has takes the one-row step.
+[[gnu::always_inline]] inline void AccumulateEitherRow(const InterpolatedRows& first, int16_t a, float firstWeight,
+                                                        const InterpolatedRows& second, int16_t b, float secondWeight,
+                                                        math::float4& to, bool& written, float& weight)
+{
+    math::float4 q;
+    if (a >= 0)
+        Store(q, first.Four(a)), AccumulateQuaternion(q, to, written, weight, firstWeight);
+    if (b >= 0)
+        Store(q, second.Four(b)), AccumulateQuaternion(q, to, written, weight, secondWeight);
+}
+
 // Both rows' rotations in one pass, the first's contribution before the second's as two passes would add them.
 void AccumulateRotationPair(const InterpolatedRows& first, const int16_t* firstCurves, float firstWeight,
                             const InterpolatedRows& second, const int16_t* secondCurves, float secondWeight,
@@ -532,12 +544,7 @@ void AccumulateRotationPair(const InterpolatedRows& first, const int16_t* firstC
         const int16_t a = firstCurves[i], b = secondCurves[i];
         if (a < 0 || b < 0)
         {
-            // A rotation only one row has takes the one-row step.
-            math::float4 q;
-            if (a >= 0)
-                Store(q, first.Four(a)), AccumulateQuaternion(q, to[i], written[i], weight[i], firstWeight);
-            if (b >= 0)
-                Store(q, second.Four(b)), AccumulateQuaternion(q, to[i], written[i], weight[i], secondWeight);
+            AccumulateEitherRow(first, a, firstWeight, second, b, secondWeight, to[i], written[i], weight[i]);
             continue;
         }
         Lanes sum = written[i] ? Load(to[i]) : Lanes{0.0f, 0.0f, 0.0f, 0.0f};
@@ -548,6 +555,53 @@ void AccumulateRotationPair(const InterpolatedRows& first, const int16_t* firstC
         weight[i] = total + secondWeight;
         written[i] = true;
     }
+}
+
+// AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it.
+void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves, float firstWeight,
+                       const InterpolatedRows& second, const int16_t* secondCurves, float secondWeight,
+                       const ValueArray* defaults, ValueArray& dst, ValueArrayMask& dstWritten, ValueArrayWeight& weights)
+{
+    math::float4* to = dst.m_QuaternionValues.Get();
+    bool* written = dstWritten.m_QuaternionValues.Get();
+    float* weight = weights.m_QuaternionValues.Get();
+    const math::float4* defaultRotations = defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr;
+    for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
+    {
+        const int16_t a = firstCurves[i], b = secondCurves[i];
+        if (a < 0 || b < 0)
+        {
+            AccumulateEitherRow(first, a, firstWeight, second, b, secondWeight, to[i], written[i], weight[i]);
+            if (written[i])
+                DefaultQuaternion(defaultRotations != nullptr ? &defaultRotations[i] : nullptr, weight[i], to[i]);
+            continue;
+        }
+        Lanes sum = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
+        sum = sum + AlignTo(first.Four(a) * firstWeight, sum);
+        sum = sum + AlignTo(second.Four(b) * secondWeight, sum);
+        const float total = firstWeight + secondWeight;
+        if (defaultRotations != nullptr && total < 1.0f)
+            sum = sum + AlignTo(Load(defaultRotations[i]) * (1.0f - total), sum);
+        Store(to[i], Normalize(sum));
+        weight[i] = total;
+        written[i] = true;
+    }
+}
+
+// ValueArrayApplyDefaults of the positions, scales and floats.
+void ApplyDefaultsExceptRotations(const ValueArray* defaults, const ValueArrayMask& dstWritten,
+                                  const ValueArrayWeight& weights, ValueArray& dst)
+{
+    for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
+        if (dstWritten.m_PositionValues[i])
+            DefaultVector(defaults != nullptr ? &defaults->m_PositionValues[i] : nullptr, weights.m_PositionValues[i],
+                          dst.m_PositionValues[i]);
+    for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
+        if (dstWritten.m_ScaleValues[i])
+            DefaultVector(defaults != nullptr ? &defaults->m_ScaleValues[i] : nullptr, weights.m_ScaleValues[i],
+                          dst.m_ScaleValues[i]);
+    if (defaults != nullptr)
+        ApplyFloatDefaults(defaults->m_FloatValues.Get(), dstWritten, weights, dst);
 }
 }
 
@@ -581,6 +635,25 @@ void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseR
                            second.bindings->m_QuaternionMap, second.weight, dst, dstWritten, weights);
 }
 
+void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second,
+                                 const ValueArray* defaults, ValueArray& dst, ValueArrayMask& dstWritten,
+                                 ValueArrayWeight& weights)
+{
+    if (first.bindings->m_QuaternionMap == nullptr || second.bindings->m_QuaternionMap == nullptr)
+    {
+        ValueArrayAccumulateDenseRowPair(first, second, dst, dstWritten, weights);
+        ValueArrayApplyDefaults(defaults, dstWritten, weights, dst);
+        return;
+    }
+    const InterpolatedRows firstRows{first.first, first.second, first.fraction};
+    const InterpolatedRows secondRows{second.first, second.second, second.fraction};
+    AccumulateRowExceptRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
+    AccumulateRowExceptRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
+    BlendRotationPair(firstRows, first.bindings->m_QuaternionMap, first.weight, secondRows,
+                      second.bindings->m_QuaternionMap, second.weight, defaults, dst, dstWritten, weights);
+    ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
+}
+
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
 {
@@ -607,10 +680,6 @@ void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, u
 void ValueArrayApplyDefaults(const ValueArray* defaults, const ValueArrayMask& dstWritten, const ValueArrayWeight& weights,
                              ValueArray& dst)
 {
-    for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
-        if (dstWritten.m_PositionValues[i])
-            DefaultVector(defaults != nullptr ? &defaults->m_PositionValues[i] : nullptr, weights.m_PositionValues[i],
-                          dst.m_PositionValues[i]);
     // Through plain pointers, as in ValueArrayAccumulate.
     const math::float4* defaultRotations = defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr;
     const bool* written = dstWritten.m_QuaternionValues.Get();
@@ -619,11 +688,7 @@ void ValueArrayApplyDefaults(const ValueArray* defaults, const ValueArrayMask& d
     for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
         if (written[i])
             DefaultQuaternion(defaultRotations != nullptr ? &defaultRotations[i] : nullptr, weight[i], rotations[i]);
-    for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
-        if (dstWritten.m_ScaleValues[i])
-            DefaultVector(defaults != nullptr ? &defaults->m_ScaleValues[i] : nullptr, weights.m_ScaleValues[i],
-                          dst.m_ScaleValues[i]);
-    ValueArrayApplyDefaultsFloats(defaults, dstWritten, weights, dst);
+    ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
 }
 
 void ValueArrayApplyDefaultsFloats(const ValueArray* defaults, const ValueArrayMask& dstWritten,
