@@ -566,6 +566,13 @@ void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves
     bool* written = dstWritten.m_QuaternionValues.Get();
     float* weight = weights.m_QuaternionValues.Get();
     const math::float4* defaultRotations = defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr;
+    // What every rotation both rows have takes, the default's share included, set once.
+    const float total = firstWeight + secondWeight;
+    const bool completes = defaultRotations != nullptr && total < 1.0f;
+    const float missing = 1.0f - total;
+    const Lanes firstLanes{firstWeight, firstWeight, firstWeight, firstWeight};
+    const Lanes secondLanes{secondWeight, secondWeight, secondWeight, secondWeight};
+    const Lanes missingLanes{missing, missing, missing, missing};
     for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
     {
         const int16_t a = firstCurves[i], b = secondCurves[i];
@@ -577,11 +584,10 @@ void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves
             continue;
         }
         Lanes sum = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
-        sum = sum + AlignTo(first.Four(a) * firstWeight, sum);
-        sum = sum + AlignTo(second.Four(b) * secondWeight, sum);
-        const float total = firstWeight + secondWeight;
-        if (defaultRotations != nullptr && total < 1.0f)
-            sum = sum + AlignTo(Load(defaultRotations[i]) * (1.0f - total), sum);
+        sum = sum + AlignTo(first.Four(a) * firstLanes, sum);
+        sum = sum + AlignTo(second.Four(b) * secondLanes, sum);
+        if (completes)
+            sum = sum + AlignTo(Load(defaultRotations[i]) * missingLanes, sum);
         Store(to[i], Normalize(sum));
         weight[i] = total;
         written[i] = true;
