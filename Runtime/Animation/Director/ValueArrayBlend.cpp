@@ -557,6 +557,63 @@ void AccumulateRotationPair(const InterpolatedRows& first, const int16_t* firstC
     }
 }
 
+// Four rotations with one component a register: lane k of x, y, z and w is the k-th rotation. Each step below is
+// the step of the same name on one rotation, done for four in the same order of operations, so its results are
+// bit for bit those of four single steps.
+struct FourRotations
+{
+    Lanes x, y, z, w;
+};
+
+using LaneBits = int32_t __attribute__((vector_size(16)));
+
+// Rows to columns; the same call turns them back.
+[[gnu::always_inline]] inline FourRotations Transpose(const Lanes& a, const Lanes& b, const Lanes& c, const Lanes& d)
+{
+    const Lanes low0 = __builtin_shuffle(a, b, LaneBits{0, 4, 1, 5});
+    const Lanes low1 = __builtin_shuffle(c, d, LaneBits{0, 4, 1, 5});
+    const Lanes high0 = __builtin_shuffle(a, b, LaneBits{2, 6, 3, 7});
+    const Lanes high1 = __builtin_shuffle(c, d, LaneBits{2, 6, 3, 7});
+    return {__builtin_shuffle(low0, low1, LaneBits{0, 1, 4, 5}), __builtin_shuffle(low0, low1, LaneBits{2, 3, 6, 7}),
+            __builtin_shuffle(high0, high1, LaneBits{0, 1, 4, 5}), __builtin_shuffle(high0, high1, LaneBits{2, 3, 6, 7})};
+}
+
+// Dot, added in its order: x, y, z, then w.
+[[gnu::always_inline]] inline Lanes Dot(const FourRotations& a, const FourRotations& b)
+{
+    return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w;
+}
+
+[[gnu::always_inline]] inline FourRotations operator+(const FourRotations& a, const FourRotations& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+
+// AlignTo: each rotation of p negated (its sign bits flipped) where its dot product with q has the sign bit set.
+[[gnu::always_inline]] inline FourRotations AlignTo(const FourRotations& p, const FourRotations& q)
+{
+    const LaneBits flip = reinterpret_cast<LaneBits>(Dot(p, q)) & LaneBits{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    const auto flipped = [&](const Lanes& lanes) { return reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(lanes) ^ flip); };
+    return {flipped(p.x), flipped(p.y), flipped(p.z), flipped(p.w)};
+}
+
+// Normalize: each rotation times 1 over the root of its dot product with itself.
+[[gnu::always_inline]] inline FourRotations Normalize(const FourRotations& q)
+{
+    const Lanes length2 = Dot(q, q);
+    const Lanes scale = Lanes{1.0f, 1.0f, 1.0f, 1.0f} /
+                        Lanes{std::sqrt(length2[0]), std::sqrt(length2[1]), std::sqrt(length2[2]), std::sqrt(length2[3])};
+    return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
+}
+
+// The rotation rows at four curves, each scaled by the weight, as columns.
+[[gnu::always_inline]] inline FourRotations WeightedColumns(const InterpolatedRows& rows, const int16_t* curves,
+                                                            const Lanes& weight)
+{
+    return Transpose(rows.Four(curves[0]) * weight, rows.Four(curves[1]) * weight, rows.Four(curves[2]) * weight,
+                     rows.Four(curves[3]) * weight);
+}
+
 // AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it.
 void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves, float firstWeight,
                        const InterpolatedRows& second, const int16_t* secondCurves, float secondWeight,
@@ -573,14 +630,40 @@ void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves
     const Lanes firstLanes{firstWeight, firstWeight, firstWeight, firstWeight};
     const Lanes secondLanes{secondWeight, secondWeight, secondWeight, secondWeight};
     const Lanes missingLanes{missing, missing, missing, missing};
-    for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
+    const uint32_t count = dst.m_QuaternionCount;
+    const auto bothHaveFour = [&](uint32_t at) {
+        return at + 4 <= count && (firstCurves[at] | firstCurves[at + 1] | firstCurves[at + 2] | firstCurves[at + 3] |
+                                   secondCurves[at] | secondCurves[at + 1] | secondCurves[at + 2] |
+                                   secondCurves[at + 3]) >= 0;
+    };
+    for (uint32_t i = 0; i < count;)
     {
+        if (bothHaveFour(i))
+        {
+            const FourRotations zero{};
+            FourRotations sum = zero + AlignTo(WeightedColumns(first, firstCurves + i, firstLanes), zero);
+            sum = sum + AlignTo(WeightedColumns(second, secondCurves + i, secondLanes), sum);
+            if (completes)
+                sum = sum + AlignTo(Transpose(Load(defaultRotations[i]) * missingLanes,
+                                              Load(defaultRotations[i + 1]) * missingLanes,
+                                              Load(defaultRotations[i + 2]) * missingLanes,
+                                              Load(defaultRotations[i + 3]) * missingLanes),
+                                    sum);
+            const FourRotations normalized = Normalize(sum);
+            const FourRotations rows = Transpose(normalized.x, normalized.y, normalized.z, normalized.w);
+            Store(to[i], rows.x), Store(to[i + 1], rows.y), Store(to[i + 2], rows.z), Store(to[i + 3], rows.w);
+            for (uint32_t k = i; k < i + 4; ++k)
+                weight[k] = total, written[k] = true;
+            i += 4;
+            continue;
+        }
         const int16_t a = firstCurves[i], b = secondCurves[i];
         if (a < 0 || b < 0)
         {
             AccumulateEitherRow(first, a, firstWeight, second, b, secondWeight, to[i], written[i], weight[i]);
             if (written[i])
                 DefaultQuaternion(defaultRotations != nullptr ? &defaultRotations[i] : nullptr, weight[i], to[i]);
+            ++i;
             continue;
         }
         Lanes sum = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
@@ -591,6 +674,7 @@ void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves
         Store(to[i], Normalize(sum));
         weight[i] = total;
         written[i] = true;
+        ++i;
     }
 }
 

@@ -26,7 +26,8 @@ namespace animator_dense_blend_test
 {
 namespace
 {
-constexpr int kBones = 3;
+// Four bones the blend takes at once, two one at a time.
+constexpr int kBones = 6;
 constexpr int kFrames = 31;
 constexpr float kSampleRate = 30.0f;
 constexpr int kFrameCount = 60;
