@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Math/Simd/Float4.h"
+
 namespace kinetra
 {
 namespace
 {
 // Four lanes of a 16-byte slot in one vector register (positions and scales carry their fourth lane along); its
 // arithmetic is lane by lane, as four scalar steps would be.
-using Lanes = float __attribute__((vector_size(16)));
+using Lanes = Float4;
 
 template<typename T>
 Lanes Load(const T& slot)
@@ -565,17 +567,12 @@ struct FourRotations
     Lanes x, y, z, w;
 };
 
-using LaneBits = int32_t __attribute__((vector_size(16)));
-
 // Rows to columns; the same call turns them back.
 [[gnu::always_inline]] inline FourRotations Transpose(const Lanes& a, const Lanes& b, const Lanes& c, const Lanes& d)
 {
-    const Lanes low0 = __builtin_shuffle(a, b, LaneBits{0, 4, 1, 5});
-    const Lanes low1 = __builtin_shuffle(c, d, LaneBits{0, 4, 1, 5});
-    const Lanes high0 = __builtin_shuffle(a, b, LaneBits{2, 6, 3, 7});
-    const Lanes high1 = __builtin_shuffle(c, d, LaneBits{2, 6, 3, 7});
-    return {__builtin_shuffle(low0, low1, LaneBits{0, 1, 4, 5}), __builtin_shuffle(low0, low1, LaneBits{2, 3, 6, 7}),
-            __builtin_shuffle(high0, high1, LaneBits{0, 1, 4, 5}), __builtin_shuffle(high0, high1, LaneBits{2, 3, 6, 7})};
+    Float4 rows[4] = {a, b, c, d};
+    TransposeFloat4(rows);
+    return {rows[0], rows[1], rows[2], rows[3]};
 }
 
 // Dot, added in its order: x, y, z, then w.
@@ -592,8 +589,8 @@ using LaneBits = int32_t __attribute__((vector_size(16)));
 // AlignTo: each rotation of p negated (its sign bits flipped) where its dot product with q has the sign bit set.
 [[gnu::always_inline]] inline FourRotations AlignTo(const FourRotations& p, const FourRotations& q)
 {
-    const LaneBits flip = reinterpret_cast<LaneBits>(Dot(p, q)) & LaneBits{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-    const auto flipped = [&](const Lanes& lanes) { return reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(lanes) ^ flip); };
+    const Int4 flip = reinterpret_cast<Int4>(Dot(p, q)) & Int4{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    const auto flipped = [&](const Lanes& lanes) { return reinterpret_cast<Lanes>(reinterpret_cast<Int4>(lanes) ^ flip); };
     return {flipped(p.x), flipped(p.y), flipped(p.z), flipped(p.w)};
 }
 
