@@ -1595,9 +1595,14 @@ void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
     for (const TransformPoseSlot& at : m_PoseSlots.positions)
         if (positionsWritten[at.value])
             batch.SetLocalPosition(at.slot, ToVector(positions[at.value]));
-    static_assert(sizeof(math::float4) == sizeof(Quaternionf), "a rotation value is x, y, z and w");
-    batch.SetLocalRotations(m_PoseSlots.rotations.data(), m_PoseSlots.rotations.size(), values.m_QuaternionValues.Get(),
-                            written.m_QuaternionValues.Get());
+    const math::float4* rotations = values.m_QuaternionValues.Get();
+    const bool* rotationsWritten = written.m_QuaternionValues.Get();
+    for (const TransformPoseSlot& at : m_PoseSlots.rotations)
+        if (rotationsWritten[at.value])
+        {
+            const math::float4& q = rotations[at.value];
+            batch.SetLocalRotation(at.slot, Quaternionf(q.x, q.y, q.z, q.w));
+        }
     const math::float3* scales = values.m_ScaleValues.Get();
     const bool* scalesWritten = written.m_ScaleValues.Get();
     for (const TransformPoseSlot& at : m_PoseSlots.scales)

@@ -570,9 +570,9 @@ struct FourRotations
 // Rows to columns; the same call turns them back.
 [[gnu::always_inline]] inline FourRotations Transpose(const Lanes& a, const Lanes& b, const Lanes& c, const Lanes& d)
 {
-    Float4 rows[4] = {a, b, c, d};
-    TransposeFloat4(rows);
-    return {rows[0], rows[1], rows[2], rows[3]};
+    FourRotations columns{a, b, c, d};
+    TransposeFloat4(columns.x, columns.y, columns.z, columns.w);
+    return columns;
 }
 
 // Dot, added in its order: x, y, z, then w.

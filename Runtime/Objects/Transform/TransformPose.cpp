@@ -2,11 +2,9 @@
 // walks the parent indices of the hierarchy block from the Transform's slot;
 // no other Transform object is touched.
 #include <cmath>
-#include <cstring>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Rotations.h"
-#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
@@ -436,59 +434,6 @@ void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& positio
     stored = ToVector4(position);
     m_SlotMasks[slot] |= m_Hierarchy.positionInterest;
     m_Changed = true;
-}
-
-void TransformPoseBatch::SetLocalRotations(const TransformPoseSlot* slots, size_t count, const void* rotations,
-                                           const bool* written)
-{
-    const auto* bytes = static_cast<const unsigned char*>(rotations);
-    const auto one = [&](const TransformPoseSlot& at) {
-        Quaternionf q;
-        std::memcpy(&q, bytes + size_t(at.value) * sizeof(Quaternionf), sizeof(q));
-        SetLocalRotation(at.slot, q);
-    };
-    const uint64_t interest = m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest;
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        const TransformPoseSlot* four = slots + i;
-        Float4 lanes[4];
-        for (int k = 0; k < 4; ++k)
-            std::memcpy(&lanes[k], bytes + size_t(four[k].value) * sizeof(Quaternionf), sizeof(Float4));
-        TransposeFloat4(lanes);
-        // StoredRotation's steps, lane by lane: the squared length in Dot's order, then each part over its root.
-        const Float4 length2 = ((lanes[0] * lanes[0] + lanes[1] * lanes[1]) + lanes[2] * lanes[2]) + lanes[3] * lanes[3];
-        const Int4 longEnough = length2 > Float4{1e-30f, 1e-30f, 1e-30f, 1e-30f};
-        const bool allWritten = written[four[0].value] && written[four[1].value] && written[four[2].value] &&
-                                written[four[3].value];
-        if (!allWritten || (longEnough[0] & longEnough[1] & longEnough[2] & longEnough[3]) == 0)
-        {
-            for (int k = 0; k < 4; ++k)
-                if (written[four[k].value])
-                    one(four[k]);
-            continue;
-        }
-        const Float4 root{std::sqrt(length2[0]), std::sqrt(length2[1]), std::sqrt(length2[2]), std::sqrt(length2[3])};
-        for (Float4& part : lanes)
-            part = part / root;
-        TransposeFloat4(lanes);
-        for (int k = 0; k < 4; ++k)
-        {
-            Quaternionf& stored = m_Hierarchy.poses[four[k].slot].localRotation;
-            Float4 old;
-            std::memcpy(&old, &stored, sizeof(old));
-            // Differs as Quaternionf's == tells: any part unequal, or not a number.
-            const Int4 differs = old != lanes[k];
-            if ((differs[0] | differs[1] | differs[2] | differs[3]) == 0)
-                continue;
-            std::memcpy(static_cast<void*>(&stored), &lanes[k], sizeof(stored));
-            m_SlotMasks[four[k].slot] |= interest;
-            m_Changed = true;
-        }
-    }
-    for (; i < count; ++i)
-        if (written[slots[i].value])
-            one(slots[i]);
 }
 
 void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)

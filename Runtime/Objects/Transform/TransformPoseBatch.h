@@ -47,9 +47,6 @@ public:
         m_SlotMasks[slot] |= m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest;
         m_Changed = true;
     }
-    // SetLocalRotation of each listed slot whose value is flagged in written: rotations holds 16 bytes a value, its
-    // x, y, z and w as floats. Four at a time where four in a row are flagged, with the same results.
-    void SetLocalRotations(const TransformPoseSlot* slots, size_t count, const void* rotations, const bool* written);
     void SetLocalScale(uint32_t slot, const Vector3f& scale);
     void Mark();
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -188,61 +187,6 @@ TEST_F(TransformChangeDispatchTest, APoseBatchStoresAndMarksAsTheSettersDoWithOn
     EXPECT_TRUE(scale == byBatch.grandchild->GetLocalScale());
     EXPECT_TRUE(std::all_of(slotMasks.begin(), slotMasks.end(), [](uint64_t mask) { return mask == 0; }))
         << "the gathered kinds are cleared for the next batch";
-    dispatch.ClearChangesForSystems(~uint64_t(0));
-}
-
-TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeMatchThemStoredOneAtATime)
-{
-    // Nine children of one root in two like trees; the listed values run: four to store at once, four with one too
-    // short to normalise and one unflagged, then one alone. One child keeps the rotation it has.
-    constexpr int kChildren = 9;
-    Quaternionf values[kChildren + 1];
-    bool written[kChildren + 1];
-    for (int i = 0; i <= kChildren; ++i)
-    {
-        values[i] = Quaternionf(0.3f * float(i) - 1.0f, 0.7f, -0.2f * float(i), 1.1f + 0.05f * float(i));
-        written[i] = true;
-    }
-    values[5] = Quaternionf(0.0f, 0.0f, 0.0f, 1e-20f);
-    written[6] = false;
-    TransformTree trees[2];
-    Transform* children[2][kChildren];
-    for (int t = 0; t < 2; ++t)
-    {
-        Transform* root = trees[t].Add();
-        for (Transform*& child : children[t])
-            child = trees[t].Add(root);
-        // Child 2 already holds its value, as the store normalises it.
-        children[t][2]->SetLocalRotation(values[3], 0);
-        BuildInterested(*root, {m_Position, m_OtherPosition});
-    }
-    // Child i takes value i + 1.
-    dynamic_array<TransformPoseSlot> slots(kMemTest);
-    for (int i = 0; i < kChildren; ++i)
-        slots.push_back({children[1][i]->GetTransformAccess().index, uint32_t(i + 1)});
-    dynamic_array<uint64_t> masks[2] = {dynamic_array<uint64_t>(kMemTest), dynamic_array<uint64_t>(kMemTest)};
-    TransformHierarchy& single = HierarchyOf(*children[0][0]);
-    TransformHierarchy& four = HierarchyOf(*children[1][0]);
-    TransformPoseBatch oneAtATime(single, masks[0]);
-    for (int i = 0; i < kChildren; ++i)
-        if (written[i + 1])
-            oneAtATime.SetLocalRotation(children[0][i]->GetTransformAccess().index, values[i + 1]);
-    oneAtATime.Mark();
-    TransformPoseBatch fourAtATime(four, masks[1]);
-    fourAtATime.SetLocalRotations(slots.data(), slots.size(), values, written);
-    fourAtATime.Mark();
-    for (int i = 0; i < kChildren; ++i)
-    {
-        const Quaternionf a = children[0][i]->GetLocalRotation(), b = children[1][i]->GetLocalRotation();
-        EXPECT_EQ(std::memcmp(&a, &b, sizeof(a)), 0) << "child " << i;
-        EXPECT_EQ(single.changedSystems[children[0][i]->GetTransformAccess().index],
-                  four.changedSystems[children[1][i]->GetTransformAccess().index])
-            << "child " << i;
-    }
-    EXPECT_EQ(0u, four.changedSystems[children[1][2]->GetTransformAccess().index]) << "an unchanged rotation";
-    EXPECT_EQ(0u, four.changedSystems[children[1][5]->GetTransformAccess().index]) << "an unflagged value";
-    EXPECT_TRUE(children[1][4]->GetLocalRotation() == Quaternionf::identity) << "too short to normalise";
-    EXPECT_EQ(single.pendingSystems, four.pendingSystems);
     dispatch.ClearChangesForSystems(~uint64_t(0));
 }
 
