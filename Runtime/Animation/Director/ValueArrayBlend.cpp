@@ -598,8 +598,7 @@ struct FourRotations
 [[gnu::always_inline]] inline FourRotations Normalize(const FourRotations& q)
 {
     const Lanes length2 = Dot(q, q);
-    const Lanes scale = Lanes{1.0f, 1.0f, 1.0f, 1.0f} /
-                        Lanes{std::sqrt(length2[0]), std::sqrt(length2[1]), std::sqrt(length2[2]), std::sqrt(length2[3])};
+    const Lanes scale = Lanes{1.0f, 1.0f, 1.0f, 1.0f} / SqrtFloat4(length2);
     return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
 }
 

@@ -3,6 +3,7 @@
 // Four floats in one vector register (the compiler's generic vector type:
 // SSE on x86-64, NEON on ARM), for the geometry and curve kernels.
 
+#include <cmath>
 #include <cstring>
 
 #if defined(__SSE__)
@@ -43,6 +44,16 @@ inline bool AnyBelowZero(Float4 value)
 {
     const Int4 below = value < SplatFloat4(0.0f);
     return (below[0] | below[1] | below[2] | below[3]) != 0;
+}
+
+// The square root of each lane, correctly rounded as std::sqrt's (not a number below zero).
+inline Float4 SqrtFloat4(Float4 value)
+{
+#if defined(__SSE__)
+    return reinterpret_cast<Float4>(_mm_sqrt_ps(reinterpret_cast<__m128>(value)));
+#else
+    return Float4{std::sqrt(value[0]), std::sqrt(value[1]), std::sqrt(value[2]), std::sqrt(value[3])};
+#endif
 }
 
 // Whether every lane of a comparison's mask is set.

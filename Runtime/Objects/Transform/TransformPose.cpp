@@ -418,7 +418,8 @@ void Transform::SetLocalScale(const Vector3f& scale, uint64_t additionalMask)
 }
 
 TransformPoseBatch::TransformPoseBatch(TransformHierarchy& hierarchy, dynamic_array<uint64_t>& slotMasks)
-    : m_Hierarchy(hierarchy)
+    : m_Hierarchy(hierarchy), m_Poses(hierarchy.poses),
+      m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest)
 {
     // Entries are left zero by Mark, so only new ones need filling.
     if (slotMasks.size() < hierarchy.capacity)

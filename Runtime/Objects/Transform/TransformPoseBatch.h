@@ -40,11 +40,11 @@ public:
     void SetLocalRotation(uint32_t slot, const Quaternionf& rotation)
     {
         const Quaternionf normalized = StoredRotation(rotation);
-        Quaternionf& stored = m_Hierarchy.poses[slot].localRotation;
+        Quaternionf& stored = m_Poses[slot].localRotation;
         if (stored == normalized)
             return;
         stored = normalized;
-        m_SlotMasks[slot] |= m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest;
+        m_SlotMasks[slot] |= m_RotationKinds;
         m_Changed = true;
     }
     void SetLocalScale(uint32_t slot, const Vector3f& scale);
@@ -52,6 +52,9 @@ public:
 
 private:
     TransformHierarchy& m_Hierarchy;
+    // The hierarchy's poses and the change kinds a rotation marks, read once for a rig's every bone.
+    TransformPose* m_Poses;
+    uint64_t m_RotationKinds;
     uint64_t* m_SlotMasks;
     bool m_Changed = false;
 };
