@@ -228,10 +228,13 @@ void ExpectSamePoses(const std::vector<Step>& steps, const char* label)
 
 TEST(AnimatorDenseBlendPlayerTest, TheFlatPosePassPosesEveryFrameAsTheTreeDoesThroughWeightsAndTransitions)
 {
-    // Both clips, the first alone at full weight, a transition to the reversed tree and back.
+    // Both clips, the first alone at full weight, a transition to the reversed tree interrupted by a cross-fade back,
+    // then the transition again and back by its trigger.
     ExpectSamePoses({{3, [](Rig& rig) { SetSpeed(rig, 0.0f); }},
                      {6, [](Rig& rig) { SetSpeed(rig, 0.3f); }},
                      {9, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+                     {12, [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Forward"), 0.15f, 0, 0.0f, 0.0f); }},
+                     {22, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
                      {30, [](Rig& rig) { SetSpeed(rig, 1.0f); }},
                      {33, [](Rig& rig) { SetSpeed(rig, 0.45f); }},
                      {36, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Back")); }}},
