@@ -733,11 +733,17 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
     }
     const InterpolatedRows firstRows{first.first, first.second, first.fraction};
     const InterpolatedRows secondRows{second.first, second.second, second.fraction};
-    AccumulateRowExceptRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
-    AccumulateRowExceptRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
+    // A rig of rotations alone has none of the other kinds to go through.
+    const bool others = (dst.m_PositionCount | dst.m_ScaleCount | dst.m_FloatCount | dst.m_IntCount) != 0;
+    if (others)
+    {
+        AccumulateRowExceptRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
+        AccumulateRowExceptRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
+    }
     BlendRotationPair(firstRows, first.bindings->m_QuaternionMap, first.weight, secondRows,
                       second.bindings->m_QuaternionMap, second.weight, defaults, dst, dstWritten, weights);
-    ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
+    if (others)
+        ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
 }
 
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
