@@ -1289,7 +1289,9 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
     PrepareForPass(m_EvaluationConstant, output, pass);
     if (entry.sourceCount == 1 && entry.sources[0].weight == 1.0f)
     {
-        EvaluateAnimationPass(*entry.sources[0].playable, m_EvaluationConstant, output, pass);
+        AnimationPlayable& source = *entry.sources[0].playable;
+        if (pass != EvaluationPass::kPose || !m_FlatPosePass.Run(source, m_EvaluationConstant, output))
+            EvaluateAnimationPass(source, m_EvaluationConstant, output, pass);
         return;
     }
     ClearAccumulators(m_EvaluationConstant, output, pass);
@@ -1639,17 +1641,16 @@ void Animator::FindPoseSlots(const TransformHierarchy& hierarchy)
 {
     const Transform* root = GetTransform();
     bool metOutside = false;
-    const auto find = [&](const dynamic_array<TransformTarget>& targets, dynamic_array<int32_t>& slots) {
-        slots.resize_uninitialized(targets.size());
+    const auto find = [&](const dynamic_array<TransformTarget>& targets, dynamic_array<TransformPoseSlot>& slots) {
+        slots.clear();
         for (size_t i = 0; i < targets.size(); ++i)
         {
             const Transform* transform = targets[i].transform;
-            slots[i] = -1;
             if (transform == nullptr || transform == root)
                 continue;
             const TransformAccess access = transform->GetTransformAccess();
             if (access.hierarchy == &hierarchy)
-                slots[i] = int32_t(access.index);
+                slots.push_back({uint32_t(access.index), uint32_t(i)});
             else
                 metOutside = true;
         }
@@ -1669,24 +1670,25 @@ void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
     const ValueArray& values = *m_EvaluationOutput->values;
     const ValueArrayMask& written = *m_EvaluationOutput->written;
     TransformPoseBatch batch(hierarchy, m_PoseChangeMasks);
-    const int32_t* slots = m_PoseSlots.positions.data();
-    for (uint32_t i = 0; i < m_PoseSlots.positions.size(); ++i)
-        if (slots[i] >= 0 && written.m_PositionValues[i])
-            batch.SetLocalPosition(uint32_t(slots[i]), ToVector(values.m_PositionValues[i]));
     // Through plain pointers: each value read would otherwise make the offset pointers be read again.
-    slots = m_PoseSlots.rotations.data();
+    const math::float3* positions = values.m_PositionValues.Get();
+    const bool* positionsWritten = written.m_PositionValues.Get();
+    for (const TransformPoseSlot& at : m_PoseSlots.positions)
+        if (positionsWritten[at.value])
+            batch.SetLocalPosition(at.slot, ToVector(positions[at.value]));
     const math::float4* rotations = values.m_QuaternionValues.Get();
     const bool* rotationsWritten = written.m_QuaternionValues.Get();
-    for (uint32_t i = 0; i < m_PoseSlots.rotations.size(); ++i)
-        if (slots[i] >= 0 && rotationsWritten[i])
+    for (const TransformPoseSlot& at : m_PoseSlots.rotations)
+        if (rotationsWritten[at.value])
         {
-            const math::float4& q = rotations[i];
-            batch.SetLocalRotation(uint32_t(slots[i]), Quaternionf(q.x, q.y, q.z, q.w));
+            const math::float4& q = rotations[at.value];
+            batch.SetLocalRotation(at.slot, Quaternionf(q.x, q.y, q.z, q.w));
         }
-    slots = m_PoseSlots.scales.data();
-    for (uint32_t i = 0; i < m_PoseSlots.scales.size(); ++i)
-        if (slots[i] >= 0 && written.m_ScaleValues[i])
-            batch.SetLocalScale(uint32_t(slots[i]), ToVector(values.m_ScaleValues[i]));
+    const math::float3* scales = values.m_ScaleValues.Get();
+    const bool* scalesWritten = written.m_ScaleValues.Get();
+    for (const TransformPoseSlot& at : m_PoseSlots.scales)
+        if (scalesWritten[at.value])
+            batch.SetLocalScale(at.slot, ToVector(scales[at.value]));
     batch.Mark();
     // Bones elsewhere are written by FinishPose, which writes only those.
     m_PoseLeftOutsideHierarchy = m_PoseSlots.metOutside;

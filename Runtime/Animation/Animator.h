@@ -17,6 +17,7 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
+#include "Runtime/Animation/Playables/FlatPosePass.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/EngineMessage.h"
+#include "Runtime/Objects/Transform/TransformPoseBatch.h"
 #include "Runtime/Serialization/PPtr.h"
 
 class AnimationClip;
@@ -288,17 +290,17 @@ private:
     bool m_FirstPassTakesTimesOnly = false;
     // The change kinds the pose job gathers per slot of its hierarchy (TransformPoseBatch).
     dynamic_array<uint64_t> m_PoseChangeMasks{kMemAnimation};
-    // Per position, rotation and scale target: its slot in the hierarchy the pose job last wrote (-1 for the
-    // root, an unbound value or a transform outside), kept while that hierarchy's layout version holds and the
-    // targets stay; a null hierarchy when they changed.
+    // The position, rotation and scale values whose targets lie in the hierarchy the pose job last wrote (not the
+    // root), each with its target's slot there, in value order; kept while that hierarchy's layout version holds
+    // and the targets stay; a null hierarchy when they changed.
     struct PoseSlots
     {
         const TransformHierarchy* hierarchy = nullptr;
         uint64_t layoutVersion = 0;
         bool metOutside = false;
-        dynamic_array<int32_t> positions{kMemAnimation};
-        dynamic_array<int32_t> rotations{kMemAnimation};
-        dynamic_array<int32_t> scales{kMemAnimation};
+        dynamic_array<TransformPoseSlot> positions{kMemAnimation};
+        dynamic_array<TransformPoseSlot> rotations{kMemAnimation};
+        dynamic_array<TransformPoseSlot> scales{kMemAnimation};
     };
     PoseSlots m_PoseSlots;
     uint32_t m_CallbackFlags = 0;
@@ -335,6 +337,8 @@ private:
     dynamic_array<BoundProperty> m_FloatTargets{kMemAnimation};
     AnimationEvaluationConstant m_EvaluationConstant;
     AnimationEvaluationOutput* m_EvaluationOutput = nullptr;
+    // The pose pass of the common controller tree without the walk down it.
+    FlatPosePass m_FlatPosePass;
     AnimatorAvatarBinding m_AvatarBinding{m_Allocator};
     // Set when the animator becomes visible; the next first pass evaluates it even when culled.
     bool m_ForcedEvaluation = false;

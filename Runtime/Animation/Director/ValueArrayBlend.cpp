@@ -3,13 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Math/Simd/Float4.h"
+
 namespace kinetra
 {
 namespace
 {
 // Four lanes of a 16-byte slot in one vector register (positions and scales carry their fourth lane along); its
 // arithmetic is lane by lane, as four scalar steps would be.
-using Lanes = float __attribute__((vector_size(16)));
+using Lanes = Float4;
 
 template<typename T>
 Lanes Load(const T& slot)
@@ -519,6 +521,18 @@ void AccumulateRow(const Row& row, const ClipBindings& bindings, ValueArray& dst
     AccumulateRotations(row, bindings, dst, dstWritten, weights, w);
 }
 
+// A rotation only one row of a pair has takes the one-row step.
+[[gnu::always_inline]] inline void AccumulateEitherRow(const InterpolatedRows& first, int16_t a, float firstWeight,
+                                                        const InterpolatedRows& second, int16_t b, float secondWeight,
+                                                        math::float4& to, bool& written, float& weight)
+{
+    math::float4 q;
+    if (a >= 0)
+        Store(q, first.Four(a)), AccumulateQuaternion(q, to, written, weight, firstWeight);
+    if (b >= 0)
+        Store(q, second.Four(b)), AccumulateQuaternion(q, to, written, weight, secondWeight);
+}
+
 // Both rows' rotations in one pass, the first's contribution before the second's as two passes would add them.
 void AccumulateRotationPair(const InterpolatedRows& first, const int16_t* firstCurves, float firstWeight,
                             const InterpolatedRows& second, const int16_t* secondCurves, float secondWeight,
@@ -532,12 +546,7 @@ void AccumulateRotationPair(const InterpolatedRows& first, const int16_t* firstC
         const int16_t a = firstCurves[i], b = secondCurves[i];
         if (a < 0 || b < 0)
         {
-            // A rotation only one row has takes the one-row step.
-            math::float4 q;
-            if (a >= 0)
-                Store(q, first.Four(a)), AccumulateQuaternion(q, to[i], written[i], weight[i], firstWeight);
-            if (b >= 0)
-                Store(q, second.Four(b)), AccumulateQuaternion(q, to[i], written[i], weight[i], secondWeight);
+            AccumulateEitherRow(first, a, firstWeight, second, b, secondWeight, to[i], written[i], weight[i]);
             continue;
         }
         Lanes sum = written[i] ? Load(to[i]) : Lanes{0.0f, 0.0f, 0.0f, 0.0f};
@@ -548,6 +557,137 @@ void AccumulateRotationPair(const InterpolatedRows& first, const int16_t* firstC
         weight[i] = total + secondWeight;
         written[i] = true;
     }
+}
+
+// Four rotations with one component a register: lane k of x, y, z and w is the k-th rotation. Each step below is
+// the step of the same name on one rotation, done for four in the same order of operations, so its results are
+// bit for bit those of four single steps.
+struct FourRotations
+{
+    Lanes x, y, z, w;
+};
+
+// Rows to columns; the same call turns them back.
+[[gnu::always_inline]] inline FourRotations Transpose(const Lanes& a, const Lanes& b, const Lanes& c, const Lanes& d)
+{
+    FourRotations columns{a, b, c, d};
+    TransposeFloat4(columns.x, columns.y, columns.z, columns.w);
+    return columns;
+}
+
+// Dot, added in its order: x, y, z, then w.
+[[gnu::always_inline]] inline Lanes Dot(const FourRotations& a, const FourRotations& b)
+{
+    return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w;
+}
+
+[[gnu::always_inline]] inline FourRotations operator+(const FourRotations& a, const FourRotations& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+}
+
+// AlignTo: each rotation of p negated (its sign bits flipped) where its dot product with q has the sign bit set.
+[[gnu::always_inline]] inline FourRotations AlignTo(const FourRotations& p, const FourRotations& q)
+{
+    const Int4 flip = reinterpret_cast<Int4>(Dot(p, q)) & Int4{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+    const auto flipped = [&](const Lanes& lanes) { return reinterpret_cast<Lanes>(reinterpret_cast<Int4>(lanes) ^ flip); };
+    return {flipped(p.x), flipped(p.y), flipped(p.z), flipped(p.w)};
+}
+
+// Normalize: each rotation times 1 over the root of its dot product with itself.
+[[gnu::always_inline]] inline FourRotations Normalize(const FourRotations& q)
+{
+    const Lanes length2 = Dot(q, q);
+    const Lanes scale = Lanes{1.0f, 1.0f, 1.0f, 1.0f} / SqrtFloat4(length2);
+    return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
+}
+
+// The rotation rows at four curves, each scaled by the weight, as columns.
+[[gnu::always_inline]] inline FourRotations WeightedColumns(const InterpolatedRows& rows, const int16_t* curves,
+                                                            const Lanes& weight)
+{
+    return Transpose(rows.Four(curves[0]) * weight, rows.Four(curves[1]) * weight, rows.Four(curves[2]) * weight,
+                     rows.Four(curves[3]) * weight);
+}
+
+// AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it.
+void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves, float firstWeight,
+                       const InterpolatedRows& second, const int16_t* secondCurves, float secondWeight,
+                       const ValueArray* defaults, ValueArray& dst, ValueArrayMask& dstWritten, ValueArrayWeight& weights)
+{
+    math::float4* to = dst.m_QuaternionValues.Get();
+    bool* written = dstWritten.m_QuaternionValues.Get();
+    float* weight = weights.m_QuaternionValues.Get();
+    const math::float4* defaultRotations = defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr;
+    // What every rotation both rows have takes, the default's share included, set once.
+    const float total = firstWeight + secondWeight;
+    const bool completes = defaultRotations != nullptr && total < 1.0f;
+    const float missing = 1.0f - total;
+    const Lanes firstLanes{firstWeight, firstWeight, firstWeight, firstWeight};
+    const Lanes secondLanes{secondWeight, secondWeight, secondWeight, secondWeight};
+    const Lanes missingLanes{missing, missing, missing, missing};
+    const uint32_t count = dst.m_QuaternionCount;
+    const auto bothHaveFour = [&](uint32_t at) {
+        return at + 4 <= count && (firstCurves[at] | firstCurves[at + 1] | firstCurves[at + 2] | firstCurves[at + 3] |
+                                   secondCurves[at] | secondCurves[at + 1] | secondCurves[at + 2] |
+                                   secondCurves[at + 3]) >= 0;
+    };
+    for (uint32_t i = 0; i < count;)
+    {
+        if (bothHaveFour(i))
+        {
+            const FourRotations zero{};
+            FourRotations sum = zero + AlignTo(WeightedColumns(first, firstCurves + i, firstLanes), zero);
+            sum = sum + AlignTo(WeightedColumns(second, secondCurves + i, secondLanes), sum);
+            if (completes)
+                sum = sum + AlignTo(Transpose(Load(defaultRotations[i]) * missingLanes,
+                                              Load(defaultRotations[i + 1]) * missingLanes,
+                                              Load(defaultRotations[i + 2]) * missingLanes,
+                                              Load(defaultRotations[i + 3]) * missingLanes),
+                                    sum);
+            const FourRotations normalized = Normalize(sum);
+            const FourRotations rows = Transpose(normalized.x, normalized.y, normalized.z, normalized.w);
+            Store(to[i], rows.x), Store(to[i + 1], rows.y), Store(to[i + 2], rows.z), Store(to[i + 3], rows.w);
+            for (uint32_t k = i; k < i + 4; ++k)
+                weight[k] = total, written[k] = true;
+            i += 4;
+            continue;
+        }
+        const int16_t a = firstCurves[i], b = secondCurves[i];
+        if (a < 0 || b < 0)
+        {
+            AccumulateEitherRow(first, a, firstWeight, second, b, secondWeight, to[i], written[i], weight[i]);
+            if (written[i])
+                DefaultQuaternion(defaultRotations != nullptr ? &defaultRotations[i] : nullptr, weight[i], to[i]);
+            ++i;
+            continue;
+        }
+        Lanes sum = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
+        sum = sum + AlignTo(first.Four(a) * firstLanes, sum);
+        sum = sum + AlignTo(second.Four(b) * secondLanes, sum);
+        if (completes)
+            sum = sum + AlignTo(Load(defaultRotations[i]) * missingLanes, sum);
+        Store(to[i], Normalize(sum));
+        weight[i] = total;
+        written[i] = true;
+        ++i;
+    }
+}
+
+// ValueArrayApplyDefaults of the positions, scales and floats.
+void ApplyDefaultsExceptRotations(const ValueArray* defaults, const ValueArrayMask& dstWritten,
+                                  const ValueArrayWeight& weights, ValueArray& dst)
+{
+    for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
+        if (dstWritten.m_PositionValues[i])
+            DefaultVector(defaults != nullptr ? &defaults->m_PositionValues[i] : nullptr, weights.m_PositionValues[i],
+                          dst.m_PositionValues[i]);
+    for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
+        if (dstWritten.m_ScaleValues[i])
+            DefaultVector(defaults != nullptr ? &defaults->m_ScaleValues[i] : nullptr, weights.m_ScaleValues[i],
+                          dst.m_ScaleValues[i]);
+    if (defaults != nullptr)
+        ApplyFloatDefaults(defaults->m_FloatValues.Get(), dstWritten, weights, dst);
 }
 }
 
@@ -581,6 +721,31 @@ void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseR
                            second.bindings->m_QuaternionMap, second.weight, dst, dstWritten, weights);
 }
 
+void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second,
+                                 const ValueArray* defaults, ValueArray& dst, ValueArrayMask& dstWritten,
+                                 ValueArrayWeight& weights)
+{
+    if (first.bindings->m_QuaternionMap == nullptr || second.bindings->m_QuaternionMap == nullptr)
+    {
+        ValueArrayAccumulateDenseRowPair(first, second, dst, dstWritten, weights);
+        ValueArrayApplyDefaults(defaults, dstWritten, weights, dst);
+        return;
+    }
+    const InterpolatedRows firstRows{first.first, first.second, first.fraction};
+    const InterpolatedRows secondRows{second.first, second.second, second.fraction};
+    // A rig of rotations alone has none of the other kinds to go through.
+    const bool others = (dst.m_PositionCount | dst.m_ScaleCount | dst.m_FloatCount | dst.m_IntCount) != 0;
+    if (others)
+    {
+        AccumulateRowExceptRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
+        AccumulateRowExceptRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
+    }
+    BlendRotationPair(firstRows, first.bindings->m_QuaternionMap, first.weight, secondRows,
+                      second.bindings->m_QuaternionMap, second.weight, defaults, dst, dstWritten, weights);
+    if (others)
+        ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
+}
+
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
 {
@@ -607,10 +772,6 @@ void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, u
 void ValueArrayApplyDefaults(const ValueArray* defaults, const ValueArrayMask& dstWritten, const ValueArrayWeight& weights,
                              ValueArray& dst)
 {
-    for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
-        if (dstWritten.m_PositionValues[i])
-            DefaultVector(defaults != nullptr ? &defaults->m_PositionValues[i] : nullptr, weights.m_PositionValues[i],
-                          dst.m_PositionValues[i]);
     // Through plain pointers, as in ValueArrayAccumulate.
     const math::float4* defaultRotations = defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr;
     const bool* written = dstWritten.m_QuaternionValues.Get();
@@ -619,11 +780,7 @@ void ValueArrayApplyDefaults(const ValueArray* defaults, const ValueArrayMask& d
     for (uint32_t i = 0, count = dst.m_QuaternionCount; i < count; ++i)
         if (written[i])
             DefaultQuaternion(defaultRotations != nullptr ? &defaultRotations[i] : nullptr, weight[i], rotations[i]);
-    for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
-        if (dstWritten.m_ScaleValues[i])
-            DefaultVector(defaults != nullptr ? &defaults->m_ScaleValues[i] : nullptr, weights.m_ScaleValues[i],
-                          dst.m_ScaleValues[i]);
-    ValueArrayApplyDefaultsFloats(defaults, dstWritten, weights, dst);
+    ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
 }
 
 void ValueArrayApplyDefaultsFloats(const ValueArray* defaults, const ValueArrayMask& dstWritten,

@@ -38,6 +38,11 @@ struct DenseRowsSource
 // ValueArrayAccumulateDenseRows of first, then of second, in one pass over the rotations.
 void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second, ValueArray& dst,
                                       ValueArrayMask& dstWritten, ValueArrayWeight& weights);
+// ValueArrayAccumulateDenseRowPair into values nothing wrote yet, then ValueArrayApplyDefaults, each rotation
+// completed as soon as it is summed.
+void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second,
+                                 const ValueArray* defaults, ValueArray& dst, ValueArrayMask& dstWritten,
+                                 ValueArrayWeight& weights);
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
 void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex, const ValueArray& src,

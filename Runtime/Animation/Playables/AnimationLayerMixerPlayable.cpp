@@ -214,6 +214,7 @@ void AnimationLayerMixerPlayable::Unbind()
         m_LayerMaskCount = 0;
         FreeLayerOutputs();
     }
+    m_FirstLayerEvaluatedInPlace = false;
     AnimationPlayable::Unbind();
 }
 
@@ -250,6 +251,8 @@ void AnimationLayerMixerPlayable::EvaluatePose(const AnimationEvaluationConstant
 void AnimationLayerMixerPlayable::LayerMix(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
                                            EvaluationPass pass)
 {
+    if (pass == EvaluationPass::kPose)
+        m_FirstLayerEvaluatedInPlace = false;
     const int count = std::min(GetInputCount(), std::min(GetLayerCount(), int(m_LayerOutputs.size())));
     auto layerMask = [&](int i) { return i < m_LayerMaskCount ? m_LayerMasks[i] : nullptr; };
     if (count == 1 && GetInputCount() == 1 && m_Layers[0].additive == 0 && m_LayerOutputs[0] != nullptr)

@@ -45,11 +45,23 @@ public:
     void Unbind() override;
 
     int GetLayerCount() const { return int(m_Layers.size()); }
-    // What the layer's input evaluated into at the latest pass; null while unbound.
+    // What the layer's input evaluated into at the latest pass; null while unbound, and for the first layer when the
+    // latest pose pass evaluated it straight into the output the mixer mixes into.
     AnimationEvaluationOutput* GetLayerOutput(int index) const
     {
+        if (index == 0 && m_FirstLayerEvaluatedInPlace)
+            return nullptr;
         return index >= 0 && size_t(index) < m_LayerOutputs.size() ? m_LayerOutputs[size_t(index)] : nullptr;
     }
+    // Whether the mixer's pose is its one layer's pose copied whole: one input, not additive, unmasked, bound.
+    bool PlaysOneOverrideLayer() const
+    {
+        return GetInputCount() == 1 && GetLayerCount() == 1 && m_Layers[0].additive == 0 && m_LayerMaskCount == 1 &&
+               m_LayerMasks[0] == nullptr && m_LayerOutputs.size() == 1 && m_LayerOutputs[0] != nullptr;
+    }
+    // The latest pose pass evaluated the one layer into the mixer's output without the mixer: its layer output
+    // holds an older pose (FlatPosePass).
+    void SetFirstLayerEvaluatedInPlace() { m_FirstLayerEvaluatedInPlace = true; }
     const AnimationLayer* GetLayer(int index) const;
     void SetLayerWeight(int index, float weight);
     float GetLayerWeight(int index) const;
@@ -68,4 +80,5 @@ private:
     int32_t m_LayerMaskCount = 0;
     uint8_t* m_LayerRootFlags = nullptr;
     dynamic_array<AnimationLayer> m_Layers{kMemDynamicArray};
+    bool m_FirstLayerEvaluatedInPlace = false;
 };

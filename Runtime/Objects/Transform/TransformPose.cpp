@@ -47,13 +47,6 @@ Vector3f InverseScale(const Vector4f& scale)
     return Vector3f(inverse(scale.x), inverse(scale.y), inverse(scale.z));
 }
 
-// Inlined: the pose batch stores every bone of a rig through it each frame.
-[[gnu::always_inline]] inline Quaternionf NormalizeOrIdentity(const Quaternionf& q)
-{
-    const float length2 = SqrMagnitude(q);
-    return length2 > 1e-30f ? q / std::sqrt(length2) : Quaternionf::identity;
-}
-
 // R(q) x S(s).
 Matrix3x3f RotationScale(const Quaternionf& rotation, const Vector4f& scale)
 {
@@ -374,7 +367,7 @@ void Transform::StoreRotation(const Quaternionf& rotation, uint64_t mask, bool q
 {
     const TransformAccess a = GetLiveAccess();
     TransformHierarchy& h = *a.hierarchy;
-    const Quaternionf normalized = NormalizeOrIdentity(rotation);
+    const Quaternionf normalized = StoredRotation(rotation);
     Quaternionf& stored = h.poses[a.index].localRotation;
     if (stored == normalized)
         return;
@@ -425,7 +418,8 @@ void Transform::SetLocalScale(const Vector3f& scale, uint64_t additionalMask)
 }
 
 TransformPoseBatch::TransformPoseBatch(TransformHierarchy& hierarchy, dynamic_array<uint64_t>& slotMasks)
-    : m_Hierarchy(hierarchy)
+    : m_Hierarchy(hierarchy), m_Poses(hierarchy.poses),
+      m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest)
 {
     // Entries are left zero by Mark, so only new ones need filling.
     if (slotMasks.size() < hierarchy.capacity)
@@ -440,17 +434,6 @@ void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& positio
         return;
     stored = ToVector4(position);
     m_SlotMasks[slot] |= m_Hierarchy.positionInterest;
-    m_Changed = true;
-}
-
-void TransformPoseBatch::SetLocalRotation(uint32_t slot, const Quaternionf& rotation)
-{
-    const Quaternionf normalized = NormalizeOrIdentity(rotation);
-    Quaternionf& stored = m_Hierarchy.poses[slot].localRotation;
-    if (stored == normalized)
-        return;
-    stored = normalized;
-    m_SlotMasks[slot] |= m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest;
     m_Changed = true;
 }
 

@@ -1,0 +1,274 @@
+// A controller's blend trees of dense clips in the running player: the pose
+// pass that accumulates the clips' rows straight into the animator's output
+// poses every bone exactly as the walk down the playable tree does, frame by
+// frame, through weight changes, single clips, transitions both ways and
+// changes made to the tree in play.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/FlatPosePass.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Tests/Support/GameTestScene.h"
+
+namespace animator_dense_blend_test
+{
+namespace
+{
+// Four bones the blend takes at once, two one at a time.
+constexpr int kBones = 6;
+constexpr int kFrames = 31;
+constexpr float kSampleRate = 30.0f;
+constexpr int kFrameCount = 60;
+
+std::string Id(const char* name)
+{
+    return std::to_string(AnimationNameHash(name));
+}
+
+std::string BoneName(int bone)
+{
+    return "Bone" + std::to_string(bone);
+}
+
+// Every bone's rotation turning at its own rate, then the first bone's position; phase shifts the clip.
+std::string DenseClip(const std::string& name, float phase)
+{
+    constexpr int kCurves = kBones * 4 + 3;
+    std::string samples;
+    for (int frame = 0; frame < kFrames; ++frame)
+        for (int curve = 0; curve < kCurves; ++curve)
+        {
+            const float angle = 0.13f * float(frame) + phase + 0.4f * float(curve / 4);
+            float value = 0.0f;
+            if (curve >= kBones * 4)
+                value = std::sin(angle + float(curve));
+            else if (curve % 4 == 0)
+                value = std::sin(angle) * 0.5f;
+            else if (curve % 4 == 2)
+                value = -0.25f * std::cos(angle);
+            else if (curve % 4 == 3)
+                value = std::cos(angle * 0.5f);
+            samples += (samples.empty() ? "" : ", ") + std::to_string(value);
+        }
+    const auto binding = [](int bone, int attribute) {
+        return R"({"path": )" + Id(BoneName(bone).c_str()) + R"(, "attribute": )" + std::to_string(attribute) +
+               R"(, "script": {"fileID": 0, "pathID": 0}, "typeID": 4, "customType": 0, "isPPtrCurve": 0})";
+    };
+    std::string bindings;
+    for (int bone = 0; bone < kBones; ++bone)
+        bindings += binding(bone, 2) + ", ";
+    bindings += binding(0, 1);
+    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 65536,
+        "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + std::to_string(float(kFrames - 1) / kSampleRate) +
+           R"(, "m_LoopTime": true, "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" + std::to_string(kFrames) +
+           R"(, "m_CurveCount": )" + std::to_string(kCurves) + R"(, "m_SampleRate": )" + std::to_string(kSampleRate) +
+           R"(, "m_BeginTime": 0, "m_SampleArray": [)" + samples + R"(]}}}},
+        "m_ClipBindingConstant": {"genericBindings": [)" + bindings + "]}}}";
+}
+
+// A state whose 1D tree by Speed blends the two clips, first at threshold 0; Go leaves it over a fifth of a loop.
+std::string BlendState(const char* name, int firstClip, int destination, const char* trigger)
+{
+    return R"({"data": {"m_NameID": )" + Id(name) + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+        "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [
+            {"data": {"m_BlendType": 0, "m_BlendEventID": )" + Id("Speed") + R"(, "m_ChildIndices": [1, 2],
+                      "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}}}},
+            {"data": {"m_ClipID": )" + std::to_string(firstClip) + R"(, "m_Duration": 1}},
+            {"data": {"m_ClipID": )" + std::to_string(1 - firstClip) + R"(, "m_Duration": 1}}]}}],
+        "m_TransitionConstantArray": [{"data": {"m_DestinationState": )" + std::to_string(destination) +
+           R"(, "m_TransitionDuration": 0.2,
+            "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": )" + Id(trigger) + "}}]}}]}}";
+}
+
+std::string BlendController(int64_t first, int64_t second)
+{
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Blends", "m_ControllerSize": 16384,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [)" +
+           BlendState("Forward", 0, 1, "Go") + ", " + BlendState("Reversed", 1, 0, "Back") + R"(],
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + Id("Speed") + R"(, "m_Type": 1, "m_Index": 0},
+                {"m_ID": )" + Id("Go") + R"(, "m_Type": 9, "m_Index": 0},
+                {"m_ID": )" + Id("Back") + R"(, "m_Type": 9, "m_Index": 1}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [0.6], "m_BoolValues": [false, false]}}},
+        "m_AnimationClips": [)" + SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + "]}}";
+}
+
+::Transform* TransformNamed(const std::string& name)
+{
+    dynamic_array<Object*> transforms(kMemTempAlloc);
+    Object::FindObjectsOfClass(::Transform::s_ClassTypeRecord, transforms, false);
+    for (Object* object : transforms)
+        if (std::string(static_cast<::Transform*>(object)->GetGameObjectPtr()->GetName()) == name)
+            return static_cast<::Transform*>(object);
+    return nullptr;
+}
+
+AnimationClip* ClipNamed(const char* name)
+{
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfClass(AnimationClip::s_ClassTypeRecord, clips, false);
+    for (Object* object : clips)
+        if (static_cast<AnimationClip*>(object)->GetName() == core::string(name))
+            return static_cast<AnimationClip*>(object);
+    return nullptr;
+}
+
+struct Rig
+{
+    ::Animator* animator = nullptr;
+    std::vector<::Transform*> bones;
+
+    AnimatorControllerPlayable& Controller() const { return *animator->GetControllerPlayable(); }
+    // The mixer of the state-machine mixer's current place.
+    AnimationMixerPlayable& CurrentPlace() const
+    {
+        return *static_cast<AnimationMixerPlayable*>(
+            Controller().GetStateMachineMixer(0, 0)->GetInput(0).playable);
+    }
+    AnimationClipPlayable& CurrentLeaf(int input) const
+    {
+        return *static_cast<AnimationClipPlayable*>(CurrentPlace().GetInput(input).playable);
+    }
+};
+
+// Something done to the running rig before the frame's update.
+struct Step
+{
+    int frame;
+    std::function<void(Rig&)> act;
+};
+
+void SetSpeed(Rig& rig, float speed)
+{
+    rig.animator->SetFloat(::Animator::StringToHash("Speed"), speed);
+}
+
+struct Played
+{
+    // Per frame every bone's local rotation and position, bit for bit.
+    std::vector<std::vector<uint32_t>> poses;
+    // Frames whose pose pass went without the walk down the tree.
+    int flatFrames = 0;
+};
+
+Played Play(bool flat, const std::vector<Step>& steps)
+{
+    Played played;
+    SceneDocument scene;
+    const int64_t first = scene.AddObject(DenseClip("First", 0.0f));
+    const int64_t second = scene.AddObject(DenseClip("Second", 1.7f));
+    const int64_t controller = scene.AddObject(BlendController(first, second));
+    const SceneDocument::Placed root = scene.AddGameObject(
+        "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
+    for (int bone = 0; bone < kBones; ++bone)
+        scene.AddGameObject(BoneName(bone), {}, R"({"m_Father": )" + SceneDocument::Reference(root.transform) + "}");
+    GameTestScene game;
+    EXPECT_TRUE(game.Build(scene.Text()));
+    EXPECT_TRUE(game.Start());
+    FlatPosePass::SetEnabled(flat);
+    Rig rig;
+    if (::Transform* transform = TransformNamed("Rig"))
+        rig.animator = static_cast<::Animator*>(
+            transform->GetGameObjectPtr()->QueryComponentByType(::Animator::s_ClassTypeRecord));
+    for (int bone = 0; bone < kBones; ++bone)
+        rig.bones.push_back(TransformNamed(BoneName(bone)));
+    EXPECT_NE(rig.animator, nullptr);
+    EXPECT_TRUE(std::find(rig.bones.begin(), rig.bones.end(), nullptr) == rig.bones.end());
+    for (int frame = 0; frame < kFrameCount && !::testing::Test::HasFailure(); ++frame)
+    {
+        for (const Step& step : steps)
+            if (step.frame == frame)
+                step.act(rig);
+        game.RunFrames(1);
+        std::vector<uint32_t> pose;
+        for (const ::Transform* bone : rig.bones)
+        {
+            const Quaternionf q = bone->GetLocalRotation();
+            const Vector3f p = bone->GetLocalPosition();
+            for (float value : {q.x, q.y, q.z, q.w, p.x, p.y, p.z})
+            {
+                uint32_t bits;
+                std::memcpy(&bits, &value, sizeof(bits));
+                pose.push_back(bits);
+            }
+        }
+        played.poses.push_back(pose);
+        const AnimationLayerMixerPlayable* layers = rig.Controller().GetLayerMixer();
+        played.flatFrames += layers != nullptr && layers->GetLayerOutput(0) == nullptr ? 1 : 0;
+    }
+    FlatPosePass::SetEnabled(true);
+    game.Stop();
+    return played;
+}
+
+void ExpectSamePoses(const std::vector<Step>& steps, const char* label)
+{
+    const Played flat = Play(true, steps);
+    const Played walked = Play(false, steps);
+    ASSERT_EQ(flat.poses.size(), walked.poses.size()) << label;
+    EXPECT_GT(flat.flatFrames, 0) << label << ": the flat pose pass never ran";
+    EXPECT_EQ(walked.flatFrames, 0) << label;
+    for (size_t frame = 0; frame < flat.poses.size(); ++frame)
+        EXPECT_EQ(flat.poses[frame], walked.poses[frame]) << label << ", frame " << frame;
+}
+
+TEST(AnimatorDenseBlendPlayerTest, TheFlatPosePassPosesEveryFrameAsTheTreeDoesThroughWeightsAndTransitions)
+{
+    // Both clips, the first alone at full weight, a transition to the reversed tree interrupted by a cross-fade back,
+    // then the transition again and back by its trigger.
+    ExpectSamePoses({{3, [](Rig& rig) { SetSpeed(rig, 0.0f); }},
+                     {6, [](Rig& rig) { SetSpeed(rig, 0.3f); }},
+                     {9, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+                     {12, [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Forward"), 0.15f, 0, 0.0f, 0.0f); }},
+                     {22, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+                     {30, [](Rig& rig) { SetSpeed(rig, 1.0f); }},
+                     {33, [](Rig& rig) { SetSpeed(rig, 0.45f); }},
+                     {36, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Back")); }}},
+                    "played");
+}
+
+TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPoseAsTheTreeGivesIt)
+{
+    struct Case
+    {
+        const char* label;
+        std::function<void(Rig&)> change;
+    };
+    const Case cases[] = {
+        {"a leaf given the other clip", [](Rig& rig) { rig.CurrentLeaf(0).SetClip(ClipNamed("Second")); }},
+        {"a leaf given no clip", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(nullptr); }},
+        {"a leaf disconnected", [](Rig& rig) { DisconnectAnimation(rig.CurrentPlace(), 1); }},
+        {"a leaf delayed", [](Rig& rig) { rig.CurrentLeaf(0).SetDelay(1.0); }},
+        {"the layer made additive", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetLayerAdditive(0, true); }},
+        {"the layer masked to one bone",
+         [](Rig& rig) {
+             kinetra::SkeletonMaskElement element;
+             element.m_PathHash = AnimationNameHash("Bone1");
+             element.m_Weight = 1.0f;
+             kinetra::SkeletonMask mask;
+             mask.m_ElementCount = 1;
+             mask.m_Data.Set(&element);
+             rig.Controller().GetLayerMixer()->SetLayerMask(0, ~uint64_t(0), 0x7FFFFu, &mask);
+         }},
+        {"the state-machine mixer's next place weighted",
+         [](Rig& rig) { rig.Controller().GetStateMachineMixer(0, 0)->SetInputWeight(1, 0.5f); }},
+    };
+    for (const Case& c : cases)
+        ExpectSamePoses({{10, c.change}}, c.label);
+}
+}
+}
