@@ -245,8 +245,10 @@ TEST_F(DataDispatcherTest, RetryWaitsFollowTheListFromItsSecondValue)
     {
         ASSERT_TRUE(WaitingToRetry()) << wait;
         EXPECT_EQ(m_Handler->GetDispatcher().GetRetryWaitSeconds(), wait);
+        // The retry goes out once the wait has passed (its answer may already have set the next wait).
+        const size_t posts = Posts();
         PlatformHost::AdvanceVirtualClock(double(wait));
-        ASSERT_TRUE(RunUntil([&] { return m_Handler->GetDispatcher().GetRetryWaitSeconds() == 0; }));
+        ASSERT_TRUE(RunUntil([&] { return Posts() > posts; }));
     }
     ASSERT_TRUE(Delivered(4));
     EXPECT_EQ(HeaderOfPosts("data_retry_count"), (std::vector<std::string>{"1", "2", "3", "4"}));
