@@ -17,6 +17,8 @@ namespace
 {
 constexpr float kEndlessDuration = std::numeric_limits<float>::infinity();
 
+bool s_MotionsMemoAllowed = true;
+
 // The memory fields of one slot.
 struct SlotFields
 {
@@ -547,6 +549,11 @@ void BindCurrentState(const StateMachineConstant& machine, const StateMachineInp
         memory.m_MotionSetAutoWeightArray[i] = CountWeightedStateInputs(output, memory, i, kCurrentStateSlot) != 0 ? 1.0f : 0.0f;
 }
 
+void SetStateMotionsMemoAllowed(bool allowed)
+{
+    s_MotionsMemoAllowed = allowed;
+}
+
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
 {
@@ -572,7 +579,7 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     const float scaledDelta = input.m_DeltaTime * input.m_Speed;
 
     // The memo holds only across steps in one state with no transition, clean-up, rebind or goto-state request.
-    bool steadyState = !memory.m_InTransition && !memory.m_InInterruptedTransition && !memory.m_ActiveGotoState &&
+    bool steadyState = s_MotionsMemoAllowed && !memory.m_InTransition && !memory.m_InInterruptedTransition && !memory.m_ActiveGotoState &&
                        input.m_FirstEval == 0;
     if (memory.m_CleanAfterTransition)
     {
