@@ -108,8 +108,7 @@ public:
         {
             playable->SetSpeed(0.0);
             playable->SetStateMemory(time.m_Memory);
-            playable->SetTime(time.m_PreviousTime);
-            playable->SetTime(time.m_Time);
+            playable->SetStepTime(time.m_PreviousTime, time.m_Time);
             AnimatorStateInfo& info = playable->EditStateInfo();
             info.normalizedTime = time.m_NormalizedTime, info.length = time.m_StateDuration;
             info.speedMultiplier = time.m_SpeedModifier;
@@ -246,6 +245,16 @@ struct ControllerRecords
     dynamic_array<StateMachineMixerAdapter*> adapters{kMemAnimation};
     dynamic_array<StateMachineMixer*> mixers{kMemAnimation};
     dynamic_array<uint32_t> firstMixer{kMemAnimation};
+    // Per state machine the layer that drives its step, and the synced layers whose weights time its motion
+    // sets, in layer order from firstTimingLayer; found with the adapters.
+    dynamic_array<int32_t> drivers{kMemAnimation};
+    struct TimingLayer
+    {
+        int layer;
+        uint32_t motionSet;
+    };
+    dynamic_array<TimingLayer> timingLayers{kMemAnimation};
+    dynamic_array<uint32_t> firstTimingLayer{kMemAnimation};
     dynamic_array<float> motionSetWeights{kMemAnimation};
     bool bound = false;
 };
@@ -262,7 +271,34 @@ void DestroyAdapters(ControllerRecords& records)
     records.adapters.clear();
     records.mixers.clear();
     records.firstMixer.clear();
+    records.drivers.clear();
+    records.timingLayers.clear();
+    records.firstTimingLayer.clear();
     records.bound = false;
+}
+
+// The first layer that plays the machine's motion set 0 drives its step (layer 0 when none does).
+void FindMachineLayers(const ControllerConstant& constant, uint32_t sm, ControllerRecords& records)
+{
+    const uint32_t motionSets = std::max(constant.m_StateMachineArray[sm]->m_MotionSetCount, 1u);
+    int32_t driver = -1;
+    records.firstTimingLayer.push_back(uint32_t(records.timingLayers.size()));
+    for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = *constant.m_LayerArray[i];
+        if (layer.m_StateMachineIndex != sm || layer.m_StateMachineMotionSetIndex >= motionSets)
+            continue;
+        if (layer.m_StateMachineMotionSetIndex == 0)
+        {
+            if (driver < 0)
+                driver = int32_t(i);
+        }
+        else if (layer.m_SyncedLayerAffectsTiming)
+        {
+            records.timingLayers.push_back({int(i), layer.m_StateMachineMotionSetIndex});
+        }
+    }
+    records.drivers.push_back(driver < 0 ? 0 : driver);
 }
 
 // Adapters over the playable's state-machine mixers; false when the tree is missing a part.
@@ -271,6 +307,7 @@ bool MakeAdapters(const AnimatorControllerPlayable& playable, ControllerRecords&
     const ControllerConstant& constant = *playable.GetConstant();
     for (uint32_t sm = 0; sm < constant.m_StateMachineCount; ++sm)
     {
+        FindMachineLayers(constant, sm, records);
         records.firstMixer.push_back(uint32_t(records.mixers.size()));
         const uint32_t sets = std::max(constant.m_StateMachineArray[sm]->m_MotionSetCount, 1u);
         for (uint32_t set = 0; set < sets; ++set)
@@ -345,33 +382,17 @@ void TakePendingStateChanges(AnimatorControllerPlayable& playable, ControllerRec
     }
 }
 
-// The step's input for the state machine: the first layer that plays its motion set 0 drives it.
+// The step's input for the state machine, driven by its driver layer.
 StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, ControllerRecords& records, uint32_t sm,
                                float deltaTime)
 {
-    const ControllerConstant& constant = *playable.GetConstant();
-    const StateMachineConstant& machine = *constant.m_StateMachineArray[sm];
+    const StateMachineConstant& machine = *playable.GetConstant()->m_StateMachineArray[sm];
     records.motionSetWeights.resize_fill(std::max(machine.m_MotionSetCount, 1u), 0.0f);
     std::fill(records.motionSetWeights.begin(), records.motionSetWeights.end(), 0.0f);
     records.motionSetWeights[0] = 1.0f;
-    int32_t driver = -1;
-    for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
-    {
-        const LayerConstant& layer = *constant.m_LayerArray[i];
-        if (layer.m_StateMachineIndex != sm || layer.m_StateMachineMotionSetIndex >= records.motionSetWeights.size())
-            continue;
-        if (layer.m_StateMachineMotionSetIndex == 0)
-        {
-            if (driver < 0)
-                driver = int32_t(i);
-        }
-        else if (layer.m_SyncedLayerAffectsTiming)
-        {
-            records.motionSetWeights[layer.m_StateMachineMotionSetIndex] = playable.GetLayerWeight(int(i));
-        }
-    }
-    if (driver < 0)
-        driver = 0;
+    for (uint32_t i = records.firstTimingLayer[sm]; i < records.firstTimingLayer[sm + 1]; ++i)
+        records.motionSetWeights[records.timingLayers[i].motionSet] = playable.GetLayerWeight(records.timingLayers[i].layer);
+    const int32_t driver = records.drivers[sm];
     const AnimationSetBindings* bindings = playable.GetController()->GetAnimationSetBindings();
     StateMachineInput input;
     input.m_DeltaTime = deltaTime;
@@ -401,6 +422,7 @@ void Advance(AnimatorControllerPlayable& playable, float deltaTime)
             return;
         }
         records->firstMixer.push_back(uint32_t(records->mixers.size()));
+        records->firstTimingLayer.push_back(uint32_t(records->timingLayers.size()));
     }
     records->input->m_Speed = playable.GetSpeed();
     TakePendingStateChanges(playable, *records);

@@ -17,6 +17,8 @@ namespace
 {
 constexpr float kEndlessDuration = std::numeric_limits<float>::infinity();
 
+bool s_MotionsMemoAllowed = true;
+
 // The memory fields of one slot.
 struct SlotFields
 {
@@ -125,7 +127,7 @@ void StoreMotionsMemoInputs(std::vector<uint8_t>& stored, const std::array<ByteS
 // (the mixer then still holds the weights and motions the memo was made with).
 float EvaluateCurrentStateMotions(const StateConstant& state, StateMachineOutput& output, StateMachineMemory& memory,
                                   BlendTreeWorkspaceSet& blendTrees, const ValueArrayConstant* parameters,
-                                  const StateMachineInput& input, StateMotionsMemo& memo)
+                                  const StateMachineInput& input, StateMotionsMemo& memo, bool& reused)
 {
     const std::array<ByteSpan, 4> inputs = MotionsMemoInputs(input, MotionSetCount(memory, blendTrees));
     const StateMixer* mixer = SlotMixer(output, 0, kCurrentStateSlot);
@@ -133,7 +135,14 @@ float EvaluateCurrentStateMotions(const StateConstant& state, StateMachineOutput
     if (memo.m_Valid && memo.m_StateIndex == memory.m_CurrentStateIndex && memo.m_Mixer == mixer &&
         memo.m_AnimationSet == input.m_AnimationSet && memo.m_AnimationSetGeneration == generation &&
         MotionsMemoInputsMatch(memo.m_Inputs, inputs))
+    {
+        reused = true;
         return memo.m_Duration;
+    }
+    reused = false;
+    memo.m_ClipInputs.clear();
+    memo.m_Placeholders.clear();
+    memo.m_WeightedInputs.clear();
     memo.m_Duration = EvaluateStateMotions(state, output, memory, kCurrentStateSlot, blendTrees, parameters, input);
     memo.m_StateIndex = memory.m_CurrentStateIndex;
     memo.m_Mixer = mixer;
@@ -142,6 +151,54 @@ float EvaluateCurrentStateMotions(const StateConstant& state, StateMachineOutput
     StoreMotionsMemoInputs(memo.m_Inputs, inputs);
     memo.m_Valid = true;
     return memo.m_Duration;
+}
+
+// What every clip of a state shares in one step's time write.
+struct ClipTimeWrite
+{
+    const StateConstant& state;
+    const StateMachineMemory& memory;
+    const SlotFields& fields;
+    float time;
+};
+
+// Sets one weighted clip input's time; a time parameter, when the state has one, stands for the state's time.
+void WriteClipTime(const ClipTimeWrite& write, StateMixer& mixer, uint32_t input, const AnimationClip& clip,
+                   float* timeParameters, bool hasTimeParameter, float timeParameter)
+{
+    float clipTime = write.time;
+    if (timeParameters != nullptr)
+    {
+        if (hasTimeParameter)
+        {
+            clipTime = timeParameter;
+            if (timeParameter != timeParameters[0])
+            {
+                timeParameters[0] = timeParameters[1];
+                timeParameters[1] = timeParameter;
+            }
+        }
+        else
+        {
+            timeParameters[0] = -1.0f;
+        }
+    }
+    else if (hasTimeParameter)
+    {
+        clipTime = timeParameter;
+    }
+    const float length = ClipLength(clip);
+    StateClipTime clipState;
+    clipState.m_FootIK = write.state.m_IKOnFeet;
+    clipState.m_Time = clipTime * length;
+    clipState.m_PreviousTime = write.fields.previousTime * length;
+    clipState.m_Memory = &write.memory;
+    clipState.m_WriteDefaults = write.state.m_WriteDefaultValues;
+    clipState.m_NormalizedTime = write.time;
+    clipState.m_StateDuration = write.fields.duration;
+    clipState.m_StateSpeed = write.state.m_Speed;
+    clipState.m_SpeedModifier = write.fields.speedModifier;
+    mixer.SetInputTime(input, clipState);
 }
 
 void CopyNextToInterrupted(StateMachineMemory& memory)
@@ -339,9 +396,10 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
                    StateMachineOutput& output, StateMachineMemory& memory, StateSlot slot,
                    BlendTreeWorkspaceSet& blendTrees, bool dynamicStart, StateMotionsMemo* motionsMemo)
 {
+    bool reused = false;
     float duration =
         motionsMemo != nullptr
-            ? EvaluateCurrentStateMotions(state, output, memory, blendTrees, parameters, input, *motionsMemo)
+            ? EvaluateCurrentStateMotions(state, output, memory, blendTrees, parameters, input, *motionsMemo, reused)
             : EvaluateStateMotions(state, output, memory, slot, blendTrees, parameters, input);
     if (duration == 0.0f)
         duration = 1.0f;
@@ -376,6 +434,26 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
     float timeParameter = 0.0f;
     const bool hasTimeParameter =
         state.m_TimeParamID != 0 && FindFloatParameter(parameters, input.m_Values, state.m_TimeParamID, timeParameter);
+    const ClipTimeWrite write{state, memory, fields, time};
+    if (reused)
+    {
+        // The weights, clips and parameters are the memo's: only the times move.
+        for (const StateMotionsMemo::ClipInput& clip : motionsMemo->m_ClipInputs)
+            WriteClipTime(write, *clip.m_Mixer, clip.m_Input, *clip.m_Clip, clip.m_TimeParameters,
+                          hasTimeParameter, timeParameter);
+        for (const StateMotionsMemo::PlaceholderUse& placeholder : motionsMemo->m_Placeholders)
+        {
+            if (placeholder.m_Used)
+                placeholder.m_Mixer->MarkPlaceholder();
+            output.m_PlaceholderUsed = placeholder.m_Used;
+            if (fields.messages == kNoStateMachineMessage)
+                fields.messages = input.m_FirstEval == 1 ? kStateEnterMessages : kStateUpdateMessages;
+        }
+        fields.previousTime = time;
+        output.m_IKOnFeet = output.m_IKOnFeet || state.m_IKOnFeet;
+        return;
+    }
+
     const uint32_t motionSets = std::min(MotionSetCount(memory, blendTrees), state.m_BlendTreeConstantIndexCount);
     for (uint32_t i = 0; i < motionSets; ++i)
     {
@@ -392,51 +470,18 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
             if (weight == 0.0f || clip == nullptr)
                 continue;
             weighted = weighted || weight > 0.0f;
-            float clipTime = time;
-            if (float* pair = mixer->GetInputTimeParameters(j))
-            {
-                if (hasTimeParameter)
-                {
-                    clipTime = timeParameter;
-                    if (timeParameter != pair[0])
-                    {
-                        pair[0] = pair[1];
-                        pair[1] = timeParameter;
-                    }
-                }
-                else
-                {
-                    pair[0] = -1.0f;
-                }
-            }
-            else if (hasTimeParameter)
-            {
-                clipTime = timeParameter;
-            }
-            const float length = ClipLength(*clip);
-            StateClipTime clipState;
-            clipState.m_FootIK = state.m_IKOnFeet;
-            clipState.m_Time = clipTime * length;
-            clipState.m_PreviousTime = fields.previousTime * length;
-            clipState.m_Memory = &memory;
-            clipState.m_WriteDefaults = state.m_WriteDefaultValues;
-            clipState.m_NormalizedTime = time;
-            clipState.m_StateDuration = fields.duration;
-            clipState.m_StateSpeed = state.m_Speed;
-            clipState.m_SpeedModifier = fields.speedModifier;
-            mixer->SetInputTime(j, clipState);
+            float* pair = mixer->GetInputTimeParameters(j);
+            WriteClipTime(write, *mixer, j, *clip, pair, hasTimeParameter, timeParameter);
+            if (motionsMemo != nullptr)
+                motionsMemo->m_ClipInputs.push_back({mixer, j, clip, pair});
         }
-        if ((tree != nullptr && weighted) || state.m_WriteDefaultValues)
-        {
-            mixer->SetInputWeight(placeholder, 0.0f);
-            output.m_PlaceholderUsed = false;
-        }
-        else
-        {
-            mixer->SetInputWeight(placeholder, 1.0f);
+        const bool placeholderUsed = !((tree != nullptr && weighted) || state.m_WriteDefaultValues);
+        mixer->SetInputWeight(placeholder, placeholderUsed ? 1.0f : 0.0f);
+        if (placeholderUsed)
             mixer->MarkPlaceholder();
-            output.m_PlaceholderUsed = true;
-        }
+        output.m_PlaceholderUsed = placeholderUsed;
+        if (motionsMemo != nullptr)
+            motionsMemo->m_Placeholders.push_back({mixer, placeholderUsed});
         if (fields.messages == kNoStateMachineMessage)
             fields.messages = input.m_FirstEval == 1 ? kStateEnterMessages : kStateUpdateMessages;
     }
@@ -504,6 +549,11 @@ void BindCurrentState(const StateMachineConstant& machine, const StateMachineInp
         memory.m_MotionSetAutoWeightArray[i] = CountWeightedStateInputs(output, memory, i, kCurrentStateSlot) != 0 ? 1.0f : 0.0f;
 }
 
+void SetStateMotionsMemoAllowed(bool allowed)
+{
+    s_MotionsMemoAllowed = allowed;
+}
+
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
 {
@@ -529,7 +579,7 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     const float scaledDelta = input.m_DeltaTime * input.m_Speed;
 
     // The memo holds only across steps in one state with no transition, clean-up, rebind or goto-state request.
-    bool steadyState = !memory.m_InTransition && !memory.m_InInterruptedTransition && !memory.m_ActiveGotoState &&
+    bool steadyState = s_MotionsMemoAllowed && !memory.m_InTransition && !memory.m_InInterruptedTransition && !memory.m_ActiveGotoState &&
                        input.m_FirstEval == 0;
     if (memory.m_CleanAfterTransition)
     {
@@ -537,27 +587,34 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
         current = SlotState(machine, memory, kCurrentStateSlot);
         steadyState = false;
     }
-    if (CountWeightedStateInputs(output, memory, 0, kCurrentStateSlot) == 0 ||
-        (memory.m_ResetPlayableGraph && !memory.m_InInterruptedTransition))
+    // Steady steps since the memo was made left its state mixers' weights, and the state machine mixers at 1 and 0.
+    StateMotionsMemo& memo = workspace.m_MotionsMemo;
+    const bool weightsKept = steadyState && memo.m_Valid && memo.m_StateIndex == memory.m_CurrentStateIndex &&
+                             memo.m_WeightedInputs.size() == motionSets &&
+                             memo.m_Mixer == SlotMixer(output, 0, kCurrentStateSlot);
+    const uint32_t weightedInputs =
+        weightsKept ? memo.m_WeightedInputs[0] : CountWeightedStateInputs(output, memory, 0, kCurrentStateSlot);
+    if (weightedInputs == 0 || (memory.m_ResetPlayableGraph && !memory.m_InInterruptedTransition))
     {
         BindStateClips(machine, input, output, memory, kCurrentStateSlot);
         steadyState = false;
     }
     if (!steadyState)
-        workspace.m_MotionsMemo.m_Valid = false;
-    for (uint32_t i = 0; i < motionSets; ++i)
-        if (StateMachineMixer* mixer = MachineMixer(output, i))
-        {
-            mixer->SetInputWeight(0, 1.0f);
-            mixer->SetInputWeight(1, 0.0f);
-        }
+        memo.m_Valid = false;
+    if (!weightsKept || !steadyState)
+        for (uint32_t i = 0; i < motionSets; ++i)
+            if (StateMachineMixer* mixer = MachineMixer(output, i))
+            {
+                mixer->SetInputWeight(0, 1.0f);
+                mixer->SetInputWeight(1, 0.0f);
+            }
 
     // The current state advances unless an interruption froze it.
     const float startTime = memory.m_CurrentStatePreviousTime;
     if (!memory.m_InInterruptedTransition)
     {
         EvaluateState(parameters, *current, input, output, memory, kCurrentStateSlot, blendTrees, false,
-                      steadyState ? &workspace.m_MotionsMemo : nullptr);
+                      steadyState ? &memo : nullptr);
     }
     else
     {
@@ -574,9 +631,14 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     const bool wasInTransition = memory.m_InTransition;
     if (wasInTransition)
         CopyNextToInterrupted(memory);
+    if (steadyState && memo.m_WeightedInputs.empty())
+        for (uint32_t i = 0; i < motionSets; ++i)
+            memo.m_WeightedInputs.push_back(CountWeightedStateInputs(output, memory, i, kCurrentStateSlot));
     for (uint32_t i = 0; i < motionSets; ++i)
         memory.m_MotionSetAutoWeightArray[i] =
-            CountWeightedStateInputs(output, memory, i, kCurrentStateSlot) != 0 ? 1.0f : 0.0f;
+            (steadyState ? memo.m_WeightedInputs[i] : CountWeightedStateInputs(output, memory, i, kCurrentStateSlot)) != 0
+                ? 1.0f
+                : 0.0f;
 
     const bool requestStarted = StartRequestedTransition(machine, input, output, memory, wasInTransition);
 

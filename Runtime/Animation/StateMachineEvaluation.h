@@ -21,6 +21,10 @@ enum StateSlot : uint32_t
     kCurrentStateSlot = 1,
 };
 
+// Off, every step evaluates its current state's motions and clip times in full, as the steps that a change
+// makes do; on (the default) a steady step reuses what the last one found.
+void SetStateMotionsMemoAllowed(bool allowed);
+
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace);
 // After the graph is built: binds and evaluates the current state, then sets the automatic motion set weights.

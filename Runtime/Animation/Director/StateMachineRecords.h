@@ -93,6 +93,25 @@ struct StateMotionsMemo
     float m_Duration = 0.0f;
     // The parameters' float, int and bool values, then the motion set weights, as bytes.
     std::vector<uint8_t> m_Inputs;
+
+    // What a step that reuses the memo writes, taken from the step that made it: the clip time
+    // of each weighted clip input, and per state mixer whether its placeholder plays.
+    struct ClipInput
+    {
+        StateMixer* m_Mixer;
+        uint32_t m_Input;
+        const AnimationClip* m_Clip;
+        float* m_TimeParameters;
+    };
+    struct PlaceholderUse
+    {
+        StateMixer* m_Mixer;
+        bool m_Used;
+    };
+    std::vector<ClipInput> m_ClipInputs;
+    std::vector<PlaceholderUse> m_Placeholders;
+    // The current state mixers' weighted inputs per motion set after that step; empty until counted.
+    std::vector<uint32_t> m_WeightedInputs;
 };
 
 struct StateMachineWorkspace

@@ -88,6 +88,13 @@ void AnimationClipPlayable::SetTime(double time)
     AnimationPlayable::SetTime(time);
 }
 
+void AnimationClipPlayable::SetStepTime(double previousTime, double time)
+{
+    AnimationPlayable::SetTime(previousTime);
+    m_PreviousSampleTime = float(previousTime);
+    AnimationPlayable::SetTime(time);
+}
+
 float AnimationClipPlayable::ClipLength() const
 {
     const float length = m_ClipConstant != nullptr ? m_ClipConstant->m_StopTime - m_ClipConstant->m_StartTime : 0.0f;

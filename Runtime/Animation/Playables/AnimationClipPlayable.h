@@ -31,6 +31,8 @@ public:
 
     void AdvanceTime(double deltaTime) override;
     void SetTime(double time) override;
+    // As SetTime(previousTime) then SetTime(time): a step that moves the clip from one time to the next.
+    void SetStepTime(double previousTime, double time);
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void EvaluateSampleTimes(const AnimationEvaluationConstant& constant) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;

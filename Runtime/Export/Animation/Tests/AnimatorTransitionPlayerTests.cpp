@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/StateMachineEvaluation.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -22,6 +24,7 @@ namespace
 {
 std::vector<std::string> s_Events;
 std::vector<float> s_BoneX;
+std::vector<FenraEngine::AnimatorStateInfo> s_States;
 
 // Counts the events the animator fires on it and sets the triggers its frames name.
 class TransitionEventProbe : public FenraEngine::ScriptBehaviour
@@ -31,6 +34,10 @@ public:
     int32_t stopFrame = 0;
     // Moves the playable change count every frame, so that no graph walk goes by a kept list.
     bool recursionOnly = false;
+    // Frames that change the animator's speed, play "Rest" a quarter in and cross-fade to "Moving"; 0 for none.
+    int32_t speedFrame = 0;
+    int32_t playFrame = 0;
+    int32_t crossFadeFrame = 0;
 
     void Update()
     {
@@ -41,8 +48,18 @@ public:
             GetComponent<FenraEngine::Animator>()->SetTrigger(orrery::String::New("Go"));
         if (m_Frame == stopFrame)
             GetComponent<FenraEngine::Animator>()->SetTrigger(orrery::String::New("Stop"));
+        if (m_Frame == speedFrame)
+            GetComponent<FenraEngine::Animator>()->set_speed(1.75f);
+        if (m_Frame == playFrame)
+            GetComponent<FenraEngine::Animator>()->Play(int32_t(AnimationNameHash("Rest")), 0, 0.25f);
+        if (m_Frame == crossFadeFrame)
+            GetComponent<FenraEngine::Animator>()->CrossFade(orrery::String::New("Moving"), 0.3f);
     }
-    void LateUpdate() { s_BoneX.push_back(get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x); }
+    void LateUpdate()
+    {
+        s_BoneX.push_back(get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x);
+        s_States.push_back(GetComponent<FenraEngine::Animator>()->GetCurrentAnimatorStateInfo(0));
+    }
     void OnEarly() { s_Events.push_back("OnEarly"); }
     void OnLate() { s_Events.push_back("OnLate"); }
 
@@ -52,7 +69,10 @@ private:
 
 const orrery::FieldDefinition kProbeFields[] = {ORRERY_FIELD(TransitionEventProbe, goFrame),
                                                 ORRERY_FIELD(TransitionEventProbe, stopFrame),
-                                                ORRERY_FIELD(TransitionEventProbe, recursionOnly)};
+                                                ORRERY_FIELD(TransitionEventProbe, recursionOnly),
+                                                ORRERY_FIELD(TransitionEventProbe, speedFrame),
+                                                ORRERY_FIELD(TransitionEventProbe, playFrame),
+                                                ORRERY_FIELD(TransitionEventProbe, crossFadeFrame)};
 const orrery::MethodDefinition kProbeMethods[] = {
     ORRERY_METHOD(TransitionEventProbe, Update), ORRERY_METHOD(TransitionEventProbe, LateUpdate),
     ORRERY_METHOD(TransitionEventProbe, OnEarly), ORRERY_METHOD(TransitionEventProbe, OnLate)};
@@ -117,11 +137,12 @@ std::string ControllerJson(const std::vector<int64_t>& clips, const std::string&
 }
 
 void PlayRig(const std::vector<std::string>& clips, const std::string& states, int goFrame, int stopFrame, int frames,
-             bool recursionOnly = false)
+             bool recursionOnly = false, const std::string& moreProbeFields = "")
 {
     orrery::RegisterAssembly(kAssembly);
     s_Events.clear();
     s_BoneX.clear();
+    s_States.clear();
     SceneDocument scene;
     std::vector<int64_t> ids;
     for (const std::string& clip : clips)
@@ -132,7 +153,7 @@ void PlayRig(const std::vector<std::string>& clips, const std::string& states, i
                 SceneDocument::Script("AnimatorTransitionTests.dll:TransitionEventProbe",
                                       R"("goFrame": )" + std::to_string(goFrame) + R"(, "stopFrame": )" +
                                           std::to_string(stopFrame) + R"(, "recursionOnly": )" +
-                                          (recursionOnly ? "1" : "0"))});
+                                          (recursionOnly ? "1" : "0") + moreProbeFields)});
     scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
     GameTestScene game{{"AnimatorTransitionTests.dll"}};
     ASSERT_TRUE(game.Build(scene.Text()));
@@ -206,6 +227,47 @@ TEST(AnimatorTransitionPlayerTest, KeptGraphWalksPlayTheControllerAsTheRecursion
     ASSERT_GE(keptX.size(), 90u);
     EXPECT_EQ(keptX, s_BoneX) << "every frame's pose";
     EXPECT_EQ(keptEvents, s_Events);
+}
+
+// The three-state rig, with the animator's speed changed, a Play and a cross-fade later on; every step general
+// when the memo of a steady step is not allowed.
+void PlayChangingRig(bool memoAllowed)
+{
+    kinetra::SetStateMotionsMemoAllowed(memoAllowed);
+    struct Restore
+    {
+        ~Restore() { kinetra::SetStateMotionsMemoAllowed(true); }
+    } restore;
+    const std::string idle = LoopingClip("Idle", 2.0f, R"({"time": 0.3, "functionName": "OnEarly"})");
+    const std::string rest = LoopingClip("Rest", 8.0f, R"({"time": 0.6, "functionName": "OnLate"})");
+    const std::string states = State("Idle", 0, 1.5f, Transition(1, 0.5f, "Go", 0.0f, 2)) + ", " +
+                               State("Moving", 1, 1.0f, Transition(2, 1.0f, "Stop", 0.0f, 0)) + ", " +
+                               State("Rest", 2, 2.0f, Transition(0, 0.25f, "", 0.5f, 0));
+    PlayRig({idle, LoopingClip("Moving", 5.0f), rest}, states, 5, 14, 120, false,
+            R"(, "speedFrame": 40, "playFrame": 62, "crossFadeFrame": 80)");
+}
+
+TEST(AnimatorTransitionPlayerTest, SteadyStepsPlayEveryFrameAsTheGeneralStep)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayChangingRig(true));
+    const std::vector<float> steadyX = s_BoneX;
+    const std::vector<std::string> steadyEvents = s_Events;
+    const std::vector<FenraEngine::AnimatorStateInfo> steadyStates = s_States;
+    ASSERT_NO_FATAL_FAILURE(PlayChangingRig(false));
+    ASSERT_GE(steadyX.size(), 120u);
+    EXPECT_EQ(steadyX, s_BoneX) << "every frame's pose";
+    EXPECT_EQ(steadyEvents, s_Events) << "every clip event, in order";
+    ASSERT_EQ(steadyStates.size(), s_States.size());
+    for (size_t frame = 0; frame < s_States.size(); ++frame)
+        EXPECT_EQ(std::memcmp(&steadyStates[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
+            << "frame " << frame + 1 << "'s state info";
+    // The run went through what it names: each state played, and events fired after the speed change.
+    std::vector<int32_t> names;
+    for (const FenraEngine::AnimatorStateInfo& info : s_States)
+        if (names.empty() || names.back() != info.m_Name)
+            names.push_back(info.m_Name);
+    EXPECT_GE(names.size(), 5u) << "Idle, Moving, Rest, Idle, then Play and the cross-fade";
+    EXPECT_GE(std::count(s_Events.begin(), s_Events.end(), "OnLate"), 1);
 }
 
 TEST(AnimatorTransitionPlayerTest, ATransitionAfterAnInterruptedOneEndsPlaysItsDestination)
