@@ -34,9 +34,9 @@ AnimatorTransformTarget TargetOf(Transform* transform)
 
 math::xform LocalXform(const Transform& transform)
 {
-    const Vector3f p = transform.GetLocalPosition();
-    const Quaternionf q = transform.GetLocalRotation();
-    const Vector3f s = transform.GetLocalScale();
+    Vector3f p, s;
+    Quaternionf q;
+    transform.GetLocalTRS(p, q, s);
     math::xform x;
     x.t = {p.x, p.y, p.z, 0.0f};
     x.q = {q.x, q.y, q.z, q.w};
