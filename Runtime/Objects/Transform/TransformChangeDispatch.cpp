@@ -226,10 +226,24 @@ uint64_t UniformMaskBelowRoot(const TransformHierarchy& hierarchy, const uint64_
     if (count < 2 || count != hierarchy.capacity)
         return 0;
     const uint64_t mask = slotMasks[1];
-    bool uniform = slotMasks[0] == 0 || slotMasks[0] == mask;
+    uint64_t differs = slotMasks[0] & (slotMasks[0] ^ mask);
     for (uint32_t slot = 2; slot < count; ++slot)
-        uniform &= slotMasks[slot] == mask;
-    return uniform ? mask : 0;
+        differs |= slotMasks[slot] ^ mask;
+    return differs == 0 ? mask : 0;
+}
+
+// Marks every slot but the root by mask; the bits set.
+uint64_t MarkSlotsBelowRoot(uint64_t* __restrict changed, const uint64_t* __restrict interested, uint32_t count,
+                            uint64_t mask)
+{
+    uint64_t pending = 0;
+    for (uint32_t slot = 1; slot < count; ++slot)
+    {
+        const uint64_t bits = mask & interested[slot];
+        changed[slot] |= bits;
+        pending |= bits;
+    }
+    return pending;
 }
 }
 
@@ -239,16 +253,11 @@ void TransformChangeDispatch::MarkSubtreesWithoutQueue(TransformHierarchy& hiera
     // the slots in block order, with no walk of the tree.
     if (const uint64_t mask = UniformMaskBelowRoot(hierarchy, slotMasks))
     {
-        uint64_t pending = slotMasks[0] & hierarchy.interestedSystems[0];
-        hierarchy.changedSystems[0] |= pending;
-        for (uint32_t slot = 1; slot < hierarchy.capacity; ++slot)
-        {
-            const uint64_t bits = mask & hierarchy.interestedSystems[slot];
-            hierarchy.changedSystems[slot] |= bits;
-            pending |= bits;
-        }
+        const uint64_t rootBits = slotMasks[0] & hierarchy.interestedSystems[0];
+        hierarchy.changedSystems[0] |= rootBits;
+        hierarchy.pendingSystems |=
+            rootBits | MarkSlotsBelowRoot(hierarchy.changedSystems, hierarchy.interestedSystems, hierarchy.capacity, mask);
         std::fill(slotMasks, slotMasks + hierarchy.capacity, uint64_t(0));
-        hierarchy.pendingSystems |= pending;
         return;
     }
     // In pre-order each parent comes before its children, so a slot's mask takes in its parent's whole.
