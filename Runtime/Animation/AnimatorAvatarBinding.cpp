@@ -34,9 +34,9 @@ AnimatorTransformTarget TargetOf(Transform* transform)
 
 math::xform LocalXform(const Transform& transform)
 {
-    const Vector3f p = transform.GetLocalPosition();
-    const Quaternionf q = transform.GetLocalRotation();
-    const Vector3f s = transform.GetLocalScale();
+    Vector3f p, s;
+    Quaternionf q;
+    transform.GetLocalTRS(p, q, s);
     math::xform x;
     x.t = {p.x, p.y, p.z, 0.0f};
     x.q = {q.x, q.y, q.z, q.w};
@@ -327,6 +327,7 @@ void AnimatorAvatarBinding::Release()
     m_NodeTargets.clear();
     m_Root = AnimatorTransformTarget();
     m_Human = false;
+    m_AvatarXStepPending = false;
     m_HasTransformHierarchy = true;
 }
 
@@ -356,20 +357,41 @@ void AnimatorAvatarBinding::EvaluateBody(const Transform& animatorTransform, con
     if (!IsBound())
         return;
     m_Memory->m_AvatarX = LocalXform(animatorTransform);
+    m_AvatarXStepPending = false;
     m_Memory->m_SkeletonPoseOutputReady = false;
     m_Input->m_DeltaTime = deltaTime;
-    if (m_Output->m_MotionOutput != nullptr)
+    if (m_Output->m_MotionOutput == nullptr)
+        return;
+    motion::MotionOutput& copy = *m_Output->m_MotionOutput;
+    if (!m_Human)
     {
-        *m_Output->m_MotionOutput = motion;
-        m_Output->m_MotionOutput->m_DeltaTime = deltaTime;
+        // A generic avatar's body step does nothing; its memory step reads only the motion's velocities.
+        copy.m_Velocity = motion.m_Velocity;
+        copy.m_AngularVelocity = motion.m_AngularVelocity;
+        copy.m_DeltaTime = deltaTime;
+        return;
     }
+    copy = motion;
+    copy.m_DeltaTime = deltaTime;
     AvatarEvaluateBody(*m_Constant, *m_Input, *m_Memory, *m_Workspace, *m_Output);
 }
 
 void AnimatorAvatarBinding::FinishRootMotion()
 {
-    if (IsBound())
+    if (!IsBound())
+        return;
+    if (m_Human)
         AvatarUpdateMemory(*m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace);
+    else
+        m_AvatarXStepPending = true;
+}
+
+void AnimatorAvatarBinding::RunPendingMemoryStep()
+{
+    if (!m_AvatarXStepPending)
+        return;
+    AvatarUpdateMemory(*m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace);
+    m_AvatarXStepPending = false;
 }
 
 void AnimatorAvatarBinding::RetargetHumanPose(const human::HumanPose* evaluated)
@@ -437,7 +459,10 @@ void AnimatorAvatarBinding::WriteOptimizedPose(const ValueArray& values, const V
             x.s = values.m_ScaleValues[slots.scale];
     }
     if (!m_Human && m_LocalPose->m_XCount > 0)
+    {
+        RunPendingMemoryStep();
         m_LocalPose->m_X[0] = m_Memory->m_AvatarX;
+    }
     skeleton::SkeletonPoseComputeGlobal(skeleton, *m_LocalPose, *m_GlobalPose);
     m_GlobalPoseReady = true;
     // Each exposed transform at its node's pose relative to the root node (a scale below 1e-9 inverts to 0).

@@ -129,6 +129,9 @@ private:
     void BindSkeleton(Transform& root);
     void BindExposedTransforms(Transform& root);
     void WriteOptimizedPose(const kinetra::ValueArray& values, const kinetra::ValueArrayMask& written);
+    // A generic avatar's memory step (the frame's root motion onto the avatar position) runs before the first
+    // read after FinishRootMotion: most frames nothing reads it before the next body step overwrites it.
+    void RunPendingMemoryStep();
 
     kinetra::memory::Allocator& m_Allocator;
     const kinetra::AvatarConstant* m_Constant = nullptr;
@@ -152,4 +155,5 @@ private:
     AnimatorTransformTarget m_Root;
     bool m_Human = false;
     bool m_HasTransformHierarchy = true;
+    bool m_AvatarXStepPending = false;
 };

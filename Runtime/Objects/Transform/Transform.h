@@ -57,6 +57,8 @@ public:
     Vector3f GetLocalPosition() const;
     Quaternionf GetLocalRotation() const;
     Vector3f GetLocalScale() const;
+    // The three local values at one look-up of the hierarchy block.
+    void GetLocalTRS(Vector3f& position, Quaternionf& rotation, Vector3f& scale) const;
     Vector3f GetPosition() const;
     Quaternionf GetRotation() const;
     void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;

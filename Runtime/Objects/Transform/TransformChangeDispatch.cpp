@@ -216,8 +216,50 @@ void TransformChangeDispatch::MarkSubtreeWithoutQueue(TransformHierarchy& hierar
     hierarchy.pendingSystems |= pending;
 }
 
+namespace
+{
+// The mask every slot below the root gathered, when all of them gathered the same one and the root gathered it
+// or nothing; 0 otherwise. Every slot must be live (no free slot in the block).
+uint64_t UniformMaskBelowRoot(const TransformHierarchy& hierarchy, const uint64_t* slotMasks)
+{
+    const uint32_t count = hierarchy.subtreeSize[0];
+    if (count < 2 || count != hierarchy.capacity)
+        return 0;
+    const uint64_t mask = slotMasks[1];
+    uint64_t differs = slotMasks[0] & (slotMasks[0] ^ mask);
+    for (uint32_t slot = 2; slot < count; ++slot)
+        differs |= slotMasks[slot] ^ mask;
+    return differs == 0 ? mask : 0;
+}
+
+// Marks every slot but the root by mask; the bits set.
+uint64_t MarkSlotsBelowRoot(uint64_t* __restrict changed, const uint64_t* __restrict interested, uint32_t count,
+                            uint64_t mask)
+{
+    uint64_t pending = 0;
+    for (uint32_t slot = 1; slot < count; ++slot)
+    {
+        const uint64_t bits = mask & interested[slot];
+        changed[slot] |= bits;
+        pending |= bits;
+    }
+    return pending;
+}
+}
+
 void TransformChangeDispatch::MarkSubtreesWithoutQueue(TransformHierarchy& hierarchy, uint64_t* slotMasks)
 {
+    // A pose that changed every bone alike (below the root each slot's own mask already holds its parents'):
+    // the slots in block order, with no walk of the tree.
+    if (const uint64_t mask = UniformMaskBelowRoot(hierarchy, slotMasks))
+    {
+        const uint64_t rootBits = slotMasks[0] & hierarchy.interestedSystems[0];
+        hierarchy.changedSystems[0] |= rootBits;
+        hierarchy.pendingSystems |=
+            rootBits | MarkSlotsBelowRoot(hierarchy.changedSystems, hierarchy.interestedSystems, hierarchy.capacity, mask);
+        std::fill(slotMasks, slotMasks + hierarchy.capacity, uint64_t(0));
+        return;
+    }
     // In pre-order each parent comes before its children, so a slot's mask takes in its parent's whole.
     const uint32_t count = hierarchy.subtreeSize[0];
     uint64_t pending = 0;

@@ -200,6 +200,15 @@ Vector3f Transform::GetLocalScale() const
     return ToVector3(a.hierarchy->poses[a.index].localScale);
 }
 
+void Transform::GetLocalTRS(Vector3f& position, Quaternionf& rotation, Vector3f& scale) const
+{
+    const TransformAccess a = GetLiveAccess();
+    const TransformPose& pose = a.hierarchy->poses[a.index];
+    position = ToVector3(pose.localPosition);
+    rotation = pose.localRotation;
+    scale = ToVector3(pose.localScale);
+}
+
 Vector3f Transform::GetPosition() const
 {
     const TransformAccess a = GetLiveAccess();

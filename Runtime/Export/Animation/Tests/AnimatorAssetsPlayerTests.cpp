@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -469,6 +470,47 @@ TEST(AnimatorAssetsPlayerTest, AnOptimizedHierarchyPlacesItsExposedTransformsAtT
     const kinetra::skeleton::SkeletonPose* pose = animator.GetAvatarBinding().GetGlobalPose();
     ASSERT_NE(pose, nullptr);
     EXPECT_NEAR(pose->m_X[2].t.x, 7.0f, 1e-5f) << "the global pose stands on the animator's transform";
+    game.Stop();
+}
+
+// Each frame the root node of an optimized generic rig stands where the frame's root motion takes the
+// animator's transform from where it stood before it: the avatar position, times the frame's motion.
+TEST(AnimatorAssetsPlayerTest, AnOptimizedRigsRootNodeTakesEachFramesRootMotion)
+{
+    SceneDocument scene;
+    const int64_t stride = scene.AddObject(animator_test_clips::StrideClip());
+    const int64_t controller = scene.AddObject(animator_test_clips::WalkControllerJson(stride));
+    const int64_t avatar = scene.AddObject(AvatarJson());
+    scene.AddGameObject("Walker", {R"({"class": "Animator", "fields": {"m_HasTransformHierarchy": false, )"
+                                   R"("m_ApplyRootMotion": true, "m_Avatar": )" +
+                                   SceneDocument::Reference(avatar) + R"(, "m_Controller": )" +
+                                   SceneDocument::Reference(controller) + "}}"},
+                        R"({"m_LocalPosition": {"x": -0, "y": 1, "z": 0}})");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    ::Animator& animator = AnimatorOf("Walker");
+    const Transform& transform = *ComponentOf<Transform>(FindNamed<GameObject>("Walker"));
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        const Vector3f before = transform.GetLocalPosition();
+        game.RunFrames(1);
+        const Vector3f step = animator.GetDeltaPosition();
+        ASSERT_GT(step.z, 0.0f) << frame;
+        kinetra::math::xform start;
+        start.t = {before.x, before.y, before.z, 0.0f};
+        kinetra::math::xform delta;
+        delta.t = {step.x, step.y, step.z, 0.0f};
+        const kinetra::math::xform expected = kinetra::skeleton::Multiply(start, delta);
+        const kinetra::skeleton::SkeletonPose* pose = animator.GetAvatarBinding().GetGlobalPose();
+        ASSERT_NE(pose, nullptr);
+        const kinetra::math::float3 root = pose->m_X[0].t;
+        EXPECT_EQ(std::signbit(root.x), std::signbit(expected.t.x)) << frame;
+        EXPECT_EQ(root.x, expected.t.x) << frame;
+        EXPECT_EQ(root.y, expected.t.y) << frame;
+        EXPECT_EQ(root.z, expected.t.z) << frame << ": a frame behind stands at " << before.z;
+    }
     game.Stop();
 }
 

@@ -22,6 +22,7 @@
 #include "Runtime/Animation/Director/ControllerEvaluation.h"
 #include "Runtime/Animation/StateMachineEvaluation.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
+#include "Runtime/Export/Animation/Tests/AnimatorTestClips.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -33,6 +34,8 @@ namespace
 {
 using namespace kinetra;
 using controller_test::RecordingStateMachineMixer;
+using animator_test_clips::StrideClip;
+using animator_test_clips::WalkControllerJson;
 
 constexpr uint32_t kSpeed = 1001;
 constexpr uint32_t kJump = 1003;
@@ -78,32 +81,6 @@ std::string ControllerJson(int64_t walk, int64_t run)
         "m_TOS": [{"first": 1001, "second": "Speed"}, {"first": 1003, "second": "Jump"},
                   {"first": 2001, "second": "Locomotion"}, {"first": 2002, "second": "Jump"}],
         "m_AnimationClips": [)" + SceneDocument::Reference(walk) + ", " + SceneDocument::Reference(run) + R"(]}})";
-}
-
-// One second of walking, looped: the root moves 2 m along z, sampled at 1 frame a second.
-std::string StrideClip()
-{
-    std::string index;
-    for (int i = 0; i < 200; ++i)
-        index += (i == 0 ? "" : ", ") + std::to_string(i >= 7 && i <= 9 ? i - 7 : -1);
-    return R"({"class": "AnimationClip", "fields": {"m_Name": "Stride", "m_MuscleClipSize": 4096,
-        "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": 1, "m_LoopTime": true, "m_IndexArray": [)" + index + R"(],
-            "m_ValueArrayDelta": [{"m_Start": 0, "m_Stop": 0}, {"m_Start": 0, "m_Stop": 0}, {"m_Start": 0, "m_Stop": 2}],
-            "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": 2, "m_CurveCount": 3, "m_SampleRate": 1,
-                                                "m_BeginTime": 0, "m_SampleArray": [0, 0, 0, 0, 0, 2]}}}}}})";
-}
-
-std::string WalkControllerJson(int64_t stride)
-{
-    return R"({"class": "AnimatorController", "fields": {"m_Name": "Walker", "m_ControllerSize": 4096,
-        "m_Controller": {
-            "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
-            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
-                {"data": {"m_NameID": 3001, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
-                          "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {"m_ClipID": 0, "m_Duration": 1}}]}}]}}],
-                "m_MotionSetCount": 1}}],
-            "m_Values": {"data": {"m_ValueArray": []}}, "m_DefaultValues": {"data": {}}},
-        "m_AnimationClips": [)" + SceneDocument::Reference(stride) + "]}}";
 }
 
 // Four motions at the corners of the unit square, blended by two floats in a freeform Cartesian tree,

@@ -190,6 +190,72 @@ TEST_F(TransformChangeDispatchTest, APoseBatchStoresAndMarksAsTheSettersDoWithOn
     dispatch.ClearChangesForSystems(~uint64_t(0));
 }
 
+// A batch that changes every bone alike marks, like the setters, each transform for the kinds of its own change
+// and of its parents'; so does a batch whose bones changed in different kinds.
+TEST_F(TransformChangeDispatchTest, APoseBatchOverEveryBoneMarksWhatTheSettersMark)
+{
+    enum Change { kNone, kRotate, kMove, kScale };
+    struct Case
+    {
+        const char* name;
+        Change changes[4]; // root, parent, child of parent, sibling
+    };
+    const Case cases[] = {
+        {"every bone rotated", {kNone, kRotate, kRotate, kRotate}},
+        {"every bone and the root rotated", {kRotate, kRotate, kRotate, kRotate}},
+        {"every bone scaled", {kNone, kScale, kScale, kScale}},
+        {"a moved child below a rotated parent", {kNone, kRotate, kMove, kRotate}},
+        {"a moved root", {kMove, kRotate, kRotate, kRotate}},
+        {"one bone unchanged", {kNone, kRotate, kNone, kRotate}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TransformTree trees[2];
+        Transform* transforms[2][4];
+        for (int t = 0; t < 2; ++t)
+        {
+            Transform* root = trees[t].Add();
+            Transform* parent = trees[t].Add(root);
+            Transform* child = trees[t].Add(parent);
+            Transform* sibling = trees[t].Add(root);
+            Transform* all[4] = {root, parent, child, sibling};
+            std::copy(all, all + 4, transforms[t]);
+            BuildInterested(*root, {m_Position, m_OtherPosition, m_Scale});
+            // The sibling does not look at scale.
+            dispatch.SetSystemInterested(HierarchyOf(*root), sibling->GetTransformAccess().index, m_Scale, false);
+        }
+        const Quaternionf turn(0.0f, 0.0f, 1.2f, 1.6f);
+        const Vector3f moved(1.0f, 2.0f, 3.0f), scaled(2.0f, 2.0f, 2.0f);
+        TransformHierarchy& hierarchy = HierarchyOf(*transforms[1][0]);
+        ASSERT_EQ(hierarchy.capacity, hierarchy.subtreeSize[0]) << "every slot of the block is live";
+        dynamic_array<uint64_t> slotMasks(kMemTest);
+        TransformPoseBatch batch(hierarchy, slotMasks);
+        for (int i = 0; i < 4; ++i)
+        {
+            Transform& bySetter = *transforms[0][i];
+            const uint32_t slot = transforms[1][i]->GetTransformAccess().index;
+            switch (c.changes[i])
+            {
+                case kRotate: bySetter.SetLocalRotation(turn, 0); batch.SetLocalRotation(slot, turn); break;
+                case kMove: bySetter.SetLocalPosition(moved, 0); batch.SetLocalPosition(slot, moved); break;
+                case kScale: bySetter.SetLocalScale(scaled, 0); batch.SetLocalScale(slot, scaled); break;
+                case kNone: break;
+            }
+        }
+        batch.Mark();
+
+        const TransformHierarchy& expected = HierarchyOf(*transforms[0][0]);
+        EXPECT_EQ(expected.pendingSystems, hierarchy.pendingSystems);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(expected.changedSystems[transforms[0][i]->GetTransformAccess().index],
+                      hierarchy.changedSystems[transforms[1][i]->GetTransformAccess().index])
+                << "transform " << i;
+        EXPECT_TRUE(std::all_of(slotMasks.begin(), slotMasks.end(), [](uint64_t mask) { return mask == 0; }));
+        dispatch.ClearChangesForSystems(~uint64_t(0));
+    }
+}
+
 TEST_F(TransformChangeDispatchTest, OnlyTheHasChangedBitLeavesTheHierarchyUnlisted)
 {
     TransformTree tree;
