@@ -1096,7 +1096,14 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         }
         else
             sharedEntries = true;
-        found.push_back({known, {real, output->GetWeight()}, real == animator->m_ControllerPlayable});
+        const bool ownController = real == animator->m_ControllerPlayable;
+        pass.ownControllersOnly = pass.ownControllersOnly && ownController;
+        if (pass.graphsRunOnWorkers)
+        {
+            const PlayableGraph* graph = real->GetGraph();
+            pass.graphsRunOnWorkers = graph != nullptr && graph->CanAllEvaluateOnWorkerThread();
+        }
+        found.push_back({known, {real, output->GetWeight()}, ownController});
     }
     pass.sources.resize_uninitialized(found.size());
     if (!sharedEntries)
@@ -1148,7 +1155,7 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
         for (PassEntry& entry : entries)
             entry.deltaTime = deltaOf(*entry.animator);
         // The sampling and the root motion as one job per animator; the callbacks in entry order after them.
-        RunEvaluationJobs(entries, [](PassEntry& entry) { entry.animator->EvaluateRootMotion(entry); });
+        RunEvaluationJobs(pass, [](PassEntry& entry) { entry.animator->EvaluateRootMotion(entry); });
         for (const PassEntry& entry : entries)
             entry.animator->FireEventsAndStateMessages(entry);
         for (const PassEntry& entry : entries)
@@ -1164,7 +1171,7 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
         // Every pose first, with one IK step for the human avatars, as one job per animator; then the IK rounds by
         // layer.
         AssignPoseHierarchies(entries);
-        RunEvaluationJobs(entries, [](PassEntry& entry) {
+        RunEvaluationJobs(pass, [](PassEntry& entry) {
             entry.animator->EvaluatePose(entry);
             if (entry.poseHierarchy != nullptr)
                 entry.animator->WritePoseInHierarchy(*entry.poseHierarchy);
@@ -1190,43 +1197,20 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     }
 }
 
-void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evaluate)(PassEntry&))
+void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&))
 {
     // Each job touches its animators' data only; animators that share a graph, or a graph that must stay on the
     // main thread, are evaluated here in order instead.
-    bool parallel = entries.size() > 1;
-    size_t sourceCount = 0;
-    // An animator's own controller playable lies in the animator's own graph: entries of such sources share none.
-    bool ownControllersOnly = true;
-    for (const PassEntry& entry : entries)
+    dynamic_array<PassEntry>& entries = pass.entries;
+    bool parallel = entries.size() > 1 && pass.graphsRunOnWorkers;
+    if (parallel && !pass.ownControllersOnly)
     {
-        sourceCount += entry.sourceCount;
-        for (uint32_t s = 0; s < entry.sourceCount; ++s)
-            ownControllersOnly = ownControllersOnly && entry.sources[s].playable == entry.animator->m_ControllerPlayable;
-    }
-    if (ownControllersOnly)
-    {
+        OwnerTable graphs(pass.sources.size());
         for (size_t e = 0; e < entries.size() && parallel; ++e)
             for (uint32_t s = 0; s < entries[e].sourceCount && parallel; ++s)
             {
-                const PlayableGraph* graph = entries[e].sources[s].playable->GetGraph();
-                parallel = graph != nullptr && graph->CanAllEvaluateOnWorkerThread();
-            }
-    }
-    else if (parallel)
-    {
-        OwnerTable graphs(sourceCount);
-        for (size_t e = 0; e < entries.size() && parallel; ++e)
-            for (uint32_t s = 0; s < entries[e].sourceCount && parallel; ++s)
-            {
-                const PlayableGraph* graph = entries[e].sources[s].playable->GetGraph();
                 bool added = false;
-                if (graph == nullptr)
-                    parallel = false;
-                else if (graphs.Add(graph, e, added).owner != e)
-                    parallel = false;
-                else if (added)
-                    parallel = graph->CanAllEvaluateOnWorkerThread();
+                parallel = graphs.Add(entries[e].sources[s].playable->GetGraph(), e, added).owner == e;
             }
     }
     if (!parallel)

@@ -188,6 +188,10 @@ private:
     {
         dynamic_array<PassEntry> entries{kMemTempAlloc};
         dynamic_array<PassSource> sources{kMemTempAlloc};
+        // Every source is its animator's own controller playable (entries then share no graph), and every
+        // source's graph may evaluate on a worker thread.
+        bool ownControllersOnly = true;
+        bool graphsRunOnWorkers = true;
     };
     using TransformTarget = AnimatorTransformTarget;
 
@@ -198,7 +202,7 @@ private:
     void PrepareChangedSources(const PassEntry& entry, EvaluationPass pass);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
     // Runs evaluate for every entry, as parallel jobs where no two entries share a graph.
-    static void RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evaluate)(PassEntry&));
+    static void RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&));
     // The first pass: sampling and root motion (a job), then events and state messages, then the motion applied.
     void EvaluateRootMotion(const PassEntry& entry);
     // The first pass of a binding that yields only the clips' sample times (m_FirstPassTakesTimesOnly), for an
