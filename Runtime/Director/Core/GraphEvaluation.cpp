@@ -211,7 +211,7 @@ void BuildWalkList(PlayableWalkList& list, Playable& source, uint32_t changeCoun
     list.changeCount = changeCount;
     list.usable = false;
     list.workerThreadAllowed = true;
-    list.steps.push_back({&source, nullptr, -1, 0, 0.0f, 0.0f});
+    list.steps.push_back({&source, nullptr, -1, 0, 0.0f, 0.0f, 0.0});
     // Depth first with an explicit stack of (step, next port), so that inputs keep the walk's order.
     dynamic_array<std::pair<int32_t, int32_t>> pending(kMemTempAlloc);
     pending.push_back({0, 0});
@@ -231,7 +231,7 @@ void BuildWalkList(PlayableWalkList& list, Playable& source, uint32_t changeCoun
         if (list.steps.size() == kMostListedSteps)
             return;
         const int32_t parent = step;
-        list.steps.push_back({input, &consumer.GetInput(at), parent, at, 0.0f, 0.0f});
+        list.steps.push_back({input, &consumer.GetInput(at), parent, at, 0.0f, 0.0f, 0.0});
         pending.push_back({int32_t(list.steps.size() - 1), 0});
     }
     dynamic_array<const Playable*> sorted(kMemTempAlloc);
@@ -253,16 +253,6 @@ bool IsSteady(const Playable& playable, uint64_t frameId)
            playable.lastDeliveredPlayState == kPlayStatePlaying;
 }
 
-// The parent delay the recursion hands a visited step: its consumers' delays (all 0) times their speeds, summed
-// from the source down.
-double EffectiveParentDelay(const PlayableWalkList& list, int32_t at)
-{
-    const int32_t parent = list.steps[at].parent;
-    if (parent < 0)
-        return 0.0;
-    return EffectiveParentDelay(list, parent) + list.steps[parent].effectiveSpeed * 0.0;
-}
-
 // The rest of the walk as the recursion goes on from the step's input port on: the step's inputs from that port,
 // then the later inputs of each consumer above it. The step's delay is given (it may have moved while it
 // prepared its frame); the consumers above it were visited undelayed.
@@ -278,7 +268,7 @@ void FinishByRecursion(const PlayableWalkList& list, int32_t at, int32_t firstPo
         PlayableNodeContext node{&frame, step.playable,
                                  parent >= 0 ? list.steps[parent].playable : nullptr, root.deltaTime, 1.0f, changed};
         const VisitedState state{kPlayStatePlaying, step.effectiveSpeed, step.effectiveWeight,
-                                 EffectiveParentDelay(list, at), delay};
+                                 step.effectiveParentDelay, delay};
         TraverseInputs(visitor, node, firstPort, state);
         changed = node.changed;
         firstPort = step.port + 1;
@@ -314,6 +304,7 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
         {
             step.effectiveSpeed = float(playable.GetSpeed());
             step.effectiveWeight = 1.0f;
+            step.effectiveParentDelay = 0.0;
         }
         else
         {
@@ -321,6 +312,9 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
             parentSpeed = above.effectiveSpeed;
             step.effectiveSpeed = parentSpeed * float(playable.GetSpeed());
             step.effectiveWeight = above.effectiveWeight * step.input->weight;
+            // As the recursion sums it: the consumer's delay (0 here) times its speed, so that an infinite speed
+            // gives what it gives there.
+            step.effectiveParentDelay = above.effectiveParentDelay + parentSpeed * 0.0;
         }
         playable.lastVisitedFrameId = frameId;
         playable.AdvanceTime(deltaTime * step.effectiveSpeed);
@@ -332,7 +326,7 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
         const float inputWeight = step.parent < 0 ? 1.0f : step.input->weight;
         frame.weight = inputWeight;
         frame.effectiveWeight = step.effectiveWeight;
-        frame.effectiveParentDelay = EffectiveParentDelay(list, i);
+        frame.effectiveParentDelay = step.effectiveParentDelay;
         frame.parentEffectivePlayState = kPlayStatePlaying;
         frame.effectiveParentSpeed = parentSpeed;
         frame.effectivePlayState = kPlayStatePlaying;

@@ -25,6 +25,7 @@ struct PlayableWalkStep
     // What the walk of this frame handed on to the inputs.
     float effectiveSpeed;
     float effectiveWeight;
+    double effectiveParentDelay;
 };
 
 struct PlayableWalkList
