@@ -54,6 +54,11 @@ constexpr uint32_t kRunningIKCallbacks = 4;
 constexpr uint32_t kRebindingAll = 64;
 
 bool s_SampleTimesPassAllowed = true;
+bool s_KeptPassEntriesAllowed = true;
+// Moves whenever something the passes' entries are collected from changes (NotePassInputsChanged).
+uint32_t s_PassInputChanges = 0;
+// Evaluations under way: one a script starts from a callback of another collects its own entries.
+int s_EvaluationDepth = 0;
 
 // The pass entry that first named each key (a graph, a hierarchy) and whether another entry or source named it
 // again: an open-addressed table over the keys' addresses, sized for the pass.
@@ -218,6 +223,7 @@ void Animator::InitializeClass()
 
 void Animator::CleanupClass()
 {
+    ReleaseKeptPasses();
     GlobalCallbacks::Get().managedMethodCachesCleared.Unregister(&RebindAllAnimators);
 }
 
@@ -250,6 +256,7 @@ void Animator::ResetToDefaults()
 
 void Animator::CleanupBeforeDestroy()
 {
+    NotePassInputsChanged();
     ClearBindings();
     StopWatchingRenderers();
     DestroyGraph();
@@ -279,6 +286,7 @@ void Animator::Deactivate(int mode)
 
 void Animator::AddToManager()
 {
+    NotePassInputsChanged();
     CreateGraphAndOutput();
     CreateControllerPlayable();
     if (PlayableGraph* graph = GetGraph())
@@ -287,6 +295,7 @@ void Animator::AddToManager()
 
 void Animator::RemoveFromManager()
 {
+    NotePassInputsChanged();
     if (PlayableGraph* graph = GetGraph())
         graph->Stop();
 }
@@ -326,6 +335,7 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
 void Animator::SetCullingMode(AnimatorCullingMode mode)
 {
     m_CullingMode = mode;
+    NotePassInputsChanged();
     SetupCulling();
 }
 
@@ -364,6 +374,7 @@ void Animator::CreateControllerPlayable()
     if (controller == nullptr || m_ControllerPlayable != nullptr || graph == nullptr)
         return;
     m_ControllerPlayable = graph->CreatePlayable<AnimatorControllerPlayable>();
+    NotePassInputsChanged();
     if (!m_ControllerPlayable->CanEvaluateOnWorkerThread())
         graph->DisallowWorkerThread();
     m_ControllerPlayable->SetController(controller);
@@ -381,6 +392,7 @@ void Animator::ReleaseControllerPlayable()
         return;
     AnimatorControllerPlayable* playable = m_ControllerPlayable;
     m_ControllerPlayable = nullptr;
+    NotePassInputsChanged();
     if (auto* output = static_cast<AnimationPlayableOutput*>(m_Output.Resolve()))
         output->SetSourcePlayable(nullptr);
     if (PlayableGraph* graph = GetGraph())
@@ -399,6 +411,7 @@ void Animator::DestroyGraph()
         output->SetTarget(nullptr);
     }
     m_ControllerPlayable = nullptr;
+    NotePassInputsChanged();
     PlayableGraph::Destroy(m_Graph);
     m_Graph = kNullGraphHandle;
     m_Output = HPlayableOutput();
@@ -451,7 +464,11 @@ void Animator::SourceChanged(Playable& source, int port)
 
 void Animator::RebuildControllerPlayableList()
 {
+    NotePassInputsChanged();
     m_SourcesBoundAt = kSourcesNeverBound;
+    m_NoPoseToCaptureAt = kSourcesNeverBound;
+    m_BehavioursCheckedAt = kSourcesNeverBound;
+    m_ControllerStepsFinished = false;
     m_ControllerPlayables.clear();
     for (const BoundOutput& bound : m_BoundOutputs)
         if (Playable* source = bound.source.Resolve())
@@ -467,10 +484,16 @@ void Animator::RebuildControllerPlayableList()
 
 bool Animator::DispatchBehaviourMessages(uint32_t mask)
 {
-    bool hasBehaviours = false;
-    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
-        hasBehaviours = hasBehaviours || playable->HasBehaviourInstances();
-    if (!hasBehaviours)
+    // Behaviour instances come and go with playable changes.
+    const uint32_t changes = GetPlayableChangeCount();
+    if (changes != m_BehavioursCheckedAt)
+    {
+        m_HasBehaviours = false;
+        for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+            m_HasBehaviours = m_HasBehaviours || playable->HasBehaviourInstances();
+        m_BehavioursCheckedAt = changes;
+    }
+    if (!m_HasBehaviours)
         return false;
     const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
     const bool delivered = DispatchStateMessages(*this, m_ControllerPlayables, mask);
@@ -517,6 +540,8 @@ void Animator::SetupCulling()
     StopWatchingRenderers();
     if (m_CullingMode == kAnimatorAlwaysAnimate)
     {
+        if (!m_Visible)
+            NotePassInputsChanged();
         m_Visible = true;
         return;
     }
@@ -551,6 +576,8 @@ void Animator::ChangeVisibility(bool visible)
 {
     const bool wasVisible = m_Visible;
     m_Visible = visible;
+    if (wasVisible != visible)
+        NotePassInputsChanged();
     if (!IsWorldPlayingThisFrame() || !IsAddedToManager())
         return;
     const TimeManager* time = GetTimeManagerPtr();
@@ -564,6 +591,7 @@ void Animator::ChangeVisibility(bool visible)
             own.push_back(output);
             const bool wasForced = m_ForcedEvaluation;
             m_ForcedEvaluation = true;
+            NotePassInputsChanged();
             Evaluate(own, m_CullingMode == kAnimatorCullCompletely || wasForced, true, false);
         }
     }
@@ -699,6 +727,7 @@ void Animator::FreeBindingMemory()
     StopWatchingBindingTargets();
     DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
     m_EvaluationOutput = nullptr;
+    NotePassInputsChanged();
     DestroyValueArray(m_DefaultValues, m_Allocator);
     m_DefaultValues = nullptr;
     DestroyValueArray(m_ConstantValues, m_Allocator);
@@ -856,6 +885,7 @@ void Animator::BindClips()
     m_EvaluationConstant.defaultHumanPose = m_AvatarBinding.GetDefaultHumanPose();
     m_EvaluationConstant.useBindingCurveCount = m_AllowConstantClipSamplingOptimization;
     m_EvaluationOutput = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
+    NotePassInputsChanged();
     m_FirstPassTakesTimesOnly = m_EvaluationOutput != nullptr && !m_EvaluationConstant.BlendsMotion() && !m_RootIsBound &&
                                 m_DefaultValues->m_FloatCount == 0 && m_DefaultValues->m_IntCount == 0 &&
                                 m_DefaultValues->m_BoolCount == 0;
@@ -1038,12 +1068,12 @@ void Animator::WriteDefaultPose()
 
 void Animator::RunStateMachinePass(const dynamic_array<PlayableOutput*>& outputs)
 {
-    Evaluate(outputs, true, false, false);
+    Evaluate(outputs, true, false, false, true);
 }
 
 void Animator::RunPosePass(const dynamic_array<PlayableOutput*>& outputs)
 {
-    Evaluate(outputs, false, true, false);
+    Evaluate(outputs, false, true, false, true);
 }
 
 void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual, Pass& pass)
@@ -1053,6 +1083,7 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
     {
         size_t entry;
         PassSource source;
+        uint32_t output;
         bool ownController;
     };
     dynamic_array<Found> found(kMemTempAlloc);
@@ -1060,32 +1091,43 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
     // At most one of each per output: grown once, not as the outputs are read.
     found.reserve(outputs.size());
     entries.reserve(outputs.size());
+    pass.records.resize_uninitialized(outputs.size());
     // Whether some animator has more than one source.
     bool sharedEntries = false;
-    for (PlayableOutput* base : outputs)
+    for (uint32_t o = 0; o < outputs.size(); ++o)
     {
-        auto* output = static_cast<AnimationPlayableOutput*>(base);
+        auto* output = static_cast<AnimationPlayableOutput*>(outputs[o]);
         Animator* animator = output->GetTarget();
         Playable* source = output->GetUsableSource();
+        OutputRecord& record = pass.records[o];
+        record = {animator, animator != nullptr ? source : nullptr, OutputUse::kSkipped};
         if (animator == nullptr)
             continue;
         if (source == nullptr)
         {
             // A newly assigned controller gets its playable.
             if (!pose)
+            {
                 animator->EnsureInitialized();
+                pass.keepable = false;
+            }
             continue;
         }
         if (!manual && !animator->IsAddedToManager())
             continue;
         if (!animator->EnsureInitialized())
+        {
+            pass.keepable = false;
             continue;
+        }
+        record.use = OutputUse::kInitialized;
         const bool invisible = !animator->m_Visible;
         if (invisible && (pose || (animator->m_CullingMode == kAnimatorCullCompletely && !animator->m_ForcedEvaluation)))
             continue;
         AnimationPlayable* real = RealSource(*source, output->GetSourceOutputPort());
         if (real == nullptr)
             continue;
+        record.use = OutputUse::kEntry;
         // The animator remembers its entry of this pass (checked, so a stale index from another pass is ignored).
         size_t known = animator->m_PassEntryIndex;
         if (known >= entries.size() || entries[known].animator != animator)
@@ -1103,15 +1145,17 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
             const PlayableGraph* graph = real->GetGraph();
             pass.graphsRunOnWorkers = graph != nullptr && graph->CanAllEvaluateOnWorkerThread();
         }
-        found.push_back({known, {real, output->GetWeight()}, ownController});
+        found.push_back({known, {real, output->GetWeight()}, o, ownController});
     }
     pass.sources.resize_uninitialized(found.size());
+    pass.sourceOutputs.resize_uninitialized(found.size());
     if (!sharedEntries)
     {
         // One source an entry, in entry order.
         for (size_t e = 0; e < entries.size(); ++e)
         {
             pass.sources[e] = found[e].source;
+            pass.sourceOutputs[e] = found[e].output;
             entries[e].sources = &pass.sources[e];
             entries[e].sourceCount = 1;
         }
@@ -1131,15 +1175,151 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
     for (bool own : {true, false})
         for (const Found& f : found)
             if (f.ownController == own)
+            {
+                pass.sourceOutputs[next[f.entry]] = f.output;
                 pass.sources[next[f.entry]++] = f.source;
+            }
     for (size_t e = 0; e < entries.size(); ++e)
         entries[e].sources = pass.sources.data() + (next[e] - entries[e].sourceCount);
 }
 
-void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual)
+// A pass's entries kept between frames: valid while the outputs' list, the pass inputs' change count and the
+// playable change count stay as they were when the entries were collected. Each frame repeats the calls the
+// collection made (an animator's initialisation check, which also hands its speed to its controller playable) and
+// takes the outputs' weights afresh.
+struct Animator::KeptPass
+{
+    // Two a pass kind: the lists of the frame's update and of the physics step.
+    static constexpr int kSlots = 2;
+    static KeptPass* s_Slots[2][kSlots];
+    static int s_NextSlot[2];
+
+    const void* key = nullptr;
+    bool valid = false;
+    uint32_t inputChanges = 0;
+    uint32_t playableChanges = 0;
+    dynamic_array<PlayableOutput*> outputs{kMemAnimation};
+    Pass pass{kMemAnimation};
+
+    static KeptPass& For(const dynamic_array<PlayableOutput*>& list, bool pose)
+    {
+        KeptPass** slots = s_Slots[pose ? 1 : 0];
+        for (int i = 0; i < kSlots; ++i)
+            if (slots[i] != nullptr && slots[i]->key == &list)
+                return *slots[i];
+        int& next = s_NextSlot[pose ? 1 : 0];
+        KeptPass*& slot = slots[next];
+        next = (next + 1) % kSlots;
+        if (slot == nullptr)
+            slot = FENRA_NEW(KeptPass, kMemAnimation)();
+        slot->key = &list;
+        slot->valid = false;
+        return *slot;
+    }
+
+    static void ReleaseAll()
+    {
+        for (auto& kind : s_Slots)
+            for (KeptPass*& slot : kind)
+            {
+                FENRA_DELETE(slot, kMemAnimation);
+                slot = nullptr;
+            }
+    }
+
+    bool Holds(const dynamic_array<PlayableOutput*>& list) const
+    {
+        return valid && inputChanges == __atomic_load_n(&s_PassInputChanges, __ATOMIC_ACQUIRE) &&
+               playableChanges == GetPlayableChangeCount() && outputs.size() == list.size() &&
+               std::equal(outputs.begin(), outputs.end(), list.begin());
+    }
+
+    // The collection's calls again and the weights of this frame; false when some animator no longer initialises
+    // or some source went to be destroyed (the pass then collects its entries again).
+    bool Refresh()
+    {
+        for (const OutputRecord& record : pass.records)
+        {
+            if (record.source != nullptr && record.source->HasFlag(Playable::kPendingDestruction))
+                return false;
+            if (record.use != OutputUse::kSkipped && !record.animator->EnsureInitialized())
+                return false;
+        }
+        for (size_t s = 0; s < pass.sources.size(); ++s)
+            pass.sources[s].weight = outputs[pass.sourceOutputs[s]]->GetWeight();
+        for (PassEntry& entry : pass.entries)
+            entry.poseHierarchy = nullptr;
+        return true;
+    }
+
+    void Keep(const dynamic_array<PlayableOutput*>& list, const Pass& collected, uint32_t inputs, uint32_t playables)
+    {
+        outputs.assign(list.begin(), list.end());
+        pass.entries.assign(collected.entries.begin(), collected.entries.end());
+        pass.sources.assign(collected.sources.begin(), collected.sources.end());
+        pass.sourceOutputs.assign(collected.sourceOutputs.begin(), collected.sourceOutputs.end());
+        pass.records.assign(collected.records.begin(), collected.records.end());
+        pass.ownControllersOnly = collected.ownControllersOnly;
+        pass.graphsRunOnWorkers = collected.graphsRunOnWorkers;
+        for (PassEntry& entry : pass.entries)
+            entry.sources = pass.sources.data() + (entry.sources - collected.sources.data());
+        inputChanges = inputs;
+        playableChanges = playables;
+        valid = true;
+    }
+};
+
+Animator::KeptPass* Animator::KeptPass::s_Slots[2][Animator::KeptPass::kSlots] = {};
+int Animator::KeptPass::s_NextSlot[2] = {};
+
+void Animator::ReleaseKeptPasses()
+{
+    KeptPass::ReleaseAll();
+}
+
+void Animator::SetKeptPassEntriesAllowed(bool allowed)
+{
+    s_KeptPassEntriesAllowed = allowed;
+    NotePassInputsChanged();
+}
+
+void Animator::NotePassInputsChanged()
+{
+    __atomic_add_fetch(&s_PassInputChanges, 1, __ATOMIC_ACQ_REL);
+}
+
+Animator::Pass& Animator::GatherEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual, bool keep,
+                                        Pass& local)
+{
+    if (manual || !keep || !s_KeptPassEntriesAllowed || s_EvaluationDepth > 1)
+    {
+        CollectEntries(outputs, pose, manual, local);
+        return local;
+    }
+    KeptPass& kept = KeptPass::For(outputs, pose);
+    if (kept.Holds(outputs) && kept.Refresh())
+        return kept.pass;
+    kept.valid = false;
+    const uint32_t inputs = __atomic_load_n(&s_PassInputChanges, __ATOMIC_ACQUIRE);
+    const uint32_t playables = GetPlayableChangeCount();
+    CollectEntries(outputs, pose, false, local);
+    // Entries whose collection changed what they were collected from are collected again next frame.
+    if (local.keepable && inputs == __atomic_load_n(&s_PassInputChanges, __ATOMIC_ACQUIRE) &&
+        playables == GetPlayableChangeCount())
+        kept.Keep(outputs, local, inputs, playables);
+    return local;
+}
+
+void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual,
+                        bool keep)
 {
     if (outputs.empty())
         return;
+    ++s_EvaluationDepth;
+    struct Leave
+    {
+        ~Leave() { --s_EvaluationDepth; }
+    } leave;
     const float passDelta = float(outputs[0]->GetGraph().GetLastDeltaTime());
     const TimeManager* time = GetTimeManagerPtr();
     const float unscaledDelta = time != nullptr ? time->GetUnscaledDeltaTime() : passDelta;
@@ -1149,8 +1329,8 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     };
     if (doStateMachines)
     {
-        Pass pass;
-        CollectEntries(outputs, false, manual, pass);
+        Pass local;
+        Pass& pass = GatherEntries(outputs, false, manual, keep, local);
         dynamic_array<PassEntry>& entries = pass.entries;
         for (PassEntry& entry : entries)
             entry.deltaTime = deltaOf(*entry.animator);
@@ -1163,8 +1343,8 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     }
     if (doPose)
     {
-        Pass pass;
-        CollectEntries(outputs, true, manual, pass);
+        Pass local;
+        Pass& pass = GatherEntries(outputs, true, manual, keep, local);
         dynamic_array<PassEntry>& entries = pass.entries;
         for (PassEntry& entry : entries)
             entry.deltaTime = deltaOf(*entry.animator);
@@ -1299,17 +1479,32 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
 
 void Animator::EvaluateRootMotion(const PassEntry& entry)
 {
+    // The first pass's culling reads the flag.
+    if (m_ForcedEvaluation)
+        NotePassInputsChanged();
     m_ForcedEvaluation = false;
-    // An interruption in this frame's prepare step captures the pose its layer had at the latest pose pass.
-    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
-        if (playable->HasPoseToCapture())
-            playable->InputStep(m_EvaluationConstant, m_EvaluationOutput);
+    // An interruption in this frame's prepare step captures the pose its layer had at the latest pose pass. An
+    // interruption connects the mixer's inputs anew: with no playable change since none was asked, none is.
+    const uint32_t changes = GetPlayableChangeCount();
+    if (changes != m_NoPoseToCaptureAt)
+    {
+        bool asked = false;
+        for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+            if (playable->HasPoseToCapture())
+            {
+                asked = true;
+                playable->InputStep(m_EvaluationConstant, m_EvaluationOutput);
+            }
+        m_NoPoseToCaptureAt = asked ? kSourcesNeverBound : changes;
+    }
     if (TakesSampleTimesPass(entry))
     {
         // What the full pass would write into the output is already there: no float, no motion.
         WaitForJob(m_JobFence);
         PrepareChangedSources(entry, EvaluationPass::kRootMotion);
-        entry.sources[0].playable->EvaluateSampleTimes(m_EvaluationConstant);
+        AnimationPlayable& source = *entry.sources[0].playable;
+        if (!m_SampleTimes.Run(source, m_EvaluationConstant))
+            source.EvaluateSampleTimes(m_EvaluationConstant);
     }
     else
         EvaluateSources(entry, EvaluationPass::kRootMotion);
@@ -1364,8 +1559,16 @@ void Animator::FinishRootMotionPass(const PassEntry& entry)
 {
     if (!IsInitialized())
         return;
-    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
-        playable->FinishStep();
+    // A playable's step, once finished, stays finished.
+    if (!m_ControllerStepsFinished)
+    {
+        m_ControllerStepsFinished = true;
+        for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        {
+            playable->FinishStep();
+            m_ControllerStepsFinished = m_ControllerStepsFinished && playable->GetMessageState() == 2;
+        }
+    }
     ApplyRootMotion();
     m_AvatarBinding.FinishRootMotion();
     // The pose pass skips an invisible animator: its frame ends here.

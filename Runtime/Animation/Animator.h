@@ -18,6 +18,7 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Animation/Playables/FlatPosePass.h"
+#include "Runtime/Animation/Playables/SampleTimesList.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
@@ -96,6 +97,12 @@ public:
     // Whether a binding whose first pass yields nothing but sample times takes the short first pass (on by
     // default; off, every first pass walks its trees in full, which gives the same results).
     static void SetSampleTimesPassAllowed(bool allowed);
+    // Whether the director's passes keep their entries between frames while nothing they are collected from
+    // changed (on by default; off, every pass collects its entries again, which gives the same results).
+    static void SetKeptPassEntriesAllowed(bool allowed);
+    // Something the passes' entries are collected from changed (an output's target or source, an animator's
+    // enabled, initialised, visible or culling state): the next passes collect them again.
+    static void NotePassInputsChanged();
 
     // Bindings --------------------------------------------------------------
     void Rebind(bool writeDefaults);
@@ -183,20 +190,48 @@ private:
         // Set when the pose job writes the bones of this hierarchy (AssignPoseHierarchies).
         TransformHierarchy* poseHierarchy = nullptr;
     };
+    // What a pass did with one of its outputs; a kept pass repeats the calls it made.
+    enum class OutputUse : uint8_t
+    {
+        kSkipped,
+        // The animator was initialised but is culled or has no animation playable at the source.
+        kInitialized,
+        kEntry,
+    };
+    struct OutputRecord
+    {
+        Animator* animator;
+        Playable* source;
+        OutputUse use;
+    };
     // Every entry of a pass with one array of sources for all of them.
     struct Pass
     {
-        dynamic_array<PassEntry> entries{kMemTempAlloc};
-        dynamic_array<PassSource> sources{kMemTempAlloc};
+        explicit Pass(MemLabelId label = kMemTempAlloc) : entries(label), sources(label), sourceOutputs(label), records(label) {}
+        dynamic_array<PassEntry> entries;
+        dynamic_array<PassSource> sources;
+        // Per source: the index of its output in the pass's list; per output: what the pass did with it.
+        dynamic_array<uint32_t> sourceOutputs;
+        dynamic_array<OutputRecord> records;
         // Every source is its animator's own controller playable (entries then share no graph), and every
         // source's graph may evaluate on a worker thread.
         bool ownControllersOnly = true;
         bool graphsRunOnWorkers = true;
+        // Cleared when some output asks for its collection step every frame: a target without a source in the
+        // first pass, an animator that failed to initialise.
+        bool keepable = true;
     };
+    struct KeptPass;
+    static void ReleaseKeptPasses();
     using TransformTarget = AnimatorTransformTarget;
 
-    static void Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual);
+    // keep: the outputs are a director phase's list, whose entries may be kept between frames.
+    static void Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual,
+                         bool keep = false);
     static void CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual, Pass& pass);
+    // The pass's entries: the kept ones while they hold, else collected into local (and kept when they may be).
+    static Pass& GatherEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual, bool keep,
+                               Pass& local);
     void PrepareSource(AnimationPlayable& source, EvaluationPass pass);
     // The sources' playables changed since they were last found bound are bound (inside the pass's job).
     void PrepareChangedSources(const PassEntry& entry, EvaluationPass pass);
@@ -285,6 +320,13 @@ private:
     // The playable change count when the passes last found every source bound (GetPlayableChangeCount).
     static constexpr uint32_t kSourcesNeverBound = UINT32_MAX;
     uint32_t m_SourcesBoundAt = kSourcesNeverBound;
+    // The playable change count when the first pass last found no pose to capture, and when the controller
+    // playables' behaviour instances were last looked at.
+    uint32_t m_NoPoseToCaptureAt = kSourcesNeverBound;
+    uint32_t m_BehavioursCheckedAt = kSourcesNeverBound;
+    bool m_HasBehaviours = false;
+    // Every controller playable has finished its first step (FinishStep then changes nothing).
+    bool m_ControllerStepsFinished = false;
     // The pose job met bones outside its hierarchy, left for FinishPose to write.
     bool m_PoseLeftOutsideHierarchy = false;
     // A transform value of the bindings poses the animator's own transform (ApplyRootMotion writes it).
@@ -292,6 +334,8 @@ private:
     // The bindings have no root motion, human pose, float, integer or bool value and leave the root unbound: the
     // first pass changes no output and no motion, only the clips' sample times (decided when the clips are bound).
     bool m_FirstPassTakesTimesOnly = false;
+    // That first pass over the source's tree without the walk down it.
+    SampleTimesList m_SampleTimes;
     // The change kinds the pose job gathers per slot of its hierarchy (TransformPoseBatch).
     dynamic_array<uint64_t> m_PoseChangeMasks{kMemAnimation};
     // The position, rotation and scale values whose targets lie in the hierarchy the pose job last wrote (not the

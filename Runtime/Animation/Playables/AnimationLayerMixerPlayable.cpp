@@ -226,20 +226,9 @@ void AnimationLayerMixerPlayable::EvaluateRootMotion(const AnimationEvaluationCo
 
 void AnimationLayerMixerPlayable::EvaluateSampleTimes(const AnimationEvaluationConstant& constant)
 {
-    // The layers LayerMix evaluates in the first pass.
-    const int count = std::min(GetInputCount(), std::min(GetLayerCount(), int(m_LayerOutputs.size())));
-    if (count == 1 && GetInputCount() == 1 && m_Layers[0].additive == 0 && m_LayerOutputs[0] != nullptr)
-    {
-        if (AnimationPlayable* source = AnimationInput(*this, 0))
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* source = AnimationInput(*this, i); source != nullptr && TakesSampleTimesOfLayer(i, *source))
             source->EvaluateSampleTimes(constant);
-        return;
-    }
-    for (int i = 0; i < count; ++i)
-    {
-        AnimationPlayable* source = AnimationInput(*this, i);
-        if (GetInput(i).weight > 0.0f && source != nullptr && !(source->GetDelay() > 0.0) && m_LayerOutputs[i] != nullptr)
-            source->EvaluateSampleTimes(constant);
-    }
 }
 
 void AnimationLayerMixerPlayable::EvaluatePose(const AnimationEvaluationConstant& constant,

@@ -5,6 +5,8 @@
 // bindings it animates and a human mask. Layers are blended in input order
 // over the layers below.
 
+#include <algorithm>
+
 #include "Runtime/Animation/Director/ControllerConstant.h"
 #include "Runtime/Animation/Director/HumanPose.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
@@ -39,6 +41,16 @@ public:
     bool SetInput(Playable* source, int port, int sourcePort) override;
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void EvaluateSampleTimes(const AnimationEvaluationConstant& constant) override;
+    // Whether the layer's input (its animation playable source) takes the first pass of sample times, as LayerMix
+    // evaluates it in the first pass.
+    bool TakesSampleTimesOfLayer(int layer, const AnimationPlayable& source) const
+    {
+        const int count = std::min(GetInputCount(), std::min(GetLayerCount(), int(m_LayerOutputs.size())));
+        if (count == 1 && GetInputCount() == 1 && m_Layers[0].additive == 0 && m_LayerOutputs[0] != nullptr)
+            return layer == 0;
+        return layer >= 0 && layer < count && GetInput(layer).weight > 0.0f && !(source.GetDelay() > 0.0) &&
+               m_LayerOutputs[size_t(layer)] != nullptr;
+    }
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight) override;
     void Bind(const AnimationEvaluationConstant& constant) override;

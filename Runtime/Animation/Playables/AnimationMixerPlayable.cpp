@@ -45,6 +45,19 @@ void AnimationMixerPlayable::EvaluateRootMotion(const AnimationEvaluationConstan
     MixInputs(constant, output, EvaluationPass::kRootMotion);
 }
 
+bool AnimationMixerPlayable::ReadyForSampleTimes(const AnimationEvaluationConstant& constant, int activeCount,
+                                                 int lastActive)
+{
+    if (activeCount == 0)
+        return false;
+    if (activeCount == 1 && GetInput(lastActive).weight == 1.0f)
+        return true;
+    // A blend of several inputs evaluates each into the scratch output in its full pass.
+    if (m_Scratch == nullptr)
+        m_Scratch = CreateEvaluationOutput(constant, m_Allocator);
+    return m_Scratch != nullptr;
+}
+
 void AnimationMixerPlayable::EvaluateSampleTimes(const AnimationEvaluationConstant& constant)
 {
     // The inputs MixInputs evaluates in the first pass, the first few kept from the look for them.
@@ -59,16 +72,7 @@ void AnimationMixerPlayable::EvaluateSampleTimes(const AnimationEvaluationConsta
                 kept[activeCount] = source;
             ++activeCount, lastActive = i;
         }
-    if (activeCount == 0)
-        return;
-    if (activeCount == 1 && GetInput(lastActive).weight == 1.0f)
-    {
-        kept[0]->EvaluateSampleTimes(constant);
-        return;
-    }
-    if (m_Scratch == nullptr)
-        m_Scratch = CreateEvaluationOutput(constant, m_Allocator);
-    if (m_Scratch == nullptr)
+    if (!ReadyForSampleTimes(constant, activeCount, lastActive))
         return;
     if (activeCount <= kKeptSources)
     {

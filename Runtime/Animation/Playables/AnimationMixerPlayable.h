@@ -20,6 +20,9 @@ public:
 
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void EvaluateSampleTimes(const AnimationEvaluationConstant& constant) override;
+    // Whether the active inputs (their count, the last one's port) take the first pass of sample times; makes the
+    // scratch output a blend of them needs.
+    bool ReadyForSampleTimes(const AnimationEvaluationConstant& constant, int activeCount, int lastActive);
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void Bind(const AnimationEvaluationConstant& constant) override;
     void Unbind() override;

@@ -37,6 +37,12 @@ void AnimationPlayableOutput::GetEvaluationCallbacks(dynamic_array<OutputCallbac
     requests.push_back({&Animator::RunPosePass, second});
 }
 
+void AnimationPlayableOutput::ReleaseHook()
+{
+    Animator::NotePassInputsChanged();
+    Unbind();
+}
+
 void AnimationPlayableOutput::Unbind()
 {
     if (GetSourceHandle().IsValid() && m_Target != nullptr)
@@ -51,6 +57,7 @@ void AnimationPlayableOutput::Rebind()
 
 bool AnimationPlayableOutput::SetSourcePlayable(Playable* playable)
 {
+    Animator::NotePassInputsChanged();
     Unbind();
     const bool accepted = PlayableOutput::SetSourcePlayable(playable);
     Rebind();
@@ -61,12 +68,14 @@ void AnimationPlayableOutput::TargetDestroyed(Object* object)
 {
     if (object == nullptr || object != static_cast<Object*>(m_Target))
         return;
+    Animator::NotePassInputsChanged();
     Unbind();
     m_Target = nullptr;
 }
 
 void AnimationPlayableOutput::SetSourceOutputPort(int port)
 {
+    Animator::NotePassInputsChanged();
     Unbind();
     PlayableOutput::SetSourceOutputPort(port);
     Rebind();
@@ -74,6 +83,7 @@ void AnimationPlayableOutput::SetSourceOutputPort(int port)
 
 void AnimationPlayableOutput::SetTarget(Animator* animator)
 {
+    Animator::NotePassInputsChanged();
     Unbind();
     m_Target = animator;
     Rebind();

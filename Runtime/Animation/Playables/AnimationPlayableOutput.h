@@ -22,7 +22,7 @@ public:
     void TargetDestroyed(Object* object) override;
     void SetSourceOutputPort(int port) override;
     void ChangedNotification() override;
-    void ReleaseHook() override { Unbind(); }
+    void ReleaseHook() override;
 
     Animator* GetTarget() const { return m_Target; }
     void SetTarget(Animator* animator);

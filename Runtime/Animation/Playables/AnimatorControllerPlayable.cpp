@@ -109,12 +109,15 @@ void AnimatorControllerPlayable::CreateBehaviourInstances()
         if (source == nullptr || source->GetScriptClass() == nullptr || IsSharedBetweenAnimators(*source))
         {
             m_BehaviourInstances.push_back(entry.GetInstanceID());
+            CountPlayableChange();
             continue;
         }
         lastClass = source->GetScriptClassName();
         Object* clone = CloneObject(*source);
         const bool isBehaviour = clone != nullptr && clone->IsDerivedFrom(ScriptBehaviour::s_ClassTypeRecord);
         m_BehaviourInstances.push_back(isBehaviour ? clone->GetInstanceID() : 0);
+        // The animators look at the instances again.
+        CountPlayableChange();
         if (isBehaviour)
             clone->SetHideFlags(kClonedBehaviourHideFlags);
         // A clone's Awake may have reset the animator, taking this playable's controller away.
@@ -133,6 +136,8 @@ void AnimatorControllerPlayable::DestroyBehaviourInstances()
 {
     dynamic_array<int32_t> instances(kMemTempAlloc);
     instances.swap(m_BehaviourInstances);
+    if (!instances.empty())
+        CountPlayableChange();
     for (int32_t id : instances)
     {
         Object* object = Object::FindLiveObject(id);
