@@ -4,10 +4,15 @@
 // a scene comes out the same, bit for bit, as when every first pass walks its
 // trees in full; a rebind that gives the binding floats or the root leaves the
 // short walk at once, and a receiver of "OnAnimatorMove" added in play hears
-// it from the next frame on.
+// it from the next frame on. The passes' entries kept between frames and the
+// first pass's flat list of playables give every frame as the passes that
+// collect their entries and walk their trees each frame, also when a change
+// in play (an output, a weight, a disabled or culled animator, a destroyed
+// bone, a receiver of "OnAnimatorMove") must drop what was kept.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,10 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Playables/SampleTimesList.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Export/Animation/Tests/AnimatorTestObjects.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -193,7 +202,21 @@ struct Recording
     // The parameter "Speed" of DrivenRig's animator and the x of RootingRig's own transform.
     std::vector<float> drivenSpeed;
     std::vector<float> rootingRigX;
+    // "OnAnimatorMove" heard by the end of each frame.
+    std::vector<int> movesHeard;
 };
+
+// Which of the passes' shortcuts run; every one off is the passes' general path.
+struct Ways
+{
+    bool shortPass = true;
+    bool keptEntries = true;
+    bool timesList = true;
+};
+constexpr Ways kGeneralPath{false, false, false};
+
+// A change made in play before the frame of the given number runs.
+using Change = std::function<void(GameTestScene& game, int frame)>;
 
 void AppendTransform(const ::Transform& transform, std::vector<float>& frame)
 {
@@ -202,19 +225,30 @@ void AppendTransform(const ::Transform& transform, std::vector<float>& frame)
     frame.insert(frame.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
 }
 
-void Play(bool shortPassAllowed, Recording& recording)
+void Play(Ways ways, Recording& recording, const Change& change = {})
 {
-    ::Animator::SetSampleTimesPassAllowed(shortPassAllowed);
+    ::Animator::SetSampleTimesPassAllowed(ways.shortPass);
+    ::Animator::SetKeptPassEntriesAllowed(ways.keptEntries);
+    SampleTimesList::SetEnabled(ways.timesList);
     struct Restore
     {
-        ~Restore() { ::Animator::SetSampleTimesPassAllowed(true); }
+        ~Restore()
+        {
+            ::Animator::SetSampleTimesPassAllowed(true);
+            ::Animator::SetKeptPassEntriesAllowed(true);
+            SampleTimesList::SetEnabled(true);
+        }
     } restore;
-    GameTestScene game;
+    s_MovesHeard = 0;
+    orrery::RegisterAssembly(kAssembly);
+    GameTestScene game{{"AnimatorFirstPassTests.dll"}};
     ASSERT_TRUE(game.Build(RigScene()));
     ASSERT_TRUE(game.Start());
     const char* rigs[] = {"BlendRig", "RingRig", "DrivenRig", "RootingRig"};
     for (int frame = 1; frame <= kFrames; ++frame)
     {
+        if (change)
+            ASSERT_NO_FATAL_FAILURE(change(game, frame));
         if (frame == kSwapFrame)
         {
             ::Animator* driven = AnimatorOf("DrivenRig");
@@ -232,11 +266,13 @@ void Play(bool shortPassAllowed, Recording& recording)
             ASSERT_NE(owner, nullptr) << rig;
             const auto* root = static_cast<const ::Transform*>(owner->QueryTransform());
             ASSERT_NE(root, nullptr) << rig;
-            ASSERT_EQ(root->GetChildCount(), 1u) << rig;
+            ASSERT_LE(root->GetChildCount(), 1u) << rig;
             AppendTransform(*root, values);
-            AppendTransform(*root->GetChild(0), values);
+            if (root->GetChildCount() == 1)
+                AppendTransform(*root->GetChild(0), values);
         }
         recording.frames.push_back(values);
+        recording.movesHeard.push_back(s_MovesHeard);
         float speed = -1.0f;
         AnimatorOf("DrivenRig")->GetFloat(::Animator::StringToHash("Speed"), speed);
         recording.drivenSpeed.push_back(speed);
@@ -249,8 +285,8 @@ void Play(bool shortPassAllowed, Recording& recording)
 TEST(AnimatorFirstPassPlayerTest, TheShortFirstPassGivesEveryFrameBitForBitAsTheFullWalk)
 {
     Recording shortPass, fullWalk;
-    ASSERT_NO_FATAL_FAILURE(Play(true, shortPass));
-    ASSERT_NO_FATAL_FAILURE(Play(false, fullWalk));
+    ASSERT_NO_FATAL_FAILURE(Play({true, false, false}, shortPass));
+    ASSERT_NO_FATAL_FAILURE(Play({false, false, false}, fullWalk));
     ASSERT_EQ(shortPass.frames.size(), fullWalk.frames.size());
     for (size_t frame = 0; frame < shortPass.frames.size(); ++frame)
     {
@@ -278,6 +314,102 @@ TEST(AnimatorFirstPassPlayerTest, TheShortFirstPassGivesEveryFrameBitForBitAsThe
         ASSERT_EQ(c.values.size(), size_t(kFrames)) << c.change;
         EXPECT_EQ(c.values[kSwapFrame - 2], c.before) << c.change << ": before the swap";
         EXPECT_NE(c.values[kSwapFrame + 1], c.before) << c.change << ": after the swap";
+    }
+}
+
+void ExpectSameFrames(const Recording& a, const Recording& b, const char* what)
+{
+    ASSERT_EQ(a.frames.size(), b.frames.size()) << what;
+    for (size_t frame = 0; frame < a.frames.size(); ++frame)
+    {
+        ASSERT_EQ(a.frames[frame].size(), b.frames[frame].size()) << what << ", frame " << frame + 1;
+        EXPECT_EQ(std::memcmp(a.frames[frame].data(), b.frames[frame].data(), a.frames[frame].size() * sizeof(float)), 0)
+            << what << ", frame " << frame + 1;
+    }
+    EXPECT_EQ(a.movesHeard, b.movesHeard) << what;
+}
+
+::Transform* TransformOf(const char* name)
+{
+    GameObject* owner = FindNamed<GameObject>(name);
+    return owner != nullptr ? static_cast<::Transform*>(owner->QueryTransform()) : nullptr;
+}
+
+TEST(AnimatorFirstPassPlayerTest, KeptEntriesAndTheListedTimesGiveEveryFrameAsTheGeneralPath)
+{
+    Recording shortcuts, general;
+    ASSERT_NO_FATAL_FAILURE(Play(Ways{}, shortcuts));
+    ASSERT_NO_FATAL_FAILURE(Play(kGeneralPath, general));
+    ExpectSameFrames(shortcuts, general, "no change");
+}
+
+// Each change is made before kChangeFrame; the kept entries must show it in that frame, as the general path does.
+TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNextFrame)
+{
+    constexpr int kChangeFrame = 6;
+    struct Case
+    {
+        const char* change;
+        std::function<void(GameTestScene&)> make;
+    };
+    const Case cases[] = {
+        {"an output's weight",
+         [](GameTestScene&) {
+             ::Animator* animator = AnimatorOf("BlendRig");
+             ASSERT_NE(animator, nullptr);
+             ASSERT_FALSE(animator->GetGraph()->GetOutputs().empty());
+             animator->GetGraph()->GetOutputs()[0]->SetWeight(0.5f);
+         }},
+        {"a new output",
+         [](GameTestScene&) {
+             // RingRig is driven by BlendRig's controller as well.
+             ::Animator* blend = AnimatorOf("BlendRig");
+             ::Animator* ring = AnimatorOf("RingRig");
+             ASSERT_NE(blend, nullptr);
+             ASSERT_NE(ring, nullptr);
+             auto* output = blend->GetGraph()->CreateOutput<AnimationPlayableOutput>("Extra");
+             output->SetSourcePlayable(blend->GetControllerPlayable());
+             output->SetTarget(ring);
+             // The director lists a playing graph's outputs when it is played.
+             blend->GetGraph()->Stop();
+             blend->GetGraph()->Play();
+         }},
+        {"a disabled animator", [](GameTestScene&) { AnimatorOf("RingRig")->SetEnabled(false); }},
+        // No renderer below the rig: culled completely it is never visible.
+        {"a culled animator", [](GameTestScene&) { AnimatorOf("BlendRig")->SetCullingMode(kAnimatorCullCompletely); }},
+        {"a destroyed bone",
+         [](GameTestScene&) {
+             ::Transform* rig = TransformOf("BlendRig");
+             ASSERT_NE(rig, nullptr);
+             ASSERT_EQ(rig->GetChildCount(), 1u);
+             DestroyObjectImmediate(rig->GetChild(0)->GetGameObjectPtr(), false);
+         }},
+        {"a receiver of \"OnAnimatorMove\" added",
+         [](GameTestScene&) {
+             auto* managed = orrery::Cast<FenraEngine::GameObject>(
+                 static_cast<orrery::Object*>(GetOrCreateScriptingObject(FindNamed<GameObject>("RingRig"))));
+             ASSERT_NE(managed, nullptr);
+             ASSERT_NE(managed->AddComponent<MoveCounter>(), nullptr);
+         }},
+    };
+    Recording unchanged;
+    ASSERT_NO_FATAL_FAILURE(Play(Ways{}, unchanged));
+    for (const Case& c : cases)
+    {
+        const Change change = [&](GameTestScene& game, int frame) {
+            if (frame == kChangeFrame)
+                c.make(game);
+        };
+        Recording shortcuts, general;
+        ASSERT_NO_FATAL_FAILURE(Play(Ways{}, shortcuts, change)) << c.change;
+        ASSERT_NO_FATAL_FAILURE(Play(kGeneralPath, general, change)) << c.change;
+        ExpectSameFrames(shortcuts, general, c.change);
+        // The change shows in its frame: kept entries that missed it would differ from the general path there.
+        ASSERT_EQ(shortcuts.frames.size(), unchanged.frames.size()) << c.change;
+        const size_t at = kChangeFrame - 1;
+        EXPECT_TRUE(shortcuts.frames[at] != unchanged.frames[at] || shortcuts.movesHeard[at] != unchanged.movesHeard[at])
+            << c.change << " shows in frame " << kChangeFrame;
+        EXPECT_EQ(shortcuts.frames[at - 1], unchanged.frames[at - 1]) << c.change << ": the frame before is unchanged";
     }
 }
 
