@@ -1200,6 +1200,14 @@ struct Animator::KeptPass
     uint32_t playableChanges = 0;
     dynamic_array<PlayableOutput*> outputs{kMemAnimation};
     Pass pass{kMemAnimation};
+    // The pose pass's assignment of hierarchies to its entries (AssignPoseHierarchies), with the released-object
+    // count and the roots it was made from.
+    bool posesAssigned = false;
+    uint32_t posesAssignedAt = 0;
+    dynamic_array<TransformHierarchy*> poseHierarchies{kMemAnimation};
+    dynamic_array<RootInHierarchy> poseRoots{kMemAnimation};
+
+    KeptPass() { pass.keeper = this; }
 
     static KeptPass& For(const dynamic_array<PlayableOutput*>& list, bool pose)
     {
@@ -1265,6 +1273,7 @@ struct Animator::KeptPass
             entry.sources = pass.sources.data() + (entry.sources - collected.sources.data());
         inputChanges = inputs;
         playableChanges = playables;
+        posesAssigned = false;
         valid = true;
     }
 };
@@ -1350,7 +1359,10 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
             entry.deltaTime = deltaOf(*entry.animator);
         // Every pose first, with one IK step for the human avatars, as one job per animator; then the IK rounds by
         // layer.
-        AssignPoseHierarchies(entries);
+        if (pass.keeper != nullptr)
+            AssignKeptPoseHierarchies(*pass.keeper);
+        else
+            AssignPoseHierarchies(entries);
         RunEvaluationJobs(pass, [](PassEntry& entry) {
             entry.animator->EvaluatePose(entry);
             if (entry.poseHierarchy != nullptr)
@@ -1711,7 +1723,28 @@ void Animator::RunIKCallbacks(int layer)
     }
 }
 
-void Animator::AssignPoseHierarchies(dynamic_array<PassEntry>& entries)
+void Animator::AssignKeptPoseHierarchies(KeptPass& kept)
+{
+    dynamic_array<PassEntry>& entries = kept.pass.entries;
+    bool holds = kept.posesAssigned && kept.posesAssignedAt == Object::GetReleasedObjectCount();
+    for (size_t i = 0; i < kept.poseRoots.size() && holds; ++i)
+        holds = kept.poseRoots[i].root->GetTransformAccess().hierarchy == kept.poseRoots[i].hierarchy;
+    if (holds)
+    {
+        for (size_t e = 0; e < entries.size(); ++e)
+            entries[e].poseHierarchy = kept.poseHierarchies[e];
+        return;
+    }
+    kept.poseRoots.clear();
+    AssignPoseHierarchies(entries, &kept.poseRoots);
+    kept.poseHierarchies.resize_uninitialized(entries.size());
+    for (size_t e = 0; e < entries.size(); ++e)
+        kept.poseHierarchies[e] = entries[e].poseHierarchy;
+    kept.posesAssignedAt = Object::GetReleasedObjectCount();
+    kept.posesAssigned = true;
+}
+
+void Animator::AssignPoseHierarchies(dynamic_array<PassEntry>& entries, dynamic_array<RootInHierarchy>* roots)
 {
     // A job writes its animators' poses where nothing runs between the pose and its write on the main thread: no
     // IK round (no human avatar in the pass) and no property write of an earlier animator (it may switch game
@@ -1728,6 +1761,8 @@ void Animator::AssignPoseHierarchies(dynamic_array<PassEntry>& entries)
         const Transform* root = animator.GetTransform();
         if (!animator.IsInitialized() || owner == nullptr || !owner->IsActiveInHierarchy() || root == nullptr)
             continue;
+        if (animator.m_HasTransformHierarchy && roots != nullptr)
+            roots->push_back({root, root->GetTransformAccess().hierarchy});
         if (animator.m_HasTransformHierarchy)
             if (TransformHierarchy* hierarchy = root->GetTransformAccess().hierarchy)
             {

@@ -190,6 +190,7 @@ private:
         // Set when the pose job writes the bones of this hierarchy (AssignPoseHierarchies).
         TransformHierarchy* poseHierarchy = nullptr;
     };
+    struct KeptPass;
     // What a pass did with one of its outputs; a kept pass repeats the calls it made.
     enum class OutputUse : uint8_t
     {
@@ -220,8 +221,15 @@ private:
         // Cleared when some output asks for its collection step every frame: a target without a source in the
         // first pass, an animator that failed to initialise.
         bool keepable = true;
+        // Set on the pass a KeptPass keeps.
+        KeptPass* keeper = nullptr;
     };
-    struct KeptPass;
+    // An animator's transform and the hierarchy it was found in when the pose hierarchies were assigned.
+    struct RootInHierarchy
+    {
+        const Transform* root;
+        const TransformHierarchy* hierarchy;
+    };
     static void ReleaseKeptPasses();
     using TransformTarget = AnimatorTransformTarget;
 
@@ -249,7 +257,10 @@ private:
     bool HasIKPassOnLayer(int layer) const;
     void RunIKCallbacks(int layer);
     // Which entries' jobs write their poses; the others write them on the main thread in FinishPose.
-    static void AssignPoseHierarchies(dynamic_array<PassEntry>& entries);
+    // The roots it read are listed in roots when given.
+    static void AssignPoseHierarchies(dynamic_array<PassEntry>& entries, dynamic_array<RootInHierarchy>* roots = nullptr);
+    // The kept pass's assignment again while no object was released and no root changed hierarchy.
+    static void AssignKeptPoseHierarchies(KeptPass& kept);
     void FinishPose(const PassEntry& entry, float deltaTime);
     void FireAnimationEvents(const AnimationEventRecord* events, size_t count);
     void ApplyRootMotion();

@@ -248,7 +248,9 @@ void Play(Ways ways, Recording& recording, const Change& change = {})
     for (int frame = 1; frame <= kFrames; ++frame)
     {
         if (change)
+        {
             ASSERT_NO_FATAL_FAILURE(change(game, frame));
+        }
         if (frame == kSwapFrame)
         {
             ::Animator* driven = AnimatorOf("DrivenRig");
