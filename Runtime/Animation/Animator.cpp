@@ -1091,7 +1091,7 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
     // At most one of each per output: grown once, not as the outputs are read.
     found.reserve(outputs.size());
     entries.reserve(outputs.size());
-    pass.records.resize_uninitialized(outputs.size());
+    pass.outputSources.resize_uninitialized(outputs.size());
     // Whether some animator has more than one source.
     bool sharedEntries = false;
     for (uint32_t o = 0; o < outputs.size(); ++o)
@@ -1099,8 +1099,7 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         auto* output = static_cast<AnimationPlayableOutput*>(outputs[o]);
         Animator* animator = output->GetTarget();
         Playable* source = output->GetUsableSource();
-        OutputRecord& record = pass.records[o];
-        record = {animator, animator != nullptr ? source : nullptr, OutputUse::kSkipped};
+        pass.outputSources[o] = animator != nullptr ? source : nullptr;
         if (animator == nullptr)
             continue;
         if (source == nullptr)
@@ -1120,14 +1119,12 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
             pass.keepable = false;
             continue;
         }
-        record.use = OutputUse::kInitialized;
         const bool invisible = !animator->m_Visible;
         if (invisible && (pose || (animator->m_CullingMode == kAnimatorCullCompletely && !animator->m_ForcedEvaluation)))
             continue;
         AnimationPlayable* real = RealSource(*source, output->GetSourceOutputPort());
         if (real == nullptr)
             continue;
-        record.use = OutputUse::kEntry;
         // The animator remembers its entry of this pass (checked, so a stale index from another pass is ignored).
         size_t known = animator->m_PassEntryIndex;
         if (known >= entries.size() || entries[known].animator != animator)
@@ -1184,9 +1181,9 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
 }
 
 // A pass's entries kept between frames: valid while the outputs' list, the pass inputs' change count and the
-// playable change count stay as they were when the entries were collected. Each frame repeats the calls the
-// collection made (an animator's initialisation check, which also hands its speed to its controller playable) and
-// takes the outputs' weights afresh.
+// playable change count stay as they were when the entries were collected. Each frame takes the outputs' weights
+// afresh. The collection's initialisation checks need no repeat: an animator's bindings and controller playable
+// only go with a change of the count, and the speed they hand to the playable is written there by SetSpeed too.
 struct Animator::KeptPass
 {
     // Two a pass kind: the lists of the frame's update and of the physics step.
@@ -1242,17 +1239,13 @@ struct Animator::KeptPass
                std::equal(outputs.begin(), outputs.end(), list.begin());
     }
 
-    // The collection's calls again and the weights of this frame; false when some animator no longer initialises
-    // or some source went to be destroyed (the pass then collects its entries again).
+    // The weights of this frame; false when some source went to be destroyed (the pass then collects its entries
+    // again).
     bool Refresh()
     {
-        for (const OutputRecord& record : pass.records)
-        {
-            if (record.source != nullptr && record.source->HasFlag(Playable::kPendingDestruction))
+        for (const Playable* source : pass.outputSources)
+            if (source != nullptr && source->HasFlag(Playable::kPendingDestruction))
                 return false;
-            if (record.use != OutputUse::kSkipped && !record.animator->EnsureInitialized())
-                return false;
-        }
         for (size_t s = 0; s < pass.sources.size(); ++s)
             pass.sources[s].weight = outputs[pass.sourceOutputs[s]]->GetWeight();
         for (PassEntry& entry : pass.entries)
@@ -1266,7 +1259,7 @@ struct Animator::KeptPass
         pass.entries.assign(collected.entries.begin(), collected.entries.end());
         pass.sources.assign(collected.sources.begin(), collected.sources.end());
         pass.sourceOutputs.assign(collected.sourceOutputs.begin(), collected.sourceOutputs.end());
-        pass.records.assign(collected.records.begin(), collected.records.end());
+        pass.outputSources.assign(collected.outputSources.begin(), collected.outputSources.end());
         pass.ownControllersOnly = collected.ownControllersOnly;
         pass.graphsRunOnWorkers = collected.graphsRunOnWorkers;
         for (PassEntry& entry : pass.entries)

@@ -191,29 +191,18 @@ private:
         TransformHierarchy* poseHierarchy = nullptr;
     };
     struct KeptPass;
-    // What a pass did with one of its outputs; a kept pass repeats the calls it made.
-    enum class OutputUse : uint8_t
-    {
-        kSkipped,
-        // The animator was initialised but is culled or has no animation playable at the source.
-        kInitialized,
-        kEntry,
-    };
-    struct OutputRecord
-    {
-        Animator* animator;
-        Playable* source;
-        OutputUse use;
-    };
     // Every entry of a pass with one array of sources for all of them.
     struct Pass
     {
-        explicit Pass(MemLabelId label = kMemTempAlloc) : entries(label), sources(label), sourceOutputs(label), records(label) {}
+        explicit Pass(MemLabelId label = kMemTempAlloc)
+            : entries(label), sources(label), sourceOutputs(label), outputSources(label)
+        {
+        }
         dynamic_array<PassEntry> entries;
         dynamic_array<PassSource> sources;
-        // Per source: the index of its output in the pass's list; per output: what the pass did with it.
+        // Per source: the index of its output in the pass's list; per output: its source when it has a target.
         dynamic_array<uint32_t> sourceOutputs;
-        dynamic_array<OutputRecord> records;
+        dynamic_array<Playable*> outputSources;
         // Every source is its animator's own controller playable (entries then share no graph), and every
         // source's graph may evaluate on a worker thread.
         bool ownControllersOnly = true;
