@@ -216,7 +216,7 @@ struct Ways
 constexpr Ways kGeneralPath{false, false, false};
 
 // A change made in play before the frame of the given number runs.
-using Change = std::function<void(GameTestScene& game, int frame)>;
+using Change = std::function<void(int frame)>;
 
 void AppendTransform(const ::Transform& transform, std::vector<float>& frame)
 {
@@ -249,7 +249,7 @@ void Play(Ways ways, Recording& recording, const Change& change = {})
     {
         if (change)
         {
-            ASSERT_NO_FATAL_FAILURE(change(game, frame));
+            ASSERT_NO_FATAL_FAILURE(change(frame));
         }
         if (frame == kSwapFrame)
         {
@@ -352,18 +352,18 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
     struct Case
     {
         const char* change;
-        std::function<void(GameTestScene&)> make;
+        std::function<void()> make;
     };
     const Case cases[] = {
         {"an output's weight",
-         [](GameTestScene&) {
+         [] {
              ::Animator* animator = AnimatorOf("BlendRig");
              ASSERT_NE(animator, nullptr);
              ASSERT_FALSE(animator->GetGraph()->GetOutputs().empty());
              animator->GetGraph()->GetOutputs()[0]->SetWeight(0.5f);
          }},
         {"a new output",
-         [](GameTestScene&) {
+         [] {
              // RingRig is driven by BlendRig's controller as well.
              ::Animator* blend = AnimatorOf("BlendRig");
              ::Animator* ring = AnimatorOf("RingRig");
@@ -376,18 +376,18 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
              blend->GetGraph()->Stop();
              blend->GetGraph()->Play();
          }},
-        {"a disabled animator", [](GameTestScene&) { AnimatorOf("RingRig")->SetEnabled(false); }},
+        {"a disabled animator", [] { AnimatorOf("RingRig")->SetEnabled(false); }},
         // No renderer below the rig: culled completely it is never visible.
-        {"a culled animator", [](GameTestScene&) { AnimatorOf("BlendRig")->SetCullingMode(kAnimatorCullCompletely); }},
+        {"a culled animator", [] { AnimatorOf("BlendRig")->SetCullingMode(kAnimatorCullCompletely); }},
         {"a destroyed bone",
-         [](GameTestScene&) {
+         [] {
              ::Transform* rig = TransformOf("BlendRig");
              ASSERT_NE(rig, nullptr);
              ASSERT_EQ(rig->GetChildCount(), 1u);
              DestroyObjectImmediate(rig->GetChild(0)->GetGameObjectPtr(), false);
          }},
         {"a receiver of \"OnAnimatorMove\" added",
-         [](GameTestScene&) {
+         [] {
              auto* managed = orrery::Cast<FenraEngine::GameObject>(
                  static_cast<orrery::Object*>(GetOrCreateScriptingObject(FindNamed<GameObject>("RingRig"))));
              ASSERT_NE(managed, nullptr);
@@ -398,9 +398,9 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
     ASSERT_NO_FATAL_FAILURE(Play(Ways{}, unchanged));
     for (const Case& c : cases)
     {
-        const Change change = [&](GameTestScene& game, int frame) {
+        const Change change = [&](int frame) {
             if (frame == kChangeFrame)
-                c.make(game);
+                c.make();
         };
         Recording shortcuts, general;
         ASSERT_NO_FATAL_FAILURE(Play(Ways{}, shortcuts, change)) << c.change;
