@@ -53,6 +53,7 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
     m_StateMachine = nullptr;
     m_Places.clear();
     m_Clips.clear();
+    // Ports the source gains later add nothing to its pose until something is connected, which is a change.
     if (typeid(source) != typeid(AnimatorControllerPlayable) || source.GetInputCount() != 1)
         return;
     auto* layers = static_cast<AnimatorControllerPlayable&>(source).GetLayerMixer();
@@ -120,7 +121,7 @@ bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConst
         return false;
     if (GetPlayableChangeCount() != m_BuiltAt || &source != m_Source || &output != m_Output)
         Build(source, constant, output);
-    if (!m_OutputTakesPose || m_StateMachine == nullptr || source.GetInputCount() != 1)
+    if (!m_OutputTakesPose || m_StateMachine == nullptr)
         return false;
     const int found = FindFullPlace();
     if (found < 0)

@@ -437,7 +437,7 @@ void TransformPoseRig::Find(const TransformHierarchy& hierarchy,
     m_Slots.clear();
     m_Kinds.clear();
     m_Kinds.resize_fill(hierarchy.capacity, TransformRigSlotKinds{0, 0});
-    dynamic_array<bool> inRig(kMemTempAlloc);
+    dynamic_array<bool> inRig(kMemTransform);
     inRig.resize_fill(hierarchy.capacity, false);
     for (const dynamic_array<TransformPoseSlot>* list : written)
         for (const TransformPoseSlot& at : *list)

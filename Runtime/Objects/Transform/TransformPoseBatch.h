@@ -6,8 +6,9 @@
 // parents first. Each setter stores a value that differs and gathers the
 // change kinds of its slot; Mark then goes over the rig's slots once, marking
 // each for its own kinds and its parents' (the caller then queues the
-// hierarchy, as with the setters that take a mask). The kinds are gathered in
-// the rig, so that a batch made every frame allocates nothing.
+// hierarchy, as with the setters that take a mask). A rig of leaves has no
+// kinds to pass down: each slot is marked as it is written. The kinds are
+// gathered in the rig, so that a batch made every frame allocates nothing.
 
 #include <cmath>
 #include <cstdint>
