@@ -1455,14 +1455,17 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
     WaitForJob(m_JobFence);
     PrepareChangedSources(entry, pass);
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
-    PrepareForPass(m_EvaluationConstant, output, pass);
     if (entry.sourceCount == 1 && entry.sources[0].weight == 1.0f)
     {
         AnimationPlayable& source = *entry.sources[0].playable;
-        if (pass != EvaluationPass::kPose || !m_FlatPosePass.Run(source, m_EvaluationConstant, output))
-            EvaluateAnimationPass(source, m_EvaluationConstant, output, pass);
+        // The flat pass prepares the output itself, leaving what it overwrites anyway.
+        if (pass == EvaluationPass::kPose && m_FlatPosePass.Run(source, m_EvaluationConstant, output))
+            return;
+        PrepareForPass(m_EvaluationConstant, output, pass);
+        EvaluateAnimationPass(source, m_EvaluationConstant, output, pass);
         return;
     }
+    PrepareForPass(m_EvaluationConstant, output, pass);
     ClearAccumulators(m_EvaluationConstant, output, pass);
     AnimationEvaluationOutput* scratch = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
     if (scratch == nullptr)
@@ -1873,32 +1876,35 @@ void Animator::FindPoseSlots(const TransformHierarchy& hierarchy)
     find(m_PositionTargets, m_PoseSlots.positions);
     find(m_RotationTargets, m_PoseSlots.rotations);
     find(m_ScaleTargets, m_PoseSlots.scales);
+    m_PoseSlots.rig.Find(hierarchy, {&m_PoseSlots.positions, &m_PoseSlots.rotations, &m_PoseSlots.scales});
     m_PoseSlots.metOutside = metOutside;
+    m_PoseSlots.values = m_EvaluationOutput->values;
+    m_PoseSlots.written = m_EvaluationOutput->written;
     m_PoseSlots.hierarchy = &hierarchy;
-    m_PoseSlots.layoutVersion = hierarchy.layoutVersion;
+}
+
+bool Animator::HasPoseSlotsIn(const TransformHierarchy& hierarchy) const
+{
+    return m_PoseSlots.hierarchy == &hierarchy && m_PoseSlots.rig.IsFoundFor(hierarchy);
 }
 
 void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
 {
-    if (m_PoseSlots.hierarchy != &hierarchy || m_PoseSlots.layoutVersion != hierarchy.layoutVersion)
+    if (!HasPoseSlotsIn(hierarchy))
         FindPoseSlots(hierarchy);
-    const ValueArray& values = *m_EvaluationOutput->values;
-    const ValueArrayMask& written = *m_EvaluationOutput->written;
-    TransformPoseBatch batch(hierarchy, m_PoseChangeMasks);
+    const ValueArray& values = *m_PoseSlots.values;
+    const ValueArrayMask& written = *m_PoseSlots.written;
+    TransformPoseBatch batch(hierarchy, m_PoseSlots.rig);
     // Through plain pointers: each value read would otherwise make the offset pointers be read again.
     const math::float3* positions = values.m_PositionValues.Get();
     const bool* positionsWritten = written.m_PositionValues.Get();
     for (const TransformPoseSlot& at : m_PoseSlots.positions)
         if (positionsWritten[at.value])
             batch.SetLocalPosition(at.slot, ToVector(positions[at.value]));
-    const math::float4* rotations = values.m_QuaternionValues.Get();
-    const bool* rotationsWritten = written.m_QuaternionValues.Get();
-    for (const TransformPoseSlot& at : m_PoseSlots.rotations)
-        if (rotationsWritten[at.value])
-        {
-            const math::float4& q = rotations[at.value];
-            batch.SetLocalRotation(at.slot, Quaternionf(q.x, q.y, q.z, q.w));
-        }
+    static_assert(sizeof(math::float4) == 4 * sizeof(float));
+    batch.SetLocalRotations(m_PoseSlots.rotations.data(), m_PoseSlots.rotations.size(),
+                            reinterpret_cast<const float*>(values.m_QuaternionValues.Get()),
+                            written.m_QuaternionValues.Get());
     const math::float3* scales = values.m_ScaleValues.Get();
     const bool* scalesWritten = written.m_ScaleValues.Get();
     for (const TransformPoseSlot& at : m_PoseSlots.scales)

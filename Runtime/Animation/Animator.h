@@ -266,6 +266,8 @@ private:
     // some bound transform lies outside it.
     void WritePoseInHierarchy(TransformHierarchy& hierarchy);
     void FindPoseSlots(const TransformHierarchy& hierarchy);
+    // Whether the pose slots are found for the hierarchy as its layout stands.
+    bool HasPoseSlotsIn(const TransformHierarchy& hierarchy) const;
     void WriteProperties();
 
     void Initialize();
@@ -336,19 +338,21 @@ private:
     bool m_FirstPassTakesTimesOnly = false;
     // That first pass over the source's tree without the walk down it.
     SampleTimesList m_SampleTimes;
-    // The change kinds the pose job gathers per slot of its hierarchy (TransformPoseBatch).
-    dynamic_array<uint64_t> m_PoseChangeMasks{kMemAnimation};
     // The position, rotation and scale values whose targets lie in the hierarchy the pose job last wrote (not the
-    // root), each with its target's slot there, in value order; kept while that hierarchy's layout version holds
-    // and the targets stay; a null hierarchy when they changed.
+    // root), each with its target's slot there, in value order, and the rig of those slots; kept while that
+    // hierarchy's layout version holds and the targets and the evaluation output stay; a null hierarchy when they
+    // changed.
     struct PoseSlots
     {
         const TransformHierarchy* hierarchy = nullptr;
-        uint64_t layoutVersion = 0;
         bool metOutside = false;
+        // The evaluation output's values and flags the slots' values are read from.
+        const kinetra::ValueArray* values = nullptr;
+        const kinetra::ValueArrayMask* written = nullptr;
         dynamic_array<TransformPoseSlot> positions{kMemAnimation};
         dynamic_array<TransformPoseSlot> rotations{kMemAnimation};
         dynamic_array<TransformPoseSlot> scales{kMemAnimation};
+        TransformPoseRig rig;
     };
     PoseSlots m_PoseSlots;
     uint32_t m_CallbackFlags = 0;

@@ -59,23 +59,18 @@ void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator)
     allocator.Deallocate(output);
 }
 
-DenseClipFrames FindDenseClipFrames(const DenseClip& clip, float time)
+DenseClipRows FindDenseClipRows(const DenseClip& clip)
 {
-    float position = (time - clip.m_BeginTime) * clip.m_SampleRate;
-    if (std::isnan(position))
-        position = 0.0f;
-    const float whole = std::trunc(position);
-    const int32_t last = clip.m_FrameCount - 1;
-    const int32_t index = int32_t(std::clamp(whole, -1.0f, float(std::max(last, 0))));
-    const int32_t first = std::clamp(index, 0, std::max(last, 0));
-    const int32_t second = std::clamp(index + 1, 0, std::max(last, 0));
     // A sample array shorter than its frames says is read as having none.
     const uint64_t rows = clip.m_CurveCount != 0 ? clip.m_SampleArraySize / clip.m_CurveCount : 0;
     if (clip.m_FrameCount < 1 || clip.m_SampleArray.IsNull() || rows < uint64_t(clip.m_FrameCount))
-        return {nullptr, nullptr, 0.0f};
-    const float* samples = clip.m_SampleArray.Get();
-    return {samples + size_t(first) * clip.m_CurveCount, samples + size_t(second) * clip.m_CurveCount,
-            position - whole};
+        return {};
+    return {clip.m_SampleArray.Get(), clip.m_CurveCount, clip.m_BeginTime, clip.m_SampleRate, clip.m_FrameCount - 1};
+}
+
+DenseClipFrames FindDenseClipFrames(const DenseClip& clip, float time)
+{
+    return FindDenseClipRows(clip).At(time);
 }
 
 void SampleDenseClip(const DenseClip& clip, float* destination, float time)

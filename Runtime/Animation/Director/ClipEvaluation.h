@@ -4,6 +4,9 @@
 // streamed curves first, then the dense ones, then the constant ones; the
 // per-clip memory that keeps the stream's cursor between samples.
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Animation/Director/StreamedClipSampling.h"
@@ -48,6 +51,31 @@ struct DenseClipFrames
     const float* second;
     float fraction;
 };
+// FindDenseClipFrames of one clip with what holds for every time worked out once.
+struct DenseClipRows
+{
+    // Null for a dense part without frames (or with fewer rows than its frames say).
+    const float* samples = nullptr;
+    uint32_t curveCount = 0;
+    float beginTime = 0.0f;
+    float sampleRate = 0.0f;
+    int32_t lastFrame = 0;
+
+    DenseClipFrames At(float time) const
+    {
+        if (samples == nullptr)
+            return {nullptr, nullptr, 0.0f};
+        float position = (time - beginTime) * sampleRate;
+        if (std::isnan(position))
+            position = 0.0f;
+        const float whole = std::trunc(position);
+        const int32_t index = int32_t(std::clamp(whole, -1.0f, float(lastFrame)));
+        const int32_t first = std::clamp(index, 0, lastFrame);
+        const int32_t second = std::clamp(index + 1, 0, lastFrame);
+        return {samples + size_t(first) * curveCount, samples + size_t(second) * curveCount, position - whole};
+    }
+};
+DenseClipRows FindDenseClipRows(const DenseClip& clip);
 DenseClipFrames FindDenseClipFrames(const DenseClip& clip, float time);
 void SampleDenseClip(const DenseClip& clip, float* destination, float time);
 }

@@ -626,6 +626,8 @@ void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves
     const Lanes firstLanes{firstWeight, firstWeight, firstWeight, firstWeight};
     const Lanes secondLanes{secondWeight, secondWeight, secondWeight, secondWeight};
     const Lanes missingLanes{missing, missing, missing, missing};
+    const Lanes totalLanes{total, total, total, total};
+    static constexpr bool kFourWritten[4] = {true, true, true, true};
     const uint32_t count = dst.m_QuaternionCount;
     const auto bothHaveFour = [&](uint32_t at) {
         return at + 4 <= count && (firstCurves[at] | firstCurves[at + 1] | firstCurves[at + 2] | firstCurves[at + 3] |
@@ -648,8 +650,9 @@ void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves
             const FourRotations normalized = Normalize(sum);
             const FourRotations rows = Transpose(normalized.x, normalized.y, normalized.z, normalized.w);
             Store(to[i], rows.x), Store(to[i + 1], rows.y), Store(to[i + 2], rows.z), Store(to[i + 3], rows.w);
-            for (uint32_t k = i; k < i + 4; ++k)
-                weight[k] = total, written[k] = true;
+            // Four weights and four flags, each set in one store.
+            std::memcpy(weight + i, &totalLanes, sizeof(totalLanes));
+            std::memcpy(written + i, kFourWritten, sizeof(kFourWritten));
             i += 4;
             continue;
         }

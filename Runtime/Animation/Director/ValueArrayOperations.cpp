@@ -147,6 +147,14 @@ void FillFlags(const OffsetPtr<bool>& flags, uint32_t count, bool value)
     if (count != 0)
         std::memset(flags.Get(), value ? 1 : 0, count);
 }
+
+void FillAllButQuaternionFlags(ValueArrayMask& mask, bool value)
+{
+    FillFlags(mask.m_PositionValues, mask.m_PositionCount, value);
+    FillFlags(mask.m_ScaleValues, mask.m_ScaleCount, value);
+    FillFlags(mask.m_FloatValues, mask.m_FloatCount, value);
+    FillFlags(mask.m_IntValues, mask.m_IntCount, value);
+}
 }
 
 // Creation and release -------------------------------------------------------
@@ -350,16 +358,18 @@ void ValueArrayCopyTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_
 
 void ValueArrayMaskFill(ValueArrayMask& mask, bool value)
 {
-    FillFlags(mask.m_PositionValues, mask.m_PositionCount, value);
     FillFlags(mask.m_QuaternionValues, mask.m_QuaternionCount, value);
-    FillFlags(mask.m_ScaleValues, mask.m_ScaleCount, value);
-    FillFlags(mask.m_FloatValues, mask.m_FloatCount, value);
-    FillFlags(mask.m_IntValues, mask.m_IntCount, value);
+    FillAllButQuaternionFlags(mask, value);
 }
 
 void ValueArrayMaskClear(ValueArrayMask& mask)
 {
     ValueArrayMaskFill(mask, false);
+}
+
+void ValueArrayMaskClearAllButQuaternions(ValueArrayMask& mask)
+{
+    FillAllButQuaternionFlags(mask, false);
 }
 
 void ValueArrayMaskCopy(const ValueArrayMask& src, ValueArrayMask& dst)

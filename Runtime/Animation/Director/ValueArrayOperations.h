@@ -91,6 +91,8 @@ void ValueArrayCopyTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_
 // Masks; counts are the destination's.
 void ValueArrayMaskFill(ValueArrayMask& mask, bool value);
 void ValueArrayMaskClear(ValueArrayMask& mask);
+// Every flag but the quaternions' cleared.
+void ValueArrayMaskClearAllButQuaternions(ValueArrayMask& mask);
 void ValueArrayMaskCopy(const ValueArrayMask& src, ValueArrayMask& dst);
 void ValueArrayMaskOr(const ValueArrayMask& src, ValueArrayMask& dst);
 void ValueArrayMaskAnd(const ValueArrayMask& src, ValueArrayMask& dst);

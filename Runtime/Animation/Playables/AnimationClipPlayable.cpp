@@ -238,25 +238,37 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
 
 bool AnimationClipPlayable::CanAccumulatePose(const AnimationEvaluationConstant& constant) const
 {
-    return m_FirstPassDone && m_ClipConstant != nullptr && m_Samples != nullptr && m_ClipBinding != nullptr &&
-           !constant.human && constant.constantValues == nullptr && !m_HasEulerCurves;
+    return m_FirstPassDone && CanAccumulateWhileBound(constant);
+}
+
+bool AnimationClipPlayable::CanAccumulateWhileBound(const AnimationEvaluationConstant& constant) const
+{
+    return m_ClipConstant != nullptr && m_Samples != nullptr && m_ClipBinding != nullptr && !constant.human &&
+           constant.constantValues == nullptr && !m_HasEulerCurves;
 }
 
 bool AnimationClipPlayable::FindPoseRows(const AnimationEvaluationConstant& constant, float weight,
                                          DenseRowsSource& rows) const
 {
-    if (!CanAccumulatePose(constant) || m_SamplesTaken || !m_MapsDenseCurvesOnly)
+    if (!LeavesPoseRowsToRead())
         return false;
-    const clip::DenseClipFrames frames = clip::FindDenseClipFrames(m_ClipConstant->m_Clip->m_DenseClip, m_SampledValue);
+    const clip::DenseClipFrames frames = FindBoundPoseRows(constant).At(m_SampledValue);
     rows = {frames.first, frames.second, frames.fraction, &m_ClipMaps, weight};
     return frames.first != nullptr;
+}
+
+clip::DenseClipRows AnimationClipPlayable::FindBoundPoseRows(const AnimationEvaluationConstant& constant) const
+{
+    return CanAccumulateWhileBound(constant) && m_MapsDenseCurvesOnly
+               ? clip::FindDenseClipRows(m_ClipConstant->m_Clip->m_DenseClip)
+               : clip::DenseClipRows{};
 }
 
 void AnimationClipPlayable::FinishPoseAccumulation(AnimationEvaluationOutput& output)
 {
     // The first pass's flag, as a scratch output would carry it into the sums.
-    output.flags |= m_HasMotionCurves ? 1 : 0;
-    m_FirstPassDone = false;
+    output.flags |= GetPoseFlags();
+    EndFirstPass();
 }
 
 bool AnimationClipPlayable::AccumulatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,

@@ -42,8 +42,18 @@ public:
                         float weight) override;
     // The rows AccumulatePose would read straight from a dense clip, with the weight; false where it would not.
     bool FindPoseRows(const AnimationEvaluationConstant& constant, float weight, kinetra::DenseRowsSource& rows) const;
-    // What AccumulatePose does after it has added the clip's values.
+    // What of FindPoseRows holds while the playable stays bound and the constant keeps its human pose and constant
+    // values: the clip's dense rows, without samples where they are never read directly.
+    kinetra::clip::DenseClipRows FindBoundPoseRows(const AnimationEvaluationConstant& constant) const;
+    // The rest, for each frame: the first pass left the rows to be read at the sampled value.
+    bool LeavesPoseRowsToRead() const { return m_FirstPassDone && !m_SamplesTaken; }
+    const kinetra::ClipBindings& GetClipMaps() const { return m_ClipMaps; }
+    // What AccumulatePose does after it has added the clip's values: the output takes the clip's pose flags and
+    // the first pass is done with.
     void FinishPoseAccumulation(AnimationEvaluationOutput& output);
+    // The flags FinishPoseAccumulation adds, which hold while the playable stays bound.
+    int32_t GetPoseFlags() const { return m_HasMotionCurves ? 1 : 0; }
+    void EndFirstPass() { m_FirstPassDone = false; }
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables) override;
     void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight) override;
@@ -65,6 +75,8 @@ public:
 
 private:
     bool CanAccumulatePose(const AnimationEvaluationConstant& constant) const;
+    // CanAccumulatePose but for the first pass's part, which changes every frame.
+    bool CanAccumulateWhileBound(const AnimationEvaluationConstant& constant) const;
     // The clip's sample time for a playable time, in seconds of the clip.
     float SampleTime(double time) const;
     float ClipLength() const;

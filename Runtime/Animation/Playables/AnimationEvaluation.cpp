@@ -92,13 +92,21 @@ void ResetEvaluationOutput(AnimationEvaluationOutput& output)
 void PrepareForPass(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass)
 {
     if (IsPose(pass))
-        ValueArrayMaskClear(*output.written);
+        PrepareForPosePass(*output.written, false);
     else
     {
         ValueArrayMaskClearFloats(*output.written);
         if (constant.BlendsMotion())
             motion::MotionOutputInit(output.motion);
     }
+}
+
+void PrepareForPosePass(ValueArrayMask& written, bool overwritesRotations)
+{
+    if (overwritesRotations)
+        ValueArrayMaskClearAllButQuaternions(written);
+    else
+        ValueArrayMaskClear(written);
 }
 
 void WriteDefaultValues(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)

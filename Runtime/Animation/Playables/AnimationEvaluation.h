@@ -91,6 +91,9 @@ void ResetEvaluationOutput(AnimationEvaluationOutput& output);
 // Ready for one playable to evaluate the pass into: nothing of the pass written yet. Without root motion and a
 // human pose nothing writes the motion, so it stays at its start and is not set again.
 void PrepareForPass(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass);
+// PrepareForPass of the pose pass on the output's flags; for an evaluation that writes every rotation without
+// reading its flag, the rotations' flags are left as they are.
+void PrepareForPosePass(kinetra::ValueArrayMask& written, bool overwritesRotations);
 // The default values and human pose, all marked written; the root motion reset.
 void WriteDefaultValues(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
 // The default human pose alone (the neutral pose without one); nothing without a human pose.

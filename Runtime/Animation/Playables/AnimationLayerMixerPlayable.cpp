@@ -104,8 +104,11 @@ float AnimationLayerMixerPlayable::GetLayerWeight(int index) const
 void AnimationLayerMixerPlayable::SetLayerAdditive(int index, bool additive)
 {
     SyncLayers();
-    if (index >= 0 && index < GetLayerCount())
-        m_Layers[index].additive = additive ? 1 : 0;
+    if (index < 0 || index >= GetLayerCount() || (m_Layers[index].additive != 0) == additive)
+        return;
+    m_Layers[index].additive = additive ? 1 : 0;
+    // Forms kept of the tree's shape are found again (FlatPosePass).
+    CountPlayableChange();
 }
 
 void AnimationLayerMixerPlayable::FreeSkeletonMask(AnimationLayer& layer)

@@ -39,42 +39,59 @@ void FlatPosePass::SetEnabled(bool enabled)
     s_FlatPosePassEnabled = enabled;
 }
 
-void FlatPosePass::Build(AnimationPlayable& source)
+void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
+                         const AnimationEvaluationOutput& output)
 {
     m_BuiltAt = GetPlayableChangeCount();
     m_Source = &source;
+    m_Output = &output;
+    m_OutputTakesPose = output.humanPose == nullptr && !output.additive;
+    m_Values = output.values;
+    m_Written = output.written;
+    m_Weights = output.weights;
     m_Layers = nullptr;
     m_StateMachine = nullptr;
     m_Places.clear();
-    m_FirstClip.clear();
     m_Clips.clear();
+    // Ports the source gains later add nothing to its pose until something is connected, which is a change.
     if (typeid(source) != typeid(AnimatorControllerPlayable) || source.GetInputCount() != 1)
         return;
     auto* layers = static_cast<AnimatorControllerPlayable&>(source).GetLayerMixer();
-    if (layers == nullptr || DirectAnimationInput(source, 0) != layers || layers->GetInputCount() != 1)
+    // The layer's blending, mask and output change only with the playable change count.
+    if (layers == nullptr || DirectAnimationInput(source, 0) != layers || !layers->PlaysOneOverrideLayer())
         return;
     const AnimationPlayable* stateMachine = DirectAnimationInput(*layers, 0);
     if (!IsPlainMixer(stateMachine))
         return;
+    const uint32_t rotationCount = output.values->m_QuaternionCount;
+    const auto mapsEveryRotation = [&](const kinetra::ClipBindings& maps) {
+        for (uint32_t i = 0; i < rotationCount; ++i)
+            if (maps.m_QuaternionMap == nullptr || maps.m_QuaternionMap[i] < 0)
+                return false;
+        return true;
+    };
     for (int i = 0; i < stateMachine->GetInputCount(); ++i)
     {
         const AnimationPlayable* place = DirectAnimationInput(*stateMachine, i);
         if (stateMachine->GetInput(i).playable != nullptr && place == nullptr)
             return;
-        m_FirstClip.push_back(uint32_t(m_Clips.size()));
+        const uint32_t first = uint32_t(m_Clips.size());
         bool allClips = IsPlainMixer(place);
         for (int c = 0; allClips && c < place->GetInputCount(); ++c)
         {
             AnimationPlayable* input = DirectAnimationInput(*place, c);
             allClips = input != nullptr && typeid(*input) == typeid(AnimationClipPlayable);
-            if (allClips)
-                m_Clips.push_back(static_cast<AnimationClipPlayable*>(input));
+            if (!allClips)
+                break;
+            auto* clip = static_cast<AnimationClipPlayable*>(input);
+            m_Clips.push_back({clip, clip->FindBoundPoseRows(constant), clip->GetClipMaps(),
+                               mapsEveryRotation(clip->GetClipMaps()), clip->GetPoseFlags()});
         }
         if (!allClips)
-            m_Clips.resize_uninitialized(m_FirstClip.back());
-        m_Places.push_back(allClips ? static_cast<const AnimationMixerPlayable*>(place) : nullptr);
+            m_Clips.resize_uninitialized(first);
+        m_Places.push_back(
+            {allClips ? static_cast<const AnimationMixerPlayable*>(place) : nullptr, first, uint32_t(m_Clips.size()) - first});
     }
-    m_FirstClip.push_back(uint32_t(m_Clips.size()));
     m_Layers = layers;
     m_StateMachine = static_cast<const AnimationMixerPlayable*>(stateMachine);
 }
@@ -91,51 +108,59 @@ int FlatPosePass::FindFullPlace() const
                 return -1;
             found = i;
         }
-    return found >= 0 && m_StateMachine->GetInput(found).weight == 1.0f && m_Places[size_t(found)] != nullptr ? found
-                                                                                                            : -1;
+    return found >= 0 && m_StateMachine->GetInput(found).weight == 1.0f && m_Places[size_t(found)].mixer != nullptr
+               ? found
+               : -1;
 }
 
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
                        AnimationEvaluationOutput& output)
 {
-    if (!s_FlatPosePassEnabled || constant.human || output.humanPose != nullptr || output.additive)
+    // What the kept clips' rows were found for stays as checked here.
+    if (!s_FlatPosePassEnabled || constant.human || constant.constantValues != nullptr)
         return false;
-    if (GetPlayableChangeCount() != m_BuiltAt || &source != m_Source)
-        Build(source);
-    if (m_StateMachine == nullptr || source.GetInputCount() != 1 || !m_Layers->PlaysOneOverrideLayer())
+    if (GetPlayableChangeCount() != m_BuiltAt || &source != m_Source || &output != m_Output)
+        Build(source, constant, output);
+    if (!m_OutputTakesPose || m_StateMachine == nullptr)
         return false;
-    const int place = FindFullPlace();
-    if (place < 0)
+    const int found = FindFullPlace();
+    if (found < 0)
         return false;
-    const AnimationMixerPlayable& mixer = *m_Places[size_t(place)];
-    const uint32_t first = m_FirstClip[size_t(place)];
-    if (mixer.GetInputCount() != int(m_FirstClip[size_t(place) + 1] - first))
+    const Place& place = m_Places[size_t(found)];
+    const AnimationMixerPlayable& mixer = *place.mixer;
+    if (mixer.GetInputCount() != int(place.clipCount))
         return false;
     // Every active input's rows, in input order, before anything is written.
     kinetra::DenseRowsSource rows[kMostRows];
-    AnimationClipPlayable* clips[kMostRows];
+    const Clip* clips[kMostRows];
     int count = 0;
     for (int i = 0; i < mixer.GetInputCount(); ++i)
     {
         const PortEntry& entry = mixer.GetInput(i);
         if (!IsActive(entry))
             continue;
-        AnimationClipPlayable* clip = m_Clips[first + uint32_t(i)];
-        if (count == kMostRows || entry.playable != clip || !clip->FindPoseRows(constant, entry.weight, rows[count]))
+        const Clip& clip = m_Clips[place.firstClip + uint32_t(i)];
+        if (count == kMostRows || entry.playable != clip.playable || clip.rows.samples == nullptr ||
+            !clip.playable->LeavesPoseRowsToRead())
             return false;
-        clips[count++] = clip;
+        const kinetra::clip::DenseClipFrames frames = clip.rows.At(clip.playable->GetSampledValue());
+        rows[count] = {frames.first, frames.second, frames.fraction, &clip.maps, entry.weight};
+        clips[count++] = &clip;
     }
     // One clip alone at full weight is written rather than accumulated: the tree does that.
     if (count == 0 || (count == 1 && rows[0].weight == 1.0f))
         return false;
-    // The output's mask is clear: the pass was prepared.
-    kinetra::ValueArray& values = *output.values;
-    kinetra::ValueArrayMask& written = *output.written;
-    kinetra::ValueArrayWeight& weights = *output.weights;
+    kinetra::ValueArray& values = *m_Values;
+    kinetra::ValueArrayMask& written = *m_Written;
+    kinetra::ValueArrayWeight& weights = *m_Weights;
     if (count == 2)
+    {
+        PrepareForPosePass(written, clips[0]->mapsEveryRotation && clips[1]->mapsEveryRotation);
         kinetra::ValueArrayBlendDenseRowPair(rows[0], rows[1], constant.defaultValues, values, written, weights);
+    }
     else
     {
+        PrepareForPosePass(written, false);
         // In pairs as the mixer accumulates them, the last one alone.
         int r = 0;
         for (; r + 1 < count; r += 2)
@@ -145,8 +170,15 @@ bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConst
                                                    values, written, weights, rows[r].weight);
         kinetra::ValueArrayApplyDefaults(constant.defaultValues, written, weights, values);
     }
+    // FinishPoseAccumulation of each clip.
+    int32_t flags = 0;
     for (int c = 0; c < count; ++c)
-        clips[c]->FinishPoseAccumulation(output);
+    {
+        clips[c]->playable->EndFirstPass();
+        flags |= clips[c]->poseFlags;
+    }
+    if (flags != 0)
+        output.flags |= flags;
     m_Layers->SetFirstLayerEvaluatedInPlace();
     return true;
 }

@@ -3,15 +3,19 @@
 // The pose pass of an animator controller's common tree run without walking
 // it: the controller's one layer, unmasked and not additive, over its
 // state-machine mixer, which plays one place at full weight, whose active
-// inputs are clip playables that read their dense clips' rows. The tree's
-// shape is found again whenever the playables change (the playable change
-// count moves); each pass then reads only the weights and the clips' rows and
+// inputs are clip playables that read their dense clips' rows. What holds
+// between frames is kept flat: the tree's shape, each clip's rows lookup and
+// maps, and whether a pair of clips writes every rotation; it is found again
+// whenever the playables change (the playable change count moves). Each pass
+// then reads only the weights, the clips' times and their rows, and
 // accumulates them straight into the animator's output, as the tree's mixers
 // would into the layer's output that the layer mixer copies. Any other shape
 // or state leaves the pass to the tree.
 
 #include <cstdint>
 
+#include "Runtime/Animation/Director/ClipEvaluation.h"
+#include "Runtime/Animation/Director/ValueBindings.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
@@ -24,27 +28,54 @@ class AnimatorControllerPlayable;
 class FlatPosePass
 {
 public:
-    // True when it evaluated the source's pose into output (prepared for the pose pass); false leaves output as it
-    // was, for the tree to evaluate.
+    // True when it evaluated the source's pose into output, which it prepares for the pose pass itself; false
+    // leaves output as it was, for the pass to be prepared and the tree to evaluate.
     bool Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
 
     // Off, every pose pass walks the tree (the tests compare both ways).
     static void SetEnabled(bool enabled);
 
 private:
-    void Build(AnimationPlayable& source);
+    // A leaf of a place as the pass reads it.
+    struct Clip
+    {
+        AnimationClipPlayable* playable;
+        // Without samples where the pass may not read the clip's rows.
+        kinetra::clip::DenseClipRows rows;
+        // A copy of the playable's maps, read without going through the playable.
+        kinetra::ClipBindings maps;
+        // Every rotation of the output is read from the clip: a pair of such clips writes each rotation without
+        // reading its flag.
+        bool mapsEveryRotation;
+        int32_t poseFlags;
+    };
+    // An input of the state-machine mixer: the place mixer it plays (null for another kind), whose inputs are the
+    // clips from firstClip on, one per input.
+    struct Place
+    {
+        const AnimationMixerPlayable* mixer;
+        uint32_t firstClip;
+        uint32_t clipCount;
+    };
+
+    void Build(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
+               const AnimationEvaluationOutput& output);
     // The input of the state-machine mixer that plays alone at full weight, or -1.
     int FindFullPlace() const;
 
     static constexpr uint32_t kNeverBuilt = UINT32_MAX;
     uint32_t m_BuiltAt = kNeverBuilt;
     const AnimationPlayable* m_Source = nullptr;
+    // The output's arrays, read without going through the output, and whether it takes a pose the pass writes:
+    // no human pose, not additive (an output keeps both while it stays).
+    const AnimationEvaluationOutput* m_Output = nullptr;
+    bool m_OutputTakesPose = false;
+    kinetra::ValueArray* m_Values = nullptr;
+    kinetra::ValueArrayMask* m_Written = nullptr;
+    kinetra::ValueArrayWeight* m_Weights = nullptr;
     AnimationLayerMixerPlayable* m_Layers = nullptr;
     // Null when the source's tree has another shape.
     const AnimationMixerPlayable* m_StateMachine = nullptr;
-    // Per input of the state-machine mixer: the place mixer it plays (null for another kind), whose inputs are the
-    // clips from m_FirstClip[input] to m_FirstClip[input + 1].
-    dynamic_array<const AnimationMixerPlayable*> m_Places{kMemAnimation};
-    dynamic_array<uint32_t> m_FirstClip{kMemAnimation};
-    dynamic_array<AnimationClipPlayable*> m_Clips{kMemAnimation};
+    dynamic_array<Place> m_Places{kMemAnimation};
+    dynamic_array<Clip> m_Clips{kMemAnimation};
 };

@@ -216,64 +216,21 @@ void TransformChangeDispatch::MarkSubtreeWithoutQueue(TransformHierarchy& hierar
     hierarchy.pendingSystems |= pending;
 }
 
-namespace
+void TransformChangeDispatch::MarkRigWithoutQueue(TransformHierarchy& hierarchy, const TransformRigSlot* slots,
+                                                  size_t count, TransformRigSlotKinds* kinds)
 {
-// The mask every slot below the root gathered, when all of them gathered the same one and the root gathered it
-// or nothing; 0 otherwise. Every slot must be live (no free slot in the block).
-uint64_t UniformMaskBelowRoot(const TransformHierarchy& hierarchy, const uint64_t* slotMasks)
-{
-    const uint32_t count = hierarchy.subtreeSize[0];
-    if (count < 2 || count != hierarchy.capacity)
-        return 0;
-    const uint64_t mask = slotMasks[1];
-    uint64_t differs = slotMasks[0] & (slotMasks[0] ^ mask);
-    for (uint32_t slot = 2; slot < count; ++slot)
-        differs |= slotMasks[slot] ^ mask;
-    return differs == 0 ? mask : 0;
-}
-
-// Marks every slot but the root by mask; the bits set.
-uint64_t MarkSlotsBelowRoot(uint64_t* __restrict changed, const uint64_t* __restrict interested, uint32_t count,
-                            uint64_t mask)
-{
+    uint64_t* changed = hierarchy.changedSystems;
+    const uint64_t* interested = hierarchy.interestedSystems;
     uint64_t pending = 0;
-    for (uint32_t slot = 1; slot < count; ++slot)
+    for (size_t i = 0; i < count; ++i)
     {
-        const uint64_t bits = mask & interested[slot];
-        changed[slot] |= bits;
-        pending |= bits;
+        const TransformRigSlot& at = slots[i];
+        TransformRigSlotKinds& slotKinds = kinds[at.slot];
+        const uint64_t mask = slotKinds.own | (at.parent >= 0 ? kinds[at.parent].withParents : 0);
+        slotKinds.own = 0;
+        slotKinds.withParents = mask;
+        pending |= MarkSlot(changed, interested, at.slot, mask);
     }
-    return pending;
-}
-}
-
-void TransformChangeDispatch::MarkSubtreesWithoutQueue(TransformHierarchy& hierarchy, uint64_t* slotMasks)
-{
-    // A pose that changed every bone alike (below the root each slot's own mask already holds its parents'):
-    // the slots in block order, with no walk of the tree.
-    if (const uint64_t mask = UniformMaskBelowRoot(hierarchy, slotMasks))
-    {
-        const uint64_t rootBits = slotMasks[0] & hierarchy.interestedSystems[0];
-        hierarchy.changedSystems[0] |= rootBits;
-        hierarchy.pendingSystems |=
-            rootBits | MarkSlotsBelowRoot(hierarchy.changedSystems, hierarchy.interestedSystems, hierarchy.capacity, mask);
-        std::fill(slotMasks, slotMasks + hierarchy.capacity, uint64_t(0));
-        return;
-    }
-    // In pre-order each parent comes before its children, so a slot's mask takes in its parent's whole.
-    const uint32_t count = hierarchy.subtreeSize[0];
-    uint64_t pending = 0;
-    int32_t t = 0;
-    for (uint32_t i = 0; i < count; ++i, t = hierarchy.nextIndex[t])
-    {
-        const int32_t parent = hierarchy.parentIndex[t];
-        const uint64_t mask = slotMasks[t] | (parent >= 0 ? slotMasks[parent] : 0);
-        slotMasks[t] = mask;
-        const uint64_t bits = mask & hierarchy.interestedSystems[t];
-        hierarchy.changedSystems[t] |= bits;
-        pending |= bits;
-    }
-    std::fill(slotMasks, slotMasks + hierarchy.capacity, uint64_t(0));
     hierarchy.pendingSystems |= pending;
 }
 

@@ -36,6 +36,29 @@ enum TransformChangeInterestFlags : uint32_t
     kTransformInterestPositionRotationScale = 7,
 };
 
+// A slot of a rig of transforms written together: its parent's slot when the parent is in the rig, else -1.
+struct TransformRigSlot
+{
+    uint32_t slot;
+    int32_t parent;
+};
+
+// The change kinds gathered for a slot of a rig, and those with its parents' taken in.
+struct TransformRigSlotKinds
+{
+    uint64_t own;
+    uint64_t withParents;
+};
+
+// Marks one slot by mask AND its interest; the bits set, for the hierarchy's pending bits.
+[[gnu::always_inline]] inline uint64_t MarkSlot(uint64_t* changedSystems, const uint64_t* interestedSystems,
+                                                uint32_t slot, uint64_t mask)
+{
+    const uint64_t bits = mask & interestedSystems[slot];
+    changedSystems[slot] |= bits;
+    return bits;
+}
+
 class TransformChangeDispatch
 {
 public:
@@ -86,9 +109,10 @@ public:
     void MarkSubtree(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask);
     // The same; the caller queues the hierarchy.
     void MarkSubtreeWithoutQueue(TransformHierarchy& hierarchy, uint32_t slot, uint64_t mask);
-    // Marks the subtree of every slot by the mask gathered for it in slotMasks (one per slot of the hierarchy's
-    // capacity, zero where nothing changed; all zero again after), in one walk; the caller queues the hierarchy.
-    void MarkSubtreesWithoutQueue(TransformHierarchy& hierarchy, uint64_t* slotMasks);
+    // Marks each slot of a rig, listed parents first, by its own kinds and by its parents' (kinds indexed by
+    // slot; every own kind is zero again after), in one pass; the caller queues the hierarchy.
+    void MarkRigWithoutQueue(TransformHierarchy& hierarchy, const TransformRigSlot* slots, size_t count,
+                             TransformRigSlotKinds* kinds);
     // Lists a hierarchy with pending bits (other than the has-changed flag's) for gathering.
     void QueueHierarchy(TransformHierarchy& hierarchy);
     void QueueTransformHierarchy(const Transform& transform);

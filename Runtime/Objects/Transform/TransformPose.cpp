@@ -2,9 +2,11 @@
 // walks the parent indices of the hierarchy block from the Transform's slot;
 // no other Transform object is touched.
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
@@ -426,14 +428,50 @@ void Transform::SetLocalScale(const Vector3f& scale, uint64_t additionalMask)
         h, a.index, h.positionInterest | h.rotationInterest | h.scaleInterest | additionalMask);
 }
 
-TransformPoseBatch::TransformPoseBatch(TransformHierarchy& hierarchy, dynamic_array<uint64_t>& slotMasks)
-    : m_Hierarchy(hierarchy), m_Poses(hierarchy.poses),
-      m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest)
+void TransformPoseRig::Find(const TransformHierarchy& hierarchy,
+                            std::initializer_list<const dynamic_array<TransformPoseSlot>*> written)
 {
-    // Entries are left zero by Mark, so only new ones need filling.
-    if (slotMasks.size() < hierarchy.capacity)
-        slotMasks.resize_fill(hierarchy.capacity, 0);
-    m_SlotMasks = slotMasks.data();
+    m_Hierarchy = &hierarchy;
+    m_LayoutVersion = hierarchy.layoutVersion;
+    m_Leaves = true;
+    m_Slots.clear();
+    m_Kinds.clear();
+    m_Kinds.resize_fill(hierarchy.capacity, TransformRigSlotKinds{0, 0});
+    dynamic_array<bool> inRig(kMemTransform);
+    inRig.resize_fill(hierarchy.capacity, false);
+    for (const dynamic_array<TransformPoseSlot>* list : written)
+        for (const TransformPoseSlot& at : *list)
+            if (at.slot < hierarchy.capacity)
+                inRig[at.slot] = true;
+    // In pre-order each parent comes before its children.
+    int32_t t = 0;
+    for (uint32_t i = 0, count = hierarchy.subtreeSize[0]; i < count; ++i, t = hierarchy.nextIndex[t])
+    {
+        const int32_t parent = hierarchy.parentIndex[t];
+        const bool parentInRig = parent >= 0 && inRig[parent];
+        if (!parentInRig && !inRig[t])
+            continue;
+        inRig[t] = true;
+        m_Slots.push_back({uint32_t(t), parentInRig ? parent : -1});
+        m_Leaves = m_Leaves && !parentInRig;
+    }
+}
+
+namespace
+{
+bool s_FourRotationsAtATime = true;
+}
+
+void TransformPoseBatch::SetFourAtATime(bool enabled)
+{
+    s_FourRotationsAtATime = enabled;
+}
+
+TransformPoseBatch::TransformPoseBatch(TransformHierarchy& hierarchy, TransformPoseRig& rig)
+    : m_Hierarchy(hierarchy), m_Rig(rig), m_Poses(hierarchy.poses),
+      m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest), m_Kinds(rig.m_Kinds.data()),
+      m_Leaves(rig.m_Leaves)
+{
 }
 
 void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& position)
@@ -442,8 +480,55 @@ void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& positio
     if (SameVector(stored, position))
         return;
     stored = ToVector4(position);
-    m_SlotMasks[slot] |= m_Hierarchy.positionInterest;
-    m_Changed = true;
+    Gather(slot, m_Hierarchy.positionInterest);
+}
+
+void TransformPoseBatch::SetLocalRotations(const TransformPoseSlot* pairs, size_t count, const float* values,
+                                           const bool* written)
+{
+    const auto one = [&](const TransformPoseSlot& at) {
+        if (written[at.value])
+        {
+            const float* q = values + size_t(at.value) * 4;
+            SetLocalRotation(at.slot, Quaternionf(q[0], q[1], q[2], q[3]));
+        }
+    };
+    size_t i = 0;
+    if (s_FourRotationsAtATime)
+        for (; i + 4 <= count; i += 4)
+        {
+            const TransformPoseSlot* four = pairs + i;
+            if (!(written[four[0].value] && written[four[1].value] && written[four[2].value] && written[four[3].value]))
+            {
+                for (int k = 0; k < 4; ++k)
+                    one(four[k]);
+                continue;
+            }
+            // StoredRotation lane by lane: each step is the scalar one, in its order, for four rotations.
+            Float4 x = LoadFloat4(values + size_t(four[0].value) * 4);
+            Float4 y = LoadFloat4(values + size_t(four[1].value) * 4);
+            Float4 z = LoadFloat4(values + size_t(four[2].value) * 4);
+            Float4 w = LoadFloat4(values + size_t(four[3].value) * 4);
+            TransposeFloat4(x, y, z, w);
+            const Float4 length2 = ((x * x + y * y) + z * z) + w * w;
+            const Int4 normalizable = length2 > SplatFloat4(1e-30f);
+            const Float4 length = SqrtFloat4(length2);
+            const auto stored = [&](const Float4& lanes, float identity) {
+                return normalizable ? lanes / length : SplatFloat4(identity);
+            };
+            Float4 rows[4] = {stored(x, 0.0f), stored(y, 0.0f), stored(z, 0.0f), stored(w, 1.0f)};
+            TransposeFloat4(rows[0], rows[1], rows[2], rows[3]);
+            for (int k = 0; k < 4; ++k)
+            {
+                Quaternionf& to = m_Poses[four[k].slot].localRotation;
+                if (AllLanes(LoadFloat4(&to.x) == rows[k]))
+                    continue;
+                std::memcpy(static_cast<void*>(&to), &rows[k], sizeof(to));
+                Gather(four[k].slot, m_RotationKinds);
+            }
+        }
+    for (; i < count; ++i)
+        one(pairs[i]);
 }
 
 void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)
@@ -453,14 +538,16 @@ void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)
         return;
     stored = ToVector4(scale);
     UpdateTransformType(m_Hierarchy, slot);
-    m_SlotMasks[slot] |= m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest | m_Hierarchy.scaleInterest;
-    m_Changed = true;
+    Gather(slot, m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest | m_Hierarchy.scaleInterest);
 }
 
 void TransformPoseBatch::Mark()
 {
-    if (m_Changed)
-        GetTransformChangeDispatch().MarkSubtreesWithoutQueue(m_Hierarchy, m_SlotMasks);
+    if (m_Changed && !m_Leaves)
+        GetTransformChangeDispatch().MarkRigWithoutQueue(m_Hierarchy, m_Rig.m_Slots.data(), m_Rig.m_Slots.size(),
+                                                         m_Kinds);
+    m_Hierarchy.pendingSystems |= m_Pending;
+    m_Pending = 0;
     m_Changed = false;
 }
 

@@ -1,18 +1,23 @@
 #pragma once
 
 // Local poses written into one hierarchy by slot, with the change systems
-// marked once for all of them: each setter stores a value that differs and
-// gathers the change kinds of its slot, and Mark marks every written slot's
-// subtree in one walk (the caller then queues the hierarchy, as with the
-// setters that take a mask). The kinds are gathered in the caller's array, so
-// that a batch made every frame allocates nothing once the array has grown.
+// marked once for all of them. The slots a caller writes are found once for a
+// hierarchy's layout (TransformPoseRig), together with every slot below them,
+// parents first. Each setter stores a value that differs and gathers the
+// change kinds of its slot; Mark then goes over the rig's slots once, marking
+// each for its own kinds and its parents' (the caller then queues the
+// hierarchy, as with the setters that take a mask). A rig of leaves has no
+// kinds to pass down: each slot is marked as it is written. The kinds are
+// gathered in the rig, so that a batch made every frame allocates nothing.
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 
 // A rotation as a transform stores it: normalised, or the identity when too short to normalise. Inlined: the pose
@@ -30,10 +35,34 @@ struct TransformPoseSlot
     uint32_t value;
 };
 
+// The slots a caller's batches write in one hierarchy, with every slot below them, listed parents first.
+class TransformPoseRig
+{
+public:
+    // The rig of every slot of the lists (repeats allowed).
+    void Find(const TransformHierarchy& hierarchy, std::initializer_list<const dynamic_array<TransformPoseSlot>*> written);
+    // Found for the hierarchy as its layout stands; any change of slots needs Find again.
+    bool IsFoundFor(const TransformHierarchy& hierarchy) const
+    {
+        return m_Hierarchy == &hierarchy && m_LayoutVersion == hierarchy.layoutVersion;
+    }
+
+private:
+    friend class TransformPoseBatch;
+    const TransformHierarchy* m_Hierarchy = nullptr;
+    uint64_t m_LayoutVersion = 0;
+    // No slot of the rig lies below another (so each is a leaf): a write marks its own slot alone, at once.
+    bool m_Leaves = true;
+    dynamic_array<TransformRigSlot> m_Slots{kMemTransform};
+    // Per slot of the hierarchy; every own kind is zero between batches.
+    dynamic_array<TransformRigSlotKinds> m_Kinds{kMemTransform};
+};
+
 class TransformPoseBatch
 {
 public:
-    TransformPoseBatch(TransformHierarchy& hierarchy, dynamic_array<uint64_t>& slotMasks);
+    // The rig must be found for the hierarchy; only its slots are written.
+    TransformPoseBatch(TransformHierarchy& hierarchy, TransformPoseRig& rig);
 
     void SetLocalPosition(uint32_t slot, const Vector3f& position);
     // Stored as Transform::SetLocalRotation stores it.
@@ -44,17 +73,36 @@ public:
         if (stored == normalized)
             return;
         stored = normalized;
-        m_SlotMasks[slot] |= m_RotationKinds;
-        m_Changed = true;
+        Gather(slot, m_RotationKinds);
     }
+    // SetLocalRotation of each pair's value whose flag is set (values: x, y, z and w of each), four at a time, with
+    // the same results bit for bit.
+    void SetLocalRotations(const TransformPoseSlot* pairs, size_t count, const float* values, const bool* written);
     void SetLocalScale(uint32_t slot, const Vector3f& scale);
     void Mark();
 
+    // Off, SetLocalRotations stores each rotation through SetLocalRotation (the tests compare both ways).
+    static void SetFourAtATime(bool enabled);
+
 private:
+    // The change kinds of a value stored at the slot: marked at once on a rig of leaves, else gathered for Mark.
+    void Gather(uint32_t slot, uint64_t kinds)
+    {
+        if (m_Leaves)
+            m_Pending |= MarkSlot(m_Hierarchy.changedSystems, m_Hierarchy.interestedSystems, slot, kinds);
+        else
+            m_Kinds[slot].own |= kinds;
+        m_Changed = true;
+    }
+
     TransformHierarchy& m_Hierarchy;
+    TransformPoseRig& m_Rig;
     // The hierarchy's poses and the change kinds a rotation marks, read once for a rig's every bone.
     TransformPose* m_Poses;
     uint64_t m_RotationKinds;
-    uint64_t* m_SlotMasks;
+    TransformRigSlotKinds* m_Kinds;
+    bool m_Leaves;
     bool m_Changed = false;
+    // The bits marked at once.
+    uint64_t m_Pending = 0;
 };

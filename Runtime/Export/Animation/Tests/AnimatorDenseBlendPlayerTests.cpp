@@ -1,8 +1,9 @@
 // A controller's blend trees of dense clips in the running player: the pose
-// pass that accumulates the clips' rows straight into the animator's output
-// poses every bone exactly as the walk down the playable tree does, frame by
-// frame, through weight changes, single clips, transitions both ways and
-// changes made to the tree in play.
+// pass that accumulates the clips' rows straight into the animator's output,
+// with the bones' rotations stored four at a time, poses every bone exactly
+// as the walk down the playable tree with one rotation stored at a time does,
+// frame by frame, through weight changes, single clips, transitions both ways
+// and changes made to the tree and the bones in play.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "Runtime/Animation/Playables/FlatPosePass.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformPoseBatch.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace animator_dense_blend_test
@@ -42,17 +44,17 @@ std::string BoneName(int bone)
     return "Bone" + std::to_string(bone);
 }
 
-// Every bone's rotation turning at its own rate, then the first bone's position; phase shifts the clip.
-std::string DenseClip(const std::string& name, float phase)
+// The first bones' rotations turning each at its own rate, then the first bone's position; phase shifts the clip.
+std::string DenseClip(const std::string& name, float phase, int bones = kBones)
 {
-    constexpr int kCurves = kBones * 4 + 3;
+    const int kCurves = bones * 4 + 3;
     std::string samples;
     for (int frame = 0; frame < kFrames; ++frame)
         for (int curve = 0; curve < kCurves; ++curve)
         {
             const float angle = 0.13f * float(frame) + phase + 0.4f * float(curve / 4);
             float value = 0.0f;
-            if (curve >= kBones * 4)
+            if (curve >= bones * 4)
                 value = std::sin(angle + float(curve));
             else if (curve % 4 == 0)
                 value = std::sin(angle) * 0.5f;
@@ -67,7 +69,7 @@ std::string DenseClip(const std::string& name, float phase)
                R"(, "script": {"fileID": 0, "pathID": 0}, "typeID": 4, "customType": 0, "isPPtrCurve": 0})";
     };
     std::string bindings;
-    for (int bone = 0; bone < kBones; ++bone)
+    for (int bone = 0; bone < bones; ++bone)
         bindings += binding(bone, 2) + ", ";
     bindings += binding(0, 1);
     return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 65536,
@@ -92,7 +94,8 @@ std::string BlendState(const char* name, int firstClip, int destination, const c
             "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": )" + Id(trigger) + "}}]}}]}}";
 }
 
-std::string BlendController(int64_t first, int64_t second)
+// The states blend the first two clips; the third is there for a leaf to be given.
+std::string BlendController(int64_t first, int64_t second, int64_t third)
 {
     return R"({"class": "AnimatorController", "fields": {"m_Name": "Blends", "m_ControllerSize": 16384,
         "m_Controller": {
@@ -104,7 +107,8 @@ std::string BlendController(int64_t first, int64_t second)
                 {"m_ID": )" + Id("Go") + R"(, "m_Type": 9, "m_Index": 0},
                 {"m_ID": )" + Id("Back") + R"(, "m_Type": 9, "m_Index": 1}]}},
             "m_DefaultValues": {"data": {"m_FloatValues": [0.6], "m_BoolValues": [false, false]}}},
-        "m_AnimationClips": [)" + SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + "]}}";
+        "m_AnimationClips": [)" + SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + ", " +
+           SceneDocument::Reference(third) + "]}}";
 }
 
 ::Transform* TransformNamed(const std::string& name)
@@ -171,15 +175,21 @@ Played Play(bool flat, const std::vector<Step>& steps)
     SceneDocument scene;
     const int64_t first = scene.AddObject(DenseClip("First", 0.0f));
     const int64_t second = scene.AddObject(DenseClip("Second", 1.7f));
-    const int64_t controller = scene.AddObject(BlendController(first, second));
+    const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, 3));
+    const int64_t controller = scene.AddObject(BlendController(first, second, partial));
     const SceneDocument::Placed root = scene.AddGameObject(
         "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
+    // Bones that stand turned and moved, so that an additive layer poses them otherwise than an override one.
     for (int bone = 0; bone < kBones; ++bone)
-        scene.AddGameObject(BoneName(bone), {}, R"({"m_Father": )" + SceneDocument::Reference(root.transform) + "}");
+        scene.AddGameObject(BoneName(bone), {},
+                            R"({"m_LocalPosition": {"x": 0.5, "y": 0, "z": 0}, "m_LocalRotation": {"x": 0.1, "y": 0.2,
+                                "z": 0.3, "w": 0.92736185}, "m_Father": )" +
+                                SceneDocument::Reference(root.transform) + "}");
     GameTestScene game;
     EXPECT_TRUE(game.Build(scene.Text()));
     EXPECT_TRUE(game.Start());
     FlatPosePass::SetEnabled(flat);
+    TransformPoseBatch::SetFourAtATime(flat);
     Rig rig;
     if (::Transform* transform = TransformNamed("Rig"))
         rig.animator = static_cast<::Animator*>(
@@ -211,6 +221,7 @@ Played Play(bool flat, const std::vector<Step>& steps)
         played.flatFrames += layers != nullptr && layers->GetLayerOutput(0) == nullptr ? 1 : 0;
     }
     FlatPosePass::SetEnabled(true);
+    TransformPoseBatch::SetFourAtATime(true);
     game.Stop();
     return played;
 }
@@ -251,6 +262,7 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
     const Case cases[] = {
         {"a leaf given the other clip", [](Rig& rig) { rig.CurrentLeaf(0).SetClip(ClipNamed("Second")); }},
         {"a leaf given no clip", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(nullptr); }},
+        {"a leaf given a clip that poses fewer bones", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(ClipNamed("Partial")); }},
         {"a leaf disconnected", [](Rig& rig) { DisconnectAnimation(rig.CurrentPlace(), 1); }},
         {"a leaf delayed", [](Rig& rig) { rig.CurrentLeaf(0).SetDelay(1.0); }},
         {"the layer made additive", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetLayerAdditive(0, true); }},
@@ -269,6 +281,14 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
     };
     for (const Case& c : cases)
         ExpectSamePoses({{10, c.change}}, c.label);
+}
+
+TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
+{
+    // A bone below another one (its parent's change then reaches it), then back below the rig's root.
+    ExpectSamePoses({{10, [](Rig& rig) { rig.bones[2]->SetParent(rig.bones[1], 0); }},
+                     {16, [](Rig& rig) { rig.bones[2]->SetParent(TransformNamed("Rig"), 0); }}},
+                    "a bone moved and back");
 }
 }
 }

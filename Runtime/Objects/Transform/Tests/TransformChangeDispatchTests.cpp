@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -169,12 +171,19 @@ TEST_F(TransformChangeDispatchTest, APoseBatchStoresAndMarksAsTheSettersDoWithOn
 
     Tree& byBatch = trees[1];
     TransformHierarchy& hierarchy = HierarchyOf(*byBatch.root);
-    dynamic_array<uint64_t> slotMasks(kMemTest);
-    TransformPoseBatch batch(hierarchy, slotMasks);
-    batch.SetLocalRotation(byBatch.parent->GetTransformAccess().index, Quaternionf(0.0f, 0.0f, 1.2f, 1.6f));
-    batch.SetLocalScale(byBatch.grandchild->GetTransformAccess().index, scale);
-    batch.SetLocalPosition(byBatch.sibling->GetTransformAccess().index, byBatch.sibling->GetLocalPosition());
-    batch.Mark();
+    const auto slotOf = [](const Transform* t) { return t->GetTransformAccess().index; };
+    dynamic_array<TransformPoseSlot> written(kMemTest);
+    for (const Transform* t : {byBatch.parent, byBatch.grandchild, byBatch.sibling})
+        written.push_back({slotOf(t), 0});
+    TransformPoseRig rig;
+    rig.Find(hierarchy, {&written});
+    {
+        TransformPoseBatch batch(hierarchy, rig);
+        batch.SetLocalRotation(slotOf(byBatch.parent), Quaternionf(0.0f, 0.0f, 1.2f, 1.6f));
+        batch.SetLocalScale(slotOf(byBatch.grandchild), scale);
+        batch.SetLocalPosition(slotOf(byBatch.sibling), byBatch.sibling->GetLocalPosition());
+        batch.Mark();
+    }
 
     const TransformHierarchy& expected = HierarchyOf(*bySetters.root);
     ASSERT_EQ(expected.subtreeSize[0], hierarchy.subtreeSize[0]);
@@ -185,8 +194,20 @@ TEST_F(TransformChangeDispatchTest, APoseBatchStoresAndMarksAsTheSettersDoWithOn
     EXPECT_EQ(0u, hierarchy.changedSystems[byBatch.sibling->GetTransformAccess().index]) << "an unchanged value marks nothing";
     EXPECT_TRUE(bySetters.parent->GetLocalRotation() == byBatch.parent->GetLocalRotation()) << "stored normalised";
     EXPECT_TRUE(scale == byBatch.grandchild->GetLocalScale());
-    EXPECT_TRUE(std::all_of(slotMasks.begin(), slotMasks.end(), [](uint64_t mask) { return mask == 0; }))
-        << "the gathered kinds are cleared for the next batch";
+    dispatch.ClearChangesForSystems(~uint64_t(0));
+    {
+        // Only the sibling moved: what the last batch gathered for the others is not marked again.
+        const Vector3f moved(5.0f, 0.0f, 0.0f);
+        bySetters.sibling->SetLocalPosition(moved, 0);
+        TransformPoseBatch batch(hierarchy, rig);
+        batch.SetLocalRotation(slotOf(byBatch.parent), Quaternionf(0.0f, 0.0f, 1.2f, 1.6f));
+        batch.SetLocalPosition(slotOf(byBatch.sibling), moved);
+        batch.Mark();
+    }
+    EXPECT_NE(0u, hierarchy.changedSystems[slotOf(byBatch.sibling)]);
+    for (uint32_t slot = 0; slot < hierarchy.subtreeSize[0]; ++slot)
+        EXPECT_EQ(expected.changedSystems[slot], hierarchy.changedSystems[slot])
+            << "the gathered kinds are cleared for the next batch, slot " << slot;
     dispatch.ClearChangesForSystems(~uint64_t(0));
 }
 
@@ -229,8 +250,13 @@ TEST_F(TransformChangeDispatchTest, APoseBatchOverEveryBoneMarksWhatTheSettersMa
         const Vector3f moved(1.0f, 2.0f, 3.0f), scaled(2.0f, 2.0f, 2.0f);
         TransformHierarchy& hierarchy = HierarchyOf(*transforms[1][0]);
         ASSERT_EQ(hierarchy.capacity, hierarchy.subtreeSize[0]) << "every slot of the block is live";
-        dynamic_array<uint64_t> slotMasks(kMemTest);
-        TransformPoseBatch batch(hierarchy, slotMasks);
+        dynamic_array<TransformPoseSlot> written(kMemTest);
+        for (int i = 0; i < 4; ++i)
+            if (c.changes[i] != kNone)
+                written.push_back({transforms[1][i]->GetTransformAccess().index, 0});
+        TransformPoseRig rig;
+        rig.Find(hierarchy, {&written});
+        TransformPoseBatch batch(hierarchy, rig);
         for (int i = 0; i < 4; ++i)
         {
             Transform& bySetter = *transforms[0][i];
@@ -251,8 +277,86 @@ TEST_F(TransformChangeDispatchTest, APoseBatchOverEveryBoneMarksWhatTheSettersMa
             EXPECT_EQ(expected.changedSystems[transforms[0][i]->GetTransformAccess().index],
                       hierarchy.changedSystems[transforms[1][i]->GetTransformAccess().index])
                 << "transform " << i;
-        EXPECT_TRUE(std::all_of(slotMasks.begin(), slotMasks.end(), [](uint64_t mask) { return mask == 0; }));
         dispatch.ClearChangesForSystems(~uint64_t(0));
+    }
+}
+
+// Rotations stored four at a time are those the setter stores, bit for bit, and mark what it marks: rotations far
+// from unit length, too short to normalise, not a number, equal to the stored one, unwritten, and a tail of fewer
+// than four; on a chain below the root, so that a child takes in its parent's change.
+TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitForBit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Value
+    {
+        Quaternionf q;
+        bool written;
+    };
+    const Value values[] = {
+        {{0.0f, 0.0f, 1.2f, 1.6f}, true},   {{1e-16f, 0.0f, 0.0f, 0.0f}, true}, {{0.0f, 0.0f, 0.0f, 0.0f}, true},
+        {{-0.0f, 0.0f, -0.0f, 1.0f}, true}, {{0.3f, -0.4f, 0.5f, 0.7f}, true},  {{nan, 0.0f, 0.0f, 1.0f}, true},
+        {{0.0f, 0.0f, 0.0f, 1.0f}, true},   {{9.0f, 1.0f, 3.0f, -2.0f}, false}, {{1e30f, 1e30f, 0.0f, 0.0f}, true},
+        {{0.1f, 0.2f, 0.3f, 0.4f}, true},   {{-5.0f, 2.0f, 0.5f, 0.25f}, true},
+    };
+    constexpr size_t kCount = sizeof(values) / sizeof(values[0]);
+    std::vector<float> floats;
+    std::vector<char> flags;
+    for (const Value& v : values)
+    {
+        floats.insert(floats.end(), {v.q.x, v.q.y, v.q.z, v.q.w});
+        flags.push_back(v.written);
+    }
+    // Tree 0 is written one rotation at a time, tree 1 four at a time; in a chain below the root where every third
+    // bone hangs from the first one instead (marked in one pass after the writes), and as leaves of the root
+    // (marked as they are written).
+    for (const bool chain : {true, false})
+    {
+        SCOPED_TRACE(chain ? "a chain" : "leaves");
+        TransformTree trees[2];
+        std::vector<Transform*> bones[2];
+        dynamic_array<TransformPoseSlot> pairs[2] = {dynamic_array<TransformPoseSlot>(kMemTest),
+                                                     dynamic_array<TransformPoseSlot>(kMemTest)};
+        TransformPoseRig rigs[2];
+        for (int t = 0; t < 2; ++t)
+        {
+            Transform* root = trees[t].Add();
+            for (size_t i = 0; i < kCount; ++i)
+                bones[t].push_back(
+                    trees[t].Add(i == 0 || !chain ? root : i % 3 == 0 ? bones[t][0] : bones[t][i - 1]));
+            BuildInterested(*root, {m_Position, m_OtherPosition, m_Scale});
+            for (size_t i = 0; i < kCount; ++i)
+                pairs[t].push_back({bones[t][i]->GetTransformAccess().index, uint32_t(i)});
+            rigs[t].Find(HierarchyOf(*root), {&pairs[t]});
+        }
+        TransformHierarchy& hierarchy = HierarchyOf(*bones[1][0]);
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round == 0 ? "new values" : "the same values again");
+            for (int t = 0; t < 2; ++t)
+            {
+                TransformPoseBatch::SetFourAtATime(t == 1);
+                TransformPoseBatch batch(HierarchyOf(*bones[t][0]), rigs[t]);
+                batch.SetLocalRotations(pairs[t].data(), kCount, floats.data(),
+                                        reinterpret_cast<const bool*>(flags.data()));
+                batch.Mark();
+            }
+            const TransformHierarchy& expected = HierarchyOf(*bones[0][0]);
+            EXPECT_EQ(expected.pendingSystems, hierarchy.pendingSystems);
+            for (size_t i = 0; i < kCount; ++i)
+            {
+                const Quaternionf a = bones[0][i]->GetLocalRotation(), b = bones[1][i]->GetLocalRotation();
+                EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(a))) << "rotation " << i;
+                EXPECT_EQ(expected.changedSystems[bones[0][i]->GetTransformAccess().index],
+                          hierarchy.changedSystems[bones[1][i]->GetTransformAccess().index])
+                    << "rotation " << i;
+            }
+            // Bone 1's rotation is too short and stays the identity: only the chain marks it, through bone 0.
+            EXPECT_EQ(chain && round == 0, hierarchy.changedSystems[bones[1][1]->GetTransformAccess().index] != 0);
+            EXPECT_EQ(round == 0, hierarchy.changedSystems[bones[1][0]->GetTransformAccess().index] != 0);
+            for (int t = 0; t < 2; ++t)
+                dispatch.QueueHierarchy(HierarchyOf(*bones[t][0]));
+            dispatch.ClearChangesForSystems(~uint64_t(0));
+        }
     }
 }
 
