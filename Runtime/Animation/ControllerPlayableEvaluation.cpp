@@ -12,10 +12,23 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineEvaluation.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Director/Core/Playable.h"
 
 namespace
 {
 using namespace kinetra;
+
+// The state machine owns a clip's time: the graph does not advance it.
+void WriteClipPlayableTime(void* clipPlayable, const StateClipTime& time)
+{
+    auto* playable = static_cast<AnimationClipPlayable*>(clipPlayable);
+    playable->SetSpeed(0.0);
+    playable->SetStateMemory(time.m_Memory);
+    playable->SetStepTime(time.m_PreviousTime, time.m_Time);
+    AnimatorStateInfo& info = playable->EditStateInfo();
+    info.normalizedTime = time.m_NormalizedTime, info.length = time.m_StateDuration;
+    info.speedMultiplier = time.m_SpeedModifier;
+}
 
 // One place mixer of a state-machine mixer seen as a state mixer. The place
 // holds one bound clip playable per state and a last placeholder input; a
@@ -103,16 +116,13 @@ public:
     }
     void SetInputTime(uint32_t input, const StateClipTime& time) override
     {
-        // The state machine owns the clip's time: the graph does not advance it.
         if (AnimationClipPlayable* playable = Clip(input))
-        {
-            playable->SetSpeed(0.0);
-            playable->SetStateMemory(time.m_Memory);
-            playable->SetStepTime(time.m_PreviousTime, time.m_Time);
-            AnimatorStateInfo& info = playable->EditStateInfo();
-            info.normalizedTime = time.m_NormalizedTime, info.length = time.m_StateDuration;
-            info.speedMultiplier = time.m_SpeedModifier;
-        }
+            WriteClipPlayableTime(playable, time);
+    }
+    StateClipTimeTarget GetInputTimeTarget(uint32_t input) const override
+    {
+        AnimationClipPlayable* playable = Clip(input);
+        return playable != nullptr ? StateClipTimeTarget{&WriteClipPlayableTime, playable} : StateClipTimeTarget{};
     }
     float* GetInputTimeParameters(uint32_t input) override
     {
@@ -404,6 +414,7 @@ StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, Contr
     input.m_FirstEval = records.memory->m_FirstEval;
     input.m_LayerIndex = driver;
     input.m_BehaviourSender = &const_cast<AnimatorControllerPlayable&>(playable);
+    input.m_ConnectionsVersion = GetPlayableChangeCount();
     return input;
 }
 

@@ -230,13 +230,19 @@ TEST(AnimatorTransitionPlayerTest, KeptGraphWalksPlayTheControllerAsTheRecursion
 }
 
 // The three-state rig, with the animator's speed changed, a Play and a cross-fade later on; every step general
-// when the memo of a steady step is not allowed.
-void PlayChangingRig(bool memoAllowed)
+// when the memo of a steady step is not allowed, every clip time written through the state mixers when the
+// memo's kept clip targets are not.
+void PlayChangingRig(bool memoAllowed, bool targetsAllowed = true)
 {
     kinetra::SetStateMotionsMemoAllowed(memoAllowed);
+    kinetra::SetKeptClipTargetsAllowed(targetsAllowed);
     struct Restore
     {
-        ~Restore() { kinetra::SetStateMotionsMemoAllowed(true); }
+        ~Restore()
+        {
+            kinetra::SetStateMotionsMemoAllowed(true);
+            kinetra::SetKeptClipTargetsAllowed(true);
+        }
     } restore;
     const std::string idle = LoopingClip("Idle", 2.0f, R"({"time": 0.3, "functionName": "OnEarly"})");
     const std::string rest = LoopingClip("Rest", 8.0f, R"({"time": 0.6, "functionName": "OnLate"})");
@@ -253,14 +259,18 @@ TEST(AnimatorTransitionPlayerTest, SteadyStepsPlayEveryFrameAsTheGeneralStep)
     const std::vector<float> steadyX = s_BoneX;
     const std::vector<std::string> steadyEvents = s_Events;
     const std::vector<FenraEngine::AnimatorStateInfo> steadyStates = s_States;
-    ASSERT_NO_FATAL_FAILURE(PlayChangingRig(false));
-    ASSERT_GE(steadyX.size(), 120u);
-    EXPECT_EQ(steadyX, s_BoneX) << "every frame's pose";
-    EXPECT_EQ(steadyEvents, s_Events) << "every clip event, in order";
-    ASSERT_EQ(steadyStates.size(), s_States.size());
-    for (size_t frame = 0; frame < s_States.size(); ++frame)
-        EXPECT_EQ(std::memcmp(&steadyStates[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
-            << "frame " << frame + 1 << "'s state info";
+    for (const bool memoAllowed : {false, true})
+    {
+        const char* general = memoAllowed ? "clip times written through the mixers" : "general steps";
+        ASSERT_NO_FATAL_FAILURE(PlayChangingRig(memoAllowed, false));
+        ASSERT_GE(steadyX.size(), 120u);
+        EXPECT_EQ(steadyX, s_BoneX) << general << ": every frame's pose";
+        EXPECT_EQ(steadyEvents, s_Events) << general << ": every clip event, in order";
+        ASSERT_EQ(steadyStates.size(), s_States.size());
+        for (size_t frame = 0; frame < s_States.size(); ++frame)
+            EXPECT_EQ(std::memcmp(&steadyStates[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
+                << general << ": frame " << frame + 1 << "'s state info";
+    }
     // The run went through what it names: each state played, and events fired after the speed change.
     std::vector<int32_t> names;
     for (const FenraEngine::AnimatorStateInfo& info : s_States)
