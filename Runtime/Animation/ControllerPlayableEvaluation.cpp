@@ -266,6 +266,16 @@ struct ControllerRecords
     dynamic_array<TimingLayer> timingLayers{kMemAnimation};
     dynamic_array<uint32_t> firstTimingLayer{kMemAnimation};
     dynamic_array<float> motionSetWeights{kMemAnimation};
+    // Per state machine what its step works on, found with the adapters.
+    struct MachineStep
+    {
+        const StateMachineConstant* machine;
+        StateMachineWorkspace* workspace;
+        StateMachineOutput* output;
+        StateMachineMemory* memory;
+        StateMachineMixer** mixers;
+    };
+    dynamic_array<MachineStep> steps{kMemAnimation};
     bool bound = false;
 };
 
@@ -284,6 +294,7 @@ void DestroyAdapters(ControllerRecords& records)
     records.drivers.clear();
     records.timingLayers.clear();
     records.firstTimingLayer.clear();
+    records.steps.clear();
     records.bound = false;
 }
 
@@ -434,6 +445,12 @@ void Advance(AnimatorControllerPlayable& playable, float deltaTime)
         }
         records->firstMixer.push_back(uint32_t(records->mixers.size()));
         records->firstTimingLayer.push_back(uint32_t(records->timingLayers.size()));
+        for (uint32_t sm = 0; sm < constant.m_StateMachineCount; ++sm)
+            records->steps.push_back({constant.m_StateMachineArray[sm].Get(),
+                                      records->workspace->m_StateMachineWorkspaces[sm],
+                                      records->workspace->m_StateMachineOutputs[sm],
+                                      records->memory->m_StateMachineMemory[sm].Get(),
+                                      &records->mixers[records->firstMixer[sm]]});
     }
     records->input->m_Speed = playable.GetSpeed();
     TakePendingStateChanges(playable, *records);
@@ -441,11 +458,12 @@ void Advance(AnimatorControllerPlayable& playable, float deltaTime)
     ControllerWorkspace& workspace = *records->workspace;
     for (uint32_t sm = 0; sm < constant.m_StateMachineCount; ++sm)
     {
-        const StateMachineConstant& machine = *constant.m_StateMachineArray[sm];
-        StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspaces[sm];
-        StateMachineOutput& output = *workspace.m_StateMachineOutputs[sm];
-        StateMachineMemory& memory = *records->memory->m_StateMachineMemory[sm].Get();
-        output.m_StateMachineMixers = &records->mixers[records->firstMixer[sm]];
+        const ControllerRecords::MachineStep& step = records->steps[sm];
+        const StateMachineConstant& machine = *step.machine;
+        StateMachineWorkspace& machineWorkspace = *step.workspace;
+        StateMachineOutput& output = *step.output;
+        StateMachineMemory& memory = *step.memory;
+        output.m_StateMachineMixers = step.mixers;
         machineWorkspace.m_ParameterConstant = constant.m_Values.Get();
         machineWorkspace.m_TriggerResetFlags = workspace.m_BoolScratch;
         if (workspace.m_BoolScratch != nullptr)

@@ -731,8 +731,9 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
                 transitionInput.m_Time = memory.m_CurrentStatePreviousTime;
                 transitionInput.m_PreviousTime = startTime;
             }
-            const bool started = EvaluateTransitionList(*transitions, count, transitionInput, transitionOutput, context,
-                                                        machine, input, output, memory, workspace, source);
+            const bool started = count != 0 && EvaluateTransitionList(*transitions, count, transitionInput,
+                                                                      transitionOutput, context, machine, input,
+                                                                      output, memory, workspace, source);
             if (IsStateMachineGraphInvalid(input))
                 return;
             output.m_Interrupted = wasInTransition && started;
