@@ -579,6 +579,36 @@ void BindCurrentState(const StateMachineConstant& machine, const StateMachineInp
         memory.m_MotionSetAutoWeightArray[i] = CountWeightedStateInputs(output, memory, i, kCurrentStateSlot) != 0 ? 1.0f : 0.0f;
 }
 
+namespace
+{
+// A steady step of a state with no transition to try (none from any state, none of its own, none running), whose
+// memo and clip targets hold: the state advances as EvaluateState reuses the memo, and the rest of the general
+// step would change nothing. False, with nothing done, for any other step.
+bool StepKeptStateWithoutTransitions(const StateMachineConstant& machine, const StateConstant& state,
+                                     const StateMachineInput& input, StateMachineOutput& output,
+                                     StateMachineMemory& memory, StateMachineWorkspace& workspace)
+{
+    StateMotionsMemo& memo = workspace.m_MotionsMemo;
+    const uint32_t motionSets = memory.m_MotionSetCount;
+    if (!s_MotionsMemoAllowed || !s_KeptClipTargetsAllowed || memory.m_InTransition ||
+        memory.m_InInterruptedTransition || memory.m_ActiveGotoState || memory.m_CleanAfterTransition ||
+        memory.m_ResetPlayableGraph || memory.m_TransitionIndex >= 0 || input.m_FirstEval != 0 ||
+        machine.m_AnyStateTransitionConstantCount != 0 || state.m_TransitionConstantCount != 0 || !memo.m_Valid ||
+        !memo.m_TargetsTaken || memo.m_TargetsVersion != input.m_ConnectionsVersion ||
+        memo.m_StateIndex != memory.m_CurrentStateIndex || motionSets == 0 ||
+        memo.m_WeightedInputs.size() != motionSets || memo.m_WeightedInputs[0] == 0)
+        return false;
+    EvaluateState(workspace.m_ParameterConstant, state, input, output, memory, kCurrentStateSlot,
+                  *workspace.m_BlendTreeSet, false, &memo, true);
+    if (memo.m_WeightedInputs.empty())
+        for (uint32_t i = 0; i < motionSets; ++i)
+            memo.m_WeightedInputs.push_back(CountWeightedStateInputs(output, memory, i, kCurrentStateSlot));
+    for (uint32_t i = 0; i < motionSets; ++i)
+        memory.m_MotionSetAutoWeightArray[i] = memo.m_WeightedInputs[i] != 0 ? 1.0f : 0.0f;
+    return true;
+}
+}
+
 void SetStateMotionsMemoAllowed(bool allowed)
 {
     s_MotionsMemoAllowed = allowed;
@@ -611,6 +641,8 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     output.m_CurrentStateMessages = kNoStateMachineMessage;
     output.m_NextStateMessages = kNoStateMachineMessage;
     output.m_LeftStateMessages = kNoStateMachineMessage;
+    if (StepKeptStateWithoutTransitions(machine, *current, input, output, memory, workspace))
+        return;
     const float scaledDelta = input.m_DeltaTime * input.m_Speed;
 
     // The memo holds only across steps in one state with no transition, clean-up, rebind or goto-state request.

@@ -24,8 +24,9 @@ enum StateSlot : uint32_t
 // Off, every step evaluates its current state's motions and clip times in full, as the steps that a change
 // makes do; on (the default) a steady step reuses what the last one found.
 void SetStateMotionsMemoAllowed(bool allowed);
-// Off, a step that reuses the memo asks its state mixers for its clip inputs again; on (the default) it writes the
-// clip times through the targets the memo took while the connections hold.
+// Off, a step that reuses the memo asks its state mixers for its clip inputs again and goes through every part of
+// the general step; on (the default) it writes the clip times through the targets the memo took while the
+// connections hold, and a state with no transition to try skips the transition part.
 void SetKeptClipTargetsAllowed(bool allowed);
 
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,

@@ -280,6 +280,46 @@ TEST(AnimatorTransitionPlayerTest, SteadyStepsPlayEveryFrameAsTheGeneralStep)
     EXPECT_GE(std::count(s_Events.begin(), s_Events.end(), "OnLate"), 1);
 }
 
+// Idle fades to Moving on "Go", Moving to Rest on "Stop"; Rest has no transition to try until the cross-fade takes
+// the rig back to Moving. The animator's speed changes and Rest is played again while it rests.
+void PlayRestingRig(bool targetsAllowed)
+{
+    kinetra::SetKeptClipTargetsAllowed(targetsAllowed);
+    struct Restore
+    {
+        ~Restore() { kinetra::SetKeptClipTargetsAllowed(true); }
+    } restore;
+    const std::string rest = LoopingClip("Rest", 8.0f, R"({"time": 0.6, "functionName": "OnLate"})");
+    const std::string states = State("Idle", 0, 1.5f, Transition(1, 0.5f, "Go", 0.0f, 2)) + ", " +
+                               State("Moving", 1, 1.0f, Transition(2, 0.1f, "Stop", 0.0f, 0)) + ", " +
+                               State("Rest", 2, 2.0f, "");
+    PlayRig({LoopingClip("Idle", 2.0f), LoopingClip("Moving", 5.0f), rest}, states, 5, 14, 100, false,
+            R"(, "speedFrame": 40, "playFrame": 62, "crossFadeFrame": 80)");
+}
+
+TEST(AnimatorTransitionPlayerTest, AStateWithNoTransitionToTryPlaysEveryFrameAsTheGeneralStep)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayRestingRig(true));
+    const std::vector<float> keptX = s_BoneX;
+    const std::vector<std::string> keptEvents = s_Events;
+    const std::vector<FenraEngine::AnimatorStateInfo> keptStates = s_States;
+    ASSERT_NO_FATAL_FAILURE(PlayRestingRig(false));
+    ASSERT_GE(keptX.size(), 100u);
+    EXPECT_EQ(keptX, s_BoneX) << "every frame's pose";
+    EXPECT_EQ(keptEvents, s_Events) << "every clip event, in order";
+    ASSERT_EQ(keptStates.size(), s_States.size());
+    for (size_t frame = 0; frame < s_States.size(); ++frame)
+        EXPECT_EQ(std::memcmp(&keptStates[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
+            << "frame " << frame + 1 << "'s state info";
+    const int32_t restName = int32_t(AnimationNameHash("Rest"));
+    EXPECT_GE(std::count_if(s_States.begin(), s_States.end(),
+                            [&](const FenraEngine::AnimatorStateInfo& info) { return info.m_Name == restName; }),
+              40)
+        << "Rest played from the stop to the cross-fade";
+    EXPECT_NE(s_States.back().m_Name, restName) << "the cross-fade left Rest";
+    EXPECT_GE(std::count(s_Events.begin(), s_Events.end(), "OnLate"), 2) << "Rest played for several loops";
+}
+
 TEST(AnimatorTransitionPlayerTest, ATransitionAfterAnInterruptedOneEndsPlaysItsDestination)
 {
     ASSERT_NO_FATAL_FAILURE(PlayThreeStateRig(false));
