@@ -12,10 +12,23 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineEvaluation.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Director/Core/Playable.h"
 
 namespace
 {
 using namespace kinetra;
+
+// The state machine owns a clip's time: the graph does not advance it.
+void WriteClipPlayableTime(void* clipPlayable, const StateClipTime& time)
+{
+    auto* playable = static_cast<AnimationClipPlayable*>(clipPlayable);
+    playable->SetSpeed(0.0);
+    playable->SetStateMemory(time.m_Memory);
+    playable->SetStepTime(time.m_PreviousTime, time.m_Time);
+    AnimatorStateInfo& info = playable->EditStateInfo();
+    info.normalizedTime = time.m_NormalizedTime, info.length = time.m_StateDuration;
+    info.speedMultiplier = time.m_SpeedModifier;
+}
 
 // One place mixer of a state-machine mixer seen as a state mixer. The place
 // holds one bound clip playable per state and a last placeholder input; a
@@ -103,16 +116,13 @@ public:
     }
     void SetInputTime(uint32_t input, const StateClipTime& time) override
     {
-        // The state machine owns the clip's time: the graph does not advance it.
         if (AnimationClipPlayable* playable = Clip(input))
-        {
-            playable->SetSpeed(0.0);
-            playable->SetStateMemory(time.m_Memory);
-            playable->SetStepTime(time.m_PreviousTime, time.m_Time);
-            AnimatorStateInfo& info = playable->EditStateInfo();
-            info.normalizedTime = time.m_NormalizedTime, info.length = time.m_StateDuration;
-            info.speedMultiplier = time.m_SpeedModifier;
-        }
+            WriteClipPlayableTime(playable, time);
+    }
+    StateClipTimeTarget GetInputTimeTarget(uint32_t input) const override
+    {
+        AnimationClipPlayable* playable = Clip(input);
+        return playable != nullptr ? StateClipTimeTarget{&WriteClipPlayableTime, playable} : StateClipTimeTarget{};
     }
     float* GetInputTimeParameters(uint32_t input) override
     {
@@ -256,6 +266,16 @@ struct ControllerRecords
     dynamic_array<TimingLayer> timingLayers{kMemAnimation};
     dynamic_array<uint32_t> firstTimingLayer{kMemAnimation};
     dynamic_array<float> motionSetWeights{kMemAnimation};
+    // Per state machine what its step works on, found with the adapters.
+    struct MachineStep
+    {
+        const StateMachineConstant* machine;
+        StateMachineWorkspace* workspace;
+        StateMachineOutput* output;
+        StateMachineMemory* memory;
+        StateMachineMixer** mixers;
+    };
+    dynamic_array<MachineStep> steps{kMemAnimation};
     bool bound = false;
 };
 
@@ -274,6 +294,7 @@ void DestroyAdapters(ControllerRecords& records)
     records.drivers.clear();
     records.timingLayers.clear();
     records.firstTimingLayer.clear();
+    records.steps.clear();
     records.bound = false;
 }
 
@@ -404,6 +425,7 @@ StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, Contr
     input.m_FirstEval = records.memory->m_FirstEval;
     input.m_LayerIndex = driver;
     input.m_BehaviourSender = &const_cast<AnimatorControllerPlayable&>(playable);
+    input.m_ConnectionsVersion = GetPlayableChangeCount();
     return input;
 }
 
@@ -423,6 +445,12 @@ void Advance(AnimatorControllerPlayable& playable, float deltaTime)
         }
         records->firstMixer.push_back(uint32_t(records->mixers.size()));
         records->firstTimingLayer.push_back(uint32_t(records->timingLayers.size()));
+        for (uint32_t sm = 0; sm < constant.m_StateMachineCount; ++sm)
+            records->steps.push_back({constant.m_StateMachineArray[sm].Get(),
+                                      records->workspace->m_StateMachineWorkspaces[sm],
+                                      records->workspace->m_StateMachineOutputs[sm],
+                                      records->memory->m_StateMachineMemory[sm].Get(),
+                                      &records->mixers[records->firstMixer[sm]]});
     }
     records->input->m_Speed = playable.GetSpeed();
     TakePendingStateChanges(playable, *records);
@@ -430,11 +458,12 @@ void Advance(AnimatorControllerPlayable& playable, float deltaTime)
     ControllerWorkspace& workspace = *records->workspace;
     for (uint32_t sm = 0; sm < constant.m_StateMachineCount; ++sm)
     {
-        const StateMachineConstant& machine = *constant.m_StateMachineArray[sm];
-        StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspaces[sm];
-        StateMachineOutput& output = *workspace.m_StateMachineOutputs[sm];
-        StateMachineMemory& memory = *records->memory->m_StateMachineMemory[sm].Get();
-        output.m_StateMachineMixers = &records->mixers[records->firstMixer[sm]];
+        const ControllerRecords::MachineStep& step = records->steps[sm];
+        const StateMachineConstant& machine = *step.machine;
+        StateMachineWorkspace& machineWorkspace = *step.workspace;
+        StateMachineOutput& output = *step.output;
+        StateMachineMemory& memory = *step.memory;
+        output.m_StateMachineMixers = step.mixers;
         machineWorkspace.m_ParameterConstant = constant.m_Values.Get();
         machineWorkspace.m_TriggerResetFlags = workspace.m_BoolScratch;
         if (workspace.m_BoolScratch != nullptr)

@@ -18,6 +18,7 @@ namespace
 constexpr float kEndlessDuration = std::numeric_limits<float>::infinity();
 
 bool s_MotionsMemoAllowed = true;
+bool s_KeptClipTargetsAllowed = true;
 
 // The memory fields of one slot.
 struct SlotFields
@@ -124,13 +125,16 @@ void StoreMotionsMemoInputs(std::vector<uint8_t>& stored, const std::array<ByteS
 }
 
 // The current state's motions, or the memo's duration when nothing they read changed since it was kept
-// (the mixer then still holds the weights and motions the memo was made with).
+// (the mixer then still holds the weights and motions the memo was made with). While the memo's clip targets
+// hold, the connections and so the current state mixer are the memo's.
 float EvaluateCurrentStateMotions(const StateConstant& state, StateMachineOutput& output, StateMachineMemory& memory,
                                   BlendTreeWorkspaceSet& blendTrees, const ValueArrayConstant* parameters,
-                                  const StateMachineInput& input, StateMotionsMemo& memo, bool& reused)
+                                  const StateMachineInput& input, StateMotionsMemo& memo, bool targetsHold,
+                                  bool& reused)
 {
     const std::array<ByteSpan, 4> inputs = MotionsMemoInputs(input, MotionSetCount(memory, blendTrees));
-    const StateMixer* mixer = SlotMixer(output, 0, kCurrentStateSlot);
+    const StateMixer* mixer = targetsHold ? static_cast<const StateMixer*>(memo.m_Mixer)
+                                          : SlotMixer(output, 0, kCurrentStateSlot);
     const uint64_t generation = input.m_AnimationSet != nullptr ? input.m_AnimationSet->generation : 0;
     if (memo.m_Valid && memo.m_StateIndex == memory.m_CurrentStateIndex && memo.m_Mixer == mixer &&
         memo.m_AnimationSet == input.m_AnimationSet && memo.m_AnimationSetGeneration == generation &&
@@ -143,9 +147,10 @@ float EvaluateCurrentStateMotions(const StateConstant& state, StateMachineOutput
     memo.m_ClipInputs.clear();
     memo.m_Placeholders.clear();
     memo.m_WeightedInputs.clear();
+    memo.m_TargetsTaken = false;
     memo.m_Duration = EvaluateStateMotions(state, output, memory, kCurrentStateSlot, blendTrees, parameters, input);
     memo.m_StateIndex = memory.m_CurrentStateIndex;
-    memo.m_Mixer = mixer;
+    memo.m_Mixer = SlotMixer(output, 0, kCurrentStateSlot);
     memo.m_AnimationSet = input.m_AnimationSet;
     memo.m_AnimationSetGeneration = generation;
     StoreMotionsMemoInputs(memo.m_Inputs, inputs);
@@ -162,9 +167,9 @@ struct ClipTimeWrite
     float time;
 };
 
-// Sets one weighted clip input's time; a time parameter, when the state has one, stands for the state's time.
-void WriteClipTime(const ClipTimeWrite& write, StateMixer& mixer, uint32_t input, const AnimationClip& clip,
-                   float* timeParameters, bool hasTimeParameter, float timeParameter)
+// One weighted clip input's time; a time parameter, when the state has one, stands for the state's time.
+StateClipTime ClipTime(const ClipTimeWrite& write, const AnimationClip& clip, float* timeParameters,
+                       bool hasTimeParameter, float timeParameter)
 {
     float clipTime = write.time;
     if (timeParameters != nullptr)
@@ -198,7 +203,20 @@ void WriteClipTime(const ClipTimeWrite& write, StateMixer& mixer, uint32_t input
     clipState.m_StateDuration = write.fields.duration;
     clipState.m_StateSpeed = write.state.m_Speed;
     clipState.m_SpeedModifier = write.fields.speedModifier;
-    mixer.SetInputTime(input, clipState);
+    return clipState;
+}
+
+// Each memo clip input's time target, taken from its mixer at this connections version.
+void TakeClipTargets(StateMotionsMemo& memo, uint32_t connectionsVersion)
+{
+    bool taken = true;
+    for (StateMotionsMemo::ClipInput& clip : memo.m_ClipInputs)
+    {
+        clip.m_Target = clip.m_Mixer->GetInputTimeTarget(clip.m_Input);
+        taken = taken && clip.m_Target.write != nullptr;
+    }
+    memo.m_TargetsTaken = taken;
+    memo.m_TargetsVersion = connectionsVersion;
 }
 
 void CopyNextToInterrupted(StateMachineMemory& memory)
@@ -394,13 +412,13 @@ float EvaluateStateMotions(const StateConstant& state, StateMachineOutput& outpu
 
 void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& state, const StateMachineInput& input,
                    StateMachineOutput& output, StateMachineMemory& memory, StateSlot slot,
-                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart, StateMotionsMemo* motionsMemo)
+                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart, StateMotionsMemo* motionsMemo,
+                   bool targetsHold)
 {
     bool reused = false;
-    float duration =
-        motionsMemo != nullptr
-            ? EvaluateCurrentStateMotions(state, output, memory, blendTrees, parameters, input, *motionsMemo, reused)
-            : EvaluateStateMotions(state, output, memory, slot, blendTrees, parameters, input);
+    float duration = motionsMemo != nullptr ? EvaluateCurrentStateMotions(state, output, memory, blendTrees, parameters,
+                                                                          input, *motionsMemo, targetsHold, reused)
+                                            : EvaluateStateMotions(state, output, memory, slot, blendTrees, parameters, input);
     if (duration == 0.0f)
         duration = 1.0f;
     if (slot == kNextStateSlot)
@@ -438,9 +456,19 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
     if (reused)
     {
         // The weights, clips and parameters are the memo's: only the times move.
-        for (const StateMotionsMemo::ClipInput& clip : motionsMemo->m_ClipInputs)
-            WriteClipTime(write, *clip.m_Mixer, clip.m_Input, *clip.m_Clip, clip.m_TimeParameters,
-                          hasTimeParameter, timeParameter);
+        if (targetsHold)
+        {
+            for (const StateMotionsMemo::ClipInput& clip : motionsMemo->m_ClipInputs)
+                clip.m_Target.write(clip.m_Target.playable, ClipTime(write, *clip.m_Clip, clip.m_TimeParameters,
+                                                                      hasTimeParameter, timeParameter));
+        }
+        else
+        {
+            for (const StateMotionsMemo::ClipInput& clip : motionsMemo->m_ClipInputs)
+                clip.m_Mixer->SetInputTime(clip.m_Input, ClipTime(write, *clip.m_Clip, clip.m_TimeParameters,
+                                                                  hasTimeParameter, timeParameter));
+            TakeClipTargets(*motionsMemo, input.m_ConnectionsVersion);
+        }
         for (const StateMotionsMemo::PlaceholderUse& placeholder : motionsMemo->m_Placeholders)
         {
             if (placeholder.m_Used)
@@ -471,9 +499,9 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
                 continue;
             weighted = weighted || weight > 0.0f;
             float* pair = mixer->GetInputTimeParameters(j);
-            WriteClipTime(write, *mixer, j, *clip, pair, hasTimeParameter, timeParameter);
+            mixer->SetInputTime(j, ClipTime(write, *clip, pair, hasTimeParameter, timeParameter));
             if (motionsMemo != nullptr)
-                motionsMemo->m_ClipInputs.push_back({mixer, j, clip, pair});
+                motionsMemo->m_ClipInputs.push_back({mixer, j, clip, pair, {}});
         }
         const bool placeholderUsed = !((tree != nullptr && weighted) || state.m_WriteDefaultValues);
         mixer->SetInputWeight(placeholder, placeholderUsed ? 1.0f : 0.0f);
@@ -485,6 +513,8 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
         if (fields.messages == kNoStateMachineMessage)
             fields.messages = input.m_FirstEval == 1 ? kStateEnterMessages : kStateUpdateMessages;
     }
+    if (motionsMemo != nullptr)
+        TakeClipTargets(*motionsMemo, input.m_ConnectionsVersion);
     fields.previousTime = time;
     output.m_IKOnFeet = output.m_IKOnFeet || state.m_IKOnFeet;
 }
@@ -549,9 +579,44 @@ void BindCurrentState(const StateMachineConstant& machine, const StateMachineInp
         memory.m_MotionSetAutoWeightArray[i] = CountWeightedStateInputs(output, memory, i, kCurrentStateSlot) != 0 ? 1.0f : 0.0f;
 }
 
+namespace
+{
+// A steady step of a state with no transition to try (none from any state, none of its own, none running), whose
+// memo and clip targets hold: the state advances as EvaluateState reuses the memo, and the rest of the general
+// step would change nothing. False, with nothing done, for any other step.
+bool StepKeptStateWithoutTransitions(const StateMachineConstant& machine, const StateConstant& state,
+                                     const StateMachineInput& input, StateMachineOutput& output,
+                                     StateMachineMemory& memory, StateMachineWorkspace& workspace)
+{
+    StateMotionsMemo& memo = workspace.m_MotionsMemo;
+    const uint32_t motionSets = memory.m_MotionSetCount;
+    if (!s_MotionsMemoAllowed || !s_KeptClipTargetsAllowed || memory.m_InTransition ||
+        memory.m_InInterruptedTransition || memory.m_ActiveGotoState || memory.m_CleanAfterTransition ||
+        memory.m_ResetPlayableGraph || memory.m_TransitionIndex >= 0 || input.m_FirstEval != 0 ||
+        machine.m_AnyStateTransitionConstantCount != 0 || state.m_TransitionConstantCount != 0 || !memo.m_Valid ||
+        !memo.m_TargetsTaken || memo.m_TargetsVersion != input.m_ConnectionsVersion ||
+        memo.m_StateIndex != memory.m_CurrentStateIndex || motionSets == 0 ||
+        memo.m_WeightedInputs.size() != motionSets || memo.m_WeightedInputs[0] == 0)
+        return false;
+    EvaluateState(workspace.m_ParameterConstant, state, input, output, memory, kCurrentStateSlot,
+                  *workspace.m_BlendTreeSet, false, &memo, true);
+    if (memo.m_WeightedInputs.empty())
+        for (uint32_t i = 0; i < motionSets; ++i)
+            memo.m_WeightedInputs.push_back(CountWeightedStateInputs(output, memory, i, kCurrentStateSlot));
+    for (uint32_t i = 0; i < motionSets; ++i)
+        memory.m_MotionSetAutoWeightArray[i] = memo.m_WeightedInputs[i] != 0 ? 1.0f : 0.0f;
+    return true;
+}
+}
+
 void SetStateMotionsMemoAllowed(bool allowed)
 {
     s_MotionsMemoAllowed = allowed;
+}
+
+void SetKeptClipTargetsAllowed(bool allowed)
+{
+    s_KeptClipTargetsAllowed = allowed;
 }
 
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
@@ -576,6 +641,8 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     output.m_CurrentStateMessages = kNoStateMachineMessage;
     output.m_NextStateMessages = kNoStateMachineMessage;
     output.m_LeftStateMessages = kNoStateMachineMessage;
+    if (StepKeptStateWithoutTransitions(machine, *current, input, output, memory, workspace))
+        return;
     const float scaledDelta = input.m_DeltaTime * input.m_Speed;
 
     // The memo holds only across steps in one state with no transition, clean-up, rebind or goto-state request.
@@ -589,9 +656,11 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     }
     // Steady steps since the memo was made left its state mixers' weights, and the state machine mixers at 1 and 0.
     StateMotionsMemo& memo = workspace.m_MotionsMemo;
+    const bool targetsHold = steadyState && s_KeptClipTargetsAllowed && memo.m_Valid && memo.m_TargetsTaken &&
+                             memo.m_TargetsVersion == input.m_ConnectionsVersion;
     const bool weightsKept = steadyState && memo.m_Valid && memo.m_StateIndex == memory.m_CurrentStateIndex &&
                              memo.m_WeightedInputs.size() == motionSets &&
-                             memo.m_Mixer == SlotMixer(output, 0, kCurrentStateSlot);
+                             (targetsHold || memo.m_Mixer == SlotMixer(output, 0, kCurrentStateSlot));
     const uint32_t weightedInputs =
         weightsKept ? memo.m_WeightedInputs[0] : CountWeightedStateInputs(output, memory, 0, kCurrentStateSlot);
     if (weightedInputs == 0 || (memory.m_ResetPlayableGraph && !memory.m_InInterruptedTransition))
@@ -614,7 +683,7 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     if (!memory.m_InInterruptedTransition)
     {
         EvaluateState(parameters, *current, input, output, memory, kCurrentStateSlot, blendTrees, false,
-                      steadyState ? &memo : nullptr);
+                      steadyState ? &memo : nullptr, targetsHold);
     }
     else
     {
@@ -694,8 +763,9 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
                 transitionInput.m_Time = memory.m_CurrentStatePreviousTime;
                 transitionInput.m_PreviousTime = startTime;
             }
-            const bool started = EvaluateTransitionList(*transitions, count, transitionInput, transitionOutput, context,
-                                                        machine, input, output, memory, workspace, source);
+            const bool started = count != 0 && EvaluateTransitionList(*transitions, count, transitionInput,
+                                                                      transitionOutput, context, machine, input,
+                                                                      output, memory, workspace, source);
             if (IsStateMachineGraphInvalid(input))
                 return;
             output.m_Interrupted = wasInTransition && started;

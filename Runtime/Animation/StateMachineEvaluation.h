@@ -24,6 +24,10 @@ enum StateSlot : uint32_t
 // Off, every step evaluates its current state's motions and clip times in full, as the steps that a change
 // makes do; on (the default) a steady step reuses what the last one found.
 void SetStateMotionsMemoAllowed(bool allowed);
+// Off, a step that reuses the memo asks its state mixers for its clip inputs again and goes through every part of
+// the general step; on (the default) it writes the clip times through the targets the memo took while the
+// connections hold, and a state with no transition to try skips the transition part.
+void SetKeptClipTargetsAllowed(bool allowed);
 
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace);
@@ -34,7 +38,8 @@ void BindCurrentState(const StateMachineConstant& machine, const StateMachineInp
 // With a memo, the current state's motion weights are reused while nothing they read changed.
 void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& state, const StateMachineInput& input,
                    StateMachineOutput& output, StateMachineMemory& memory, StateSlot slot,
-                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart, StateMotionsMemo* motionsMemo = nullptr);
+                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart, StateMotionsMemo* motionsMemo = nullptr,
+                   bool targetsHold = false);
 // The state's blended duration over its motion sets.
 float EvaluateStateMotions(const StateConstant& state, StateMachineOutput& output, StateMachineMemory& memory,
                            StateSlot slot, BlendTreeWorkspaceSet& blendTrees, const ValueArrayConstant* parameters,

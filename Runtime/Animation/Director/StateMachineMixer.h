@@ -43,6 +43,14 @@ struct StateClipTime
     float m_SpeedModifier = 1.0f;
 };
 
+// Where a clip input's time goes without asking its mixer: a writer and the playable it writes. Taken from the
+// state mixer once and good while the graph's connections stay as they were; a null writer has none.
+struct StateClipTimeTarget
+{
+    void (*write)(void* playable, const StateClipTime& time) = nullptr;
+    void* playable = nullptr;
+};
+
 class StateMixer
 {
 public:
@@ -64,6 +72,12 @@ public:
     virtual void SetInputClip(uint32_t input, AnimationClip* clip) = 0;
     virtual void SetInputMotion(uint32_t input, const StateClipMotion& motion) = 0;
     virtual void SetInputTime(uint32_t input, const StateClipTime& time) = 0;
+    // What SetInputTime writes through, for a step that writes the same input again and again.
+    virtual StateClipTimeTarget GetInputTimeTarget(uint32_t input) const
+    {
+        (void)input;
+        return {};
+    }
     // The input's pair of time-parameter values, older first; null when it keeps none.
     virtual float* GetInputTimeParameters(uint32_t input) = 0;
     // The placeholder stands in for a state that plays nothing.

@@ -57,6 +57,8 @@ struct StateMachineInput
     int32_t m_FirstEval = 0;
     IStateMachineBehaviourSender* m_BehaviourSender = nullptr;
     int32_t m_LayerIndex = 0;
+    // A count that moves whenever the mixers' connections may have changed; clip time targets hold while it stays.
+    uint32_t m_ConnectionsVersion = 0;
 };
 
 struct StateMachineOutput
@@ -102,6 +104,7 @@ struct StateMotionsMemo
         uint32_t m_Input;
         const AnimationClip* m_Clip;
         float* m_TimeParameters;
+        StateClipTimeTarget m_Target;
     };
     struct PlaceholderUse
     {
@@ -112,6 +115,9 @@ struct StateMotionsMemo
     std::vector<PlaceholderUse> m_Placeholders;
     // The current state mixers' weighted inputs per motion set after that step; empty until counted.
     std::vector<uint32_t> m_WeightedInputs;
+    // Every clip input's target was taken at this connections version (StateMachineInput::m_ConnectionsVersion).
+    bool m_TargetsTaken = false;
+    uint32_t m_TargetsVersion = 0;
 };
 
 struct StateMachineWorkspace

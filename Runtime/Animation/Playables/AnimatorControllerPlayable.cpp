@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -457,15 +458,32 @@ void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<AnimationE
     }
 }
 
+namespace
+{
+// Whether the mixer's layer already holds the weight and blending that setting them would leave: the layer's
+// weight bit for bit, its input's weight too unless the input refuses it (negative, NaN).
+bool LayerHolds(const AnimationLayerMixerPlayable& mixer, int index, float weight, bool additive)
+{
+    const AnimationLayer* layer = mixer.GetLayer(index);
+    const auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    return mixer.GetLayerCount() == mixer.GetInputCount() && layer != nullptr && bits(layer->weight) == bits(weight) &&
+           layer->additive == (additive ? 1 : 0) &&
+           (!(weight >= 0.0f) || bits(mixer.GetInput(index).weight) == bits(weight));
+}
+}
+
 void AnimatorControllerPlayable::ApplyLayerWeights()
 {
     if (m_LayerMixer == nullptr || m_Constant == nullptr)
         return;
     for (uint32_t i = 0; i < m_Constant->m_LayerCount && int(i) < m_LayerMixer->GetInputCount(); ++i)
     {
-        const LayerConstant& layer = *m_Constant->m_LayerArray[i];
-        m_LayerMixer->SetInputWeight(int(i), i == 0 ? 1.0f : m_LayerWeights[i]);
-        m_LayerMixer->SetLayerAdditive(int(i), layer.m_LayerBlendingMode == kLayerBlendingAdditive);
+        const float weight = i == 0 ? 1.0f : m_LayerWeights[i];
+        const bool additive = m_Constant->m_LayerArray[i]->m_LayerBlendingMode == kLayerBlendingAdditive;
+        if (LayerHolds(*m_LayerMixer, int(i), weight, additive))
+            continue;
+        m_LayerMixer->SetInputWeight(int(i), weight);
+        m_LayerMixer->SetLayerAdditive(int(i), additive);
     }
 }
 

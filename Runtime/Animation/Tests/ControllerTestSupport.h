@@ -264,7 +264,9 @@ public:
         StateClipMotion motion;
         StateClipTime time;
         float timeParameters[2] = {0.0f, 0.0f};
+        // Time writes through SetInputTime and through the input's time target.
         int timeUpdates = 0;
+        int targetUpdates = 0;
     };
 
     explicit RecordingStateMixer(uint32_t leafInputs) : m_Inputs(leafInputs + 1) {}
@@ -280,6 +282,10 @@ public:
         m_Inputs[input].time = time;
         ++m_Inputs[input].timeUpdates;
     }
+    StateClipTimeTarget GetInputTimeTarget(uint32_t input) const override
+    {
+        return {&WriteThroughTarget, const_cast<Input*>(&m_Inputs[input])};
+    }
     float* GetInputTimeParameters(uint32_t input) override { return m_Inputs[input].timeParameters; }
     void MarkPlaceholder() override { ++placeholderMarks; }
     void MarkInterrupted() override { ++interruptedMarks; }
@@ -291,6 +297,12 @@ public:
     int interruptedMarks = 0;
 
 private:
+    static void WriteThroughTarget(void* input, const StateClipTime& time)
+    {
+        static_cast<Input*>(input)->time = time;
+        ++static_cast<Input*>(input)->targetUpdates;
+    }
+
     std::vector<Input> m_Inputs;
 };
 

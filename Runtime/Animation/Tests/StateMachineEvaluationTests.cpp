@@ -90,6 +90,17 @@ protected:
         return builder.Build();
     }
 
+    // A 1D tree over kCycle between the leaves of clips 0 (at 0) and 1 (at 1).
+    BlendTreeConstant* CycleBlendTree()
+    {
+        TreeBuilder builder(allocator);
+        BlendTreeNodeConstant& root = builder.Blend(kBlendTree1D, kCycle, kNoParameterID, {1, 2});
+        builder.Thresholds(root, {0.0f, 1.0f});
+        builder.Leaf(0);
+        builder.Leaf(1);
+        return builder.Build();
+    }
+
     MachineRun& Start(const StateMachineConstant& machine)
     {
         MachineRun& run = runs.emplace_back();
@@ -555,14 +566,9 @@ TEST_F(StateMachineStepTest, AStateKeepsItsMotionWeightsUntilAParameterATransiti
         set = builtSet;
         input.m_FirstEval = 1;
         parameters.SetFloat(kCycle, 0.25f);
-        TreeBuilder builder(allocator);
-        BlendTreeNodeConstant& root = builder.Blend(kBlendTree1D, kCycle, kNoParameterID, {1, 2});
-        builder.Thresholds(root, {0.0f, 1.0f});
-        builder.Leaf(0);
-        builder.Leaf(1);
         TransitionConstant* go = MakeTransition(1, {MakeCondition(kConditionIf, kGo, 0, allocator)}, allocator);
         StateMachineConstant& machine = *MakeStateMachine(
-            {MakeState(1, {builder.Build()}, {go}, allocator), MakeState(2, {LeafTree(2)}, {}, allocator)}, {}, 1,
+            {MakeState(1, {CycleBlendTree()}, {go}, allocator), MakeState(2, {LeafTree(2)}, {}, allocator)}, {}, 1,
             allocator);
         MachineRun& run = Start(machine);
         Step(0.1f);
@@ -580,6 +586,52 @@ TEST_F(StateMachineStepTest, AStateKeepsItsMotionWeightsUntilAParameterATransiti
     set = builtSet;
     DestroyAnimationSet(rebuilt, heap);
     animation_test::DestroyClip(longClip);
+}
+
+TEST_F(StateMachineStepTest, ASteadyStepWritesItsClipTimesThroughTheKeptTargetsWhileTheConnectionsHold)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+        bool throughMixer;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"moved connections", [&] { input.m_ConnectionsVersion += 1; }, true},
+        {"a parameter write", [&] { parameters.SetFloat(kCycle, 0.75f); }, true},
+        {"kept targets not allowed", [] { SetKeptClipTargetsAllowed(false); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        ClearRuns();
+        input.m_FirstEval = 1;
+        parameters.SetFloat(kCycle, 0.25f);
+        StateMachineConstant& machine = *MakeStateMachine({MakeState(1, {CycleBlendTree()}, {}, allocator)}, {}, 1, allocator);
+        MachineRun& run = Start(machine);
+        RecordingStateMixer& current = run.Mixer().Current();
+        for (int step = 0; step < 3; ++step)
+            Step(0.1f);
+        // Each step writes both leaves once; count the writes of the next step by the way they took.
+        const auto writes = [&](int RecordingStateMixer::Input::*counter) {
+            return current[0].*counter + current[1].*counter;
+        };
+        const int viaMixer = writes(&RecordingStateMixer::Input::timeUpdates);
+        const int viaTarget = writes(&RecordingStateMixer::Input::targetUpdates);
+        c.apply();
+        Step(0.1f);
+        SetKeptClipTargetsAllowed(true);
+        EXPECT_EQ(writes(&RecordingStateMixer::Input::timeUpdates) - viaMixer, c.throughMixer ? 2 : 0) << c.change;
+        EXPECT_EQ(writes(&RecordingStateMixer::Input::targetUpdates) - viaTarget, c.throughMixer ? 0 : 2) << c.change;
+        for (uint32_t leaf = 0; leaf < 2; ++leaf)
+            EXPECT_EQ(current[leaf].time.m_NormalizedTime, run.memory->m_CurrentStatePreviousTime) << c.change;
+
+        Step(0.1f);
+        EXPECT_EQ(writes(&RecordingStateMixer::Input::targetUpdates) - viaTarget, c.throughMixer ? 2 : 4)
+            << c.change << ": the next steady step writes through the targets taken again";
+        for (uint32_t leaf = 0; leaf < 2; ++leaf)
+            EXPECT_EQ(current[leaf].time.m_NormalizedTime, run.memory->m_CurrentStatePreviousTime) << c.change;
+    }
 }
 }
 }

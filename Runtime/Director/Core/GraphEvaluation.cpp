@@ -204,10 +204,11 @@ void Traverse(Visitor& visitor, PlayableNodeContext& node)
 constexpr size_t kMostListedSteps = 4096;
 
 // The source's tree in visiting order; unusable when a playable is reached twice (shared inputs, a loop).
-void BuildWalkList(PlayableWalkList& list, Playable& source, uint32_t changeCount)
+void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHandle, uint32_t changeCount)
 {
     list.steps.clear();
     list.source = &source;
+    list.sourceHandle = sourceHandle;
     list.changeCount = changeCount;
     list.usable = false;
     list.workerThreadAllowed = true;
@@ -376,21 +377,26 @@ void PlayableGraph::PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRa
 
 void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& frame)
 {
-    Playable* source = output.GetUsableSource();
+    PlayableWalkList& list = output.WalkList();
+    // While no playable changed (destroying one counts), the source a list was made from is still the usable
+    // source of an output whose handle is the one the list was made from.
+    const HPlayable sourceHandle = output.GetSourceHandle();
+    Playable* source = list.usable && list.changeCount == GetPlayableChangeCount() && list.sourceHandle == sourceHandle
+                           ? list.source
+                           : output.GetUsableSource();
     output.FrameHook(frame);
     if (source == nullptr)
         return;
     PlayableFrameData copy = frame;
     Visitor visitor;
     PlayableNodeContext root{&copy, source, nullptr, frame.deltaTime, 1.0f, false};
-    PlayableWalkList& list = output.WalkList();
     const uint32_t changeCount = GetPlayableChangeCount();
     const bool listed = list.usable && list.source == source && list.changeCount == changeCount;
     if (!listed || !WalkListedTree(list, root, visitor))
     {
         Traverse(visitor, root);
         if (!listed && changeCount == list.lastWalkChangeCount && changeCount == GetPlayableChangeCount())
-            BuildWalkList(list, *source, changeCount);
+            BuildWalkList(list, *source, sourceHandle, changeCount);
     }
     list.lastWalkChangeCount = changeCount;
     if (!visitor.allowed && frame.onWorkerThread != 0)

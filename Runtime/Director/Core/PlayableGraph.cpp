@@ -131,6 +131,8 @@ void PlayableGraph::DestroyPlayable(HPlayable handle)
         return;
     DisconnectAllInputs(*playable);
     DisconnectFromConsumers(*playable);
+    // Counted even when nothing was connected: kept walks hold their source while the count stays.
+    CountPlayableChange();
     playable->SetFlag(Playable::kPendingDestruction, true);
     m_PendingDestructions.push_back(handle);
 }

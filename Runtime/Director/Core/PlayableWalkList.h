@@ -9,8 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-
-class Playable;
+#include "Runtime/Director/Core/PlayableHandles.h"
 
 struct PortEntry;
 
@@ -31,7 +30,9 @@ struct PlayableWalkStep
 struct PlayableWalkList
 {
     dynamic_array<PlayableWalkStep> steps{kMemDirector};
-    const Playable* source = nullptr;
+    Playable* source = nullptr;
+    // The output's source handle the list was made from.
+    HPlayable sourceHandle = kNullPlayableHandle;
     uint32_t changeCount = 0;
     // The change count the output's last walk started at: a list is made once the count held for a whole frame.
     uint32_t lastWalkChangeCount = 0;

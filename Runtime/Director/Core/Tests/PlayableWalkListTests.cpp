@@ -229,3 +229,22 @@ TEST_F(PlayableWalkListTest, ASharedInputOrALoopIsNeverListed)
         EXPECT_EQ(log.HasMessage("its inputs form a loop"), loop);
     }
 }
+
+TEST_F(PlayableWalkListTest, ADestroyedSourceIsNotWalkedFromItsList)
+{
+    PlayableGraph* graph = PlayableGraph::Create();
+    {
+        WalkScene scene(*graph);
+        // A source with no connections: destroying it disconnects nothing.
+        scene.output->SetSourcePlayable(scene.spare);
+        for (int frame = 0; frame < 3; ++frame)
+            scene.Frame();
+        ASSERT_TRUE(scene.output->WalkList().usable);
+        const double walked = scene.spare->GetTime();
+        graph->DestroyPlayable(scene.spare->GetHandle());
+        scene.Frame();
+        EXPECT_EQ(scene.spare->GetTime(), walked) << "a playable waiting for destruction is no output's source";
+    }
+    PlayableGraph::Destroy(graph->GetHandle());
+    GetDirectorManager().Flush();
+}

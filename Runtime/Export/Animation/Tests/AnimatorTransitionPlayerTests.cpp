@@ -230,13 +230,19 @@ TEST(AnimatorTransitionPlayerTest, KeptGraphWalksPlayTheControllerAsTheRecursion
 }
 
 // The three-state rig, with the animator's speed changed, a Play and a cross-fade later on; every step general
-// when the memo of a steady step is not allowed.
-void PlayChangingRig(bool memoAllowed)
+// when the memo of a steady step is not allowed, every clip time written through the state mixers when the
+// memo's kept clip targets are not.
+void PlayChangingRig(bool memoAllowed, bool targetsAllowed = true)
 {
     kinetra::SetStateMotionsMemoAllowed(memoAllowed);
+    kinetra::SetKeptClipTargetsAllowed(targetsAllowed);
     struct Restore
     {
-        ~Restore() { kinetra::SetStateMotionsMemoAllowed(true); }
+        ~Restore()
+        {
+            kinetra::SetStateMotionsMemoAllowed(true);
+            kinetra::SetKeptClipTargetsAllowed(true);
+        }
     } restore;
     const std::string idle = LoopingClip("Idle", 2.0f, R"({"time": 0.3, "functionName": "OnEarly"})");
     const std::string rest = LoopingClip("Rest", 8.0f, R"({"time": 0.6, "functionName": "OnLate"})");
@@ -253,14 +259,18 @@ TEST(AnimatorTransitionPlayerTest, SteadyStepsPlayEveryFrameAsTheGeneralStep)
     const std::vector<float> steadyX = s_BoneX;
     const std::vector<std::string> steadyEvents = s_Events;
     const std::vector<FenraEngine::AnimatorStateInfo> steadyStates = s_States;
-    ASSERT_NO_FATAL_FAILURE(PlayChangingRig(false));
-    ASSERT_GE(steadyX.size(), 120u);
-    EXPECT_EQ(steadyX, s_BoneX) << "every frame's pose";
-    EXPECT_EQ(steadyEvents, s_Events) << "every clip event, in order";
-    ASSERT_EQ(steadyStates.size(), s_States.size());
-    for (size_t frame = 0; frame < s_States.size(); ++frame)
-        EXPECT_EQ(std::memcmp(&steadyStates[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
-            << "frame " << frame + 1 << "'s state info";
+    for (const bool memoAllowed : {false, true})
+    {
+        const char* general = memoAllowed ? "clip times written through the mixers" : "general steps";
+        ASSERT_NO_FATAL_FAILURE(PlayChangingRig(memoAllowed, false));
+        ASSERT_GE(steadyX.size(), 120u);
+        EXPECT_EQ(steadyX, s_BoneX) << general << ": every frame's pose";
+        EXPECT_EQ(steadyEvents, s_Events) << general << ": every clip event, in order";
+        ASSERT_EQ(steadyStates.size(), s_States.size());
+        for (size_t frame = 0; frame < s_States.size(); ++frame)
+            EXPECT_EQ(std::memcmp(&steadyStates[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
+                << general << ": frame " << frame + 1 << "'s state info";
+    }
     // The run went through what it names: each state played, and events fired after the speed change.
     std::vector<int32_t> names;
     for (const FenraEngine::AnimatorStateInfo& info : s_States)
@@ -268,6 +278,46 @@ TEST(AnimatorTransitionPlayerTest, SteadyStepsPlayEveryFrameAsTheGeneralStep)
             names.push_back(info.m_Name);
     EXPECT_GE(names.size(), 5u) << "Idle, Moving, Rest, Idle, then Play and the cross-fade";
     EXPECT_GE(std::count(s_Events.begin(), s_Events.end(), "OnLate"), 1);
+}
+
+// Idle fades to Moving on "Go", Moving to Rest on "Stop"; Rest has no transition to try until the cross-fade takes
+// the rig back to Moving. The animator's speed changes and Rest is played again while it rests.
+void PlayRestingRig(bool targetsAllowed)
+{
+    kinetra::SetKeptClipTargetsAllowed(targetsAllowed);
+    struct Restore
+    {
+        ~Restore() { kinetra::SetKeptClipTargetsAllowed(true); }
+    } restore;
+    const std::string rest = LoopingClip("Rest", 8.0f, R"({"time": 0.6, "functionName": "OnLate"})");
+    const std::string states = State("Idle", 0, 1.5f, Transition(1, 0.5f, "Go", 0.0f, 2)) + ", " +
+                               State("Moving", 1, 1.0f, Transition(2, 0.1f, "Stop", 0.0f, 0)) + ", " +
+                               State("Rest", 2, 2.0f, "");
+    PlayRig({LoopingClip("Idle", 2.0f), LoopingClip("Moving", 5.0f), rest}, states, 5, 14, 100, false,
+            R"(, "speedFrame": 40, "playFrame": 62, "crossFadeFrame": 80)");
+}
+
+TEST(AnimatorTransitionPlayerTest, AStateWithNoTransitionToTryPlaysEveryFrameAsTheGeneralStep)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayRestingRig(true));
+    const std::vector<float> keptX = s_BoneX;
+    const std::vector<std::string> keptEvents = s_Events;
+    const std::vector<FenraEngine::AnimatorStateInfo> keptStates = s_States;
+    ASSERT_NO_FATAL_FAILURE(PlayRestingRig(false));
+    ASSERT_GE(keptX.size(), 100u);
+    EXPECT_EQ(keptX, s_BoneX) << "every frame's pose";
+    EXPECT_EQ(keptEvents, s_Events) << "every clip event, in order";
+    ASSERT_EQ(keptStates.size(), s_States.size());
+    for (size_t frame = 0; frame < s_States.size(); ++frame)
+        EXPECT_EQ(std::memcmp(&keptStates[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
+            << "frame " << frame + 1 << "'s state info";
+    const int32_t restName = int32_t(AnimationNameHash("Rest"));
+    EXPECT_GE(std::count_if(s_States.begin(), s_States.end(),
+                            [&](const FenraEngine::AnimatorStateInfo& info) { return info.m_Name == restName; }),
+              40)
+        << "Rest played from the stop to the cross-fade";
+    EXPECT_NE(s_States.back().m_Name, restName) << "the cross-fade left Rest";
+    EXPECT_GE(std::count(s_Events.begin(), s_Events.end(), "OnLate"), 2) << "Rest played for several loops";
 }
 
 TEST(AnimatorTransitionPlayerTest, ATransitionAfterAnInterruptedOneEndsPlaysItsDestination)
