@@ -100,6 +100,7 @@ private:
     void HandToDependency(JobInfo* first, JobInfo* last, JobGroup* dependency, uint32_t version);
     void WaitForDependency(JobGroup* dependency, uint32_t version);
 
+    JobInfo* PopReadyJob();
     bool RunOneReadyJob();
     bool ExecuteJob(JobInfo* job, uint64_t finishingTag, uint32_t share);
     void FinishGroup(JobGroup* group, uint64_t finishingTag);
@@ -120,6 +121,9 @@ private:
     int32_t m_StartedWorkers = 0;
     int32_t m_SpinningWorkers = 0;
     int32_t m_QuitMode = kRun;
+    // Passes an idle worker, and a waiting main thread, watch before sleeping.
+    int m_WorkerSpinPasses = 0;
+    int m_WaitSpinPasses = 0;
     const char* m_Name;
     const char* m_WorkerName;
 };

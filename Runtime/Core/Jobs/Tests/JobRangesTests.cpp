@@ -148,6 +148,42 @@ TEST(AtomicAddClamped, ReleasesOneSleeperPerUnitBelowZero)
     context.semaphore.Destroy();
 }
 
+// Sleepers share one wake word: an add that releases several wakes exactly
+// that many, whatever the order in which they went to sleep.
+TEST(AtomicAddClamped, ReleasesSeveralSleepersInOneAdd)
+{
+    struct Context
+    {
+        ClampedSemaphore semaphore;
+        std::atomic<int> woken{0};
+    } context;
+    context.semaphore.Create(4);
+    Thread sleepers[3];
+    for (Thread& sleeper : sleepers)
+    {
+        sleeper.Run([](void* data) -> void* {
+            Context* c = static_cast<Context*>(data);
+            c->semaphore.Wait();
+            c->woken.fetch_add(1);
+            return nullptr;
+        }, &context);
+    }
+    while (__atomic_load_n(&context.semaphore.count, __ATOMIC_SEQ_CST) != -3)
+        Thread::Sleep(0);
+
+    AtomicAddClamped(context.semaphore, 2);
+    while (context.woken.load() != 2)
+        Thread::Sleep(0);
+    EXPECT_EQ(-1, __atomic_load_n(&context.semaphore.count, __ATOMIC_SEQ_CST));
+    AtomicAddClamped(context.semaphore, 1);
+    for (Thread& sleeper : sleepers)
+        sleeper.WaitForExit(false);
+    EXPECT_EQ(3, context.woken.load());
+    EXPECT_EQ(0, context.semaphore.count);
+    EXPECT_EQ(0u, context.semaphore.releasedSleepers);
+    context.semaphore.Destroy();
+}
+
 TEST(ClampedSemaphore, TheStopValueNeitherLowersNorBlocks)
 {
     ClampedSemaphore semaphore;
