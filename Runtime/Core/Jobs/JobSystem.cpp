@@ -118,8 +118,9 @@ JobSystem::JobSystem(int workerCount, size_t temporaryBlockSize, int processorBa
     m_FreeJobs = LockFreeStack::Create();
     m_WorkerCount = workerCount < 1 ? 1 : (workerCount > kMaxWorkers ? kMaxWorkers : workerCount);
     m_WakeSemaphore.Create(m_WorkerCount);
+    m_ProcessorCount = PlatformHost::GetProcessorCount();
     // On one processor the thread watched for cannot run while the watcher spins.
-    const bool spinningCanPayOff = PlatformHost::GetProcessorCount() > 1;
+    const bool spinningCanPayOff = m_ProcessorCount > 1;
     m_WorkerSpinPasses = spinningCanPayOff ? kWorkerSpinPasses : 0;
     m_WaitSpinPasses = spinningCanPayOff ? kWaitSpinPasses : 0;
 
@@ -360,7 +361,26 @@ void JobSystem::PushReadyJobs(JobInfo* first, JobInfo* last, int wakeCount)
         owner->Wake(wakeCount);
 }
 
+int WorkersBesideACaller(int jobCount, int workerCount, int processorCount)
+{
+    int threads = Min(workerCount + 1, processorCount);
+    if (jobCount <= 0 || threads <= 1)
+        return 0;
+    const int share = (jobCount + threads - 1) / threads;
+    return (jobCount + share - 1) / share - 1;
+}
+
 JobWaitHandle JobSystem::ScheduleGroup(JobGroup* group, JobKickMode kickMode)
+{
+    return HandOutGroup(group, kickMode, false);
+}
+
+void JobSystem::RunParallelJobs(ParallelJobFunction function, void* userData, int count)
+{
+    WaitForGroup(HandOutGroup(CreateParallelJobGroup(function, userData, count, nullptr, {}), kJobKickNow, true));
+}
+
+JobWaitHandle JobSystem::HandOutGroup(JobGroup* group, JobKickMode kickMode, bool callerTakesPart)
 {
     if (group == nullptr)
         return {};
@@ -389,7 +409,7 @@ JobWaitHandle JobSystem::ScheduleGroup(JobGroup* group, JobKickMode kickMode)
         __atomic_or_fetch(&group->pending, kQueuedFlag, __ATOMIC_SEQ_CST);
         m_PendingGroups->Enqueue(group->node);
     }
-    Wake(jobCount);
+    Wake(callerTakesPart ? WorkersBesideACaller(jobCount, m_WorkerCount, m_ProcessorCount) : jobCount);
     return {group, Version(tag + 2)};
 }
 
