@@ -1,15 +1,49 @@
 #include "Runtime/Core/Jobs/ClampedSemaphore.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+void SleepWhileEqual(uint32_t* word, uint32_t value)
+{
+    syscall(SYS_futex, word, FUTEX_WAIT_PRIVATE, value, nullptr, nullptr, 0);
+}
+
+void WakeSleepers(uint32_t* word, int32_t count)
+{
+    syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
+// Takes one released wake-up, sleeping until there is one.
+void TakeRelease(uint32_t* released)
+{
+    uint32_t seen = __atomic_load_n(released, __ATOMIC_ACQUIRE);
+    for (;;)
+    {
+        if (seen == 0)
+        {
+            // Returns at once if a release came in after the load; spurious wake-ups only loop.
+            SleepWhileEqual(released, 0);
+            seen = __atomic_load_n(released, __ATOMIC_ACQUIRE);
+            continue;
+        }
+        if (__atomic_compare_exchange_n(released, &seen, seen - 1, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            return;
+    }
+}
+}
+
 void ClampedSemaphore::Create(int32_t maximumCount)
 {
     count = 0;
     maximum = maximumCount;
-    semaphore.Create();
+    releasedSleepers = 0;
 }
 
 void ClampedSemaphore::Destroy()
 {
-    semaphore.Destroy();
 }
 
 void ClampedSemaphore::Wait()
@@ -23,7 +57,7 @@ void ClampedSemaphore::Wait()
             break;
     }
     if (before <= 0)
-        semaphore.WaitForSignal();
+        TakeRelease(&releasedSleepers);
 }
 
 void AtomicAddClamped(ClampedSemaphore& counter, int32_t n)
@@ -42,7 +76,7 @@ void AtomicAddClamped(ClampedSemaphore& counter, int32_t n)
     if (before < 0)
     {
         int32_t sleepersReleased = (after < 0 ? after : 0) - before;
-        for (int32_t i = 0; i < sleepersReleased; ++i)
-            counter.semaphore.Signal();
+        __atomic_add_fetch(&counter.releasedSleepers, static_cast<uint32_t>(sleepersReleased), __ATOMIC_RELEASE);
+        WakeSleepers(&counter.releasedSleepers, sleepersReleased);
     }
 }

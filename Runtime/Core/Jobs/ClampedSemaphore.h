@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "Platform/Host/PlatformSemaphore.h"
-
 // A counting semaphore whose count never exceeds a maximum. A positive count
 // is wake-ups banked for later waiters; a negative count is the number of
 // threads asleep on it. Job workers sleep on one sized to the worker count,
 // so that a burst of signals never banks more wake-ups than there are workers.
+// Every sleeper waits on one futex word, so that releasing n sleepers is one
+// wake call however many there are.
 struct ClampedSemaphore
 {
     // A count that no wait lowers further and that never blocks.
@@ -15,7 +15,8 @@ struct ClampedSemaphore
 
     int32_t count;
     int32_t maximum;
-    PlatformSemaphore semaphore;
+    // Sleepers released and not yet awake: each waking sleeper takes one.
+    uint32_t releasedSleepers;
 
     void Create(int32_t maximumCount);
     void Destroy();

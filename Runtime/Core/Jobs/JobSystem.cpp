@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "Platform/Host/PlatformSemaphore.h"
+#include "Platform/Host/ProcessInfo.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/CpuYield.h"
@@ -56,10 +58,10 @@ constexpr int kEmptyPassesBeforeSleep = 10;
 // threads that have work (the main thread, the renderer's).
 constexpr int kWorkerSpinPasses = 128;
 constexpr int kMaxSpinningWorkers = 1;
-// Before the main thread sleeps in a wait it watches longer (some tens of
-// microseconds) for the end of the wait: it has nothing else to do, and its
-// wake-up would delay the frame.
-constexpr int kWaitSpinPasses = 2000;
+// Before the main thread sleeps in a wait it watches for the end of the wait
+// about as long as sleeping and being woken would cost it (a few
+// microseconds): a longer watch costs more processor time than it saves.
+constexpr int kWaitSpinPasses = 128;
 
 // What each thread sleeps on while it waits for a group on the main thread.
 struct ThreadWaitSemaphore
@@ -116,6 +118,11 @@ JobSystem::JobSystem(int workerCount, size_t temporaryBlockSize, int processorBa
     m_FreeJobs = LockFreeStack::Create();
     m_WorkerCount = workerCount < 1 ? 1 : (workerCount > kMaxWorkers ? kMaxWorkers : workerCount);
     m_WakeSemaphore.Create(m_WorkerCount);
+    m_ProcessorCount = PlatformHost::GetProcessorCount();
+    // On one processor the thread watched for cannot run while the watcher spins.
+    const bool spinningCanPayOff = m_ProcessorCount > 1;
+    m_WorkerSpinPasses = spinningCanPayOff ? kWorkerSpinPasses : 0;
+    m_WaitSpinPasses = spinningCanPayOff ? kWaitSpinPasses : 0;
 
     m_Workers = static_cast<Thread*>(FENRA_MALLOC(kMemThread, sizeof(Thread) * m_WorkerCount));
     for (int i = 0; i < m_WorkerCount; ++i)
@@ -330,7 +337,7 @@ bool JobSystem::SpinForWork()
     // already and it only takes the last look below.
     const bool watches = __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST) <= kMaxSpinningWorkers;
     bool found = false;
-    for (int pass = 0; watches && pass < kWorkerSpinPasses && !found; ++pass)
+    for (int pass = 0; watches && pass < m_WorkerSpinPasses && !found; ++pass)
     {
         CpuYield();
         found = __atomic_load_n(&m_AvailableJobs, __ATOMIC_RELAXED) > 0 || __atomic_load_n(&m_QuitMode, __ATOMIC_RELAXED) != kRun;
@@ -354,7 +361,26 @@ void JobSystem::PushReadyJobs(JobInfo* first, JobInfo* last, int wakeCount)
         owner->Wake(wakeCount);
 }
 
+int WorkersBesideACaller(int jobCount, int workerCount, int processorCount)
+{
+    int threads = Min(workerCount + 1, processorCount);
+    if (jobCount <= 0 || threads <= 1)
+        return 0;
+    const int share = (jobCount + threads - 1) / threads;
+    return (jobCount + share - 1) / share - 1;
+}
+
 JobWaitHandle JobSystem::ScheduleGroup(JobGroup* group, JobKickMode kickMode)
+{
+    return HandOutGroup(group, kickMode, false);
+}
+
+void JobSystem::RunParallelJobs(ParallelJobFunction function, void* userData, int count)
+{
+    WaitForGroup(HandOutGroup(CreateParallelJobGroup(function, userData, count, nullptr, {}), kJobKickNow, true));
+}
+
+JobWaitHandle JobSystem::HandOutGroup(JobGroup* group, JobKickMode kickMode, bool callerTakesPart)
 {
     if (group == nullptr)
         return {};
@@ -383,7 +409,7 @@ JobWaitHandle JobSystem::ScheduleGroup(JobGroup* group, JobKickMode kickMode)
         __atomic_or_fetch(&group->pending, kQueuedFlag, __ATOMIC_SEQ_CST);
         m_PendingGroups->Enqueue(group->node);
     }
-    Wake(jobCount);
+    Wake(callerTakesPart ? WorkersBesideACaller(jobCount, m_WorkerCount, m_ProcessorCount) : jobCount);
     return {group, Version(tag + 2)};
 }
 
@@ -487,9 +513,18 @@ void JobSystem::WaitForDependency(JobGroup* dependency, uint32_t version)
 
 // Execution ---------------------------------------------------------------
 
+JobInfo* JobSystem::PopReadyJob()
+{
+    // Popping swaps the stack's top word; reading it first leaves the line
+    // shared while the stack is empty, as it mostly is for a watching thread.
+    if (m_ReadyJobs->IsEmpty())
+        return nullptr;
+    return static_cast<JobInfo*>(m_ReadyJobs->Pop());
+}
+
 bool JobSystem::RunOneReadyJob()
 {
-    JobInfo* job = static_cast<JobInfo*>(m_ReadyJobs->Pop());
+    JobInfo* job = PopReadyJob();
     if (job == nullptr)
         return false;
     ExecuteJob(job, job->group->header.LoadTag() + 1, 1);
@@ -694,13 +729,13 @@ void JobSystem::WaitForGroup(JobWaitHandle handle)
         if (!IsRunning(tag, handle.version))
             return;
 
-        if (JobInfo* job = static_cast<JobInfo*>(owner->m_ReadyJobs->Pop()))
+        if (JobInfo* job = owner->PopReadyJob())
         {
             JobGroup* jobGroup = job->group;
             if (owner->ExecuteJob(job, jobGroup->header.LoadTag() + 1, 1) && jobGroup == group)
                 return;
         }
-        else if (onMainThread && spinPasses < kWaitSpinPasses)
+        else if (onMainThread && spinPasses < owner->m_WaitSpinPasses)
         {
             ++spinPasses;
             CpuYield();

@@ -62,6 +62,11 @@ public:
     JobWaitHandle ScheduleParallelJobs(ParallelJobFunction function, void* userData, int count, JobCompletionFunction completion,
                                        JobWaitHandle dependency, JobKickMode kickMode);
     JobWaitHandle ScheduleDifferentJobs(const JobDescription* jobs, int count, JobWaitHandle dependency, JobKickMode kickMode);
+    // Calls function(userData, i) for i in 0..count-1 and returns when all
+    // calls are done. The calling thread runs jobs until then, so only the
+    // jobs beyond its own share wake workers (none on one processor): the
+    // jobs must not wait for one another.
+    void RunParallelJobs(ParallelJobFunction function, void* userData, int count);
 
     // Runs one ready job or starts one pending group on the calling thread;
     // false when there was neither.
@@ -88,6 +93,8 @@ private:
     void FreeJob(JobInfo* job);
     JobGroup* CreateJobGroup(int jobCount, JobWaitHandle dependency);
     void LinkIntoBatch(JobGroup* group, JobGroup* previous);
+    // Schedules; a caller that takes part wakes only the workers beyond its share.
+    JobWaitHandle HandOutGroup(JobGroup* group, JobKickMode kickMode, bool callerTakesPart);
 
     void Wake(int jobCount);
     // A short watch for work before a worker sleeps; true when some came.
@@ -100,6 +107,7 @@ private:
     void HandToDependency(JobInfo* first, JobInfo* last, JobGroup* dependency, uint32_t version);
     void WaitForDependency(JobGroup* dependency, uint32_t version);
 
+    JobInfo* PopReadyJob();
     bool RunOneReadyJob();
     bool ExecuteJob(JobInfo* job, uint64_t finishingTag, uint32_t share);
     void FinishGroup(JobGroup* group, uint64_t finishingTag);
@@ -113,6 +121,8 @@ private:
     LockFreeStack* m_FreeJobs = nullptr;
     JobWaitHandle m_DefaultDependency;
     int m_WorkerCount = 0;
+    // The processors this process may run on, when the system was made.
+    int m_ProcessorCount = 1;
     Thread* m_Workers = nullptr;
     ClampedSemaphore m_WakeSemaphore;
     int32_t m_AvailableJobs = 0;
@@ -120,9 +130,17 @@ private:
     int32_t m_StartedWorkers = 0;
     int32_t m_SpinningWorkers = 0;
     int32_t m_QuitMode = kRun;
+    // Passes an idle worker, and a waiting main thread, watch before sleeping.
+    int m_WorkerSpinPasses = 0;
+    int m_WaitSpinPasses = 0;
     const char* m_Name;
     const char* m_WorkerName;
 };
+
+// The workers that jobCount jobs need beside the thread that hands them out
+// and runs its own share: with min(workers + 1, processors) threads sharing
+// the jobs evenly, the threads other than the caller that get any.
+int WorkersBesideACaller(int jobCount, int workerCount, int processorCount);
 
 // Processor mask of worker `index` for a processor base; -1 (none) when the
 // base is negative or the processor number has no bit in a 32-bit mask.

@@ -171,6 +171,14 @@ void ScheduleParallelJob(JobWaitHandle& handle, ParallelJobFunction function, vo
     ScheduleParallelJobAfter(handle, function, userData, count, JobWaitHandle(), completion, flags);
 }
 
+void RunParallelJob(ParallelJobFunction function, void* userData, int count)
+{
+    if (s_JobSystem == nullptr)
+        RunParallelInline(function, userData, count, nullptr);
+    else
+        s_JobSystem->RunParallelJobs(function, userData, count);
+}
+
 void WaitForJob(JobWaitHandle& handle)
 {
     JobSystem::WaitForGroup(handle);

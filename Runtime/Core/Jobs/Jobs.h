@@ -48,6 +48,13 @@ void ScheduleParallelJob(JobWaitHandle& handle, ParallelJobFunction function, vo
 void ScheduleParallelJobAfter(JobWaitHandle& handle, ParallelJobFunction function, void* userData, int count,
                               JobWaitHandle dependency, JobCompletionFunction completion, int flags = 0);
 
+// function(userData, i) for i in 0..count-1 on the calling thread and the
+// workers that the jobs beyond its own share need; returns when all are done.
+// For work the caller would wait for at once: no worker wakes for the
+// caller's share, none at all on one processor. The jobs must not wait for
+// one another.
+void RunParallelJob(ParallelJobFunction function, void* userData, int count);
+
 // Waits until the handle's work is done (running jobs meanwhile), then clears it.
 void WaitForJob(JobWaitHandle& handle);
 bool IsJobCompleted(const JobWaitHandle& handle);

@@ -114,38 +114,67 @@ TEST(AtomicAddClamped, NeverBanksMoreThanTheMaximum)
     semaphore.Destroy();
 }
 
+// Threads asleep on one semaphore; they wake as adds release them.
+struct Sleepers
+{
+    ClampedSemaphore semaphore;
+    std::atomic<int> woken{0};
+    Thread threads[3];
+    int count;
+
+    Sleepers(int maximum, int sleeperCount) : count(sleeperCount)
+    {
+        semaphore.Create(maximum);
+        for (int i = 0; i < count; ++i)
+        {
+            threads[i].Run([](void* data) -> void* {
+                Sleepers* sleepers = static_cast<Sleepers*>(data);
+                sleepers->semaphore.Wait();
+                sleepers->woken.fetch_add(1);
+                return nullptr;
+            }, this);
+        }
+        while (__atomic_load_n(&semaphore.count, __ATOMIC_SEQ_CST) != -count)
+            Thread::Sleep(0);
+    }
+    ~Sleepers() { semaphore.Destroy(); }
+    void WaitUntilWoken(int expected) const
+    {
+        while (woken.load() != expected)
+            Thread::Sleep(0);
+    }
+    void Join()
+    {
+        for (int i = 0; i < count; ++i)
+            threads[i].WaitForExit(false);
+    }
+};
+
+// Sleepers share one wake word: an add releases exactly as many as it brings
+// the count back towards zero, and banks the rest up to the maximum.
 TEST(AtomicAddClamped, ReleasesOneSleeperPerUnitBelowZero)
 {
-    struct Context
+    struct Row
     {
-        ClampedSemaphore semaphore;
-        std::atomic<int> woken{0};
-    } context;
-    context.semaphore.Create(3);
-    Thread sleepers[2];
-    for (Thread& sleeper : sleepers)
+        int maximum;
+        int sleepers;
+        int firstAdd;
+        int wokenByFirst;
+        int secondAdd;
+        int finalCount;
+    };
+    for (Row row : {Row{3, 2, 1, 1, 5, 3}, Row{4, 3, 2, 2, 1, 0}})
     {
-        sleeper.Run([](void* data) -> void* {
-            Context* c = static_cast<Context*>(data);
-            c->semaphore.Wait();
-            c->woken.fetch_add(1);
-            return nullptr;
-        }, &context);
+        Sleepers sleepers(row.maximum, row.sleepers);
+        AtomicAddClamped(sleepers.semaphore, row.firstAdd);
+        sleepers.WaitUntilWoken(row.wokenByFirst);
+        EXPECT_EQ(row.wokenByFirst - row.sleepers, __atomic_load_n(&sleepers.semaphore.count, __ATOMIC_SEQ_CST));
+        AtomicAddClamped(sleepers.semaphore, row.secondAdd);
+        sleepers.Join();
+        EXPECT_EQ(row.sleepers, sleepers.woken.load());
+        EXPECT_EQ(row.finalCount, sleepers.semaphore.count);
+        EXPECT_EQ(0u, sleepers.semaphore.releasedSleepers);
     }
-    while (__atomic_load_n(&context.semaphore.count, __ATOMIC_SEQ_CST) != -2)
-        Thread::Sleep(0);
-
-    AtomicAddClamped(context.semaphore, 1);
-    while (context.woken.load() != 1)
-        Thread::Sleep(0);
-    EXPECT_EQ(-1, __atomic_load_n(&context.semaphore.count, __ATOMIC_SEQ_CST));
-    // One sleeper left: 5 units wake it and bank up to the maximum.
-    AtomicAddClamped(context.semaphore, 5);
-    for (Thread& sleeper : sleepers)
-        sleeper.WaitForExit(false);
-    EXPECT_EQ(2, context.woken.load());
-    EXPECT_EQ(3, context.semaphore.count);
-    context.semaphore.Destroy();
 }
 
 TEST(ClampedSemaphore, TheStopValueNeitherLowersNorBlocks)

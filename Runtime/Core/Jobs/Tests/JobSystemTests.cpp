@@ -137,6 +137,20 @@ TEST_P(JobSystemTest, ParallelGroupRunsEveryIndexThenTheCompletionOnce)
     }
 }
 
+// The caller takes part until the work is done: when the call returns every
+// index has run, once, whichever threads ran them.
+TEST_P(JobSystemTest, RunningParallelJobsReturnsOnceEveryIndexHasRun)
+{
+    for (int count : {0, 1, 8, 40})
+    {
+        ParallelWork work;
+        m_System->RunParallelJobs(ParallelWork::Job, &work, count);
+        EXPECT_EQ(count, work.jobsRun.load());
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(1, work.perIndex[i].load()) << count << " jobs, index " << i;
+    }
+}
+
 TEST_P(JobSystemTest, GroupsWithoutJobsGiveEmptyHandles)
 {
     EXPECT_TRUE(m_System->ScheduleDifferentJobs(nullptr, 0, {}, kJobKickQueued).IsEmpty());
@@ -416,6 +430,24 @@ TEST(JobSystem, WorkerProcessorMasksStayWithinThirtyTwoBits)
     EXPECT_EQ(-1, WorkerProcessorMask(20, 100));
 }
 
+// Workers a caller that runs its own share wakes: the jobs spread evenly over
+// min(workers + 1, processors) threads, and each thread but the caller that
+// gets some is woken.
+TEST(JobSystem, ACallerTakingPartWakesOnlyTheWorkersBeyondItsShare)
+{
+    struct Row
+    {
+        int jobs;
+        int workers;
+        int processors;
+        int woken;
+    };
+    for (Row row : {Row{8, 3, 4, 3}, Row{5, 3, 4, 2}, Row{2, 3, 4, 1}, Row{1, 3, 4, 0}, Row{0, 3, 4, 0}, Row{4, 1, 2, 1},
+                    Row{4, 1, 1, 0}, Row{16, 7, 4, 3}, Row{3, 7, 8, 2}})
+        EXPECT_EQ(row.woken, WorkersBesideACaller(row.jobs, row.workers, row.processors))
+            << row.jobs << " jobs, " << row.workers << " workers, " << row.processors << " processors";
+}
+
 TEST(JobSystem, WorkerCountIsClampedToOneThroughTheMaximum)
 {
     JobSystem none(0, 16 * 1024, -1, "Clamp", "Clamp Worker");
@@ -520,6 +552,10 @@ TEST_F(EngineJobsTest, ParallelJobsAndDependenciesThroughHandles)
     EXPECT_EQ(8, second.jobsRun.load());
     EXPECT_EQ(1, second.completions.load());
     WaitForJob(a);
+
+    ParallelWork run;
+    RunParallelJob(ParallelWork::Job, &run, 16);
+    EXPECT_EQ(16, run.jobsRun.load());
 
     Counter counter;
     JobDescription jobs[2] = {{Counter::Increment, &counter}, {Counter::Increment, &counter}};
@@ -636,6 +672,8 @@ TEST(EngineJobs, WithoutAJobSystemWorkRunsOnTheCallingThread)
     EXPECT_TRUE(handle.IsEmpty());
     EXPECT_EQ(3, work.jobsRun.load());
     EXPECT_EQ(1, work.completions.load());
+    RunParallelJob(ParallelWork::Job, &work, 2);
+    EXPECT_EQ(5, work.jobsRun.load());
     EXPECT_EQ(1, ComputeJobCount(1000, 10));
 }
 }
