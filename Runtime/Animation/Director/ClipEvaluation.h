@@ -75,7 +75,18 @@ struct DenseClipRows
         return {samples + size_t(first) * curveCount, samples + size_t(second) * curveCount, position - whole};
     }
 };
-DenseClipRows FindDenseClipRows(const DenseClip& clip);
-DenseClipFrames FindDenseClipFrames(const DenseClip& clip, float time);
+inline DenseClipRows FindDenseClipRows(const DenseClip& clip)
+{
+    // A sample array shorter than its frames says is read as having none.
+    const uint64_t rows = clip.m_CurveCount != 0 ? clip.m_SampleArraySize / clip.m_CurveCount : 0;
+    if (clip.m_FrameCount < 1 || clip.m_SampleArray.IsNull() || rows < uint64_t(clip.m_FrameCount))
+        return {};
+    return {clip.m_SampleArray.Get(), clip.m_CurveCount, clip.m_BeginTime, clip.m_SampleRate, clip.m_FrameCount - 1};
+}
+
+inline DenseClipFrames FindDenseClipFrames(const DenseClip& clip, float time)
+{
+    return FindDenseClipRows(clip).At(time);
+}
 void SampleDenseClip(const DenseClip& clip, float* destination, float time);
 }

@@ -282,8 +282,8 @@ TEST_F(TransformChangeDispatchTest, APoseBatchOverEveryBoneMarksWhatTheSettersMa
 }
 
 // Rotations stored four at a time are those the setter stores, bit for bit, and mark what it marks: rotations far
-// from unit length, too short to normalise, not a number, equal to the stored one, unwritten, and a tail of fewer
-// than four; on a chain below the root, so that a child takes in its parent's change.
+// from unit length, too short to normalise, not a number, equal to the stored one, unwritten, four of unit length,
+// and a tail of fewer than four.
 TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitForBit)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -296,7 +296,8 @@ TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitFo
         {{0.0f, 0.0f, 1.2f, 1.6f}, true},   {{1e-16f, 0.0f, 0.0f, 0.0f}, true}, {{0.0f, 0.0f, 0.0f, 0.0f}, true},
         {{-0.0f, 0.0f, -0.0f, 1.0f}, true}, {{0.3f, -0.4f, 0.5f, 0.7f}, true},  {{nan, 0.0f, 0.0f, 1.0f}, true},
         {{0.0f, 0.0f, 0.0f, 1.0f}, true},   {{9.0f, 1.0f, 3.0f, -2.0f}, false}, {{1e30f, 1e30f, 0.0f, 0.0f}, true},
-        {{0.1f, 0.2f, 0.3f, 0.4f}, true},   {{-5.0f, 2.0f, 0.5f, 0.25f}, true},
+        {{0.0f, 0.0f, 0.0f, 1.0f}, true},   {{0.0f, -0.0f, 0.0f, -1.0f}, true}, {{0.6f, 0.0f, 0.0f, 0.8f}, true},
+        {{0.5f, 0.5f, 0.5f, 0.5f}, true},   {{0.1f, 0.2f, 0.3f, 0.4f}, true},   {{-5.0f, 2.0f, 0.5f, 0.25f}, true},
     };
     constexpr size_t kCount = sizeof(values) / sizeof(values[0]);
     std::vector<float> floats;
