@@ -253,23 +253,34 @@ void PlayChangingRig(bool memoAllowed, bool targetsAllowed = true)
             R"(, "speedFrame": 40, "playFrame": 62, "crossFadeFrame": 80)");
 }
 
+// What a played rig recorded.
+struct PlayedRig
+{
+    std::vector<float> boneX = s_BoneX;
+    std::vector<std::string> events = s_Events;
+    std::vector<FenraEngine::AnimatorStateInfo> states = s_States;
+};
+
+// The latest play recorded what the earlier one did, frame for frame and bit for bit.
+void ExpectPlayedAsBefore(const PlayedRig& before, size_t frames, const char* how)
+{
+    ASSERT_GE(before.boneX.size(), frames);
+    EXPECT_EQ(before.boneX, s_BoneX) << how << ": every frame's pose";
+    EXPECT_EQ(before.events, s_Events) << how << ": every clip event, in order";
+    ASSERT_EQ(before.states.size(), s_States.size());
+    for (size_t frame = 0; frame < s_States.size(); ++frame)
+        EXPECT_EQ(std::memcmp(&before.states[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
+            << how << ": frame " << frame + 1 << "'s state info";
+}
+
 TEST(AnimatorTransitionPlayerTest, SteadyStepsPlayEveryFrameAsTheGeneralStep)
 {
     ASSERT_NO_FATAL_FAILURE(PlayChangingRig(true));
-    const std::vector<float> steadyX = s_BoneX;
-    const std::vector<std::string> steadyEvents = s_Events;
-    const std::vector<FenraEngine::AnimatorStateInfo> steadyStates = s_States;
+    const PlayedRig steady;
     for (const bool memoAllowed : {false, true})
     {
-        const char* general = memoAllowed ? "clip times written through the mixers" : "general steps";
         ASSERT_NO_FATAL_FAILURE(PlayChangingRig(memoAllowed, false));
-        ASSERT_GE(steadyX.size(), 120u);
-        EXPECT_EQ(steadyX, s_BoneX) << general << ": every frame's pose";
-        EXPECT_EQ(steadyEvents, s_Events) << general << ": every clip event, in order";
-        ASSERT_EQ(steadyStates.size(), s_States.size());
-        for (size_t frame = 0; frame < s_States.size(); ++frame)
-            EXPECT_EQ(std::memcmp(&steadyStates[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
-                << general << ": frame " << frame + 1 << "'s state info";
+        ExpectPlayedAsBefore(steady, 120, memoAllowed ? "clip times written through the mixers" : "general steps");
     }
     // The run went through what it names: each state played, and events fired after the speed change.
     std::vector<int32_t> names;
@@ -300,17 +311,9 @@ void PlayRestingRig(bool targetsAllowed)
 TEST(AnimatorTransitionPlayerTest, AStateWithNoTransitionToTryPlaysEveryFrameAsTheGeneralStep)
 {
     ASSERT_NO_FATAL_FAILURE(PlayRestingRig(true));
-    const std::vector<float> keptX = s_BoneX;
-    const std::vector<std::string> keptEvents = s_Events;
-    const std::vector<FenraEngine::AnimatorStateInfo> keptStates = s_States;
+    const PlayedRig kept;
     ASSERT_NO_FATAL_FAILURE(PlayRestingRig(false));
-    ASSERT_GE(keptX.size(), 100u);
-    EXPECT_EQ(keptX, s_BoneX) << "every frame's pose";
-    EXPECT_EQ(keptEvents, s_Events) << "every clip event, in order";
-    ASSERT_EQ(keptStates.size(), s_States.size());
-    for (size_t frame = 0; frame < s_States.size(); ++frame)
-        EXPECT_EQ(std::memcmp(&keptStates[frame], &s_States[frame], sizeof(FenraEngine::AnimatorStateInfo)), 0)
-            << "frame " << frame + 1 << "'s state info";
+    ExpectPlayedAsBefore(kept, 100, "the general step");
     const int32_t restName = int32_t(AnimationNameHash("Rest"));
     EXPECT_GE(std::count_if(s_States.begin(), s_States.end(),
                             [&](const FenraEngine::AnimatorStateInfo& info) { return info.m_Name == restName; }),
