@@ -1416,16 +1416,14 @@ void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&))
     batch.entries = &entries;
     batch.evaluate = evaluate;
     PrepareJobRuns(batch.runs, int(entries.size()));
-    JobWaitHandle handle;
-    ScheduleParallelJob(
-        handle, [](void* userData, unsigned) {
+    RunParallelJob(
+        [](void* userData, unsigned) {
             auto* work = static_cast<Batch*>(userData);
             const JobRange& run = ClaimJobRun(work->runs);
             for (int e = run.start; e < run.start + run.count; ++e)
                 work->evaluate((*work->entries)[e]);
         },
-        &batch, batch.runs.count, nullptr);
-    WaitForJob(handle);
+        &batch, batch.runs.count);
 }
 
 void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)

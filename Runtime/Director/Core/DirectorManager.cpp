@@ -463,9 +463,7 @@ void DirectorManager::RunPhase(int phase)
             entry.record = source;
         WorkerRuns work{&workers, {}};
         PrepareJobRuns(work.runs, int(workers.size()));
-        JobWaitHandle job;
-        ScheduleParallelJob(job, &EvaluateWorkerEntries, &work, work.runs.count, nullptr, kJobScheduleKickNow);
-        WaitForJob(job);
+        RunParallelJob(&EvaluateWorkerEntries, &work, work.runs.count);
     }
     for (PhaseEntry& entry : m_MainTables[phase])
     {
