@@ -18,6 +18,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Animation/Director/StateMachineConstant.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -403,6 +404,7 @@ enum MeddlerAction
 };
 MeddlerAction s_MeddlerAction = kMeddleNothing;
 int s_MeddlerCalls = 0;
+int s_MeddlerCallsOffMainThread = 0;
 
 // Changes the animator as the case says when its sub-state machine is entered.
 class Meddler : public FenraEngine::StateMachineBehaviour
@@ -411,6 +413,7 @@ public:
     void OnStateMachineEnter(FenraEngine::Animator* animator, int32_t) override
     {
         ++s_MeddlerCalls;
+        s_MeddlerCallsOffMainThread += CurrentThread::IsMainThread() ? 0 : 1;
         auto* native = static_cast<::Animator*>(animator->GetCachedPtr());
         switch (s_MeddlerAction)
         {
@@ -875,7 +878,7 @@ std::string TwoMachineControllerJson(const char* name, int64_t idle, int64_t mov
 
 // A behaviour called from inside the controller's step may rebind the animator, give it another controller, play
 // a state on another layer, disable it or destroy its game object: the step and the frames after it go on safely
-// and the change takes effect.
+// and the change takes effect. The call comes on the main thread although the controller allows worker threads.
 TEST(AnimatorPlayerTest, AStateMachineBehaviourMayChangeItsAnimatorFromInsideTheStep)
 {
     orrery::RegisterAssembly(kAssembly);
@@ -892,6 +895,7 @@ TEST(AnimatorPlayerTest, AStateMachineBehaviourMayChangeItsAnimatorFromInsideThe
         SCOPED_TRACE(test.name);
         s_MeddlerAction = test.action;
         s_MeddlerCalls = 0;
+        s_MeddlerCallsOffMainThread = 0;
         s_TransitionReadings.clear();
         SceneDocument scene;
         const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
@@ -908,6 +912,7 @@ TEST(AnimatorPlayerTest, AStateMachineBehaviourMayChangeItsAnimatorFromInsideThe
         game.RunFrames(12);
 
         EXPECT_EQ(s_MeddlerCalls, 1) << "the sub-state machine is entered once, in the trigger's step";
+        EXPECT_EQ(s_MeddlerCallsOffMainThread, 0) << "a controller with behaviours steps on the main thread";
         ::GameObject* rig = animator_test_objects::FindNamed<::GameObject>("Rig");
         auto* animator =
             rig != nullptr ? static_cast<::Animator*>(rig->QueryComponentByType(::Animator::s_ClassTypeRecord)) : nullptr;
