@@ -175,7 +175,9 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     m_Controller = controller;
     Rebuild();
     CreateBehaviourInstances();
-    const bool multiThreaded = controller != nullptr && controller->GetMultiThreadedStateMachine();
+    // State machine behaviours are scripts called from inside the step: their graph is prepared on the main thread.
+    const bool multiThreaded =
+        controller != nullptr && controller->GetMultiThreadedStateMachine() && !HasBehaviourInstances();
     if (multiThreaded != m_MultiThreaded)
     {
         m_MultiThreaded = multiThreaded;

@@ -17,6 +17,9 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
+#include "Runtime/Animation/Director/StateMachineConstant.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
@@ -32,6 +35,7 @@
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Export/Animation/Tests/AnimatorTestClips.h"
+#include "Runtime/Export/Animation/Tests/AnimatorTestObjects.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -388,6 +392,52 @@ private:
     }
 };
 
+// What the behaviour of an entered state machine does to its animator from inside the step.
+enum MeddlerAction
+{
+    kMeddleNothing,
+    kMeddleRebind,
+    kMeddleNewController,
+    kMeddlePlayOtherLayer,
+    kMeddleDisable,
+    kMeddleDestroyObject,
+};
+MeddlerAction s_MeddlerAction = kMeddleNothing;
+int s_MeddlerCalls = 0;
+int s_MeddlerCallsOffMainThread = 0;
+
+// Changes the animator as the case says when its sub-state machine is entered.
+class Meddler : public FenraEngine::StateMachineBehaviour
+{
+public:
+    void OnStateMachineEnter(FenraEngine::Animator* animator, int32_t) override
+    {
+        ++s_MeddlerCalls;
+        s_MeddlerCallsOffMainThread += CurrentThread::IsMainThread() ? 0 : 1;
+        auto* native = static_cast<::Animator*>(animator->GetCachedPtr());
+        switch (s_MeddlerAction)
+        {
+        case kMeddleNothing:
+            break;
+        case kMeddleRebind:
+            native->Rebind(true);
+            break;
+        case kMeddleNewController:
+            native->SetRuntimeAnimatorController(animator_test_objects::FindNamed<::AnimatorController>("Other"));
+            break;
+        case kMeddlePlayOtherLayer:
+            animator->Play(int32_t(AnimationNameHash("Upper.Raise")), 1, 0.0f);
+            break;
+        case kMeddleDisable:
+            animator->set_enabled(false);
+            break;
+        case kMeddleDestroyObject:
+            FenraEngine::Object::Destroy(animator->get_gameObject());
+            break;
+        }
+    }
+};
+
 const orrery::FieldDefinition kGraphProbeFields[] = {ORRERY_FIELD(GraphProbe, shape), ORRERY_FIELD(GraphProbe, low),
                                                      ORRERY_FIELD(GraphProbe, high)};
 const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe, Start),
@@ -407,7 +457,11 @@ const orrery::MethodDefinition kPlayProbeMethods[] = {ORRERY_METHOD(PlayProbe, U
 const orrery::MethodDefinition kMessageProbeMethods[] = {ORRERY_METHOD(MessageProbe, OnStateEnter, orrery::kMethodPublic | orrery::kMethodVirtual),
                                                          ORRERY_METHOD(MessageProbe, OnStateExit, orrery::kMethodPublic | orrery::kMethodVirtual),
                                                          ORRERY_METHOD(MessageProbe, OnStateUpdate, orrery::kMethodPublic | orrery::kMethodVirtual)};
+const orrery::MethodDefinition kMeddlerMethods[] = {
+    ORRERY_METHOD(Meddler, OnStateMachineEnter, orrery::kMethodPublic | orrery::kMethodVirtual)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "Meddler", ORRERY_CLASS(Meddler),
+     .parent = &ClassOf<FenraEngine::StateMachineBehaviour>, .methods = kMeddlerMethods},
     {.namespaceName = "", .name = "MessageProbe", ORRERY_CLASS(MessageProbe),
      .parent = &ClassOf<FenraEngine::StateMachineBehaviour>, .methods = kMessageProbeMethods},
     {.namespaceName = "", .name = "PlayProbe", ORRERY_CLASS(PlayProbe),
@@ -775,6 +829,125 @@ TEST(AnimatorPlayerTest, StateMachineBehavioursHearTheirStatesEnteredUpdatedAndL
     {
         EXPECT_EQ(call.layer, 0);
         EXPECT_TRUE(call.animatorGiven);
+    }
+}
+
+// Two layers on two state machines: the trigger takes the base layer's Idle through the entry of the sub-state
+// machine "Base.Sub" to Moving; the second layer, of no weight, plays Hold and has Raise. The sub-state machine
+// carries the Meddler.
+std::string TwoMachineControllerJson(const char* name, int64_t idle, int64_t moving, int64_t meddler)
+{
+    const auto id = [](const char* text) { return std::to_string(AnimationNameHash(text)); };
+    const auto leaf = [](int clip) {
+        return R"({"data": {"m_NodeArray": [{"data": {"m_ClipID": )" + std::to_string(clip) + R"(, "m_Duration": 1}}]}})";
+    };
+    const auto state = [&](const char* shortName, const char* path, int clip, const std::string& transitions) {
+        return R"({"data": {"m_NameID": )" + id(shortName) + R"(, "m_FullPathID": )" + id(path) +
+               R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf(clip) +
+               "]" + transitions + "}}";
+    };
+    const auto layer = [&](int machine, const char* binding, int weight) {
+        return R"({"data": {"m_StateMachineIndex": )" + std::to_string(machine) +
+               R"(, "m_StateMachineMotionSetIndex": 0, "m_Binding": )" + id(binding) +
+               R"(, "m_DefaultWeight": )" + std::to_string(weight) + R"(, "m_SkeletonMask": {"data": {"m_Data": []}}}})";
+    };
+    const std::string toSub = R"(, "m_TransitionConstantArray": [{"data": {"m_DestinationState": )" +
+                              std::to_string(kinetra::kSelectorStateEncoding) + R"(, "m_TransitionDuration": 0.1,
+        "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": )" + id("Go") + "}}]}}]";
+    return R"({"class": "AnimatorController", "fields": {"m_Name": ")" + std::string(name) +
+           R"(", "m_ControllerSize": 16384,
+        "m_Controller": {
+            "m_LayerArray": [)" + layer(0, "Base", 1) + ", " + layer(1, "Upper", 0) + R"(],
+            "m_StateMachineArray": [
+                {"data": {"m_StateConstantArray": [)" + state("Idle", "Base.Idle", 0, toSub) + ", " +
+           state("Moving", "Base.Moving", 1, "") + R"(],
+                    "m_SelectorStateConstantArray": [{"data": {"m_FullPathID": )" + id("Base.Sub") + R"(, "m_IsEntry": true,
+                        "m_TransitionConstantArray": [{"data": {"m_Destination": 1}}]}}],
+                    "m_DefaultState": 0, "m_MotionSetCount": 1}},
+                {"data": {"m_StateConstantArray": [)" + state("Hold", "Upper.Hold", 0, "") + ", " +
+           state("Raise", "Upper.Raise", 1, "") + R"(], "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + id("Go") + R"(, "m_Type": 9, "m_Index": 0}]}},
+            "m_DefaultValues": {"data": {"m_BoolValues": [false]}}},
+        "m_AnimationClips": [)" + SceneDocument::Reference(idle) + ", " + SceneDocument::Reference(moving) + R"(],
+        "m_StateMachineBehaviours": [)" + SceneDocument::Reference(meddler) + R"(],
+        "m_StateMachineBehaviourVectorDescription": {
+            "m_StateMachineBehaviourRanges": [
+                {"first": {"m_StateID": )" + id("Base.Sub") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 0, "m_Count": 1}}],
+            "m_StateMachineBehaviourIndices": [0]}}})";
+}
+
+// A behaviour called from inside the controller's step may rebind the animator, give it another controller, play
+// a state on another layer, disable it or destroy its game object: the step and the frames after it go on safely
+// and the change takes effect. The call comes on the main thread although the controller allows worker threads.
+TEST(AnimatorPlayerTest, AStateMachineBehaviourMayChangeItsAnimatorFromInsideTheStep)
+{
+    orrery::RegisterAssembly(kAssembly);
+    struct Case
+    {
+        MeddlerAction action;
+        const char* name;
+    };
+    const Case cases[] = {{kMeddleNothing, "nothing"},          {kMeddleRebind, "rebind"},
+                          {kMeddleNewController, "new controller"}, {kMeddlePlayOtherLayer, "Play on layer 1"},
+                          {kMeddleDisable, "disable"},          {kMeddleDestroyObject, "destroy"}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        s_MeddlerAction = test.action;
+        s_MeddlerCalls = 0;
+        s_MeddlerCallsOffMainThread = 0;
+        s_TransitionReadings.clear();
+        SceneDocument scene;
+        const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
+        const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
+        const int64_t meddler =
+            scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorTests.dll:Meddler"}})");
+        const int64_t controller = scene.AddObject(TwoMachineControllerJson("Mover", idle, moving, meddler));
+        scene.AddObject(TwoMachineControllerJson("Other", idle, moving, meddler));
+        AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
+               SceneDocument::Script("AnimatorTests.dll:TransitionProbe"));
+        GameTestScene game{{"AnimatorTests.dll"}};
+        ASSERT_TRUE(game.Build(scene.Text()));
+        ASSERT_TRUE(game.Start());
+        game.RunFrames(12);
+
+        EXPECT_EQ(s_MeddlerCalls, 1) << "the sub-state machine is entered once, in the trigger's step";
+        EXPECT_EQ(s_MeddlerCallsOffMainThread, 0) << "a controller with behaviours steps on the main thread";
+        ::GameObject* rig = animator_test_objects::FindNamed<::GameObject>("Rig");
+        auto* animator =
+            rig != nullptr ? static_cast<::Animator*>(rig->QueryComponentByType(::Animator::s_ClassTypeRecord)) : nullptr;
+        const int32_t movingHash = int32_t(AnimationNameHash("Moving"));
+        const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
+        switch (test.action)
+        {
+        case kMeddleNothing:
+        case kMeddleDisable:
+            ASSERT_NE(animator, nullptr);
+            // Disabled in the step that began the transition, the animator stays where that step left it.
+            EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).nameHash,
+                      test.action == kMeddleNothing ? movingHash : idleHash);
+            EXPECT_EQ(animator->GetEnabled(), test.action == kMeddleNothing);
+            break;
+        case kMeddleRebind:
+        case kMeddleNewController:
+            ASSERT_NE(animator, nullptr);
+            // A new controller playable starts again at the default state.
+            EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).nameHash, idleHash);
+            EXPECT_STREQ(animator->GetRuntimeAnimatorController()->GetName(),
+                         test.action == kMeddleRebind ? "Mover" : "Other");
+            ASSERT_FALSE(s_TransitionReadings.empty());
+            EXPECT_NEAR(s_TransitionReadings.back().boneX, 2.0f, 1e-4f);
+            break;
+        case kMeddlePlayOtherLayer:
+            ASSERT_NE(animator, nullptr);
+            EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).nameHash, movingHash);
+            EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(1).nameHash, int32_t(AnimationNameHash("Raise")));
+            break;
+        case kMeddleDestroyObject:
+            EXPECT_EQ(rig, nullptr) << "the rig is destroyed at the frame's end";
+            break;
+        }
+        game.Stop();
     }
 }
 
