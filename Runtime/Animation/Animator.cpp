@@ -1755,16 +1755,19 @@ void Animator::AssignPoseHierarchies(dynamic_array<PassEntry>& entries, dynamic_
         const Transform* root = animator.GetTransform();
         if (!animator.IsInitialized() || owner == nullptr || !owner->IsActiveInHierarchy() || root == nullptr)
             continue;
-        if (animator.m_HasTransformHierarchy && roots != nullptr)
-            roots->push_back({root, root->GetTransformAccess().hierarchy});
         if (animator.m_HasTransformHierarchy)
-            if (TransformHierarchy* hierarchy = root->GetTransformAccess().hierarchy)
+        {
+            TransformHierarchy* hierarchy = root->GetTransformAccess().hierarchy;
+            if (roots != nullptr)
+                roots->push_back({root, hierarchy});
+            if (hierarchy != nullptr)
             {
                 animator.VerifyTargetsIfReleased();
                 bool added = false;
                 hierarchies.Add(hierarchy, e, added);
                 entries[e].poseHierarchy = hierarchy;
             }
+        }
         if (!animator.m_FloatTargets.empty())
             break;
     }

@@ -5,10 +5,7 @@
 
 AnimationPlayable* ActiveAnimationSource(const Playable& playable, int port)
 {
-    if (!(playable.GetInput(port).weight > 0.0f))
-        return nullptr;
-    AnimationPlayable* source = AnimationInput(playable, port);
-    return source != nullptr && !(source->GetDelay() > 0.0) ? source : nullptr;
+    return IsActiveInput(playable.GetInput(port)) ? AnimationInput(playable, port) : nullptr;
 }
 
 void EvaluateAnimationPass(AnimationPlayable& playable, const AnimationEvaluationConstant& constant,

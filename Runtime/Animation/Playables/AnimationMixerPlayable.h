@@ -34,7 +34,12 @@ private:
     AnimationEvaluationOutput* m_Scratch = nullptr;
 };
 
-// The animation source of the input when the input is active (weight above 0, source not delayed), else null.
+// Whether an input takes part in its consumer's pass: its weight is above 0 and its source is not delayed.
+inline bool IsActiveInput(const PortEntry& input)
+{
+    return input.weight > 0.0f && input.playable != nullptr && !(input.playable->GetDelay() > 0.0);
+}
+// The animation source of the input when the input is active, else null.
 AnimationPlayable* ActiveAnimationSource(const Playable& playable, int port);
 // The pass of one playable into the output.
 void EvaluateAnimationPass(AnimationPlayable& playable, const AnimationEvaluationConstant& constant,

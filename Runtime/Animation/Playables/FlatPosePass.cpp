@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/Director/ValueArrayBlend.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 
 namespace
@@ -23,11 +24,6 @@ bool IsPlainMixer(const AnimationPlayable* playable)
 {
     return playable != nullptr && (typeid(*playable) == typeid(AnimationMixerPlayable) ||
                                    typeid(*playable) == typeid(AnimationStateMachineMixerPlayable));
-}
-
-bool IsActive(const PortEntry& entry)
-{
-    return entry.weight > 0.0f && entry.playable != nullptr && !(entry.playable->GetDelay() > 0.0);
 }
 
 // The most active inputs of a place the pass reads rows for; a place playing more goes through the tree.
@@ -102,7 +98,7 @@ int FlatPosePass::FindFullPlace() const
         return -1;
     int found = -1;
     for (int i = 0; i < m_StateMachine->GetInputCount(); ++i)
-        if (IsActive(m_StateMachine->GetInput(i)))
+        if (IsActiveInput(m_StateMachine->GetInput(i)))
         {
             if (found >= 0)
                 return -1;
@@ -137,7 +133,7 @@ bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConst
     for (int i = 0; i < mixer.GetInputCount(); ++i)
     {
         const PortEntry& entry = mixer.GetInput(i);
-        if (!IsActive(entry))
+        if (!IsActiveInput(entry))
             continue;
         const Clip& clip = m_Clips[place.firstClip + uint32_t(i)];
         if (count == kMostRows || entry.playable != clip.playable || clip.rows.samples == nullptr ||

@@ -107,7 +107,6 @@ bool SampleTimesList::Run(AnimationPlayable& source, const AnimationEvaluationCo
         }
         case StepKind::kMixer:
         {
-            // Active as ActiveAnimationSource finds them.
             auto& mixer = static_cast<AnimationMixerPlayable&>(*step.playable);
             uint64_t active = 0;
             int activeCount = 0;
@@ -115,8 +114,11 @@ bool SampleTimesList::Run(AnimationPlayable& source, const AnimationEvaluationCo
             for (uint32_t in = s + 1; in < step.end; in = steps[in].end)
             {
                 const int port = int(steps[in].port);
-                if (mixer.GetInput(port).weight > 0.0f && !(steps[in].playable->GetDelay() > 0.0))
-                    active |= uint64_t(1) << port, ++activeCount, lastActive = port;
+                if (!IsActiveInput(mixer.GetInput(port)))
+                    continue;
+                active |= uint64_t(1) << port;
+                ++activeCount;
+                lastActive = port;
             }
             if (!mixer.ReadyForSampleTimes(constant, activeCount, lastActive))
             {
