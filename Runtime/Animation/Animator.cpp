@@ -1951,7 +1951,9 @@ void Animator::Update(float deltaTime)
     auto* output = static_cast<AnimationPlayableOutput*>(m_Output.Resolve());
     if (m_ControllerPlayable == nullptr || graph == nullptr || output == nullptr)
         return;
-    graph->Evaluate(deltaTime);
+    // Asked from inside the graph's own step (a behaviour's message), the update is refused whole.
+    if (!graph->Evaluate(deltaTime))
+        return;
     m_ControllerPlayable->FinishStep();
     dynamic_array<PlayableOutput*> own(kMemTempAlloc);
     own.push_back(output);

@@ -175,12 +175,12 @@ void PlayableGraph::DestroyPendingPlayables()
     }
 }
 
-void PlayableGraph::Evaluate(double deltaTime)
+bool PlayableGraph::Evaluate(double deltaTime)
 {
     if (m_Evaluating)
     {
         ErrorString(kRecursiveEvaluationError);
-        return;
+        return false;
     }
     frameId += 1;
     PrepareFrame(kEvaluateManual, 0, 0, false, deltaTime);
@@ -188,6 +188,7 @@ void PlayableGraph::Evaluate(double deltaTime)
     RunOutputCallbacksByPhase(m_Outputs);
     DestroyPendingPlayables();
     frameId += 1;
+    return true;
 }
 
 void PlayableGraph::TellChangedOutputs()

@@ -77,8 +77,8 @@ public:
     void DestroySubgraph(HPlayable handle);
     void DestroyPendingPlayables();
 
-    // The manual evaluation.
-    void Evaluate(double deltaTime);
+    // The manual evaluation; false when it was refused because the graph is already evaluating.
+    bool Evaluate(double deltaTime);
     // The walk of every tree under the outputs (GraphEvaluation.cpp).
     void PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRate, bool onWorkerThread, double deltaTime);
     // The changed notification of every changed output, in creation order.

@@ -401,6 +401,7 @@ enum MeddlerAction
     kMeddlePlayOtherLayer,
     kMeddleDisable,
     kMeddleDestroyObject,
+    kMeddleUpdate,
 };
 MeddlerAction s_MeddlerAction = kMeddleNothing;
 int s_MeddlerCalls = 0;
@@ -433,6 +434,9 @@ public:
             break;
         case kMeddleDestroyObject:
             FenraEngine::Object::Destroy(animator->get_gameObject());
+            break;
+        case kMeddleUpdate:
+            animator->Update(0.25f);
             break;
         }
     }
@@ -878,7 +882,8 @@ std::string TwoMachineControllerJson(const char* name, int64_t idle, int64_t mov
 
 // A behaviour called from inside the controller's step may rebind the animator, give it another controller, play
 // a state on another layer, disable it or destroy its game object: the step and the frames after it go on safely
-// and the change takes effect. The call comes on the main thread although the controller allows worker threads.
+// and the change takes effect. An update of the animator it asks for is refused, and the frames go on as without
+// it. The call comes on the main thread although the controller allows worker threads.
 TEST(AnimatorPlayerTest, AStateMachineBehaviourMayChangeItsAnimatorFromInsideTheStep)
 {
     orrery::RegisterAssembly(kAssembly);
@@ -889,7 +894,10 @@ TEST(AnimatorPlayerTest, AStateMachineBehaviourMayChangeItsAnimatorFromInsideThe
     };
     const Case cases[] = {{kMeddleNothing, "nothing"},          {kMeddleRebind, "rebind"},
                           {kMeddleNewController, "new controller"}, {kMeddlePlayOtherLayer, "Play on layer 1"},
-                          {kMeddleDisable, "disable"},          {kMeddleDestroyObject, "destroy"}};
+                          {kMeddleDisable, "disable"},          {kMeddleDestroyObject, "destroy"},
+                          {kMeddleUpdate, "Update"}};
+    // The bone's readings of the case that changes nothing.
+    std::vector<float> untouched;
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
@@ -909,8 +917,11 @@ TEST(AnimatorPlayerTest, AStateMachineBehaviourMayChangeItsAnimatorFromInsideThe
         GameTestScene game{{"AnimatorTests.dll"}};
         ASSERT_TRUE(game.Build(scene.Text()));
         ASSERT_TRUE(game.Start());
+        LogCapture recursion("evaluated recursively");
         game.RunFrames(12);
 
+        // An update asked from inside the step is refused with the graph's error, and nothing of it runs.
+        EXPECT_EQ(recursion.GetEntries().size(), test.action == kMeddleUpdate ? 1u : 0u);
         EXPECT_EQ(s_MeddlerCalls, 1) << "the sub-state machine is entered once, in the trigger's step";
         EXPECT_EQ(s_MeddlerCallsOffMainThread, 0) << "a controller with behaviours steps on the main thread";
         ::GameObject* rig = animator_test_objects::FindNamed<::GameObject>("Rig");
@@ -921,12 +932,23 @@ TEST(AnimatorPlayerTest, AStateMachineBehaviourMayChangeItsAnimatorFromInsideThe
         switch (test.action)
         {
         case kMeddleNothing:
+        case kMeddleUpdate:
         case kMeddleDisable:
             ASSERT_NE(animator, nullptr);
             // Disabled in the step that began the transition, the animator stays where that step left it.
             EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).nameHash,
-                      test.action == kMeddleNothing ? movingHash : idleHash);
-            EXPECT_EQ(animator->GetEnabled(), test.action == kMeddleNothing);
+                      test.action == kMeddleDisable ? idleHash : movingHash);
+            EXPECT_EQ(animator->GetEnabled(), test.action != kMeddleDisable);
+            if (test.action != kMeddleDisable)
+            {
+                std::vector<float> readings;
+                for (const TransitionReading& reading : s_TransitionReadings)
+                    readings.push_back(reading.boneX);
+                if (test.action == kMeddleNothing)
+                    untouched = readings;
+                else
+                    EXPECT_EQ(readings, untouched) << "the refused update changed the pose";
+            }
             break;
         case kMeddleRebind:
         case kMeddleNewController:
