@@ -38,9 +38,10 @@ void AdviseGrowth()
         return;
     if (end == 0)
     {
-        // The first call: the heap grows in large steps from here on; what it holds already is marked with the rest.
+        // The first call: the heap grows in large steps from here on, and keeps what it grew by.
         mallopt(M_TOP_PAD, kGrowthPadding);
         mallopt(M_MMAP_THRESHOLD, kOwnMappingSize);
+        mallopt(M_TRIM_THRESHOLD, int(2 * system_heap_pages::kStartReserve));
         const uintptr_t begin = top & ~(kHugePageSize - 1);
         if (!s_AdvisedEnd.compare_exchange_strong(end, begin))
             return;
@@ -52,6 +53,21 @@ void AdviseGrowth()
         return;
     if (madvise(reinterpret_cast<void*>(end), top - end, MADV_HUGEPAGE) != 0 && errno == EINVAL)
         s_Unsupported.store(true, std::memory_order_relaxed);
+}
+
+// Before main: the heap grows by the first stretch at once, which is marked while only its first block's header
+// is touched, and kept as the heap's free top (the trim threshold lies above it). The libraries' and the engine's
+// allocations of the first frames then fill it in whole huge pages.
+__attribute__((constructor(101))) void ReserveMarkedHeap()
+{
+    AdviseGrowth();
+    mallopt(M_TOP_PAD, int(kStartReserve));
+    // More than the heap holds free at start-up, and served from the heap, not a mapping of its own (volatile: the
+    // block is taken for the growth alone, which the compiler must not drop with it).
+    void* volatile first = malloc(kOwnMappingSize / 2);
+    mallopt(M_TOP_PAD, kGrowthPadding);
+    AdviseGrowth();
+    free(first);
 }
 
 void GetAdvisedRange(uintptr_t& begin, uintptr_t& end)

@@ -109,6 +109,23 @@ TEST(FenraDefaultAllocator, TheHeapItGrowsIsMarkedForHugePages)
         allocator.Deallocate(block);
 }
 
+// Taken before main, the heap's first stretch is marked whole, so that what the libraries and the first frames
+// allocate lies in huge pages too.
+TEST(FenraDefaultAllocator, TheHeapIsMarkedForHugePagesFromStartUp)
+{
+    std::string mode;
+    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+    if (mode.empty() || mode.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "the system has no transparent huge pages";
+    uintptr_t begin = 0, end = 0;
+    system_heap_pages::GetAdvisedRange(begin, end);
+    if (begin == 0)
+        GTEST_SKIP() << "the system heap does not grow by the break (a sanitizer's heap)";
+    EXPECT_GE(end - begin, system_heap_pages::kStartReserve);
+    const uintptr_t middle = begin + system_heap_pages::kStartReserve / 2;
+    EXPECT_NE(std::string::npos, MappingFlagsAt(middle).find(" hg")) << MappingFlagsAt(middle);
+}
+
 TEST(FenraDefaultAllocator, OwnershipIsExact)
 {
     FenraDefaultAllocator allocator("test");
