@@ -192,6 +192,9 @@ void PlayableGraph::Evaluate(double deltaTime)
 
 void PlayableGraph::TellChangedOutputs()
 {
+    if (!m_AnOutputChanged)
+        return;
+    m_AnOutputChanged = false;
     for (PlayableOutput* output : m_Outputs)
         output->TellIfChanged();
 }
