@@ -325,6 +325,9 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
     const double deltaTime = root.deltaTime;
     PlayableWalkStep* steps = list.steps.data();
     const int32_t count = int32_t(list.steps.size());
+    // The playables lie apart in the heap: ask for them all at once rather than one after the other.
+    for (int32_t i = 1; i < count; ++i)
+        __builtin_prefetch(steps[i].playable, 1);
     for (int32_t i = 0; i < count; ++i)
     {
         PlayableWalkStep& step = steps[i];
