@@ -276,6 +276,12 @@ struct ControllerRecords
         StateMachineMixer** mixers;
     };
     dynamic_array<MachineStep> steps{kMemAnimation};
+    // For a controller of one state machine whose motion set weights no synced layer times, a steady frame's
+    // step in the records themselves: the machine's step and its input as MachineInput makes it, but for what
+    // changes each frame.
+    MachineStep steadyStep{};
+    StateMachineInput steadyInput;
+    bool hasSteadyStep = false;
     bool bound = false;
 };
 
@@ -295,6 +301,7 @@ void DestroyAdapters(ControllerRecords& records)
     records.timingLayers.clear();
     records.firstTimingLayer.clear();
     records.steps.clear();
+    records.hasSteadyStep = false;
     records.bound = false;
 }
 
@@ -403,6 +410,9 @@ void TakePendingStateChanges(AnimatorControllerPlayable& playable, ControllerRec
     }
 }
 
+// The motion set weights MachineInput gives a machine whose weights no synced layer times.
+constexpr float kOnlyFirstMotionSet[SteadyStateStep::kMostMotionSets] = {1.0f};
+
 // The step's input for the state machine, driven by its driver layer.
 StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, ControllerRecords& records, uint32_t sm,
                                float deltaTime)
@@ -429,6 +439,35 @@ StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, Contr
     return input;
 }
 
+bool HasPendingStateChange(const AnimatorControllerPlayable& playable)
+{
+    for (int layer = 0; layer < playable.GetLayerCount(); ++layer)
+        if (const PendingStateChange* change = playable.GetPendingStateChange(layer); change != nullptr && change->pending)
+            return true;
+    return false;
+}
+
+// A frame in which the only state machine takes the steady step its last step kept: what Advance would do,
+// without the trigger resets or the inputs, which such a frame leaves as they are. False, with nothing done, for
+// any other frame.
+bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& records, const AnimationSet* animationSet,
+                     float deltaTime)
+{
+    if (!records.hasSteadyStep || !records.bound || HasPendingStateChange(playable))
+        return false;
+    const ControllerRecords::MachineStep& step = records.steadyStep;
+    StateMachineInput& input = records.steadyInput;
+    input.m_DeltaTime = deltaTime;
+    input.m_AnimationSet = animationSet;
+    input.m_Speed = playable.GetSpeed();
+    input.m_Values = playable.GetValues();
+    input.m_ConnectionsVersion = GetPlayableChangeCount();
+    if (!CanTakeSteadyStep(*step.machine, input, *step.memory, *step.workspace))
+        return false;
+    TakeSteadyStep(*step.machine, input, *step.output, *step.memory, *step.workspace);
+    return true;
+}
+
 void Advance(AnimatorControllerPlayable& playable, float deltaTime)
 {
     ControllerRecords* records = Records(playable);
@@ -451,7 +490,21 @@ void Advance(AnimatorControllerPlayable& playable, float deltaTime)
                                       records->workspace->m_StateMachineOutputs[sm],
                                       records->memory->m_StateMachineMemory[sm].Get(),
                                       &records->mixers[records->firstMixer[sm]]});
+        records->hasSteadyStep = constant.m_StateMachineCount == 1 && records->timingLayers.empty() &&
+                                 std::max(records->steps[0].machine->m_MotionSetCount, 1u) <=
+                                     SteadyStateStep::kMostMotionSets;
+        if (records->hasSteadyStep)
+        {
+            records->steadyStep = records->steps[0];
+            records->steadyInput = MachineInput(playable, *records, 0, 0.0f);
+            records->steadyInput.m_MotionSetWeights = kOnlyFirstMotionSet;
+            // Steady steps come after the first, bound one.
+            records->steadyInput.m_FirstEval = 0;
+        }
     }
+    const AnimationSetBindings& bindings = *playable.GetController()->GetAnimationSetBindings();
+    if (AdvanceSteadily(playable, *records, bindings.animationSet, deltaTime))
+        return;
     records->input->m_Speed = playable.GetSpeed();
     TakePendingStateChanges(playable, *records);
     ValueArray& values = *playable.GetValues();

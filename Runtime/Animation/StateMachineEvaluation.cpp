@@ -101,18 +101,18 @@ std::array<ByteSpan, 4> MotionsMemoInputs(const StateMachineInput& input, uint32
              {input.m_MotionSetWeights, input.m_MotionSetWeights != nullptr ? motionSets * sizeof(float) : 0}}};
 }
 
-bool MotionsMemoInputsMatch(const std::vector<uint8_t>& stored, const std::array<ByteSpan, 4>& inputs)
+bool MotionsMemoInputsMatch(const uint8_t* stored, size_t storedSize, const std::array<ByteSpan, 4>& inputs)
 {
     size_t offset = 0;
     for (const ByteSpan& span : inputs)
     {
         if (span.size == 0)
             continue;
-        if (offset + span.size > stored.size() || std::memcmp(stored.data() + offset, span.data, span.size) != 0)
+        if (offset + span.size > storedSize || std::memcmp(stored + offset, span.data, span.size) != 0)
             return false;
         offset += span.size;
     }
-    return offset == stored.size();
+    return offset == storedSize;
 }
 
 void StoreMotionsMemoInputs(std::vector<uint8_t>& stored, const std::array<ByteSpan, 4>& inputs)
@@ -138,7 +138,7 @@ float EvaluateCurrentStateMotions(const StateConstant& state, StateMachineOutput
     const uint64_t generation = input.m_AnimationSet != nullptr ? input.m_AnimationSet->generation : 0;
     if (memo.m_Valid && memo.m_StateIndex == memory.m_CurrentStateIndex && memo.m_Mixer == mixer &&
         memo.m_AnimationSet == input.m_AnimationSet && memo.m_AnimationSetGeneration == generation &&
-        MotionsMemoInputsMatch(memo.m_Inputs, inputs))
+        MotionsMemoInputsMatch(memo.m_Inputs.data(), memo.m_Inputs.size(), inputs))
     {
         reused = true;
         return memo.m_Duration;
@@ -204,6 +204,32 @@ StateClipTime ClipTime(const ClipTimeWrite& write, const AnimationClip& clip, fl
     clipState.m_StateSpeed = write.state.m_Speed;
     clipState.m_SpeedModifier = write.fields.speedModifier;
     return clipState;
+}
+
+// The clip times of a step that reuses the memo, through the targets it took.
+void WriteClipTimesThroughTargets(const StateMotionsMemo::ClipInput* clips, size_t count, const ClipTimeWrite& write,
+                                  bool hasTimeParameter, float timeParameter)
+{
+    for (size_t i = 0; i < count; ++i)
+        clips[i].m_Target.write(clips[i].m_Target.playable, ClipTime(write, *clips[i].m_Clip, clips[i].m_TimeParameters,
+                                                                     hasTimeParameter, timeParameter));
+}
+
+// What a step that reuses the memo does once the clip times are written: the placeholders it found, the slot's
+// messages, the state's time.
+void FinishReusedStep(const StateMotionsMemo::PlaceholderUse* placeholders, size_t count, const StateConstant& state,
+                      const StateMachineInput& input, StateMachineOutput& output, SlotFields& fields, float time)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (placeholders[i].m_Used)
+            placeholders[i].m_Mixer->MarkPlaceholder();
+        output.m_PlaceholderUsed = placeholders[i].m_Used;
+        if (fields.messages == kNoStateMachineMessage)
+            fields.messages = input.m_FirstEval == 1 ? kStateEnterMessages : kStateUpdateMessages;
+    }
+    fields.previousTime = time;
+    output.m_IKOnFeet = output.m_IKOnFeet || state.m_IKOnFeet;
 }
 
 // Each memo clip input's time target, taken from its mixer at this connections version.
@@ -458,9 +484,8 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
         // The weights, clips and parameters are the memo's: only the times move.
         if (targetsHold)
         {
-            for (const StateMotionsMemo::ClipInput& clip : motionsMemo->m_ClipInputs)
-                clip.m_Target.write(clip.m_Target.playable, ClipTime(write, *clip.m_Clip, clip.m_TimeParameters,
-                                                                      hasTimeParameter, timeParameter));
+            WriteClipTimesThroughTargets(motionsMemo->m_ClipInputs.data(), motionsMemo->m_ClipInputs.size(), write,
+                                         hasTimeParameter, timeParameter);
         }
         else
         {
@@ -469,16 +494,8 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
                                                                   hasTimeParameter, timeParameter));
             TakeClipTargets(*motionsMemo, input.m_ConnectionsVersion);
         }
-        for (const StateMotionsMemo::PlaceholderUse& placeholder : motionsMemo->m_Placeholders)
-        {
-            if (placeholder.m_Used)
-                placeholder.m_Mixer->MarkPlaceholder();
-            output.m_PlaceholderUsed = placeholder.m_Used;
-            if (fields.messages == kNoStateMachineMessage)
-                fields.messages = input.m_FirstEval == 1 ? kStateEnterMessages : kStateUpdateMessages;
-        }
-        fields.previousTime = time;
-        output.m_IKOnFeet = output.m_IKOnFeet || state.m_IKOnFeet;
+        FinishReusedStep(motionsMemo->m_Placeholders.data(), motionsMemo->m_Placeholders.size(), state, input, output,
+                         fields, time);
         return;
     }
 
@@ -573,6 +590,7 @@ void BindCurrentState(const StateMachineConstant& machine, const StateMachineInp
         return;
     BindStateClips(machine, input, output, memory, kCurrentStateSlot);
     workspace.m_MotionsMemo.m_Valid = false;
+    workspace.m_SteadyStep.m_Valid = false;
     EvaluateState(workspace.m_ParameterConstant, *state, input, output, memory, kCurrentStateSlot,
                   *workspace.m_BlendTreeSet, false);
     for (uint32_t i = 0; i < memory.m_MotionSetCount; ++i)
@@ -581,32 +599,100 @@ void BindCurrentState(const StateMachineConstant& machine, const StateMachineInp
 
 namespace
 {
-// A steady step of a state with no transition to try (none from any state, none of its own, none running), whose
-// memo and clip targets hold: the state advances as EvaluateState reuses the memo, and the rest of the general
-// step would change nothing. False, with nothing done, for any other step.
-bool StepKeptStateWithoutTransitions(const StateMachineConstant& machine, const StateConstant& state,
-                                     const StateMachineInput& input, StateMachineOutput& output,
-                                     StateMachineMemory& memory, StateMachineWorkspace& workspace)
+// What the general step and a steady one first reset in the output.
+void ResetStepOutput(StateMachineOutput& output)
 {
-    StateMotionsMemo& memo = workspace.m_MotionsMemo;
-    const uint32_t motionSets = memory.m_MotionSetCount;
-    if (!s_MotionsMemoAllowed || !s_KeptClipTargetsAllowed || memory.m_InTransition ||
-        memory.m_InInterruptedTransition || memory.m_ActiveGotoState || memory.m_CleanAfterTransition ||
-        memory.m_ResetPlayableGraph || memory.m_TransitionIndex >= 0 || input.m_FirstEval != 0 ||
-        machine.m_AnyStateTransitionConstantCount != 0 || state.m_TransitionConstantCount != 0 || !memo.m_Valid ||
-        !memo.m_TargetsTaken || memo.m_TargetsVersion != input.m_ConnectionsVersion ||
-        memo.m_StateIndex != memory.m_CurrentStateIndex || motionSets == 0 ||
-        memo.m_WeightedInputs.size() != motionSets || memo.m_WeightedInputs[0] == 0)
-        return false;
-    EvaluateState(workspace.m_ParameterConstant, state, input, output, memory, kCurrentStateSlot,
-                  *workspace.m_BlendTreeSet, false, &memo, true);
-    if (memo.m_WeightedInputs.empty())
-        for (uint32_t i = 0; i < motionSets; ++i)
-            memo.m_WeightedInputs.push_back(CountWeightedStateInputs(output, memory, i, kCurrentStateSlot));
-    for (uint32_t i = 0; i < motionSets; ++i)
-        memory.m_MotionSetAutoWeightArray[i] = memo.m_WeightedInputs[i] != 0 ? 1.0f : 0.0f;
-    return true;
+    output.m_Interrupted = false;
+    output.m_TransitionEnded = false;
+    output.m_IKOnFeet = false;
+    output.m_CurrentStateMessages = kNoStateMachineMessage;
+    output.m_NextStateMessages = kNoStateMachineMessage;
+    output.m_LeftStateMessages = kNoStateMachineMessage;
 }
+
+// The memory's and the constant's part of a steady step: one state with no transition to try (none from any
+// state, none of its own, none running), no clean-up, rebind or goto-state request, past the first step.
+bool IsStateSteady(const StateMachineConstant& machine, const StateConstant& state, const StateMachineInput& input,
+                   const StateMachineMemory& memory)
+{
+    return s_MotionsMemoAllowed && s_KeptClipTargetsAllowed && !memory.m_InTransition &&
+           !memory.m_InInterruptedTransition && !memory.m_ActiveGotoState && !memory.m_CleanAfterTransition &&
+           !memory.m_ResetPlayableGraph && memory.m_TransitionIndex < 0 && input.m_FirstEval == 0 &&
+           machine.m_AnyStateTransitionConstantCount == 0 && state.m_TransitionConstantCount == 0;
+}
+
+// The steady step the memo allows after a general step, when it fits the record; none otherwise. A later step
+// that finds its keys (state, connections, clip set, parameter bytes) and the state steady (CanTakeSteadyStep)
+// writes what a step reusing the memo through its targets writes, and the rest of the general step would change
+// nothing.
+void KeepSteadyStep(const StateMachineInput& input, const StateMachineMemory& memory,
+                    StateMachineWorkspace& workspace)
+{
+    SteadyStateStep& kept = workspace.m_SteadyStep;
+    const StateMotionsMemo& memo = workspace.m_MotionsMemo;
+    const uint32_t motionSets = memory.m_MotionSetCount;
+    kept.m_Valid = false;
+    if (!memo.m_Valid || !memo.m_TargetsTaken ||
+        memo.m_TargetsVersion != input.m_ConnectionsVersion || memo.m_StateIndex != memory.m_CurrentStateIndex ||
+        motionSets == 0 || motionSets > SteadyStateStep::kMostMotionSets || memo.m_WeightedInputs.size() != motionSets ||
+        memo.m_WeightedInputs[0] == 0 || memo.m_ClipInputs.size() > SteadyStateStep::kMostClipInputs ||
+        memo.m_Placeholders.size() > SteadyStateStep::kMostMotionSets ||
+        memo.m_Inputs.size() > SteadyStateStep::kMostInputBytes)
+        return;
+    kept.m_StateIndex = memo.m_StateIndex;
+    kept.m_ConnectionsVersion = memo.m_TargetsVersion;
+    kept.m_AnimationSet = memo.m_AnimationSet;
+    kept.m_AnimationSetGeneration = memo.m_AnimationSetGeneration;
+    kept.m_Duration = memo.m_Duration;
+    kept.m_MotionSetCount = motionSets;
+    kept.m_ClipInputCount = uint32_t(memo.m_ClipInputs.size());
+    std::copy(memo.m_ClipInputs.begin(), memo.m_ClipInputs.end(), kept.m_ClipInputs);
+    kept.m_PlaceholderCount = uint32_t(memo.m_Placeholders.size());
+    std::copy(memo.m_Placeholders.begin(), memo.m_Placeholders.end(), kept.m_Placeholders);
+    std::copy(memo.m_WeightedInputs.begin(), memo.m_WeightedInputs.end(), kept.m_WeightedInputs);
+    kept.m_InputSize = uint32_t(memo.m_Inputs.size());
+    std::copy(memo.m_Inputs.begin(), memo.m_Inputs.end(), kept.m_Inputs);
+    kept.m_Valid = true;
+}
+}
+
+bool CanTakeSteadyStep(const StateMachineConstant& machine, const StateMachineInput& input,
+                       const StateMachineMemory& memory, const StateMachineWorkspace& workspace)
+{
+    const SteadyStateStep& kept = workspace.m_SteadyStep;
+    if (!kept.m_Valid || kept.m_ConnectionsVersion != input.m_ConnectionsVersion ||
+        kept.m_StateIndex != memory.m_CurrentStateIndex || kept.m_StateIndex >= machine.m_StateConstantCount ||
+        kept.m_MotionSetCount != memory.m_MotionSetCount || workspace.m_BlendTreeSet == nullptr ||
+        !IsStateSteady(machine, *machine.m_StateConstantArray[kept.m_StateIndex], input, memory))
+        return false;
+    const uint64_t generation = input.m_AnimationSet != nullptr ? input.m_AnimationSet->generation : 0;
+    return kept.m_AnimationSet == input.m_AnimationSet && kept.m_AnimationSetGeneration == generation &&
+           MotionsMemoInputsMatch(kept.m_Inputs, kept.m_InputSize,
+                                  MotionsMemoInputs(input, MotionSetCount(memory, *workspace.m_BlendTreeSet)));
+}
+
+void TakeSteadyStep(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
+                    StateMachineMemory& memory, StateMachineWorkspace& workspace)
+{
+    const SteadyStateStep& kept = workspace.m_SteadyStep;
+    const StateConstant& state = *machine.m_StateConstantArray[kept.m_StateIndex];
+    const ValueArrayConstant* parameters = workspace.m_ParameterConstant;
+    ResetStepOutput(output);
+    // EvaluateState's steps for a reused memo, with no goto-state request.
+    const float duration = kept.m_Duration == 0.0f ? 1.0f : kept.m_Duration;
+    const float speed = GetStateSpeed(parameters, state, input, memory, kCurrentStateSlot);
+    SlotFields fields = Fields(memory, output, kCurrentStateSlot);
+    fields.duration = DurationAtSpeed(duration, speed);
+    const float increment = speed * input.m_DeltaTime / duration;
+    const float time = fields.previousTime + increment;
+    float timeParameter = 0.0f;
+    const bool hasTimeParameter =
+        state.m_TimeParamID != 0 && FindFloatParameter(parameters, input.m_Values, state.m_TimeParamID, timeParameter);
+    const ClipTimeWrite write{state, memory, fields, time};
+    WriteClipTimesThroughTargets(kept.m_ClipInputs, kept.m_ClipInputCount, write, hasTimeParameter, timeParameter);
+    FinishReusedStep(kept.m_Placeholders, kept.m_PlaceholderCount, state, input, output, fields, time);
+    for (uint32_t i = 0; i < kept.m_MotionSetCount; ++i)
+        memory.m_MotionSetAutoWeightArray[i] = kept.m_WeightedInputs[i] != 0 ? 1.0f : 0.0f;
 }
 
 void SetStateMotionsMemoAllowed(bool allowed)
@@ -622,6 +708,12 @@ void SetKeptClipTargetsAllowed(bool allowed)
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
 {
+    if (CanTakeSteadyStep(machine, input, memory, workspace))
+    {
+        TakeSteadyStep(machine, input, output, memory, workspace);
+        return;
+    }
+    workspace.m_SteadyStep.m_Valid = false;
     output.m_Interrupted = false;
     if (machine.m_StateConstantCount == 0)
     {
@@ -636,13 +728,7 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     const ValueArrayConstant* parameters = workspace.m_ParameterConstant;
     const uint32_t motionSets = memory.m_MotionSetCount;
 
-    output.m_TransitionEnded = false;
-    output.m_IKOnFeet = false;
-    output.m_CurrentStateMessages = kNoStateMachineMessage;
-    output.m_NextStateMessages = kNoStateMachineMessage;
-    output.m_LeftStateMessages = kNoStateMachineMessage;
-    if (StepKeptStateWithoutTransitions(machine, *current, input, output, memory, workspace))
-        return;
+    ResetStepOutput(output);
     const float scaledDelta = input.m_DeltaTime * input.m_Speed;
 
     // The memo holds only across steps in one state with no transition, clean-up, rebind or goto-state request.
@@ -792,7 +878,10 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
                     interrupted->MarkInterrupted();
     }
     if (!memory.m_InTransition)
+    {
+        KeepSteadyStep(input, memory, workspace);
         return;
+    }
     if (transitionStarted || memory.m_ResetPlayableGraph)
         BindStateClips(machine, input, output, memory, kNextStateSlot);
 

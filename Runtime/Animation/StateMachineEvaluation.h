@@ -26,11 +26,17 @@ enum StateSlot : uint32_t
 void SetStateMotionsMemoAllowed(bool allowed);
 // Off, a step that reuses the memo asks its state mixers for its clip inputs again and goes through every part of
 // the general step; on (the default) it writes the clip times through the targets the memo took while the
-// connections hold, and a state with no transition to try skips the transition part.
+// connections hold, and a state with no transition to try takes the kept steady step instead of the general one.
 void SetKeptClipTargetsAllowed(bool allowed);
 
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace);
+// Whether the step may be the steady one the last step kept (the workspace's SteadyStateStep), which writes what
+// EvaluateStateMachine would; EvaluateStateMachine takes it itself when it may.
+bool CanTakeSteadyStep(const StateMachineConstant& machine, const StateMachineInput& input,
+                       const StateMachineMemory& memory, const StateMachineWorkspace& workspace);
+void TakeSteadyStep(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
+                    StateMachineMemory& memory, StateMachineWorkspace& workspace);
 // After the graph is built: binds and evaluates the current state, then sets the automatic motion set weights.
 void BindCurrentState(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
                       StateMachineMemory& memory, StateMachineWorkspace& workspace);

@@ -120,10 +120,35 @@ struct StateMotionsMemo
     uint32_t m_TargetsVersion = 0;
 };
 
+// A step that reuses the memo through its kept clip targets, held flat: the memo's keys, its clip inputs,
+// placeholders and weighted input counts in place, so that a steady step reads one record. Taken after a step that
+// leaves the memo so (a state with no transition to try); a memo larger than the record holds keeps none.
+struct SteadyStateStep
+{
+    static constexpr uint32_t kMostClipInputs = 4;
+    static constexpr uint32_t kMostMotionSets = 2;
+    static constexpr uint32_t kMostInputBytes = 48;
+    bool m_Valid = false;
+    uint32_t m_StateIndex = 0;
+    uint32_t m_ConnectionsVersion = 0;
+    const AnimationSet* m_AnimationSet = nullptr;
+    uint64_t m_AnimationSetGeneration = 0;
+    float m_Duration = 0.0f;
+    uint32_t m_MotionSetCount = 0;
+    uint32_t m_ClipInputCount = 0;
+    uint32_t m_PlaceholderCount = 0;
+    uint32_t m_InputSize = 0;
+    StateMotionsMemo::ClipInput m_ClipInputs[kMostClipInputs];
+    StateMotionsMemo::PlaceholderUse m_Placeholders[kMostMotionSets];
+    uint32_t m_WeightedInputs[kMostMotionSets];
+    uint8_t m_Inputs[kMostInputBytes];
+};
+
 struct StateMachineWorkspace
 {
     BlendTreeWorkspaceSet* m_BlendTreeSet = nullptr;
     StateMotionsMemo m_MotionsMemo;
+    SteadyStateStep m_SteadyStep;
     // Set by the caller: the controller's parameters and the trigger reset flags.
     const ValueArrayConstant* m_ParameterConstant = nullptr;
     bool* m_TriggerResetFlags = nullptr;

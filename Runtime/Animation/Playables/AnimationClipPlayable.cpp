@@ -75,23 +75,16 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
     MarkBindingsDirty(*this);
 }
 
-void AnimationClipPlayable::AdvanceTime(double deltaTime)
-{
-    if (!HasFlag(kTimeSet))
-        m_PreviousSampleTime = float(GetTime());
-    AnimationPlayable::AdvanceTime(deltaTime);
-}
-
 void AnimationClipPlayable::SetTime(double time)
 {
-    m_PreviousSampleTime = float(GetTime());
+    SetAdvancedFromTime(float(GetTime()));
     AnimationPlayable::SetTime(time);
 }
 
 void AnimationClipPlayable::SetStepTime(double previousTime, double time)
 {
     AnimationPlayable::SetTime(previousTime);
-    m_PreviousSampleTime = float(previousTime);
+    SetAdvancedFromTime(float(previousTime));
     AnimationPlayable::SetTime(time);
 }
 
@@ -190,7 +183,7 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
         SampleHumanPose(constant, output);
     if (constant.rootMotion && m_PreviousCache != nullptr)
     {
-        clip::EvaluateClip(*m_ClipConstant->m_Clip, {SampleTime(m_PreviousSampleTime)}, *m_PreviousCache,
+        clip::EvaluateClip(*m_ClipConstant->m_Clip, {SampleTime(GetAdvancedFromTime())}, *m_PreviousCache,
                            *m_PreviousSamples);
         clip::EvaluateClipMotion(*m_ClipConstant, MuscleInput(), m_PreviousSamples->m_Samples, m_Samples->m_Samples,
                                  output.motion, constant.human);
@@ -304,7 +297,7 @@ clip::ClipMuscleInput AnimationClipPlayable::MuscleInput() const
     clip::ClipMuscleInput input;
     const float length = ClipLength();
     input.m_Time = float(GetTime()) / length;
-    input.m_PreviousTime = m_PreviousSampleTime / length;
+    input.m_PreviousTime = GetAdvancedFromTime() / length;
     input.m_Speed = m_TimeFactor;
     input.m_Mirror = m_Mirror;
     input.m_CycleOffset = m_ClipConstant->m_CycleOffset + m_CycleOffsetAddend;
@@ -377,7 +370,7 @@ void AnimationClipPlayable::CollectAnimationEvents(dynamic_array<AnimationEventR
         {
             // Through the clip's loop: the span starts inside the clip and
             // reaches past its end by the loops the frame completed.
-            const float from = m_PreviousSampleTime / length;
+            const float from = GetAdvancedFromTime() / length;
             const float to = float(GetTime()) / length;
             const bool loop = m_ClipConstant->m_LoopTime;
             const float fromCycles = loop ? std::floor(from) : 0.0f;

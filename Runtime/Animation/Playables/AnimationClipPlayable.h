@@ -29,7 +29,6 @@ public:
     void SetClip(AnimationClip* clip);
     AnimationClip* GetClip() const { return m_Clip; }
 
-    void AdvanceTime(double deltaTime) override;
     void SetTime(double time) override;
     // As SetTime(previousTime) then SetTime(time): a step that moves the clip from one time to the next.
     void SetStepTime(double previousTime, double time);
@@ -113,7 +112,6 @@ private:
     bool m_FirstPassReadsSamples = true;
     // Every curve the maps read is a dense one, so that the second pass may read the clip's rows directly.
     bool m_MapsDenseCurvesOnly = false;
-    float m_PreviousSampleTime = 0.0f;
     float m_LastEventWeight = 0.0f;
     float m_TimeFactor = 1.0f;
     bool m_Mirror = false;

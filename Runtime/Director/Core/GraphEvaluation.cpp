@@ -212,7 +212,7 @@ void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHan
     list.changeCount = changeCount;
     list.usable = false;
     list.workerThreadAllowed = true;
-    list.steps.push_back({&source, nullptr, -1, 0, 0.0f, 0.0f, 0.0});
+    list.steps.push_back({&source, nullptr, -1, 0, false, 0.0f, 0.0f, 0.0});
     // Depth first with an explicit stack of (step, next port), so that inputs keep the walk's order.
     dynamic_array<std::pair<int32_t, int32_t>> pending(kMemTempAlloc);
     pending.push_back({0, 0});
@@ -232,8 +232,16 @@ void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHan
         if (list.steps.size() == kMostListedSteps)
             return;
         const int32_t parent = step;
-        list.steps.push_back({input, &consumer.GetInput(at), parent, at, 0.0f, 0.0f, 0.0});
+        list.steps.push_back({input, &consumer.GetInput(at), parent, at, false, 0.0f, 0.0f, 0.0});
         pending.push_back({int32_t(list.steps.size() - 1), 0});
+    }
+    // Inputs follow their consumers: from the last step up, each consumer learns whether a step below it prepares.
+    for (size_t i = list.steps.size(); i-- > 0;)
+    {
+        PlayableWalkStep& step = list.steps[i];
+        step.weighed = step.weighed || !step.playable->HasFlag(Playable::kPlainPrepare);
+        if (step.weighed && step.parent >= 0)
+            list.steps[step.parent].weighed = true;
     }
     dynamic_array<const Playable*> sorted(kMemTempAlloc);
     for (const PlayableWalkStep& step : list.steps)
@@ -279,6 +287,32 @@ void FinishByRecursion(const PlayableWalkList& list, int32_t at, int32_t firstPo
     root.changed = changed;
 }
 
+// The step's weight and delay from its consumer's, as the recursion hands them on.
+void Weigh(PlayableWalkStep* steps, PlayableWalkStep& step)
+{
+    if (step.parent < 0)
+    {
+        step.effectiveWeight = 1.0f;
+        step.effectiveParentDelay = 0.0;
+        return;
+    }
+    const PlayableWalkStep& above = steps[step.parent];
+    step.effectiveWeight = above.effectiveWeight * step.input->weight;
+    // As the recursion sums it: the consumer's delay (0 here) times its speed, so that an infinite speed gives what
+    // it gives there.
+    step.effectiveParentDelay = above.effectiveParentDelay + above.effectiveSpeed * 0.0;
+}
+
+// The weights and delays of the steps from this one up to the nearest that this frame's loop weighed, top down.
+// The input weights read are those the loop would have read: only plainly prepared steps ran since.
+void WeighUnweighedChain(PlayableWalkStep* steps, int32_t at)
+{
+    if (at < 0 || steps[at].weighed)
+        return;
+    WeighUnweighedChain(steps, steps[at].parent);
+    Weigh(steps, steps[at]);
+}
+
 // The walk of a listed tree in one loop, handing over to the recursion where a playable is not steady or a
 // prepare step changed the tree; false, with nothing done, when the whole frame needs the recursion.
 bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
@@ -291,38 +325,31 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
     const double deltaTime = root.deltaTime;
     PlayableWalkStep* steps = list.steps.data();
     const int32_t count = int32_t(list.steps.size());
+    // The playables lie apart in the heap: ask for them all at once rather than one after the other.
+    for (int32_t i = 1; i < count; ++i)
+        __builtin_prefetch(steps[i].playable, 1);
     for (int32_t i = 0; i < count; ++i)
     {
         PlayableWalkStep& step = steps[i];
         Playable& playable = *step.playable;
         if (!IsSteady(playable, frameId))
         {
+            WeighUnweighedChain(steps, step.parent);
             FinishByRecursion(list, step.parent, step.port, 0.0, root, visitor);
             return true;
         }
-        float parentSpeed = 1.0f;
-        if (step.parent < 0)
-        {
-            step.effectiveSpeed = float(playable.GetSpeed());
-            step.effectiveWeight = 1.0f;
-            step.effectiveParentDelay = 0.0;
-        }
-        else
-        {
-            const PlayableWalkStep& above = steps[step.parent];
-            parentSpeed = above.effectiveSpeed;
-            step.effectiveSpeed = parentSpeed * float(playable.GetSpeed());
-            step.effectiveWeight = above.effectiveWeight * step.input->weight;
-            // As the recursion sums it: the consumer's delay (0 here) times its speed, so that an infinite speed
-            // gives what it gives there.
-            step.effectiveParentDelay = above.effectiveParentDelay + parentSpeed * 0.0;
-        }
+        const float parentSpeed = step.parent < 0 ? 1.0f : steps[step.parent].effectiveSpeed;
+        step.effectiveSpeed =
+            step.parent < 0 ? float(playable.GetSpeed()) : parentSpeed * float(playable.GetSpeed());
+        if (step.weighed)
+            Weigh(steps, step);
         playable.lastVisitedFrameId = frameId;
         playable.AdvanceTime(deltaTime * step.effectiveSpeed);
         if (step.parent < 0)
             frame.rootTime = playable.GetTime();
         if (playable.HasFlag(Playable::kPlainPrepare))
             continue;
+        WeighUnweighedChain(steps, i);
         Playable* consumer = step.parent < 0 ? nullptr : steps[step.parent].playable;
         const float inputWeight = step.parent < 0 ? 1.0f : step.input->weight;
         frame.weight = inputWeight;
@@ -402,5 +429,8 @@ void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& fr
     if (!visitor.allowed && frame.onWorkerThread != 0)
         DisallowWorkerThread();
     if (root.changed)
+    {
         output.MarkChanged();
+        m_AnOutputChanged = true;
+    }
 }

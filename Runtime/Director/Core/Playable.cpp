@@ -150,6 +150,7 @@ void Playable::AdvanceTime(double deltaTime)
         m_Flags = flags & ~uint32_t(kTimeSet | kAdvancedNormally);
         return;
     }
+    m_AdvancedFromTime = float(m_Time);
     m_PreviousTime = m_Time;
     const double advanced = m_Time + deltaTime;
     switch (m_WrapMode)

@@ -73,7 +73,9 @@ public:
     virtual void OnPauseChanged(bool) {}
     virtual void OnPlayStateChanged(int32_t) {}
     virtual void Release();
-    virtual void AdvanceTime(double deltaTime);
+    // Not virtual: the walk advances every playing playable each frame. A playable that sets its time its own way
+    // keeps AdvancedFromTime in step where it needs it.
+    void AdvanceTime(double deltaTime);
     virtual bool SetInput(Playable* source, int port, int sourcePort);
     virtual bool SetOutput(Playable* consumer, int port);
     virtual void DisconnectInput(int port);
@@ -97,6 +99,8 @@ public:
     const PlayableConnections& GetConnections() const { return *m_Connections; }
 
     double GetPreviousTime() const { return m_PreviousTime; }
+    // The time the last advance started from, as a float: a clip's previous sample time.
+    float GetAdvancedFromTime() const { return m_AdvancedFromTime; }
     double GetDelay() const { return m_Delay; }
     void SetDelay(double delay) { m_Delay = delay; }
     double GetDuration() const { return m_Duration; }
@@ -117,6 +121,9 @@ public:
     ScriptingObjectPtr GetBehaviour() const { return m_Behaviour.GetTarget(); }
     int16_t& CallbackIndex() { return m_CallbackIndex; }
 
+protected:
+    void SetAdvancedFromTime(float time) { m_AdvancedFromTime = time; }
+
 private:
     PlayableConnections* m_Connections;
     double m_Delay = 0.0;
@@ -133,6 +140,7 @@ private:
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kConnectionsChanged;
     PlayableWrapMode m_WrapMode = kPlayableWrapNone;
+    float m_AdvancedFromTime = 0.0f;
 };
 
 // Counts the changes of any playable's inputs, of the playables in a graph,

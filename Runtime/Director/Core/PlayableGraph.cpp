@@ -193,6 +193,9 @@ bool PlayableGraph::Evaluate(double deltaTime)
 
 void PlayableGraph::TellChangedOutputs()
 {
+    if (!m_AnOutputChanged)
+        return;
+    m_AnOutputChanged = false;
     for (PlayableOutput* output : m_Outputs)
         output->TellIfChanged();
 }

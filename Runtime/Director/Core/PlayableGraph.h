@@ -110,6 +110,8 @@ private:
     dynamic_array<PlayableOutput*> m_Outputs;
     uint8_t m_Flags = kWorkerThreadAllowed;
     bool m_Evaluating = false;
+    // An output was marked changed since TellChangedOutputs last ran.
+    bool m_AnOutputChanged = false;
     // CanAllEvaluateOnWorkerThread's last answer and the playable change count it was taken at.
     mutable bool m_AllEvaluateOnWorkerThread = true;
     static constexpr uint32_t kNeverAnswered = UINT32_MAX;

@@ -21,6 +21,9 @@ struct PlayableWalkStep
     // The step of the consumer whose input this is; -1 for the output's source.
     int32_t parent;
     int32_t port;
+    // The step or one below it prepares a frame of its own: the loop keeps its weight and delay each frame.
+    // Those of a plainly prepared subtree are worked out only where the recursion takes over inside it.
+    bool weighed;
     // What the walk of this frame handed on to the inputs.
     float effectiveSpeed;
     float effectiveWeight;

@@ -46,6 +46,23 @@ public:
     std::function<void()> change;
 };
 
+// Listed as plainly prepared, as the leaves of a controller's tree are: records only what a delayed walk hands it.
+class DataRecordingPlayable : public Playable
+{
+public:
+    explicit DataRecordingPlayable(std::string name) : Playable(0), m_Name(std::move(name))
+    {
+        SetFlag(kPlainPrepare, true);
+    }
+    void PrepareData(const PlayableNodeContext& node) override
+    {
+        g_WalkTrace.push_back(m_Name + " data ew " + Exact(node.frame->effectiveWeight) + " epd " +
+                              Exact(node.frame->effectiveParentDelay));
+    }
+
+    std::string m_Name;
+};
+
 class CountingOutput : public PlayableOutput
 {
 public:
@@ -55,7 +72,8 @@ public:
     void ChangedNotification() override { g_WalkTrace.push_back("output changed"); }
 };
 
-// root (prepares) <- a (plain, speed 0.5) <- c (plain, loops), d (plain, holds)
+// root (prepares) <- a (plain, speed 0.5) <- c (plain, loops) <- f (plain, records delayed walks)
+//                                         <- d (plain, holds)
 //                 <- b (prepares)        <- e (prepares)
 struct WalkScene
 {
@@ -64,6 +82,7 @@ struct WalkScene
     PreparingPlayable* root;
     PreparingPlayable* b;
     PreparingPlayable* e;
+    DataRecordingPlayable* f;
     Playable *a, *c, *d, *spare;
 
     explicit WalkScene(PlayableGraph& g) : graph(&g)
@@ -72,6 +91,7 @@ struct WalkScene
         b = g.CreatePlayable<PreparingPlayable>("b");
         e = g.CreatePlayable<PreparingPlayable>("e");
         a = Plain(), c = Plain(), d = Plain(), spare = Plain();
+        f = g.CreatePlayable<DataRecordingPlayable>("f");
         output = g.CreateOutput<CountingOutput>("out");
         output->SetSourcePlayable(root);
         ConnectPlayables(a, 0, root, -1);
@@ -79,6 +99,8 @@ struct WalkScene
         ConnectPlayables(c, 0, a, -1);
         ConnectPlayables(d, 0, a, -1);
         ConnectPlayables(e, 0, b, -1);
+        ConnectPlayables(f, 0, c, -1);
+        c->SetInputWeight(0, 0.375f);
         root->SetInputWeight(0, 0.5f);
         a->SetInputWeight(1, 0.25f);
         a->SetSpeed(0.5);
@@ -165,6 +187,13 @@ TEST_F(PlayableWalkListTest, AListedWalkGivesWhatTheRecursionGivesThroughEveryCh
         {"a paused prepared playable", [](WalkScene& s) { s.b->Pause(); }},
         {"a paused source", [](WalkScene& s) { s.root->Pause(); }},
         {"a delay", [](WalkScene& s) { s.d->SetDelay(0.15); }},
+        // The weights down to c are worked out only when its delay hands the walk to the recursion.
+        {"a new weight above a delay in a plain subtree",
+         [](WalkScene& s) {
+             s.root->SetInputWeight(0, 0.625f);
+             s.a->SetInputWeight(0, 0.75f);
+             s.c->SetDelay(0.15);
+         }},
         {"a negative delay", [](WalkScene& s) { s.a->SetDelay(-0.5); }},
         {"a set time", [](WalkScene& s) { s.c->SetTime(0.2); }},
         {"an added input", [](WalkScene& s) { ConnectPlayables(s.spare, 0, s.e, -1); }},

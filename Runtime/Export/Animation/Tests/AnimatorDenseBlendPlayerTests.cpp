@@ -3,7 +3,8 @@
 // with the bones' rotations stored four at a time, poses every bone exactly
 // as the walk down the playable tree with one rotation stored at a time does,
 // frame by frame, through weight changes, single clips, transitions both ways
-// and changes made to the tree and the bones in play.
+// and changes made to the tree and the bones in play; a steady state steps as
+// the general step does through each change that moves what it reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/FlatPosePass.h"
+#include "Runtime/Animation/StateMachineEvaluation.h"
+#include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformPoseBatch.h"
@@ -81,6 +84,7 @@ std::string DenseClip(const std::string& name, float phase, int bones = kBones)
 }
 
 // A state whose 1D tree by Speed blends the two clips, first at threshold 0; Go leaves it over a fifth of a loop.
+// A state without a trigger has no transition to try.
 std::string BlendState(const char* name, int firstClip, int destination, const char* trigger)
 {
     return R"({"data": {"m_NameID": )" + Id(name) + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
@@ -89,19 +93,24 @@ std::string BlendState(const char* name, int firstClip, int destination, const c
                       "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}}}},
             {"data": {"m_ClipID": )" + std::to_string(firstClip) + R"(, "m_Duration": 1}},
             {"data": {"m_ClipID": )" + std::to_string(1 - firstClip) + R"(, "m_Duration": 1}}]}}],
-        "m_TransitionConstantArray": [{"data": {"m_DestinationState": )" + std::to_string(destination) +
-           R"(, "m_TransitionDuration": 0.2,
-            "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": )" + Id(trigger) + "}}]}}]}}";
+        "m_TransitionConstantArray": [)" +
+           (trigger == nullptr ? std::string()
+                               : R"({"data": {"m_DestinationState": )" + std::to_string(destination) +
+                                     R"(, "m_TransitionDuration": 0.2,
+            "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": )" + Id(trigger) + "}}]}}") +
+           "]}}";
 }
 
-// The states blend the first two clips; the third is there for a leaf to be given.
-std::string BlendController(int64_t first, int64_t second, int64_t third)
+// The states blend the first two clips; the third is there for a leaf to be given. Resting states have no
+// transitions.
+std::string BlendController(int64_t first, int64_t second, int64_t third, bool resting)
 {
     return R"({"class": "AnimatorController", "fields": {"m_Name": "Blends", "m_ControllerSize": 16384,
         "m_Controller": {
             "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
             "m_StateMachineArray": [{"data": {"m_StateConstantArray": [)" +
-           BlendState("Forward", 0, 1, "Go") + ", " + BlendState("Reversed", 1, 0, "Back") + R"(],
+           BlendState("Forward", 0, 1, resting ? nullptr : "Go") + ", " +
+           BlendState("Reversed", 1, 0, resting ? nullptr : "Back") + R"(],
                 "m_DefaultState": 0, "m_MotionSetCount": 1}}],
             "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + Id("Speed") + R"(, "m_Type": 1, "m_Index": 0},
                 {"m_ID": )" + Id("Go") + R"(, "m_Type": 9, "m_Index": 0},
@@ -167,16 +176,20 @@ struct Played
     std::vector<std::vector<uint32_t>> poses;
     // Frames whose pose pass went without the walk down the tree.
     int flatFrames = 0;
+    // Per frame the current state's record, bit for bit.
+    std::vector<std::vector<uint8_t>> states;
 };
 
-Played Play(bool flat, const std::vector<Step>& steps)
+// keptSteps off, every state machine step is a general one.
+Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, bool keptSteps = true)
 {
+    kinetra::SetKeptClipTargetsAllowed(keptSteps);
     Played played;
     SceneDocument scene;
     const int64_t first = scene.AddObject(DenseClip("First", 0.0f));
     const int64_t second = scene.AddObject(DenseClip("Second", 1.7f));
     const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, 3));
-    const int64_t controller = scene.AddObject(BlendController(first, second, partial));
+    const int64_t controller = scene.AddObject(BlendController(first, second, partial, resting));
     const SceneDocument::Placed root = scene.AddGameObject(
         "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
     // Bones that stand turned and moved, so that an additive layer poses them otherwise than an override one.
@@ -219,7 +232,11 @@ Played Play(bool flat, const std::vector<Step>& steps)
         played.poses.push_back(pose);
         const AnimationLayerMixerPlayable* layers = rig.Controller().GetLayerMixer();
         played.flatFrames += layers != nullptr && layers->GetLayerOutput(0) == nullptr ? 1 : 0;
+        const AnimatorStateInfo info = rig.animator->GetCurrentAnimatorStateInfo(0);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&info);
+        played.states.emplace_back(bytes, bytes + sizeof(info));
     }
+    kinetra::SetKeptClipTargetsAllowed(true);
     FlatPosePass::SetEnabled(true);
     TransformPoseBatch::SetFourAtATime(true);
     game.Stop();
@@ -289,6 +306,40 @@ TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
     ExpectSamePoses({{10, [](Rig& rig) { rig.bones[2]->SetParent(rig.bones[1], 0); }},
                      {16, [](Rig& rig) { rig.bones[2]->SetParent(TransformNamed("Rig"), 0); }}},
                     "a bone moved and back");
+}
+
+TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepThroughEachChange)
+{
+    // In a state with no transition to try every frame is a kept steady step until something it reads moves.
+    struct Case
+    {
+        const char* label;
+        std::function<void(Rig&)> change;
+    };
+    const Case cases[] = {
+        {"nothing", [](Rig&) {}},
+        {"the blend parameter", [](Rig& rig) { SetSpeed(rig, 0.2f); }},
+        {"the animator's speed", [](Rig& rig) { rig.animator->SetSpeed(0.5f); }},
+        {"the playing state played from its start",
+         [](Rig& rig) { rig.animator->Play(::Animator::StringToHash("Forward"), 0, 0.0f); }},
+        {"the other state cross-faded to",
+         [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Reversed"), 0.2f, 0, 0.0f, 0.0f); }},
+        {"a leaf given the other clip", [](Rig& rig) { rig.CurrentLeaf(0).SetClip(ClipNamed("Second")); }},
+        {"a leaf's time set", [](Rig& rig) { rig.CurrentLeaf(1).SetTime(0.4); }},
+        {"a leaf delayed", [](Rig& rig) { rig.CurrentLeaf(0).SetDelay(1.0); }},
+        {"a moved playable change count", [](Rig&) { CountPlayableChange(); }},
+    };
+    for (const Case& c : cases)
+    {
+        const Played kept = Play(true, {{10, c.change}}, true);
+        const Played general = Play(true, {{10, c.change}}, true, false);
+        ASSERT_EQ(kept.poses.size(), general.poses.size()) << c.label;
+        for (size_t frame = 0; frame < kept.poses.size(); ++frame)
+        {
+            EXPECT_EQ(kept.poses[frame], general.poses[frame]) << c.label << ", frame " << frame;
+            EXPECT_EQ(kept.states[frame], general.states[frame]) << c.label << ", frame " << frame << "'s state";
+        }
+    }
 }
 }
 }
