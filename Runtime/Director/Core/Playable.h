@@ -98,7 +98,7 @@ public:
 
     double GetPreviousTime() const { return m_PreviousTime; }
     double GetDelay() const { return m_Delay; }
-    void SetDelay(double delay) { m_Delay = delay; }
+    void SetDelay(double delay);
     double GetDuration() const { return m_Duration; }
     void SetDuration(double duration) { m_Duration = duration; }
     double GetSpeed() const { return m_Speed; }
@@ -143,6 +143,11 @@ private:
 // it finds the tree unchanged. Read and counted on any thread.
 uint32_t GetPlayableChangeCount();
 void CountPlayableChange();
+// Counts the changes of any input's weight and of any playable's delay: a
+// choice of inputs made by their weights and delays that finds this count and
+// the playable change count where it left them still holds.
+uint32_t GetPlayableWeightCount();
+void CountPlayableWeightChange();
 
 // Graph-level wiring.
 bool ConnectPlayables(Playable* source, int sourcePort, Playable* target, int targetPort);
