@@ -4,11 +4,11 @@
 // a flat list of its playables instead of a walk down it: each mixer decides
 // which of its inputs take the pass as its own walk would (by their weights
 // and delays), and the list skips the subtrees of the others. The clips so
-// chosen are kept: while no weight or delay changed (the playable weight
-// count stands) the next passes take their times alone, without deciding
-// again. The list is made again whenever the playables change (the playable
-// change count moves); a tree holding a playable of another kind is left to
-// the walk.
+// chosen are kept: while no weight crossed 0 or 1 and no delay changed (the
+// playable weight count stands) the next passes take their times alone,
+// without deciding again. The list is made again whenever the playables
+// change (the playable change count moves); a tree holding a playable of
+// another kind is left to the walk.
 
 #include <cstdint>
 

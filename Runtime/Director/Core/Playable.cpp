@@ -70,7 +70,7 @@ void Playable::SetInputWeight(int port, float weight)
     if (!(weight >= 0.0f) || !IsBelowCount(port, m_Connections->inputs.size()))
         return;
     float& stored = m_Connections->inputs[port].weight;
-    if (stored != weight)
+    if ((stored > 0.0f) != (weight > 0.0f) || (stored == 1.0f) != (weight == 1.0f))
         CountPlayableWeightChange();
     stored = weight;
 }

@@ -143,9 +143,10 @@ private:
 // it finds the tree unchanged. Read and counted on any thread.
 uint32_t GetPlayableChangeCount();
 void CountPlayableChange();
-// Counts the changes of any input's weight and of any playable's delay: a
-// choice of inputs made by their weights and delays that finds this count and
-// the playable change count where it left them still holds.
+// Counts each input weight that becomes or stops being above 0, or exactly 1,
+// and each change of a playable's delay: a choice of inputs made by their
+// weights (taken above 0, alone at 1) and delays that finds this count and the
+// playable change count where it left them still holds.
 uint32_t GetPlayableWeightCount();
 void CountPlayableWeightChange();
 

@@ -123,8 +123,9 @@ TEST_F(PlayableGraphTest, ANewPlayableHasOneOutputAndPortsFollowTheirRules)
     EXPECT_TRUE(b->SetOutput(a, 0)) << "a port feeding an output may be rewired";
 }
 
-// What may change a choice of inputs by weights and delays moves the weight count; writing what is there does not.
-TEST_F(PlayableGraphTest, TheWeightCountMovesWithEachChangedWeightOrDelay)
+// What may change a choice of inputs by weights and delays moves the weight count: a weight crossing 0 or 1, a new
+// delay; a weight moving between them, or writing what is there, does not.
+TEST_F(PlayableGraphTest, TheWeightCountMovesWhereAChoiceOfInputsMayChange)
 {
     PlayableGraph& graph = NewGraph();
     auto* mixer = graph.CreatePlayable<RecordingPlayable>("mixer");
@@ -137,10 +138,15 @@ TEST_F(PlayableGraphTest, TheWeightCountMovesWithEachChangedWeightOrDelay)
         bool counted;
     };
     const Case cases[] = {
-        {"a new weight", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.5f); }, true},
+        {"a full weight made a part", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.5f); }, true},
         {"the same weight", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.5f); }, false},
+        {"another part", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.25f); }, false},
+        {"a weight of 0", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.0f); }, true},
+        {"a part again", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.75f); }, true},
+        {"a full weight", [](Playable& m, Playable&) { m.SetInputWeight(0, 1.0f); }, true},
         {"a refused weight", [](Playable& m, Playable&) { m.SetInputWeight(0, -1.0f); }, false},
         {"a weight of a missing port", [](Playable& m, Playable&) { m.SetInputWeight(3, 0.25f); }, false},
+        {"a part", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.5f); }, true},
         {"a new delay", [](Playable&, Playable& i) { i.SetDelay(0.5); }, true},
         {"the same delay", [](Playable&, Playable& i) { i.SetDelay(0.5); }, false},
         {"Play ending a delay", [](Playable&, Playable& i) { i.Play(); }, true},
