@@ -1515,8 +1515,9 @@ void Animator::EvaluateRootMotion(const PassEntry& entry)
     else
         EvaluateSources(entry, EvaluationPass::kRootMotion);
     const motion::MotionOutput& motion = m_EvaluationOutput->motion;
-    if (const Transform* transform = GetTransform())
-        m_AvatarBinding.EvaluateBody(*transform, motion, entry.deltaTime);
+    if (m_AvatarBinding.ReadsBody())
+        if (const Transform* transform = GetTransform())
+            m_AvatarBinding.EvaluateBody(*transform, motion, entry.deltaTime);
     if (m_EvaluationConstant.rootMotion)
     {
         const math::float4 t = motion::MotionOutputDeltaTranslation(motion);

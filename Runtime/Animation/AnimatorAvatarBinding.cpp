@@ -86,6 +86,7 @@ bool AnimatorAvatarBinding::Bind(const AvatarConstant* avatar, Transform& animat
     m_HasTransformHierarchy = hasTransformHierarchy;
     const bool human = AvatarHasHumanSkeleton(*avatar);
     m_Human = human;
+    m_BodyRead = human || !hasTransformHierarchy;
     m_Input = CreateAvatarInput(m_Allocator);
     m_Memory = CreateAvatarMemory(m_Allocator);
     m_Workspace = CreateAvatarWorkspace(*avatar, m_Allocator);
@@ -327,6 +328,7 @@ void AnimatorAvatarBinding::Release()
     m_NodeTargets.clear();
     m_Root = AnimatorTransformTarget();
     m_Human = false;
+    m_BodyRead = false;
     m_AvatarXStepPending = false;
     m_HasTransformHierarchy = true;
 }
@@ -354,7 +356,7 @@ human::HumanPose* AnimatorAvatarBinding::GetHumanPose() const
 void AnimatorAvatarBinding::EvaluateBody(const Transform& animatorTransform, const motion::MotionOutput& motion,
                                          float deltaTime)
 {
-    if (!IsBound())
+    if (!ReadsBody())
         return;
     m_Memory->m_AvatarX = LocalXform(animatorTransform);
     m_AvatarXStepPending = false;
@@ -378,7 +380,7 @@ void AnimatorAvatarBinding::EvaluateBody(const Transform& animatorTransform, con
 
 void AnimatorAvatarBinding::FinishRootMotion()
 {
-    if (!IsBound())
+    if (!ReadsBody())
         return;
     if (m_Human)
         AvatarUpdateMemory(*m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace);
@@ -480,6 +482,6 @@ void AnimatorAvatarBinding::WriteOptimizedPose(const ValueArray& values, const V
 
 void AnimatorAvatarBinding::EndFrame(float deltaTime)
 {
-    if (IsBound())
+    if (ReadsBody())
         AvatarMemoryEndFrame(*m_Memory, deltaTime);
 }

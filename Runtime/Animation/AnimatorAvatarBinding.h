@@ -103,6 +103,11 @@ public:
     // An optimized hierarchy's defaults: the avatar's skeleton pose into the nodes' slots.
     void ReadDefaultValues(kinetra::ValueArray& defaults) const;
 
+    // Whether the avatar's steps read what the body step, FinishRootMotion and EndFrame keep in the avatar
+    // memory and output: a human avatar's steps do, and an optimized hierarchy's pose write takes the root from
+    // the memory step. A generic avatar over a transform hierarchy has no such reader: the three do nothing,
+    // so that its first pass reads neither the animator's transform nor the avatar's records.
+    bool ReadsBody() const { return m_BodyRead; }
     // First pass: the animator's local transform into the avatar memory, the frame's root motion
     // into the avatar output and the body step; FinishRootMotion once the motion is applied.
     void EvaluateBody(const Transform& animatorTransform, const kinetra::motion::MotionOutput& motion, float deltaTime);
@@ -154,6 +159,7 @@ private:
     bool m_GlobalPoseReady = false;
     AnimatorTransformTarget m_Root;
     bool m_Human = false;
+    bool m_BodyRead = false;
     bool m_HasTransformHierarchy = true;
     bool m_AvatarXStepPending = false;
 };

@@ -67,6 +67,7 @@ bool SampleTimesList::Build(AnimationPlayable& source)
     if (!Add(source))
         m_Steps.clear();
     m_Chosen.resize_fill(m_Steps.size(), 0);
+    m_Decided = false;
     return !m_Steps.empty();
 }
 
@@ -78,6 +79,23 @@ bool SampleTimesList::Run(AnimationPlayable& source, const AnimationEvaluationCo
         return false;
     if (m_Steps.empty())
         return false;
+    if (m_Decided && GetPlayableWeightCount() == m_DecidedAt)
+    {
+        for (uint32_t c = 0; c < m_ChosenClipCount; ++c)
+            m_ChosenClips[c]->AnimationClipPlayable::EvaluateSampleTimes(constant);
+        return true;
+    }
+    Decide(constant);
+    return true;
+}
+
+void SampleTimesList::Decide(const AnimationEvaluationConstant& constant)
+{
+    // Read first: a weight changed while deciding leaves the choice to be made again.
+    const uint32_t weights = GetPlayableWeightCount();
+    // A mixer that could not make its scratch output tries again in the next pass, as its walk would.
+    bool keepable = true;
+    m_ChosenClipCount = 0;
     const Step* steps = m_Steps.data();
     uint64_t* chosen = m_Chosen.data();
     const uint32_t count = uint32_t(m_Steps.size());
@@ -122,6 +140,7 @@ bool SampleTimesList::Run(AnimationPlayable& source, const AnimationEvaluationCo
             }
             if (!mixer.ReadyForSampleTimes(constant, activeCount, lastActive))
             {
+                keepable = keepable && activeCount == 0;
                 s = step.end;
                 continue;
             }
@@ -129,11 +148,19 @@ bool SampleTimesList::Run(AnimationPlayable& source, const AnimationEvaluationCo
             break;
         }
         case StepKind::kClip:
-            static_cast<AnimationClipPlayable&>(*step.playable).AnimationClipPlayable::EvaluateSampleTimes(constant);
+        {
+            auto* clip = static_cast<AnimationClipPlayable*>(step.playable);
+            clip->AnimationClipPlayable::EvaluateSampleTimes(constant);
+            if (m_ChosenClipCount < kMostKeptClips)
+                m_ChosenClips[m_ChosenClipCount++] = clip;
+            else
+                keepable = false;
             break;
+        }
         case StepKind::kNothing: break;
         }
         ++s;
     }
-    return true;
+    m_Decided = keepable;
+    m_DecidedAt = weights;
 }

@@ -3,15 +3,19 @@
 // The first pass of a tree that yields only its clips' sample times, run from
 // a flat list of its playables instead of a walk down it: each mixer decides
 // which of its inputs take the pass as its own walk would (by their weights
-// and delays, read each pass), and the list skips the subtrees of the others.
-// The list is made again whenever the playables change (the playable change
-// count moves); a tree holding a playable of another kind is left to the walk.
+// and delays), and the list skips the subtrees of the others. The clips so
+// chosen are kept: while no weight crossed 0 or 1 and no delay changed (the
+// playable weight count stands) the next passes take their times alone,
+// without deciding again. The list is made again whenever the playables
+// change (the playable change count moves); a tree holding a playable of
+// another kind is left to the walk.
 
 #include <cstdint>
 
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
+class AnimationClipPlayable;
 class AnimationPlayable;
 
 class SampleTimesList
@@ -49,6 +53,8 @@ private:
 
     bool Build(AnimationPlayable& source);
     bool Add(AnimationPlayable& playable);
+    // Decides every mixer's inputs and takes the chosen clips' times, keeping the clips when the choice may be kept.
+    void Decide(const AnimationEvaluationConstant& constant);
 
     static constexpr uint32_t kNeverBuilt = UINT32_MAX;
     uint32_t m_BuiltAt = kNeverBuilt;
@@ -57,4 +63,12 @@ private:
     dynamic_array<Step> m_Steps{kMemAnimation};
     // Per step: the inputs it chose in the current pass.
     dynamic_array<uint64_t> m_Chosen{kMemAnimation};
+    // The clips the latest decision chose, in the walk's order, held here so that a steady pass reaches them
+    // straight from the list; a choice of more clips is made again each pass.
+    static constexpr uint32_t kMostKeptClips = 8;
+    AnimationClipPlayable* m_ChosenClips[kMostKeptClips] = {};
+    uint32_t m_ChosenClipCount = 0;
+    // The playable weight count the kept choice was made at.
+    uint32_t m_DecidedAt = 0;
+    bool m_Decided = false;
 };

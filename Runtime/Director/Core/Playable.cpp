@@ -67,8 +67,12 @@ void Playable::SetOutputCount(int count)
 
 void Playable::SetInputWeight(int port, float weight)
 {
-    if (weight >= 0.0f && IsBelowCount(port, m_Connections->inputs.size()))
-        m_Connections->inputs[port].weight = weight;
+    if (!(weight >= 0.0f) || !IsBelowCount(port, m_Connections->inputs.size()))
+        return;
+    float& stored = m_Connections->inputs[port].weight;
+    if ((stored > 0.0f) != (weight > 0.0f) || (stored == 1.0f) != (weight == 1.0f))
+        CountPlayableWeightChange();
+    stored = weight;
 }
 
 float Playable::GetInputWeight(int port) const
@@ -180,6 +184,7 @@ void Playable::AdvanceTime(double deltaTime)
 namespace
 {
 uint32_t s_PlayableChangeCount = 0;
+uint32_t s_PlayableWeightCount = 0;
 }
 
 uint32_t GetPlayableChangeCount()
@@ -190,6 +195,16 @@ uint32_t GetPlayableChangeCount()
 void CountPlayableChange()
 {
     __atomic_add_fetch(&s_PlayableChangeCount, 1, __ATOMIC_ACQ_REL);
+}
+
+uint32_t GetPlayableWeightCount()
+{
+    return __atomic_load_n(&s_PlayableWeightCount, __ATOMIC_ACQUIRE);
+}
+
+void CountPlayableWeightChange()
+{
+    __atomic_add_fetch(&s_PlayableWeightCount, 1, __ATOMIC_ACQ_REL);
 }
 
 bool Playable::SetInput(Playable* source, int port, int sourcePort)
@@ -270,13 +285,20 @@ void Playable::DisconnectOutput(int port)
 void Playable::Play()
 {
     m_PlayState = kPlayStatePlaying;
-    m_Delay = 0.0;
+    SetDelay(0.0);
 }
 
 void Playable::Pause()
 {
     m_PlayState = kPlayStatePaused;
-    m_Delay = 0.0;
+    SetDelay(0.0);
+}
+
+void Playable::SetDelay(double delay)
+{
+    if (delay != m_Delay)
+        CountPlayableWeightChange();
+    m_Delay = delay;
 }
 
 bool ConnectPlayables(Playable* source, int sourcePort, Playable* target, int targetPort)

@@ -102,7 +102,7 @@ public:
     // The time the last advance started from, as a float: a clip's previous sample time.
     float GetAdvancedFromTime() const { return m_AdvancedFromTime; }
     double GetDelay() const { return m_Delay; }
-    void SetDelay(double delay) { m_Delay = delay; }
+    void SetDelay(double delay);
     double GetDuration() const { return m_Duration; }
     void SetDuration(double duration) { m_Duration = duration; }
     double GetSpeed() const { return m_Speed; }
@@ -151,6 +151,12 @@ private:
 // it finds the tree unchanged. Read and counted on any thread.
 uint32_t GetPlayableChangeCount();
 void CountPlayableChange();
+// Counts each input weight that becomes or stops being above 0, or exactly 1,
+// and each change of a playable's delay: a choice of inputs made by their
+// weights (taken above 0, alone at 1) and delays that finds this count and the
+// playable change count where it left them still holds.
+uint32_t GetPlayableWeightCount();
+void CountPlayableWeightChange();
 
 // Graph-level wiring.
 bool ConnectPlayables(Playable* source, int sourcePort, Playable* target, int targetPort);

@@ -123,6 +123,45 @@ TEST_F(PlayableGraphTest, ANewPlayableHasOneOutputAndPortsFollowTheirRules)
     EXPECT_TRUE(b->SetOutput(a, 0)) << "a port feeding an output may be rewired";
 }
 
+// What may change a choice of inputs by weights and delays moves the weight count: a weight crossing 0 or 1, a new
+// delay; a weight moving between them, or writing what is there, does not.
+TEST_F(PlayableGraphTest, TheWeightCountMovesWhereAChoiceOfInputsMayChange)
+{
+    PlayableGraph& graph = NewGraph();
+    auto* mixer = graph.CreatePlayable<RecordingPlayable>("mixer");
+    auto* input = graph.CreatePlayable<RecordingPlayable>("input");
+    ASSERT_TRUE(ConnectPlayables(input, 0, mixer, -1));
+    struct Case
+    {
+        const char* change;
+        void (*make)(Playable& mixer, Playable& input);
+        bool counted;
+    };
+    const Case cases[] = {
+        {"a full weight made a part", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.5f); }, true},
+        {"the same weight", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.5f); }, false},
+        {"another part", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.25f); }, false},
+        {"a weight of 0", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.0f); }, true},
+        {"a part again", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.75f); }, true},
+        {"a full weight", [](Playable& m, Playable&) { m.SetInputWeight(0, 1.0f); }, true},
+        {"a refused weight", [](Playable& m, Playable&) { m.SetInputWeight(0, -1.0f); }, false},
+        {"a weight of a missing port", [](Playable& m, Playable&) { m.SetInputWeight(3, 0.25f); }, false},
+        {"a part", [](Playable& m, Playable&) { m.SetInputWeight(0, 0.5f); }, true},
+        {"a new delay", [](Playable&, Playable& i) { i.SetDelay(0.5); }, true},
+        {"the same delay", [](Playable&, Playable& i) { i.SetDelay(0.5); }, false},
+        {"Play ending a delay", [](Playable&, Playable& i) { i.Play(); }, true},
+        {"Pause without a delay", [](Playable&, Playable& i) { i.Pause(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        const uint32_t before = GetPlayableWeightCount();
+        c.make(*mixer, *input);
+        EXPECT_EQ(GetPlayableWeightCount() != before, c.counted) << c.change;
+    }
+    EXPECT_EQ(mixer->GetInputWeight(0), 0.5f);
+    EXPECT_EQ(input->GetDelay(), 0.0);
+}
+
 TEST_F(PlayableGraphTest, PortRecordsMoveUpASizeClassOrDoubleInTheLargest)
 {
     PlayableGraph& graph = NewGraph();

@@ -8,7 +8,9 @@
 // first pass's flat list of playables give every frame as the passes that
 // collect their entries and walk their trees each frame, also when a change
 // in play (an output, a weight, a disabled or culled animator, a destroyed
-// bone, a receiver of "OnAnimatorMove") must drop what was kept.
+// bone, a receiver of "OnAnimatorMove") must drop what was kept; so does the
+// choice of clips the list keeps between frames, when a weight, an input, a
+// delay or a state changes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,7 +22,11 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/SampleTimesList.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -195,7 +201,26 @@ std::string RigScene()
                             : nullptr;
 }
 
-// Every transform's local position and rotation, frame after frame, as their bits.
+// The mixer of BlendRig's blend tree: the first plain mixer below the controller playable.
+AnimationMixerPlayable* FindPlainMixer(AnimationPlayable& playable)
+{
+    auto* mixer = dynamic_cast<AnimationMixerPlayable*>(&playable);
+    if (mixer != nullptr && dynamic_cast<AnimationStateMachineMixerPlayable*>(mixer) == nullptr)
+        return mixer;
+    for (int i = 0; i < playable.GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(playable, i))
+            if (AnimationMixerPlayable* found = FindPlainMixer(*input))
+                return found;
+    return nullptr;
+}
+
+AnimationMixerPlayable* BlendMixerOf(::Animator& animator)
+{
+    return animator.GetControllerPlayable() != nullptr ? FindPlainMixer(*animator.GetControllerPlayable()) : nullptr;
+}
+
+// Every transform's local position and rotation and the sample times of BlendRig's clips, frame after frame, as
+// their bits.
 struct Recording
 {
     std::vector<std::vector<float>> frames;
@@ -273,6 +298,11 @@ void Play(Ways ways, Recording& recording, const Change& change = {})
             if (root->GetChildCount() == 1)
                 AppendTransform(*root->GetChild(0), values);
         }
+        // A clip the first pass leaves out keeps the sample time it had.
+        if (AnimationMixerPlayable* mixer = BlendMixerOf(*AnimatorOf("BlendRig")))
+            for (int i = 0; i < mixer->GetInputCount(); ++i)
+                if (AnimationPlayable* input = AnimationInput(*mixer, i); input != nullptr && input->AsClipPlayable())
+                    values.push_back(input->AsClipPlayable()->GetSampledValue());
         recording.frames.push_back(values);
         recording.movesHeard.push_back(s_MovesHeard);
         float speed = -1.0f;
@@ -345,6 +375,26 @@ TEST(AnimatorFirstPassPlayerTest, KeptEntriesAndTheListedTimesGiveEveryFrameAsTh
     ExpectSameFrames(shortcuts, general, "no change");
 }
 
+// The change made before the given frame gives every frame as the general path does and shows in that frame: a kept
+// form that missed it would differ from the general path there.
+void ExpectChangeShownAsByTheGeneralPath(const char* name, int changeFrame, const std::function<void()>& make,
+                                         const Recording& unchanged)
+{
+    const Change change = [&](int frame) {
+        if (frame == changeFrame)
+            make();
+    };
+    Recording shortcuts, general;
+    ASSERT_NO_FATAL_FAILURE(Play(Ways{}, shortcuts, change)) << name;
+    ASSERT_NO_FATAL_FAILURE(Play(kGeneralPath, general, change)) << name;
+    ExpectSameFrames(shortcuts, general, name);
+    ASSERT_EQ(shortcuts.frames.size(), unchanged.frames.size()) << name;
+    const size_t at = size_t(changeFrame - 1);
+    EXPECT_TRUE(shortcuts.frames[at] != unchanged.frames[at] || shortcuts.movesHeard[at] != unchanged.movesHeard[at])
+        << name << " shows in frame " << changeFrame;
+    EXPECT_EQ(shortcuts.frames[at - 1], unchanged.frames[at - 1]) << name << ": the frame before is unchanged";
+}
+
 // Each change is made before kChangeFrame; the kept entries must show it in that frame, as the general path does.
 TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNextFrame)
 {
@@ -397,22 +447,49 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
     Recording unchanged;
     ASSERT_NO_FATAL_FAILURE(Play(Ways{}, unchanged));
     for (const Case& c : cases)
+        ExpectChangeShownAsByTheGeneralPath(c.change, kChangeFrame, c.make, unchanged);
+}
+
+// The choice of clips the first pass keeps between frames: each change that may alter it is made before its frame and
+// shows there, as in the general path.
+TEST(AnimatorFirstPassPlayerTest, EachChangeThatAltersTheKeptChoiceOfClipsShowsInTheNextFrame)
+{
+    struct Case
     {
-        const Change change = [&](int frame) {
-            if (frame == kChangeFrame)
-                c.make();
-        };
-        Recording shortcuts, general;
-        ASSERT_NO_FATAL_FAILURE(Play(Ways{}, shortcuts, change)) << c.change;
-        ASSERT_NO_FATAL_FAILURE(Play(kGeneralPath, general, change)) << c.change;
-        ExpectSameFrames(shortcuts, general, c.change);
-        // The change shows in its frame: kept entries that missed it would differ from the general path there.
-        ASSERT_EQ(shortcuts.frames.size(), unchanged.frames.size()) << c.change;
-        const size_t at = kChangeFrame - 1;
-        EXPECT_TRUE(shortcuts.frames[at] != unchanged.frames[at] || shortcuts.movesHeard[at] != unchanged.movesHeard[at])
-            << c.change << " shows in frame " << kChangeFrame;
-        EXPECT_EQ(shortcuts.frames[at - 1], unchanged.frames[at - 1]) << c.change << ": the frame before is unchanged";
-    }
+        const char* change;
+        int frame;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        // The tree's thresholds are 0 and 1: at 0 the second clip's weight is 0.
+        {"a blend weight", 6, [] { AnimatorOf("BlendRig")->SetFloat(::Animator::StringToHash("Speed"), 0.0f); }},
+        {"a new input", 6,
+         [] {
+             ::Animator* animator = AnimatorOf("BlendRig");
+             AnimationMixerPlayable* mixer = BlendMixerOf(*animator);
+             ASSERT_NE(mixer, nullptr);
+             auto* clip = animator->GetGraph()->CreatePlayable<AnimationClipPlayable>();
+             clip->SetClip(FindNamed<AnimationClip>("Slow"));
+             ASSERT_TRUE(ConnectPlayables(clip, 0, mixer, -1));
+             mixer->SetInputWeight(mixer->GetInputCount() - 1, 0.5f);
+         }},
+        {"a delayed clip", 6,
+         [] {
+             AnimationMixerPlayable* mixer = BlendMixerOf(*AnimatorOf("BlendRig"));
+             ASSERT_NE(mixer, nullptr);
+             mixer->GetInput(1).playable->SetDelay(0.25);
+         }},
+        {"Play", 6, [] { AnimatorOf("RingRig")->Play(::Animator::StringToHash("C"), 0, 0.0f); }},
+        {"a cross-fade", 6, [] { AnimatorOf("RingRig")->CrossFade(::Animator::StringToHash("C"), 0.3f, 0, 0.0f, 0.0f); }},
+        {"the animator's transform moved by a script", 6,
+         [] { TransformOf("BlendRig")->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f)); }},
+        // After the swap RootingRig's clip poses its root: with root motion on only the scale binding is written.
+        {"root motion switched on", kSwapFrame + 2, [] { AnimatorOf("RootingRig")->SetApplyRootMotion(true); }},
+    };
+    Recording unchanged;
+    ASSERT_NO_FATAL_FAILURE(Play(Ways{}, unchanged));
+    for (const Case& c : cases)
+        ExpectChangeShownAsByTheGeneralPath(c.change, c.frame, c.make, unchanged);
 }
 
 TEST(AnimatorFirstPassPlayerTest, AReceiverOfOnAnimatorMoveAddedInPlayHearsItFromTheNextFrame)
