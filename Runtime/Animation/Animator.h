@@ -140,7 +140,7 @@ public:
     AnimatorCullingMode GetCullingMode() const { return AnimatorCullingMode(m_CullingMode); }
     void SetCullingMode(AnimatorCullingMode mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
-    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    void SetApplyRootMotion(bool apply);
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
@@ -187,6 +187,11 @@ private:
         const PassSource* sources = nullptr;
         uint32_t sourceCount = 0;
         float deltaTime = 0.0f;
+        // Kept entries only: the entry's main-thread step after its job does nothing but finish the animator's
+        // frame, so the job finishes it when the pass runs no script (KeptPass::Decide); finishedInJob tells the
+        // pose pass that its job did.
+        bool finishesInJob = false;
+        bool finishedInJob = false;
         // Set when the pose job writes the bones of this hierarchy (AssignPoseHierarchies).
         TransformHierarchy* poseHierarchy = nullptr;
     };
@@ -242,6 +247,11 @@ private:
     bool TakesSampleTimesPass(const PassEntry& entry) const;
     void FireEventsAndStateMessages(const PassEntry& entry);
     void FinishRootMotionPass(const PassEntry& entry);
+    // What FinishRootMotionPass does for an entry whose finishesInJob holds, inside its job.
+    void FinishRootMotionInJob(const PassEntry& entry);
+    // The pose job of an entry whose finishesInJob holds: the pose written in its hierarchy and, where nothing is
+    // left for FinishPose but the hierarchy's queueing, the frame ended (finishedInJob).
+    void FinishPoseInJob(PassEntry& entry);
     void EvaluatePose(const PassEntry& entry);
     bool HasIKPassOnLayer(int layer) const;
     void RunIKCallbacks(int layer);
@@ -298,6 +308,8 @@ private:
     Transform* GetTransform() const;
     // Sends the controller playables' recorded behaviour messages of the mask; true when any was delivered.
     bool DispatchBehaviourMessages(uint32_t mask);
+    // Whether some controller playable holds behaviour instances (looked at again after a playable change).
+    bool HasBehaviours();
 
     // Serialized.
     PPtr<Avatar> m_Avatar;

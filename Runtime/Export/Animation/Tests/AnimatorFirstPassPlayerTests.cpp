@@ -4,11 +4,13 @@
 // a scene comes out the same, bit for bit, as when every first pass walks its
 // trees in full; a rebind that gives the binding floats or the root leaves the
 // short walk at once, and a receiver of "OnAnimatorMove" added in play hears
-// it from the next frame on. The passes' entries kept between frames and the
-// first pass's flat list of playables give every frame as the passes that
-// collect their entries and walk their trees each frame, also when a change
-// in play (an output, a weight, a disabled or culled animator, a destroyed
-// bone, a receiver of "OnAnimatorMove") must drop what was kept.
+// it from the next frame on. The passes' entries kept between frames (with
+// the steps their jobs finish while a pass calls no script) and the first
+// pass's flat list of playables give every frame as the passes that collect
+// their entries and walk their trees each frame, also when a change in play
+// (an output, a weight, a disabled or culled animator, a destroyed bone, a
+// receiver of "OnAnimatorMove", an event added to a clip) must drop what was
+// kept.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
@@ -25,6 +28,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Export/Animation/AnimationEvent.h"
 #include "Runtime/Export/Animation/Tests/AnimatorTestObjects.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -48,6 +52,7 @@ constexpr int kSwapFrame = 12;
 constexpr int kFrames = 30;
 
 int s_MovesHeard = 0;
+int s_EventsHeard = 0;
 
 class MoveCounter : public FenraEngine::ScriptBehaviour
 {
@@ -55,10 +60,20 @@ public:
     void OnAnimatorMove() { ++s_MovesHeard; }
 };
 
+// On BlendRig from the first frame: hears the events of its clips once a change gives them some.
+class EventCounter : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnStep(FenraEngine::AnimationEvent*) { ++s_EventsHeard; }
+};
+
 const orrery::MethodDefinition kCounterMethods[] = {ORRERY_METHOD(MoveCounter, OnAnimatorMove)};
-const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "MoveCounter", ORRERY_CLASS(MoveCounter),
-                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
-                                             .methods = kCounterMethods}};
+const orrery::MethodDefinition kEventCounterMethods[] = {ORRERY_METHOD(EventCounter, OnStep)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "MoveCounter", ORRERY_CLASS(MoveCounter),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kCounterMethods},
+    {.namespaceName = "", .name = "EventCounter", ORRERY_CLASS(EventCounter),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kEventCounterMethods}};
 const orrery::AssemblyDefinition kAssembly{"AnimatorFirstPassTests", kClasses};
 
 std::string Hash(const char* name)
@@ -195,6 +210,12 @@ std::string RigScene()
                             : nullptr;
 }
 
+FenraEngine::GameObject* ManagedObjectOf(const char* name)
+{
+    return orrery::Cast<FenraEngine::GameObject>(
+        static_cast<orrery::Object*>(GetOrCreateScriptingObject(FindNamed<GameObject>(name))));
+}
+
 // Every transform's local position and rotation, frame after frame, as their bits.
 struct Recording
 {
@@ -202,8 +223,9 @@ struct Recording
     // The parameter "Speed" of DrivenRig's animator and the x of RootingRig's own transform.
     std::vector<float> drivenSpeed;
     std::vector<float> rootingRigX;
-    // "OnAnimatorMove" heard by the end of each frame.
+    // "OnAnimatorMove" and the clips' events heard by the end of each frame.
     std::vector<int> movesHeard;
+    std::vector<int> eventsHeard;
 };
 
 // Which of the passes' shortcuts run; every one off is the passes' general path.
@@ -240,6 +262,7 @@ void Play(Ways ways, Recording& recording, const Change& change = {})
         }
     } restore;
     s_MovesHeard = 0;
+    s_EventsHeard = 0;
     orrery::RegisterAssembly(kAssembly);
     GameTestScene game{{"AnimatorFirstPassTests.dll"}};
     ASSERT_TRUE(game.Build(RigScene()));
@@ -247,6 +270,11 @@ void Play(Ways ways, Recording& recording, const Change& change = {})
     const char* rigs[] = {"BlendRig", "RingRig", "DrivenRig", "RootingRig"};
     for (int frame = 1; frame <= kFrames; ++frame)
     {
+        if (frame == 1)
+        {
+            ASSERT_NE(ManagedObjectOf("BlendRig"), nullptr);
+            ASSERT_NE(ManagedObjectOf("BlendRig")->AddComponent<EventCounter>(), nullptr);
+        }
         if (change)
         {
             ASSERT_NO_FATAL_FAILURE(change(frame));
@@ -275,6 +303,7 @@ void Play(Ways ways, Recording& recording, const Change& change = {})
         }
         recording.frames.push_back(values);
         recording.movesHeard.push_back(s_MovesHeard);
+        recording.eventsHeard.push_back(s_EventsHeard);
         float speed = -1.0f;
         AnimatorOf("DrivenRig")->GetFloat(::Animator::StringToHash("Speed"), speed);
         recording.drivenSpeed.push_back(speed);
@@ -329,6 +358,7 @@ void ExpectSameFrames(const Recording& a, const Recording& b, const char* what)
             << what << ", frame " << frame + 1;
     }
     EXPECT_EQ(a.movesHeard, b.movesHeard) << what;
+    EXPECT_EQ(a.eventsHeard, b.eventsHeard) << what;
 }
 
 ::Transform* TransformOf(const char* name)
@@ -379,6 +409,9 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
         {"a disabled animator", [] { AnimatorOf("RingRig")->SetEnabled(false); }},
         // No renderer below the rig: culled completely it is never visible.
         {"a culled animator", [] { AnimatorOf("BlendRig")->SetCullingMode(kAnimatorCullCompletely); }},
+        // Invisible, it still takes its first pass, whose frame then ends there.
+        {"an animator's transform writes culled",
+         [] { AnimatorOf("BlendRig")->SetCullingMode(kAnimatorCullUpdateTransforms); }},
         {"a destroyed bone",
          [] {
              ::Transform* rig = TransformOf("BlendRig");
@@ -388,10 +421,23 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
          }},
         {"a receiver of \"OnAnimatorMove\" added",
          [] {
-             auto* managed = orrery::Cast<FenraEngine::GameObject>(
-                 static_cast<orrery::Object*>(GetOrCreateScriptingObject(FindNamed<GameObject>("RingRig"))));
+             FenraEngine::GameObject* managed = ManagedObjectOf("RingRig");
              ASSERT_NE(managed, nullptr);
              ASSERT_NE(managed->AddComponent<MoveCounter>(), nullptr);
+         }},
+        // Nothing tells the animators of it: the first pass looks at its clips' events each frame. One every
+        // hundredth of a second, so that every frame passes some.
+        {"an event added to a clip",
+         [] {
+             AnimationClip* slow = FindNamed<AnimationClip>("Slow");
+             ASSERT_NE(slow, nullptr);
+             for (int i = 0; i < kFrameCount * 10; ++i)
+             {
+                 AnimationEvent event;
+                 event.time = 0.01f * float(i);
+                 event.functionName = "OnStep";
+                 slow->GetEvents().push_back(event);
+             }
          }},
     };
     Recording unchanged;
@@ -409,7 +455,8 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
         // The change shows in its frame: kept entries that missed it would differ from the general path there.
         ASSERT_EQ(shortcuts.frames.size(), unchanged.frames.size()) << c.change;
         const size_t at = kChangeFrame - 1;
-        EXPECT_TRUE(shortcuts.frames[at] != unchanged.frames[at] || shortcuts.movesHeard[at] != unchanged.movesHeard[at])
+        EXPECT_TRUE(shortcuts.frames[at] != unchanged.frames[at] || shortcuts.movesHeard[at] != unchanged.movesHeard[at] ||
+                    shortcuts.eventsHeard[at] != unchanged.eventsHeard[at])
             << c.change << " shows in frame " << kChangeFrame;
         EXPECT_EQ(shortcuts.frames[at - 1], unchanged.frames[at - 1]) << c.change << ": the frame before is unchanged";
     }
