@@ -1113,7 +1113,6 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
     // At most one of each per output: grown once, not as the outputs are read.
     found.reserve(outputs.size());
     entries.reserve(outputs.size());
-    pass.outputSources.resize_uninitialized(outputs.size());
     // Whether some animator has more than one source.
     bool sharedEntries = false;
     for (uint32_t o = 0; o < outputs.size(); ++o)
@@ -1121,7 +1120,6 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         auto* output = static_cast<AnimationPlayableOutput*>(outputs[o]);
         Animator* animator = output->GetTarget();
         Playable* source = output->GetUsableSource();
-        pass.outputSources[o] = animator != nullptr ? source : nullptr;
         if (animator == nullptr)
             continue;
         if (source == nullptr)
@@ -1373,7 +1371,6 @@ struct Animator::KeptPass
         pass.entries.assign(collected.entries.begin(), collected.entries.end());
         pass.sources.assign(collected.sources.begin(), collected.sources.end());
         pass.sourceOutputs.assign(collected.sourceOutputs.begin(), collected.sourceOutputs.end());
-        pass.outputSources.assign(collected.outputSources.begin(), collected.outputSources.end());
         pass.ownControllersOnly = collected.ownControllersOnly;
         pass.graphsRunOnWorkers = collected.graphsRunOnWorkers;
         for (PassEntry& entry : pass.entries)

@@ -200,14 +200,13 @@ private:
     struct Pass
     {
         explicit Pass(MemLabelId label = kMemTempAlloc)
-            : entries(label), sources(label), sourceOutputs(label), outputSources(label)
+            : entries(label), sources(label), sourceOutputs(label)
         {
         }
         dynamic_array<PassEntry> entries;
         dynamic_array<PassSource> sources;
-        // Per source: the index of its output in the pass's list; per output: its source when it has a target.
+        // Per source: the index of its output in the pass's list.
         dynamic_array<uint32_t> sourceOutputs;
-        dynamic_array<Playable*> outputSources;
         // Every source is its animator's own controller playable (entries then share no graph), and every
         // source's graph may evaluate on a worker thread.
         bool ownControllersOnly = true;
