@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
@@ -190,6 +191,15 @@ void RebindSubtree(AnimationPlayable& playable, const AnimationEvaluationConstan
     playable.SetNeedsRebind(false);
 }
 
+// A field that jobs on other processors read is written only when its bits change, so that its cache line stays
+// shared between them.
+template<typename T>
+void WriteIfChanged(T& field, const T& value)
+{
+    if (std::memcmp(&field, &value, sizeof(T)) != 0)
+        field = value;
+}
+
 Vector3f ToVector(const math::float3& v)
 {
     return Vector3f(v.x, v.y, v.z);
@@ -339,9 +349,16 @@ void Animator::SetCullingMode(AnimatorCullingMode mode)
     SetupCulling();
 }
 
+void Animator::SetApplyRootMotion(bool apply)
+{
+    m_ApplyRootMotion = apply;
+    NotePassInputsChanged();
+}
+
 void Animator::SetUpdateMode(AnimatorUpdateMode mode)
 {
     m_UpdateMode = mode;
+    NotePassInputsChanged();
     if (PlayableGraph* graph = GetGraph())
     {
         graph->SetTimeUpdateMode(mode == kAnimatorUpdateUnscaledTime ? kTimeUpdateUnscaledGameTime : kTimeUpdateGameTime);
@@ -482,7 +499,7 @@ void Animator::RebuildControllerPlayableList()
     }
 }
 
-bool Animator::DispatchBehaviourMessages(uint32_t mask)
+bool Animator::HasBehaviours()
 {
     // Behaviour instances come and go with playable changes.
     const uint32_t changes = GetPlayableChangeCount();
@@ -493,7 +510,12 @@ bool Animator::DispatchBehaviourMessages(uint32_t mask)
             m_HasBehaviours = m_HasBehaviours || playable->HasBehaviourInstances();
         m_BehavioursCheckedAt = changes;
     }
-    if (!m_HasBehaviours)
+    return m_HasBehaviours;
+}
+
+bool Animator::DispatchBehaviourMessages(uint32_t mask)
+{
+    if (!HasBehaviours())
         return false;
     const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
     const bool delivered = DispatchStateMessages(*this, m_ControllerPlayables, mask);
@@ -1091,7 +1113,6 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
     // At most one of each per output: grown once, not as the outputs are read.
     found.reserve(outputs.size());
     entries.reserve(outputs.size());
-    pass.outputSources.resize_uninitialized(outputs.size());
     // Whether some animator has more than one source.
     bool sharedEntries = false;
     for (uint32_t o = 0; o < outputs.size(); ++o)
@@ -1099,7 +1120,6 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         auto* output = static_cast<AnimationPlayableOutput*>(outputs[o]);
         Animator* animator = output->GetTarget();
         Playable* source = output->GetUsableSource();
-        pass.outputSources[o] = animator != nullptr ? source : nullptr;
         if (animator == nullptr)
             continue;
         if (source == nullptr)
@@ -1192,6 +1212,7 @@ struct Animator::KeptPass
     static int s_NextSlot[2];
 
     const void* key = nullptr;
+    bool pose = false;
     bool valid = false;
     uint32_t inputChanges = 0;
     uint32_t playableChanges = 0;
@@ -1203,6 +1224,22 @@ struct Animator::KeptPass
     uint32_t posesAssignedAt = 0;
     dynamic_array<TransformHierarchy*> poseHierarchies{kMemAnimation};
     dynamic_array<RootInHierarchy> poseRoots{kMemAnimation};
+    // The entries' steps around their jobs, decided once they are kept (Decide), and again once a component list
+    // changed (a receiver of "OnAnimatorMove" may have come) or while some controller step has not finished.
+    bool decided = false;
+    uint32_t decidedAtComponentChanges = 0;
+    // Per entry: its delta time is the unscaled one.
+    dynamic_array<bool> unscaled{kMemAnimation};
+    // First pass: some entry has behaviours; the entries with a component of a class that takes "OnAnimatorMove" and
+    // every clip the entries fire events from, each once. Whether a component handles the message and whether a
+    // clip has events may change with nothing to tell: both are looked at each frame.
+    bool hasBehaviours = false;
+    dynamic_array<uint32_t> moveReceivers{kMemAnimation};
+    dynamic_array<AnimationClip*> eventClips{kMemAnimation};
+    // First pass: the entries whose step after the jobs runs on the main thread when the pass calls no script.
+    dynamic_array<uint32_t> mainThreadSteps{kMemAnimation};
+    // Pose pass: the entries of a human avatar, the IK list's candidates.
+    dynamic_array<uint32_t> humans{kMemAnimation};
 
     KeptPass() { pass.keeper = this; }
 
@@ -1218,6 +1255,7 @@ struct Animator::KeptPass
         if (slot == nullptr)
             slot = FENRA_NEW(KeptPass, kMemAnimation)();
         slot->key = &list;
+        slot->pose = pose;
         slot->valid = false;
         return *slot;
     }
@@ -1239,18 +1277,92 @@ struct Animator::KeptPass
                std::equal(outputs.begin(), outputs.end(), list.begin());
     }
 
-    // The weights of this frame; false when some source went to be destroyed (the pass then collects its entries
-    // again).
-    bool Refresh()
+    // The weights of this frame. Each is written only when its bits changed: the jobs read the entries on other
+    // processors. No source can have gone to be destroyed meanwhile: that counts as a playable change.
+    void Refresh()
     {
-        for (const Playable* source : pass.outputSources)
-            if (source != nullptr && source->HasFlag(Playable::kPendingDestruction))
-                return false;
         for (size_t s = 0; s < pass.sources.size(); ++s)
-            pass.sources[s].weight = outputs[pass.sourceOutputs[s]]->GetWeight();
-        for (PassEntry& entry : pass.entries)
-            entry.poseHierarchy = nullptr;
-        return true;
+            WriteIfChanged(pass.sources[s].weight, outputs[pass.sourceOutputs[s]]->GetWeight());
+        if (!decided || decidedAtComponentChanges != GetComponentListChangeCount())
+            Decide();
+    }
+
+    void Decide()
+    {
+        decided = true;
+        decidedAtComponentChanges = GetComponentListChangeCount();
+        hasBehaviours = false;
+        moveReceivers.clear();
+        eventClips.clear();
+        mainThreadSteps.clear();
+        humans.clear();
+        unscaled.resize_uninitialized(pass.entries.size());
+        for (uint32_t e = 0; e < pass.entries.size(); ++e)
+        {
+            PassEntry& entry = pass.entries[e];
+            Animator& animator = *entry.animator;
+            unscaled[e] = animator.m_UpdateMode == kAnimatorUpdateUnscaledTime;
+            const bool initialized = animator.IsInitialized();
+            const bool human = initialized && animator.m_AvatarBinding.IsHuman();
+            bool finishes = false;
+            if (pose)
+            {
+                if (human)
+                    humans.push_back(e);
+                finishes = initialized && !human && animator.m_HasTransformHierarchy && animator.m_FloatTargets.empty();
+            }
+            else
+            {
+                GameObject* owner = animator.GetGameObjectPtr();
+                const bool behaviours = animator.HasBehaviours();
+                hasBehaviours = hasBehaviours || behaviours;
+                if (owner != nullptr && animator.MayReceiveAnimatorMove(*owner))
+                    moveReceivers.push_back(e);
+                if (initialized && animator.m_FireEvents)
+                    AddEventClips(animator.m_EvaluationConstant);
+                // Unless a script takes "OnAnimatorMove" (the pass then calls scripts), nothing for ApplyRootMotion to
+                // send, move or write: FinishRootMotionPass only finishes the frame.
+                const bool builtInMotion = animator.m_ApplyRootMotion && animator.m_EvaluationConstant.rootMotion;
+                finishes = initialized && !human && owner != nullptr && animator.GetTransform() != nullptr &&
+                           animator.m_ControllerStepsFinished && !builtInMotion && !animator.m_RootIsBound && !behaviours;
+                if (!finishes)
+                    mainThreadSteps.push_back(e);
+                decided = decided && animator.m_ControllerStepsFinished;
+            }
+            WriteIfChanged(entry.finishesInJob, finishes);
+            if (!finishes)
+                WriteIfChanged(entry.finishedInJob, false);
+        }
+        std::sort(eventClips.begin(), eventClips.end());
+        eventClips.erase(std::unique(eventClips.begin(), eventClips.end()), eventClips.end());
+    }
+
+    // The clips of the constant's set (those AnyClipHasEvents looks at).
+    void AddEventClips(const AnimationEvaluationConstant& constant)
+    {
+        if (constant.bindings == nullptr || constant.bindings->animationSet == nullptr)
+            return;
+        const AnimationSet& set = *constant.bindings->animationSet;
+        for (uint32_t i = 0; i < set.clipCount; ++i)
+            if (set.clips[i].clip != nullptr)
+                eventClips.push_back(set.clips[i].clip);
+    }
+
+    // Whether the first pass's steps after its jobs may call scripts this frame.
+    bool CallsScripts() const
+    {
+        if (hasBehaviours)
+            return true;
+        for (AnimationClip* clip : eventClips)
+            if (!clip->GetEvents().empty())
+                return true;
+        for (uint32_t e : moveReceivers)
+        {
+            const GameObject* owner = pass.entries[e].animator->GetGameObjectPtr();
+            if (owner == nullptr || owner->WillHandleMessage(kAnimatorMoveMessage))
+                return true;
+        }
+        return false;
     }
 
     void Keep(const dynamic_array<PlayableOutput*>& list, const Pass& collected, uint32_t inputs, uint32_t playables)
@@ -1259,7 +1371,6 @@ struct Animator::KeptPass
         pass.entries.assign(collected.entries.begin(), collected.entries.end());
         pass.sources.assign(collected.sources.begin(), collected.sources.end());
         pass.sourceOutputs.assign(collected.sourceOutputs.begin(), collected.sourceOutputs.end());
-        pass.outputSources.assign(collected.outputSources.begin(), collected.outputSources.end());
         pass.ownControllersOnly = collected.ownControllersOnly;
         pass.graphsRunOnWorkers = collected.graphsRunOnWorkers;
         for (PassEntry& entry : pass.entries)
@@ -1267,6 +1378,7 @@ struct Animator::KeptPass
         inputChanges = inputs;
         playableChanges = playables;
         posesAssigned = false;
+        decided = false;
         valid = true;
     }
 };
@@ -1299,8 +1411,11 @@ Animator::Pass& Animator::GatherEntries(const dynamic_array<PlayableOutput*>& ou
         return local;
     }
     KeptPass& kept = KeptPass::For(outputs, pose);
-    if (kept.Holds(outputs) && kept.Refresh())
+    if (kept.Holds(outputs))
+    {
+        kept.Refresh();
         return kept.pass;
+    }
     kept.valid = false;
     const uint32_t inputs = __atomic_load_n(&s_PassInputChanges, __ATOMIC_ACQUIRE);
     const uint32_t playables = GetPlayableChangeCount();
@@ -1325,31 +1440,55 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     const float passDelta = float(outputs[0]->GetGraph().GetLastDeltaTime());
     const TimeManager* time = GetTimeManagerPtr();
     const float unscaledDelta = time != nullptr ? time->GetUnscaledDeltaTime() : passDelta;
-    auto deltaOf = [&](const Animator& animator) {
-        const bool unscaled = animator.m_UpdateMode == kAnimatorUpdateUnscaledTime && IsWorldPlayingThisFrame();
-        return unscaled && !manual ? unscaledDelta : passDelta;
+    // Each entry's delta time; a kept entry's is written only when it changed.
+    const auto setDeltaTimes = [&](Pass& pass) {
+        const bool unscaledNow = !manual && IsWorldPlayingThisFrame();
+        dynamic_array<PassEntry>& entries = pass.entries;
+        if (pass.keeper == nullptr)
+        {
+            for (PassEntry& entry : entries)
+                entry.deltaTime =
+                    unscaledNow && entry.animator->m_UpdateMode == kAnimatorUpdateUnscaledTime ? unscaledDelta : passDelta;
+            return;
+        }
+        const dynamic_array<bool>& unscaled = pass.keeper->unscaled;
+        for (size_t e = 0; e < entries.size(); ++e)
+            WriteIfChanged(entries[e].deltaTime, unscaledNow && unscaled[e] ? unscaledDelta : passDelta);
     };
     if (doStateMachines)
     {
         Pass local;
         Pass& pass = GatherEntries(outputs, false, manual, keep, local);
         dynamic_array<PassEntry>& entries = pass.entries;
-        for (PassEntry& entry : entries)
-            entry.deltaTime = deltaOf(*entry.animator);
-        // The sampling and the root motion as one job per animator; the callbacks in entry order after them.
-        RunEvaluationJobs(pass, [](PassEntry& entry) { entry.animator->EvaluateRootMotion(entry); });
-        for (const PassEntry& entry : entries)
-            entry.animator->FireEventsAndStateMessages(entry);
-        for (const PassEntry& entry : entries)
-            entry.animator->FinishRootMotionPass(entry);
+        setDeltaTimes(pass);
+        // The sampling and the root motion as one job per animator; the callbacks in entry order after them. A pass
+        // that calls no script leaves an entry with nothing else to do after its job to finish in the job.
+        const KeptPass* kept = pass.keeper;
+        if (kept != nullptr && !kept->CallsScripts())
+        {
+            RunEvaluationJobs(pass, [](PassEntry& entry) {
+                entry.animator->EvaluateRootMotion(entry);
+                if (entry.finishesInJob)
+                    entry.animator->FinishRootMotionInJob(entry);
+            });
+            for (uint32_t e : kept->mainThreadSteps)
+                entries[e].animator->FinishRootMotionPass(entries[e]);
+        }
+        else
+        {
+            RunEvaluationJobs(pass, [](PassEntry& entry) { entry.animator->EvaluateRootMotion(entry); });
+            for (const PassEntry& entry : entries)
+                entry.animator->FireEventsAndStateMessages(entry);
+            for (const PassEntry& entry : entries)
+                entry.animator->FinishRootMotionPass(entry);
+        }
     }
     if (doPose)
     {
         Pass local;
         Pass& pass = GatherEntries(outputs, true, manual, keep, local);
         dynamic_array<PassEntry>& entries = pass.entries;
-        for (PassEntry& entry : entries)
-            entry.deltaTime = deltaOf(*entry.animator);
+        setDeltaTimes(pass);
         // Every pose first, with one IK step for the human avatars, as one job per animator; then the IK rounds by
         // layer.
         if (pass.keeper != nullptr)
@@ -1358,27 +1497,40 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
             AssignPoseHierarchies(entries);
         RunEvaluationJobs(pass, [](PassEntry& entry) {
             entry.animator->EvaluatePose(entry);
-            if (entry.poseHierarchy != nullptr)
+            if (entry.finishesInJob)
+                entry.animator->FinishPoseInJob(entry);
+            else if (entry.poseHierarchy != nullptr)
                 entry.animator->WritePoseInHierarchy(*entry.poseHierarchy);
         });
         dynamic_array<Animator*> ikList(kMemTempAlloc);
         int layerCount = 0;
-        for (const PassEntry& entry : entries)
-            if (entry.animator->IsInitialized() && entry.animator->m_AvatarBinding.IsHuman())
-            {
-                // Written before the IK rounds so that their callbacks see the pose.
-                entry.animator->m_CallbackFlags |= kWritingPose;
-                entry.animator->WriteSkeletonPose();
-                entry.animator->m_CallbackFlags &= ~kWritingPose;
-                ikList.push_back(entry.animator);
-                layerCount = std::max(layerCount, entry.animator->m_MaxLayerCount);
-            }
+        const auto listForIK = [&](Animator& animator) {
+            if (!animator.IsInitialized() || !animator.m_AvatarBinding.IsHuman())
+                return;
+            // Written before the IK rounds so that their callbacks see the pose.
+            animator.m_CallbackFlags |= kWritingPose;
+            animator.WriteSkeletonPose();
+            animator.m_CallbackFlags &= ~kWritingPose;
+            ikList.push_back(&animator);
+            layerCount = std::max(layerCount, animator.m_MaxLayerCount);
+        };
+        if (pass.keeper != nullptr)
+            for (uint32_t e : pass.keeper->humans)
+                listForIK(*entries[e].animator);
+        else
+            for (const PassEntry& entry : entries)
+                listForIK(*entry.animator);
         for (int layer = 0; layer < layerCount && !ikList.empty(); ++layer)
             for (Animator* animator : ikList)
                 if (animator->IsInitialized() && animator->HasIKPassOnLayer(layer))
                     animator->RunIKCallbacks(layer);
+        // What a job finished leaves its hierarchy to be listed for the change systems, in entry order.
+        TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
         for (const PassEntry& entry : entries)
-            entry.animator->FinishPose(entry, entry.deltaTime);
+            if (entry.finishedInJob)
+                dispatch.QueueHierarchy(*entry.poseHierarchy);
+            else
+                entry.animator->FinishPose(entry, entry.deltaTime);
     }
 }
 
@@ -1583,6 +1735,13 @@ void Animator::FinishRootMotionPass(const PassEntry& entry)
         m_AvatarBinding.EndFrame(entry.deltaTime);
 }
 
+void Animator::FinishRootMotionInJob(const PassEntry& entry)
+{
+    m_AvatarBinding.FinishRootMotion();
+    if (!m_Visible)
+        m_AvatarBinding.EndFrame(entry.deltaTime);
+}
+
 void Animator::FireAnimationEvents(const AnimationEventRecord* events, size_t count)
 {
     m_CallbackFlags |= kFiringEvents;
@@ -1727,9 +1886,11 @@ void Animator::AssignKeptPoseHierarchies(KeptPass& kept)
     if (holds)
     {
         for (size_t e = 0; e < entries.size(); ++e)
-            entries[e].poseHierarchy = kept.poseHierarchies[e];
+            WriteIfChanged(entries[e].poseHierarchy, kept.poseHierarchies[e]);
         return;
     }
+    for (PassEntry& entry : entries)
+        entry.poseHierarchy = nullptr;
     kept.poseRoots.clear();
     AssignPoseHierarchies(entries, &kept.poseRoots);
     kept.poseHierarchies.resize_uninitialized(entries.size());
@@ -1775,6 +1936,23 @@ void Animator::AssignPoseHierarchies(dynamic_array<PassEntry>& entries, dynamic_
     for (PassEntry& entry : entries)
         if (entry.poseHierarchy != nullptr && hierarchies.IsShared(entry.poseHierarchy))
             entry.poseHierarchy = nullptr;
+}
+
+void Animator::FinishPoseInJob(PassEntry& entry)
+{
+    bool finished = false;
+    if (entry.poseHierarchy != nullptr)
+    {
+        WritePoseInHierarchy(*entry.poseHierarchy);
+        // No bone outside the hierarchy, no float to write and no skeleton pose without IK: FinishPose would end the
+        // frame and nothing else.
+        if (!m_PoseLeftOutsideHierarchy)
+        {
+            m_AvatarBinding.EndFrame(entry.deltaTime);
+            finished = true;
+        }
+    }
+    WriteIfChanged(entry.finishedInJob, finished);
 }
 
 void Animator::FinishPose(const PassEntry& entry, float deltaTime)

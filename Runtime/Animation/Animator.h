@@ -140,7 +140,7 @@ public:
     AnimatorCullingMode GetCullingMode() const { return AnimatorCullingMode(m_CullingMode); }
     void SetCullingMode(AnimatorCullingMode mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
-    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    void SetApplyRootMotion(bool apply);
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
@@ -187,6 +187,11 @@ private:
         const PassSource* sources = nullptr;
         uint32_t sourceCount = 0;
         float deltaTime = 0.0f;
+        // Kept entries only: the entry's main-thread step after its job does nothing but finish the animator's
+        // frame, so the job finishes it when the pass runs no script (KeptPass::Decide); finishedInJob tells the
+        // pose pass that its job did.
+        bool finishesInJob = false;
+        bool finishedInJob = false;
         // Set when the pose job writes the bones of this hierarchy (AssignPoseHierarchies).
         TransformHierarchy* poseHierarchy = nullptr;
     };
@@ -195,14 +200,13 @@ private:
     struct Pass
     {
         explicit Pass(MemLabelId label = kMemTempAlloc)
-            : entries(label), sources(label), sourceOutputs(label), outputSources(label)
+            : entries(label), sources(label), sourceOutputs(label)
         {
         }
         dynamic_array<PassEntry> entries;
         dynamic_array<PassSource> sources;
-        // Per source: the index of its output in the pass's list; per output: its source when it has a target.
+        // Per source: the index of its output in the pass's list.
         dynamic_array<uint32_t> sourceOutputs;
-        dynamic_array<Playable*> outputSources;
         // Every source is its animator's own controller playable (entries then share no graph), and every
         // source's graph may evaluate on a worker thread.
         bool ownControllersOnly = true;
@@ -242,6 +246,11 @@ private:
     bool TakesSampleTimesPass(const PassEntry& entry) const;
     void FireEventsAndStateMessages(const PassEntry& entry);
     void FinishRootMotionPass(const PassEntry& entry);
+    // What FinishRootMotionPass does for an entry whose finishesInJob holds, inside its job.
+    void FinishRootMotionInJob(const PassEntry& entry);
+    // The pose job of an entry whose finishesInJob holds: the pose written in its hierarchy and, where nothing is
+    // left for FinishPose but the hierarchy's queueing, the frame ended (finishedInJob).
+    void FinishPoseInJob(PassEntry& entry);
     void EvaluatePose(const PassEntry& entry);
     bool HasIKPassOnLayer(int layer) const;
     void RunIKCallbacks(int layer);
@@ -298,6 +307,8 @@ private:
     Transform* GetTransform() const;
     // Sends the controller playables' recorded behaviour messages of the mask; true when any was delivered.
     bool DispatchBehaviourMessages(uint32_t mask);
+    // Whether some controller playable holds behaviour instances (looked at again after a playable change).
+    bool HasBehaviours();
 
     // Serialized.
     PPtr<Avatar> m_Avatar;

@@ -4,13 +4,14 @@
 // a scene comes out the same, bit for bit, as when every first pass walks its
 // trees in full; a rebind that gives the binding floats or the root leaves the
 // short walk at once, and a receiver of "OnAnimatorMove" added in play hears
-// it from the next frame on. The passes' entries kept between frames and the
-// first pass's flat list of playables give every frame as the passes that
-// collect their entries and walk their trees each frame, also when a change
-// in play (an output, a weight, a disabled or culled animator, a destroyed
-// bone, a receiver of "OnAnimatorMove") must drop what was kept; so does the
-// choice of clips the list keeps between frames, when a weight, an input, a
-// delay or a state changes.
+// it from the next frame on. The passes' entries kept between frames (with
+// the steps their jobs finish while a pass calls no script) and the first
+// pass's flat list of playables give every frame as the passes that collect
+// their entries and walk their trees each frame, also when a change in play
+// (an output, a weight, a disabled or culled animator, a destroyed bone, a
+// receiver of "OnAnimatorMove", an event added to a clip, a state machine
+// behaviour) must drop what was kept; so does the choice of clips the list
+// keeps between frames, when a weight, an input, a delay or a state changes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +21,7 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -31,6 +33,8 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Export/Animation/AnimationEvent.h"
+#include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Animation/Tests/AnimatorTestObjects.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -54,6 +58,8 @@ constexpr int kSwapFrame = 12;
 constexpr int kFrames = 30;
 
 int s_MovesHeard = 0;
+int s_EventsHeard = 0;
+int s_StateUpdatesHeard = 0;
 
 class MoveCounter : public FenraEngine::ScriptBehaviour
 {
@@ -61,10 +67,31 @@ public:
     void OnAnimatorMove() { ++s_MovesHeard; }
 };
 
+// On BlendRig from the first frame: hears the events of its clips once a change gives them some.
+class EventCounter : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnStep(FenraEngine::AnimationEvent*) { ++s_EventsHeard; }
+};
+
+// On the state of the controller "Behaving".
+class StateUpdateCounter : public FenraEngine::StateMachineBehaviour
+{
+public:
+    void OnStateUpdate(FenraEngine::Animator*, FenraEngine::AnimatorStateInfo, int32_t) override { ++s_StateUpdatesHeard; }
+};
+
 const orrery::MethodDefinition kCounterMethods[] = {ORRERY_METHOD(MoveCounter, OnAnimatorMove)};
-const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "MoveCounter", ORRERY_CLASS(MoveCounter),
-                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
-                                             .methods = kCounterMethods}};
+const orrery::MethodDefinition kEventCounterMethods[] = {ORRERY_METHOD(EventCounter, OnStep)};
+const orrery::MethodDefinition kStateUpdateCounterMethods[] = {
+    ORRERY_METHOD(StateUpdateCounter, OnStateUpdate, orrery::kMethodPublic | orrery::kMethodVirtual)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "MoveCounter", ORRERY_CLASS(MoveCounter),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kCounterMethods},
+    {.namespaceName = "", .name = "EventCounter", ORRERY_CLASS(EventCounter),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kEventCounterMethods},
+    {.namespaceName = "", .name = "StateUpdateCounter", ORRERY_CLASS(StateUpdateCounter),
+     .parent = &orrery::ClassOf<FenraEngine::StateMachineBehaviour>, .methods = kStateUpdateCounterMethods}};
 const orrery::AssemblyDefinition kAssembly{"AnimatorFirstPassTests", kClasses};
 
 std::string Hash(const char* name)
@@ -120,14 +147,22 @@ std::string References(const std::vector<int64_t>& clips)
     return references;
 }
 
-// One state whose 1D tree by "Speed" blends clips 0 and 1.
-std::string BlendTreeController(const std::string& name, const std::vector<int64_t>& clips, float speed)
+// One state whose 1D tree by "Speed" blends clips 0 and 1; with a behaviour, the state carries it.
+std::string BlendTreeController(const std::string& name, const std::vector<int64_t>& clips, float speed,
+                                int64_t behaviour = 0)
 {
+    const std::string behaviours =
+        behaviour == 0 ? std::string()
+                       : R"(, "m_StateMachineBehaviours": [)" + SceneDocument::Reference(behaviour) + R"(],
+        "m_StateMachineBehaviourVectorDescription": {"m_StateMachineBehaviourRanges": [
+            {"first": {"m_StateID": )" + Hash("Base.Blend") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 0, "m_Count": 1}}],
+            "m_StateMachineBehaviourIndices": [0]})";
     return R"({"class": "AnimatorController", "fields": {"m_Name": ")" + name + R"(", "m_ControllerSize": 8192,
         "m_Controller": {
             "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
             "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
-                {"data": {"m_NameID": )" + Hash("Blend") + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+                {"data": {"m_NameID": )" + Hash("Blend") + R"(, "m_FullPathID": )" + Hash("Base.Blend") +
+           R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
                           "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [
                               {"data": {"m_BlendType": 0, "m_BlendEventID": )" + Hash("Speed") + R"(, "m_ChildIndices": [1, 2],
                                         "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}}}},
@@ -135,7 +170,7 @@ std::string BlendTreeController(const std::string& name, const std::vector<int64
                 "m_DefaultState": 0, "m_MotionSetCount": 1}}],
             "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + Hash("Speed") + R"(, "m_Type": 1, "m_Index": 0}]}},
             "m_DefaultValues": {"data": {"m_FloatValues": [)" + std::to_string(speed) + R"(]}}},
-        "m_AnimationClips": [)" + References(clips) + "]}}";
+        "m_AnimationClips": [)" + References(clips) + "]" + behaviours + "}}";
 }
 
 std::string State(const char* name, int clip, float speed, const std::string& transition)
@@ -182,6 +217,9 @@ std::string RigScene()
     // Not on a rig at first: swapped in during play.
     scene.AddObject(BlendTreeController("Driven", {driving, fast}, 0.0f));
     scene.AddObject(BlendTreeController("Rooting", {rooted, fast}, 0.5f));
+    const int64_t counter = scene.AddObject(
+        R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorFirstPassTests.dll:StateUpdateCounter"}})");
+    scene.AddObject(BlendTreeController("Behaving", {slow, fast}, 0.4f, counter));
     const auto rig = [&](const char* name, int64_t controller) {
         const SceneDocument::Placed placed = scene.AddGameObject(
             name, {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
@@ -200,6 +238,13 @@ std::string RigScene()
     return owner != nullptr ? static_cast<::Animator*>(owner->QueryComponentByType(::Animator::s_ClassTypeRecord))
                             : nullptr;
 }
+
+FenraEngine::GameObject* ManagedObjectOf(const char* name)
+{
+    return orrery::Cast<FenraEngine::GameObject>(
+        static_cast<orrery::Object*>(GetOrCreateScriptingObject(FindNamed<GameObject>(name))));
+}
+
 
 // The mixer of BlendRig's blend tree: the first plain mixer below the controller playable.
 AnimationMixerPlayable* FindPlainMixer(AnimationPlayable& playable)
@@ -227,8 +272,10 @@ struct Recording
     // The parameter "Speed" of DrivenRig's animator and the x of RootingRig's own transform.
     std::vector<float> drivenSpeed;
     std::vector<float> rootingRigX;
-    // "OnAnimatorMove" heard by the end of each frame.
+    // "OnAnimatorMove", the clips' events and "OnStateUpdate" heard by the end of each frame.
     std::vector<int> movesHeard;
+    std::vector<int> eventsHeard;
+    std::vector<int> stateUpdatesHeard;
 };
 
 // Which of the passes' shortcuts run; every one off is the passes' general path.
@@ -265,6 +312,8 @@ void Play(Ways ways, Recording& recording, const Change& change = {})
         }
     } restore;
     s_MovesHeard = 0;
+    s_EventsHeard = 0;
+    s_StateUpdatesHeard = 0;
     orrery::RegisterAssembly(kAssembly);
     GameTestScene game{{"AnimatorFirstPassTests.dll"}};
     ASSERT_TRUE(game.Build(RigScene()));
@@ -272,6 +321,11 @@ void Play(Ways ways, Recording& recording, const Change& change = {})
     const char* rigs[] = {"BlendRig", "RingRig", "DrivenRig", "RootingRig"};
     for (int frame = 1; frame <= kFrames; ++frame)
     {
+        if (frame == 1)
+        {
+            ASSERT_NE(ManagedObjectOf("BlendRig"), nullptr);
+            ASSERT_NE(ManagedObjectOf("BlendRig")->AddComponent<EventCounter>(), nullptr);
+        }
         if (change)
         {
             ASSERT_NO_FATAL_FAILURE(change(frame));
@@ -305,6 +359,8 @@ void Play(Ways ways, Recording& recording, const Change& change = {})
                     values.push_back(input->AsClipPlayable()->GetSampledValue());
         recording.frames.push_back(values);
         recording.movesHeard.push_back(s_MovesHeard);
+        recording.eventsHeard.push_back(s_EventsHeard);
+        recording.stateUpdatesHeard.push_back(s_StateUpdatesHeard);
         float speed = -1.0f;
         AnimatorOf("DrivenRig")->GetFloat(::Animator::StringToHash("Speed"), speed);
         recording.drivenSpeed.push_back(speed);
@@ -359,6 +415,8 @@ void ExpectSameFrames(const Recording& a, const Recording& b, const char* what)
             << what << ", frame " << frame + 1;
     }
     EXPECT_EQ(a.movesHeard, b.movesHeard) << what;
+    EXPECT_EQ(a.eventsHeard, b.eventsHeard) << what;
+    EXPECT_EQ(a.stateUpdatesHeard, b.stateUpdatesHeard) << what;
 }
 
 ::Transform* TransformOf(const char* name)
@@ -390,7 +448,9 @@ void ExpectChangeShownAsByTheGeneralPath(const char* name, int changeFrame, cons
     ExpectSameFrames(shortcuts, general, name);
     ASSERT_EQ(shortcuts.frames.size(), unchanged.frames.size()) << name;
     const size_t at = size_t(changeFrame - 1);
-    EXPECT_TRUE(shortcuts.frames[at] != unchanged.frames[at] || shortcuts.movesHeard[at] != unchanged.movesHeard[at])
+    EXPECT_TRUE(shortcuts.frames[at] != unchanged.frames[at] || shortcuts.movesHeard[at] != unchanged.movesHeard[at] ||
+                shortcuts.eventsHeard[at] != unchanged.eventsHeard[at] ||
+                shortcuts.stateUpdatesHeard[at] != unchanged.stateUpdatesHeard[at])
         << name << " shows in frame " << changeFrame;
     EXPECT_EQ(shortcuts.frames[at - 1], unchanged.frames[at - 1]) << name << ": the frame before is unchanged";
 }
@@ -429,6 +489,9 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
         {"a disabled animator", [] { AnimatorOf("RingRig")->SetEnabled(false); }},
         // No renderer below the rig: culled completely it is never visible.
         {"a culled animator", [] { AnimatorOf("BlendRig")->SetCullingMode(kAnimatorCullCompletely); }},
+        // Invisible, it still takes its first pass, whose frame then ends there.
+        {"an animator's transform writes culled",
+         [] { AnimatorOf("BlendRig")->SetCullingMode(kAnimatorCullUpdateTransforms); }},
         {"a destroyed bone",
          [] {
              ::Transform* rig = TransformOf("BlendRig");
@@ -438,11 +501,26 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
          }},
         {"a receiver of \"OnAnimatorMove\" added",
          [] {
-             auto* managed = orrery::Cast<FenraEngine::GameObject>(
-                 static_cast<orrery::Object*>(GetOrCreateScriptingObject(FindNamed<GameObject>("RingRig"))));
+             FenraEngine::GameObject* managed = ManagedObjectOf("RingRig");
              ASSERT_NE(managed, nullptr);
              ASSERT_NE(managed->AddComponent<MoveCounter>(), nullptr);
          }},
+        // Nothing tells the animators of it: the first pass looks at its clips' events each frame. One every
+        // hundredth of a second, so that every frame passes some.
+        {"an event added to a clip",
+         [] {
+             AnimationClip* slow = FindNamed<AnimationClip>("Slow");
+             ASSERT_NE(slow, nullptr);
+             for (int i = 0; i < kFrameCount * 10; ++i)
+             {
+                 AnimationEvent event;
+                 event.time = 0.01f * float(i);
+                 event.functionName = "OnStep";
+                 slow->GetEvents().push_back(event);
+             }
+         }},
+        {"a state machine behaviour",
+         [] { AnimatorOf("BlendRig")->SetRuntimeAnimatorController(FindNamed<AnimatorController>("Behaving")); }},
     };
     Recording unchanged;
     ASSERT_NO_FATAL_FAILURE(Play(Ways{}, unchanged));
