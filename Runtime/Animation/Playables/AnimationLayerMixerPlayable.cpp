@@ -55,6 +55,7 @@ void AnimationLayerMixerPlayable::SyncLayers()
     for (int i = GetInputCount(); i < GetLayerCount(); ++i)
         FreeSkeletonMask(m_Layers[i]);
     m_Layers.resize_fill(size_t(GetInputCount()), AnimationLayer(), true);
+    ++m_LayerChanges;
     MarkBindingsDirty(*this);
 }
 
@@ -69,6 +70,7 @@ void AnimationLayerMixerPlayable::SetInputWeight(int port, float weight)
     SyncLayers();
     AnimationPlayable::SetInputWeight(port, weight);
     SyncLayers();
+    ++m_LayerChanges;
     if (port >= 0 && port < GetLayerCount())
         m_Layers[port].weight = weight;
 }
@@ -92,6 +94,7 @@ bool AnimationLayerMixerPlayable::SetInput(Playable* source, int port, int sourc
 void AnimationLayerMixerPlayable::SetLayerWeight(int index, float weight)
 {
     SyncLayers();
+    ++m_LayerChanges;
     if (index >= 0 && index < GetLayerCount())
         m_Layers[index].weight = weight;
 }
@@ -106,6 +109,7 @@ void AnimationLayerMixerPlayable::SetLayerAdditive(int index, bool additive)
     SyncLayers();
     if (index < 0 || index >= GetLayerCount() || (m_Layers[index].additive != 0) == additive)
         return;
+    ++m_LayerChanges;
     m_Layers[index].additive = additive ? 1 : 0;
     // Forms kept of the tree's shape are found again (FlatPosePass).
     CountPlayableChange();

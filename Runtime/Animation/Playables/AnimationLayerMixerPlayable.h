@@ -80,6 +80,9 @@ public:
     void SetLayerAdditive(int index, bool additive);
     // mask may be null (every binding).
     void SetLayerMask(int index, uint64_t humanMaskLow, uint32_t humanMaskHigh, const kinetra::SkeletonMask* mask);
+    // Moves with every change of the input weights and of the layers' count, weights and blending: a count found
+    // where it was left finds them as they were.
+    uint32_t GetLayerChangeCount() const { return m_LayerChanges; }
 
 private:
     void SyncLayers();
@@ -93,4 +96,5 @@ private:
     uint8_t* m_LayerRootFlags = nullptr;
     dynamic_array<AnimationLayer> m_Layers{kMemDynamicArray};
     bool m_FirstLayerEvaluatedInPlace = false;
+    uint32_t m_LayerChanges = 0;
 };

@@ -23,6 +23,7 @@ using namespace kinetra;
 namespace
 {
 const AnimatorControllerEvaluation* s_Evaluation = nullptr;
+bool s_KeptLayerWeightsAllowed = true;
 
 // The setting word of the playables a controller makes for its tree.
 constexpr int32_t kControllerTreeSetting = 7;
@@ -226,6 +227,7 @@ void AnimatorControllerPlayable::BuildMemory()
     }
     m_Values = m_Memory->m_Values.Get();
     m_LayerWeights = m_Memory->m_LayerWeights.Get();
+    m_LayerWeightsApplied = false;
     const uint32_t layers = m_Constant->m_LayerCount;
     if (layers > 0)
     {
@@ -280,6 +282,7 @@ void AnimatorControllerPlayable::BuildTree()
     if (m_Constant == nullptr || graph == nullptr)
         return;
     m_LayerMixer = CreateTreePlayable<AnimationLayerMixerPlayable>(*graph);
+    m_LayerWeightsApplied = false;
     if (GetInputCount() == 0)
         ConnectAnimation(m_LayerMixer, 0, this, -1);
     else
@@ -474,9 +477,17 @@ bool LayerHolds(const AnimationLayerMixerPlayable& mixer, int index, float weigh
 }
 }
 
+void AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(bool allowed)
+{
+    s_KeptLayerWeightsAllowed = allowed;
+}
+
 void AnimatorControllerPlayable::ApplyLayerWeights()
 {
     if (m_LayerMixer == nullptr || m_Constant == nullptr)
+        return;
+    if (s_KeptLayerWeightsAllowed && m_LayerWeightsApplied &&
+        m_LayerMixer->GetLayerChangeCount() == m_AppliedLayerChanges)
         return;
     for (uint32_t i = 0; i < m_Constant->m_LayerCount && int(i) < m_LayerMixer->GetInputCount(); ++i)
     {
@@ -487,6 +498,8 @@ void AnimatorControllerPlayable::ApplyLayerWeights()
         m_LayerMixer->SetInputWeight(int(i), weight);
         m_LayerMixer->SetLayerAdditive(int(i), additive);
     }
+    m_AppliedLayerChanges = m_LayerMixer->GetLayerChangeCount();
+    m_LayerWeightsApplied = true;
 }
 
 void AnimatorControllerPlayable::PrepareFrame(const PlayableNodeContext& node)
@@ -706,7 +719,10 @@ float AnimatorControllerPlayable::GetLayerWeight(int layer) const
 void AnimatorControllerPlayable::SetLayerWeight(int layer, float weight)
 {
     if (IsValid() && layer >= 0 && layer < GetLayerCount())
+    {
         m_LayerWeights[layer] = weight;
+        m_LayerWeightsApplied = false;
+    }
 }
 
 AnimatorStateInfo AnimatorControllerPlayable::GetStateInfo(int layer, AnimatorStateKind kind) const

@@ -168,6 +168,9 @@ public:
     void SendStateMachineMessage(uint32_t stateID, int32_t layerIndex, uint32_t message) override;
 
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    // Off, every prepare step sets the layer mixer's weights and blending again, not only after a change of the
+    // layer weights or of the mixer's layers.
+    static void SetKeptLayerWeightsAllowed(bool allowed);
     // The state-machine mixer of the state machine and motion set; null when there is none.
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
     // The evaluation's own record, made by createStateMachines.
@@ -198,6 +201,9 @@ private:
     PendingStateChange* m_PendingChanges = nullptr;
     int32_t* m_ParameterCurves = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    // The layer mixer's change count when the layer weights were last set on it; held only while set.
+    uint32_t m_AppliedLayerChanges = 0;
+    bool m_LayerWeightsApplied = false;
     // One mixer per motion set of each state machine, in state-machine order;
     // the first mixer of each state machine and one past its last.
     dynamic_array<AnimationStateMachineMixerPlayable*> m_StateMachineMixers{kMemAnimation};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -178,12 +179,17 @@ struct Played
     int flatFrames = 0;
     // Per frame the current state's record, bit for bit.
     std::vector<std::vector<uint8_t>> states;
+    // Per frame the layer mixer's input weight, layer weight and blending of the layer, bit for bit.
+    std::vector<std::vector<uint32_t>> layers;
 };
 
-// keptSteps off, every state machine step is a general one.
-Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, bool keptSteps = true)
+// keptSteps off, every state machine step is a general one; keptLayerWeights off, every prepare step sets the
+// layer mixer's weights again.
+Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, bool keptSteps = true,
+            bool keptLayerWeights = true)
 {
     kinetra::SetKeptClipTargetsAllowed(keptSteps);
+    AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(keptLayerWeights);
     Played played;
     SceneDocument scene;
     const int64_t first = scene.AddObject(DenseClip("First", 0.0f));
@@ -232,15 +238,39 @@ Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, boo
         played.poses.push_back(pose);
         const AnimationLayerMixerPlayable* layers = rig.Controller().GetLayerMixer();
         played.flatFrames += layers != nullptr && layers->GetLayerOutput(0) == nullptr ? 1 : 0;
+        if (layers != nullptr)
+            played.layers.push_back({std::bit_cast<uint32_t>(layers->GetInputWeight(0)),
+                                     std::bit_cast<uint32_t>(layers->GetLayerWeight(0)),
+                                     uint32_t(layers->GetLayer(0) != nullptr ? layers->GetLayer(0)->additive : 2)});
         const AnimatorStateInfo info = rig.animator->GetCurrentAnimatorStateInfo(0);
         const auto* bytes = reinterpret_cast<const uint8_t*>(&info);
         played.states.emplace_back(bytes, bytes + sizeof(info));
     }
     kinetra::SetKeptClipTargetsAllowed(true);
+    AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(true);
     FlatPosePass::SetEnabled(true);
     TransformPoseBatch::SetFourAtATime(true);
     game.Stop();
     return played;
+}
+
+// A change made to the running rig, named.
+struct Change
+{
+    const char* label;
+    std::function<void(Rig&)> change;
+};
+
+// Every frame's pose, state and layers bit for bit.
+void ExpectSamePlay(const Played& kept, const Played& general, const char* label)
+{
+    ASSERT_EQ(kept.poses.size(), general.poses.size()) << label;
+    EXPECT_EQ(kept.layers, general.layers) << label;
+    for (size_t frame = 0; frame < kept.poses.size(); ++frame)
+    {
+        EXPECT_EQ(kept.poses[frame], general.poses[frame]) << label << ", frame " << frame;
+        EXPECT_EQ(kept.states[frame], general.states[frame]) << label << ", frame " << frame << "'s state";
+    }
 }
 
 void ExpectSamePoses(const std::vector<Step>& steps, const char* label)
@@ -271,12 +301,7 @@ TEST(AnimatorDenseBlendPlayerTest, TheFlatPosePassPosesEveryFrameAsTheTreeDoesTh
 
 TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPoseAsTheTreeGivesIt)
 {
-    struct Case
-    {
-        const char* label;
-        std::function<void(Rig&)> change;
-    };
-    const Case cases[] = {
+    const Change cases[] = {
         {"a leaf given the other clip", [](Rig& rig) { rig.CurrentLeaf(0).SetClip(ClipNamed("Second")); }},
         {"a leaf given no clip", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(nullptr); }},
         {"a leaf given a clip that poses fewer bones", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(ClipNamed("Partial")); }},
@@ -296,7 +321,7 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
         {"the state-machine mixer's next place weighted",
          [](Rig& rig) { rig.Controller().GetStateMachineMixer(0, 0)->SetInputWeight(1, 0.5f); }},
     };
-    for (const Case& c : cases)
+    for (const Change& c : cases)
         ExpectSamePoses({{10, c.change}}, c.label);
 }
 
@@ -311,12 +336,7 @@ TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
 TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepThroughEachChange)
 {
     // In a state with no transition to try every frame is a kept steady step until something it reads moves.
-    struct Case
-    {
-        const char* label;
-        std::function<void(Rig&)> change;
-    };
-    const Case cases[] = {
+    const Change cases[] = {
         {"nothing", [](Rig&) {}},
         {"the blend parameter", [](Rig& rig) { SetSpeed(rig, 0.2f); }},
         {"the animator's speed", [](Rig& rig) { rig.animator->SetSpeed(0.5f); }},
@@ -329,17 +349,27 @@ TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepTh
         {"a leaf delayed", [](Rig& rig) { rig.CurrentLeaf(0).SetDelay(1.0); }},
         {"a moved playable change count", [](Rig&) { CountPlayableChange(); }},
     };
-    for (const Case& c : cases)
-    {
-        const Played kept = Play(true, {{10, c.change}}, true);
-        const Played general = Play(true, {{10, c.change}}, true, false);
-        ASSERT_EQ(kept.poses.size(), general.poses.size()) << c.label;
-        for (size_t frame = 0; frame < kept.poses.size(); ++frame)
-        {
-            EXPECT_EQ(kept.poses[frame], general.poses[frame]) << c.label << ", frame " << frame;
-            EXPECT_EQ(kept.states[frame], general.states[frame]) << c.label << ", frame " << frame << "'s state";
-        }
-    }
+    for (const Change& c : cases)
+        ExpectSamePlay(Play(true, {{10, c.change}}, true), Play(true, {{10, c.change}}, true, false), c.label);
+}
+
+TEST(AnimatorDenseBlendPlayerTest, KeptLayerWeightsPlayAsWeightsSetEveryFrameThroughEachChangeOfTheLayers)
+{
+    // The layer mixer's weights are set again only after something changed them; each change below is undone by
+    // the next prepare step as when they are set every frame.
+    const Change cases[] = {
+        {"nothing", [](Rig&) {}},
+        {"the layer's input weighted through its playable",
+         [](Rig& rig) { rig.Controller().GetLayerMixer()->SetInputWeight(0, 0.25f); }},
+        {"the layer's input weighted to nothing", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetInputWeight(0, 0.0f); }},
+        {"the mixer's layer weight", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetLayerWeight(0, 0.5f); }},
+        {"the layer made additive", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetLayerAdditive(0, true); }},
+        {"the controller's layer weight", [](Rig& rig) { rig.Controller().SetLayerWeight(0, 0.3f); }},
+    };
+    for (const Change& c : cases)
+        for (bool resting : {false, true})
+            ExpectSamePlay(Play(true, {{10, c.change}}, resting), Play(true, {{10, c.change}}, resting, true, false),
+                           c.label);
 }
 }
 }
