@@ -266,8 +266,8 @@ void DirectorManager::FrameTimeStep()
     {
         for (auto* tables : {&m_WorkerTables[phase], &m_MainTables[phase]})
         {
-            for (PhaseEntry& entry : *tables)
-                entry.graph->frameId += 1;
+            for (PlayableGraph* graph : *tables)
+                graph->frameId += 1;
         }
     }
 }
@@ -280,8 +280,8 @@ void DirectorManager::FixedTimeStep()
     {
         for (auto* tables : {&m_WorkerTables[phase], &m_MainTables[phase]})
         {
-            for (PhaseEntry& entry : *tables)
-                entry.graph->frameId += 1;
+            for (PlayableGraph* graph : *tables)
+                graph->frameId += 1;
         }
     }
 }
@@ -424,24 +424,25 @@ void DirectorManager::RebuildTables()
     {
         const uint32_t phase = graph->GetUpdatePhase();
         auto& table = graph->HasFlag(PlayableGraph::kWorkerThreadAllowed) ? m_WorkerTables[phase] : m_MainTables[phase];
-        table.push_back({DirectorTimeRecord(), graph});
+        table.push_back(graph);
         for (PlayableOutput* output : graph->GetOutputs())
             AddOutputCallbacks(*output, m_CallbackLists);
     }
 }
 
-void DirectorManager::EvaluateEntry(PhaseEntry& entry, bool onWorkerThread)
+void DirectorManager::EvaluateEntry(PlayableGraph& graph, const DirectorTimeRecord& record, bool onWorkerThread)
 {
-    const GraphTimeUpdateMode mode = entry.graph->GetTimeUpdateMode();
-    entry.graph->PrepareFrame(kEvaluateUpdate, ClockOf(entry.record, mode), entry.record.outputSampleRate,
-                              onWorkerThread, DeltaOf(entry.record, mode));
+    const GraphTimeUpdateMode mode = graph.GetTimeUpdateMode();
+    graph.PrepareFrame(kEvaluateUpdate, ClockOf(record, mode), record.outputSampleRate, onWorkerThread,
+                       DeltaOf(record, mode));
 }
 
 // A few runs a worker, each thread taking the runs it took in the last phase: smaller jobs, or graphs that change
 // threads, cost more in hand-outs and in moving their data between processors than a small graph's walk takes.
 struct DirectorManager::WorkerRuns
 {
-    dynamic_array<PhaseEntry>* entries;
+    dynamic_array<PlayableGraph*>* graphs;
+    const DirectorTimeRecord* record;
     JobRuns runs;
 };
 
@@ -450,30 +451,25 @@ void DirectorManager::EvaluateWorkerEntries(void* userData, unsigned)
     auto& work = *static_cast<WorkerRuns*>(userData);
     const JobRange& run = ClaimJobRun(work.runs);
     for (int i = run.start; i < run.start + run.count; ++i)
-        EvaluateEntry((*work.entries)[i], true);
+        EvaluateEntry(*(*work.graphs)[i], *work.record, true);
 }
 
 void DirectorManager::RunPhase(int phase)
 {
     const DirectorTimeRecord& source = phase < 2 ? m_FixedRecord : m_FrameRecord;
-    dynamic_array<PhaseEntry>& workers = m_WorkerTables[phase];
+    dynamic_array<PlayableGraph*>& workers = m_WorkerTables[phase];
     if (!workers.empty())
     {
-        for (PhaseEntry& entry : workers)
-            entry.record = source;
-        WorkerRuns work{&workers, {}};
+        WorkerRuns work{&workers, &source, {}};
         PrepareJobRuns(work.runs, int(workers.size()));
         RunParallelJob(&EvaluateWorkerEntries, &work, work.runs.count);
     }
-    for (PhaseEntry& entry : m_MainTables[phase])
-    {
-        entry.record = source;
-        EvaluateEntry(entry, false);
-    }
+    for (PlayableGraph* graph : m_MainTables[phase])
+        EvaluateEntry(*graph, source, false);
     for (auto* tables : {&m_WorkerTables[phase], &m_MainTables[phase]})
     {
-        for (PhaseEntry& entry : *tables)
-            entry.graph->TellChangedOutputs();
+        for (PlayableGraph* graph : *tables)
+            graph->TellChangedOutputs();
     }
 }
 

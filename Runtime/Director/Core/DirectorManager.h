@@ -98,11 +98,6 @@ public:
     void CleanupCallbacks();
 
 private:
-    struct PhaseEntry
-    {
-        DirectorTimeRecord record;
-        PlayableGraph* graph;
-    };
     struct PendingOperation;
 
     void ApplyOperation(PlayableGraph& graph, DirectorOperation operation, bool& rebuild);
@@ -110,12 +105,13 @@ private:
     // The worker entries of a phase in runs, one run a job (userData: a WorkerRuns).
     struct WorkerRuns;
     static void EvaluateWorkerEntries(void* userData, unsigned index);
-    static void EvaluateEntry(PhaseEntry& entry, bool onWorkerThread);
+    // The graph's prepare step at the phase's record (the fixed or the frame record), read by every graph alike.
+    static void EvaluateEntry(PlayableGraph& graph, const DirectorTimeRecord& record, bool onWorkerThread);
 
     DirectorTimeRecord m_FrameRecord;
     DirectorTimeRecord m_FixedRecord;
-    dynamic_array<PhaseEntry> m_WorkerTables[kDirectorPhaseCount];
-    dynamic_array<PhaseEntry> m_MainTables[kDirectorPhaseCount];
+    dynamic_array<PlayableGraph*> m_WorkerTables[kDirectorPhaseCount];
+    dynamic_array<PlayableGraph*> m_MainTables[kDirectorPhaseCount];
     OutputCallbackList m_CallbackLists[kDirectorPhaseCount];
     BehaviourCallbackCache m_CallbackCache;
     dynamic_array<PlayableGraph*> m_PlayingGraphs;
