@@ -39,6 +39,7 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
                          const AnimationEvaluationOutput& output)
 {
     m_BuiltAt = GetPlayableChangeCount();
+    m_FullPlaceKept = false;
     m_Source = &source;
     m_Output = &output;
     m_OutputTakesPose = output.humanPose == nullptr && !output.additive;
@@ -85,8 +86,9 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
         }
         if (!allClips)
             m_Clips.resize_uninitialized(first);
-        m_Places.push_back(
-            {allClips ? static_cast<const AnimationMixerPlayable*>(place) : nullptr, first, uint32_t(m_Clips.size()) - first});
+        const bool played = allClips && place->GetInputCount() > 0;
+        m_Places.push_back({allClips ? static_cast<const AnimationMixerPlayable*>(place) : nullptr,
+                            played ? &place->GetInput(0) : nullptr, first, uint32_t(m_Clips.size()) - first});
     }
     m_Layers = layers;
     m_StateMachine = static_cast<const AnimationMixerPlayable*>(stateMachine);
@@ -109,6 +111,31 @@ int FlatPosePass::FindFullPlace() const
                : -1;
 }
 
+int FlatPosePass::KeptFullPlace()
+{
+    const uint32_t weights = GetPlayableWeightCount();
+    if (!m_FullPlaceKept || weights != m_FullPlaceAtWeights)
+    {
+        m_FullPlace = FindFullPlace();
+        m_ActiveInputs.clear();
+        if (m_FullPlace >= 0)
+        {
+            const Place& place = m_Places[size_t(m_FullPlace)];
+            if (place.mixer->GetInputCount() == int(place.clipCount))
+            {
+                for (uint32_t i = 0; i < place.clipCount; ++i)
+                    if (IsActiveInput(place.inputs[i]))
+                        m_ActiveInputs.push_back(i);
+            }
+            else
+                m_FullPlace = -1;
+        }
+        m_FullPlaceAtWeights = weights;
+        m_FullPlaceKept = true;
+    }
+    return m_FullPlace;
+}
+
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
                        AnimationEvaluationOutput& output)
 {
@@ -119,23 +146,18 @@ bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConst
         Build(source, constant, output);
     if (!m_OutputTakesPose || m_StateMachine == nullptr)
         return false;
-    const int found = FindFullPlace();
+    const int found = KeptFullPlace();
     if (found < 0)
         return false;
     const Place& place = m_Places[size_t(found)];
-    const AnimationMixerPlayable& mixer = *place.mixer;
-    if (mixer.GetInputCount() != int(place.clipCount))
-        return false;
     // Every active input's rows, in input order, before anything is written.
     kinetra::DenseRowsSource rows[kMostRows];
     const Clip* clips[kMostRows];
     int count = 0;
-    for (int i = 0; i < mixer.GetInputCount(); ++i)
+    for (const uint32_t input : m_ActiveInputs)
     {
-        const PortEntry& entry = mixer.GetInput(i);
-        if (!IsActiveInput(entry))
-            continue;
-        const Clip& clip = m_Clips[place.firstClip + uint32_t(i)];
+        const PortEntry& entry = place.inputs[input];
+        const Clip& clip = m_Clips[place.firstClip + input];
         if (count == kMostRows || entry.playable != clip.playable || clip.rows.samples == nullptr ||
             !clip.playable->LeavesPoseRowsToRead())
             return false;

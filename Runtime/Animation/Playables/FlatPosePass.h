@@ -24,6 +24,7 @@ class AnimationLayerMixerPlayable;
 class AnimationMixerPlayable;
 class AnimationPlayable;
 class AnimatorControllerPlayable;
+struct PortEntry;
 
 class FlatPosePass
 {
@@ -54,6 +55,8 @@ private:
     struct Place
     {
         const AnimationMixerPlayable* mixer;
+        // The mixer's port entries, which stay where they are until the playable change count moves.
+        const PortEntry* inputs;
         uint32_t firstClip;
         uint32_t clipCount;
     };
@@ -62,6 +65,10 @@ private:
                const AnimationEvaluationOutput& output);
     // The input of the state-machine mixer that plays alone at full weight, or -1.
     int FindFullPlace() const;
+    // FindFullPlace as kept, with the place's active inputs: both read only which inputs weigh above 0 or exactly 1
+    // and the delays, so they hold while the playable change and weight counts stay. -1 also when the place's mixer
+    // has other inputs than the clips found.
+    int KeptFullPlace();
 
     static constexpr uint32_t kNeverBuilt = UINT32_MAX;
     uint32_t m_BuiltAt = kNeverBuilt;
@@ -76,6 +83,12 @@ private:
     AnimationLayerMixerPlayable* m_Layers = nullptr;
     // Null when the source's tree has another shape.
     const AnimationMixerPlayable* m_StateMachine = nullptr;
+    // Dropped by Build.
+    bool m_FullPlaceKept = false;
+    uint32_t m_FullPlaceAtWeights = 0;
+    int m_FullPlace = -1;
+    // The full place's active inputs, in input order.
+    dynamic_array<uint32_t> m_ActiveInputs{kMemAnimation};
     dynamic_array<Place> m_Places{kMemAnimation};
     dynamic_array<Clip> m_Clips{kMemAnimation};
 };

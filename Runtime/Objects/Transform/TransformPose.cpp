@@ -469,8 +469,8 @@ void TransformPoseBatch::SetFourAtATime(bool enabled)
 
 TransformPoseBatch::TransformPoseBatch(TransformHierarchy& hierarchy, TransformPoseRig& rig)
     : m_Hierarchy(hierarchy), m_Rig(rig), m_Poses(hierarchy.poses),
-      m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest), m_Kinds(rig.m_Kinds.data()),
-      m_Leaves(rig.m_Leaves)
+      m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest),
+      m_Gathered{hierarchy.changedSystems, hierarchy.interestedSystems, rig.m_Kinds.data(), rig.m_Leaves}
 {
 }
 
@@ -480,17 +480,20 @@ void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& positio
     if (SameVector(stored, position))
         return;
     stored = ToVector4(position);
-    Gather(slot, m_Hierarchy.positionInterest);
+    m_Gathered.Add(slot, m_Hierarchy.positionInterest);
 }
 
 void TransformPoseBatch::SetLocalRotations(const TransformPoseSlot* pairs, size_t count, const float* values,
                                            const bool* written)
 {
+    Gathered gathered = m_Gathered;
+    TransformPose* const poses = m_Poses;
+    const uint64_t kinds = m_RotationKinds;
     const auto one = [&](const TransformPoseSlot& at) {
         if (written[at.value])
         {
             const float* q = values + size_t(at.value) * 4;
-            SetLocalRotation(at.slot, Quaternionf(q[0], q[1], q[2], q[3]));
+            StoreRotation(gathered, at.slot, Quaternionf(q[0], q[1], q[2], q[3]));
         }
     };
     size_t i = 0;
@@ -520,15 +523,17 @@ void TransformPoseBatch::SetLocalRotations(const TransformPoseSlot* pairs, size_
             TransposeFloat4(rows[0], rows[1], rows[2], rows[3]);
             for (int k = 0; k < 4; ++k)
             {
-                Quaternionf& to = m_Poses[four[k].slot].localRotation;
+                const uint32_t slot = four[k].slot;
+                Quaternionf& to = poses[slot].localRotation;
                 if (AllLanes(LoadFloat4(&to.x) == rows[k]))
                     continue;
                 std::memcpy(static_cast<void*>(&to), &rows[k], sizeof(to));
-                Gather(four[k].slot, m_RotationKinds);
+                gathered.Add(slot, kinds);
             }
         }
     for (; i < count; ++i)
         one(pairs[i]);
+    m_Gathered = gathered;
 }
 
 void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)
@@ -538,17 +543,17 @@ void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)
         return;
     stored = ToVector4(scale);
     UpdateTransformType(m_Hierarchy, slot);
-    Gather(slot, m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest | m_Hierarchy.scaleInterest);
+    m_Gathered.Add(slot, m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest | m_Hierarchy.scaleInterest);
 }
 
 void TransformPoseBatch::Mark()
 {
-    if (m_Changed && !m_Leaves)
+    if (m_Gathered.changed && !m_Gathered.leaves)
         GetTransformChangeDispatch().MarkRigWithoutQueue(m_Hierarchy, m_Rig.m_Slots.data(), m_Rig.m_Slots.size(),
-                                                         m_Kinds);
-    m_Hierarchy.pendingSystems |= m_Pending;
-    m_Pending = 0;
-    m_Changed = false;
+                                                         m_Gathered.kinds);
+    m_Hierarchy.pendingSystems |= m_Gathered.pending;
+    m_Gathered.pending = 0;
+    m_Gathered.changed = false;
 }
 
 void Transform::SetPosition(const Vector3f& position)

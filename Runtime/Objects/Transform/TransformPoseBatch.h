@@ -66,33 +66,48 @@ public:
 
     void SetLocalPosition(uint32_t slot, const Vector3f& position);
     // Stored as Transform::SetLocalRotation stores it.
-    void SetLocalRotation(uint32_t slot, const Quaternionf& rotation)
-    {
-        const Quaternionf normalized = StoredRotation(rotation);
-        Quaternionf& stored = m_Poses[slot].localRotation;
-        if (stored == normalized)
-            return;
-        stored = normalized;
-        Gather(slot, m_RotationKinds);
-    }
+    void SetLocalRotation(uint32_t slot, const Quaternionf& rotation) { StoreRotation(m_Gathered, slot, rotation); }
     // SetLocalRotation of each pair's value whose flag is set (values: x, y, z and w of each), four at a time, with
     // the same results bit for bit.
     void SetLocalRotations(const TransformPoseSlot* pairs, size_t count, const float* values, const bool* written);
     void SetLocalScale(uint32_t slot, const Vector3f& scale);
     void Mark();
 
-    // Off, SetLocalRotations stores each rotation through SetLocalRotation (the tests compare both ways).
+    // Off, SetLocalRotations stores each rotation as SetLocalRotation does (the tests compare both ways).
     static void SetFourAtATime(bool enabled);
 
 private:
-    // The change kinds of a value stored at the slot: marked at once on a rig of leaves, else gathered for Mark.
-    void Gather(uint32_t slot, uint64_t kinds)
+    // Where the change kinds of stored values go. A batch of many values works on a local copy, which stays in
+    // registers: the stores of values could alias the members.
+    struct Gathered
     {
-        if (m_Leaves)
-            m_Pending |= MarkSlot(m_Hierarchy.changedSystems, m_Hierarchy.interestedSystems, slot, kinds);
-        else
-            m_Kinds[slot].own |= kinds;
-        m_Changed = true;
+        uint64_t* changedSystems;
+        const uint64_t* interestedSystems;
+        TransformRigSlotKinds* kinds;
+        bool leaves;
+        bool changed = false;
+        // The bits marked at once.
+        uint64_t pending = 0;
+
+        // The change kinds of a value stored at the slot: marked at once on a rig of leaves, else gathered for Mark.
+        void Add(uint32_t slot, uint64_t slotKinds)
+        {
+            if (leaves)
+                pending |= MarkSlot(changedSystems, interestedSystems, slot, slotKinds);
+            else
+                kinds[slot].own |= slotKinds;
+            changed = true;
+        }
+    };
+
+    void StoreRotation(Gathered& gathered, uint32_t slot, const Quaternionf& rotation)
+    {
+        const Quaternionf normalized = StoredRotation(rotation);
+        Quaternionf& stored = m_Poses[slot].localRotation;
+        if (stored == normalized)
+            return;
+        stored = normalized;
+        gathered.Add(slot, m_RotationKinds);
     }
 
     TransformHierarchy& m_Hierarchy;
@@ -100,9 +115,5 @@ private:
     // The hierarchy's poses and the change kinds a rotation marks, read once for a rig's every bone.
     TransformPose* m_Poses;
     uint64_t m_RotationKinds;
-    TransformRigSlotKinds* m_Kinds;
-    bool m_Leaves;
-    bool m_Changed = false;
-    // The bits marked at once.
-    uint64_t m_Pending = 0;
+    Gathered m_Gathered;
 };

@@ -320,6 +320,10 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
          }},
         {"the state-machine mixer's next place weighted",
          [](Rig& rig) { rig.Controller().GetStateMachineMixer(0, 0)->SetInputWeight(1, 0.5f); }},
+        {"the playing place delayed", [](Rig& rig) { rig.CurrentPlace().SetDelay(0.05); }},
+        // Within the port array's room: no playable change is counted.
+        {"a port added to the playing place",
+         [](Rig& rig) { rig.CurrentPlace().SetInputCount(rig.CurrentPlace().GetInputCount() + 1); }},
     };
     for (const Change& c : cases)
         ExpectSamePoses({{10, c.change}}, c.label);
