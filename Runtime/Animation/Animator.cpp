@@ -1729,15 +1729,13 @@ void Animator::FinishRootMotionPass(const PassEntry& entry)
         }
     }
     ApplyRootMotion();
-    m_AvatarBinding.FinishRootMotion();
-    // The pose pass skips an invisible animator: its frame ends here.
-    if (!m_Visible)
-        m_AvatarBinding.EndFrame(entry.deltaTime);
+    FinishRootMotionInJob(entry);
 }
 
 void Animator::FinishRootMotionInJob(const PassEntry& entry)
 {
     m_AvatarBinding.FinishRootMotion();
+    // The pose pass skips an invisible animator: its frame ends here.
     if (!m_Visible)
         m_AvatarBinding.EndFrame(entry.deltaTime);
 }

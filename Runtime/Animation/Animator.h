@@ -246,7 +246,8 @@ private:
     bool TakesSampleTimesPass(const PassEntry& entry) const;
     void FireEventsAndStateMessages(const PassEntry& entry);
     void FinishRootMotionPass(const PassEntry& entry);
-    // What FinishRootMotionPass does for an entry whose finishesInJob holds, inside its job.
+    // The avatar's end of the first pass: all that FinishRootMotionPass leaves to do for an entry whose
+    // finishesInJob holds, which runs it inside its job.
     void FinishRootMotionInJob(const PassEntry& entry);
     // The pose job of an entry whose finishesInJob holds: the pose written in its hierarchy and, where nothing is
     // left for FinishPose but the hierarchy's queueing, the frame ended (finishedInJob).

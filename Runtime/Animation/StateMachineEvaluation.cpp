@@ -371,6 +371,34 @@ float GetStateSpeed(const ValueArrayConstant* parameters, const StateConstant& s
     return input.m_Speed * modifier * std::fabs(state.m_Speed);
 }
 
+namespace
+{
+// One step of the slot's state at its speed: the slot's fields, their duration set to the state's at that speed, and
+// the normalized time the step adds.
+struct StateAdvance
+{
+    SlotFields fields;
+    float increment;
+};
+
+StateAdvance AdvanceState(const ValueArrayConstant* parameters, const StateConstant& state,
+                          const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
+                          StateSlot slot, float duration)
+{
+    const float speed = GetStateSpeed(parameters, state, input, memory, slot);
+    StateAdvance advance{Fields(memory, output, slot), speed * input.m_DeltaTime / duration};
+    advance.fields.duration = DurationAtSpeed(duration, speed);
+    return advance;
+}
+
+// The state's time parameter, where it has one that the parameters hold.
+bool FindTimeParameter(const ValueArrayConstant* parameters, const StateConstant& state,
+                       const StateMachineInput& input, float& value)
+{
+    return state.m_TimeParamID != 0 && FindFloatParameter(parameters, input.m_Values, state.m_TimeParamID, value);
+}
+}
+
 float EvaluateStateMotions(const StateConstant& state, StateMachineOutput& output, StateMachineMemory& memory,
                            StateSlot slot, BlendTreeWorkspaceSet& blendTrees, const ValueArrayConstant* parameters,
                            const StateMachineInput& input)
@@ -450,10 +478,9 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
     if (slot == kNextStateSlot)
         memory.m_NextStateBaseDuration = duration;
 
-    const float speed = GetStateSpeed(parameters, state, input, memory, slot);
-    SlotFields fields = Fields(memory, output, slot);
-    fields.duration = DurationAtSpeed(duration, speed);
-    const float increment = speed * input.m_DeltaTime / duration;
+    const StateAdvance advance = AdvanceState(parameters, state, input, output, memory, slot, duration);
+    SlotFields fields = advance.fields;
+    const float increment = advance.increment;
 
     GotoStateRequest* request = input.m_GotoStateRequest;
     float time;
@@ -476,8 +503,7 @@ void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& st
     }
 
     float timeParameter = 0.0f;
-    const bool hasTimeParameter =
-        state.m_TimeParamID != 0 && FindFloatParameter(parameters, input.m_Values, state.m_TimeParamID, timeParameter);
+    const bool hasTimeParameter = FindTimeParameter(parameters, state, input, timeParameter);
     const ClipTimeWrite write{state, memory, fields, time};
     if (reused)
     {
@@ -680,14 +706,11 @@ void TakeSteadyStep(const StateMachineConstant& machine, const StateMachineInput
     ResetStepOutput(output);
     // EvaluateState's steps for a reused memo, with no goto-state request.
     const float duration = kept.m_Duration == 0.0f ? 1.0f : kept.m_Duration;
-    const float speed = GetStateSpeed(parameters, state, input, memory, kCurrentStateSlot);
-    SlotFields fields = Fields(memory, output, kCurrentStateSlot);
-    fields.duration = DurationAtSpeed(duration, speed);
-    const float increment = speed * input.m_DeltaTime / duration;
-    const float time = fields.previousTime + increment;
+    const StateAdvance advance = AdvanceState(parameters, state, input, output, memory, kCurrentStateSlot, duration);
+    SlotFields fields = advance.fields;
+    const float time = fields.previousTime + advance.increment;
     float timeParameter = 0.0f;
-    const bool hasTimeParameter =
-        state.m_TimeParamID != 0 && FindFloatParameter(parameters, input.m_Values, state.m_TimeParamID, timeParameter);
+    const bool hasTimeParameter = FindTimeParameter(parameters, state, input, timeParameter);
     const ClipTimeWrite write{state, memory, fields, time};
     WriteClipTimesThroughTargets(kept.m_ClipInputs, kept.m_ClipInputCount, write, hasTimeParameter, timeParameter);
     FinishReusedStep(kept.m_Placeholders, kept.m_PlaceholderCount, state, input, output, fields, time);
