@@ -18,18 +18,6 @@ namespace
 {
 using namespace kinetra;
 
-// The state machine owns a clip's time: the graph does not advance it.
-void WriteClipPlayableTime(void* clipPlayable, const StateClipTime& time)
-{
-    auto* playable = static_cast<AnimationClipPlayable*>(clipPlayable);
-    playable->SetSpeed(0.0);
-    playable->SetStateMemory(time.m_Memory);
-    playable->SetStepTime(time.m_PreviousTime, time.m_Time);
-    AnimatorStateInfo& info = playable->EditStateInfo();
-    info.normalizedTime = time.m_NormalizedTime, info.length = time.m_StateDuration;
-    info.speedMultiplier = time.m_SpeedModifier;
-}
-
 // One place mixer of a state-machine mixer seen as a state mixer. The place
 // holds one bound clip playable per state and a last placeholder input; a
 // leaf the step gives a clip is routed to the input already playing that
@@ -117,13 +105,9 @@ public:
     void SetInputTime(uint32_t input, const StateClipTime& time) override
     {
         if (AnimationClipPlayable* playable = Clip(input))
-            WriteClipPlayableTime(playable, time);
+            playable->SetStateStep(time);
     }
-    StateClipTimeTarget GetInputTimeTarget(uint32_t input) const override
-    {
-        AnimationClipPlayable* playable = Clip(input);
-        return playable != nullptr ? StateClipTimeTarget{&WriteClipPlayableTime, playable} : StateClipTimeTarget{};
-    }
+    StateClipTimeTarget GetInputTimeTarget(uint32_t input) const override { return {Clip(input)}; }
     float* GetInputTimeParameters(uint32_t input) override
     {
         return size_t(input) * 2 + 1 < m_TimeParameters.size() ? &m_TimeParameters[size_t(input) * 2] : nullptr;
@@ -283,6 +267,8 @@ struct ControllerRecords
     StateMachineInput steadyInput;
     bool hasSteadyStep = false;
     bool bound = false;
+    // hasSteadyStep once bound: a frame may try the kept steady step.
+    bool steadyStepReady = false;
 };
 
 ControllerRecords* Records(const AnimatorControllerPlayable& playable)
@@ -303,6 +289,7 @@ void DestroyAdapters(ControllerRecords& records)
     records.steps.clear();
     records.hasSteadyStep = false;
     records.bound = false;
+    records.steadyStepReady = false;
 }
 
 // The first layer that plays the machine's motion set 0 drives its step (layer 0 when none does).
@@ -436,42 +423,37 @@ StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, Contr
     input.m_LayerIndex = driver;
     input.m_BehaviourSender = &const_cast<AnimatorControllerPlayable&>(playable);
     input.m_ConnectionsVersion = GetPlayableChangeCount();
+    input.m_ValuesVersion = playable.GetStepInputChangeCount();
+    input.m_ValuesCounted = true;
     return input;
 }
 
-bool HasPendingStateChange(const AnimatorControllerPlayable& playable)
-{
-    for (int layer = 0; layer < playable.GetLayerCount(); ++layer)
-        if (const PendingStateChange* change = playable.GetPendingStateChange(layer); change != nullptr && change->pending)
-            return true;
-    return false;
-}
-
 // A frame in which the only state machine takes the steady step its last step kept: what Advance would do,
-// without the trigger resets or the inputs, which such a frame leaves as they are. False, with nothing done, for
-// any other frame.
-bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& records, const AnimationSet* animationSet,
-                     float deltaTime)
+// without the pending state changes, trigger resets or the inputs, which such a frame leaves as they are (a state
+// change asked for moves the values version, which drops the kept step). False, with nothing done, for any other
+// frame.
+bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& records, float deltaTime)
 {
-    if (!records.hasSteadyStep || !records.bound || HasPendingStateChange(playable))
+    if (!records.steadyStepReady || playable.GetController() == nullptr)
+        return false;
+    const AnimationSetBindings* bindings = playable.GetController()->GetAnimationSetBindings();
+    if (bindings == nullptr)
         return false;
     const ControllerRecords::MachineStep& step = records.steadyStep;
     StateMachineInput& input = records.steadyInput;
     input.m_DeltaTime = deltaTime;
-    input.m_AnimationSet = animationSet;
+    input.m_AnimationSet = bindings->animationSet;
     input.m_Speed = playable.GetSpeed();
     input.m_Values = playable.GetValues();
     input.m_ConnectionsVersion = GetPlayableChangeCount();
-    if (!CanTakeSteadyStep(*step.machine, input, *step.memory, *step.workspace))
-        return false;
-    TakeSteadyStep(*step.machine, input, *step.output, *step.memory, *step.workspace);
-    return true;
+    input.m_ValuesVersion = playable.GetStepInputChangeCount();
+    return TakeKeptSteadyStep(input, *step.memory, *step.workspace);
 }
 
-void Advance(AnimatorControllerPlayable& playable, float deltaTime)
+// Every state machine's step, with the adapters made first.
+[[gnu::noinline]] void AdvanceInFull(AnimatorControllerPlayable& playable, ControllerRecords* records, float deltaTime)
 {
-    ControllerRecords* records = Records(playable);
-    if (records == nullptr || playable.GetConstant() == nullptr || playable.GetController() == nullptr ||
+    if (playable.GetConstant() == nullptr || playable.GetController() == nullptr ||
         playable.GetController()->GetAnimationSetBindings() == nullptr)
         return;
     const ControllerConstant& constant = *playable.GetConstant();
@@ -502,9 +484,6 @@ void Advance(AnimatorControllerPlayable& playable, float deltaTime)
             records->steadyInput.m_FirstEval = 0;
         }
     }
-    const AnimationSetBindings& bindings = *playable.GetController()->GetAnimationSetBindings();
-    if (AdvanceSteadily(playable, *records, bindings.animationSet, deltaTime))
-        return;
     records->input->m_Speed = playable.GetSpeed();
     TakePendingStateChanges(playable, *records);
     ValueArray& values = *playable.GetValues();
@@ -529,10 +508,18 @@ void Advance(AnimatorControllerPlayable& playable, float deltaTime)
         if (workspace.m_BoolScratch != nullptr)
             for (uint32_t i = 0; i < values.m_BoolCount; ++i)
                 if (workspace.m_BoolScratch[i])
-                    values.m_BoolValues[i] = false;
+                    playable.ResetConsumedTrigger(i);
     }
     records->bound = true;
+    records->steadyStepReady = records->hasSteadyStep;
     records->memory->m_FirstEval = 0;
+}
+
+void Advance(AnimatorControllerPlayable& playable, float deltaTime)
+{
+    ControllerRecords* records = Records(playable);
+    if (records != nullptr && !AdvanceSteadily(playable, *records, deltaTime))
+        AdvanceInFull(playable, records, deltaTime);
 }
 
 const StateMachineMemory* LayerMemory(const AnimatorControllerPlayable& playable, int layer)

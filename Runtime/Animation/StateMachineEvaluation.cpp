@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/BlendTreeEvaluation.h"
 #include "Runtime/Animation/Director/ParameterLookup.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 
 namespace kinetra
 {
@@ -167,31 +169,28 @@ struct ClipTimeWrite
     float time;
 };
 
+// A clip input's pair of time-parameter values, older first, after a step: the state's time parameter, when it
+// has one and it moved, comes in after the last; without one the pair is marked unset.
+void UpdateTimeParameterPair(float* pair, bool hasTimeParameter, float timeParameter)
+{
+    if (!hasTimeParameter)
+    {
+        pair[0] = -1.0f;
+    }
+    else if (timeParameter != pair[0])
+    {
+        pair[0] = pair[1];
+        pair[1] = timeParameter;
+    }
+}
+
 // One weighted clip input's time; a time parameter, when the state has one, stands for the state's time.
 StateClipTime ClipTime(const ClipTimeWrite& write, const AnimationClip& clip, float* timeParameters,
                        bool hasTimeParameter, float timeParameter)
 {
-    float clipTime = write.time;
+    const float clipTime = hasTimeParameter ? timeParameter : write.time;
     if (timeParameters != nullptr)
-    {
-        if (hasTimeParameter)
-        {
-            clipTime = timeParameter;
-            if (timeParameter != timeParameters[0])
-            {
-                timeParameters[0] = timeParameters[1];
-                timeParameters[1] = timeParameter;
-            }
-        }
-        else
-        {
-            timeParameters[0] = -1.0f;
-        }
-    }
-    else if (hasTimeParameter)
-    {
-        clipTime = timeParameter;
-    }
+        UpdateTimeParameterPair(timeParameters, hasTimeParameter, timeParameter);
     const float length = ClipLength(clip);
     StateClipTime clipState;
     clipState.m_FootIK = write.state.m_IKOnFeet;
@@ -211,8 +210,15 @@ void WriteClipTimesThroughTargets(const StateMotionsMemo::ClipInput* clips, size
                                   bool hasTimeParameter, float timeParameter)
 {
     for (size_t i = 0; i < count; ++i)
-        clips[i].m_Target.write(clips[i].m_Target.playable, ClipTime(write, *clips[i].m_Clip, clips[i].m_TimeParameters,
-                                                                     hasTimeParameter, timeParameter));
+    {
+        const StateClipTimeTarget& target = clips[i].m_Target;
+        const StateClipTime time =
+            ClipTime(write, *clips[i].m_Clip, clips[i].m_TimeParameters, hasTimeParameter, timeParameter);
+        if (target.clipPlayable != nullptr)
+            target.clipPlayable->SetStateStep(time);
+        else
+            target.write(target.target, time);
+    }
 }
 
 // What a step that reuses the memo does once the clip times are written: the placeholders it found, the slot's
@@ -239,7 +245,7 @@ void TakeClipTargets(StateMotionsMemo& memo, uint32_t connectionsVersion)
     for (StateMotionsMemo::ClipInput& clip : memo.m_ClipInputs)
     {
         clip.m_Target = clip.m_Mixer->GetInputTimeTarget(clip.m_Input);
-        taken = taken && clip.m_Target.write != nullptr;
+        taken = taken && clip.m_Target.IsSet();
     }
     memo.m_TargetsTaken = taken;
     memo.m_TargetsVersion = connectionsVersion;
@@ -636,86 +642,134 @@ void ResetStepOutput(StateMachineOutput& output)
     output.m_LeftStateMessages = kNoStateMachineMessage;
 }
 
-// The memory's and the constant's part of a steady step: one state with no transition to try (none from any
-// state, none of its own, none running), no clean-up, rebind or goto-state request, past the first step.
-bool IsStateSteady(const StateMachineConstant& machine, const StateConstant& state, const StateMachineInput& input,
-                   const StateMachineMemory& memory)
+bool SteadyStepsAllowed()
 {
-    return s_MotionsMemoAllowed && s_KeptClipTargetsAllowed && !memory.m_InTransition &&
-           !memory.m_InInterruptedTransition && !memory.m_ActiveGotoState && !memory.m_CleanAfterTransition &&
-           !memory.m_ResetPlayableGraph && memory.m_TransitionIndex < 0 && input.m_FirstEval == 0 &&
-           machine.m_AnyStateTransitionConstantCount == 0 && state.m_TransitionConstantCount == 0;
+    return s_MotionsMemoAllowed && s_KeptClipTargetsAllowed;
+}
+
+// The memory's and the input's part of a steady step: no transition running, no clean-up, rebind or goto-state
+// request, past the first step. Between steps only a goto-state request, which moves the values version, changes
+// the memory.
+bool IsMemorySteady(const StateMachineInput& input, const StateMachineMemory& memory)
+{
+    return !memory.m_InTransition && !memory.m_InInterruptedTransition && !memory.m_ActiveGotoState &&
+           !memory.m_CleanAfterTransition && !memory.m_ResetPlayableGraph && memory.m_TransitionIndex < 0 &&
+           input.m_FirstEval == 0;
+}
+
+// Whether the step's output and automatic weights are what a steady step of the memo would leave: the output
+// reset, the current state's messages and placeholder use as a reused memo reports them, the weights from the
+// memo's weighted inputs. Only steps write them, so that a steady step after such a one need not.
+bool StepLeftSteadyOutput(const StateConstant& state, const StateMotionsMemo& memo, const StateMachineOutput& output,
+                          const StateMachineMemory& memory)
+{
+    const bool wroteStateMixers = !memo.m_Placeholders.empty();
+    if (output.m_Interrupted || output.m_TransitionEnded || output.m_IKOnFeet != state.m_IKOnFeet ||
+        output.m_CurrentStateMessages != (wroteStateMixers ? kStateUpdateMessages : kNoStateMachineMessage) ||
+        output.m_NextStateMessages != kNoStateMachineMessage || output.m_LeftStateMessages != kNoStateMachineMessage ||
+        (wroteStateMixers && output.m_PlaceholderUsed))
+        return false;
+    for (uint32_t i = 0; i < memory.m_MotionSetCount; ++i)
+        if (std::bit_cast<uint32_t>(memory.m_MotionSetAutoWeightArray[i]) !=
+            std::bit_cast<uint32_t>(memo.m_WeightedInputs[i] != 0 ? 1.0f : 0.0f))
+            return false;
+    return true;
 }
 
 // The steady step the memo allows after a general step, when it fits the record; none otherwise. A later step
-// that finds its keys (state, connections, clip set, parameter bytes) and the state steady (CanTakeSteadyStep)
-// writes what a step reusing the memo through its targets writes, and the rest of the general step would change
-// nothing.
-void KeepSteadyStep(const StateMachineInput& input, const StateMachineMemory& memory,
+// that finds its keys (state, connections, clip set, values version, motion set weights) writes what a step
+// reusing the memo through its targets writes, and the rest of the general step would change nothing: the state
+// has no transition to try, and what the kept time parameter, duration and clip inputs were found from stays while
+// the keys hold.
+void KeepSteadyStep(const StateMachineConstant& machine, const StateMachineInput& input,
+                    const StateMachineOutput& output, const StateMachineMemory& memory,
                     StateMachineWorkspace& workspace)
 {
     SteadyStateStep& kept = workspace.m_SteadyStep;
     const StateMotionsMemo& memo = workspace.m_MotionsMemo;
     const uint32_t motionSets = memory.m_MotionSetCount;
     kept.m_Valid = false;
-    if (!memo.m_Valid || !memo.m_TargetsTaken ||
-        memo.m_TargetsVersion != input.m_ConnectionsVersion || memo.m_StateIndex != memory.m_CurrentStateIndex ||
-        motionSets == 0 || motionSets > SteadyStateStep::kMostMotionSets || memo.m_WeightedInputs.size() != motionSets ||
-        memo.m_WeightedInputs[0] == 0 || memo.m_ClipInputs.size() > SteadyStateStep::kMostClipInputs ||
-        memo.m_Placeholders.size() > SteadyStateStep::kMostMotionSets ||
-        memo.m_Inputs.size() > SteadyStateStep::kMostInputBytes)
+    if (!SteadyStepsAllowed() || !input.m_ValuesCounted || !IsMemorySteady(input, memory) || !memo.m_Valid ||
+        !memo.m_TargetsTaken || memo.m_TargetsVersion != input.m_ConnectionsVersion ||
+        memo.m_StateIndex != memory.m_CurrentStateIndex || memo.m_StateIndex >= machine.m_StateConstantCount ||
+        workspace.m_BlendTreeSet == nullptr || machine.m_AnyStateTransitionConstantCount != 0 || motionSets == 0 ||
+        motionSets > SteadyStateStep::kMostMotionSets || memo.m_WeightedInputs.size() != motionSets ||
+        memo.m_WeightedInputs[0] == 0 || memo.m_ClipInputs.size() > SteadyStateStep::kMostClipInputs)
         return;
+    const StateConstant& state = *machine.m_StateConstantArray[memo.m_StateIndex];
+    if (state.m_TransitionConstantCount != 0 || !StepLeftSteadyOutput(state, memo, output, memory))
+        return;
+    for (const StateMotionsMemo::PlaceholderUse& placeholder : memo.m_Placeholders)
+        if (placeholder.m_Used)
+            return;
+    kept.m_ClipCount = 0;
+    for (const StateMotionsMemo::ClipInput& clip : memo.m_ClipInputs)
+    {
+        if (clip.m_Target.clipPlayable == nullptr)
+            return;
+        kept.m_Clips[kept.m_ClipCount++] = {clip.m_Target.clipPlayable, clip.m_Clip, clip.m_TimeParameters};
+    }
     kept.m_StateIndex = memo.m_StateIndex;
     kept.m_ConnectionsVersion = memo.m_TargetsVersion;
+    kept.m_ValuesVersion = input.m_ValuesVersion;
     kept.m_AnimationSet = memo.m_AnimationSet;
     kept.m_AnimationSetGeneration = memo.m_AnimationSetGeneration;
-    kept.m_Duration = memo.m_Duration;
-    kept.m_MotionSetCount = motionSets;
-    kept.m_ClipInputCount = uint32_t(memo.m_ClipInputs.size());
-    std::copy(memo.m_ClipInputs.begin(), memo.m_ClipInputs.end(), kept.m_ClipInputs);
-    kept.m_PlaceholderCount = uint32_t(memo.m_Placeholders.size());
-    std::copy(memo.m_Placeholders.begin(), memo.m_Placeholders.end(), kept.m_Placeholders);
-    std::copy(memo.m_WeightedInputs.begin(), memo.m_WeightedInputs.end(), kept.m_WeightedInputs);
-    kept.m_InputSize = uint32_t(memo.m_Inputs.size());
-    std::copy(memo.m_Inputs.begin(), memo.m_Inputs.end(), kept.m_Inputs);
+    kept.m_State = &state;
+    kept.m_Duration = memo.m_Duration == 0.0f ? 1.0f : memo.m_Duration;
+    kept.m_TimeParameter = 0.0f;
+    kept.m_HasTimeParameter = FindTimeParameter(workspace.m_ParameterConstant, state, input, kept.m_TimeParameter);
+    kept.m_HasMotionSetWeights = input.m_MotionSetWeights != nullptr;
+    kept.m_WeightCount = kept.m_HasMotionSetWeights ? MotionSetCount(memory, *workspace.m_BlendTreeSet) : 0;
+    for (uint32_t i = 0; i < kept.m_WeightCount; ++i)
+        kept.m_MotionSetWeightBits[i] = std::bit_cast<uint32_t>(input.m_MotionSetWeights[i]);
     kept.m_Valid = true;
 }
-}
 
-bool CanTakeSteadyStep(const StateMachineConstant& machine, const StateMachineInput& input,
-                       const StateMachineMemory& memory, const StateMachineWorkspace& workspace)
+// Whether the keys of the kept steady step hold for this step.
+bool SteadyStepKeysHold(const StateMachineInput& input, const StateMachineMemory& memory,
+                        const StateMachineWorkspace& workspace)
 {
     const SteadyStateStep& kept = workspace.m_SteadyStep;
-    if (!kept.m_Valid || kept.m_ConnectionsVersion != input.m_ConnectionsVersion ||
-        kept.m_StateIndex != memory.m_CurrentStateIndex || kept.m_StateIndex >= machine.m_StateConstantCount ||
-        kept.m_MotionSetCount != memory.m_MotionSetCount || workspace.m_BlendTreeSet == nullptr ||
-        !IsStateSteady(machine, *machine.m_StateConstantArray[kept.m_StateIndex], input, memory))
+    if (!kept.m_Valid || !input.m_ValuesCounted || kept.m_ValuesVersion != input.m_ValuesVersion ||
+        kept.m_ConnectionsVersion != input.m_ConnectionsVersion || kept.m_StateIndex != memory.m_CurrentStateIndex ||
+        kept.m_AnimationSet != input.m_AnimationSet ||
+        kept.m_HasMotionSetWeights != (input.m_MotionSetWeights != nullptr) || !SteadyStepsAllowed())
         return false;
-    const uint64_t generation = input.m_AnimationSet != nullptr ? input.m_AnimationSet->generation : 0;
-    return kept.m_AnimationSet == input.m_AnimationSet && kept.m_AnimationSetGeneration == generation &&
-           MotionsMemoInputsMatch(kept.m_Inputs, kept.m_InputSize,
-                                  MotionsMemoInputs(input, MotionSetCount(memory, *workspace.m_BlendTreeSet)));
+    if (input.m_AnimationSet != nullptr && input.m_AnimationSet->generation != kept.m_AnimationSetGeneration)
+        return false;
+    for (uint32_t i = 0; i < kept.m_WeightCount; ++i)
+        if (std::bit_cast<uint32_t>(input.m_MotionSetWeights[i]) != kept.m_MotionSetWeightBits[i])
+            return false;
+    return true;
 }
 
-void TakeSteadyStep(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
-                    StateMachineMemory& memory, StateMachineWorkspace& workspace)
+}
+
+bool TakeKeptSteadyStep(const StateMachineInput& input, StateMachineMemory& memory, StateMachineWorkspace& workspace)
 {
+    if (!SteadyStepKeysHold(input, memory, workspace))
+        return false;
     const SteadyStateStep& kept = workspace.m_SteadyStep;
-    const StateConstant& state = *machine.m_StateConstantArray[kept.m_StateIndex];
-    const ValueArrayConstant* parameters = workspace.m_ParameterConstant;
-    ResetStepOutput(output);
-    // EvaluateState's steps for a reused memo, with no goto-state request.
-    const float duration = kept.m_Duration == 0.0f ? 1.0f : kept.m_Duration;
-    const StateAdvance advance = AdvanceState(parameters, state, input, output, memory, kCurrentStateSlot, duration);
-    SlotFields fields = advance.fields;
-    const float time = fields.previousTime + advance.increment;
-    float timeParameter = 0.0f;
-    const bool hasTimeParameter = FindTimeParameter(parameters, state, input, timeParameter);
-    const ClipTimeWrite write{state, memory, fields, time};
-    WriteClipTimesThroughTargets(kept.m_ClipInputs, kept.m_ClipInputCount, write, hasTimeParameter, timeParameter);
-    FinishReusedStep(kept.m_Placeholders, kept.m_PlaceholderCount, state, input, output, fields, time);
-    for (uint32_t i = 0; i < kept.m_MotionSetCount; ++i)
-        memory.m_MotionSetAutoWeightArray[i] = kept.m_WeightedInputs[i] != 0 ? 1.0f : 0.0f;
+    // AdvanceState's step at the speed modifier the keeping step left, then each clip's time as ClipTime gives it.
+    const float modifier = memory.m_CurrentStateSpeedModifier;
+    const float speed = input.m_Speed * modifier * std::fabs(kept.m_State->m_Speed);
+    const float increment = speed * input.m_DeltaTime / kept.m_Duration;
+    const float duration = DurationAtSpeed(kept.m_Duration, speed);
+    memory.m_CurrentStateDuration = duration;
+    const float previousTime = memory.m_CurrentStatePreviousTime;
+    const float time = previousTime + increment;
+    const float clipTime = kept.m_HasTimeParameter ? kept.m_TimeParameter : time;
+    for (uint32_t i = 0; i < kept.m_ClipCount; ++i)
+    {
+        const SteadyStateStep::Clip& clip = kept.m_Clips[i];
+        // Without a time parameter the pair stays marked unset, as the keeping step left it.
+        if (kept.m_HasTimeParameter && clip.m_TimeParameters != nullptr)
+            UpdateTimeParameterPair(clip.m_TimeParameters, true, kept.m_TimeParameter);
+        const float length = ClipLength(*clip.m_Clip);
+        clip.m_Playable->SetSteadyStateStep(previousTime * length, clipTime * length, time, duration);
+    }
+    memory.m_CurrentStatePreviousTime = time;
+    return true;
 }
 
 void SetStateMotionsMemoAllowed(bool allowed)
@@ -731,11 +785,8 @@ void SetKeptClipTargetsAllowed(bool allowed)
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
 {
-    if (CanTakeSteadyStep(machine, input, memory, workspace))
-    {
-        TakeSteadyStep(machine, input, output, memory, workspace);
+    if (TakeKeptSteadyStep(input, memory, workspace))
         return;
-    }
     workspace.m_SteadyStep.m_Valid = false;
     output.m_Interrupted = false;
     if (machine.m_StateConstantCount == 0)
@@ -902,7 +953,7 @@ void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachin
     }
     if (!memory.m_InTransition)
     {
-        KeepSteadyStep(input, memory, workspace);
+        KeepSteadyStep(machine, input, output, memory, workspace);
         return;
     }
     if (transitionStarted || memory.m_ResetPlayableGraph)

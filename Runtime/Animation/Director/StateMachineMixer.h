@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class AnimationClip;
+class AnimationClipPlayable;
 
 namespace kinetra
 {
@@ -43,12 +44,16 @@ struct StateClipTime
     float m_SpeedModifier = 1.0f;
 };
 
-// Where a clip input's time goes without asking its mixer: a writer and the playable it writes. Taken from the
-// state mixer once and good while the graph's connections stay as they were; a null writer has none.
+// Where a clip input's time goes without asking its mixer: the clip playable it plays, written directly, or else a
+// writer and what it writes. Taken from the state mixer once and good while the graph's connections stay as they
+// were; neither for an input without one.
 struct StateClipTimeTarget
 {
-    void (*write)(void* playable, const StateClipTime& time) = nullptr;
-    void* playable = nullptr;
+    AnimationClipPlayable* clipPlayable = nullptr;
+    void (*write)(void* target, const StateClipTime& time) = nullptr;
+    void* target = nullptr;
+
+    bool IsSet() const { return clipPlayable != nullptr || write != nullptr; }
 };
 
 class StateMixer

@@ -16,6 +16,8 @@
 #include "Runtime/Animation/Director/StateMachineMixer.h"
 
 struct AnimationSet;
+class AnimationClip;
+class AnimationClipPlayable;
 
 namespace kinetra
 {
@@ -59,6 +61,10 @@ struct StateMachineInput
     int32_t m_LayerIndex = 0;
     // A count that moves whenever the mixers' connections may have changed; clip time targets hold while it stays.
     uint32_t m_ConnectionsVersion = 0;
+    // With m_ValuesCounted, a count that moves with every change of m_Values' bytes and every goto-state request
+    // made: a steady step is kept only where it is counted.
+    uint32_t m_ValuesVersion = 0;
+    bool m_ValuesCounted = false;
 };
 
 struct StateMachineOutput
@@ -120,28 +126,39 @@ struct StateMotionsMemo
     uint32_t m_TargetsVersion = 0;
 };
 
-// A step that reuses the memo through its kept clip targets, held flat: the memo's keys, its clip inputs,
-// placeholders and weighted input counts in place, so that a steady step reads one record. Taken after a step that
-// leaves the memo so (a state with no transition to try); a memo larger than the record holds keeps none.
+// A step that reuses the memo with every clip input a clip playable, held flat: its keys, the state, what it reads
+// that the keys hold (the memo's duration, the time parameter), and one record a clip. Taken after a general step
+// that reuses the memo in a state with no transition to try and leaves the output, the speed modifier and the
+// automatic motion set weights as such a step writes them, so that a steady step writes only the times; a memo
+// larger than the record holds keeps none.
 struct SteadyStateStep
 {
     static constexpr uint32_t kMostClipInputs = 4;
     static constexpr uint32_t kMostMotionSets = 2;
-    static constexpr uint32_t kMostInputBytes = 48;
+    // A weighted clip input: the playable written, the clip whose length times it, its time parameter pair.
+    struct Clip
+    {
+        AnimationClipPlayable* m_Playable;
+        const AnimationClip* m_Clip;
+        float* m_TimeParameters;
+    };
     bool m_Valid = false;
     uint32_t m_StateIndex = 0;
     uint32_t m_ConnectionsVersion = 0;
+    uint32_t m_ValuesVersion = 0;
     const AnimationSet* m_AnimationSet = nullptr;
     uint64_t m_AnimationSetGeneration = 0;
-    float m_Duration = 0.0f;
-    uint32_t m_MotionSetCount = 0;
-    uint32_t m_ClipInputCount = 0;
-    uint32_t m_PlaceholderCount = 0;
-    uint32_t m_InputSize = 0;
-    StateMotionsMemo::ClipInput m_ClipInputs[kMostClipInputs];
-    StateMotionsMemo::PlaceholderUse m_Placeholders[kMostMotionSets];
-    uint32_t m_WeightedInputs[kMostMotionSets];
-    uint8_t m_Inputs[kMostInputBytes];
+    const StateConstant* m_State = nullptr;
+    // The memo's duration, 1 for none.
+    float m_Duration = 1.0f;
+    bool m_HasTimeParameter = false;
+    float m_TimeParameter = 0.0f;
+    // The motion set weights the memo was made with, bit for bit.
+    bool m_HasMotionSetWeights = false;
+    uint32_t m_WeightCount = 0;
+    uint32_t m_MotionSetWeightBits[kMostMotionSets] = {};
+    uint32_t m_ClipCount = 0;
+    Clip m_Clips[kMostClipInputs] = {};
 };
 
 struct StateMachineWorkspace

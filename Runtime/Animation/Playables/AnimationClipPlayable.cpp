@@ -81,13 +81,6 @@ void AnimationClipPlayable::SetTime(double time)
     AnimationPlayable::SetTime(time);
 }
 
-void AnimationClipPlayable::SetStepTime(double previousTime, double time)
-{
-    AnimationPlayable::SetTime(previousTime);
-    SetAdvancedFromTime(float(previousTime));
-    AnimationPlayable::SetTime(time);
-}
-
 float AnimationClipPlayable::ClipLength() const
 {
     const float length = m_ClipConstant != nullptr ? m_ClipConstant->m_StopTime - m_ClipConstant->m_StartTime : 0.0f;

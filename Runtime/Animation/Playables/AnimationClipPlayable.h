@@ -9,6 +9,7 @@
 #include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Director/ClipEvaluation.h"
+#include "Runtime/Animation/Director/StateMachineMixer.h"
 #include "Runtime/Animation/Director/ValueArrayBlend.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
@@ -30,8 +31,32 @@ public:
     AnimationClip* GetClip() const { return m_Clip; }
 
     void SetTime(double time) override;
-    // As SetTime(previousTime) then SetTime(time): a step that moves the clip from one time to the next.
-    void SetStepTime(double previousTime, double time);
+    // As SetTime(previousTime) then SetTime(time): a step that moves the clip from one time to the next. Only inputs
+    // that take the times see the previous one: for the clip the second set leaves what the first would.
+    void SetStepTime(double previousTime, double time)
+    {
+        if (HasFlag(kPropagateSetTime))
+            AnimationPlayable::SetTime(previousTime);
+        SetAdvancedFromTime(float(previousTime));
+        AnimationPlayable::SetTime(time);
+    }
+    // A step of the state machine that times the clip, so that the graph does not advance it: the clip moves from
+    // the previous to the current time (seconds of the clip); its state record takes the state's normalized time,
+    // duration and speed multiplier.
+    void SetStateStep(const kinetra::StateClipTime& time)
+    {
+        m_StateMemory = time.m_Memory;
+        m_StateInfo.speedMultiplier = time.m_SpeedModifier;
+        SetSteadyStateStep(time.m_PreviousTime, time.m_Time, time.m_NormalizedTime, time.m_StateDuration);
+    }
+    // What of SetStateStep moves from one step of a steady state to the next: the memory and speed multiplier stay.
+    void SetSteadyStateStep(float previousTime, float time, float normalizedTime, float stateDuration)
+    {
+        SetSpeed(0.0);
+        SetStepTime(previousTime, time);
+        m_StateInfo.normalizedTime = normalizedTime;
+        m_StateInfo.length = stateDuration;
+    }
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void EvaluateSampleTimes(const AnimationEvaluationConstant& constant) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
@@ -63,8 +88,6 @@ public:
 
     // What the controller's state machines tell the clip about its state.
     void SetStateConstant(const kinetra::StateConstant* state) { m_StateConstant = state; }
-    // The memory of the state machine that times the clip: its latest transition is the one leaving the state.
-    void SetStateMemory(const kinetra::StateMachineMemory* memory) { m_StateMemory = memory; }
     AnimatorStateInfo& EditStateInfo() { return m_StateInfo; }
     void SetTimeFactor(float factor) { m_TimeFactor = factor; }
     void SetCycleOffset(float offset) { m_CycleOffsetAddend = offset; }
@@ -120,6 +143,7 @@ private:
     float m_EventFrom = -1.0f;
     float m_EventTo = -1.0f;
     const kinetra::StateConstant* m_StateConstant = nullptr;
+    // The memory of the state machine that times the clip: its latest transition is the one leaving the state.
     const kinetra::StateMachineMemory* m_StateMemory = nullptr;
     AnimatorStateInfo m_StateInfo;
     AnimationClip* m_Clip = nullptr;

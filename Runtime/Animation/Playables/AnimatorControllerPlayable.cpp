@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Director/ControllerEvaluation.h"
@@ -226,6 +227,7 @@ void AnimatorControllerPlayable::BuildMemory()
         return;
     }
     m_Values = m_Memory->m_Values.Get();
+    ++m_StepInputChanges;
     m_LayerWeights = m_Memory->m_LayerWeights.Get();
     m_LayerWeightsApplied = false;
     const uint32_t layers = m_Constant->m_LayerCount;
@@ -346,7 +348,8 @@ void AnimatorControllerPlayable::BuildTree()
     }
     if (s_Evaluation != nullptr && s_Evaluation->advance != nullptr && stateMachines != nullptr)
         s_Evaluation->advance(*this, 0.0f);
-    ApplyLayerWeights();
+    if (!LayerWeightsKept())
+        ApplyLayerWeights();
 }
 
 void AnimatorControllerPlayable::ReconnectOverrides()
@@ -482,12 +485,15 @@ void AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(bool allowed)
     s_KeptLayerWeightsAllowed = allowed;
 }
 
+bool AnimatorControllerPlayable::LayerWeightsKept() const
+{
+    return s_KeptLayerWeightsAllowed && m_LayerWeightsApplied && m_LayerMixer != nullptr &&
+           m_LayerMixer->GetLayerChangeCount() == m_AppliedLayerChanges;
+}
+
 void AnimatorControllerPlayable::ApplyLayerWeights()
 {
     if (m_LayerMixer == nullptr || m_Constant == nullptr)
-        return;
-    if (s_KeptLayerWeightsAllowed && m_LayerWeightsApplied &&
-        m_LayerMixer->GetLayerChangeCount() == m_AppliedLayerChanges)
         return;
     for (uint32_t i = 0; i < m_Constant->m_LayerCount && int(i) < m_LayerMixer->GetInputCount(); ++i)
     {
@@ -511,7 +517,8 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableNodeContext& node)
         m_MessageState = 1;
     if (s_Evaluation != nullptr && s_Evaluation->advance != nullptr && stateMachines != nullptr)
         s_Evaluation->advance(*this, float(node.deltaTime));
-    ApplyLayerWeights();
+    if (!LayerWeightsKept())
+        ApplyLayerWeights();
 }
 
 void AnimatorControllerPlayable::FinishStep()
@@ -618,6 +625,15 @@ void AnimatorControllerPlayable::Unbind()
     AnimationPlayable::Unbind();
 }
 
+template<typename Value>
+void AnimatorControllerPlayable::StoreValue(Value& slot, Value value)
+{
+    if (std::memcmp(&slot, &value, sizeof(Value)) == 0)
+        return;
+    slot = value;
+    ++m_StepInputChanges;
+}
+
 void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant,
                                                     AnimationEvaluationOutput& output)
 {
@@ -633,12 +649,12 @@ void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationEvaluationCon
         const float value = curves.m_FloatValues[curve];
         const ValueConstant& parameter = m_Constant->m_Values->m_ValueArray[i];
         if (parameter.m_Type == kValueTypeFloat && parameter.m_Index < m_Values->m_FloatCount)
-            m_Values->m_FloatValues[parameter.m_Index] = value;
+            StoreValue(m_Values->m_FloatValues[parameter.m_Index], value);
         else if (parameter.m_Type == kValueTypeInt && parameter.m_Index < m_Values->m_IntCount)
-            m_Values->m_IntValues[parameter.m_Index] = int32_t(std::floor(value + 0.5f));
+            StoreValue(m_Values->m_IntValues[parameter.m_Index], int32_t(std::floor(value + 0.5f)));
         else if ((parameter.m_Type == kValueTypeBool || parameter.m_Type == kValueTypeTrigger) &&
                  parameter.m_Index < m_Values->m_BoolCount)
-            m_Values->m_BoolValues[parameter.m_Index] = value > 0.001f || value < -0.001f;
+            StoreValue(m_Values->m_BoolValues[parameter.m_Index], value > 0.001f || value < -0.001f);
     }
 }
 
@@ -653,7 +669,7 @@ int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
     const ValueConstant* parameter;
     const int32_t status = ResolveParameter(id, true, kValueTypeFloat, kValueTypeFloat, parameter);
     if (parameter != nullptr)
-        m_Values->m_FloatValues[parameter->m_Index] = value;
+        StoreValue(m_Values->m_FloatValues[parameter->m_Index], value);
     return status;
 }
 
@@ -662,7 +678,7 @@ int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
     const ValueConstant* parameter;
     const int32_t status = ResolveParameter(id, true, kValueTypeInt, kValueTypeInt, parameter);
     if (parameter != nullptr)
-        m_Values->m_IntValues[parameter->m_Index] = value;
+        StoreValue(m_Values->m_IntValues[parameter->m_Index], value);
     return status;
 }
 
@@ -671,8 +687,14 @@ int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
     const ValueConstant* parameter;
     const int32_t status = ResolveParameter(id, true, kValueTypeBool, kValueTypeTrigger, parameter);
     if (parameter != nullptr)
-        m_Values->m_BoolValues[parameter->m_Index] = value;
+        StoreValue(m_Values->m_BoolValues[parameter->m_Index], value);
     return status;
+}
+
+void AnimatorControllerPlayable::ResetConsumedTrigger(uint32_t boolIndex)
+{
+    if (IsValid() && boolIndex < m_Values->m_BoolCount)
+        StoreValue(m_Values->m_BoolValues[boolIndex], false);
 }
 
 int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
@@ -826,4 +848,5 @@ void AnimatorControllerPlayable::GotoState(int layer, int32_t stateHash, float n
     change.normalizedTransitionTime = normalizedTransitionTime;
     change.fixedTime = fixedTime;
     change.pending = true;
+    ++m_StepInputChanges;
 }

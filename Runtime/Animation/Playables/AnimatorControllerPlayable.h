@@ -131,6 +131,11 @@ public:
     int32_t GetFloat(uint32_t id, float& value) const;
     int32_t GetInteger(uint32_t id, int32_t& value) const;
     int32_t GetBool(uint32_t id, bool& value) const;
+    // The bool value of the index back to false, once a step's transition consumed its trigger.
+    void ResetConsumedTrigger(uint32_t boolIndex);
+    // Moves with every write that changes a parameter's bytes and with every state change asked for: while it
+    // holds, a step reads the parameters and requests the last one read.
+    uint32_t GetStepInputChangeCount() const { return m_StepInputChanges; }
     // -1 when no curve drives the parameter of that index.
     void SetParameterCurve(uint32_t parameterIndex, int32_t curve);
     int32_t GetParameterCurve(uint32_t parameterIndex) const;
@@ -181,6 +186,8 @@ private:
     void FreeMemory();
     void BuildTree();
     void DestroyTree();
+    // Whether the layer mixer holds the weights and blending last set on it, unchanged since.
+    bool LayerWeightsKept() const;
     void ApplyLayerWeights();
     // The state-machine mixer under the layer; null without one.
     AnimationStateMachineMixerPlayable* LayerStateMachineMixer(uint32_t layer) const;
@@ -191,6 +198,9 @@ private:
     // curve for writes, type); the parameter only when all pass.
     int32_t ResolveParameter(uint32_t id, bool write, uint32_t type, uint32_t alsoType,
                              const kinetra::ValueConstant*& parameter) const;
+    // Writes a parameter's value, counting the write when it changes the value's bytes.
+    template<typename Value>
+    void StoreValue(Value& slot, Value value);
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const kinetra::ControllerConstant* m_Constant = nullptr;
@@ -199,6 +209,7 @@ private:
     kinetra::ValueArray* m_Values = nullptr;
     float* m_LayerWeights = nullptr;
     PendingStateChange* m_PendingChanges = nullptr;
+    uint32_t m_StepInputChanges = 0;
     int32_t* m_ParameterCurves = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     // The layer mixer's change count when the layer weights were last set on it; held only while set.

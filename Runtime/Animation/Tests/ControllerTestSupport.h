@@ -284,7 +284,7 @@ public:
     }
     StateClipTimeTarget GetInputTimeTarget(uint32_t input) const override
     {
-        return {&WriteThroughTarget, const_cast<Input*>(&m_Inputs[input])};
+        return {nullptr, &WriteThroughTarget, const_cast<Input*>(&m_Inputs[input])};
     }
     float* GetInputTimeParameters(uint32_t input) override { return m_Inputs[input].timeParameters; }
     void MarkPlaceholder() override { ++placeholderMarks; }

@@ -84,8 +84,8 @@ std::string DenseClip(const std::string& name, float phase, int bones = kBones)
         "m_ClipBindingConstant": {"genericBindings": [)" + bindings + "]}}}";
 }
 
-// A state whose 1D tree by Speed blends the two clips, first at threshold 0; Go leaves it over a fifth of a loop.
-// A state without a trigger has no transition to try.
+// A state whose 1D tree by Speed blends the two clips, first at threshold 0; its trigger leaves it over a fifth of
+// a loop. A state without a trigger has no transition to try.
 std::string BlendState(const char* name, int firstClip, int destination, const char* trigger)
 {
     return R"({"data": {"m_NameID": )" + Id(name) + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
@@ -102,8 +102,8 @@ std::string BlendState(const char* name, int firstClip, int destination, const c
            "]}}";
 }
 
-// The states blend the first two clips; the third is there for a leaf to be given. Resting states have no
-// transitions.
+// The states blend the first two clips; the third is there for a leaf to be given. Resting, the forward state
+// has no transition and the reversed one goes back by Back. Count and Flag are read by no tree or transition.
 std::string BlendController(int64_t first, int64_t second, int64_t third, bool resting)
 {
     return R"({"class": "AnimatorController", "fields": {"m_Name": "Blends", "m_ControllerSize": 16384,
@@ -111,12 +111,15 @@ std::string BlendController(int64_t first, int64_t second, int64_t third, bool r
             "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
             "m_StateMachineArray": [{"data": {"m_StateConstantArray": [)" +
            BlendState("Forward", 0, 1, resting ? nullptr : "Go") + ", " +
-           BlendState("Reversed", 1, 0, resting ? nullptr : "Back") + R"(],
+           BlendState("Reversed", 1, 0, "Back") + R"(],
                 "m_DefaultState": 0, "m_MotionSetCount": 1}}],
             "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + Id("Speed") + R"(, "m_Type": 1, "m_Index": 0},
                 {"m_ID": )" + Id("Go") + R"(, "m_Type": 9, "m_Index": 0},
-                {"m_ID": )" + Id("Back") + R"(, "m_Type": 9, "m_Index": 1}]}},
-            "m_DefaultValues": {"data": {"m_FloatValues": [0.6], "m_BoolValues": [false, false]}}},
+                {"m_ID": )" + Id("Back") + R"(, "m_Type": 9, "m_Index": 1},
+                {"m_ID": )" + Id("Count") + R"(, "m_Type": 3, "m_Index": 0},
+                {"m_ID": )" + Id("Flag") + R"(, "m_Type": 4, "m_Index": 2}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [0.6], "m_IntValues": [0],
+                                         "m_BoolValues": [false, false, false]}}},
         "m_AnimationClips": [)" + SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + ", " +
            SceneDocument::Reference(third) + "]}}";
 }
@@ -352,9 +355,37 @@ TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepTh
         {"a leaf's time set", [](Rig& rig) { rig.CurrentLeaf(1).SetTime(0.4); }},
         {"a leaf delayed", [](Rig& rig) { rig.CurrentLeaf(0).SetDelay(1.0); }},
         {"a moved playable change count", [](Rig&) { CountPlayableChange(); }},
+        {"the blend parameter set to what it holds", [](Rig& rig) { SetSpeed(rig, 0.6f); }},
+        {"the blend parameter set and set back",
+         [](Rig& rig) {
+             SetSpeed(rig, 0.2f);
+             SetSpeed(rig, 0.6f);
+         }},
+        {"an integer no tree reads", [](Rig& rig) { rig.Controller().SetInteger(AnimationNameHash("Count"), 3); }},
+        {"a bool no tree reads", [](Rig& rig) { rig.animator->SetBool(::Animator::StringToHash("Flag"), true); }},
+        {"a trigger no transition of the state reads",
+         [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+        {"a trigger set and reset",
+         [](Rig& rig) {
+             rig.animator->SetTrigger(::Animator::StringToHash("Go"));
+             rig.animator->ResetTrigger(::Animator::StringToHash("Go"));
+         }},
+        {"the trigger of the other state's transition, then that state played",
+         [](Rig& rig) {
+             rig.animator->SetTrigger(::Animator::StringToHash("Back"));
+             rig.animator->Play(::Animator::StringToHash("Reversed"), 0, 0.0f);
+         }},
+        {"the playing state played from its middle",
+         [](Rig& rig) { rig.animator->Play(::Animator::StringToHash("Forward"), 0, 0.5f); }},
     };
     for (const Change& c : cases)
         ExpectSamePlay(Play(true, {{10, c.change}}, true), Play(true, {{10, c.change}}, true, false), c.label);
+    // A change a few frames after another: the step kept again after the first one drops at the second.
+    ExpectSamePlay(Play(true, {{10, [](Rig& rig) { SetSpeed(rig, 0.2f); }}, {14, [](Rig& rig) { SetSpeed(rig, 0.9f); }}},
+                        true),
+                   Play(true, {{10, [](Rig& rig) { SetSpeed(rig, 0.2f); }}, {14, [](Rig& rig) { SetSpeed(rig, 0.9f); }}},
+                        true, false),
+                   "the blend parameter set twice");
 }
 
 TEST(AnimatorDenseBlendPlayerTest, KeptLayerWeightsPlayAsWeightsSetEveryFrameThroughEachChangeOfTheLayers)
