@@ -21,6 +21,8 @@ constexpr float kEndlessDuration = std::numeric_limits<float>::infinity();
 
 bool s_MotionsMemoAllowed = true;
 bool s_KeptClipTargetsAllowed = true;
+// Both of the above.
+bool s_SteadyStepsAllowed = true;
 
 // The memory fields of one slot.
 struct SlotFields
@@ -642,11 +644,6 @@ void ResetStepOutput(StateMachineOutput& output)
     output.m_LeftStateMessages = kNoStateMachineMessage;
 }
 
-bool SteadyStepsAllowed()
-{
-    return s_MotionsMemoAllowed && s_KeptClipTargetsAllowed;
-}
-
 // The memory's and the input's part of a steady step: no transition running, no clean-up, rebind or goto-state
 // request, past the first step. Between steps only a goto-state request, which moves the values version, changes
 // the memory.
@@ -689,7 +686,7 @@ void KeepSteadyStep(const StateMachineConstant& machine, const StateMachineInput
     const StateMotionsMemo& memo = workspace.m_MotionsMemo;
     const uint32_t motionSets = memory.m_MotionSetCount;
     kept.m_Valid = false;
-    if (!SteadyStepsAllowed() || !input.m_ValuesCounted || !IsMemorySteady(input, memory) || !memo.m_Valid ||
+    if (!s_SteadyStepsAllowed || !input.m_ValuesCounted || !IsMemorySteady(input, memory) || !memo.m_Valid ||
         !memo.m_TargetsTaken || memo.m_TargetsVersion != input.m_ConnectionsVersion ||
         memo.m_StateIndex != memory.m_CurrentStateIndex || memo.m_StateIndex >= machine.m_StateConstantCount ||
         workspace.m_BlendTreeSet == nullptr || machine.m_AnyStateTransitionConstantCount != 0 || motionSets == 0 ||
@@ -714,7 +711,7 @@ void KeepSteadyStep(const StateMachineConstant& machine, const StateMachineInput
     kept.m_ValuesVersion = input.m_ValuesVersion;
     kept.m_AnimationSet = memo.m_AnimationSet;
     kept.m_AnimationSetGeneration = memo.m_AnimationSetGeneration;
-    kept.m_State = &state;
+    kept.m_StateSpeedMagnitude = std::fabs(state.m_Speed);
     kept.m_Duration = memo.m_Duration == 0.0f ? 1.0f : memo.m_Duration;
     kept.m_TimeParameter = 0.0f;
     kept.m_HasTimeParameter = FindTimeParameter(workspace.m_ParameterConstant, state, input, kept.m_TimeParameter);
@@ -730,10 +727,11 @@ bool SteadyStepKeysHold(const StateMachineInput& input, const StateMachineMemory
                         const StateMachineWorkspace& workspace)
 {
     const SteadyStateStep& kept = workspace.m_SteadyStep;
-    if (!kept.m_Valid || !input.m_ValuesCounted || kept.m_ValuesVersion != input.m_ValuesVersion ||
+    // Kept only where the values version is counted, as the one caller of the workspace counts it.
+    if (!kept.m_Valid || kept.m_ValuesVersion != input.m_ValuesVersion ||
         kept.m_ConnectionsVersion != input.m_ConnectionsVersion || kept.m_StateIndex != memory.m_CurrentStateIndex ||
         kept.m_AnimationSet != input.m_AnimationSet ||
-        kept.m_HasMotionSetWeights != (input.m_MotionSetWeights != nullptr) || !SteadyStepsAllowed())
+        kept.m_HasMotionSetWeights != (input.m_MotionSetWeights != nullptr) || !s_SteadyStepsAllowed)
         return false;
     if (input.m_AnimationSet != nullptr && input.m_AnimationSet->generation != kept.m_AnimationSetGeneration)
         return false;
@@ -752,21 +750,24 @@ bool TakeKeptSteadyStep(const StateMachineInput& input, StateMachineMemory& memo
     const SteadyStateStep& kept = workspace.m_SteadyStep;
     // AdvanceState's step at the speed modifier the keeping step left, then each clip's time as ClipTime gives it.
     const float modifier = memory.m_CurrentStateSpeedModifier;
-    const float speed = input.m_Speed * modifier * std::fabs(kept.m_State->m_Speed);
+    const float speed = input.m_Speed * modifier * kept.m_StateSpeedMagnitude;
     const float increment = speed * input.m_DeltaTime / kept.m_Duration;
     const float duration = DurationAtSpeed(kept.m_Duration, speed);
     memory.m_CurrentStateDuration = duration;
     const float previousTime = memory.m_CurrentStatePreviousTime;
     const float time = previousTime + increment;
-    const float clipTime = kept.m_HasTimeParameter ? kept.m_TimeParameter : time;
-    for (uint32_t i = 0; i < kept.m_ClipCount; ++i)
+    const bool hasTimeParameter = kept.m_HasTimeParameter;
+    const float timeParameter = kept.m_TimeParameter;
+    const float clipTime = hasTimeParameter ? timeParameter : time;
+    const SteadyStateStep::Clip* clips = kept.m_Clips;
+    const SteadyStateStep::Clip* const end = clips + kept.m_ClipCount;
+    for (const SteadyStateStep::Clip* clip = clips; clip != end; ++clip)
     {
-        const SteadyStateStep::Clip& clip = kept.m_Clips[i];
         // Without a time parameter the pair stays marked unset, as the keeping step left it.
-        if (kept.m_HasTimeParameter && clip.m_TimeParameters != nullptr)
-            UpdateTimeParameterPair(clip.m_TimeParameters, true, kept.m_TimeParameter);
-        const float length = ClipLength(*clip.m_Clip);
-        clip.m_Playable->SetSteadyStateStep(previousTime * length, clipTime * length, time, duration);
+        if (hasTimeParameter && clip->m_TimeParameters != nullptr)
+            UpdateTimeParameterPair(clip->m_TimeParameters, true, timeParameter);
+        const float length = ClipLength(*clip->m_Clip);
+        clip->m_Playable->SetSteadyStateStep(previousTime * length, clipTime * length, time, duration);
     }
     memory.m_CurrentStatePreviousTime = time;
     return true;
@@ -775,11 +776,13 @@ bool TakeKeptSteadyStep(const StateMachineInput& input, StateMachineMemory& memo
 void SetStateMotionsMemoAllowed(bool allowed)
 {
     s_MotionsMemoAllowed = allowed;
+    s_SteadyStepsAllowed = s_MotionsMemoAllowed && s_KeptClipTargetsAllowed;
 }
 
 void SetKeptClipTargetsAllowed(bool allowed)
 {
     s_KeptClipTargetsAllowed = allowed;
+    s_SteadyStepsAllowed = s_MotionsMemoAllowed && s_KeptClipTargetsAllowed;
 }
 
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,

@@ -126,11 +126,11 @@ struct StateMotionsMemo
     uint32_t m_TargetsVersion = 0;
 };
 
-// A step that reuses the memo with every clip input a clip playable, held flat: its keys, the state, what it reads
-// that the keys hold (the memo's duration, the time parameter), and one record a clip. Taken after a general step
-// that reuses the memo in a state with no transition to try and leaves the output, the speed modifier and the
-// automatic motion set weights as such a step writes them, so that a steady step writes only the times; a memo
-// larger than the record holds keeps none.
+// A step that reuses the memo with every clip input a clip playable, held flat: its keys, the state's speed, what
+// it reads that the keys hold (the memo's duration, the time parameter), and one record a clip. Taken after a
+// general step that reuses the memo in a state with no transition to try and leaves the output, the speed modifier
+// and the automatic motion set weights as such a step writes them, so that a steady step writes only the times; a
+// memo larger than the record holds keeps none.
 struct SteadyStateStep
 {
     static constexpr uint32_t kMostClipInputs = 4;
@@ -148,7 +148,8 @@ struct SteadyStateStep
     uint32_t m_ValuesVersion = 0;
     const AnimationSet* m_AnimationSet = nullptr;
     uint64_t m_AnimationSetGeneration = 0;
-    const StateConstant* m_State = nullptr;
+    // |speed| of the state.
+    float m_StateSpeedMagnitude = 1.0f;
     // The memo's duration, 1 for none.
     float m_Duration = 1.0f;
     bool m_HasTimeParameter = false;

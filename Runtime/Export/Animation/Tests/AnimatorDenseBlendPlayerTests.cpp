@@ -49,16 +49,19 @@ std::string BoneName(int bone)
 }
 
 // The first bones' rotations turning each at its own rate, then the first bone's position; phase shifts the clip.
-std::string DenseClip(const std::string& name, float phase, int bones = kBones)
+// A driving clip's last curve drives the animator's Drive parameter between 0.5 and 1.5.
+std::string DenseClip(const std::string& name, float phase, int bones = kBones, bool driving = false)
 {
-    const int kCurves = bones * 4 + 3;
+    const int kCurves = bones * 4 + 3 + (driving ? 1 : 0);
     std::string samples;
     for (int frame = 0; frame < kFrames; ++frame)
         for (int curve = 0; curve < kCurves; ++curve)
         {
             const float angle = 0.13f * float(frame) + phase + 0.4f * float(curve / 4);
             float value = 0.0f;
-            if (curve >= bones * 4)
+            if (curve == bones * 4 + 3)
+                value = 1.0f + 0.5f * std::sin(angle);
+            else if (curve >= bones * 4)
                 value = std::sin(angle + float(curve));
             else if (curve % 4 == 0)
                 value = std::sin(angle) * 0.5f;
@@ -76,6 +79,9 @@ std::string DenseClip(const std::string& name, float phase, int bones = kBones)
     for (int bone = 0; bone < bones; ++bone)
         bindings += binding(bone, 2) + ", ";
     bindings += binding(0, 1);
+    if (driving)
+        bindings += R"(, {"path": 0, "attribute": )" + Id("Drive") +
+                    R"(, "script": {"fileID": 0, "pathID": 0}, "typeID": 95, "customType": 0, "isPPtrCurve": 0})";
     return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 65536,
         "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + std::to_string(float(kFrames - 1) / kSampleRate) +
            R"(, "m_LoopTime": true, "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" + std::to_string(kFrames) +
@@ -85,10 +91,11 @@ std::string DenseClip(const std::string& name, float phase, int bones = kBones)
 }
 
 // A state whose 1D tree by Speed blends the two clips, first at threshold 0; its trigger leaves it over a fifth of
-// a loop. A state without a trigger has no transition to try.
+// a loop. A state without a trigger has no transition to try. Drive multiplies the forward state's speed.
 std::string BlendState(const char* name, int firstClip, int destination, const char* trigger)
 {
     return R"({"data": {"m_NameID": )" + Id(name) + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+        "m_SpeedParamID": )" + (firstClip == 0 ? Id("Drive") : std::string("0")) + R"(,
         "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [
             {"data": {"m_BlendType": 0, "m_BlendEventID": )" + Id("Speed") + R"(, "m_ChildIndices": [1, 2],
                       "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}}}},
@@ -102,8 +109,9 @@ std::string BlendState(const char* name, int firstClip, int destination, const c
            "]}}";
 }
 
-// The states blend the first two clips; the third is there for a leaf to be given. Resting, the forward state
-// has no transition and the reversed one goes back by Back. Count and Flag are read by no tree or transition.
+// The states blend the first two clips; the third, which drives Drive, is there for a leaf to be given. Resting,
+// the forward state has no transition and the reversed one goes back by Back. Count and Flag are read by no tree
+// or transition.
 std::string BlendController(int64_t first, int64_t second, int64_t third, bool resting)
 {
     return R"({"class": "AnimatorController", "fields": {"m_Name": "Blends", "m_ControllerSize": 16384,
@@ -117,8 +125,9 @@ std::string BlendController(int64_t first, int64_t second, int64_t third, bool r
                 {"m_ID": )" + Id("Go") + R"(, "m_Type": 9, "m_Index": 0},
                 {"m_ID": )" + Id("Back") + R"(, "m_Type": 9, "m_Index": 1},
                 {"m_ID": )" + Id("Count") + R"(, "m_Type": 3, "m_Index": 0},
-                {"m_ID": )" + Id("Flag") + R"(, "m_Type": 4, "m_Index": 2}]}},
-            "m_DefaultValues": {"data": {"m_FloatValues": [0.6], "m_IntValues": [0],
+                {"m_ID": )" + Id("Flag") + R"(, "m_Type": 4, "m_Index": 2},
+                {"m_ID": )" + Id("Drive") + R"(, "m_Type": 1, "m_Index": 1}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [0.6, 1], "m_IntValues": [0],
                                          "m_BoolValues": [false, false, false]}}},
         "m_AnimationClips": [)" + SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + ", " +
            SceneDocument::Reference(third) + "]}}";
@@ -197,7 +206,7 @@ Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, boo
     SceneDocument scene;
     const int64_t first = scene.AddObject(DenseClip("First", 0.0f));
     const int64_t second = scene.AddObject(DenseClip("Second", 1.7f));
-    const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, 3));
+    const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, 3, true));
     const int64_t controller = scene.AddObject(BlendController(first, second, partial, resting));
     const SceneDocument::Placed root = scene.AddGameObject(
         "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
@@ -375,6 +384,9 @@ TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepTh
              rig.animator->SetTrigger(::Animator::StringToHash("Back"));
              rig.animator->Play(::Animator::StringToHash("Reversed"), 0, 0.0f);
          }},
+        {"the state's speed parameter", [](Rig& rig) { rig.animator->SetFloat(::Animator::StringToHash("Drive"), 0.5f); }},
+        {"a leaf given a clip whose curve drives the state's speed parameter",
+         [](Rig& rig) { rig.CurrentLeaf(1).SetClip(ClipNamed("Partial")); }},
         {"the playing state played from its middle",
          [](Rig& rig) { rig.animator->Play(::Animator::StringToHash("Forward"), 0, 0.5f); }},
     };
