@@ -392,12 +392,16 @@ TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepTh
     };
     for (const Change& c : cases)
         ExpectSamePlay(Play(true, {{10, c.change}}, true), Play(true, {{10, c.change}}, true, false), c.label);
-    // A change a few frames after another: the step kept again after the first one drops at the second.
-    ExpectSamePlay(Play(true, {{10, [](Rig& rig) { SetSpeed(rig, 0.2f); }}, {14, [](Rig& rig) { SetSpeed(rig, 0.9f); }}},
-                        true),
-                   Play(true, {{10, [](Rig& rig) { SetSpeed(rig, 0.2f); }}, {14, [](Rig& rig) { SetSpeed(rig, 0.9f); }}},
-                        true, false),
-                   "the blend parameter set twice");
+    // A second change a few frames after the first: the step kept again after the first drops at the second.
+    const Change seconds[] = {
+        {"the blend parameter set again", [](Rig& rig) { SetSpeed(rig, 0.9f); }},
+        {"the animator rebound, which takes the parameters' defaults", [](Rig& rig) { rig.animator->Rebind(true); }},
+    };
+    for (const Change& c : seconds)
+    {
+        const std::vector<Step> steps = {{10, [](Rig& rig) { SetSpeed(rig, 0.2f); }}, {14, c.change}};
+        ExpectSamePlay(Play(true, steps, true), Play(true, steps, true, false), c.label);
+    }
 }
 
 TEST(AnimatorDenseBlendPlayerTest, KeptLayerWeightsPlayAsWeightsSetEveryFrameThroughEachChangeOfTheLayers)
