@@ -16,8 +16,6 @@
 #include "Runtime/Animation/Director/StateMachineMixer.h"
 
 struct AnimationSet;
-class AnimationClip;
-class AnimationClipPlayable;
 
 namespace kinetra
 {
