@@ -633,7 +633,7 @@ void BindCurrentState(const StateMachineConstant& machine, const StateMachineInp
 
 namespace
 {
-// What the general step and a steady one first reset in the output.
+// What the general step first resets in the output.
 void ResetStepOutput(StateMachineOutput& output)
 {
     output.m_Interrupted = false;
@@ -740,7 +740,6 @@ bool SteadyStepKeysHold(const StateMachineInput& input, const StateMachineMemory
             return false;
     return true;
 }
-
 }
 
 bool TakeKeptSteadyStep(const StateMachineInput& input, StateMachineMemory& memory, StateMachineWorkspace& workspace)
