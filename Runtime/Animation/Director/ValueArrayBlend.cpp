@@ -638,10 +638,13 @@ template<typename RotationMaps>
 
 // AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it.
 template<typename RotationMaps>
-void BlendRotationPair(const InterpolatedRows& first, float firstWeight, const InterpolatedRows& second,
-                       float secondWeight, const RotationMaps& maps, const ValueArray* defaults, ValueArray& dst,
+void BlendRotationPair(const DenseRowsSource& firstSource, const DenseRowsSource& secondSource,
+                       const RotationMaps& maps, const ValueArray* defaults, ValueArray& dst,
                        ValueArrayMask& dstWritten, ValueArrayWeight& weights)
 {
+    const InterpolatedRows first{firstSource.first, firstSource.second, firstSource.fraction};
+    const InterpolatedRows second{secondSource.first, secondSource.second, secondSource.fraction};
+    const float firstWeight = firstSource.weight, secondWeight = secondSource.weight;
     math::float4* to = dst.m_QuaternionValues.Get();
     bool* written = dstWritten.m_QuaternionValues.Get();
     float* weight = weights.m_QuaternionValues.Get();
@@ -654,7 +657,8 @@ void BlendRotationPair(const InterpolatedRows& first, float firstWeight, const I
     const Lanes secondLanes{secondWeight, secondWeight, secondWeight, secondWeight};
     const Lanes missingLanes{missing, missing, missing, missing};
     const Lanes totalLanes{total, total, total, total};
-    static constexpr bool kFourWritten[4] = {true, true, true, true};
+    // Four true flags (bools are 0 or 1) in one word, stored as an immediate.
+    constexpr uint32_t kFourWritten = 0x01010101u;
     // Indices as wide as addresses, so that the four rotations of a step are found from one.
     const size_t count = dst.m_QuaternionCount;
     for (size_t i = 0; i < count;)
@@ -675,7 +679,7 @@ void BlendRotationPair(const InterpolatedRows& first, float firstWeight, const I
             Store(to[i], rows.x), Store(to[i + 1], rows.y), Store(to[i + 2], rows.z), Store(to[i + 3], rows.w);
             // Four weights and four flags, each set in one store.
             std::memcpy(weight + i, &totalLanes, sizeof(totalLanes));
-            std::memcpy(written + i, kFourWritten, sizeof(kFourWritten));
+            std::memcpy(written + i, &kFourWritten, sizeof(kFourWritten));
             i += 4;
             continue;
         }
@@ -767,23 +771,21 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
         ValueArrayApplyDefaults(defaults, dstWritten, weights, dst);
         return;
     }
-    const InterpolatedRows firstRows{first.first, first.second, first.fraction};
-    const InterpolatedRows secondRows{second.first, second.second, second.fraction};
     // A rig of rotations alone has none of the other kinds to go through.
     const bool others = (dst.m_PositionCount | dst.m_ScaleCount | dst.m_FloatCount | dst.m_IntCount) != 0;
     if (others)
     {
-        AccumulateRowExceptRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
-        AccumulateRowExceptRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
+        AccumulateRowExceptRotations(InterpolatedRows{first.first, first.second, first.fraction}, *first.bindings, dst,
+                                     dstWritten, weights, first.weight);
+        AccumulateRowExceptRotations(InterpolatedRows{second.first, second.second, second.fraction},
+                                     *second.bindings, dst, dstWritten, weights, second.weight);
     }
     const int16_t* firstMap = first.bindings->m_QuaternionMap;
     const int16_t* secondMap = second.bindings->m_QuaternionMap;
     if (firstMap == secondMap && first.mapsEveryRotation && second.mapsEveryRotation)
-        BlendRotationPair(firstRows, first.weight, secondRows, second.weight, OneFullRotationMap{firstMap}, defaults,
-                          dst, dstWritten, weights);
+        BlendRotationPair(first, second, OneFullRotationMap{firstMap}, defaults, dst, dstWritten, weights);
     else
-        BlendRotationPair(firstRows, first.weight, secondRows, second.weight, TwoRotationMaps{firstMap, secondMap},
-                          defaults, dst, dstWritten, weights);
+        BlendRotationPair(first, second, TwoRotationMaps{firstMap, secondMap}, defaults, dst, dstWritten, weights);
     if (others)
         ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
 }

@@ -162,7 +162,8 @@ void FlatPosePass::FindPlayed()
     m_Blend = m_Played.size() == 2 ? Blend::kPair : Blend::kInPairs;
 }
 
-bool FlatPosePass::ReadRows(const Played& played, kinetra::DenseRowsSource& rows)
+// Inlined: each pass reads every played clip.
+[[gnu::always_inline]] inline bool FlatPosePass::ReadRows(const Played& played, kinetra::DenseRowsSource& rows)
 {
     const Clip& clip = *played.clip;
     if (!clip.playable->LeavesPoseRowsToRead())

@@ -49,7 +49,8 @@ std::string BoneName(int bone)
 }
 
 // The first bones' rotations turning each at its own rate, then the first bone's position; phase shifts the clip.
-std::string DenseClip(const std::string& name, float phase, int bones = kBones)
+// Reversed, the rotations' curves lie in the opposite order of the bones.
+std::string DenseClip(const std::string& name, float phase, int bones = kBones, bool reversed = false)
 {
     const int kCurves = bones * 4 + 3;
     std::string samples;
@@ -74,7 +75,7 @@ std::string DenseClip(const std::string& name, float phase, int bones = kBones)
     };
     std::string bindings;
     for (int bone = 0; bone < bones; ++bone)
-        bindings += binding(bone, 2) + ", ";
+        bindings += binding(reversed ? bones - 1 - bone : bone, 2) + ", ";
     bindings += binding(0, 1);
     return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 65536,
         "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + std::to_string(float(kFrames - 1) / kSampleRate) +
@@ -102,9 +103,9 @@ std::string BlendState(const char* name, int firstClip, int destination, const c
            "]}}";
 }
 
-// The states blend the first two clips; the third is there for a leaf to be given. Resting states have no
+// The states blend the first two clips; the others are there for a leaf to be given. Resting states have no
 // transitions.
-std::string BlendController(int64_t first, int64_t second, int64_t third, bool resting)
+std::string BlendController(int64_t first, int64_t second, int64_t third, int64_t fourth, bool resting)
 {
     return R"({"class": "AnimatorController", "fields": {"m_Name": "Blends", "m_ControllerSize": 16384,
         "m_Controller": {
@@ -118,7 +119,7 @@ std::string BlendController(int64_t first, int64_t second, int64_t third, bool r
                 {"m_ID": )" + Id("Back") + R"(, "m_Type": 9, "m_Index": 1}]}},
             "m_DefaultValues": {"data": {"m_FloatValues": [0.6], "m_BoolValues": [false, false]}}},
         "m_AnimationClips": [)" + SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + ", " +
-           SceneDocument::Reference(third) + "]}}";
+           SceneDocument::Reference(third) + ", " + SceneDocument::Reference(fourth) + "]}}";
 }
 
 ::Transform* TransformNamed(const std::string& name)
@@ -195,7 +196,8 @@ Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, boo
     const int64_t first = scene.AddObject(DenseClip("First", 0.0f));
     const int64_t second = scene.AddObject(DenseClip("Second", 1.7f));
     const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, 3));
-    const int64_t controller = scene.AddObject(BlendController(first, second, partial, resting));
+    const int64_t reversed = scene.AddObject(DenseClip("OtherOrder", 0.9f, kBones, true));
+    const int64_t controller = scene.AddObject(BlendController(first, second, partial, reversed, resting));
     const SceneDocument::Placed root = scene.AddGameObject(
         "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
     // Bones that stand turned and moved, so that an additive layer poses them otherwise than an override one.
@@ -305,6 +307,13 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
         {"a leaf given the other clip", [](Rig& rig) { rig.CurrentLeaf(0).SetClip(ClipNamed("Second")); }},
         {"a leaf given no clip", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(nullptr); }},
         {"a leaf given a clip that poses fewer bones", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(ClipNamed("Partial")); }},
+        {"a leaf given a clip whose curves lie in another order",
+         [](Rig& rig) { rig.CurrentLeaf(1).SetClip(ClipNamed("OtherOrder")); }},
+        {"both leaves given that clip",
+         [](Rig& rig) {
+             rig.CurrentLeaf(0).SetClip(ClipNamed("OtherOrder"));
+             rig.CurrentLeaf(1).SetClip(ClipNamed("OtherOrder"));
+         }},
         {"a leaf disconnected", [](Rig& rig) { DisconnectAnimation(rig.CurrentPlace(), 1); }},
         {"a leaf delayed", [](Rig& rig) { rig.CurrentLeaf(0).SetDelay(1.0); }},
         {"the layer made additive", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetLayerAdditive(0, true); }},
