@@ -89,6 +89,7 @@ private:
     // exactly 1 and the delays, so they hold while the playable change and weight counts stay. Left to the tree
     // also when the place's mixer has other inputs than the clips found, or a clip without rows to read.
     Blend KeptBlend();
+    // KeptBlend's finding: the blend with the played clips and what they bring to the output.
     void FindPlayed();
     // The played clip's rows at its time, false when it leaves none to read.
     static bool ReadRows(const Played& played, kinetra::DenseRowsSource& rows);
