@@ -48,11 +48,12 @@ std::string BoneName(int bone)
     return "Bone" + std::to_string(bone);
 }
 
-// The first bones' rotations turning each at its own rate, then the first bone's position; phase shifts the clip.
-// Reversed, the rotations' curves lie in the opposite order of the bones.
-std::string DenseClip(const std::string& name, float phase, int bones = kBones, bool reversed = false)
+// The first bones' rotations turning each at its own rate, then the first bone's position unless the clip turns
+// bones only; phase shifts the clip. Reversed, the rotations' curves lie in the opposite order of the bones.
+std::string DenseClip(const std::string& name, float phase, bool rotationsOnly, int bones = kBones,
+                      bool reversed = false)
 {
-    const int kCurves = bones * 4 + 3;
+    const int kCurves = bones * 4 + (rotationsOnly ? 0 : 3);
     std::string samples;
     for (int frame = 0; frame < kFrames; ++frame)
         for (int curve = 0; curve < kCurves; ++curve)
@@ -76,7 +77,10 @@ std::string DenseClip(const std::string& name, float phase, int bones = kBones, 
     std::string bindings;
     for (int bone = 0; bone < bones; ++bone)
         bindings += binding(reversed ? bones - 1 - bone : bone, 2) + ", ";
-    bindings += binding(0, 1);
+    if (rotationsOnly)
+        bindings.resize(bindings.size() - 2);
+    else
+        bindings += binding(0, 1);
     return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 65536,
         "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + std::to_string(float(kFrames - 1) / kSampleRate) +
            R"(, "m_LoopTime": true, "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" + std::to_string(kFrames) +
@@ -187,16 +191,16 @@ struct Played
 // keptSteps off, every state machine step is a general one; keptLayerWeights off, every prepare step sets the
 // layer mixer's weights again.
 Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, bool keptSteps = true,
-            bool keptLayerWeights = true)
+            bool keptLayerWeights = true, bool rotationsOnly = false)
 {
     kinetra::SetKeptClipTargetsAllowed(keptSteps);
     AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(keptLayerWeights);
     Played played;
     SceneDocument scene;
-    const int64_t first = scene.AddObject(DenseClip("First", 0.0f));
-    const int64_t second = scene.AddObject(DenseClip("Second", 1.7f));
-    const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, 3));
-    const int64_t reversed = scene.AddObject(DenseClip("OtherOrder", 0.9f, kBones, true));
+    const int64_t first = scene.AddObject(DenseClip("First", 0.0f, rotationsOnly));
+    const int64_t second = scene.AddObject(DenseClip("Second", 1.7f, rotationsOnly));
+    const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, rotationsOnly, 3));
+    const int64_t reversed = scene.AddObject(DenseClip("OtherOrder", 0.9f, rotationsOnly, kBones, true));
     const int64_t controller = scene.AddObject(BlendController(first, second, partial, reversed, resting));
     const SceneDocument::Placed root = scene.AddGameObject(
         "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
@@ -275,10 +279,11 @@ void ExpectSamePlay(const Played& kept, const Played& general, const char* label
     }
 }
 
-void ExpectSamePoses(const std::vector<Step>& steps, const char* label)
+// Rotations only, the rig's clips turn its bones and move none.
+void ExpectSamePoses(const std::vector<Step>& steps, const char* label, bool rotationsOnly = false)
 {
-    const Played flat = Play(true, steps);
-    const Played walked = Play(false, steps);
+    const Played flat = Play(true, steps, false, true, true, rotationsOnly);
+    const Played walked = Play(false, steps, false, true, true, rotationsOnly);
     ASSERT_EQ(flat.poses.size(), walked.poses.size()) << label;
     EXPECT_GT(flat.flatFrames, 0) << label << ": the flat pose pass never ran";
     EXPECT_EQ(walked.flatFrames, 0) << label;
@@ -290,15 +295,16 @@ TEST(AnimatorDenseBlendPlayerTest, TheFlatPosePassPosesEveryFrameAsTheTreeDoesTh
 {
     // Both clips, the first alone at full weight, a transition to the reversed tree interrupted by a cross-fade back,
     // then the transition again and back by its trigger.
-    ExpectSamePoses({{3, [](Rig& rig) { SetSpeed(rig, 0.0f); }},
-                     {6, [](Rig& rig) { SetSpeed(rig, 0.3f); }},
-                     {9, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
-                     {12, [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Forward"), 0.15f, 0, 0.0f, 0.0f); }},
-                     {22, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
-                     {30, [](Rig& rig) { SetSpeed(rig, 1.0f); }},
-                     {33, [](Rig& rig) { SetSpeed(rig, 0.45f); }},
-                     {36, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Back")); }}},
-                    "played");
+    for (bool rotationsOnly : {false, true})
+        ExpectSamePoses({{3, [](Rig& rig) { SetSpeed(rig, 0.0f); }},
+                         {6, [](Rig& rig) { SetSpeed(rig, 0.3f); }},
+                         {9, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+                         {12, [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Forward"), 0.15f, 0, 0.0f, 0.0f); }},
+                         {22, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+                         {30, [](Rig& rig) { SetSpeed(rig, 1.0f); }},
+                         {33, [](Rig& rig) { SetSpeed(rig, 0.45f); }},
+                         {36, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Back")); }}},
+                        rotationsOnly ? "played, rotations only" : "played", rotationsOnly);
 }
 
 TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPoseAsTheTreeGivesIt)
@@ -335,7 +341,9 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
          [](Rig& rig) { rig.CurrentPlace().SetInputCount(rig.CurrentPlace().GetInputCount() + 1); }},
     };
     for (const Change& c : cases)
-        ExpectSamePoses({{10, c.change}}, c.label);
+        for (bool rotationsOnly : {false, true})
+            ExpectSamePoses({{10, c.change}}, (std::string(c.label) + (rotationsOnly ? ", rotations only" : "")).c_str(),
+                            rotationsOnly);
 }
 
 TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
