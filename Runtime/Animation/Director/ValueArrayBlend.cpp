@@ -765,14 +765,23 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
                                  const ValueArray* defaults, ValueArray& dst, ValueArrayMask& dstWritten,
                                  ValueArrayWeight& weights)
 {
-    if (first.bindings->m_QuaternionMap == nullptr || second.bindings->m_QuaternionMap == nullptr)
+    const int16_t* firstMap = first.bindings->m_QuaternionMap;
+    const int16_t* secondMap = second.bindings->m_QuaternionMap;
+    const bool oneFullMap = firstMap == secondMap && first.mapsEveryRotation && second.mapsEveryRotation;
+    // A rig of rotations alone has none of the other kinds to go through.
+    const bool others = (dst.m_PositionCount | dst.m_ScaleCount | dst.m_FloatCount | dst.m_IntCount) != 0;
+    // The common rig first: rotations alone, both rows through one map that has them all.
+    if (oneFullMap && !others)
+    {
+        BlendRotationPair(first, second, OneFullRotationMap{firstMap}, defaults, dst, dstWritten, weights);
+        return;
+    }
+    if (firstMap == nullptr || secondMap == nullptr)
     {
         ValueArrayAccumulateDenseRowPair(first, second, dst, dstWritten, weights);
         ValueArrayApplyDefaults(defaults, dstWritten, weights, dst);
         return;
     }
-    // A rig of rotations alone has none of the other kinds to go through.
-    const bool others = (dst.m_PositionCount | dst.m_ScaleCount | dst.m_FloatCount | dst.m_IntCount) != 0;
     if (others)
     {
         AccumulateRowExceptRotations(InterpolatedRows{first.first, first.second, first.fraction}, *first.bindings, dst,
@@ -780,9 +789,7 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
         AccumulateRowExceptRotations(InterpolatedRows{second.first, second.second, second.fraction},
                                      *second.bindings, dst, dstWritten, weights, second.weight);
     }
-    const int16_t* firstMap = first.bindings->m_QuaternionMap;
-    const int16_t* secondMap = second.bindings->m_QuaternionMap;
-    if (firstMap == secondMap && first.mapsEveryRotation && second.mapsEveryRotation)
+    if (oneFullMap)
         BlendRotationPair(first, second, OneFullRotationMap{firstMap}, defaults, dst, dstWritten, weights);
     else
         BlendRotationPair(first, second, TwoRotationMaps{firstMap, secondMap}, defaults, dst, dstWritten, weights);
