@@ -441,18 +441,18 @@ struct InterpolatedRows
     const float* second;
     float fraction;
 
-    [[gnu::always_inline]] float One(int16_t curve) const
+    [[gnu::always_inline]] float One(int32_t curve) const
     {
         return first[curve] + fraction * (second[curve] - first[curve]);
     }
-    [[gnu::always_inline]] Lanes Three(int16_t curve) const
+    [[gnu::always_inline]] Lanes Three(int32_t curve) const
     {
         const float* a = first + curve;
         const float* b = second + curve;
         const Lanes from{a[0], a[1], a[2], 0.0f};
         return from + fraction * (Lanes{b[0], b[1], b[2], 0.0f} - from);
     }
-    [[gnu::always_inline]] Lanes Four(int16_t curve) const
+    [[gnu::always_inline]] Lanes Four(int32_t curve) const
     {
         const Lanes from = LoadFour(first + curve);
         return from + fraction * (LoadFour(second + curve) - from);
@@ -522,8 +522,8 @@ void AccumulateRow(const Row& row, const ClipBindings& bindings, ValueArray& dst
 }
 
 // A rotation only one row of a pair has takes the one-row step.
-[[gnu::always_inline]] inline void AccumulateEitherRow(const InterpolatedRows& first, int16_t a, float firstWeight,
-                                                        const InterpolatedRows& second, int16_t b, float secondWeight,
+[[gnu::always_inline]] inline void AccumulateEitherRow(const InterpolatedRows& first, int32_t a, float firstWeight,
+                                                        const InterpolatedRows& second, int32_t b, float secondWeight,
                                                         math::float4& to, bool& written, float& weight)
 {
     math::float4 q;
@@ -602,19 +602,49 @@ struct FourRotations
     return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
 }
 
-// The rotation rows at four curves, each scaled by the weight, as columns.
-[[gnu::always_inline]] inline FourRotations WeightedColumns(const InterpolatedRows& rows, const int16_t* curves,
-                                                            const Lanes& weight)
+// Where the rotation curves of a pair's rows lie: each row through its own quaternion map, -1 where it has none...
+struct TwoRotationMaps
 {
-    return Transpose(rows.Four(curves[0]) * weight, rows.Four(curves[1]) * weight, rows.Four(curves[2]) * weight,
-                     rows.Four(curves[3]) * weight);
+    const int16_t* first;
+    const int16_t* second;
+
+    [[gnu::always_inline]] int32_t Curve(int row, size_t i) const { return (row == 0 ? first : second)[i]; }
+    [[gnu::always_inline]] bool BothHave(size_t i) const { return (first[i] | second[i]) >= 0; }
+    [[gnu::always_inline]] bool BothHaveFour(size_t at) const
+    {
+        return (first[at] | first[at + 1] | first[at + 2] | first[at + 3] | second[at] | second[at + 1] |
+                second[at + 2] | second[at + 3]) >= 0;
+    }
+};
+
+// ...or both through one map that has every rotation.
+struct OneFullRotationMap
+{
+    const int16_t* curves;
+
+    [[gnu::always_inline]] int32_t Curve(int, size_t i) const { return curves[i]; }
+    [[gnu::always_inline]] static bool BothHave(size_t) { return true; }
+    [[gnu::always_inline]] static bool BothHaveFour(size_t) { return true; }
+};
+
+// The four rotations of a row from at on, each scaled by the weight, as columns.
+template<typename RotationMaps>
+[[gnu::always_inline]] inline FourRotations WeightedColumns(const InterpolatedRows& rows, const RotationMaps& maps,
+                                                            int row, size_t at, const Lanes& weight)
+{
+    return Transpose(rows.Four(maps.Curve(row, at)) * weight, rows.Four(maps.Curve(row, at + 1)) * weight,
+                     rows.Four(maps.Curve(row, at + 2)) * weight, rows.Four(maps.Curve(row, at + 3)) * weight);
 }
 
 // AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it.
-void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves, float firstWeight,
-                       const InterpolatedRows& second, const int16_t* secondCurves, float secondWeight,
-                       const ValueArray* defaults, ValueArray& dst, ValueArrayMask& dstWritten, ValueArrayWeight& weights)
+template<typename RotationMaps>
+void BlendRotationPair(const DenseRowsSource& firstSource, const DenseRowsSource& secondSource,
+                       const RotationMaps& maps, const ValueArray* defaults, ValueArray& dst,
+                       ValueArrayMask& dstWritten, ValueArrayWeight& weights)
 {
+    const InterpolatedRows first{firstSource.first, firstSource.second, firstSource.fraction};
+    const InterpolatedRows second{secondSource.first, secondSource.second, secondSource.fraction};
+    const float firstWeight = firstSource.weight, secondWeight = secondSource.weight;
     math::float4* to = dst.m_QuaternionValues.Get();
     bool* written = dstWritten.m_QuaternionValues.Get();
     float* weight = weights.m_QuaternionValues.Get();
@@ -627,20 +657,17 @@ void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves
     const Lanes secondLanes{secondWeight, secondWeight, secondWeight, secondWeight};
     const Lanes missingLanes{missing, missing, missing, missing};
     const Lanes totalLanes{total, total, total, total};
-    static constexpr bool kFourWritten[4] = {true, true, true, true};
-    const uint32_t count = dst.m_QuaternionCount;
-    const auto bothHaveFour = [&](uint32_t at) {
-        return at + 4 <= count && (firstCurves[at] | firstCurves[at + 1] | firstCurves[at + 2] | firstCurves[at + 3] |
-                                   secondCurves[at] | secondCurves[at + 1] | secondCurves[at + 2] |
-                                   secondCurves[at + 3]) >= 0;
-    };
-    for (uint32_t i = 0; i < count;)
+    // Four true flags (bools are 0 or 1) in one word, stored as an immediate.
+    constexpr uint32_t kFourWritten = 0x01010101u;
+    // Indices as wide as addresses, so that the four rotations of a step are found from one.
+    const size_t count = dst.m_QuaternionCount;
+    for (size_t i = 0; i < count;)
     {
-        if (bothHaveFour(i))
+        if (i + 4 <= count && maps.BothHaveFour(i))
         {
             const FourRotations zero{};
-            FourRotations sum = zero + AlignTo(WeightedColumns(first, firstCurves + i, firstLanes), zero);
-            sum = sum + AlignTo(WeightedColumns(second, secondCurves + i, secondLanes), sum);
+            FourRotations sum = zero + AlignTo(WeightedColumns(first, maps, 0, i, firstLanes), zero);
+            sum = sum + AlignTo(WeightedColumns(second, maps, 1, i, secondLanes), sum);
             if (completes)
                 sum = sum + AlignTo(Transpose(Load(defaultRotations[i]) * missingLanes,
                                               Load(defaultRotations[i + 1]) * missingLanes,
@@ -652,12 +679,12 @@ void BlendRotationPair(const InterpolatedRows& first, const int16_t* firstCurves
             Store(to[i], rows.x), Store(to[i + 1], rows.y), Store(to[i + 2], rows.z), Store(to[i + 3], rows.w);
             // Four weights and four flags, each set in one store.
             std::memcpy(weight + i, &totalLanes, sizeof(totalLanes));
-            std::memcpy(written + i, kFourWritten, sizeof(kFourWritten));
+            std::memcpy(written + i, &kFourWritten, sizeof(kFourWritten));
             i += 4;
             continue;
         }
-        const int16_t a = firstCurves[i], b = secondCurves[i];
-        if (a < 0 || b < 0)
+        const int32_t a = maps.Curve(0, i), b = maps.Curve(1, i);
+        if (!maps.BothHave(i))
         {
             AccumulateEitherRow(first, a, firstWeight, second, b, secondWeight, to[i], written[i], weight[i]);
             if (written[i])
@@ -694,6 +721,16 @@ void ApplyDefaultsExceptRotations(const ValueArray* defaults, const ValueArrayMa
 }
 }
 
+bool MapsEveryRotation(const ClipBindings& bindings, uint32_t rotationCount)
+{
+    if (bindings.m_QuaternionMap == nullptr)
+        return false;
+    for (uint32_t i = 0; i < rotationCount; ++i)
+        if (bindings.m_QuaternionMap[i] < 0)
+            return false;
+    return true;
+}
+
 void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindings, ValueArray& dst,
                                  ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
 {
@@ -728,23 +765,34 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
                                  const ValueArray* defaults, ValueArray& dst, ValueArrayMask& dstWritten,
                                  ValueArrayWeight& weights)
 {
-    if (first.bindings->m_QuaternionMap == nullptr || second.bindings->m_QuaternionMap == nullptr)
+    const int16_t* firstMap = first.bindings->m_QuaternionMap;
+    const int16_t* secondMap = second.bindings->m_QuaternionMap;
+    const bool oneFullMap = firstMap == secondMap && first.mapsEveryRotation && second.mapsEveryRotation;
+    // A rig of rotations alone has none of the other kinds to go through.
+    const bool others = (dst.m_PositionCount | dst.m_ScaleCount | dst.m_FloatCount | dst.m_IntCount) != 0;
+    // The common rig first: rotations alone, both rows through one map that has them all.
+    if (oneFullMap && !others)
+    {
+        BlendRotationPair(first, second, OneFullRotationMap{firstMap}, defaults, dst, dstWritten, weights);
+        return;
+    }
+    if (firstMap == nullptr || secondMap == nullptr)
     {
         ValueArrayAccumulateDenseRowPair(first, second, dst, dstWritten, weights);
         ValueArrayApplyDefaults(defaults, dstWritten, weights, dst);
         return;
     }
-    const InterpolatedRows firstRows{first.first, first.second, first.fraction};
-    const InterpolatedRows secondRows{second.first, second.second, second.fraction};
-    // A rig of rotations alone has none of the other kinds to go through.
-    const bool others = (dst.m_PositionCount | dst.m_ScaleCount | dst.m_FloatCount | dst.m_IntCount) != 0;
     if (others)
     {
-        AccumulateRowExceptRotations(firstRows, *first.bindings, dst, dstWritten, weights, first.weight);
-        AccumulateRowExceptRotations(secondRows, *second.bindings, dst, dstWritten, weights, second.weight);
+        AccumulateRowExceptRotations(InterpolatedRows{first.first, first.second, first.fraction}, *first.bindings, dst,
+                                     dstWritten, weights, first.weight);
+        AccumulateRowExceptRotations(InterpolatedRows{second.first, second.second, second.fraction},
+                                     *second.bindings, dst, dstWritten, weights, second.weight);
     }
-    BlendRotationPair(firstRows, first.bindings->m_QuaternionMap, first.weight, secondRows,
-                      second.bindings->m_QuaternionMap, second.weight, defaults, dst, dstWritten, weights);
+    if (oneFullMap)
+        BlendRotationPair(first, second, OneFullRotationMap{firstMap}, defaults, dst, dstWritten, weights);
+    else
+        BlendRotationPair(first, second, TwoRotationMaps{firstMap, secondMap}, defaults, dst, dstWritten, weights);
     if (others)
         ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
 }

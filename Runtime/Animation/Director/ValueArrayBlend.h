@@ -26,6 +26,8 @@ void ValueArrayAccumulateSamples(const float* samples, const ClipBindings& bindi
 void ValueArrayAccumulateDenseRows(const float* first, const float* second, float fraction,
                                    const ClipBindings& bindings, ValueArray& dst, ValueArrayMask& dstWritten,
                                    ValueArrayWeight& weights, float w);
+// Whether the bindings have curves for each of the rotations.
+bool MapsEveryRotation(const ClipBindings& bindings, uint32_t rotationCount);
 // One weighted dense clip sample as ValueArrayAccumulateDenseRows reads it.
 struct DenseRowsSource
 {
@@ -34,6 +36,9 @@ struct DenseRowsSource
     float fraction;
     const ClipBindings* bindings;
     float weight;
+    // MapsEveryRotation of the bindings for the values blended into. ValueArrayBlendDenseRowPair reads a pair that
+    // shares one such quaternion map (the same array) without testing for rotations a row lacks.
+    bool mapsEveryRotation = false;
 };
 // ValueArrayAccumulateDenseRows of first, then of second, in one pass over the rotations.
 void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second, ValueArray& dst,

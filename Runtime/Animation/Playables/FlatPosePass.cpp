@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Playables/FlatPosePass.h"
 
+#include <cstring>
 #include <typeinfo>
 
 #include "Runtime/Animation/Director/ValueArrayBlend.h"
@@ -39,10 +40,12 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
                          const AnimationEvaluationOutput& output)
 {
     m_BuiltAt = GetPlayableChangeCount();
-    m_FullPlaceKept = false;
+    m_BlendKept = false;
     m_Source = &source;
     m_Output = &output;
     m_OutputTakesPose = output.humanPose == nullptr && !output.additive;
+    const kinetra::ValueArray& values = *output.values;
+    m_OutputHasOtherKinds = (values.m_PositionCount | values.m_ScaleCount | values.m_FloatCount | values.m_IntCount) != 0;
     m_Values = output.values;
     m_Written = output.written;
     m_Weights = output.weights;
@@ -61,11 +64,15 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
     if (!IsPlainMixer(stateMachine))
         return;
     const uint32_t rotationCount = output.values->m_QuaternionCount;
-    const auto mapsEveryRotation = [&](const kinetra::ClipBindings& maps) {
-        for (uint32_t i = 0; i < rotationCount; ++i)
-            if (maps.m_QuaternionMap == nullptr || maps.m_QuaternionMap[i] < 0)
-                return false;
-        return true;
+    // An earlier clip of the place whose quaternion map equals the clip's.
+    const auto sameRotationMap = [&](uint32_t first, const int16_t* map) -> const int16_t* {
+        for (uint32_t c = first; c < m_Clips.size(); ++c)
+        {
+            const int16_t* other = m_Clips[c].maps.m_QuaternionMap;
+            if (other != nullptr && map != nullptr && std::memcmp(other, map, rotationCount * sizeof(int16_t)) == 0)
+                return other;
+        }
+        return map;
     };
     for (int i = 0; i < stateMachine->GetInputCount(); ++i)
     {
@@ -81,8 +88,10 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
             if (!allClips)
                 break;
             auto* clip = static_cast<AnimationClipPlayable*>(input);
-            m_Clips.push_back({clip, clip->FindBoundPoseRows(constant), clip->GetClipMaps(),
-                               mapsEveryRotation(clip->GetClipMaps()), clip->GetPoseFlags()});
+            kinetra::ClipBindings maps = clip->GetClipMaps();
+            maps.m_QuaternionMap = sameRotationMap(first, maps.m_QuaternionMap);
+            m_Clips.push_back({clip, clip->FindBoundPoseRows(constant), maps,
+                               kinetra::MapsEveryRotation(maps, rotationCount), clip->GetPoseFlags()});
         }
         if (!allClips)
             m_Clips.resize_uninitialized(first);
@@ -111,29 +120,57 @@ int FlatPosePass::FindFullPlace() const
                : -1;
 }
 
-int FlatPosePass::KeptFullPlace()
+FlatPosePass::Blend FlatPosePass::KeptBlend()
 {
     const uint32_t weights = GetPlayableWeightCount();
-    if (!m_FullPlaceKept || weights != m_FullPlaceAtWeights)
+    if (!m_BlendKept || weights != m_BlendAtWeights)
     {
-        m_FullPlace = FindFullPlace();
-        m_ActiveInputs.clear();
-        if (m_FullPlace >= 0)
-        {
-            const Place& place = m_Places[size_t(m_FullPlace)];
-            if (place.mixer->GetInputCount() == int(place.clipCount))
-            {
-                for (uint32_t i = 0; i < place.clipCount; ++i)
-                    if (IsActiveInput(place.inputs[i]))
-                        m_ActiveInputs.push_back(i);
-            }
-            else
-                m_FullPlace = -1;
-        }
-        m_FullPlaceAtWeights = weights;
-        m_FullPlaceKept = true;
+        FindPlayed();
+        m_BlendAtWeights = weights;
+        m_BlendKept = true;
     }
-    return m_FullPlace;
+    return m_Blend;
+}
+
+void FlatPosePass::FindPlayed()
+{
+    m_Blend = Blend::kLeftToTheTree;
+    m_Played.clear();
+    const int found = m_OutputTakesPose && m_StateMachine != nullptr ? FindFullPlace() : -1;
+    if (found < 0)
+        return;
+    const Place& place = m_Places[size_t(found)];
+    if (place.mixer->GetInputCount() != int(place.clipCount))
+        return;
+    int32_t poseFlags = 0;
+    bool everyRotation = true;
+    for (uint32_t i = 0; i < place.clipCount; ++i)
+        if (IsActiveInput(place.inputs[i]))
+        {
+            const Clip& clip = m_Clips[place.firstClip + i];
+            if (m_Played.size() == kMostRows || clip.rows.samples == nullptr)
+                return;
+            m_Played.push_back({&clip, &place.inputs[i]});
+            poseFlags |= clip.poseFlags;
+            everyRotation = everyRotation && clip.mapsEveryRotation;
+        }
+    // One clip alone at full weight is written rather than accumulated: the tree does that.
+    if (m_Played.empty() || (m_Played.size() == 1 && m_Played[0].input->weight == 1.0f))
+        return;
+    m_PlayedPoseFlags = poseFlags;
+    m_PairOverwritesRotations = everyRotation;
+    m_Blend = m_Played.size() == 2 ? Blend::kPair : Blend::kInPairs;
+}
+
+// Inlined: each pass reads every played clip.
+[[gnu::always_inline]] inline bool FlatPosePass::ReadRows(const Played& played, kinetra::DenseRowsSource& rows)
+{
+    const Clip& clip = *played.clip;
+    if (!clip.playable->LeavesPoseRowsToRead())
+        return false;
+    const kinetra::clip::DenseClipFrames frames = clip.rows.At(clip.playable->GetSampledValue());
+    rows = {frames.first, frames.second, frames.fraction, &clip.maps, played.input->weight, clip.mapsEveryRotation};
+    return true;
 }
 
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
@@ -144,43 +181,33 @@ bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConst
         return false;
     if (GetPlayableChangeCount() != m_BuiltAt || &source != m_Source || &output != m_Output)
         Build(source, constant, output);
-    if (!m_OutputTakesPose || m_StateMachine == nullptr)
-        return false;
-    const int found = KeptFullPlace();
-    if (found < 0)
-        return false;
-    const Place& place = m_Places[size_t(found)];
-    // Every active input's rows, in input order, before anything is written.
-    kinetra::DenseRowsSource rows[kMostRows];
-    const Clip* clips[kMostRows];
-    int count = 0;
-    for (const uint32_t input : m_ActiveInputs)
-    {
-        const PortEntry& entry = place.inputs[input];
-        const Clip& clip = m_Clips[place.firstClip + input];
-        if (count == kMostRows || entry.playable != clip.playable || clip.rows.samples == nullptr ||
-            !clip.playable->LeavesPoseRowsToRead())
-            return false;
-        const kinetra::clip::DenseClipFrames frames = clip.rows.At(clip.playable->GetSampledValue());
-        rows[count] = {frames.first, frames.second, frames.fraction, &clip.maps, entry.weight};
-        clips[count++] = &clip;
-    }
-    // One clip alone at full weight is written rather than accumulated: the tree does that.
-    if (count == 0 || (count == 1 && rows[0].weight == 1.0f))
+    const Blend blend = KeptBlend();
+    if (blend == Blend::kLeftToTheTree)
         return false;
     kinetra::ValueArray& values = *m_Values;
     kinetra::ValueArrayMask& written = *m_Written;
     kinetra::ValueArrayWeight& weights = *m_Weights;
-    if (count == 2)
+    // Every played clip's rows before anything is written.
+    if (blend == Blend::kPair)
     {
-        PrepareForPosePass(written, clips[0]->mapsEveryRotation && clips[1]->mapsEveryRotation);
-        kinetra::ValueArrayBlendDenseRowPair(rows[0], rows[1], constant.defaultValues, values, written, weights);
+        kinetra::DenseRowsSource first, second;
+        if (!ReadRows(m_Played[0], first) || !ReadRows(m_Played[1], second))
+            return false;
+        // Nothing to clear where the pair writes every flag.
+        if (!m_PairOverwritesRotations || m_OutputHasOtherKinds)
+            PrepareForPosePass(written, m_PairOverwritesRotations);
+        kinetra::ValueArrayBlendDenseRowPair(first, second, constant.defaultValues, values, written, weights);
     }
     else
     {
+        kinetra::DenseRowsSource rows[kMostRows];
+        const size_t count = m_Played.size();
+        for (size_t r = 0; r < count; ++r)
+            if (!ReadRows(m_Played[r], rows[r]))
+                return false;
         PrepareForPosePass(written, false);
         // In pairs as the mixer accumulates them, the last one alone.
-        int r = 0;
+        size_t r = 0;
         for (; r + 1 < count; r += 2)
             kinetra::ValueArrayAccumulateDenseRowPair(rows[r], rows[r + 1], values, written, weights);
         if (r < count)
@@ -189,14 +216,10 @@ bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConst
         kinetra::ValueArrayApplyDefaults(constant.defaultValues, written, weights, values);
     }
     // FinishPoseAccumulation of each clip.
-    int32_t flags = 0;
-    for (int c = 0; c < count; ++c)
-    {
-        clips[c]->playable->EndFirstPass();
-        flags |= clips[c]->poseFlags;
-    }
-    if (flags != 0)
-        output.flags |= flags;
+    for (const Played& played : m_Played)
+        played.clip->playable->EndFirstPass();
+    if (m_PlayedPoseFlags != 0)
+        output.flags |= m_PlayedPoseFlags;
     m_Layers->SetFirstLayerEvaluatedInPlace();
     return true;
 }

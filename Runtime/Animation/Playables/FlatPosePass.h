@@ -9,8 +9,10 @@
 // whenever the playables change (the playable change count moves). Each pass
 // then reads only the weights, the clips' times and their rows, and
 // accumulates them straight into the animator's output, as the tree's mixers
-// would into the layer's output that the layer mixer copies. Any other shape
-// or state leaves the pass to the tree.
+// would into the layer's output that the layer mixer copies. What the place's
+// active inputs ask of a pass (which clips it reads, how it blends them) is
+// kept with them while the playable weight count stays. Any other shape or
+// state leaves the pass to the tree.
 
 #include <cstdint>
 
@@ -25,6 +27,10 @@ class AnimationMixerPlayable;
 class AnimationPlayable;
 class AnimatorControllerPlayable;
 struct PortEntry;
+namespace kinetra
+{
+struct DenseRowsSource;
+}
 
 class FlatPosePass
 {
@@ -43,12 +49,26 @@ private:
         AnimationClipPlayable* playable;
         // Without samples where the pass may not read the clip's rows.
         kinetra::clip::DenseClipRows rows;
-        // A copy of the playable's maps, read without going through the playable.
+        // A copy of the playable's maps, read without going through the playable; clips of one place whose
+        // quaternion maps are equal read the first one's.
         kinetra::ClipBindings maps;
         // Every rotation of the output is read from the clip: a pair of such clips writes each rotation without
         // reading its flag.
         bool mapsEveryRotation;
         int32_t poseFlags;
+    };
+    // An active input of the full place, whose weight the pass reads each time.
+    struct Played
+    {
+        const Clip* clip;
+        const PortEntry* input;
+    };
+    // How a pass blends the full place's active inputs.
+    enum class Blend
+    {
+        kLeftToTheTree,
+        kPair,
+        kInPairs,
     };
     // An input of the state-machine mixer: the place mixer it plays (null for another kind), whose inputs are the
     // clips from firstClip on, one per input.
@@ -65,10 +85,14 @@ private:
                const AnimationEvaluationOutput& output);
     // The input of the state-machine mixer that plays alone at full weight, or -1.
     int FindFullPlace() const;
-    // FindFullPlace as kept, with the place's active inputs: both read only which inputs weigh above 0 or exactly 1
-    // and the delays, so they hold while the playable change and weight counts stay. -1 also when the place's mixer
-    // has other inputs than the clips found.
-    int KeptFullPlace();
+    // The blend of FindFullPlace's active inputs, found with them: both read only which inputs weigh above 0 or
+    // exactly 1 and the delays, so they hold while the playable change and weight counts stay. Left to the tree
+    // also when the place's mixer has other inputs than the clips found, or a clip without rows to read.
+    Blend KeptBlend();
+    // KeptBlend's finding: the blend with the played clips and what they bring to the output.
+    void FindPlayed();
+    // The played clip's rows at its time, false when it leaves none to read.
+    static bool ReadRows(const Played& played, kinetra::DenseRowsSource& rows);
 
     static constexpr uint32_t kNeverBuilt = UINT32_MAX;
     uint32_t m_BuiltAt = kNeverBuilt;
@@ -77,6 +101,8 @@ private:
     // no human pose, not additive (an output keeps both while it stays).
     const AnimationEvaluationOutput* m_Output = nullptr;
     bool m_OutputTakesPose = false;
+    // Values other than rotations, whose flags each pass clears.
+    bool m_OutputHasOtherKinds = false;
     kinetra::ValueArray* m_Values = nullptr;
     kinetra::ValueArrayMask* m_Written = nullptr;
     kinetra::ValueArrayWeight* m_Weights = nullptr;
@@ -84,11 +110,14 @@ private:
     // Null when the source's tree has another shape.
     const AnimationMixerPlayable* m_StateMachine = nullptr;
     // Dropped by Build.
-    bool m_FullPlaceKept = false;
-    uint32_t m_FullPlaceAtWeights = 0;
-    int m_FullPlace = -1;
-    // The full place's active inputs, in input order.
-    dynamic_array<uint32_t> m_ActiveInputs{kMemAnimation};
+    bool m_BlendKept = false;
+    uint32_t m_BlendAtWeights = 0;
+    Blend m_Blend = Blend::kLeftToTheTree;
+    // The full place's active inputs, in input order, and what they bring to the output.
+    dynamic_array<Played> m_Played{kMemAnimation};
+    int32_t m_PlayedPoseFlags = 0;
+    // A pair both of whose clips read every rotation leaves the rotations' flags to the pass.
+    bool m_PairOverwritesRotations = false;
     dynamic_array<Place> m_Places{kMemAnimation};
     dynamic_array<Clip> m_Clips{kMemAnimation};
 };

@@ -204,8 +204,9 @@ TEST_F(ValueArrayBlendTest, ADenseRowPairSumsAsEachRowAccumulatedInTurn)
     }
 }
 
-// Ten rotations: the first four in one step, a row without the sixth's curve, the last two alone; weights with
-// and without the default's share, defaults and none.
+// Ten rotations: four at a time where both rows have them, a row without the sixth's curve, the last two alone;
+// pairs of maps in curve order, shuffled, and one map both rows share (with every rotation, read without testing
+// for rotations a row lacks); weights with and without the default's share, defaults and none.
 TEST_F(ValueArrayBlendTest, ADenseRowPairBlendedAtOnceEqualsItsAccumulationThenItsDefaultsBitForBit)
 {
     constexpr uint32_t kRotations = 10;
@@ -215,43 +216,77 @@ TEST_F(ValueArrayBlendTest, ADenseRowPairBlendedAtOnceEqualsItsAccumulationThenI
         for (uint32_t curve = 0; curve < kRotations * 4; ++curve)
             rows[row][curve] = std::sin(1.7f * float(curve) + 2.3f * float(row)) * (curve % 3 == 0 ? -1.0f : 0.7f);
     rows[0][8] = -0.0f;
-    int16_t curves[kRotations], lacking[kRotations];
+    int16_t inOrder[kRotations], lacking[kRotations], shuffled[kRotations], reversed[kRotations];
     for (uint32_t i = 0; i < kRotations; ++i)
-        curves[i] = lacking[i] = int16_t(i * 4);
+    {
+        inOrder[i] = lacking[i] = int16_t(i * 4);
+        shuffled[i] = int16_t((i * 7 % kRotations) * 4);
+        reversed[i] = int16_t((kRotations - 1 - i) * 4);
+    }
     lacking[5] = -1;
-    ClipBindings firstMap, secondMap;
-    firstMap.m_QuaternionMap = curves;
-    secondMap.m_QuaternionMap = lacking;
+    struct Maps
+    {
+        const char* label;
+        const int16_t* first;
+        const int16_t* second;
+    };
+    const Maps pairs[] = {{"in order, one lacking a rotation", inOrder, lacking},
+                          {"shuffled and reversed", shuffled, reversed},
+                          {"one shuffled map for both", shuffled, shuffled},
+                          {"one map in order for both", inOrder, inOrder}};
     ValueArray* layoutDefaults = CreateValueArray(*layout, allocator);
     for (uint32_t i = 0; i < kRotations; ++i)
         layoutDefaults->m_QuaternionValues[i] = Rotation(0.4f * float(i) - 1.0f);
-    for (const auto& [firstWeight, secondWeight] : {std::pair{0.4f, 0.6f}, std::pair{0.3f, 0.2f}})
-        for (const ValueArray* completing : {static_cast<const ValueArray*>(layoutDefaults), static_cast<const ValueArray*>(nullptr)})
-        {
-            ValueArray* values[2] = {CreateValueArray(*layout, allocator), CreateValueArray(*layout, allocator)};
-            ValueArrayMask* masks[2] = {CreateValueArrayMask(*layout, allocator), CreateValueArrayMask(*layout, allocator)};
-            ValueArrayWeight* sums[2] = {CreateValueArrayWeight(*layout, allocator), CreateValueArrayWeight(*layout, allocator)};
-            const DenseRowsSource a{rows[0], rows[1], 0.35f, &firstMap, firstWeight};
-            const DenseRowsSource b{rows[2], rows[3], 0.8f, &secondMap, secondWeight};
-            ValueArrayBlendDenseRowPair(a, b, completing, *values[0], *masks[0], *sums[0]);
-            ValueArrayAccumulateDenseRowPair(a, b, *values[1], *masks[1], *sums[1]);
-            ValueArrayApplyDefaults(completing, *masks[1], *sums[1], *values[1]);
-            for (uint32_t i = 0; i < kRotations; ++i)
+    for (const Maps& maps : pairs)
+        for (const auto& [firstWeight, secondWeight] : {std::pair{0.4f, 0.6f}, std::pair{0.3f, 0.2f}})
+            for (const ValueArray* completing :
+                 {static_cast<const ValueArray*>(layoutDefaults), static_cast<const ValueArray*>(nullptr)})
             {
-                EXPECT_EQ(std::memcmp(&values[0]->m_QuaternionValues[i], &values[1]->m_QuaternionValues[i], sizeof(float4)), 0)
-                    << "rotation " << i << " at weights " << firstWeight << ", " << secondWeight;
-                EXPECT_EQ(sums[0]->m_QuaternionValues[i], sums[1]->m_QuaternionValues[i]) << i;
-                EXPECT_EQ(masks[0]->m_QuaternionValues[i], masks[1]->m_QuaternionValues[i]) << i;
+                ClipBindings firstMap, secondMap;
+                firstMap.m_QuaternionMap = maps.first;
+                secondMap.m_QuaternionMap = maps.second;
+                ValueArray* values[2] = {CreateValueArray(*layout, allocator), CreateValueArray(*layout, allocator)};
+                ValueArrayMask* masks[2] = {CreateValueArrayMask(*layout, allocator),
+                                            CreateValueArrayMask(*layout, allocator)};
+                ValueArrayWeight* sums[2] = {CreateValueArrayWeight(*layout, allocator),
+                                             CreateValueArrayWeight(*layout, allocator)};
+                const DenseRowsSource a{rows[0], rows[1], 0.35f, &firstMap, firstWeight,
+                                        MapsEveryRotation(firstMap, kRotations)};
+                const DenseRowsSource b{rows[2], rows[3], 0.8f, maps.first == maps.second ? &firstMap : &secondMap,
+                                        secondWeight, MapsEveryRotation(secondMap, kRotations)};
+                ValueArrayBlendDenseRowPair(a, b, completing, *values[0], *masks[0], *sums[0]);
+                ValueArrayAccumulateDenseRowPair(a, b, *values[1], *masks[1], *sums[1]);
+                ValueArrayApplyDefaults(completing, *masks[1], *sums[1], *values[1]);
+                for (uint32_t i = 0; i < kRotations; ++i)
+                {
+                    EXPECT_EQ(std::memcmp(&values[0]->m_QuaternionValues[i], &values[1]->m_QuaternionValues[i],
+                                          sizeof(float4)),
+                              0)
+                        << maps.label << ": rotation " << i << " at weights " << firstWeight << ", " << secondWeight;
+                    EXPECT_EQ(sums[0]->m_QuaternionValues[i], sums[1]->m_QuaternionValues[i]) << maps.label << i;
+                    EXPECT_EQ(masks[0]->m_QuaternionValues[i], masks[1]->m_QuaternionValues[i]) << maps.label << i;
+                }
+                for (int k = 0; k < 2; ++k)
+                {
+                    DestroyValueArray(values[k], allocator);
+                    DestroyValueArrayMask(masks[k], allocator);
+                    DestroyValueArrayWeight(sums[k], allocator);
+                }
             }
-            for (int k = 0; k < 2; ++k)
-            {
-                DestroyValueArray(values[k], allocator);
-                DestroyValueArrayMask(masks[k], allocator);
-                DestroyValueArrayWeight(sums[k], allocator);
-            }
-        }
     DestroyValueArray(layoutDefaults, allocator);
     DestroyValueArrayConstant(layout, allocator);
+}
+
+TEST_F(ValueArrayBlendTest, AMapHasEveryRotationOnlyWhenEachHasItsCurves)
+{
+    const int16_t full[] = {8, 0, 4}, lacking[] = {0, -1, 4};
+    ClipBindings bindings;
+    EXPECT_FALSE(MapsEveryRotation(bindings, 3)) << "no map";
+    bindings.m_QuaternionMap = full;
+    EXPECT_TRUE(MapsEveryRotation(bindings, 3));
+    bindings.m_QuaternionMap = lacking;
+    EXPECT_FALSE(MapsEveryRotation(bindings, 3));
+    EXPECT_TRUE(MapsEveryRotation(bindings, 1)) << "the rotations counted only";
 }
 
 TEST_F(ValueArrayBlendTest, OppositeQuaternionsAddUpInsteadOfCancelling)

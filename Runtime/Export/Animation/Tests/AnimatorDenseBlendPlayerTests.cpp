@@ -48,18 +48,20 @@ std::string BoneName(int bone)
     return "Bone" + std::to_string(bone);
 }
 
-// The first bones' rotations turning each at its own rate, then the first bone's position; phase shifts the clip.
-// A driving clip's last curve drives the animator's Drive parameter between 0.5 and 1.5.
-std::string DenseClip(const std::string& name, float phase, int bones = kBones, bool driving = false)
+// The first bones' rotations turning each at its own rate, then the first bone's position unless the clip turns
+// bones only; phase shifts the clip. Reversed, the rotations' curves lie in the opposite order of the bones. A
+// driving clip's last curve drives the animator's Drive parameter between 0.5 and 1.5.
+std::string DenseClip(const std::string& name, float phase, bool rotationsOnly, int bones = kBones,
+                      bool reversed = false, bool driving = false)
 {
-    const int kCurves = bones * 4 + 3 + (driving ? 1 : 0);
+    const int kCurves = bones * 4 + (rotationsOnly ? 0 : 3) + (driving ? 1 : 0);
     std::string samples;
     for (int frame = 0; frame < kFrames; ++frame)
         for (int curve = 0; curve < kCurves; ++curve)
         {
             const float angle = 0.13f * float(frame) + phase + 0.4f * float(curve / 4);
             float value = 0.0f;
-            if (curve == bones * 4 + 3)
+            if (driving && curve == kCurves - 1)
                 value = 1.0f + 0.5f * std::sin(angle);
             else if (curve >= bones * 4)
                 value = std::sin(angle + float(curve));
@@ -77,11 +79,13 @@ std::string DenseClip(const std::string& name, float phase, int bones = kBones, 
     };
     std::string bindings;
     for (int bone = 0; bone < bones; ++bone)
-        bindings += binding(bone, 2) + ", ";
-    bindings += binding(0, 1);
+        bindings += binding(reversed ? bones - 1 - bone : bone, 2) + ", ";
+    if (!rotationsOnly)
+        bindings += binding(0, 1) + ", ";
     if (driving)
-        bindings += R"(, {"path": 0, "attribute": )" + Id("Drive") +
-                    R"(, "script": {"fileID": 0, "pathID": 0}, "typeID": 95, "customType": 0, "isPPtrCurve": 0})";
+        bindings += R"({"path": 0, "attribute": )" + Id("Drive") +
+                    R"(, "script": {"fileID": 0, "pathID": 0}, "typeID": 95, "customType": 0, "isPPtrCurve": 0}, )";
+    bindings.resize(bindings.size() - 2);
     return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 65536,
         "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + std::to_string(float(kFrames - 1) / kSampleRate) +
            R"(, "m_LoopTime": true, "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" + std::to_string(kFrames) +
@@ -109,10 +113,10 @@ std::string BlendState(const char* name, int firstClip, int destination, const c
            "]}}";
 }
 
-// The states blend the first two clips; the third, which drives Drive, is there for a leaf to be given. Resting,
-// the forward state has no transition and the reversed one goes back by Back. Count and Flag are read by no tree
-// or transition.
-std::string BlendController(int64_t first, int64_t second, int64_t third, bool resting)
+// The states blend the first two clips; the others are there for a leaf to be given, the third driving Drive.
+// Resting, the forward state has no transition and the reversed one goes back by Back. Count and Flag are read by
+// no tree or transition.
+std::string BlendController(int64_t first, int64_t second, int64_t third, int64_t fourth, bool resting)
 {
     return R"({"class": "AnimatorController", "fields": {"m_Name": "Blends", "m_ControllerSize": 16384,
         "m_Controller": {
@@ -130,7 +134,7 @@ std::string BlendController(int64_t first, int64_t second, int64_t third, bool r
             "m_DefaultValues": {"data": {"m_FloatValues": [0.6, 1], "m_IntValues": [0],
                                          "m_BoolValues": [false, false, false]}}},
         "m_AnimationClips": [)" + SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + ", " +
-           SceneDocument::Reference(third) + "]}}";
+           SceneDocument::Reference(third) + ", " + SceneDocument::Reference(fourth) + "]}}";
 }
 
 ::Transform* TransformNamed(const std::string& name)
@@ -198,16 +202,17 @@ struct Played
 // keptSteps off, every state machine step is a general one; keptLayerWeights off, every prepare step sets the
 // layer mixer's weights again.
 Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, bool keptSteps = true,
-            bool keptLayerWeights = true)
+            bool keptLayerWeights = true, bool rotationsOnly = false)
 {
     kinetra::SetKeptClipTargetsAllowed(keptSteps);
     AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(keptLayerWeights);
     Played played;
     SceneDocument scene;
-    const int64_t first = scene.AddObject(DenseClip("First", 0.0f));
-    const int64_t second = scene.AddObject(DenseClip("Second", 1.7f));
-    const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, 3, true));
-    const int64_t controller = scene.AddObject(BlendController(first, second, partial, resting));
+    const int64_t first = scene.AddObject(DenseClip("First", 0.0f, rotationsOnly));
+    const int64_t second = scene.AddObject(DenseClip("Second", 1.7f, rotationsOnly));
+    const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, rotationsOnly, 3, false, true));
+    const int64_t reversed = scene.AddObject(DenseClip("OtherOrder", 0.9f, rotationsOnly, kBones, true));
+    const int64_t controller = scene.AddObject(BlendController(first, second, partial, reversed, resting));
     const SceneDocument::Placed root = scene.AddGameObject(
         "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
     // Bones that stand turned and moved, so that an additive layer poses them otherwise than an override one.
@@ -285,10 +290,11 @@ void ExpectSamePlay(const Played& kept, const Played& general, const char* label
     }
 }
 
-void ExpectSamePoses(const std::vector<Step>& steps, const char* label)
+// Rotations only, the rig's clips turn its bones and move none.
+void ExpectSamePoses(const std::vector<Step>& steps, const char* label, bool rotationsOnly = false)
 {
-    const Played flat = Play(true, steps);
-    const Played walked = Play(false, steps);
+    const Played flat = Play(true, steps, false, true, true, rotationsOnly);
+    const Played walked = Play(false, steps, false, true, true, rotationsOnly);
     ASSERT_EQ(flat.poses.size(), walked.poses.size()) << label;
     EXPECT_GT(flat.flatFrames, 0) << label << ": the flat pose pass never ran";
     EXPECT_EQ(walked.flatFrames, 0) << label;
@@ -300,15 +306,16 @@ TEST(AnimatorDenseBlendPlayerTest, TheFlatPosePassPosesEveryFrameAsTheTreeDoesTh
 {
     // Both clips, the first alone at full weight, a transition to the reversed tree interrupted by a cross-fade back,
     // then the transition again and back by its trigger.
-    ExpectSamePoses({{3, [](Rig& rig) { SetSpeed(rig, 0.0f); }},
-                     {6, [](Rig& rig) { SetSpeed(rig, 0.3f); }},
-                     {9, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
-                     {12, [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Forward"), 0.15f, 0, 0.0f, 0.0f); }},
-                     {22, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
-                     {30, [](Rig& rig) { SetSpeed(rig, 1.0f); }},
-                     {33, [](Rig& rig) { SetSpeed(rig, 0.45f); }},
-                     {36, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Back")); }}},
-                    "played");
+    for (bool rotationsOnly : {false, true})
+        ExpectSamePoses({{3, [](Rig& rig) { SetSpeed(rig, 0.0f); }},
+                         {6, [](Rig& rig) { SetSpeed(rig, 0.3f); }},
+                         {9, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+                         {12, [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Forward"), 0.15f, 0, 0.0f, 0.0f); }},
+                         {22, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+                         {30, [](Rig& rig) { SetSpeed(rig, 1.0f); }},
+                         {33, [](Rig& rig) { SetSpeed(rig, 0.45f); }},
+                         {36, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Back")); }}},
+                        rotationsOnly ? "played, rotations only" : "played", rotationsOnly);
 }
 
 TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPoseAsTheTreeGivesIt)
@@ -317,6 +324,13 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
         {"a leaf given the other clip", [](Rig& rig) { rig.CurrentLeaf(0).SetClip(ClipNamed("Second")); }},
         {"a leaf given no clip", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(nullptr); }},
         {"a leaf given a clip that poses fewer bones", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(ClipNamed("Partial")); }},
+        {"a leaf given a clip whose curves lie in another order",
+         [](Rig& rig) { rig.CurrentLeaf(1).SetClip(ClipNamed("OtherOrder")); }},
+        {"both leaves given that clip",
+         [](Rig& rig) {
+             rig.CurrentLeaf(0).SetClip(ClipNamed("OtherOrder"));
+             rig.CurrentLeaf(1).SetClip(ClipNamed("OtherOrder"));
+         }},
         {"a leaf disconnected", [](Rig& rig) { DisconnectAnimation(rig.CurrentPlace(), 1); }},
         {"a leaf delayed", [](Rig& rig) { rig.CurrentLeaf(0).SetDelay(1.0); }},
         {"the layer made additive", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetLayerAdditive(0, true); }},
@@ -338,7 +352,9 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
          [](Rig& rig) { rig.CurrentPlace().SetInputCount(rig.CurrentPlace().GetInputCount() + 1); }},
     };
     for (const Change& c : cases)
-        ExpectSamePoses({{10, c.change}}, c.label);
+        for (bool rotationsOnly : {false, true})
+            ExpectSamePoses({{10, c.change}}, (std::string(c.label) + (rotationsOnly ? ", rotations only" : "")).c_str(),
+                            rotationsOnly);
 }
 
 TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
