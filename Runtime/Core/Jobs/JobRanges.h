@@ -33,12 +33,24 @@ struct JobRuns
     int count;
     int threadCount;
     int claimed[kMaxJobRanges];
+    // The runs claimed so far: a thread that comes when all are looks no further.
+    int claimedCount;
 };
 
-// Splits itemCount items into ComputeJobCount(itemCount, 1) runs, none claimed.
-void PrepareJobRuns(JobRuns& runs, int itemCount);
+// Splits itemCount items into ComputeJobCount(itemCount, minItemsPerRun) runs, none claimed.
+void PrepareJobRuns(JobRuns& runs, int itemCount, int minItemsPerRun = 1);
 // The run the calling job takes; called once by each of runs.count jobs.
 const JobRange& ClaimJobRun(JobRuns& runs);
+
+// Where one thread's claims of one JobRuns stand: its slot's runs, then every run.
+struct JobRunCursor
+{
+    int next = -1;
+    bool pastOwnRuns = false;
+};
+// The calling thread's next run, in ClaimJobRun's order, or null once every run is claimed. A cursor serves one
+// thread's claims of one JobRuns.
+const JobRange* ClaimNextJobRun(JobRuns& runs, JobRunCursor& cursor);
 
 // A range of items, or of ranges, that jobs consume from the back.
 struct BlockRange
