@@ -1233,6 +1233,14 @@ struct Animator::KeptPass
     uint32_t decidedAtComponentChanges = 0;
     // Per entry: its delta time is the unscaled one.
     dynamic_array<bool> unscaled{kMemAnimation};
+    // The times the entries' delta times were last written from, by these flags (Keep and Decide drop them).
+    struct GivenDeltas
+    {
+        float pass;
+        float unscaled;
+        uint32_t unscaledNow;
+    } givenDeltas{};
+    bool deltasGiven = false;
     // First pass: some entry has behaviours; the entries with a component of a class that takes "OnAnimatorMove" and
     // every clip the entries fire events from, each once. Whether a component handles the message and whether a
     // clip has events may change with nothing to tell: both are looked at each frame.
@@ -1310,6 +1318,7 @@ struct Animator::KeptPass
     {
         decided = true;
         keptTimesHeld = false;
+        deltasGiven = false;
         decidedAtComponentChanges = GetComponentListChangeCount();
         hasBehaviours = false;
         moveReceivers.clear();
@@ -1400,6 +1409,7 @@ struct Animator::KeptPass
         posesAssigned = false;
         decided = false;
         keptTimesHeld = false;
+        deltasGiven = false;
         valid = true;
     }
 };
@@ -1472,7 +1482,11 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
                     unscaledNow && entry.animator->m_UpdateMode == kAnimatorUpdateUnscaledTime ? unscaledDelta : passDelta;
             return;
         }
-        const dynamic_array<bool>& unscaled = pass.keeper->unscaled;
+        KeptPass& kept = *pass.keeper;
+        if (!WriteIfChanged(kept.givenDeltas, {passDelta, unscaledDelta, unscaledNow}) && kept.deltasGiven)
+            return;
+        kept.deltasGiven = true;
+        const dynamic_array<bool>& unscaled = kept.unscaled;
         for (size_t e = 0; e < entries.size(); ++e)
             WriteIfChanged(entries[e].deltaTime, unscaledNow && unscaled[e] ? unscaledDelta : passDelta);
     };
@@ -1488,7 +1502,7 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
         KeptPass* kept = pass.keeper;
         if (kept != nullptr && !kept->CallsScripts())
         {
-            // Read once: those entries change neither count.
+            // Read once: the entries that take their kept times change neither count.
             const uint32_t playableChanges = GetPlayableChangeCount();
             const uint32_t weightChanges = GetPlayableWeightCount();
             dynamic_array<uint32_t>& sampled = kept->sampledInJobs;
