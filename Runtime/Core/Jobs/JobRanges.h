@@ -23,10 +23,11 @@ int ComputeJobCount(int itemCount, int minItemsPerJob, int workerCount);
 // ranges must hold jobCount entries (1 when jobCount is below 1).
 int ComputeJobRanges(JobRange* ranges, int itemCount, int jobCount);
 
-// Runs of items, one a job, handed out so that a thread takes the same runs
-// each time they are shared out alike: a job claims a run of its thread's
-// slot first (run r belongs to slot r modulo the thread count), then any run
-// left. A thread that ran a run before still holds its items' data.
+// Runs of items, one a job (ClaimJobRun) or as many as a thread's job claims
+// (ClaimNextJobRun), handed out so that a thread takes the same runs each
+// time they are shared out alike: a claim takes a run of its thread's slot
+// first (run r belongs to slot r modulo the thread count), then any run left.
+// A thread that ran a run before still holds its items' data.
 struct JobRuns
 {
     JobRange ranges[kMaxJobRanges];
