@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/SkeletonPose.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -194,10 +195,12 @@ void RebindSubtree(AnimationPlayable& playable, const AnimationEvaluationConstan
 // A field that jobs on other processors read is written only when its bits change, so that its cache line stays
 // shared between them.
 template<typename T>
-void WriteIfChanged(T& field, const T& value)
+bool WriteIfChanged(T& field, const T& value)
 {
-    if (std::memcmp(&field, &value, sizeof(T)) != 0)
-        field = value;
+    if (std::memcmp(&field, &value, sizeof(T)) == 0)
+        return false;
+    field = value;
+    return true;
 }
 
 Vector3f ToVector(const math::float3& v)
@@ -1230,14 +1233,30 @@ struct Animator::KeptPass
     uint32_t decidedAtComponentChanges = 0;
     // Per entry: its delta time is the unscaled one.
     dynamic_array<bool> unscaled{kMemAnimation};
+    // The times the entries' delta times were last written from, by these flags (Keep and Decide drop them).
+    struct GivenDeltas
+    {
+        float pass;
+        float unscaled;
+        uint32_t unscaledNow;
+    } givenDeltas{};
+    bool deltasGiven = false;
     // First pass: some entry has behaviours; the entries with a component of a class that takes "OnAnimatorMove" and
     // every clip the entries fire events from, each once. Whether a component handles the message and whether a
     // clip has events may change with nothing to tell: both are looked at each frame.
     bool hasBehaviours = false;
     dynamic_array<uint32_t> moveReceivers{kMemAnimation};
     dynamic_array<AnimationClip*> eventClips{kMemAnimation};
-    // First pass: the entries whose step after the jobs runs on the main thread when the pass calls no script.
+    // First pass: the entries whose step after the jobs runs on the main thread when the pass calls no script, and
+    // the frame's entries that take their sampling in jobs.
     dynamic_array<uint32_t> mainThreadSteps{kMemAnimation};
+    dynamic_array<uint32_t> sampledInJobs{kMemAnimation};
+    // First pass: every entry's sampling was TakeKeptSampleTimes at the playable weight count keptTimesAt, with these
+    // clips; the next passes take their times alone while nothing the entries were kept by, no weight and no
+    // output weight changed (Keep, Refresh and Decide drop them).
+    bool keptTimesHeld = false;
+    uint32_t keptTimesAt = 0;
+    dynamic_array<AnimationClipPlayable*> keptTimeClips{kMemAnimation};
     // Pose pass: the entries of a human avatar, the IK list's candidates.
     dynamic_array<uint32_t> humans{kMemAnimation};
 
@@ -1282,14 +1301,24 @@ struct Animator::KeptPass
     void Refresh()
     {
         for (size_t s = 0; s < pass.sources.size(); ++s)
-            WriteIfChanged(pass.sources[s].weight, outputs[pass.sourceOutputs[s]]->GetWeight());
+            if (WriteIfChanged(pass.sources[s].weight, outputs[pass.sourceOutputs[s]]->GetWeight()))
+                keptTimesHeld = false;
         if (!decided || decidedAtComponentChanges != GetComponentListChangeCount())
             Decide();
+    }
+
+    // Whether the kept clips' times are all this first pass takes.
+    bool KeptTimesHold(uint32_t weightChanges) const
+    {
+        return keptTimesHeld && keptTimesAt == weightChanges && s_SampleTimesPassAllowed &&
+               SampleTimesList::IsEnabled();
     }
 
     void Decide()
     {
         decided = true;
+        keptTimesHeld = false;
+        deltasGiven = false;
         decidedAtComponentChanges = GetComponentListChangeCount();
         hasBehaviours = false;
         moveReceivers.clear();
@@ -1379,6 +1408,8 @@ struct Animator::KeptPass
         playableChanges = playables;
         posesAssigned = false;
         decided = false;
+        keptTimesHeld = false;
+        deltasGiven = false;
         valid = true;
     }
 };
@@ -1451,7 +1482,11 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
                     unscaledNow && entry.animator->m_UpdateMode == kAnimatorUpdateUnscaledTime ? unscaledDelta : passDelta;
             return;
         }
-        const dynamic_array<bool>& unscaled = pass.keeper->unscaled;
+        KeptPass& kept = *pass.keeper;
+        if (!WriteIfChanged(kept.givenDeltas, {passDelta, unscaledDelta, unscaledNow}) && kept.deltasGiven)
+            return;
+        kept.deltasGiven = true;
+        const dynamic_array<bool>& unscaled = kept.unscaled;
         for (size_t e = 0; e < entries.size(); ++e)
             WriteIfChanged(entries[e].deltaTime, unscaledNow && unscaled[e] ? unscaledDelta : passDelta);
     };
@@ -1462,15 +1497,47 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
         dynamic_array<PassEntry>& entries = pass.entries;
         setDeltaTimes(pass);
         // The sampling and the root motion as one job per animator; the callbacks in entry order after them. A pass
-        // that calls no script leaves an entry with nothing else to do after its job to finish in the job.
-        const KeptPass* kept = pass.keeper;
+        // that calls no script leaves an entry with nothing else to do after its job to finish in the job, and takes
+        // here the entries whose kept choice of clips holds: their clips' times are too little work for a job.
+        KeptPass* kept = pass.keeper;
         if (kept != nullptr && !kept->CallsScripts())
         {
-            RunEvaluationJobs(pass, [](PassEntry& entry) {
-                entry.animator->EvaluateRootMotion(entry);
-                if (entry.finishesInJob)
-                    entry.animator->FinishRootMotionInJob(entry);
-            });
+            // Read once: the entries that take their kept times change neither count.
+            const uint32_t playableChanges = GetPlayableChangeCount();
+            const uint32_t weightChanges = GetPlayableWeightCount();
+            dynamic_array<uint32_t>& sampled = kept->sampledInJobs;
+            sampled.clear();
+            if (kept->KeptTimesHold(weightChanges))
+                AnimationClipPlayable::EvaluateSampleTimesOf(kept->keptTimeClips.data(),
+                                                              uint32_t(kept->keptTimeClips.size()));
+            else
+            {
+                kept->keptTimeClips.clear();
+                for (uint32_t e = 0; e < entries.size(); ++e)
+                {
+                    PassEntry& entry = entries[e];
+                    // With no body read and no root motion, what follows the sampling (TakeFrameMotion and
+                    // FinishRootMotionInJob) only clears the motion, which stays clear while its times are kept.
+                    if (entry.animator->TakeKeptSampleTimes(entry, playableChanges, weightChanges))
+                    {
+                        entry.animator->ClearFrameMotion();
+                        entry.animator->m_SampleTimes.AddKeptClips(kept->keptTimeClips);
+                    }
+                    else
+                        sampled.push_back(e);
+                }
+                kept->keptTimesHeld = sampled.empty();
+                kept->keptTimesAt = weightChanges;
+            }
+            if (!sampled.empty())
+                RunEvaluationJobs(
+                    pass,
+                    [](PassEntry& entry) {
+                        entry.animator->EvaluateRootMotion(entry);
+                        if (entry.finishesInJob)
+                            entry.animator->FinishRootMotionInJob(entry);
+                    },
+                    &sampled);
             for (uint32_t e : kept->mainThreadSteps)
                 entries[e].animator->FinishRootMotionPass(entries[e]);
         }
@@ -1534,12 +1601,13 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     }
 }
 
-void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&))
+void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const dynamic_array<uint32_t>* listed)
 {
     // Each job touches its animators' data only; animators that share a graph, or a graph that must stay on the
     // main thread, are evaluated here in order instead.
     dynamic_array<PassEntry>& entries = pass.entries;
-    bool parallel = entries.size() > 1 && pass.graphsRunOnWorkers;
+    const size_t count = listed != nullptr ? listed->size() : entries.size();
+    bool parallel = count > 1 && pass.graphsRunOnWorkers;
     if (parallel && !pass.ownControllersOnly)
     {
         OwnerTable graphs(pass.sources.size());
@@ -1552,30 +1620,33 @@ void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&))
     }
     if (!parallel)
     {
-        for (PassEntry& entry : entries)
-            evaluate(entry);
+        for (size_t i = 0; i < count; ++i)
+            evaluate(entries[listed != nullptr ? (*listed)[i] : i]);
         return;
     }
-    // One run of animators a job, a few runs a worker, each thread taking the runs it took in the last pass: smaller
-    // jobs, or animators that change threads, cost more in hand-outs and in moving their data between processors
-    // than a small rig takes to evaluate.
+    // Runs of a few animators at least, each thread taking the runs it took in the last pass and then any left:
+    // smaller runs, or animators that change threads, cost more in hand-outs and in moving their data between
+    // processors than a small rig takes to evaluate.
+    constexpr int kLeastEntriesPerRun = 16;
     struct Batch
     {
-        dynamic_array<PassEntry>* entries;
+        PassEntry* entries;
+        const uint32_t* listed;
         void (*evaluate)(PassEntry&);
         JobRuns runs;
     } batch;
-    batch.entries = &entries;
+    batch.entries = entries.data();
+    batch.listed = listed != nullptr ? listed->data() : nullptr;
     batch.evaluate = evaluate;
-    PrepareJobRuns(batch.runs, int(entries.size()));
-    RunParallelJob(
-        [](void* userData, unsigned) {
-            auto* work = static_cast<Batch*>(userData);
-            const JobRange& run = ClaimJobRun(work->runs);
-            for (int e = run.start; e < run.start + run.count; ++e)
-                work->evaluate((*work->entries)[e]);
+    PrepareJobRuns(batch.runs, int(count), kLeastEntriesPerRun);
+    RunJobRuns(
+        batch.runs,
+        [](void* userData, const JobRange& run) {
+            const Batch& work = *static_cast<const Batch*>(userData);
+            for (int i = run.start; i < run.start + run.count; ++i)
+                work.evaluate(work.entries[work.listed != nullptr ? work.listed[i] : uint32_t(i)]);
         },
-        &batch, batch.runs.count);
+        &batch);
 }
 
 void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)
@@ -1637,6 +1708,23 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
 
 void Animator::EvaluateRootMotion(const PassEntry& entry)
 {
+    if (!TakeKeptSampleTimes(entry, GetPlayableChangeCount(), GetPlayableWeightCount()))
+        SampleFirstPass(entry);
+    TakeFrameMotion(entry);
+}
+
+bool Animator::TakeKeptSampleTimes(const PassEntry& entry, uint32_t playableChanges, uint32_t weightChanges)
+{
+    // Nothing forced, no pose to capture, nothing to bind and no body to read (a pass of sample times has no root
+    // motion): as SampleFirstPass would find it. Its wait for the fence is left to the pose pass, which waits
+    // before it writes: the clips' times are nothing a job reading the pose reads.
+    return !m_ForcedEvaluation && playableChanges == m_NoPoseToCaptureAt && playableChanges == m_SourcesBoundAt &&
+           !m_AvatarBinding.ReadsBody() && TakesSampleTimesPass(entry) &&
+           m_SampleTimes.RunKeptChoice(*entry.sources[0].playable, playableChanges, weightChanges);
+}
+
+void Animator::SampleFirstPass(const PassEntry& entry)
+{
     // The first pass's culling reads the flag.
     if (m_ForcedEvaluation)
         NotePassInputsChanged();
@@ -1666,6 +1754,10 @@ void Animator::EvaluateRootMotion(const PassEntry& entry)
     }
     else
         EvaluateSources(entry, EvaluationPass::kRootMotion);
+}
+
+void Animator::TakeFrameMotion(const PassEntry& entry)
+{
     const motion::MotionOutput& motion = m_EvaluationOutput->motion;
     if (m_AvatarBinding.ReadsBody())
         if (const Transform* transform = GetTransform())
@@ -1682,10 +1774,7 @@ void Animator::EvaluateRootMotion(const PassEntry& entry)
         m_DeltaRotation = Quaternionf(q.x, q.y, q.z, q.w);
     }
     else
-    {
-        m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
-        m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
-    }
+        ClearFrameMotion();
 }
 
 bool Animator::TakesSampleTimesPass(const PassEntry& entry) const
@@ -1697,6 +1786,7 @@ bool Animator::TakesSampleTimesPass(const PassEntry& entry) const
 void Animator::SetSampleTimesPassAllowed(bool allowed)
 {
     s_SampleTimesPassAllowed = allowed;
+    NotePassInputsChanged();
 }
 
 void Animator::FireEventsAndStateMessages(const PassEntry& entry)

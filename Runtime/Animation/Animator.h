@@ -237,10 +237,24 @@ private:
     // The sources' playables changed since they were last found bound are bound (inside the pass's job).
     void PrepareChangedSources(const PassEntry& entry, EvaluationPass pass);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
-    // Runs evaluate for every entry, as parallel jobs where no two entries share a graph.
-    static void RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&));
+    // Runs evaluate for every entry, or only for the listed ones, as parallel jobs where no two entries share a graph.
+    static void RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const dynamic_array<uint32_t>* listed = nullptr);
     // The first pass: sampling and root motion (a job), then events and state messages, then the motion applied.
     void EvaluateRootMotion(const PassEntry& entry);
+    // EvaluateRootMotion's sampling for an entry whose sample-times list keeps its choice of clips and that has
+    // nothing else to sample, bind or wait for: the chosen clips' times; false, with nothing done, for any other.
+    // The counts are the playable change and weight counts now.
+    bool TakeKeptSampleTimes(const PassEntry& entry, uint32_t playableChanges, uint32_t weightChanges);
+    // EvaluateRootMotion's sampling in full.
+    void SampleFirstPass(const PassEntry& entry);
+    // What follows the sampling: the avatar's body step and the frame's root motion deltas.
+    void TakeFrameMotion(const PassEntry& entry);
+    // The deltas of a frame without root motion.
+    void ClearFrameMotion()
+    {
+        m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+        m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    }
     // The first pass of a binding that yields only the clips' sample times (m_FirstPassTakesTimesOnly), for an
     // entry of one source at full weight.
     bool TakesSampleTimesPass(const PassEntry& entry) const;

@@ -55,6 +55,7 @@ float Fraction(float value)
 {
     return value - std::floor(value);
 }
+
 }
 
 AnimationClipPlayable::AnimationClipPlayable()
@@ -87,15 +88,14 @@ float AnimationClipPlayable::ClipLength() const
     return length != 0.0f ? length : 1.0f;
 }
 
-float AnimationClipPlayable::SampleTime(double time) const
+inline float AnimationClipPlayable::SampleTime(double time) const
 {
-    const float length = ClipLength();
-    float normalized = float(time) / length * m_TimeFactor + m_ClipConstant->m_CycleOffset + m_CycleOffsetAddend;
-    if (m_ClipConstant->m_LoopTime)
+    float normalized = float(time) / m_Sampling.length * m_TimeFactor + m_Sampling.cycleOffset + m_CycleOffsetAddend;
+    if (m_Sampling.loops)
         normalized = Fraction(normalized);
     else
         normalized = std::fmin(std::fmax(normalized, 0.0f), 1.0f);
-    return m_ClipConstant->m_StartTime + normalized * length;
+    return m_Sampling.start + normalized * m_Sampling.length;
 }
 
 void AnimationClipPlayable::WriteSamples(const float* samples, AnimationEvaluationOutput& output, EvaluationPass pass) const
@@ -188,7 +188,8 @@ bool AnimationClipPlayable::TakeFirstPassTime()
 {
     if (m_ClipConstant == nullptr || m_Cache == nullptr)
         return false;
-    m_SampledValue = SampleTime(GetTime());
+    // Read without a virtual call: the first pass takes the time of every clip it reaches.
+    m_SampledValue = SampleTime(AnimationClipPlayable::GetTime());
     m_SamplesTaken = false;
     if (m_FirstPassReadsSamples)
         TakeSamples();
@@ -201,6 +202,23 @@ void AnimationClipPlayable::EvaluateSampleTimes(const AnimationEvaluationConstan
 {
     if (TakeFirstPassTime())
         m_FirstPassDone = true;
+}
+
+void AnimationClipPlayable::EvaluateSampleTimesOf(AnimationClipPlayable* const* clips, uint32_t count)
+{
+    for (uint32_t c = 0; c < count; ++c)
+    {
+        AnimationClipPlayable& clip = *clips[c];
+        if (clip.m_FirstPassTakesTimeOnly)
+        {
+            // TakeFirstPassTime's steps for such a clip.
+            clip.m_SampledValue = clip.SampleTime(clip.AnimationClipPlayable::GetTime());
+            clip.m_SamplesTaken = false;
+            clip.m_FirstPassDone = true;
+        }
+        else if (clip.TakeFirstPassTime())
+            clip.m_FirstPassDone = true;
+    }
 }
 
 void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
@@ -442,6 +460,8 @@ void AnimationClipPlayable::Bind(const AnimationEvaluationConstant& constant)
             m_PreviousSamples = clip::CreateClipOutput(clip, m_Allocator);
             m_RootMotionBuffer = m_Allocator.Construct<math::xform>();
         }
+        m_FirstPassTakesTimeOnly = m_Cache != nullptr && !m_FirstPassReadsSamples && m_RootMotionBuffer == nullptr;
+        m_Sampling = {muscle->m_StartTime, ClipLength(), muscle->m_CycleOffset, muscle->m_LoopTime};
     }
     AnimationPlayable::Bind(constant);
 }
@@ -459,6 +479,7 @@ void AnimationClipPlayable::Unbind()
         m_Cache = nullptr, m_Samples = nullptr, m_PreviousCache = nullptr, m_PreviousSamples = nullptr;
         m_RootMotionBuffer = nullptr;
         m_SamplesTaken = false;
+        m_FirstPassTakesTimeOnly = false;
         m_ClipConstant = nullptr;
         m_ClipBinding = nullptr;
     }

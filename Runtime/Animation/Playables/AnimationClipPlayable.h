@@ -59,6 +59,8 @@ public:
     }
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void EvaluateSampleTimes(const AnimationEvaluationConstant& constant) override;
+    // EvaluateSampleTimes of each clip, in order, without a virtual call for any.
+    static void EvaluateSampleTimesOf(AnimationClipPlayable* const* clips, uint32_t count);
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     AnimationClipPlayable* AsClipPlayable() override { return this; }
     // Its samples alone: without a human pose, constant values to copy or Euler curves to convert.
@@ -99,7 +101,7 @@ private:
     bool CanAccumulatePose(const AnimationEvaluationConstant& constant) const;
     // CanAccumulatePose but for the first pass's part, which changes every frame.
     bool CanAccumulateWhileBound(const AnimationEvaluationConstant& constant) const;
-    // The clip's sample time for a playable time, in seconds of the clip.
+    // The clip's sample time for a playable time, in seconds of the clip (bound only).
     float SampleTime(double time) const;
     float ClipLength() const;
     void WriteSamples(const float* samples, AnimationEvaluationOutput& output, EvaluationPass pass) const;
@@ -130,6 +132,16 @@ private:
     bool m_FirstPassDone = false;
     // Whether m_Samples holds the clip at m_SampledValue.
     bool m_SamplesTaken = false;
+    // Bound with a cache, the first pass reads no samples and keeps no root: it takes the sample time alone.
+    bool m_FirstPassTakesTimeOnly = false;
+    // What SampleTime reads of the bound clip's constant, beside the playable's own fields.
+    struct Sampling
+    {
+        float start = 0.0f;
+        float length = 1.0f;
+        float cycleOffset = 0.0f;
+        bool loops = false;
+    } m_Sampling;
     // The first pass reads the samples for its values, the root motion or the human pose; else the second takes
     // them.
     bool m_FirstPassReadsSamples = true;

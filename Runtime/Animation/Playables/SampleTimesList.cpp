@@ -21,6 +21,16 @@ void SampleTimesList::SetEnabled(bool enabled)
     s_SampleTimesListEnabled = enabled;
 }
 
+bool SampleTimesList::IsEnabled()
+{
+    return s_SampleTimesListEnabled;
+}
+
+void SampleTimesList::AddKeptClips(dynamic_array<AnimationClipPlayable*>& clips) const
+{
+    clips.insert(clips.end(), m_ChosenClips, m_ChosenClips + m_ChosenClipCount);
+}
+
 bool SampleTimesList::Add(AnimationPlayable& playable)
 {
     if (m_Steps.size() >= kMostSteps)
@@ -71,20 +81,25 @@ bool SampleTimesList::Build(AnimationPlayable& source)
     return !m_Steps.empty();
 }
 
+bool SampleTimesList::RunKeptChoice(const AnimationPlayable& source, uint32_t playableChanges, uint32_t weightChanges)
+{
+    if (!s_SampleTimesListEnabled || !m_Decided || weightChanges != m_DecidedAt || playableChanges != m_BuiltAt ||
+        &source != m_Source)
+        return false;
+    AnimationClipPlayable::EvaluateSampleTimesOf(m_ChosenClips, m_ChosenClipCount);
+    return true;
+}
+
 bool SampleTimesList::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant)
 {
+    if (RunKeptChoice(source, GetPlayableChangeCount(), GetPlayableWeightCount()))
+        return true;
     if (!s_SampleTimesListEnabled)
         return false;
     if ((GetPlayableChangeCount() != m_BuiltAt || &source != m_Source) && !Build(source))
         return false;
     if (m_Steps.empty())
         return false;
-    if (m_Decided && GetPlayableWeightCount() == m_DecidedAt)
-    {
-        for (uint32_t c = 0; c < m_ChosenClipCount; ++c)
-            m_ChosenClips[c]->AnimationClipPlayable::EvaluateSampleTimes(constant);
-        return true;
-    }
     Decide(constant);
     return true;
 }

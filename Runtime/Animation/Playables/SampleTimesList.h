@@ -23,9 +23,16 @@ class SampleTimesList
 public:
     // True when it took the sample times of every clip the source's walk would reach; false leaves them to the walk.
     bool Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant);
+    // Run while its kept choice of clips holds for the source (the playable change and weight counts, given, stand
+    // where the choice was made): the chosen clips' times alone. False, with nothing done, when it does not hold.
+    bool RunKeptChoice(const AnimationPlayable& source, uint32_t playableChanges, uint32_t weightChanges);
+
+    // The clips RunKeptChoice takes the times of, added in its order.
+    void AddKeptClips(dynamic_array<AnimationClipPlayable*>& clips) const;
 
     // Off, every such pass walks the tree (the tests compare both ways).
     static void SetEnabled(bool enabled);
+    static bool IsEnabled();
 
 private:
     enum class StepKind : uint8_t

@@ -44,23 +44,55 @@ int ComputeJobRanges(JobRange* ranges, int itemCount, int jobCount)
     return rangeCount;
 }
 
-void PrepareJobRuns(JobRuns& runs, int itemCount)
+void PrepareJobRuns(JobRuns& runs, int itemCount, int minItemsPerRun)
 {
-    runs.count = ComputeJobRanges(runs.ranges, itemCount, ComputeJobCount(itemCount, 1));
+    runs.count = ComputeJobRanges(runs.ranges, itemCount, ComputeJobCount(itemCount, minItemsPerRun));
     runs.threadCount = (JobSystemExists() ? GetJobWorkerCount() : 0) + 1;
     for (int& claimed : runs.claimed)
         claimed = 0;
+    runs.claimedCount = 0;
+}
+
+const JobRange* ClaimNextJobRun(JobRuns& runs, JobRunCursor& cursor)
+{
+    const auto claim = [&](int r) {
+        if (__atomic_load_n(&runs.claimed[r], __ATOMIC_RELAXED) != 0 ||
+            __atomic_exchange_n(&runs.claimed[r], 1, __ATOMIC_ACQ_REL) != 0)
+            return false;
+        __atomic_add_fetch(&runs.claimedCount, 1, __ATOMIC_RELAXED);
+        return true;
+    };
+    if (__atomic_load_n(&runs.claimedCount, __ATOMIC_RELAXED) == runs.count)
+        return nullptr;
+    if (!cursor.pastOwnRuns)
+    {
+        if (cursor.next < 0)
+            cursor.next = CurrentJobThreadSlot() % runs.threadCount;
+        while (cursor.next < runs.count)
+        {
+            const int r = cursor.next;
+            cursor.next += runs.threadCount;
+            if (claim(r))
+                return &runs.ranges[r];
+        }
+        cursor.pastOwnRuns = true;
+        cursor.next = 0;
+    }
+    while (cursor.next < runs.count)
+    {
+        const int r = cursor.next++;
+        if (claim(r))
+            return &runs.ranges[r];
+    }
+    return nullptr;
 }
 
 const JobRange& ClaimJobRun(JobRuns& runs)
 {
-    const int slot = CurrentJobThreadSlot() % runs.threadCount;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int r = pass == 0 ? slot : 0; r < runs.count; r += pass == 0 ? runs.threadCount : 1)
-            if (__atomic_load_n(&runs.claimed[r], __ATOMIC_RELAXED) == 0 && __atomic_exchange_n(&runs.claimed[r], 1, __ATOMIC_ACQ_REL) == 0)
-                return runs.ranges[r];
-    // Each job claims one run and there are as many jobs as runs: not reached.
-    return runs.ranges[runs.count - 1];
+    JobRunCursor cursor;
+    const JobRange* run = ClaimNextJobRun(runs, cursor);
+    // Each job claims one run and there are as many jobs as runs: never null.
+    return run != nullptr ? *run : runs.ranges[runs.count - 1];
 }
 
 void BlockRangeBuilder::Add(int items, BlockRange* ranges, int* owners)

@@ -23,22 +23,35 @@ int ComputeJobCount(int itemCount, int minItemsPerJob, int workerCount);
 // ranges must hold jobCount entries (1 when jobCount is below 1).
 int ComputeJobRanges(JobRange* ranges, int itemCount, int jobCount);
 
-// Runs of items, one a job, handed out so that a thread takes the same runs
-// each time they are shared out alike: a job claims a run of its thread's
-// slot first (run r belongs to slot r modulo the thread count), then any run
-// left. A thread that ran a run before still holds its items' data.
+// Runs of items, one a job (ClaimJobRun) or as many as a thread's job claims
+// (ClaimNextJobRun), handed out so that a thread takes the same runs each
+// time they are shared out alike: a claim takes a run of its thread's slot
+// first (run r belongs to slot r modulo the thread count), then any run left.
+// A thread that ran a run before still holds its items' data.
 struct JobRuns
 {
     JobRange ranges[kMaxJobRanges];
     int count;
     int threadCount;
     int claimed[kMaxJobRanges];
+    // The runs claimed so far: a thread that comes when all are looks no further.
+    int claimedCount;
 };
 
-// Splits itemCount items into ComputeJobCount(itemCount, 1) runs, none claimed.
-void PrepareJobRuns(JobRuns& runs, int itemCount);
+// Splits itemCount items into ComputeJobCount(itemCount, minItemsPerRun) runs, none claimed.
+void PrepareJobRuns(JobRuns& runs, int itemCount, int minItemsPerRun = 1);
 // The run the calling job takes; called once by each of runs.count jobs.
 const JobRange& ClaimJobRun(JobRuns& runs);
+
+// Where one thread's claims of one JobRuns stand: its slot's runs, then every run.
+struct JobRunCursor
+{
+    int next = -1;
+    bool pastOwnRuns = false;
+};
+// The calling thread's next run, in ClaimJobRun's order, or null once every run is claimed. A cursor serves one
+// thread's claims of one JobRuns.
+const JobRange* ClaimNextJobRun(JobRuns& runs, JobRunCursor& cursor);
 
 // A range of items, or of ranges, that jobs consume from the back.
 struct BlockRange

@@ -370,6 +370,11 @@ int WorkersBesideACaller(int jobCount, int workerCount, int processorCount)
     return (jobCount + share - 1) / share - 1;
 }
 
+int JobSystem::WorkersBesideTheCaller(int jobCount) const
+{
+    return WorkersBesideACaller(jobCount, m_WorkerCount, m_ProcessorCount);
+}
+
 JobWaitHandle JobSystem::ScheduleGroup(JobGroup* group, JobKickMode kickMode)
 {
     return HandOutGroup(group, kickMode, false);

@@ -78,6 +78,9 @@ public:
     // 0 on threads other than a job system's workers, i on a system's worker i (from 1).
     static int CurrentThreadSlot();
 
+    // WorkersBesideACaller for this system's workers and processors.
+    int WorkersBesideTheCaller(int jobCount) const;
+
     void SetWorkerPriority(int priority);
     int GetWorkerCount() const { return m_WorkerCount; }
     const char* GetName() const { return m_Name; }

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Jobs/JobBatch.h"
+#include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -34,6 +35,21 @@ void RunParallelInline(ParallelJobFunction function, void* userData, int count, 
         function(userData, static_cast<unsigned>(i));
     if (completion != nullptr)
         completion(userData);
+}
+
+struct ClaimedRuns
+{
+    JobRuns* runs;
+    JobRunFunction function;
+    void* userData;
+};
+
+void RunClaimedRuns(void* userData, unsigned)
+{
+    const ClaimedRuns& work = *static_cast<const ClaimedRuns*>(userData);
+    JobRunCursor cursor;
+    while (const JobRange* run = ClaimNextJobRun(*work.runs, cursor))
+        work.function(work.userData, *run);
 }
 }
 
@@ -177,6 +193,17 @@ void RunParallelJob(ParallelJobFunction function, void* userData, int count)
         RunParallelInline(function, userData, count, nullptr);
     else
         s_JobSystem->RunParallelJobs(function, userData, count);
+}
+
+void RunJobRuns(JobRuns& runs, JobRunFunction function, void* userData)
+{
+    ClaimedRuns work{&runs, function, userData};
+    const int helpers = s_JobSystem != nullptr ? s_JobSystem->WorkersBesideTheCaller(runs.count) : 0;
+    JobWaitHandle helping;
+    if (helpers > 0)
+        helping = s_JobSystem->ScheduleParallelJobs(RunClaimedRuns, &work, helpers, nullptr, {}, kJobKickNow);
+    RunClaimedRuns(&work, 0);
+    JobSystem::WaitForGroup(helping);
 }
 
 void WaitForJob(JobWaitHandle& handle)

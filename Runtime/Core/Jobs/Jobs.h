@@ -3,6 +3,8 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 
 class JobSystem;
+struct JobRange;
+struct JobRuns;
 
 // The engine's interface to its job system "Fenra Job System": one worker per
 // processor but one (at least 1, at most 128). Every scheduling call first
@@ -54,6 +56,13 @@ void ScheduleParallelJobAfter(JobWaitHandle& handle, ParallelJobFunction functio
 // caller's share, none at all on one processor. The jobs must not wait for
 // one another.
 void RunParallelJob(ParallelJobFunction function, void* userData, int count);
+
+// function(userData, run) for every run of runs (PrepareJobRuns), returning when all are done. The calling thread
+// and the workers that the runs beyond its share need (none on one processor or for one run) each claim runs
+// (ClaimNextJobRun) until none is left: a thread costs one job record however many runs it takes, and a caller
+// alone schedules nothing. The runs must not wait for one another.
+using JobRunFunction = void (*)(void* userData, const JobRange& run);
+void RunJobRuns(JobRuns& runs, JobRunFunction function, void* userData);
 
 // Waits until the handle's work is done (running jobs meanwhile), then clears it.
 void WaitForJob(JobWaitHandle& handle);

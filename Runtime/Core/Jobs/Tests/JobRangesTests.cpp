@@ -65,6 +65,36 @@ TEST(ClaimJobRun, TakesTheThreadsOwnRunsFirstThenEachRunLeftOnce)
         EXPECT_EQ(1, runs.claimed[r]) << "run " << r;
 }
 
+TEST(ClaimNextJobRun, EachClaimerTakesItsOwnRunsFirstThenAnyLeftAndEveryRunGoesOnce)
+{
+    // Two claimers on this thread (slot 0) of 8 runs shared by 4 threads: both look at runs 0 and 4 first.
+    JobRuns runs{};
+    runs.count = ComputeJobRanges(runs.ranges, 80, 8);
+    runs.threadCount = 4;
+    JobRunCursor first, second;
+    struct Claim
+    {
+        JobRunCursor* cursor;
+        int run;
+    } const claims[] = {{&first, 0}, {&second, 4}, {&first, 1}, {&first, 2}, {&second, 3},
+                        {&second, 5}, {&first, 6}, {&first, 7}, {&second, -1}, {&first, -1}};
+    for (const Claim& claim : claims)
+    {
+        const JobRange* run = ClaimNextJobRun(runs, *claim.cursor);
+        if (claim.run < 0)
+            EXPECT_EQ(nullptr, run);
+        else
+        {
+            ASSERT_NE(nullptr, run) << "run " << claim.run;
+            EXPECT_EQ(claim.run * 10, run->start);
+        }
+    }
+    EXPECT_EQ(runs.count, runs.claimedCount);
+    // A claimer that comes after every run went finds none.
+    JobRunCursor late;
+    EXPECT_EQ(nullptr, ClaimNextJobRun(runs, late));
+}
+
 TEST(BlockRangeBuilder, CutsJobsAtBlockBoundariesAndPopsFromTheBack)
 {
     BlockRange blocks[4];

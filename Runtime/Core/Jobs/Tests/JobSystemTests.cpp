@@ -564,6 +564,49 @@ TEST_F(EngineJobsTest, ParallelJobsAndDependenciesThroughHandles)
     EXPECT_EQ(2, counter.count.load());
 }
 
+// Counts each item of the runs it is handed.
+struct RunItems
+{
+    std::vector<std::atomic<int>> taken = std::vector<std::atomic<int>>(1000);
+    std::atomic<int> runs{0};
+
+    static void Run(void* userData, const JobRange& run)
+    {
+        auto* items = static_cast<RunItems*>(userData);
+        for (int i = run.start; i < run.start + run.count; ++i)
+            items->taken[size_t(i)].fetch_add(1);
+        items->runs.fetch_add(1);
+    }
+
+    bool EachTakenOnce(int itemCount) const
+    {
+        for (int i = 0; i < int(taken.size()); ++i)
+            if (taken[size_t(i)].load() != (i < itemCount ? 1 : 0))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(EngineJobsTest, RunningJobRunsHandsEachRunToOneThreadOnce)
+{
+    // 2 x 3 workers + 2 runs of at least 10 items; then runs of at least 400 items.
+    const struct
+    {
+        int items, minimum, runs;
+    } cases[] = {{1000, 10, 8}, {1000, 400, 3}, {1, 10, 1}};
+    for (const auto& c : cases)
+    {
+        RunItems items;
+        JobRuns runs;
+        PrepareJobRuns(runs, c.items, c.minimum);
+        ASSERT_EQ(c.runs, runs.count) << c.items << "/" << c.minimum;
+        RunJobRuns(runs, RunItems::Run, &items);
+        EXPECT_EQ(c.runs, items.runs.load()) << c.items << "/" << c.minimum;
+        EXPECT_TRUE(items.EachTakenOnce(c.items)) << c.items << "/" << c.minimum;
+        EXPECT_EQ(c.runs, runs.claimedCount);
+    }
+}
+
 TEST_F(EngineJobsTest, ACombinedFenceIsDoneOnlyAfterEveryAddedJob)
 {
     Gate gates[3];
@@ -675,5 +718,11 @@ TEST(EngineJobs, WithoutAJobSystemWorkRunsOnTheCallingThread)
     RunParallelJob(ParallelWork::Job, &work, 2);
     EXPECT_EQ(5, work.jobsRun.load());
     EXPECT_EQ(1, ComputeJobCount(1000, 10));
+    RunItems items;
+    JobRuns runs;
+    PrepareJobRuns(runs, 1000);
+    RunJobRuns(runs, RunItems::Run, &items);
+    EXPECT_EQ(1, items.runs.load());
+    EXPECT_TRUE(items.EachTakenOnce(1000));
 }
 }

@@ -472,6 +472,14 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatDropsTheKeptEntriesShowsInTheNex
              ASSERT_FALSE(animator->GetGraph()->GetOutputs().empty());
              animator->GetGraph()->GetOutputs()[0]->SetWeight(0.5f);
          }},
+        // At 0 the first pass leaves the source out, and its clips keep their sample times.
+        {"an output's weight of 0",
+         [] {
+             ::Animator* animator = AnimatorOf("BlendRig");
+             ASSERT_NE(animator, nullptr);
+             ASSERT_FALSE(animator->GetGraph()->GetOutputs().empty());
+             animator->GetGraph()->GetOutputs()[0]->SetWeight(0.0f);
+         }},
         {"a new output",
          [] {
              // RingRig is driven by BlendRig's controller as well.
@@ -559,6 +567,8 @@ TEST(AnimatorFirstPassPlayerTest, EachChangeThatAltersTheKeptChoiceOfClipsShowsI
          }},
         {"Play", 6, [] { AnimatorOf("RingRig")->Play(::Animator::StringToHash("C"), 0, 0.0f); }},
         {"a cross-fade", 6, [] { AnimatorOf("RingRig")->CrossFade(::Animator::StringToHash("C"), 0.3f, 0, 0.0f, 0.0f); }},
+        // The kept clips' times are taken afresh each frame.
+        {"the animator's speed", 6, [] { AnimatorOf("BlendRig")->SetSpeed(2.0f); }},
         {"the animator's transform moved by a script", 6,
          [] { TransformOf("BlendRig")->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f)); }},
         // After the swap RootingRig's clip poses its root: with root motion on only the scale binding is written.
