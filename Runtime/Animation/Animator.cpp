@@ -2051,10 +2051,11 @@ void Animator::FindPoseSlots(const TransformHierarchy& hierarchy)
                 metOutside = true;
         }
     };
+    dynamic_array<TransformPoseSlot> rotations(kMemTempAlloc);
     find(m_PositionTargets, m_PoseSlots.positions);
-    find(m_RotationTargets, m_PoseSlots.rotations);
+    find(m_RotationTargets, rotations);
     find(m_ScaleTargets, m_PoseSlots.scales);
-    m_PoseSlots.rig.Find(hierarchy, {&m_PoseSlots.positions, &m_PoseSlots.rotations, &m_PoseSlots.scales});
+    m_PoseSlots.rig.Find(hierarchy, rotations, {&m_PoseSlots.positions, &m_PoseSlots.scales});
     m_PoseSlots.metOutside = metOutside;
     m_PoseSlots.values = m_EvaluationOutput->values;
     m_PoseSlots.written = m_EvaluationOutput->written;
@@ -2080,8 +2081,7 @@ void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
         if (positionsWritten[at.value])
             batch.SetLocalPosition(at.slot, ToVector(positions[at.value]));
     static_assert(sizeof(math::float4) == 4 * sizeof(float));
-    batch.SetLocalRotations(m_PoseSlots.rotations.data(), m_PoseSlots.rotations.size(),
-                            reinterpret_cast<const float*>(values.m_QuaternionValues.Get()),
+    batch.SetLocalRotations(reinterpret_cast<const float*>(values.m_QuaternionValues.Get()),
                             written.m_QuaternionValues.Get());
     const math::float3* scales = values.m_ScaleValues.Get();
     const bool* scalesWritten = written.m_ScaleValues.Get();

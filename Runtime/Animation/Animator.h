@@ -351,9 +351,9 @@ private:
     // That first pass over the source's tree without the walk down it.
     SampleTimesList m_SampleTimes;
     // The position, rotation and scale values whose targets lie in the hierarchy the pose job last wrote (not the
-    // root), each with its target's slot there, in value order, and the rig of those slots; kept while that
-    // hierarchy's layout version holds and the targets and the evaluation output stay; a null hierarchy when they
-    // changed.
+    // root), each with its target's slot there, in value order, and the rig of those slots (which keeps the
+    // rotations' list); kept while that hierarchy's layout version holds and the targets and the evaluation output
+    // stay; a null hierarchy when they changed.
     struct PoseSlots
     {
         const TransformHierarchy* hierarchy = nullptr;
@@ -362,7 +362,6 @@ private:
         const kinetra::ValueArray* values = nullptr;
         const kinetra::ValueArrayMask* written = nullptr;
         dynamic_array<TransformPoseSlot> positions{kMemAnimation};
-        dynamic_array<TransformPoseSlot> rotations{kMemAnimation};
         dynamic_array<TransformPoseSlot> scales{kMemAnimation};
         TransformPoseRig rig;
     };

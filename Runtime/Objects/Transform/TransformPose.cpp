@@ -1,6 +1,7 @@
 // Reading and writing a Transform's local and world pose. Every operation
 // walks the parent indices of the hierarchy block from the Transform's slot;
 // no other Transform object is touched.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -428,8 +429,8 @@ void Transform::SetLocalScale(const Vector3f& scale, uint64_t additionalMask)
         h, a.index, h.positionInterest | h.rotationInterest | h.scaleInterest | additionalMask);
 }
 
-void TransformPoseRig::Find(const TransformHierarchy& hierarchy,
-                            std::initializer_list<const dynamic_array<TransformPoseSlot>*> written)
+void TransformPoseRig::Find(const TransformHierarchy& hierarchy, const dynamic_array<TransformPoseSlot>& rotations,
+                            std::initializer_list<const dynamic_array<TransformPoseSlot>*> others)
 {
     m_Hierarchy = &hierarchy;
     m_LayoutVersion = hierarchy.layoutVersion;
@@ -437,12 +438,17 @@ void TransformPoseRig::Find(const TransformHierarchy& hierarchy,
     m_Slots.clear();
     m_Kinds.clear();
     m_Kinds.resize_fill(hierarchy.capacity, TransformRigSlotKinds{0, 0});
+    m_Rotations = rotations;
     dynamic_array<bool> inRig(kMemTransform);
     inRig.resize_fill(hierarchy.capacity, false);
-    for (const dynamic_array<TransformPoseSlot>* list : written)
-        for (const TransformPoseSlot& at : *list)
+    const auto add = [&](const dynamic_array<TransformPoseSlot>& list) {
+        for (const TransformPoseSlot& at : list)
             if (at.slot < hierarchy.capacity)
                 inRig[at.slot] = true;
+    };
+    add(rotations);
+    for (const dynamic_array<TransformPoseSlot>* list : others)
+        add(*list);
     // In pre-order each parent comes before its children.
     int32_t t = 0;
     for (uint32_t i = 0, count = hierarchy.subtreeSize[0]; i < count; ++i, t = hierarchy.nextIndex[t])
@@ -455,11 +461,100 @@ void TransformPoseRig::Find(const TransformHierarchy& hierarchy,
         m_Slots.push_back({uint32_t(t), parentInRig ? parent : -1});
         m_Leaves = m_Leaves && !parentInRig;
     }
+    FindRotationRun();
+}
+
+void TransformPoseRig::FindRotationRun()
+{
+    m_RotationRun = Run{};
+    m_RotationOffsets.clear();
+    const uint32_t count = uint32_t(m_Rotations.size());
+    if (count == 0 || count > kMaxRunCount)
+        return;
+    dynamic_array<bool> met(kMemTransform);
+    met.resize_fill(m_Hierarchy->capacity, false);
+    uint32_t lowest = m_Rotations[0].slot;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformPoseSlot& at = m_Rotations[i];
+        if (at.value != m_Rotations[0].value + i || at.slot >= m_Hierarchy->capacity || met[at.slot])
+        {
+            m_RotationOffsets.clear();
+            return;
+        }
+        met[at.slot] = true;
+        lowest = std::min(lowest, at.slot);
+        m_RotationOffsets.push_back(at.slot * uint32_t(sizeof(TransformPose)));
+    }
+    const bool span = uint64_t(lowest) + count <= m_Hierarchy->capacity &&
+                      std::all_of(met.begin() + lowest, met.begin() + lowest + count, [](bool m) { return m; });
+    m_RotationRun = Run{m_Rotations[0].value, count, span ? lowest : Run::kNoSpan};
 }
 
 namespace
 {
 bool s_FourRotationsAtATime = true;
+
+// Whether every flag of the range is set, eight at a time.
+bool AllSet(const bool* flags, size_t count)
+{
+    constexpr uint64_t kEightSet = 0x0101010101010101ull;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        uint64_t eight;
+        std::memcpy(&eight, flags + i, sizeof(eight));
+        if (eight != kEightSet)
+            return false;
+    }
+    for (; i < count; ++i)
+        if (!flags[i])
+            return false;
+    return true;
+}
+
+// The sign bit of lane k at bit k (a comparison's mask: whether lane k holds).
+unsigned LaneSigns(Float4 lanes)
+{
+#if defined(__SSE__)
+    return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(lanes)));
+#else
+    const Int4 bits = reinterpret_cast<Int4>(lanes);
+    return unsigned(bits[0] < 0) | unsigned(bits[1] < 0) << 1 | unsigned(bits[2] < 0) << 2 | unsigned(bits[3] < 0) << 3;
+#endif
+}
+
+Float4 SplatLane(Float4 lanes, int lane)
+{
+    return __builtin_shuffle(lanes, Int4{lane, lane, lane, lane});
+}
+
+// Stores a rotation as Transform::SetLocalRotation stores it, where it differs from the stored one; whether it did.
+[[gnu::always_inline]] inline bool StoreIfChanged(Quaternionf& to, const float* q)
+{
+    const Quaternionf normalized = StoredRotation(Quaternionf(q[0], q[1], q[2], q[3]));
+    if (to == normalized)
+        return false;
+    to = normalized;
+    return true;
+}
+
+// Four rotations as StoredRotation makes them, each step the scalar one, in its order, for four at once; false when
+// one is too short to normalise (the scalar step gives it the identity).
+[[gnu::always_inline]] inline bool NormalizeFour(const float* const (&q)[4], Float4 (&normalized)[4])
+{
+    const Float4 v[4] = {LoadFloat4(q[0]), LoadFloat4(q[1]), LoadFloat4(q[2]), LoadFloat4(q[3])};
+    Float4 xx = v[0] * v[0], yy = v[1] * v[1], zz = v[2] * v[2], ww = v[3] * v[3];
+    TransposeFloat4(xx, yy, zz, ww);
+    const Float4 length2 = ((xx + yy) + zz) + ww;
+    if (!AllLanes(length2 > SplatFloat4(1e-30f)))
+        return false;
+    const Float4 length = SqrtFloat4(length2);
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        normalized[k] = v[k] / SplatLane(length, k);
+    return true;
+}
 }
 
 void TransformPoseBatch::SetFourAtATime(bool enabled)
@@ -483,57 +578,117 @@ void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& positio
     m_Gathered.Add(slot, m_Hierarchy.positionInterest);
 }
 
-void TransformPoseBatch::SetLocalRotations(const TransformPoseSlot* pairs, size_t count, const float* values,
-                                           const bool* written)
+void TransformPoseBatch::SetLocalRotations(const float* values, const bool* written)
+{
+    const TransformPoseRig::Run& run = m_Rig.m_RotationRun;
+    if (s_FourRotationsAtATime && run.count != 0 && AllSet(written + run.firstValue, run.count))
+        StoreRun(values + size_t(run.firstValue) * 4);
+    else
+        StorePairs(values, written);
+}
+
+void TransformPoseBatch::StorePairs(const float* values, const bool* written)
 {
     Gathered gathered = m_Gathered;
     TransformPose* const poses = m_Poses;
     const uint64_t kinds = m_RotationKinds;
     const auto one = [&](const TransformPoseSlot& at) {
-        if (written[at.value])
-        {
-            const float* q = values + size_t(at.value) * 4;
-            StoreRotation(gathered, at.slot, Quaternionf(q[0], q[1], q[2], q[3]));
-        }
+        if (written[at.value] && StoreIfChanged(poses[at.slot].localRotation, values + size_t(at.value) * 4))
+            gathered.Add(at.slot, kinds);
     };
+    const TransformPoseSlot* pairs = m_Rig.m_Rotations.data();
+    const size_t count = m_Rig.m_Rotations.size();
     size_t i = 0;
     if (s_FourRotationsAtATime)
         for (; i + 4 <= count; i += 4)
         {
             const TransformPoseSlot* four = pairs + i;
-            if (!(written[four[0].value] && written[four[1].value] && written[four[2].value] && written[four[3].value]))
+            Float4 normalized[4];
+            if (!(written[four[0].value] && written[four[1].value] && written[four[2].value] &&
+                  written[four[3].value]) ||
+                !NormalizeFour({values + size_t(four[0].value) * 4, values + size_t(four[1].value) * 4,
+                                values + size_t(four[2].value) * 4, values + size_t(four[3].value) * 4},
+                               normalized))
             {
                 for (int k = 0; k < 4; ++k)
                     one(four[k]);
                 continue;
             }
-            // StoredRotation lane by lane: each step is the scalar one, in its order, for four rotations.
-            Float4 x = LoadFloat4(values + size_t(four[0].value) * 4);
-            Float4 y = LoadFloat4(values + size_t(four[1].value) * 4);
-            Float4 z = LoadFloat4(values + size_t(four[2].value) * 4);
-            Float4 w = LoadFloat4(values + size_t(four[3].value) * 4);
-            TransposeFloat4(x, y, z, w);
-            const Float4 length2 = ((x * x + y * y) + z * z) + w * w;
-            const Int4 normalizable = length2 > SplatFloat4(1e-30f);
-            const Float4 length = SqrtFloat4(length2);
-            const auto stored = [&](const Float4& lanes, float identity) {
-                return normalizable ? lanes / length : SplatFloat4(identity);
-            };
-            Float4 rows[4] = {stored(x, 0.0f), stored(y, 0.0f), stored(z, 0.0f), stored(w, 1.0f)};
-            TransposeFloat4(rows[0], rows[1], rows[2], rows[3]);
+            // A slot may repeat: each is compared after the last was stored.
             for (int k = 0; k < 4; ++k)
             {
-                const uint32_t slot = four[k].slot;
-                Quaternionf& to = poses[slot].localRotation;
-                if (AllLanes(LoadFloat4(&to.x) == rows[k]))
+                Quaternionf& to = poses[four[k].slot].localRotation;
+                if (AllLanes(LoadFloat4(&to.x) == normalized[k]))
                     continue;
-                std::memcpy(static_cast<void*>(&to), &rows[k], sizeof(to));
-                gathered.Add(slot, kinds);
+                std::memcpy(static_cast<void*>(&to), &normalized[k], sizeof(to));
+                gathered.Add(four[k].slot, kinds);
             }
         }
     for (; i < count; ++i)
         one(pairs[i]);
     m_Gathered = gathered;
+}
+
+void TransformPoseBatch::StoreRun(const float* values)
+{
+    // Read once: the stores could alias the rig.
+    const TransformPoseRig::Run run = m_Rig.m_RotationRun;
+    const uint32_t* offsets = m_Rig.m_RotationOffsets.data();
+    char* const poses = reinterpret_cast<char*>(m_Poses);
+    const auto storedAt = [&](size_t i) -> Quaternionf& {
+        return reinterpret_cast<TransformPose*>(poses + offsets[i])->localRotation;
+    };
+    // Bit i: rotation i was stored.
+    uint64_t stored = 0;
+    size_t i = 0;
+    for (; i + 4 <= run.count; i += 4)
+    {
+        Quaternionf* to[4];
+        const float* q[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+        {
+            to[k] = &storedAt(i + k);
+            q[k] = values + (i + k) * 4;
+        }
+        Float4 normalized[4];
+        if (!NormalizeFour(q, normalized))
+        {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                stored |= uint64_t(StoreIfChanged(*to[k], q[k])) << (i + k);
+            continue;
+        }
+        // The run's slots are distinct: the four are compared at once.
+        Float4 same[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            same[k] = reinterpret_cast<Float4>(LoadFloat4(&to[k]->x) == normalized[k]);
+        TransposeFloat4(same[0], same[1], same[2], same[3]);
+        const unsigned unchanged = LaneSigns(reinterpret_cast<Float4>(
+            reinterpret_cast<Int4>(same[0]) & reinterpret_cast<Int4>(same[1]) & reinterpret_cast<Int4>(same[2]) &
+            reinterpret_cast<Int4>(same[3])));
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            if (unchanged == 0 || !(unchanged & (1u << k)))
+                std::memcpy(static_cast<void*>(to[k]), &normalized[k], sizeof(Quaternionf));
+        stored |= uint64_t(~unchanged & 0xfu) << i;
+    }
+    for (; i < run.count; ++i)
+        stored |= uint64_t(StoreIfChanged(storedAt(i), values + i * 4)) << i;
+    if (stored == 0)
+        return;
+    // Every rotation of a run of leaves over a span of slots changed: one pass over the span marks them.
+    const uint64_t every = run.count == 64 ? ~uint64_t(0) : (uint64_t(1) << run.count) - 1;
+    if (m_Gathered.leaves && run.firstSlot != TransformPoseRig::Run::kNoSpan && stored == every)
+    {
+        m_Gathered.pending |= MarkSlots(m_Gathered.changedSystems, m_Gathered.interestedSystems, run.firstSlot,
+                                        run.count, m_RotationKinds);
+        m_Gathered.changed = true;
+        return;
+    }
+    for (; stored != 0; stored &= stored - 1)
+        m_Gathered.Add(offsets[__builtin_ctzll(stored)] / uint32_t(sizeof(TransformPose)), m_RotationKinds);
 }
 
 void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)
