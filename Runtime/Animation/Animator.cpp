@@ -1587,22 +1587,27 @@ void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)
         RebindSubtree(source, m_EvaluationConstant);
 }
 
-void Animator::PrepareChangedSources(const PassEntry& entry, EvaluationPass pass)
+void Animator::PrepareEachSource(const PassEntry& entry, EvaluationPass pass, uint32_t changes)
+{
+    for (uint32_t s = 0; s < entry.sourceCount; ++s)
+        PrepareSource(*entry.sources[s].playable, pass);
+    m_SourcesBoundAt = changes;
+}
+
+// Inlined into both passes: the steady frame only compares the change count.
+[[gnu::always_inline]] inline void Animator::PrepareChangedSources(const PassEntry& entry, EvaluationPass pass)
 {
     // Playables changed or connected since the bindings were built are bound here; the trees are walked only when
     // some playable changed since they were last found bound.
     const uint32_t changes = GetPlayableChangeCount();
     if (changes != m_SourcesBoundAt)
-    {
-        for (uint32_t s = 0; s < entry.sourceCount; ++s)
-            PrepareSource(*entry.sources[s].playable, pass);
-        m_SourcesBoundAt = changes;
-    }
+        PrepareEachSource(entry, pass, changes);
 }
 
 void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
 {
-    WaitForJob(m_JobFence);
+    if (!m_JobFence.IsEmpty())
+        WaitForJob(m_JobFence);
     PrepareChangedSources(entry, pass);
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
     if (entry.sourceCount == 1 && entry.sources[0].weight == 1.0f)

@@ -236,6 +236,8 @@ private:
     void PrepareSource(AnimationPlayable& source, EvaluationPass pass);
     // The sources' playables changed since they were last found bound are bound (inside the pass's job).
     void PrepareChangedSources(const PassEntry& entry, EvaluationPass pass);
+    // PrepareSource of each source, noting the playable change count they are bound at.
+    void PrepareEachSource(const PassEntry& entry, EvaluationPass pass, uint32_t changes);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
     // Runs evaluate for every entry, as parallel jobs where no two entries share a graph.
     static void RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&));

@@ -562,13 +562,6 @@ void TransformPoseBatch::SetFourAtATime(bool enabled)
     s_FourRotationsAtATime = enabled;
 }
 
-TransformPoseBatch::TransformPoseBatch(TransformHierarchy& hierarchy, TransformPoseRig& rig)
-    : m_Hierarchy(hierarchy), m_Rig(rig), m_Poses(hierarchy.poses),
-      m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest),
-      m_Gathered{hierarchy.changedSystems, hierarchy.interestedSystems, rig.m_Kinds.data(), rig.m_Leaves}
-{
-}
-
 void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& position)
 {
     Vector4f& stored = m_Hierarchy.poses[slot].localPosition;
@@ -701,14 +694,10 @@ void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)
     m_Gathered.Add(slot, m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest | m_Hierarchy.scaleInterest);
 }
 
-void TransformPoseBatch::Mark()
+void TransformPoseBatch::MarkRig()
 {
-    if (m_Gathered.changed && !m_Gathered.leaves)
-        GetTransformChangeDispatch().MarkRigWithoutQueue(m_Hierarchy, m_Rig.m_Slots.data(), m_Rig.m_Slots.size(),
-                                                         m_Gathered.kinds);
-    m_Hierarchy.pendingSystems |= m_Gathered.pending;
-    m_Gathered.pending = 0;
-    m_Gathered.changed = false;
+    GetTransformChangeDispatch().MarkRigWithoutQueue(m_Hierarchy, m_Rig.m_Slots.data(), m_Rig.m_Slots.size(),
+                                                     m_Gathered.kinds);
 }
 
 void Transform::SetPosition(const Vector3f& position)

@@ -79,7 +79,12 @@ class TransformPoseBatch
 {
 public:
     // The rig must be found for the hierarchy; only its slots are written.
-    TransformPoseBatch(TransformHierarchy& hierarchy, TransformPoseRig& rig);
+    TransformPoseBatch(TransformHierarchy& hierarchy, TransformPoseRig& rig)
+        : m_Hierarchy(hierarchy), m_Rig(rig), m_Poses(hierarchy.poses),
+          m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest),
+          m_Gathered{hierarchy.changedSystems, hierarchy.interestedSystems, rig.m_Kinds.data(), rig.m_Leaves}
+    {
+    }
 
     void SetLocalPosition(uint32_t slot, const Vector3f& position);
     // Stored as Transform::SetLocalRotation stores it.
@@ -88,7 +93,14 @@ public:
     // at a time, with the same results bit for bit.
     void SetLocalRotations(const float* values, const bool* written);
     void SetLocalScale(uint32_t slot, const Vector3f& scale);
-    void Mark();
+    void Mark()
+    {
+        if (m_Gathered.changed && !m_Gathered.leaves)
+            MarkRig();
+        m_Hierarchy.pendingSystems |= m_Gathered.pending;
+        m_Gathered.pending = 0;
+        m_Gathered.changed = false;
+    }
 
     // Off, SetLocalRotations stores each rotation as SetLocalRotation does (the tests compare both ways).
     static void SetFourAtATime(bool enabled);
@@ -131,6 +143,8 @@ private:
     // (values at the run's first).
     void StorePairs(const float* values, const bool* written);
     void StoreRun(const float* values);
+    // Marks each slot of the rig for its gathered kinds and its parents'.
+    void MarkRig();
 
     TransformHierarchy& m_Hierarchy;
     TransformPoseRig& m_Rig;
