@@ -1620,6 +1620,12 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
         EvaluateAnimationPass(source, m_EvaluationConstant, output, pass);
         return;
     }
+    EvaluateWeighedSources(entry, pass);
+}
+
+void Animator::EvaluateWeighedSources(const PassEntry& entry, EvaluationPass pass)
+{
+    AnimationEvaluationOutput& output = *m_EvaluationOutput;
     PrepareForPass(m_EvaluationConstant, output, pass);
     ClearAccumulators(m_EvaluationConstant, output, pass);
     AnimationEvaluationOutput* scratch = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
@@ -2080,19 +2086,21 @@ void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
     const ValueArrayMask& written = *m_PoseSlots.written;
     TransformPoseBatch batch(hierarchy, m_PoseSlots.rig);
     // Through plain pointers: each value read would otherwise make the offset pointers be read again.
-    const math::float3* positions = values.m_PositionValues.Get();
-    const bool* positionsWritten = written.m_PositionValues.Get();
-    for (const TransformPoseSlot& at : m_PoseSlots.positions)
-        if (positionsWritten[at.value])
-            batch.SetLocalPosition(at.slot, ToVector(positions[at.value]));
+    const auto set = [&](const dynamic_array<TransformPoseSlot>& slots, const math::float3* vectors,
+                         const bool* vectorsWritten, void (TransformPoseBatch::*setter)(uint32_t, const Vector3f&)) {
+        for (const TransformPoseSlot& at : slots)
+            if (vectorsWritten[at.value])
+                (batch.*setter)(at.slot, ToVector(vectors[at.value]));
+    };
+    if (!m_PoseSlots.positions.empty())
+        set(m_PoseSlots.positions, values.m_PositionValues.Get(), written.m_PositionValues.Get(),
+            &TransformPoseBatch::SetLocalPosition);
     static_assert(sizeof(math::float4) == 4 * sizeof(float));
     batch.SetLocalRotations(reinterpret_cast<const float*>(values.m_QuaternionValues.Get()),
                             written.m_QuaternionValues.Get());
-    const math::float3* scales = values.m_ScaleValues.Get();
-    const bool* scalesWritten = written.m_ScaleValues.Get();
-    for (const TransformPoseSlot& at : m_PoseSlots.scales)
-        if (scalesWritten[at.value])
-            batch.SetLocalScale(at.slot, ToVector(scales[at.value]));
+    if (!m_PoseSlots.scales.empty())
+        set(m_PoseSlots.scales, values.m_ScaleValues.Get(), written.m_ScaleValues.Get(),
+            &TransformPoseBatch::SetLocalScale);
     batch.Mark();
     // Bones elsewhere are written by FinishPose, which writes only those.
     m_PoseLeftOutsideHierarchy = m_PoseSlots.metOutside;

@@ -239,6 +239,8 @@ private:
     // PrepareSource of each source, noting the playable change count they are bound at.
     void PrepareEachSource(const PassEntry& entry, EvaluationPass pass, uint32_t changes);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
+    // The weighed sum of the sources, each evaluated on its own.
+    void EvaluateWeighedSources(const PassEntry& entry, EvaluationPass pass);
     // Runs evaluate for every entry, as parallel jobs where no two entries share a graph.
     static void RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&));
     // The first pass: sampling and root motion (a job), then events and state messages, then the motion applied.

@@ -495,22 +495,22 @@ namespace
 {
 bool s_FourRotationsAtATime = true;
 
-// Whether every flag of the range is set, eight at a time.
+// Whether every flag of the range is set, eight at a time (the last eight overlapping the ones before).
 bool AllSet(const bool* flags, size_t count)
 {
     constexpr uint64_t kEightSet = 0x0101010101010101ull;
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8)
+    if (count < 8)
+        return std::all_of(flags, flags + count, [](bool flag) { return flag; });
+    uint64_t all = kEightSet;
+    for (size_t i = 0; i + 8 < count; i += 8)
     {
         uint64_t eight;
         std::memcpy(&eight, flags + i, sizeof(eight));
-        if (eight != kEightSet)
-            return false;
+        all &= eight;
     }
-    for (; i < count; ++i)
-        if (!flags[i])
-            return false;
-    return true;
+    uint64_t last;
+    std::memcpy(&last, flags + count - 8, sizeof(last));
+    return (all & last) == kEightSet;
 }
 
 // The sign bit of lane k at bit k (a comparison's mask: whether lane k holds).
