@@ -13,6 +13,10 @@
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformPoseBatch.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 Vector3f ToVector3(const Vector4f& v)
@@ -555,6 +559,85 @@ Float4 SplatLane(Float4 lanes, int lane)
         normalized[k] = v[k] / SplatLane(length, k);
     return true;
 }
+
+#if defined(__x86_64__)
+bool HasEightWideVectors()
+{
+    static const bool has = __builtin_cpu_supports("avx");
+    return has;
+}
+
+// TransposeFloat4 within each half of eight lanes.
+__attribute__((target("avx"), always_inline)) inline void TransposeHalves(__m256& a, __m256& b, __m256& c, __m256& d)
+{
+    const __m256 low0 = _mm256_unpacklo_ps(a, b), high0 = _mm256_unpackhi_ps(a, b);
+    const __m256 low1 = _mm256_unpacklo_ps(c, d), high1 = _mm256_unpackhi_ps(c, d);
+    a = _mm256_shuffle_ps(low0, low1, 0x44);
+    b = _mm256_shuffle_ps(low0, low1, 0xee);
+    c = _mm256_shuffle_ps(high0, high1, 0x44);
+    d = _mm256_shuffle_ps(high0, high1, 0xee);
+}
+
+// Stores rotations begin, begin + 1, ... of a run eight at a time, each step the scalar one, in its order, for eight
+// at once, as long as all eight normalise; returns where it stopped (a group with one too short, or fewer than eight
+// left). Bit i of stored is set for each rotation i stored.
+__attribute__((target("avx"))) size_t StoreRunEightAtATime(const float* values, const uint32_t* offsets, char* poses,
+                                                           size_t begin, size_t count, uint64_t& stored)
+{
+    size_t i = begin;
+    for (; i + 8 <= count; i += 8)
+    {
+        // Pair k holds rotations i + 2k (low half) and i + 2k + 1 (high half).
+        const float* q = values + i * 4;
+        const __m256 pairs[4] = {_mm256_loadu_ps(q), _mm256_loadu_ps(q + 8), _mm256_loadu_ps(q + 16),
+                                 _mm256_loadu_ps(q + 24)};
+        __m256 xx = _mm256_mul_ps(pairs[0], pairs[0]), yy = _mm256_mul_ps(pairs[1], pairs[1]);
+        __m256 zz = _mm256_mul_ps(pairs[2], pairs[2]), ww = _mm256_mul_ps(pairs[3], pairs[3]);
+        TransposeHalves(xx, yy, zz, ww);
+        const __m256 length2 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(xx, yy), zz), ww);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(length2, _mm256_set1_ps(1e-30f), _CMP_GT_OQ)) != 0xff)
+            break;
+        const __m256 length = _mm256_sqrt_ps(length2);
+        const __m256 normalized[4] = {_mm256_div_ps(pairs[0], _mm256_permute_ps(length, 0x00)),
+                                      _mm256_div_ps(pairs[1], _mm256_permute_ps(length, 0x55)),
+                                      _mm256_div_ps(pairs[2], _mm256_permute_ps(length, 0xaa)),
+                                      _mm256_div_ps(pairs[3], _mm256_permute_ps(length, 0xff))};
+        float* to[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            to[k] = &reinterpret_cast<TransformPose*>(poses + offsets[i + k])->localRotation.x;
+        __m256 same[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            same[k] = _mm256_cmp_ps(_mm256_loadu2_m128(to[2 * k + 1], to[2 * k]), normalized[k], _CMP_EQ_OQ);
+        TransposeHalves(same[0], same[1], same[2], same[3]);
+        // Bit k (below four) for rotation i + 2k, bit 4 + k for rotation i + 2k + 1: every lane equal.
+        const unsigned unchanged = unsigned(_mm256_movemask_ps(
+            _mm256_and_ps(_mm256_and_ps(same[0], same[1]), _mm256_and_ps(same[2], same[3]))));
+        unsigned eight = 0xffu;
+        if (unchanged == 0)
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+            {
+                _mm_storeu_ps(to[2 * k], _mm256_castps256_ps128(normalized[k]));
+                _mm_storeu_ps(to[2 * k + 1], _mm256_extractf128_ps(normalized[k], 1));
+            }
+        else
+        {
+            float rotations[32];
+            for (int k = 0; k < 4; ++k)
+                _mm256_storeu_ps(rotations + 8 * k, normalized[k]);
+            for (int k = 0; k < 8; ++k)
+                if (unchanged & (1u << ((k & 1) * 4 + k / 2)))
+                    eight &= ~(1u << k);
+                else
+                    std::memcpy(to[k], rotations + 4 * k, sizeof(Quaternionf));
+        }
+        stored |= uint64_t(eight) << i;
+    }
+    return i;
+}
+#endif
 }
 
 void TransformPoseBatch::SetFourAtATime(bool enabled)
@@ -634,6 +717,10 @@ void TransformPoseBatch::StoreRun(const float* values)
     // Bit i: rotation i was stored.
     uint64_t stored = 0;
     size_t i = 0;
+#if defined(__x86_64__)
+    if (HasEightWideVectors())
+        i = StoreRunEightAtATime(values, offsets, poses, 0, run.count, stored);
+#endif
     for (; i + 4 <= run.count; i += 4)
     {
         Quaternionf* to[4];
