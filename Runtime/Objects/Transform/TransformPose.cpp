@@ -560,6 +560,54 @@ Float4 SplatLane(Float4 lanes, int lane)
     return true;
 }
 
+// Rotations begin to count of a run stored four at a time, the last few one at a time; bit i set for each rotation i
+// stored.
+[[gnu::always_inline]] inline uint64_t StoreRunFourAtATime(const float* values, const uint32_t* offsets, char* poses,
+                                                         size_t begin, size_t count)
+{
+    const auto storedAt = [&](size_t i) -> Quaternionf& {
+        return reinterpret_cast<TransformPose*>(poses + offsets[i])->localRotation;
+    };
+    uint64_t stored = 0;
+    size_t i = begin;
+    for (; i + 4 <= count; i += 4)
+    {
+        Quaternionf* to[4];
+        const float* q[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+        {
+            to[k] = &storedAt(i + k);
+            q[k] = values + (i + k) * 4;
+        }
+        Float4 normalized[4];
+        if (!NormalizeFour(q, normalized))
+        {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                stored |= uint64_t(StoreIfChanged(*to[k], q[k])) << (i + k);
+            continue;
+        }
+        // The run's slots are distinct: the four are compared at once.
+        Float4 same[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            same[k] = reinterpret_cast<Float4>(LoadFloat4(&to[k]->x) == normalized[k]);
+        TransposeFloat4(same[0], same[1], same[2], same[3]);
+        const unsigned unchanged = LaneSigns(reinterpret_cast<Float4>(
+            reinterpret_cast<Int4>(same[0]) & reinterpret_cast<Int4>(same[1]) & reinterpret_cast<Int4>(same[2]) &
+            reinterpret_cast<Int4>(same[3])));
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            if (unchanged == 0 || !(unchanged & (1u << k)))
+                std::memcpy(static_cast<void*>(to[k]), &normalized[k], sizeof(Quaternionf));
+        stored |= uint64_t(~unchanged & 0xfu) << i;
+    }
+    for (; i < count; ++i)
+        stored |= uint64_t(StoreIfChanged(storedAt(i), values + i * 4)) << i;
+    return stored;
+}
+
 #if defined(__x86_64__)
 bool HasEightWideVectors()
 {
@@ -578,13 +626,13 @@ __attribute__((target("avx"), always_inline)) inline void TransposeHalves(__m256
     d = _mm256_shuffle_ps(high0, high1, 0xee);
 }
 
-// Stores rotations begin, begin + 1, ... of a run eight at a time, each step the scalar one, in its order, for eight
-// at once, as long as all eight normalise; returns where it stopped (a group with one too short, or fewer than eight
-// left). Bit i of stored is set for each rotation i stored.
-__attribute__((target("avx"))) size_t StoreRunEightAtATime(const float* values, const uint32_t* offsets, char* poses,
-                                                           size_t begin, size_t count, uint64_t& stored)
+// StoreRunFourAtATime eight at a time while all eight normalise, each step the scalar one, in its order, for eight at
+// once; the rest four at a time.
+__attribute__((target("avx"))) uint64_t StoreRunEightAtATime(const float* values, const uint32_t* offsets, char* poses,
+                                                             size_t count)
 {
-    size_t i = begin;
+    uint64_t stored = 0;
+    size_t i = 0;
     for (; i + 8 <= count; i += 8)
     {
         // Pair k holds rotations i + 2k (low half) and i + 2k + 1 (high half).
@@ -635,7 +683,31 @@ __attribute__((target("avx"))) size_t StoreRunEightAtATime(const float* values, 
         }
         stored |= uint64_t(eight) << i;
     }
-    return i;
+    return stored | StoreRunFourAtATime(values, offsets, poses, i, count);
+}
+
+// MarkSlots four slots a step.
+__attribute__((target("avx"))) uint64_t MarkSlotsFourAtATime(uint64_t* changedSystems,
+                                                             const uint64_t* interestedSystems, uint32_t first,
+                                                             uint32_t count, uint64_t mask)
+{
+    const __m256d masks = _mm256_castsi256_pd(_mm256_set1_epi64x(int64_t(mask)));
+    __m256d bits = _mm256_setzero_pd();
+    double* changed = reinterpret_cast<double*>(changedSystems + first);
+    const double* interested = reinterpret_cast<const double*>(interestedSystems + first);
+    uint32_t slot = 0;
+    for (; slot + 4 <= count; slot += 4)
+    {
+        const __m256d marked = _mm256_and_pd(masks, _mm256_loadu_pd(interested + slot));
+        _mm256_storeu_pd(changed + slot, _mm256_or_pd(_mm256_loadu_pd(changed + slot), marked));
+        bits = _mm256_or_pd(bits, marked);
+    }
+    uint64_t lanes[4];
+    _mm256_storeu_pd(reinterpret_cast<double*>(lanes), bits);
+    uint64_t pending = lanes[0] | lanes[1] | lanes[2] | lanes[3];
+    for (; slot < count; ++slot)
+        pending |= MarkSlot(changedSystems, interestedSystems, first + slot, mask);
+    return pending;
 }
 #endif
 }
@@ -711,64 +783,33 @@ void TransformPoseBatch::StoreRun(const float* values)
     const TransformPoseRig::Run run = m_Rig.m_RotationRun;
     const uint32_t* offsets = m_Rig.m_RotationOffsets.data();
     char* const poses = reinterpret_cast<char*>(m_Poses);
-    const auto storedAt = [&](size_t i) -> Quaternionf& {
-        return reinterpret_cast<TransformPose*>(poses + offsets[i])->localRotation;
-    };
     // Bit i: rotation i was stored.
-    uint64_t stored = 0;
-    size_t i = 0;
 #if defined(__x86_64__)
-    if (HasEightWideVectors())
-        i = StoreRunEightAtATime(values, offsets, poses, 0, run.count, stored);
+    const bool eightWide = HasEightWideVectors();
+    const uint64_t stored = eightWide ? StoreRunEightAtATime(values, offsets, poses, run.count)
+                                      : StoreRunFourAtATime(values, offsets, poses, 0, run.count);
+#else
+    const uint64_t stored = StoreRunFourAtATime(values, offsets, poses, 0, run.count);
 #endif
-    for (; i + 4 <= run.count; i += 4)
-    {
-        Quaternionf* to[4];
-        const float* q[4];
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k)
-        {
-            to[k] = &storedAt(i + k);
-            q[k] = values + (i + k) * 4;
-        }
-        Float4 normalized[4];
-        if (!NormalizeFour(q, normalized))
-        {
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k)
-                stored |= uint64_t(StoreIfChanged(*to[k], q[k])) << (i + k);
-            continue;
-        }
-        // The run's slots are distinct: the four are compared at once.
-        Float4 same[4];
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k)
-            same[k] = reinterpret_cast<Float4>(LoadFloat4(&to[k]->x) == normalized[k]);
-        TransposeFloat4(same[0], same[1], same[2], same[3]);
-        const unsigned unchanged = LaneSigns(reinterpret_cast<Float4>(
-            reinterpret_cast<Int4>(same[0]) & reinterpret_cast<Int4>(same[1]) & reinterpret_cast<Int4>(same[2]) &
-            reinterpret_cast<Int4>(same[3])));
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k)
-            if (unchanged == 0 || !(unchanged & (1u << k)))
-                std::memcpy(static_cast<void*>(to[k]), &normalized[k], sizeof(Quaternionf));
-        stored |= uint64_t(~unchanged & 0xfu) << i;
-    }
-    for (; i < run.count; ++i)
-        stored |= uint64_t(StoreIfChanged(storedAt(i), values + i * 4)) << i;
     if (stored == 0)
         return;
     // Every rotation of a run of leaves over a span of slots changed: one pass over the span marks them.
     const uint64_t every = run.count == 64 ? ~uint64_t(0) : (uint64_t(1) << run.count) - 1;
     if (m_Gathered.leaves && run.firstSlot != TransformPoseRig::Run::kNoSpan && stored == every)
     {
-        m_Gathered.pending |= MarkSlots(m_Gathered.changedSystems, m_Gathered.interestedSystems, run.firstSlot,
-                                        run.count, m_RotationKinds);
+#if defined(__x86_64__)
+        if (eightWide)
+            m_Gathered.pending |= MarkSlotsFourAtATime(m_Gathered.changedSystems, m_Gathered.interestedSystems,
+                                                       run.firstSlot, run.count, m_RotationKinds);
+        else
+#endif
+            m_Gathered.pending |= MarkSlots(m_Gathered.changedSystems, m_Gathered.interestedSystems, run.firstSlot,
+                                            run.count, m_RotationKinds);
         m_Gathered.changed = true;
         return;
     }
-    for (; stored != 0; stored &= stored - 1)
-        m_Gathered.Add(offsets[__builtin_ctzll(stored)] / uint32_t(sizeof(TransformPose)), m_RotationKinds);
+    for (uint64_t left = stored; left != 0; left &= left - 1)
+        m_Gathered.Add(offsets[__builtin_ctzll(left)] / uint32_t(sizeof(TransformPose)), m_RotationKinds);
 }
 
 void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)

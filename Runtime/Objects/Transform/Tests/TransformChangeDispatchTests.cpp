@@ -356,6 +356,10 @@ TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitFo
                     i == 0 || c.shape != kChain ? root : i % 3 == 0 ? bones[t][0] : bones[t][i - 1]));
             }
             BuildInterested(*root, {m_Position, m_OtherPosition, m_Scale});
+            // One system looks at the first bone alone: only its mark carries that system's pending bit.
+            for (size_t i = 1; i < kCount; ++i)
+                dispatch.SetSystemInterested(HierarchyOf(*root), bones[t][i]->GetTransformAccess().index,
+                                             m_OtherPosition, false);
             for (size_t i = 0; i < kCount; ++i)
                 pairs[t].push_back(
                     {bones[t][c.valuesReversed ? kCount - 1 - i : i]->GetTransformAccess().index, uint32_t(i)});
