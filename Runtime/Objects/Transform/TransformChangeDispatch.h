@@ -18,6 +18,7 @@
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
 
 struct ClassTypeRecord;
 class Transform;
@@ -145,7 +146,13 @@ public:
     void MarkRigWithoutQueue(TransformHierarchy& hierarchy, const TransformRigSlot* slots, size_t count,
                              TransformRigSlotKinds* kinds);
     // Lists a hierarchy with pending bits (other than the has-changed flag's) for gathering.
-    void QueueHierarchy(TransformHierarchy& hierarchy);
+    void QueueHierarchy(TransformHierarchy& hierarchy)
+    {
+        m_PendingSystems |= hierarchy.pendingSystems;
+        if (hierarchy.dirtyListSlot == TransformHierarchy::kNotInDirtyList &&
+            (hierarchy.pendingSystems & ~m_DeprecatedSystemMask) != 0)
+            AddToDirtyList(hierarchy);
+    }
     void QueueTransformHierarchy(const Transform& transform);
 
     // Gathering -------------------------------------------------------------
@@ -178,6 +185,7 @@ private:
     size_t CountDirtySlots() const;
     void CompactDirtyList(GatherJob* jobs, int jobCount);
     uint64_t ClassInterestOf(uint32_t runtimeTypeIndex) const;
+    void AddToDirtyList(TransformHierarchy& hierarchy);
 
     MemLabelId m_Label;
     uint64_t m_PendingSystems = 0;
