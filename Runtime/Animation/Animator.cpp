@@ -1658,22 +1658,27 @@ void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)
         RebindSubtree(source, m_EvaluationConstant);
 }
 
-void Animator::PrepareChangedSources(const PassEntry& entry, EvaluationPass pass)
+void Animator::PrepareEachSource(const PassEntry& entry, EvaluationPass pass, uint32_t changes)
+{
+    for (uint32_t s = 0; s < entry.sourceCount; ++s)
+        PrepareSource(*entry.sources[s].playable, pass);
+    m_SourcesBoundAt = changes;
+}
+
+// Inlined into both passes: the steady frame only compares the change count.
+[[gnu::always_inline]] inline void Animator::PrepareChangedSources(const PassEntry& entry, EvaluationPass pass)
 {
     // Playables changed or connected since the bindings were built are bound here; the trees are walked only when
     // some playable changed since they were last found bound.
     const uint32_t changes = GetPlayableChangeCount();
     if (changes != m_SourcesBoundAt)
-    {
-        for (uint32_t s = 0; s < entry.sourceCount; ++s)
-            PrepareSource(*entry.sources[s].playable, pass);
-        m_SourcesBoundAt = changes;
-    }
+        PrepareEachSource(entry, pass, changes);
 }
 
 void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
 {
-    WaitForJob(m_JobFence);
+    if (!m_JobFence.IsEmpty())
+        WaitForJob(m_JobFence);
     PrepareChangedSources(entry, pass);
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
     if (entry.sourceCount == 1 && entry.sources[0].weight == 1.0f)
@@ -1686,6 +1691,12 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
         EvaluateAnimationPass(source, m_EvaluationConstant, output, pass);
         return;
     }
+    EvaluateWeighedSources(entry, pass);
+}
+
+void Animator::EvaluateWeighedSources(const PassEntry& entry, EvaluationPass pass)
+{
+    AnimationEvaluationOutput& output = *m_EvaluationOutput;
     PrepareForPass(m_EvaluationConstant, output, pass);
     ClearAccumulators(m_EvaluationConstant, output, pass);
     AnimationEvaluationOutput* scratch = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
@@ -2141,10 +2152,11 @@ void Animator::FindPoseSlots(const TransformHierarchy& hierarchy)
                 metOutside = true;
         }
     };
+    dynamic_array<TransformPoseSlot> rotations(kMemTempAlloc);
     find(m_PositionTargets, m_PoseSlots.positions);
-    find(m_RotationTargets, m_PoseSlots.rotations);
+    find(m_RotationTargets, rotations);
     find(m_ScaleTargets, m_PoseSlots.scales);
-    m_PoseSlots.rig.Find(hierarchy, {&m_PoseSlots.positions, &m_PoseSlots.rotations, &m_PoseSlots.scales});
+    m_PoseSlots.rig.Find(hierarchy, rotations, {&m_PoseSlots.positions, &m_PoseSlots.scales});
     m_PoseSlots.metOutside = metOutside;
     m_PoseSlots.values = m_EvaluationOutput->values;
     m_PoseSlots.written = m_EvaluationOutput->written;
@@ -2164,20 +2176,21 @@ void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
     const ValueArrayMask& written = *m_PoseSlots.written;
     TransformPoseBatch batch(hierarchy, m_PoseSlots.rig);
     // Through plain pointers: each value read would otherwise make the offset pointers be read again.
-    const math::float3* positions = values.m_PositionValues.Get();
-    const bool* positionsWritten = written.m_PositionValues.Get();
-    for (const TransformPoseSlot& at : m_PoseSlots.positions)
-        if (positionsWritten[at.value])
-            batch.SetLocalPosition(at.slot, ToVector(positions[at.value]));
+    const auto set = [&](const dynamic_array<TransformPoseSlot>& slots, const math::float3* vectors,
+                         const bool* vectorsWritten, void (TransformPoseBatch::*setter)(uint32_t, const Vector3f&)) {
+        for (const TransformPoseSlot& at : slots)
+            if (vectorsWritten[at.value])
+                (batch.*setter)(at.slot, ToVector(vectors[at.value]));
+    };
+    if (!m_PoseSlots.positions.empty())
+        set(m_PoseSlots.positions, values.m_PositionValues.Get(), written.m_PositionValues.Get(),
+            &TransformPoseBatch::SetLocalPosition);
     static_assert(sizeof(math::float4) == 4 * sizeof(float));
-    batch.SetLocalRotations(m_PoseSlots.rotations.data(), m_PoseSlots.rotations.size(),
-                            reinterpret_cast<const float*>(values.m_QuaternionValues.Get()),
+    batch.SetLocalRotations(reinterpret_cast<const float*>(values.m_QuaternionValues.Get()),
                             written.m_QuaternionValues.Get());
-    const math::float3* scales = values.m_ScaleValues.Get();
-    const bool* scalesWritten = written.m_ScaleValues.Get();
-    for (const TransformPoseSlot& at : m_PoseSlots.scales)
-        if (scalesWritten[at.value])
-            batch.SetLocalScale(at.slot, ToVector(scales[at.value]));
+    if (!m_PoseSlots.scales.empty())
+        set(m_PoseSlots.scales, values.m_ScaleValues.Get(), written.m_ScaleValues.Get(),
+            &TransformPoseBatch::SetLocalScale);
     batch.Mark();
     // Bones elsewhere are written by FinishPose, which writes only those.
     m_PoseLeftOutsideHierarchy = m_PoseSlots.metOutside;

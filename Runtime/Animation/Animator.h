@@ -236,7 +236,11 @@ private:
     void PrepareSource(AnimationPlayable& source, EvaluationPass pass);
     // The sources' playables changed since they were last found bound are bound (inside the pass's job).
     void PrepareChangedSources(const PassEntry& entry, EvaluationPass pass);
+    // PrepareSource of each source, noting the playable change count they are bound at.
+    void PrepareEachSource(const PassEntry& entry, EvaluationPass pass, uint32_t changes);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
+    // The weighed sum of the sources, each evaluated on its own.
+    void EvaluateWeighedSources(const PassEntry& entry, EvaluationPass pass);
     // Runs evaluate for every entry, or only for the listed ones, as parallel jobs where no two entries share a graph.
     static void RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const dynamic_array<uint32_t>* listed = nullptr);
     // The first pass: sampling and root motion (a job), then events and state messages, then the motion applied.
@@ -365,9 +369,9 @@ private:
     // That first pass over the source's tree without the walk down it.
     SampleTimesList m_SampleTimes;
     // The position, rotation and scale values whose targets lie in the hierarchy the pose job last wrote (not the
-    // root), each with its target's slot there, in value order, and the rig of those slots; kept while that
-    // hierarchy's layout version holds and the targets and the evaluation output stay; a null hierarchy when they
-    // changed.
+    // root), each with its target's slot there, in value order, and the rig of those slots (which keeps the
+    // rotations' list); kept while that hierarchy's layout version holds and the targets and the evaluation output
+    // stay; a null hierarchy when they changed.
     struct PoseSlots
     {
         const TransformHierarchy* hierarchy = nullptr;
@@ -376,7 +380,6 @@ private:
         const kinetra::ValueArray* values = nullptr;
         const kinetra::ValueArrayMask* written = nullptr;
         dynamic_array<TransformPoseSlot> positions{kMemAnimation};
-        dynamic_array<TransformPoseSlot> rotations{kMemAnimation};
         dynamic_array<TransformPoseSlot> scales{kMemAnimation};
         TransformPoseRig rig;
     };

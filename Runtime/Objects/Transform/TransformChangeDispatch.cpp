@@ -234,15 +234,10 @@ void TransformChangeDispatch::MarkRigWithoutQueue(TransformHierarchy& hierarchy,
     hierarchy.pendingSystems |= pending;
 }
 
-void TransformChangeDispatch::QueueHierarchy(TransformHierarchy& hierarchy)
+void TransformChangeDispatch::AddToDirtyList(TransformHierarchy& hierarchy)
 {
-    m_PendingSystems |= hierarchy.pendingSystems;
-    if (hierarchy.dirtyListSlot == TransformHierarchy::kNotInDirtyList &&
-        (hierarchy.pendingSystems & ~m_DeprecatedSystemMask) != 0)
-    {
-        hierarchy.dirtyListSlot = static_cast<int32_t>(m_DirtyList.size());
-        m_DirtyList.push_back(&hierarchy);
-    }
+    hierarchy.dirtyListSlot = static_cast<int32_t>(m_DirtyList.size());
+    m_DirtyList.push_back(&hierarchy);
 }
 
 void TransformChangeDispatch::QueueTransformHierarchy(const Transform& transform)

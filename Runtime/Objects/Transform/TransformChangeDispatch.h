@@ -12,11 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
 
 struct ClassTypeRecord;
 class Transform;
@@ -57,6 +59,36 @@ struct TransformRigSlotKinds
     const uint64_t bits = mask & interestedSystems[slot];
     changedSystems[slot] |= bits;
     return bits;
+}
+
+// MarkSlot of every slot of [first, first + count), four at a time; the bits set.
+[[gnu::always_inline]] inline uint64_t MarkSlots(uint64_t* changedSystems, const uint64_t* interestedSystems,
+                                                 uint32_t first, uint32_t count, uint64_t mask)
+{
+    typedef uint64_t TwoMasks __attribute__((vector_size(16)));
+    const TwoMasks masks = {mask, mask};
+    TwoMasks bits = {0, 0};
+    uint64_t* changed = changedSystems + first;
+    const uint64_t* interested = interestedSystems + first;
+    uint64_t* const end = changed + count;
+    const auto markTwo = [&](size_t at) {
+        TwoMasks interest, marks;
+        std::memcpy(&interest, interested + at, sizeof(interest));
+        std::memcpy(&marks, changed + at, sizeof(marks));
+        const TwoMasks marked = masks & interest;
+        marks |= marked;
+        std::memcpy(changed + at, &marks, sizeof(marks));
+        bits |= marked;
+    };
+    for (; end - changed >= 4; changed += 4, interested += 4)
+    {
+        markTwo(0);
+        markTwo(2);
+    }
+    uint64_t pending = bits[0] | bits[1];
+    for (; changed != end; ++changed, ++interested)
+        pending |= MarkSlot(changed, interested, 0, mask);
+    return pending;
 }
 
 class TransformChangeDispatch
@@ -114,7 +146,13 @@ public:
     void MarkRigWithoutQueue(TransformHierarchy& hierarchy, const TransformRigSlot* slots, size_t count,
                              TransformRigSlotKinds* kinds);
     // Lists a hierarchy with pending bits (other than the has-changed flag's) for gathering.
-    void QueueHierarchy(TransformHierarchy& hierarchy);
+    void QueueHierarchy(TransformHierarchy& hierarchy)
+    {
+        m_PendingSystems |= hierarchy.pendingSystems;
+        if (hierarchy.dirtyListSlot == TransformHierarchy::kNotInDirtyList &&
+            (hierarchy.pendingSystems & ~m_DeprecatedSystemMask) != 0)
+            AddToDirtyList(hierarchy);
+    }
     void QueueTransformHierarchy(const Transform& transform);
 
     // Gathering -------------------------------------------------------------
@@ -147,6 +185,7 @@ private:
     size_t CountDirtySlots() const;
     void CompactDirtyList(GatherJob* jobs, int jobCount);
     uint64_t ClassInterestOf(uint32_t runtimeTypeIndex) const;
+    void AddToDirtyList(TransformHierarchy& hierarchy);
 
     MemLabelId m_Label;
     uint64_t m_PendingSystems = 0;

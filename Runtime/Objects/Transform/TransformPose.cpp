@@ -1,6 +1,7 @@
 // Reading and writing a Transform's local and world pose. Every operation
 // walks the parent indices of the hierarchy block from the Transform's slot;
 // no other Transform object is touched.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +12,10 @@
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformPoseBatch.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -428,8 +433,8 @@ void Transform::SetLocalScale(const Vector3f& scale, uint64_t additionalMask)
         h, a.index, h.positionInterest | h.rotationInterest | h.scaleInterest | additionalMask);
 }
 
-void TransformPoseRig::Find(const TransformHierarchy& hierarchy,
-                            std::initializer_list<const dynamic_array<TransformPoseSlot>*> written)
+void TransformPoseRig::Find(const TransformHierarchy& hierarchy, const dynamic_array<TransformPoseSlot>& rotations,
+                            std::initializer_list<const dynamic_array<TransformPoseSlot>*> others)
 {
     m_Hierarchy = &hierarchy;
     m_LayoutVersion = hierarchy.layoutVersion;
@@ -437,12 +442,17 @@ void TransformPoseRig::Find(const TransformHierarchy& hierarchy,
     m_Slots.clear();
     m_Kinds.clear();
     m_Kinds.resize_fill(hierarchy.capacity, TransformRigSlotKinds{0, 0});
+    m_Rotations = rotations;
     dynamic_array<bool> inRig(kMemTransform);
     inRig.resize_fill(hierarchy.capacity, false);
-    for (const dynamic_array<TransformPoseSlot>* list : written)
-        for (const TransformPoseSlot& at : *list)
+    const auto add = [&](const dynamic_array<TransformPoseSlot>& list) {
+        for (const TransformPoseSlot& at : list)
             if (at.slot < hierarchy.capacity)
                 inRig[at.slot] = true;
+    };
+    add(rotations);
+    for (const dynamic_array<TransformPoseSlot>* list : others)
+        add(*list);
     // In pre-order each parent comes before its children.
     int32_t t = 0;
     for (uint32_t i = 0, count = hierarchy.subtreeSize[0]; i < count; ++i, t = hierarchy.nextIndex[t])
@@ -455,23 +465,256 @@ void TransformPoseRig::Find(const TransformHierarchy& hierarchy,
         m_Slots.push_back({uint32_t(t), parentInRig ? parent : -1});
         m_Leaves = m_Leaves && !parentInRig;
     }
+    FindRotationRun();
+}
+
+void TransformPoseRig::FindRotationRun()
+{
+    m_RotationRun = Run{};
+    m_RotationOffsets.clear();
+    const uint32_t count = uint32_t(m_Rotations.size());
+    if (count == 0 || count > kMaxRunCount)
+        return;
+    dynamic_array<bool> met(kMemTransform);
+    met.resize_fill(m_Hierarchy->capacity, false);
+    uint32_t lowest = m_Rotations[0].slot;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformPoseSlot& at = m_Rotations[i];
+        if (at.value != m_Rotations[0].value + i || at.slot >= m_Hierarchy->capacity || met[at.slot])
+        {
+            m_RotationOffsets.clear();
+            return;
+        }
+        met[at.slot] = true;
+        lowest = std::min(lowest, at.slot);
+        m_RotationOffsets.push_back(at.slot * uint32_t(sizeof(TransformPose)));
+    }
+    const bool span = uint64_t(lowest) + count <= m_Hierarchy->capacity &&
+                      std::all_of(met.begin() + lowest, met.begin() + lowest + count, [](bool m) { return m; });
+    m_RotationRun = Run{m_Rotations[0].value, count, span ? lowest : Run::kNoSpan};
 }
 
 namespace
 {
 bool s_FourRotationsAtATime = true;
+
+// Whether every flag of the range is set, eight at a time (the last eight overlapping the ones before).
+bool AllSet(const bool* flags, size_t count)
+{
+    constexpr uint64_t kEightSet = 0x0101010101010101ull;
+    if (count < 8)
+        return std::all_of(flags, flags + count, [](bool flag) { return flag; });
+    uint64_t all = kEightSet;
+    for (size_t i = 0; i + 8 < count; i += 8)
+    {
+        uint64_t eight;
+        std::memcpy(&eight, flags + i, sizeof(eight));
+        all &= eight;
+    }
+    uint64_t last;
+    std::memcpy(&last, flags + count - 8, sizeof(last));
+    return (all & last) == kEightSet;
+}
+
+// The sign bit of lane k at bit k (a comparison's mask: whether lane k holds).
+unsigned LaneSigns(Float4 lanes)
+{
+#if defined(__SSE__)
+    return unsigned(_mm_movemask_ps(reinterpret_cast<__m128>(lanes)));
+#else
+    const Int4 bits = reinterpret_cast<Int4>(lanes);
+    return unsigned(bits[0] < 0) | unsigned(bits[1] < 0) << 1 | unsigned(bits[2] < 0) << 2 | unsigned(bits[3] < 0) << 3;
+#endif
+}
+
+Float4 SplatLane(Float4 lanes, int lane)
+{
+    return __builtin_shuffle(lanes, Int4{lane, lane, lane, lane});
+}
+
+// Stores a rotation as Transform::SetLocalRotation stores it, where it differs from the stored one; whether it did.
+[[gnu::always_inline]] inline bool StoreIfChanged(Quaternionf& to, const float* q)
+{
+    const Quaternionf normalized = StoredRotation(Quaternionf(q[0], q[1], q[2], q[3]));
+    if (to == normalized)
+        return false;
+    to = normalized;
+    return true;
+}
+
+// Four rotations as StoredRotation makes them, each step the scalar one, in its order, for four at once; false when
+// one is too short to normalise (the scalar step gives it the identity).
+[[gnu::always_inline]] inline bool NormalizeFour(const float* const (&q)[4], Float4 (&normalized)[4])
+{
+    const Float4 v[4] = {LoadFloat4(q[0]), LoadFloat4(q[1]), LoadFloat4(q[2]), LoadFloat4(q[3])};
+    Float4 xx = v[0] * v[0], yy = v[1] * v[1], zz = v[2] * v[2], ww = v[3] * v[3];
+    TransposeFloat4(xx, yy, zz, ww);
+    const Float4 length2 = ((xx + yy) + zz) + ww;
+    if (!AllLanes(length2 > SplatFloat4(1e-30f)))
+        return false;
+    const Float4 length = SqrtFloat4(length2);
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        normalized[k] = v[k] / SplatLane(length, k);
+    return true;
+}
+
+// Rotations begin to count of a run stored four at a time, the last few one at a time; bit i set for each rotation i
+// stored.
+[[gnu::always_inline]] inline uint64_t StoreRunFourAtATime(const float* values, const uint32_t* offsets, char* poses,
+                                                         size_t begin, size_t count)
+{
+    const auto storedAt = [&](size_t i) -> Quaternionf& {
+        return reinterpret_cast<TransformPose*>(poses + offsets[i])->localRotation;
+    };
+    uint64_t stored = 0;
+    size_t i = begin;
+    for (; i + 4 <= count; i += 4)
+    {
+        Quaternionf* to[4];
+        const float* q[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+        {
+            to[k] = &storedAt(i + k);
+            q[k] = values + (i + k) * 4;
+        }
+        Float4 normalized[4];
+        if (!NormalizeFour(q, normalized))
+        {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                stored |= uint64_t(StoreIfChanged(*to[k], q[k])) << (i + k);
+            continue;
+        }
+        // The run's slots are distinct: the four are compared at once.
+        Float4 same[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            same[k] = reinterpret_cast<Float4>(LoadFloat4(&to[k]->x) == normalized[k]);
+        TransposeFloat4(same[0], same[1], same[2], same[3]);
+        const unsigned unchanged = LaneSigns(reinterpret_cast<Float4>(
+            reinterpret_cast<Int4>(same[0]) & reinterpret_cast<Int4>(same[1]) & reinterpret_cast<Int4>(same[2]) &
+            reinterpret_cast<Int4>(same[3])));
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            if (unchanged == 0 || !(unchanged & (1u << k)))
+                std::memcpy(static_cast<void*>(to[k]), &normalized[k], sizeof(Quaternionf));
+        stored |= uint64_t(~unchanged & 0xfu) << i;
+    }
+    for (; i < count; ++i)
+        stored |= uint64_t(StoreIfChanged(storedAt(i), values + i * 4)) << i;
+    return stored;
+}
+
+#if defined(__x86_64__)
+bool HasEightWideVectors()
+{
+    static const bool has = __builtin_cpu_supports("avx");
+    return has;
+}
+
+// TransposeFloat4 within each half of eight lanes.
+__attribute__((target("avx"), always_inline)) inline void TransposeHalves(__m256& a, __m256& b, __m256& c, __m256& d)
+{
+    const __m256 low0 = _mm256_unpacklo_ps(a, b), high0 = _mm256_unpackhi_ps(a, b);
+    const __m256 low1 = _mm256_unpacklo_ps(c, d), high1 = _mm256_unpackhi_ps(c, d);
+    a = _mm256_shuffle_ps(low0, low1, 0x44);
+    b = _mm256_shuffle_ps(low0, low1, 0xee);
+    c = _mm256_shuffle_ps(high0, high1, 0x44);
+    d = _mm256_shuffle_ps(high0, high1, 0xee);
+}
+
+// StoreRunFourAtATime eight at a time while all eight normalise, each step the scalar one, in its order, for eight at
+// once; the rest four at a time.
+__attribute__((target("avx"))) uint64_t StoreRunEightAtATime(const float* values, const uint32_t* offsets, char* poses,
+                                                             size_t count)
+{
+    uint64_t stored = 0;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        // Pair k holds rotations i + 2k (low half) and i + 2k + 1 (high half).
+        const float* q = values + i * 4;
+        const __m256 pairs[4] = {_mm256_loadu_ps(q), _mm256_loadu_ps(q + 8), _mm256_loadu_ps(q + 16),
+                                 _mm256_loadu_ps(q + 24)};
+        __m256 xx = _mm256_mul_ps(pairs[0], pairs[0]), yy = _mm256_mul_ps(pairs[1], pairs[1]);
+        __m256 zz = _mm256_mul_ps(pairs[2], pairs[2]), ww = _mm256_mul_ps(pairs[3], pairs[3]);
+        TransposeHalves(xx, yy, zz, ww);
+        const __m256 length2 = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(xx, yy), zz), ww);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(length2, _mm256_set1_ps(1e-30f), _CMP_GT_OQ)) != 0xff)
+            break;
+        const __m256 length = _mm256_sqrt_ps(length2);
+        const __m256 normalized[4] = {_mm256_div_ps(pairs[0], _mm256_permute_ps(length, 0x00)),
+                                      _mm256_div_ps(pairs[1], _mm256_permute_ps(length, 0x55)),
+                                      _mm256_div_ps(pairs[2], _mm256_permute_ps(length, 0xaa)),
+                                      _mm256_div_ps(pairs[3], _mm256_permute_ps(length, 0xff))};
+        float* to[8];
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            to[k] = &reinterpret_cast<TransformPose*>(poses + offsets[i + k])->localRotation.x;
+        __m256 same[4];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k)
+            same[k] = _mm256_cmp_ps(_mm256_loadu2_m128(to[2 * k + 1], to[2 * k]), normalized[k], _CMP_EQ_OQ);
+        TransposeHalves(same[0], same[1], same[2], same[3]);
+        // Bit k (below four) for rotation i + 2k, bit 4 + k for rotation i + 2k + 1: every lane equal.
+        const unsigned unchanged = unsigned(_mm256_movemask_ps(
+            _mm256_and_ps(_mm256_and_ps(same[0], same[1]), _mm256_and_ps(same[2], same[3]))));
+        unsigned eight = 0xffu;
+        if (unchanged == 0)
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+            {
+                _mm_storeu_ps(to[2 * k], _mm256_castps256_ps128(normalized[k]));
+                _mm_storeu_ps(to[2 * k + 1], _mm256_extractf128_ps(normalized[k], 1));
+            }
+        else
+        {
+            float rotations[32];
+            for (int k = 0; k < 4; ++k)
+                _mm256_storeu_ps(rotations + 8 * k, normalized[k]);
+            for (int k = 0; k < 8; ++k)
+                if (unchanged & (1u << ((k & 1) * 4 + k / 2)))
+                    eight &= ~(1u << k);
+                else
+                    std::memcpy(to[k], rotations + 4 * k, sizeof(Quaternionf));
+        }
+        stored |= uint64_t(eight) << i;
+    }
+    return stored | StoreRunFourAtATime(values, offsets, poses, i, count);
+}
+
+// MarkSlots four slots a step.
+__attribute__((target("avx"))) uint64_t MarkSlotsFourAtATime(uint64_t* changedSystems,
+                                                             const uint64_t* interestedSystems, uint32_t first,
+                                                             uint32_t count, uint64_t mask)
+{
+    const __m256d masks = _mm256_castsi256_pd(_mm256_set1_epi64x(int64_t(mask)));
+    __m256d bits = _mm256_setzero_pd();
+    double* changed = reinterpret_cast<double*>(changedSystems + first);
+    const double* interested = reinterpret_cast<const double*>(interestedSystems + first);
+    uint32_t slot = 0;
+    for (; slot + 4 <= count; slot += 4)
+    {
+        const __m256d marked = _mm256_and_pd(masks, _mm256_loadu_pd(interested + slot));
+        _mm256_storeu_pd(changed + slot, _mm256_or_pd(_mm256_loadu_pd(changed + slot), marked));
+        bits = _mm256_or_pd(bits, marked);
+    }
+    uint64_t lanes[4];
+    _mm256_storeu_pd(reinterpret_cast<double*>(lanes), bits);
+    uint64_t pending = lanes[0] | lanes[1] | lanes[2] | lanes[3];
+    for (; slot < count; ++slot)
+        pending |= MarkSlot(changedSystems, interestedSystems, first + slot, mask);
+    return pending;
+}
+#endif
 }
 
 void TransformPoseBatch::SetFourAtATime(bool enabled)
 {
     s_FourRotationsAtATime = enabled;
-}
-
-TransformPoseBatch::TransformPoseBatch(TransformHierarchy& hierarchy, TransformPoseRig& rig)
-    : m_Hierarchy(hierarchy), m_Rig(rig), m_Poses(hierarchy.poses),
-      m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest),
-      m_Gathered{hierarchy.changedSystems, hierarchy.interestedSystems, rig.m_Kinds.data(), rig.m_Leaves}
-{
 }
 
 void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& position)
@@ -483,57 +726,90 @@ void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& positio
     m_Gathered.Add(slot, m_Hierarchy.positionInterest);
 }
 
-void TransformPoseBatch::SetLocalRotations(const TransformPoseSlot* pairs, size_t count, const float* values,
-                                           const bool* written)
+void TransformPoseBatch::SetLocalRotations(const float* values, const bool* written)
+{
+    const TransformPoseRig::Run& run = m_Rig.m_RotationRun;
+    if (s_FourRotationsAtATime && run.count != 0 && AllSet(written + run.firstValue, run.count))
+        StoreRun(values + size_t(run.firstValue) * 4);
+    else
+        StorePairs(values, written);
+}
+
+void TransformPoseBatch::StorePairs(const float* values, const bool* written)
 {
     Gathered gathered = m_Gathered;
     TransformPose* const poses = m_Poses;
     const uint64_t kinds = m_RotationKinds;
     const auto one = [&](const TransformPoseSlot& at) {
-        if (written[at.value])
-        {
-            const float* q = values + size_t(at.value) * 4;
-            StoreRotation(gathered, at.slot, Quaternionf(q[0], q[1], q[2], q[3]));
-        }
+        if (written[at.value] && StoreIfChanged(poses[at.slot].localRotation, values + size_t(at.value) * 4))
+            gathered.Add(at.slot, kinds);
     };
+    const TransformPoseSlot* pairs = m_Rig.m_Rotations.data();
+    const size_t count = m_Rig.m_Rotations.size();
     size_t i = 0;
     if (s_FourRotationsAtATime)
         for (; i + 4 <= count; i += 4)
         {
             const TransformPoseSlot* four = pairs + i;
-            if (!(written[four[0].value] && written[four[1].value] && written[four[2].value] && written[four[3].value]))
+            Float4 normalized[4];
+            if (!(written[four[0].value] && written[four[1].value] && written[four[2].value] &&
+                  written[four[3].value]) ||
+                !NormalizeFour({values + size_t(four[0].value) * 4, values + size_t(four[1].value) * 4,
+                                values + size_t(four[2].value) * 4, values + size_t(four[3].value) * 4},
+                               normalized))
             {
                 for (int k = 0; k < 4; ++k)
                     one(four[k]);
                 continue;
             }
-            // StoredRotation lane by lane: each step is the scalar one, in its order, for four rotations.
-            Float4 x = LoadFloat4(values + size_t(four[0].value) * 4);
-            Float4 y = LoadFloat4(values + size_t(four[1].value) * 4);
-            Float4 z = LoadFloat4(values + size_t(four[2].value) * 4);
-            Float4 w = LoadFloat4(values + size_t(four[3].value) * 4);
-            TransposeFloat4(x, y, z, w);
-            const Float4 length2 = ((x * x + y * y) + z * z) + w * w;
-            const Int4 normalizable = length2 > SplatFloat4(1e-30f);
-            const Float4 length = SqrtFloat4(length2);
-            const auto stored = [&](const Float4& lanes, float identity) {
-                return normalizable ? lanes / length : SplatFloat4(identity);
-            };
-            Float4 rows[4] = {stored(x, 0.0f), stored(y, 0.0f), stored(z, 0.0f), stored(w, 1.0f)};
-            TransposeFloat4(rows[0], rows[1], rows[2], rows[3]);
+            // A slot may repeat: each is compared after the last was stored.
             for (int k = 0; k < 4; ++k)
             {
-                const uint32_t slot = four[k].slot;
-                Quaternionf& to = poses[slot].localRotation;
-                if (AllLanes(LoadFloat4(&to.x) == rows[k]))
+                Quaternionf& to = poses[four[k].slot].localRotation;
+                if (AllLanes(LoadFloat4(&to.x) == normalized[k]))
                     continue;
-                std::memcpy(static_cast<void*>(&to), &rows[k], sizeof(to));
-                gathered.Add(slot, kinds);
+                std::memcpy(static_cast<void*>(&to), &normalized[k], sizeof(to));
+                gathered.Add(four[k].slot, kinds);
             }
         }
     for (; i < count; ++i)
         one(pairs[i]);
     m_Gathered = gathered;
+}
+
+void TransformPoseBatch::StoreRun(const float* values)
+{
+    // Read once: the stores could alias the rig.
+    const TransformPoseRig::Run run = m_Rig.m_RotationRun;
+    const uint32_t* offsets = m_Rig.m_RotationOffsets.data();
+    char* const poses = reinterpret_cast<char*>(m_Poses);
+    // Bit i: rotation i was stored.
+#if defined(__x86_64__)
+    const bool eightWide = HasEightWideVectors();
+    const uint64_t stored = eightWide ? StoreRunEightAtATime(values, offsets, poses, run.count)
+                                      : StoreRunFourAtATime(values, offsets, poses, 0, run.count);
+#else
+    const uint64_t stored = StoreRunFourAtATime(values, offsets, poses, 0, run.count);
+#endif
+    if (stored == 0)
+        return;
+    // Every rotation of a run of leaves over a span of slots changed: one pass over the span marks them.
+    const uint64_t every = run.count == 64 ? ~uint64_t(0) : (uint64_t(1) << run.count) - 1;
+    if (m_Gathered.leaves && run.firstSlot != TransformPoseRig::Run::kNoSpan && stored == every)
+    {
+#if defined(__x86_64__)
+        if (eightWide)
+            m_Gathered.pending |= MarkSlotsFourAtATime(m_Gathered.changedSystems, m_Gathered.interestedSystems,
+                                                       run.firstSlot, run.count, m_RotationKinds);
+        else
+#endif
+            m_Gathered.pending |= MarkSlots(m_Gathered.changedSystems, m_Gathered.interestedSystems, run.firstSlot,
+                                            run.count, m_RotationKinds);
+        m_Gathered.changed = true;
+        return;
+    }
+    for (uint64_t left = stored; left != 0; left &= left - 1)
+        m_Gathered.Add(offsets[__builtin_ctzll(left)] / uint32_t(sizeof(TransformPose)), m_RotationKinds);
 }
 
 void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)
@@ -546,14 +822,10 @@ void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)
     m_Gathered.Add(slot, m_Hierarchy.positionInterest | m_Hierarchy.rotationInterest | m_Hierarchy.scaleInterest);
 }
 
-void TransformPoseBatch::Mark()
+void TransformPoseBatch::MarkRig()
 {
-    if (m_Gathered.changed && !m_Gathered.leaves)
-        GetTransformChangeDispatch().MarkRigWithoutQueue(m_Hierarchy, m_Rig.m_Slots.data(), m_Rig.m_Slots.size(),
-                                                         m_Gathered.kinds);
-    m_Hierarchy.pendingSystems |= m_Gathered.pending;
-    m_Gathered.pending = 0;
-    m_Gathered.changed = false;
+    GetTransformChangeDispatch().MarkRigWithoutQueue(m_Hierarchy, m_Rig.m_Slots.data(), m_Rig.m_Slots.size(),
+                                                     m_Gathered.kinds);
 }
 
 void Transform::SetPosition(const Vector3f& position)

@@ -9,6 +9,8 @@
 // hierarchy, as with the setters that take a mask). A rig of leaves has no
 // kinds to pass down: each slot is marked as it is written. The kinds are
 // gathered in the rig, so that a batch made every frame allocates nothing.
+// The rig keeps its rotations' list, and reads its values as one run when
+// they are one, so that a batch of every rotation walks them in step.
 
 #include <cmath>
 #include <cstdint>
@@ -39,8 +41,9 @@ struct TransformPoseSlot
 class TransformPoseRig
 {
 public:
-    // The rig of every slot of the lists (repeats allowed).
-    void Find(const TransformHierarchy& hierarchy, std::initializer_list<const dynamic_array<TransformPoseSlot>*> written);
+    // The rig of every slot of the lists (repeats allowed); rotations are those SetLocalRotations writes.
+    void Find(const TransformHierarchy& hierarchy, const dynamic_array<TransformPoseSlot>& rotations,
+              std::initializer_list<const dynamic_array<TransformPoseSlot>*> others = {});
     // Found for the hierarchy as its layout stands; any change of slots needs Find again.
     bool IsFoundFor(const TransformHierarchy& hierarchy) const
     {
@@ -49,6 +52,7 @@ public:
 
 private:
     friend class TransformPoseBatch;
+    void FindRotationRun();
     const TransformHierarchy* m_Hierarchy = nullptr;
     uint64_t m_LayoutVersion = 0;
     // No slot of the rig lies below another (so each is a leaf): a write marks its own slot alone, at once.
@@ -56,22 +60,47 @@ private:
     dynamic_array<TransformRigSlot> m_Slots{kMemTransform};
     // Per slot of the hierarchy; every own kind is zero between batches.
     dynamic_array<TransformRigSlotKinds> m_Kinds{kMemTransform};
+    dynamic_array<TransformPoseSlot> m_Rotations{kMemTransform};
+    // When the rotations' values run in order to distinct slots, at most kMaxRunCount: value firstValue + i goes to
+    // the pose at byte m_RotationOffsets[i] of the hierarchy's poses (count zero when they do not), and the slots
+    // are every one of [firstSlot, firstSlot + count) unless firstSlot is kNoSpan.
+    static constexpr uint32_t kMaxRunCount = 64;
+    dynamic_array<uint32_t> m_RotationOffsets{kMemTransform};
+    struct Run
+    {
+        static constexpr uint32_t kNoSpan = UINT32_MAX;
+        uint32_t firstValue = 0;
+        uint32_t count = 0;
+        uint32_t firstSlot = kNoSpan;
+    } m_RotationRun;
 };
 
 class TransformPoseBatch
 {
 public:
     // The rig must be found for the hierarchy; only its slots are written.
-    TransformPoseBatch(TransformHierarchy& hierarchy, TransformPoseRig& rig);
+    TransformPoseBatch(TransformHierarchy& hierarchy, TransformPoseRig& rig)
+        : m_Hierarchy(hierarchy), m_Rig(rig), m_Poses(hierarchy.poses),
+          m_RotationKinds(hierarchy.positionInterest | hierarchy.rotationInterest),
+          m_Gathered{hierarchy.changedSystems, hierarchy.interestedSystems, rig.m_Kinds.data(), rig.m_Leaves}
+    {
+    }
 
     void SetLocalPosition(uint32_t slot, const Vector3f& position);
     // Stored as Transform::SetLocalRotation stores it.
     void SetLocalRotation(uint32_t slot, const Quaternionf& rotation) { StoreRotation(m_Gathered, slot, rotation); }
-    // SetLocalRotation of each pair's value whose flag is set (values: x, y, z and w of each), four at a time, with
-    // the same results bit for bit.
-    void SetLocalRotations(const TransformPoseSlot* pairs, size_t count, const float* values, const bool* written);
+    // SetLocalRotation of each value of the rig's rotations whose flag is set (values: x, y, z and w of each), four
+    // at a time, with the same results bit for bit.
+    void SetLocalRotations(const float* values, const bool* written);
     void SetLocalScale(uint32_t slot, const Vector3f& scale);
-    void Mark();
+    void Mark()
+    {
+        if (m_Gathered.changed && !m_Gathered.leaves)
+            MarkRig();
+        m_Hierarchy.pendingSystems |= m_Gathered.pending;
+        m_Gathered.pending = 0;
+        m_Gathered.changed = false;
+    }
 
     // Off, SetLocalRotations stores each rotation as SetLocalRotation does (the tests compare both ways).
     static void SetFourAtATime(bool enabled);
@@ -109,6 +138,13 @@ private:
         stored = normalized;
         gathered.Add(slot, m_RotationKinds);
     }
+
+    // Store the rig's rotations and gather their change kinds: each written one of its list, or every one of its run
+    // (values at the run's first).
+    void StorePairs(const float* values, const bool* written);
+    void StoreRun(const float* values);
+    // Marks each slot of the rig for its gathered kinds and its parents'.
+    void MarkRig();
 
     TransformHierarchy& m_Hierarchy;
     TransformPoseRig& m_Rig;

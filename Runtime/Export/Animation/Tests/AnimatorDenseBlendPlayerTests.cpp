@@ -23,6 +23,7 @@
 #include "Runtime/Animation/Playables/FlatPosePass.h"
 #include "Runtime/Animation/StateMachineEvaluation.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformPoseBatch.h"
@@ -359,10 +360,25 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
 
 TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
 {
-    // A bone below another one (its parent's change then reaches it), then back below the rig's root.
-    ExpectSamePoses({{10, [](Rig& rig) { rig.bones[2]->SetParent(rig.bones[1], 0); }},
-                     {16, [](Rig& rig) { rig.bones[2]->SetParent(TransformNamed("Rig"), 0); }}},
-                    "a bone moved and back");
+    // Each change of the rig's hierarchy or of a bone's stored pose shows in the next frame's pose as written one
+    // rotation at a time.
+    const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        // Its parent's change then reaches the bone.
+        {"a bone moved below another and back",
+         {{10, [](Rig& rig) { rig.bones[2]->SetParent(rig.bones[1], 0); }},
+          {16, [](Rig& rig) { rig.bones[2]->SetParent(TransformNamed("Rig"), 0); }}}},
+        {"a transform added below the rig",
+         {{10, [](Rig&) {
+               GameObject* extra = CreateGameObject("Extra", {"Transform"});
+               ASSERT_NE(extra, nullptr);
+               static_cast<::Transform*>(extra->QueryComponentByType(::Transform::s_ClassTypeRecord))
+                   ->SetParent(TransformNamed("Rig"), 0);
+           }}}},
+        {"a bone turned between frames",
+         {{10, [](Rig& rig) { rig.bones[3]->SetLocalRotation(Quaternionf(0.0f, 0.6f, 0.0f, 0.8f)); }}}},
+    };
+    for (const auto& [label, steps] : cases)
+        ExpectSamePoses(steps, label);
 }
 
 TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepThroughEachChange)

@@ -176,7 +176,7 @@ TEST_F(TransformChangeDispatchTest, APoseBatchStoresAndMarksAsTheSettersDoWithOn
     for (const Transform* t : {byBatch.parent, byBatch.grandchild, byBatch.sibling})
         written.push_back({slotOf(t), 0});
     TransformPoseRig rig;
-    rig.Find(hierarchy, {&written});
+    rig.Find(hierarchy, written);
     {
         TransformPoseBatch batch(hierarchy, rig);
         batch.SetLocalRotation(slotOf(byBatch.parent), Quaternionf(0.0f, 0.0f, 1.2f, 1.6f));
@@ -255,7 +255,7 @@ TEST_F(TransformChangeDispatchTest, APoseBatchOverEveryBoneMarksWhatTheSettersMa
             if (c.changes[i] != kNone)
                 written.push_back({transforms[1][i]->GetTransformAccess().index, 0});
         TransformPoseRig rig;
-        rig.Find(hierarchy, {&written});
+        rig.Find(hierarchy, written);
         TransformPoseBatch batch(hierarchy, rig);
         for (int i = 0; i < 4; ++i)
         {
@@ -283,7 +283,8 @@ TEST_F(TransformChangeDispatchTest, APoseBatchOverEveryBoneMarksWhatTheSettersMa
 
 // Rotations stored four at a time are those the setter stores, bit for bit, and mark what it marks: rotations far
 // from unit length, too short to normalise, not a number, equal to the stored one, unwritten, four of unit length,
-// and a tail of fewer than four.
+// and a tail of fewer than four; over a chain and over leaves, written as a run of values or not (eight at a time
+// where the processor has the vectors).
 TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitForBit)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -293,26 +294,52 @@ TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitFo
         bool written;
     };
     const Value values[] = {
-        {{0.0f, 0.0f, 1.2f, 1.6f}, true},   {{1e-16f, 0.0f, 0.0f, 0.0f}, true}, {{0.0f, 0.0f, 0.0f, 0.0f}, true},
-        {{-0.0f, 0.0f, -0.0f, 1.0f}, true}, {{0.3f, -0.4f, 0.5f, 0.7f}, true},  {{nan, 0.0f, 0.0f, 1.0f}, true},
-        {{0.0f, 0.0f, 0.0f, 1.0f}, true},   {{9.0f, 1.0f, 3.0f, -2.0f}, false}, {{1e30f, 1e30f, 0.0f, 0.0f}, true},
-        {{0.0f, 0.0f, 0.0f, 1.0f}, true},   {{0.0f, -0.0f, 0.0f, -1.0f}, true}, {{0.6f, 0.0f, 0.0f, 0.8f}, true},
+        {{0.0f, 0.0f, 1.2f, 1.6f}, true},   {{-0.0f, 0.0f, -0.0f, 1.0f}, true}, {{0.3f, -0.4f, 0.5f, 0.7f}, true},
+        {{0.0f, 0.0f, 0.0f, 1.0f}, true},   {{1e30f, 1e30f, 0.0f, 0.0f}, true}, {{0.0f, -0.0f, 0.0f, -1.0f}, true},
+        {{0.6f, 0.0f, 0.0f, 0.8f}, true},   {{9.0f, 1.0f, 3.0f, -2.0f}, false}, {{1e-16f, 0.0f, 0.0f, 0.0f}, true},
+        {{0.0f, 0.0f, 0.0f, 0.0f}, true},   {{nan, 0.0f, 0.0f, 1.0f}, true},    {{0.0f, 0.0f, 0.0f, 1.0f}, true},
         {{0.5f, 0.5f, 0.5f, 0.5f}, true},   {{0.1f, 0.2f, 0.3f, 0.4f}, true},   {{-5.0f, 2.0f, 0.5f, 0.25f}, true},
     };
     constexpr size_t kCount = sizeof(values) / sizeof(values[0]);
-    std::vector<float> floats;
-    std::vector<char> flags;
-    for (const Value& v : values)
+    enum Shape
     {
-        floats.insert(floats.end(), {v.q.x, v.q.y, v.q.z, v.q.w});
-        flags.push_back(v.written);
-    }
-    // Tree 0 is written one rotation at a time, tree 1 four at a time; in a chain below the root where every third
-    // bone hangs from the first one instead (marked in one pass after the writes), and as leaves of the root
-    // (marked as they are written).
-    for (const bool chain : {true, false})
+        kLeaves,
+        // Every third bone hangs from the first, the others from the one before (marked in one pass after the
+        // writes).
+        kChain,
+        // Leaves with an unwritten transform among them: the written slots leave a gap.
+        kLeavesWithGap,
+    };
+    struct Case
     {
-        SCOPED_TRACE(chain ? "a chain" : "leaves");
+        const char* name;
+        Shape shape;
+        bool everyValueWritten;
+        // Value i goes to bone kCount - 1 - i: not a run of values.
+        bool valuesReversed;
+    };
+    const Case cases[] = {
+        {"leaves, one value unwritten", kLeaves, false, false},
+        {"a chain, one value unwritten", kChain, false, false},
+        {"leaves, every value written", kLeaves, true, false},
+        {"a chain, every value written", kChain, true, false},
+        {"leaves with a gap, every value written", kLeavesWithGap, true, false},
+        {"leaves, every value written in reverse", kLeaves, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Rounds: new values, the same again, and every value moved to one of unit length.
+        std::vector<float> floats[3];
+        std::vector<char> flags;
+        for (const Value& v : values)
+        {
+            floats[0].insert(floats[0].end(), {v.q.x, v.q.y, v.q.z, v.q.w});
+            floats[2].insert(floats[2].end(), {0.1f * float(flags.size()) + 0.1f, 0.2f, -0.3f, 0.9f});
+            flags.push_back(v.written || c.everyValueWritten);
+        }
+        floats[1] = floats[0];
+        // Tree 0 is written one rotation at a time, tree 1 four at a time.
         TransformTree trees[2];
         std::vector<Transform*> bones[2];
         dynamic_array<TransformPoseSlot> pairs[2] = {dynamic_array<TransformPoseSlot>(kMemTest),
@@ -322,38 +349,54 @@ TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitFo
         {
             Transform* root = trees[t].Add();
             for (size_t i = 0; i < kCount; ++i)
-                bones[t].push_back(
-                    trees[t].Add(i == 0 || !chain ? root : i % 3 == 0 ? bones[t][0] : bones[t][i - 1]));
+            {
+                if (c.shape == kLeavesWithGap && i == 6)
+                    trees[t].Add(root);
+                bones[t].push_back(trees[t].Add(
+                    i == 0 || c.shape != kChain ? root : i % 3 == 0 ? bones[t][0] : bones[t][i - 1]));
+            }
             BuildInterested(*root, {m_Position, m_OtherPosition, m_Scale});
+            // One system looks at the first bone alone: only its mark carries that system's pending bit.
+            for (size_t i = 1; i < kCount; ++i)
+                dispatch.SetSystemInterested(HierarchyOf(*root), bones[t][i]->GetTransformAccess().index,
+                                             m_OtherPosition, false);
             for (size_t i = 0; i < kCount; ++i)
-                pairs[t].push_back({bones[t][i]->GetTransformAccess().index, uint32_t(i)});
-            rigs[t].Find(HierarchyOf(*root), {&pairs[t]});
+                pairs[t].push_back(
+                    {bones[t][c.valuesReversed ? kCount - 1 - i : i]->GetTransformAccess().index, uint32_t(i)});
+            rigs[t].Find(HierarchyOf(*root), pairs[t]);
         }
+        const auto boneOf = [&](int t, size_t value) { return bones[t][c.valuesReversed ? kCount - 1 - value : value]; };
         TransformHierarchy& hierarchy = HierarchyOf(*bones[1][0]);
-        for (int round = 0; round < 2; ++round)
+        for (int round = 0; round < 3; ++round)
         {
-            SCOPED_TRACE(round == 0 ? "new values" : "the same values again");
+            SCOPED_TRACE(round == 0 ? "new values" : round == 1 ? "the same values again" : "every value moved");
             for (int t = 0; t < 2; ++t)
             {
                 TransformPoseBatch::SetFourAtATime(t == 1);
                 TransformPoseBatch batch(HierarchyOf(*bones[t][0]), rigs[t]);
-                batch.SetLocalRotations(pairs[t].data(), kCount, floats.data(),
-                                        reinterpret_cast<const bool*>(flags.data()));
+                batch.SetLocalRotations(floats[round].data(), reinterpret_cast<const bool*>(flags.data()));
                 batch.Mark();
             }
+            TransformPoseBatch::SetFourAtATime(true);
             const TransformHierarchy& expected = HierarchyOf(*bones[0][0]);
             EXPECT_EQ(expected.pendingSystems, hierarchy.pendingSystems);
             for (size_t i = 0; i < kCount; ++i)
             {
-                const Quaternionf a = bones[0][i]->GetLocalRotation(), b = bones[1][i]->GetLocalRotation();
+                const Quaternionf a = boneOf(0, i)->GetLocalRotation(), b = boneOf(1, i)->GetLocalRotation();
                 EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(a))) << "rotation " << i;
-                EXPECT_EQ(expected.changedSystems[bones[0][i]->GetTransformAccess().index],
-                          hierarchy.changedSystems[bones[1][i]->GetTransformAccess().index])
+                EXPECT_EQ(expected.changedSystems[boneOf(0, i)->GetTransformAccess().index],
+                          hierarchy.changedSystems[boneOf(1, i)->GetTransformAccess().index])
                     << "rotation " << i;
             }
-            // Bone 1's rotation is too short and stays the identity: only the chain marks it, through bone 0.
-            EXPECT_EQ(chain && round == 0, hierarchy.changedSystems[bones[1][1]->GetTransformAccess().index] != 0);
-            EXPECT_EQ(round == 0, hierarchy.changedSystems[bones[1][0]->GetTransformAccess().index] != 0);
+            const auto marked = [&](size_t value) {
+                return hierarchy.changedSystems[boneOf(1, value)->GetTransformAccess().index] != 0;
+            };
+            // Value 8 is too short and stays the identity until it moves.
+            if (c.shape != kChain)
+            {
+                EXPECT_EQ(round == 2, marked(8));
+            }
+            EXPECT_EQ(round != 1, marked(0));
             for (int t = 0; t < 2; ++t)
                 dispatch.QueueHierarchy(HierarchyOf(*bones[t][0]));
             dispatch.ClearChangesForSystems(~uint64_t(0));
