@@ -22,6 +22,7 @@ struct Visitor
     bool tooDeep = false;
 };
 constexpr int kDeepestWalk = 1024;
+bool s_SteadyWalkAllowed = true;
 
 int32_t CombinePlayState(int32_t parentState, const Playable& playable)
 {
@@ -45,6 +46,7 @@ void DeliverPlayStateChange(Playable& playable, const PlayableNodeContext& node)
     if (state != playable.lastDeliveredPlayState)
     {
         playable.lastDeliveredPlayState = state;
+        playable.CountStateChange();
         playable.OnPlayStateChanged(state);
         const BehaviourCallback callback = state == kPlayStatePaused    ? kCallbackOnBehaviourPause
                                            : state == kPlayStatePlaying ? kCallbackOnBehaviourPlay
@@ -204,15 +206,20 @@ void Traverse(Visitor& visitor, PlayableNodeContext& node)
 constexpr size_t kMostListedSteps = 4096;
 
 // The source's tree in visiting order; unusable when a playable is reached twice (shared inputs, a loop).
-void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHandle, uint32_t changeCount)
+void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHandle, uint32_t changeCount,
+                   const PlayableGraph& graph)
 {
     list.steps.clear();
+    list.preparedSteps.clear();
+    list.weighedSteps.clear();
     list.source = &source;
     list.sourceHandle = sourceHandle;
     list.changeCount = changeCount;
     list.usable = false;
+    list.steady = false;
+    list.graph = &graph;
     list.workerThreadAllowed = true;
-    list.steps.push_back({&source, nullptr, -1, 0, false, 0.0f, 0.0f, 0.0});
+    list.steps.push_back({&source, nullptr, -1, 0, false, false, 0.0f, 0.0f, 0.0});
     // Depth first with an explicit stack of (step, next port), so that inputs keep the walk's order.
     dynamic_array<std::pair<int32_t, int32_t>> pending(kMemTempAlloc);
     pending.push_back({0, 0});
@@ -232,23 +239,32 @@ void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHan
         if (list.steps.size() == kMostListedSteps)
             return;
         const int32_t parent = step;
-        list.steps.push_back({input, &consumer.GetInput(at), parent, at, false, 0.0f, 0.0f, 0.0});
+        list.steps.push_back({input, &consumer.GetInput(at), parent, at, false, false, 0.0f, 0.0f, 0.0});
         pending.push_back({int32_t(list.steps.size() - 1), 0});
     }
     // Inputs follow their consumers: from the last step up, each consumer learns whether a step below it prepares.
     for (size_t i = list.steps.size(); i-- > 0;)
     {
         PlayableWalkStep& step = list.steps[i];
-        step.weighed = step.weighed || !step.playable->HasFlag(Playable::kPlainPrepare);
+        step.prepares = !step.playable->HasFlag(Playable::kPlainPrepare);
+        step.weighed = step.weighed || step.prepares;
         if (step.weighed && step.parent >= 0)
             list.steps[step.parent].weighed = true;
     }
     dynamic_array<const Playable*> sorted(kMemTempAlloc);
-    for (const PlayableWalkStep& step : list.steps)
+    for (size_t i = 0; i < list.steps.size(); ++i)
     {
+        const PlayableWalkStep& step = list.steps[i];
+        if (step.prepares)
+            list.preparedSteps.push_back(int32_t(i));
+        if (step.weighed)
+            list.weighedSteps.push_back(int32_t(i));
         sorted.push_back(step.playable);
         list.workerThreadAllowed = list.workerThreadAllowed && step.playable->CanEvaluateOnWorkerThread();
+        if (step.playable->GetGraph() != &graph)
+            list.graph = nullptr;
     }
+    list.preparedSteps.push_back(int32_t(list.steps.size()));
     std::sort(sorted.begin(), sorted.end());
     list.usable = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
@@ -313,67 +329,162 @@ void WeighUnweighedChain(PlayableWalkStep* steps, int32_t at)
     Weigh(steps, steps[at]);
 }
 
-// The walk of a listed tree in one loop, handing over to the recursion where a playable is not steady or a
-// prepare step changed the tree; false, with nothing done, when the whole frame needs the recursion.
-bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
+// The recursion's walk from an unsteady step on: the weights above it, then its consumer's inputs from its port.
+void HandOverAt(PlayableWalkList& list, int32_t at, PlayableNodeContext& root, Visitor& visitor)
+{
+    const PlayableWalkStep& step = list.steps[at];
+    WeighUnweighedChain(list.steps.data(), step.parent);
+    FinishByRecursion(list, step.parent, step.port, 0.0, root, visitor);
+}
+
+// The prepare step of a listed playable that prepares a frame of its own, with the frame the recursion hands it;
+// false, with the rest of the walk done by the recursion, when the step changed the tree or delayed itself.
+bool PrepareListedStep(PlayableWalkList& list, int32_t at, PlayableNodeContext& root, Visitor& visitor)
+{
+    PlayableWalkStep* steps = list.steps.data();
+    const PlayableWalkStep& step = steps[at];
+    Playable& playable = *step.playable;
+    PlayableFrameData& frame = *root.frame;
+    Playable* consumer = step.parent < 0 ? nullptr : steps[step.parent].playable;
+    const float inputWeight = step.parent < 0 ? 1.0f : step.input->weight;
+    frame.weight = inputWeight;
+    frame.effectiveWeight = step.effectiveWeight;
+    frame.effectiveParentDelay = step.effectiveParentDelay;
+    frame.parentEffectivePlayState = kPlayStatePlaying;
+    frame.effectiveParentSpeed = step.parent < 0 ? 1.0f : steps[step.parent].effectiveSpeed;
+    frame.effectivePlayState = kPlayStatePlaying;
+    frame.effectiveSpeed = step.effectiveSpeed;
+    PlayableNodeContext node{&frame, &playable, consumer, root.deltaTime, inputWeight, false};
+    playable.PrepareFrame(node);
+    if (playable.HasFlag(Playable::kConnectionsChanged))
+    {
+        root.changed = true;
+        playable.SetFlag(Playable::kConnectionsChanged, false);
+    }
+    if (GetPlayableChangeCount() != list.changeCount || playable.GetDelay() != 0.0)
+    {
+        FinishByRecursion(list, at, 0, playable.GetDelay(), root, visitor);
+        return false;
+    }
+    return true;
+}
+
+// The listed walk from a step on that checks each playable and reads its speed; false when a playable was not
+// steady or a prepare step changed the tree, and the recursion did the rest.
+bool WalkCheckedFrom(PlayableWalkList& list, int32_t first, PlayableNodeContext& root, Visitor& visitor)
 {
     PlayableFrameData& frame = *root.frame;
     const uint64_t frameId = frame.frameId;
-    if (frame.evaluationType != kEvaluateUpdate || (frame.onWorkerThread != 0 && !list.workerThreadAllowed) ||
-        !IsSteady(*list.steps[0].playable, frameId))
-        return false;
     const double deltaTime = root.deltaTime;
     PlayableWalkStep* steps = list.steps.data();
     const int32_t count = int32_t(list.steps.size());
-    // The playables lie apart in the heap: ask for them all at once rather than one after the other.
-    for (int32_t i = 1; i < count; ++i)
-        __builtin_prefetch(steps[i].playable, 1);
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = first; i < count; ++i)
     {
         PlayableWalkStep& step = steps[i];
         Playable& playable = *step.playable;
         if (!IsSteady(playable, frameId))
         {
-            WeighUnweighedChain(steps, step.parent);
-            FinishByRecursion(list, step.parent, step.port, 0.0, root, visitor);
-            return true;
+            HandOverAt(list, i, root, visitor);
+            return false;
         }
-        const float parentSpeed = step.parent < 0 ? 1.0f : steps[step.parent].effectiveSpeed;
-        step.effectiveSpeed =
-            step.parent < 0 ? float(playable.GetSpeed()) : parentSpeed * float(playable.GetSpeed());
+        step.effectiveSpeed = step.parent < 0 ? float(playable.GetSpeed())
+                                              : steps[step.parent].effectiveSpeed * float(playable.GetSpeed());
         if (step.weighed)
             Weigh(steps, step);
         playable.lastVisitedFrameId = frameId;
         playable.AdvanceTime(deltaTime * step.effectiveSpeed);
         if (step.parent < 0)
             frame.rootTime = playable.GetTime();
-        if (playable.HasFlag(Playable::kPlainPrepare))
-            continue;
-        WeighUnweighedChain(steps, i);
-        Playable* consumer = step.parent < 0 ? nullptr : steps[step.parent].playable;
-        const float inputWeight = step.parent < 0 ? 1.0f : step.input->weight;
-        frame.weight = inputWeight;
-        frame.effectiveWeight = step.effectiveWeight;
-        frame.effectiveParentDelay = step.effectiveParentDelay;
-        frame.parentEffectivePlayState = kPlayStatePlaying;
-        frame.effectiveParentSpeed = parentSpeed;
-        frame.effectivePlayState = kPlayStatePlaying;
-        frame.effectiveSpeed = step.effectiveSpeed;
-        PlayableNodeContext node{&frame, &playable, consumer, deltaTime, inputWeight, false};
-        playable.PrepareFrame(node);
-        if (playable.HasFlag(Playable::kConnectionsChanged))
-        {
-            root.changed = true;
-            playable.SetFlag(Playable::kConnectionsChanged, false);
-        }
-        if (GetPlayableChangeCount() != list.changeCount || playable.GetDelay() != 0.0)
-        {
-            FinishByRecursion(list, i, 0, playable.GetDelay(), root, visitor);
-            return true;
-        }
+        if (step.prepares && !PrepareListedStep(list, i, root, visitor))
+            return false;
     }
     return true;
 }
+
+// The listed walk of a frame at the state count the last checked walk found steady: the kept speeds, each plain
+// run advanced in one loop, the weights worked out where a prepare step or the recursion needs them. A playable
+// already visited in the frame hands the walk to the recursion; a prepare step that moves the state count, to
+// the checked walk.
+void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
+{
+    PlayableFrameData& frame = *root.frame;
+    const uint64_t frameId = frame.frameId;
+    const double deltaTime = root.deltaTime;
+    PlayableWalkStep* steps = list.steps.data();
+    const int32_t* weighed = list.weighedSteps.data();
+    const int32_t* weighedEnd = weighed + list.weighedSteps.size();
+    const uint32_t stateCount = list.steadyStateCount;
+    // The source was found steady.
+    Playable& source = *steps[0].playable;
+    source.lastVisitedFrameId = frameId;
+    source.AdvanceTime(deltaTime * steps[0].effectiveSpeed);
+    frame.rootTime = source.GetTime();
+    int32_t first = 1;
+    for (const int32_t prepared : list.preparedSteps)
+    {
+        // The plain steps before the prepared one, and the prepared one itself (the last entry is the step count).
+        const int32_t end = std::min(prepared + 1, int32_t(list.steps.size()));
+        for (int32_t i = first; i < end; ++i)
+        {
+            Playable& playable = *steps[i].playable;
+            if (playable.lastVisitedFrameId == frameId)
+            {
+                for (; weighed != weighedEnd && *weighed < i; ++weighed)
+                    Weigh(steps, steps[*weighed]);
+                HandOverAt(list, i, root, visitor);
+                return;
+            }
+            playable.lastVisitedFrameId = frameId;
+            playable.AdvanceTime(deltaTime * steps[i].effectiveSpeed);
+        }
+        if (prepared == end)
+            return;
+        for (; weighed != weighedEnd && *weighed <= prepared; ++weighed)
+            Weigh(steps, steps[*weighed]);
+        if (!PrepareListedStep(list, prepared, root, visitor))
+            return;
+        first = prepared + 1;
+        if (list.graph->GetPlayableStateCount() != stateCount)
+        {
+            WalkCheckedFrom(list, first, root, visitor);
+            return;
+        }
+    }
+}
+
+// The walk of a listed tree in one loop, handing over to the recursion where a playable is not steady or a
+// prepare step changed the tree; false, with nothing done, when the whole frame needs the recursion.
+bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
+{
+    PlayableFrameData& frame = *root.frame;
+    if (frame.evaluationType != kEvaluateUpdate || (frame.onWorkerThread != 0 && !list.workerThreadAllowed) ||
+        !IsSteady(*list.steps[0].playable, frame.frameId))
+        return false;
+    const uint32_t stateCount = list.graph != nullptr ? list.graph->GetPlayableStateCount() : 0;
+    if (list.graph != nullptr && list.steady && list.steadyStateCount == stateCount && s_SteadyWalkAllowed)
+    {
+        WalkSteadyList(list, root, visitor);
+        return true;
+    }
+    // The playables lie apart in the heap: ask for them all at once rather than one after the other (the steady
+    // loop is short enough for the processor to run ahead on its own).
+    for (size_t i = 1; i < list.steps.size(); ++i)
+        __builtin_prefetch(list.steps[i].playable, 1);
+    if (list.graph == nullptr)
+    {
+        WalkCheckedFrom(list, 0, root, visitor);
+        return true;
+    }
+    const bool walkedAll = WalkCheckedFrom(list, 0, root, visitor);
+    list.steady = walkedAll && list.graph->GetPlayableStateCount() == stateCount;
+    list.steadyStateCount = stateCount;
+    return true;
+}
+}
+
+void PlayableGraph::SetSteadyWalkAllowed(bool allowed)
+{
+    s_SteadyWalkAllowed = allowed;
 }
 
 void PlayableGraph::PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRate, bool onWorkerThread,
@@ -423,7 +534,7 @@ void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& fr
     {
         Traverse(visitor, root);
         if (!listed && changeCount == list.lastWalkChangeCount && changeCount == GetPlayableChangeCount())
-            BuildWalkList(list, *source, sourceHandle, changeCount);
+            BuildWalkList(list, *source, sourceHandle, changeCount, *this);
     }
     list.lastWalkChangeCount = changeCount;
     if (!visitor.allowed && frame.onWorkerThread != 0)

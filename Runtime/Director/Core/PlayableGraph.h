@@ -81,6 +81,8 @@ public:
     bool Evaluate(double deltaTime);
     // The walk of every tree under the outputs (GraphEvaluation.cpp).
     void PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRate, bool onWorkerThread, double deltaTime);
+    // Off: a kept walk list checks every playable each frame, as it does the first frame at a new state count.
+    static void SetSteadyWalkAllowed(bool allowed);
     // The changed notification of every changed output, in creation order.
     void TellChangedOutputs();
 
@@ -89,6 +91,10 @@ public:
     ~PlayableGraph();
 
     uint64_t frameId = kInitialGraphFrameId;
+    // Counts the changes of its playables' speeds, delays, play states, delivered play states and connection
+    // marks: a walk that finds the count where it left it finds every playable's as it was.
+    uint32_t GetPlayableStateCount() const { return m_PlayableStateCount; }
+    void CountPlayableStateChange() { m_PlayableStateCount += 1; }
     int GetPlayableCount() const { return m_PlayableCount; }
     double GetLastDeltaTime() const { return m_LastDeltaTime; }
     const dynamic_array<Playable*>& GetPlayables() const { return m_Playables; }
@@ -116,6 +122,7 @@ private:
     mutable bool m_AllEvaluateOnWorkerThread = true;
     static constexpr uint32_t kNeverAnswered = UINT32_MAX;
     mutable uint32_t m_WorkerThreadAnswerAt = kNeverAnswered;
+    uint32_t m_PlayableStateCount = 0;
 };
 
 inline constexpr const char* kRecursiveEvaluationError =

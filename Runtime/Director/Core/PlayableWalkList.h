@@ -4,7 +4,10 @@
 // change count stays where it was taken: a frame in which every listed
 // playable plays undelayed, unchanged and is visited for the first time
 // walks the list in a loop instead of recursing through the inputs
-// (GraphEvaluation.cpp).
+// (GraphEvaluation.cpp). Once a walk found every playable so while the
+// graph's state count held, the next frames at that count trust the kept
+// speeds: they advance the plainly prepared runs in a short loop and check
+// only what a prepare step may have moved.
 
 #include <cstdint>
 
@@ -12,6 +15,7 @@
 #include "Runtime/Director/Core/PlayableHandles.h"
 
 struct PortEntry;
+class PlayableGraph;
 
 struct PlayableWalkStep
 {
@@ -21,6 +25,8 @@ struct PlayableWalkStep
     // The step of the consumer whose input this is; -1 for the output's source.
     int32_t parent;
     int32_t port;
+    // The playable prepares a frame of its own (it is not plainly prepared).
+    bool prepares;
     // The step or one below it prepares a frame of its own: the loop keeps its weight and delay each frame.
     // Those of a plainly prepared subtree are worked out only where the recursion takes over inside it.
     bool weighed;
@@ -33,6 +39,9 @@ struct PlayableWalkStep
 struct PlayableWalkList
 {
     dynamic_array<PlayableWalkStep> steps{kMemDirector};
+    // The indices of the steps that prepare a frame of their own, then the step count; those of the weighed steps.
+    dynamic_array<int32_t> preparedSteps{kMemDirector};
+    dynamic_array<int32_t> weighedSteps{kMemDirector};
     Playable* source = nullptr;
     // The output's source handle the list was made from.
     HPlayable sourceHandle = kNullPlayableHandle;
@@ -42,4 +51,10 @@ struct PlayableWalkList
     // Every listed playable may be evaluated on a worker thread.
     bool workerThreadAllowed = false;
     bool usable = false;
+    // Every listed playable belongs to the graph whose state count is kept.
+    const PlayableGraph* graph = nullptr;
+    // The last checked walk found every playable steady with the graph's state count at steadyStateCount from
+    // its start to its end, and kept the speeds it read.
+    bool steady = false;
+    uint32_t steadyStateCount = 0;
 };
