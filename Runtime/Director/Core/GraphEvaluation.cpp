@@ -403,8 +403,8 @@ bool WalkCheckedFrom(PlayableWalkList& list, int32_t first, PlayableNodeContext&
 
 // The listed walk of a frame at the state count the last checked walk found steady: the kept speeds, each plain
 // run advanced in one loop, the weights worked out where a prepare step or the recursion needs them. A playable
-// already visited in the frame hands the walk to the recursion; a prepare step that moves the state count, to
-// the checked walk.
+// already visited in the frame hands the walk to the recursion (the source was found unvisited); a prepare step
+// that moves the state count, to the checked walk.
 void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
 {
     PlayableFrameData& frame = *root.frame;
@@ -414,12 +414,7 @@ void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
     const int32_t* weighed = list.weighedSteps.data();
     const int32_t* weighedEnd = weighed + list.weighedSteps.size();
     const uint32_t stateCount = list.steadyStateCount;
-    // The source was found steady.
-    Playable& source = *steps[0].playable;
-    source.lastVisitedFrameId = frameId;
-    source.AdvanceTime(deltaTime * steps[0].effectiveSpeed);
-    frame.rootTime = source.GetTime();
-    int32_t first = 1;
+    int32_t first = 0;
     for (const int32_t prepared : list.preparedSteps)
     {
         // The plain steps before the prepared one, and the prepared one itself (the last entry is the step count).
@@ -429,6 +424,8 @@ void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
             Playable& playable = *steps[i].playable;
             if (playable.lastVisitedFrameId == frameId)
             {
+                if (first == 0)
+                    frame.rootTime = steps[0].playable->GetTime();
                 for (; weighed != weighedEnd && *weighed < i; ++weighed)
                     Weigh(steps, steps[*weighed]);
                 HandOverAt(list, i, root, visitor);
@@ -437,6 +434,8 @@ void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
             playable.lastVisitedFrameId = frameId;
             playable.AdvanceTime(deltaTime * steps[i].effectiveSpeed);
         }
+        if (first == 0)
+            frame.rootTime = steps[0].playable->GetTime();
         if (prepared == end)
             return;
         for (; weighed != weighedEnd && *weighed <= prepared; ++weighed)
@@ -457,26 +456,26 @@ void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
 bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
 {
     PlayableFrameData& frame = *root.frame;
-    if (frame.evaluationType != kEvaluateUpdate || (frame.onWorkerThread != 0 && !list.workerThreadAllowed) ||
-        !IsSteady(*list.steps[0].playable, frame.frameId))
+    if (frame.evaluationType != kEvaluateUpdate || (frame.onWorkerThread != 0 && !list.workerThreadAllowed))
         return false;
+    const Playable& source = *list.steps[0].playable;
     const uint32_t stateCount = list.graph != nullptr ? list.graph->GetPlayableStateCount() : 0;
-    if (list.graph != nullptr && list.steady && list.steadyStateCount == stateCount && s_SteadyWalkAllowed)
+    // At the state count a checked walk found steady, only the source's visit is left to check.
+    if (list.steady && list.steadyStateCount == stateCount && s_SteadyWalkAllowed)
     {
+        if (source.lastVisitedFrameId == frame.frameId)
+            return false;
         WalkSteadyList(list, root, visitor);
         return true;
     }
+    if (!IsSteady(source, frame.frameId))
+        return false;
     // The playables lie apart in the heap: ask for them all at once rather than one after the other (the steady
     // loop is short enough for the processor to run ahead on its own).
     for (size_t i = 1; i < list.steps.size(); ++i)
         __builtin_prefetch(list.steps[i].playable, 1);
-    if (list.graph == nullptr)
-    {
-        WalkCheckedFrom(list, 0, root, visitor);
-        return true;
-    }
     const bool walkedAll = WalkCheckedFrom(list, 0, root, visitor);
-    list.steady = walkedAll && list.graph->GetPlayableStateCount() == stateCount;
+    list.steady = walkedAll && list.graph != nullptr && list.graph->GetPlayableStateCount() == stateCount;
     list.steadyStateCount = stateCount;
     return true;
 }
@@ -508,8 +507,14 @@ void PlayableGraph::PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRa
     m_LastDeltaTime = deltaTime;
     if (m_Outputs.empty())
         WarningString("PlayableGraph being evaluated with no outputs. Playables will not be updated");
-    for (size_t i = 0; i < m_Outputs.size(); ++i)
-        EvaluateOutput(*m_Outputs[i], frame);
+    // Every output's walk starts from the frame as made here: the last one walks it in place.
+    for (size_t i = 0; i + 1 < m_Outputs.size(); ++i)
+    {
+        PlayableFrameData copy = frame;
+        EvaluateOutput(*m_Outputs[i], copy);
+    }
+    if (!m_Outputs.empty())
+        EvaluateOutput(*m_Outputs.back(), frame);
     m_Evaluating = false;
 }
 
@@ -525,9 +530,9 @@ void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& fr
     output.FrameHook(frame);
     if (source == nullptr)
         return;
-    PlayableFrameData copy = frame;
+    const bool onWorkerThread = frame.onWorkerThread != 0;
     Visitor visitor;
-    PlayableNodeContext root{&copy, source, nullptr, frame.deltaTime, 1.0f, false};
+    PlayableNodeContext root{&frame, source, nullptr, frame.deltaTime, 1.0f, false};
     const uint32_t changeCount = GetPlayableChangeCount();
     const bool listed = list.usable && list.source == source && list.changeCount == changeCount;
     if (!listed || !WalkListedTree(list, root, visitor))
@@ -537,7 +542,7 @@ void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& fr
             BuildWalkList(list, *source, sourceHandle, changeCount, *this);
     }
     list.lastWalkChangeCount = changeCount;
-    if (!visitor.allowed && frame.onWorkerThread != 0)
+    if (!visitor.allowed && onWorkerThread)
         DisallowWorkerThread();
     if (root.changed)
     {

@@ -104,6 +104,7 @@ public:
 
 private:
     PlayableGraph();
+    // Walks the output's tree in the frame given.
     void EvaluateOutput(PlayableOutput& output, struct PlayableFrameData& frame);
 
     HandleSlot* m_HandleSlot = nullptr;
