@@ -459,6 +459,9 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
     if (frame.evaluationType != kEvaluateUpdate || (frame.onWorkerThread != 0 && !list.workerThreadAllowed))
         return false;
     const Playable& source = *list.steps[0].playable;
+    // The playables lie apart in the heap: ask for them all at once rather than one after the other.
+    for (size_t i = 1; i < list.steps.size(); ++i)
+        __builtin_prefetch(list.steps[i].playable, 1);
     const uint32_t stateCount = list.graph != nullptr ? list.graph->GetPlayableStateCount() : 0;
     // At the state count a checked walk found steady, only the source's visit is left to check.
     if (list.steady && list.steadyStateCount == stateCount && s_SteadyWalkAllowed)
@@ -470,10 +473,6 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
     }
     if (!IsSteady(source, frame.frameId))
         return false;
-    // The playables lie apart in the heap: ask for them all at once rather than one after the other (the steady
-    // loop is short enough for the processor to run ahead on its own).
-    for (size_t i = 1; i < list.steps.size(); ++i)
-        __builtin_prefetch(list.steps[i].playable, 1);
     const bool walkedAll = WalkCheckedFrom(list, 0, root, visitor);
     list.steady = walkedAll && list.graph != nullptr && list.graph->GetPlayableStateCount() == stateCount;
     list.steadyStateCount = stateCount;

@@ -153,22 +153,24 @@ private:
     void MarkConnectionsChanged();
     void SetInputTimes(double time);
 
-    PlayableConnections* m_Connections;
-    double m_Delay = 0.0;
+    // What AdvanceTime reads and writes first, next to the walk's bookkeeping: one cache line a steady walk
+    // touches.
+    uint32_t m_Flags = kConnectionsChanged;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;
     double m_Duration = std::numeric_limits<double>::max();
+    PlayableWrapMode m_WrapMode = kPlayableWrapNone;
+    float m_AdvancedFromTime = 0.0f;
+    double m_Delay = 0.0;
     double m_Speed = 1.0;
     int32_t m_PlayState = kPlayStatePlaying;
+    PlayableConnections* m_Connections;
     int32_t m_Kind;
     HandleSlot* m_HandleSlot = nullptr;
     int16_t m_CallbackIndex = 0;
     ScriptingObjectHandle m_Behaviour;
     int32_t m_SettingWord = 0;
     PlayableGraph* m_Graph = nullptr;
-    uint32_t m_Flags = kConnectionsChanged;
-    PlayableWrapMode m_WrapMode = kPlayableWrapNone;
-    float m_AdvancedFromTime = 0.0f;
 };
 
 inline void Playable::AdvanceTime(double deltaTime)
