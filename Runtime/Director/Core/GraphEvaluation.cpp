@@ -210,8 +210,7 @@ void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHan
                    const PlayableGraph& graph)
 {
     list.steps.clear();
-    list.preparedSteps.clear();
-    list.weighedSteps.clear();
+    list.steadySteps.clear();
     list.source = &source;
     list.sourceHandle = sourceHandle;
     list.changeCount = changeCount;
@@ -255,16 +254,14 @@ void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHan
     for (size_t i = 0; i < list.steps.size(); ++i)
     {
         const PlayableWalkStep& step = list.steps[i];
-        if (step.prepares)
-            list.preparedSteps.push_back(int32_t(i));
-        if (step.weighed)
-            list.weighedSteps.push_back(int32_t(i));
+        list.steadySteps.push_back({step.playable, 0.0f,
+                                    (step.weighed ? PlayableSteadyStep::kWeighed : PlayableSteadyStep::kPlain) |
+                                        (step.prepares ? PlayableSteadyStep::kPrepares : PlayableSteadyStep::kPlain)});
         sorted.push_back(step.playable);
         list.workerThreadAllowed = list.workerThreadAllowed && step.playable->CanEvaluateOnWorkerThread();
         if (step.playable->GetGraph() != &graph)
             list.graph = nullptr;
     }
-    list.preparedSteps.push_back(int32_t(list.steps.size()));
     std::sort(sorted.begin(), sorted.end());
     list.usable = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
@@ -401,53 +398,52 @@ bool WalkCheckedFrom(PlayableWalkList& list, int32_t first, PlayableNodeContext&
     return true;
 }
 
-// The listed walk of a frame at the state count the last checked walk found steady: the kept speeds, each plain
-// run advanced in one loop, the weights worked out where a prepare step or the recursion needs them. A playable
-// already visited in the frame hands the walk to the recursion (the source was found unvisited); a prepare step
-// that moves the state count, to the checked walk.
+// The weight of a weighed step and the prepare step of one that prepares, in a steady walk; false when the rest
+// of the walk was handed to the recursion or to the checked walk.
+bool FinishSteadyStep(PlayableWalkList& list, int32_t at, uint32_t kind, PlayableNodeContext& root, Visitor& visitor)
+{
+    if ((kind & PlayableSteadyStep::kWeighed) != 0)
+        Weigh(list.steps.data(), list.steps[at]);
+    if ((kind & PlayableSteadyStep::kPrepares) == 0)
+        return true;
+    if (!PrepareListedStep(list, at, root, visitor))
+        return false;
+    if (list.graph->GetPlayableStateCount() == list.steadyStateCount)
+        return true;
+    WalkCheckedFrom(list, at + 1, root, visitor);
+    return false;
+}
+
+// The listed walk of a frame at the state count the last checked walk found steady: one loop over the steady
+// steps with the kept speeds, weighing and preparing where a step asks for it. A playable already visited in the
+// frame hands the walk to the recursion (the source was found unvisited); a prepare step that moves the state
+// count, to the checked walk.
 void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
 {
     PlayableFrameData& frame = *root.frame;
     const uint64_t frameId = frame.frameId;
     const double deltaTime = root.deltaTime;
-    PlayableWalkStep* steps = list.steps.data();
-    const int32_t* weighed = list.weighedSteps.data();
-    const int32_t* weighedEnd = weighed + list.weighedSteps.size();
-    const uint32_t stateCount = list.steadyStateCount;
-    int32_t first = 0;
-    for (const int32_t prepared : list.preparedSteps)
+    const PlayableSteadyStep* steps = list.steadySteps.data();
+    const int32_t count = int32_t(list.steadySteps.size());
+    Playable& source = *steps[0].playable;
+    source.lastVisitedFrameId = frameId;
+    source.AdvanceTime(deltaTime * steps[0].effectiveSpeed);
+    frame.rootTime = source.GetTime();
+    if (steps[0].kind != PlayableSteadyStep::kPlain && !FinishSteadyStep(list, 0, steps[0].kind, root, visitor))
+        return;
+    for (int32_t i = 1; i < count; ++i)
     {
-        // The plain steps before the prepared one, and the prepared one itself (the last entry is the step count).
-        const int32_t end = std::min(prepared + 1, int32_t(list.steps.size()));
-        for (int32_t i = first; i < end; ++i)
+        const PlayableSteadyStep& step = steps[i];
+        Playable& playable = *step.playable;
+        if (playable.lastVisitedFrameId == frameId)
         {
-            Playable& playable = *steps[i].playable;
-            if (playable.lastVisitedFrameId == frameId)
-            {
-                if (first == 0)
-                    frame.rootTime = steps[0].playable->GetTime();
-                for (; weighed != weighedEnd && *weighed < i; ++weighed)
-                    Weigh(steps, steps[*weighed]);
-                HandOverAt(list, i, root, visitor);
-                return;
-            }
-            playable.lastVisitedFrameId = frameId;
-            playable.AdvanceTime(deltaTime * steps[i].effectiveSpeed);
-        }
-        if (first == 0)
-            frame.rootTime = steps[0].playable->GetTime();
-        if (prepared == end)
-            return;
-        for (; weighed != weighedEnd && *weighed <= prepared; ++weighed)
-            Weigh(steps, steps[*weighed]);
-        if (!PrepareListedStep(list, prepared, root, visitor))
-            return;
-        first = prepared + 1;
-        if (list.graph->GetPlayableStateCount() != stateCount)
-        {
-            WalkCheckedFrom(list, first, root, visitor);
+            HandOverAt(list, i, root, visitor);
             return;
         }
+        playable.lastVisitedFrameId = frameId;
+        playable.AdvanceTime(deltaTime * step.effectiveSpeed);
+        if (step.kind != PlayableSteadyStep::kPlain && !FinishSteadyStep(list, i, step.kind, root, visitor))
+            return;
     }
 }
 
@@ -460,8 +456,8 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
         return false;
     const Playable& source = *list.steps[0].playable;
     // The playables lie apart in the heap: ask for them all at once rather than one after the other.
-    for (size_t i = 1; i < list.steps.size(); ++i)
-        __builtin_prefetch(list.steps[i].playable, 1);
+    for (size_t i = 1; i < list.steadySteps.size(); ++i)
+        __builtin_prefetch(list.steadySteps[i].playable, 1);
     const uint32_t stateCount = list.graph != nullptr ? list.graph->GetPlayableStateCount() : 0;
     // At the state count a checked walk found steady, only the source's visit is left to check.
     if (list.steady && list.steadyStateCount == stateCount && s_SteadyWalkAllowed)
@@ -476,6 +472,11 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
     const bool walkedAll = WalkCheckedFrom(list, 0, root, visitor);
     list.steady = walkedAll && list.graph != nullptr && list.graph->GetPlayableStateCount() == stateCount;
     list.steadyStateCount = stateCount;
+    if (list.steady)
+    {
+        for (size_t i = 0; i < list.steps.size(); ++i)
+            list.steadySteps[i].effectiveSpeed = list.steps[i].effectiveSpeed;
+    }
     return true;
 }
 }

@@ -85,9 +85,9 @@ public:
     virtual void OnPauseChanged(bool) {}
     virtual void OnPlayStateChanged(int32_t) {}
     virtual void Release();
-    // Not virtual and inline: the walk advances every playing playable each frame. A playable that sets its time
-    // its own way keeps AdvancedFromTime in step where it needs it.
-    void AdvanceTime(double deltaTime);
+    // Not virtual and always inline: the walk advances every playing playable each frame. A playable that sets its
+    // time its own way keeps AdvancedFromTime in step where it needs it.
+    [[gnu::always_inline]] void AdvanceTime(double deltaTime);
     virtual bool SetInput(Playable* source, int port, int sourcePort);
     virtual bool SetOutput(Playable* consumer, int port);
     virtual void DisconnectInput(int port);

@@ -36,12 +36,26 @@ struct PlayableWalkStep
     double effectiveParentDelay;
 };
 
+// What a steady walk reads of a step: the playable, the speed its time advances by, and whether the step is
+// weighed or prepares a frame of its own.
+struct PlayableSteadyStep
+{
+    enum Kind : uint32_t
+    {
+        kPlain = 0,
+        kWeighed = 1,
+        kPrepares = 2,
+    };
+    Playable* playable;
+    float effectiveSpeed;
+    uint32_t kind;
+};
+
 struct PlayableWalkList
 {
     dynamic_array<PlayableWalkStep> steps{kMemDirector};
-    // The indices of the steps that prepare a frame of their own, then the step count; those of the weighed steps.
-    dynamic_array<int32_t> preparedSteps{kMemDirector};
-    dynamic_array<int32_t> weighedSteps{kMemDirector};
+    // The steps again, as little as a steady walk reads of them, in few cache lines.
+    dynamic_array<PlayableSteadyStep> steadySteps{kMemDirector};
     Playable* source = nullptr;
     // The output's source handle the list was made from.
     HPlayable sourceHandle = kNullPlayableHandle;
