@@ -481,6 +481,26 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
 }
 }
 
+void PlayableGraph::PrefetchWalk(int stage) const
+{
+    switch (stage)
+    {
+    case 0:
+        for (size_t line = 0; line < sizeof(PlayableGraph); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + line);
+        break;
+    case 1: __builtin_prefetch(m_Outputs.data()); break;
+    case 2:
+        for (const PlayableOutput* output : m_Outputs)
+            __builtin_prefetch(&output->WalkList());
+        break;
+    default:
+        for (const PlayableOutput* output : m_Outputs)
+            __builtin_prefetch(output->WalkList().steadySteps.data());
+        break;
+    }
+}
+
 void PlayableGraph::SetSteadyWalkAllowed(bool allowed)
 {
     s_SteadyWalkAllowed = allowed;

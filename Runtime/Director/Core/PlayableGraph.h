@@ -83,6 +83,11 @@ public:
     void PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRate, bool onWorkerThread, double deltaTime);
     // Off: a kept walk list checks every playable each frame, as it does the first frame at a new state count.
     static void SetSteadyWalkAllowed(bool allowed);
+    // Asks for one stage of what the next walk reads first: the graph, its outputs' array, the outputs, their
+    // steady steps. Called for the graphs a few ahead of the one walked, each stage reads only what the stage
+    // before asked for.
+    static constexpr int kWalkPrefetchStages = 4;
+    void PrefetchWalk(int stage) const;
     // The changed notification of every changed output, in creation order.
     void TellChangedOutputs();
 
