@@ -6,8 +6,8 @@
 // walks the list in a loop instead of recursing through the inputs
 // (GraphEvaluation.cpp). Once a walk found every playable so while the
 // graph's state count held, the next frames at that count trust the kept
-// speeds: they advance the plainly prepared runs in a short loop and check
-// only what a prepare step may have moved.
+// speeds: one loop over flat steady records advances each playable, and only
+// a visit already made this frame or what a prepare step moved is checked.
 
 #include <cstdint>
 
@@ -65,7 +65,7 @@ struct PlayableWalkList
     // Every listed playable may be evaluated on a worker thread.
     bool workerThreadAllowed = false;
     bool usable = false;
-    // Every listed playable belongs to the graph whose state count is kept.
+    // The walking graph when every listed playable belongs to it (its state count covers them all), else null.
     const PlayableGraph* graph = nullptr;
     // The last checked walk found every playable steady with the graph's state count at steadyStateCount from
     // its start to its end, and kept the speeds it read.
