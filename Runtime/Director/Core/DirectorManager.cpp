@@ -450,8 +450,19 @@ void DirectorManager::EvaluateWorkerEntries(void* userData, unsigned)
 {
     auto& work = *static_cast<WorkerRuns*>(userData);
     const JobRange& run = ClaimJobRun(work.runs);
-    for (int i = run.start; i < run.start + run.count; ++i)
-        EvaluateEntry(*(*work.graphs)[i], *work.record, true);
+    PlayableGraph* const* graphs = work.graphs->data();
+    const int end = run.start + run.count;
+    for (int i = run.start; i < end; ++i)
+    {
+        // The graphs ahead, the nearest one stage further on: their walks' first reads are found in the cache.
+        for (int stage = 0; stage < PlayableGraph::kWalkPrefetchStages; ++stage)
+        {
+            const int ahead = i + PlayableGraph::kWalkPrefetchStages - stage;
+            if (ahead < end)
+                graphs[ahead]->PrefetchWalk(stage);
+        }
+        EvaluateEntry(*graphs[i], *work.record, true);
+    }
 }
 
 void DirectorManager::RunPhase(int phase)

@@ -22,6 +22,7 @@ struct Visitor
     bool tooDeep = false;
 };
 constexpr int kDeepestWalk = 1024;
+bool s_SteadyWalkAllowed = true;
 
 int32_t CombinePlayState(int32_t parentState, const Playable& playable)
 {
@@ -45,6 +46,7 @@ void DeliverPlayStateChange(Playable& playable, const PlayableNodeContext& node)
     if (state != playable.lastDeliveredPlayState)
     {
         playable.lastDeliveredPlayState = state;
+        playable.CountStateChange();
         playable.OnPlayStateChanged(state);
         const BehaviourCallback callback = state == kPlayStatePaused    ? kCallbackOnBehaviourPause
                                            : state == kPlayStatePlaying ? kCallbackOnBehaviourPlay
@@ -204,15 +206,19 @@ void Traverse(Visitor& visitor, PlayableNodeContext& node)
 constexpr size_t kMostListedSteps = 4096;
 
 // The source's tree in visiting order; unusable when a playable is reached twice (shared inputs, a loop).
-void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHandle, uint32_t changeCount)
+void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHandle, uint32_t changeCount,
+                   const PlayableGraph& graph)
 {
     list.steps.clear();
+    list.steadySteps.clear();
     list.source = &source;
     list.sourceHandle = sourceHandle;
     list.changeCount = changeCount;
     list.usable = false;
+    list.steady = false;
+    list.graph = &graph;
     list.workerThreadAllowed = true;
-    list.steps.push_back({&source, nullptr, -1, 0, false, 0.0f, 0.0f, 0.0});
+    list.steps.push_back({&source, nullptr, -1, 0, false, false, 0.0f, 0.0f, 0.0});
     // Depth first with an explicit stack of (step, next port), so that inputs keep the walk's order.
     dynamic_array<std::pair<int32_t, int32_t>> pending(kMemTempAlloc);
     pending.push_back({0, 0});
@@ -232,22 +238,29 @@ void BuildWalkList(PlayableWalkList& list, Playable& source, HPlayable sourceHan
         if (list.steps.size() == kMostListedSteps)
             return;
         const int32_t parent = step;
-        list.steps.push_back({input, &consumer.GetInput(at), parent, at, false, 0.0f, 0.0f, 0.0});
+        list.steps.push_back({input, &consumer.GetInput(at), parent, at, false, false, 0.0f, 0.0f, 0.0});
         pending.push_back({int32_t(list.steps.size() - 1), 0});
     }
     // Inputs follow their consumers: from the last step up, each consumer learns whether a step below it prepares.
     for (size_t i = list.steps.size(); i-- > 0;)
     {
         PlayableWalkStep& step = list.steps[i];
-        step.weighed = step.weighed || !step.playable->HasFlag(Playable::kPlainPrepare);
+        step.prepares = !step.playable->HasFlag(Playable::kPlainPrepare);
+        step.weighed = step.weighed || step.prepares;
         if (step.weighed && step.parent >= 0)
             list.steps[step.parent].weighed = true;
     }
     dynamic_array<const Playable*> sorted(kMemTempAlloc);
-    for (const PlayableWalkStep& step : list.steps)
+    for (size_t i = 0; i < list.steps.size(); ++i)
     {
+        const PlayableWalkStep& step = list.steps[i];
+        list.steadySteps.push_back({step.playable, 0.0f,
+                                    (step.weighed ? PlayableSteadyStep::kWeighed : PlayableSteadyStep::kPlain) |
+                                        (step.prepares ? PlayableSteadyStep::kPrepares : PlayableSteadyStep::kPlain)});
         sorted.push_back(step.playable);
         list.workerThreadAllowed = list.workerThreadAllowed && step.playable->CanEvaluateOnWorkerThread();
+        if (step.playable->GetGraph() != &graph)
+            list.graph = nullptr;
     }
     std::sort(sorted.begin(), sorted.end());
     list.usable = std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
@@ -313,67 +326,184 @@ void WeighUnweighedChain(PlayableWalkStep* steps, int32_t at)
     Weigh(steps, steps[at]);
 }
 
-// The walk of a listed tree in one loop, handing over to the recursion where a playable is not steady or a
-// prepare step changed the tree; false, with nothing done, when the whole frame needs the recursion.
-bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
+// The recursion's walk from an unsteady step on: the weights above it, then its consumer's inputs from its port.
+void HandOverAt(PlayableWalkList& list, int32_t at, PlayableNodeContext& root, Visitor& visitor)
+{
+    const PlayableWalkStep& step = list.steps[at];
+    WeighUnweighedChain(list.steps.data(), step.parent);
+    FinishByRecursion(list, step.parent, step.port, 0.0, root, visitor);
+}
+
+// The prepare step of a listed playable that prepares a frame of its own, with the frame the recursion hands it;
+// false, with the rest of the walk done by the recursion, when the step changed the tree or delayed itself.
+bool PrepareListedStep(PlayableWalkList& list, int32_t at, PlayableNodeContext& root, Visitor& visitor)
+{
+    PlayableWalkStep* steps = list.steps.data();
+    const PlayableWalkStep& step = steps[at];
+    Playable& playable = *step.playable;
+    PlayableFrameData& frame = *root.frame;
+    Playable* consumer = step.parent < 0 ? nullptr : steps[step.parent].playable;
+    const float inputWeight = step.parent < 0 ? 1.0f : step.input->weight;
+    frame.weight = inputWeight;
+    frame.effectiveWeight = step.effectiveWeight;
+    frame.effectiveParentDelay = step.effectiveParentDelay;
+    frame.parentEffectivePlayState = kPlayStatePlaying;
+    frame.effectiveParentSpeed = step.parent < 0 ? 1.0f : steps[step.parent].effectiveSpeed;
+    frame.effectivePlayState = kPlayStatePlaying;
+    frame.effectiveSpeed = step.effectiveSpeed;
+    PlayableNodeContext node{&frame, &playable, consumer, root.deltaTime, inputWeight, false};
+    playable.PrepareFrame(node);
+    if (playable.HasFlag(Playable::kConnectionsChanged))
+    {
+        root.changed = true;
+        playable.SetFlag(Playable::kConnectionsChanged, false);
+    }
+    if (GetPlayableChangeCount() != list.changeCount || playable.GetDelay() != 0.0)
+    {
+        FinishByRecursion(list, at, 0, playable.GetDelay(), root, visitor);
+        return false;
+    }
+    return true;
+}
+
+// The listed walk from a step on that checks each playable and reads its speed; false when a playable was not
+// steady or a prepare step changed the tree, and the recursion did the rest.
+bool WalkCheckedFrom(PlayableWalkList& list, int32_t first, PlayableNodeContext& root, Visitor& visitor)
 {
     PlayableFrameData& frame = *root.frame;
     const uint64_t frameId = frame.frameId;
-    if (frame.evaluationType != kEvaluateUpdate || (frame.onWorkerThread != 0 && !list.workerThreadAllowed) ||
-        !IsSteady(*list.steps[0].playable, frameId))
-        return false;
     const double deltaTime = root.deltaTime;
     PlayableWalkStep* steps = list.steps.data();
     const int32_t count = int32_t(list.steps.size());
-    // The playables lie apart in the heap: ask for them all at once rather than one after the other.
-    for (int32_t i = 1; i < count; ++i)
-        __builtin_prefetch(steps[i].playable, 1);
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = first; i < count; ++i)
     {
         PlayableWalkStep& step = steps[i];
         Playable& playable = *step.playable;
         if (!IsSteady(playable, frameId))
         {
-            WeighUnweighedChain(steps, step.parent);
-            FinishByRecursion(list, step.parent, step.port, 0.0, root, visitor);
-            return true;
+            HandOverAt(list, i, root, visitor);
+            return false;
         }
-        const float parentSpeed = step.parent < 0 ? 1.0f : steps[step.parent].effectiveSpeed;
-        step.effectiveSpeed =
-            step.parent < 0 ? float(playable.GetSpeed()) : parentSpeed * float(playable.GetSpeed());
+        step.effectiveSpeed = step.parent < 0 ? float(playable.GetSpeed())
+                                              : steps[step.parent].effectiveSpeed * float(playable.GetSpeed());
         if (step.weighed)
             Weigh(steps, step);
         playable.lastVisitedFrameId = frameId;
         playable.AdvanceTime(deltaTime * step.effectiveSpeed);
         if (step.parent < 0)
             frame.rootTime = playable.GetTime();
-        if (playable.HasFlag(Playable::kPlainPrepare))
-            continue;
-        WeighUnweighedChain(steps, i);
-        Playable* consumer = step.parent < 0 ? nullptr : steps[step.parent].playable;
-        const float inputWeight = step.parent < 0 ? 1.0f : step.input->weight;
-        frame.weight = inputWeight;
-        frame.effectiveWeight = step.effectiveWeight;
-        frame.effectiveParentDelay = step.effectiveParentDelay;
-        frame.parentEffectivePlayState = kPlayStatePlaying;
-        frame.effectiveParentSpeed = parentSpeed;
-        frame.effectivePlayState = kPlayStatePlaying;
-        frame.effectiveSpeed = step.effectiveSpeed;
-        PlayableNodeContext node{&frame, &playable, consumer, deltaTime, inputWeight, false};
-        playable.PrepareFrame(node);
-        if (playable.HasFlag(Playable::kConnectionsChanged))
-        {
-            root.changed = true;
-            playable.SetFlag(Playable::kConnectionsChanged, false);
-        }
-        if (GetPlayableChangeCount() != list.changeCount || playable.GetDelay() != 0.0)
-        {
-            FinishByRecursion(list, i, 0, playable.GetDelay(), root, visitor);
-            return true;
-        }
+        if (step.prepares && !PrepareListedStep(list, i, root, visitor))
+            return false;
     }
     return true;
 }
+
+// The weight of a weighed step and the prepare step of one that prepares, in a steady walk; false when the rest
+// of the walk was handed to the recursion or to the checked walk.
+bool FinishSteadyStep(PlayableWalkList& list, int32_t at, uint32_t kind, PlayableNodeContext& root, Visitor& visitor)
+{
+    if ((kind & PlayableSteadyStep::kWeighed) != 0)
+        Weigh(list.steps.data(), list.steps[at]);
+    if ((kind & PlayableSteadyStep::kPrepares) == 0)
+        return true;
+    if (!PrepareListedStep(list, at, root, visitor))
+        return false;
+    if (list.graph->GetPlayableStateCount() == list.steadyStateCount)
+        return true;
+    WalkCheckedFrom(list, at + 1, root, visitor);
+    return false;
+}
+
+// The listed walk of a frame at the state count the last checked walk found steady: one loop over the steady
+// steps with the kept speeds, weighing and preparing where a step asks for it. A playable already visited in the
+// frame hands the walk to the recursion (the source was found unvisited); a prepare step that moves the state
+// count, to the checked walk.
+void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
+{
+    PlayableFrameData& frame = *root.frame;
+    const uint64_t frameId = frame.frameId;
+    const double deltaTime = root.deltaTime;
+    const PlayableSteadyStep* steps = list.steadySteps.data();
+    const int32_t count = int32_t(list.steadySteps.size());
+    Playable& source = *steps[0].playable;
+    source.lastVisitedFrameId = frameId;
+    source.AdvanceTime(deltaTime * steps[0].effectiveSpeed);
+    frame.rootTime = source.GetTime();
+    if (steps[0].kind != PlayableSteadyStep::kPlain && !FinishSteadyStep(list, 0, steps[0].kind, root, visitor))
+        return;
+    for (int32_t i = 1; i < count; ++i)
+    {
+        const PlayableSteadyStep& step = steps[i];
+        Playable& playable = *step.playable;
+        if (playable.lastVisitedFrameId == frameId)
+        {
+            HandOverAt(list, i, root, visitor);
+            return;
+        }
+        playable.lastVisitedFrameId = frameId;
+        playable.AdvanceTime(deltaTime * step.effectiveSpeed);
+        if (step.kind != PlayableSteadyStep::kPlain && !FinishSteadyStep(list, i, step.kind, root, visitor))
+            return;
+    }
+}
+
+// The walk of a listed tree in one loop, handing over to the recursion where a playable is not steady or a
+// prepare step changed the tree; false, with nothing done, when the whole frame needs the recursion.
+bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
+{
+    PlayableFrameData& frame = *root.frame;
+    if (frame.evaluationType != kEvaluateUpdate || (frame.onWorkerThread != 0 && !list.workerThreadAllowed))
+        return false;
+    const Playable& source = *list.steps[0].playable;
+    // The playables lie apart in the heap: ask for them all at once rather than one after the other.
+    for (size_t i = 1; i < list.steadySteps.size(); ++i)
+        __builtin_prefetch(list.steadySteps[i].playable, 1);
+    const uint32_t stateCount = list.graph != nullptr ? list.graph->GetPlayableStateCount() : 0;
+    // At the state count a checked walk found steady, only the source's visit is left to check.
+    if (list.steady && list.steadyStateCount == stateCount && s_SteadyWalkAllowed)
+    {
+        if (source.lastVisitedFrameId == frame.frameId)
+            return false;
+        WalkSteadyList(list, root, visitor);
+        return true;
+    }
+    if (!IsSteady(source, frame.frameId))
+        return false;
+    const bool walkedAll = WalkCheckedFrom(list, 0, root, visitor);
+    list.steady = walkedAll && list.graph != nullptr && list.graph->GetPlayableStateCount() == stateCount;
+    list.steadyStateCount = stateCount;
+    if (list.steady)
+    {
+        for (size_t i = 0; i < list.steps.size(); ++i)
+            list.steadySteps[i].effectiveSpeed = list.steps[i].effectiveSpeed;
+    }
+    return true;
+}
+}
+
+void PlayableGraph::PrefetchWalk(int stage) const
+{
+    switch (stage)
+    {
+    case 0:
+        for (size_t line = 0; line < sizeof(PlayableGraph); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(this) + line);
+        break;
+    case 1: __builtin_prefetch(m_Outputs.data()); break;
+    case 2:
+        for (const PlayableOutput* output : m_Outputs)
+            __builtin_prefetch(&output->WalkList());
+        break;
+    default:
+        for (const PlayableOutput* output : m_Outputs)
+            __builtin_prefetch(output->WalkList().steadySteps.data());
+        break;
+    }
+}
+
+void PlayableGraph::SetSteadyWalkAllowed(bool allowed)
+{
+    s_SteadyWalkAllowed = allowed;
 }
 
 void PlayableGraph::PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRate, bool onWorkerThread,
@@ -397,8 +527,14 @@ void PlayableGraph::PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRa
     m_LastDeltaTime = deltaTime;
     if (m_Outputs.empty())
         WarningString("PlayableGraph being evaluated with no outputs. Playables will not be updated");
-    for (size_t i = 0; i < m_Outputs.size(); ++i)
-        EvaluateOutput(*m_Outputs[i], frame);
+    // Every output's walk starts from the frame as made here: the last one walks it in place.
+    for (size_t i = 0; i + 1 < m_Outputs.size(); ++i)
+    {
+        PlayableFrameData copy = frame;
+        EvaluateOutput(*m_Outputs[i], copy);
+    }
+    if (!m_Outputs.empty())
+        EvaluateOutput(*m_Outputs.back(), frame);
     m_Evaluating = false;
 }
 
@@ -414,19 +550,19 @@ void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& fr
     output.FrameHook(frame);
     if (source == nullptr)
         return;
-    PlayableFrameData copy = frame;
+    const bool onWorkerThread = frame.onWorkerThread != 0;
     Visitor visitor;
-    PlayableNodeContext root{&copy, source, nullptr, frame.deltaTime, 1.0f, false};
+    PlayableNodeContext root{&frame, source, nullptr, frame.deltaTime, 1.0f, false};
     const uint32_t changeCount = GetPlayableChangeCount();
     const bool listed = list.usable && list.source == source && list.changeCount == changeCount;
     if (!listed || !WalkListedTree(list, root, visitor))
     {
         Traverse(visitor, root);
         if (!listed && changeCount == list.lastWalkChangeCount && changeCount == GetPlayableChangeCount())
-            BuildWalkList(list, *source, sourceHandle, changeCount);
+            BuildWalkList(list, *source, sourceHandle, changeCount, *this);
     }
     list.lastWalkChangeCount = changeCount;
-    if (!visitor.allowed && frame.onWorkerThread != 0)
+    if (!visitor.allowed && onWorkerThread)
         DisallowWorkerThread();
     if (root.changed)
     {

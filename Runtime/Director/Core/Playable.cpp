@@ -1,10 +1,9 @@
 #include "Runtime/Director/Core/Playable.h"
 
-#include <cmath>
-
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Director/Core/BehaviourCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -95,14 +94,8 @@ void Playable::ProcessFrame(const PlayableNodeContext& node, ScriptingObjectPtr 
     DeliverBehaviourCallback(*this, kCallbackProcessFrame, &node, node.frame->deltaTime, userData);
 }
 
-void Playable::SetTime(double time)
+void Playable::SetInputTimes(double time)
 {
-    if (!HasFlag(kTimeSet))
-        m_PreviousTime = m_Time;
-    m_Time = time;
-    SetFlag(kTimeSet, true);
-    if (!HasFlag(kPropagateSetTime))
-        return;
     for (const PortEntry& input : m_Connections->inputs)
     {
         if (input.playable != nullptr)
@@ -145,40 +138,10 @@ void Playable::Release()
         m_HandleSlot->version += 1;
 }
 
-void Playable::AdvanceTime(double deltaTime)
+void Playable::CountStateChange()
 {
-    // The flags in a local word: the walk advances every playing playable each frame.
-    uint32_t flags = m_Flags & ~uint32_t(kLooped | kHeldAtDuration);
-    if ((flags & kTimeSet) != 0)
-    {
-        m_Flags = flags & ~uint32_t(kTimeSet | kAdvancedNormally);
-        return;
-    }
-    m_AdvancedFromTime = float(m_Time);
-    m_PreviousTime = m_Time;
-    const double advanced = m_Time + deltaTime;
-    switch (m_WrapMode)
-    {
-    case kPlayableWrapNone:
-        m_Time = std::min(advanced, m_Duration);
-        if (std::fabs(m_Time - m_Duration) <= 1e-30)
-            flags |= kDone;
-        break;
-    case kPlayableWrapHold:
-        m_Time = advanced <= m_Duration ? advanced : m_Duration;
-        if (m_Time == m_Duration)
-            flags |= kHeldAtDuration;
-        break;
-    case kPlayableWrapLoop:
-        if (advanced >= m_Duration)
-            m_Time = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(advanced, m_Duration);
-        else
-            m_Time = advanced;
-        if (!(m_Time > m_PreviousTime))
-            flags |= kLooped;
-        break;
-    }
-    m_Flags = flags | kAdvancedNormally;
+    if (m_Graph != nullptr)
+        m_Graph->CountPlayableStateChange();
 }
 
 namespace
@@ -233,7 +196,7 @@ bool Playable::SetInput(Playable* source, int port, int sourcePort)
     }
     else
         return false;
-    SetFlag(kConnectionsChanged, true);
+    MarkConnectionsChanged();
     return true;
 }
 
@@ -255,7 +218,7 @@ bool Playable::SetOutput(Playable* consumer, int port)
         return false;
     }
     entry.playable = consumer;
-    SetFlag(kConnectionsChanged, true);
+    MarkConnectionsChanged();
     return true;
 }
 
@@ -268,7 +231,7 @@ void Playable::DisconnectInput(int port)
         return;
     }
     m_Connections->inputs[port] = kDisconnectedPort;
-    SetFlag(kConnectionsChanged, true);
+    MarkConnectionsChanged();
 }
 
 void Playable::DisconnectOutput(int port)
@@ -279,26 +242,35 @@ void Playable::DisconnectOutput(int port)
         return;
     }
     m_Connections->outputs[port] = kDisconnectedPort;
-    SetFlag(kConnectionsChanged, true);
+    MarkConnectionsChanged();
 }
 
 void Playable::Play()
 {
-    m_PlayState = kPlayStatePlaying;
+    SetRawPlayState(kPlayStatePlaying);
     SetDelay(0.0);
 }
 
 void Playable::Pause()
 {
-    m_PlayState = kPlayStatePaused;
+    SetRawPlayState(kPlayStatePaused);
     SetDelay(0.0);
 }
 
 void Playable::SetDelay(double delay)
 {
     if (delay != m_Delay)
+    {
         CountPlayableWeightChange();
+        CountStateChange();
+    }
     m_Delay = delay;
+}
+
+void Playable::MarkConnectionsChanged()
+{
+    SetFlag(kConnectionsChanged, true);
+    CountStateChange();
 }
 
 bool ConnectPlayables(Playable* source, int sourcePort, Playable* target, int targetPort)

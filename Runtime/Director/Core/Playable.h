@@ -6,6 +6,8 @@
 // state and an optional managed behaviour whose callbacks the walk invokes.
 // Typed playables derive from it.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -42,8 +44,8 @@ public:
         kConnectionsChanged = 1u << 7,
         kLooped = 1u << 8,
         kHeldAtDuration = 1u << 9,
-        // Set by the maker of a playable without a behaviour whose PrepareFrame is the base's: a steady
-        // frame's walk advances its time and calls nothing else.
+        // Set by the maker of a playable without a behaviour whose PrepareFrame is the base's, before it is
+        // connected: a steady frame's walk advances its time and calls nothing else.
         kPlainPrepare = 1u << 10,
     };
 
@@ -63,7 +65,17 @@ public:
     virtual float GetInputWeight(int port) const;
     virtual void PrepareData(const PlayableNodeContext& node);
     virtual void PrepareFrame(const PlayableNodeContext& node);
-    virtual void SetTime(double time);
+    // Inline, so that a playable kind's own SetTime calling this one takes no call: the state machine sets its
+    // clips' times each frame.
+    virtual void SetTime(double time)
+    {
+        if (!HasFlag(kTimeSet))
+            m_PreviousTime = m_Time;
+        m_Time = time;
+        m_Flags |= kTimeSet;
+        if (HasFlag(kPropagateSetTime))
+            SetInputTimes(time);
+    }
     virtual double GetTime() const { return m_Time; }
     virtual void NotifyInputs();
     virtual void ProcessFrame(const PlayableNodeContext& node, ScriptingObjectPtr userData);
@@ -73,9 +85,9 @@ public:
     virtual void OnPauseChanged(bool) {}
     virtual void OnPlayStateChanged(int32_t) {}
     virtual void Release();
-    // Not virtual: the walk advances every playing playable each frame. A playable that sets its time its own way
-    // keeps AdvancedFromTime in step where it needs it.
-    void AdvanceTime(double deltaTime);
+    // Not virtual and always inline: the walk advances every playing playable each frame. A playable that sets its
+    // time its own way keeps AdvancedFromTime in step where it needs it.
+    [[gnu::always_inline]] void AdvanceTime(double deltaTime);
     virtual bool SetInput(Playable* source, int port, int sourcePort);
     virtual bool SetOutput(Playable* consumer, int port);
     virtual void DisconnectInput(int port);
@@ -106,9 +118,19 @@ public:
     double GetDuration() const { return m_Duration; }
     void SetDuration(double duration) { m_Duration = duration; }
     double GetSpeed() const { return m_Speed; }
-    void SetSpeed(double speed) { m_Speed = speed; }
+    void SetSpeed(double speed)
+    {
+        if (speed != m_Speed)
+            CountStateChange();
+        m_Speed = speed;
+    }
     int32_t GetRawPlayState() const { return m_PlayState; }
-    void SetRawPlayState(int32_t state) { m_PlayState = state; }
+    void SetRawPlayState(int32_t state)
+    {
+        if (state != m_PlayState)
+            CountStateChange();
+        m_PlayState = state;
+    }
     PlayableWrapMode GetWrapMode() const { return m_WrapMode; }
     void SetWrapMode(PlayableWrapMode mode) { m_WrapMode = mode; }
     int32_t GetSettingWord() const { return m_SettingWord; }
@@ -117,6 +139,9 @@ public:
     // The walk's bookkeeping (GraphEvaluation.cpp).
     uint64_t lastVisitedFrameId = ~uint64_t(0);
     int32_t lastDeliveredPlayState = -1;
+    // Moves the graph's state count (PlayableGraph::GetPlayableStateCount): a speed, delay, play state, delivered
+    // play state or connection mark of this playable changed.
+    void CountStateChange();
 
     ScriptingObjectPtr GetBehaviour() const { return m_Behaviour.GetTarget(); }
     int16_t& CallbackIndex() { return m_CallbackIndex; }
@@ -125,23 +150,64 @@ protected:
     void SetAdvancedFromTime(float time) { m_AdvancedFromTime = time; }
 
 private:
-    PlayableConnections* m_Connections;
-    double m_Delay = 0.0;
+    void MarkConnectionsChanged();
+    void SetInputTimes(double time);
+
+    // What AdvanceTime reads and writes first, next to the walk's bookkeeping: one cache line a steady walk
+    // touches.
+    uint32_t m_Flags = kConnectionsChanged;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;
     double m_Duration = std::numeric_limits<double>::max();
+    PlayableWrapMode m_WrapMode = kPlayableWrapNone;
+    float m_AdvancedFromTime = 0.0f;
+    double m_Delay = 0.0;
     double m_Speed = 1.0;
     int32_t m_PlayState = kPlayStatePlaying;
+    PlayableConnections* m_Connections;
     int32_t m_Kind;
     HandleSlot* m_HandleSlot = nullptr;
     int16_t m_CallbackIndex = 0;
     ScriptingObjectHandle m_Behaviour;
     int32_t m_SettingWord = 0;
     PlayableGraph* m_Graph = nullptr;
-    uint32_t m_Flags = kConnectionsChanged;
-    PlayableWrapMode m_WrapMode = kPlayableWrapNone;
-    float m_AdvancedFromTime = 0.0f;
 };
+
+inline void Playable::AdvanceTime(double deltaTime)
+{
+    // The flags in a local word: the walk advances every playing playable each frame.
+    uint32_t flags = m_Flags & ~uint32_t(kLooped | kHeldAtDuration);
+    if ((flags & kTimeSet) != 0)
+    {
+        m_Flags = flags & ~uint32_t(kTimeSet | kAdvancedNormally);
+        return;
+    }
+    m_AdvancedFromTime = float(m_Time);
+    m_PreviousTime = m_Time;
+    const double advanced = m_Time + deltaTime;
+    if (m_WrapMode == kPlayableWrapNone)
+    {
+        m_Time = std::min(advanced, m_Duration);
+        if (std::fabs(m_Time - m_Duration) <= 1e-30)
+            flags |= kDone;
+    }
+    else if (m_WrapMode == kPlayableWrapHold)
+    {
+        m_Time = advanced <= m_Duration ? advanced : m_Duration;
+        if (m_Time == m_Duration)
+            flags |= kHeldAtDuration;
+    }
+    else if (m_WrapMode == kPlayableWrapLoop)
+    {
+        if (advanced >= m_Duration)
+            m_Time = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(advanced, m_Duration);
+        else
+            m_Time = advanced;
+        if (!(m_Time > m_PreviousTime))
+            flags |= kLooped;
+    }
+    m_Flags = flags | kAdvancedNormally;
+}
 
 // Counts the changes of any playable's inputs, of the playables in a graph,
 // of what may change a playable's answer to CanEvaluateOnWorkerThread (its

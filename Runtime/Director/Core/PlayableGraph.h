@@ -81,6 +81,13 @@ public:
     bool Evaluate(double deltaTime);
     // The walk of every tree under the outputs (GraphEvaluation.cpp).
     void PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRate, bool onWorkerThread, double deltaTime);
+    // Off: a kept walk list checks every playable each frame, as it does the first frame at a new state count.
+    static void SetSteadyWalkAllowed(bool allowed);
+    // Asks for one stage of what the next walk reads first: the graph, its outputs' array, the outputs, their
+    // steady steps. Called for the graphs a few ahead of the one walked, each stage reads only what the stage
+    // before asked for.
+    static constexpr int kWalkPrefetchStages = 4;
+    void PrefetchWalk(int stage) const;
     // The changed notification of every changed output, in creation order.
     void TellChangedOutputs();
 
@@ -89,6 +96,10 @@ public:
     ~PlayableGraph();
 
     uint64_t frameId = kInitialGraphFrameId;
+    // Counts the changes of its playables' speeds, delays, play states, delivered play states and connection
+    // marks: a walk that finds the count where it left it finds every playable's as it was.
+    uint32_t GetPlayableStateCount() const { return m_PlayableStateCount; }
+    void CountPlayableStateChange() { m_PlayableStateCount += 1; }
     int GetPlayableCount() const { return m_PlayableCount; }
     double GetLastDeltaTime() const { return m_LastDeltaTime; }
     const dynamic_array<Playable*>& GetPlayables() const { return m_Playables; }
@@ -98,6 +109,7 @@ public:
 
 private:
     PlayableGraph();
+    // Walks the output's tree in the frame given.
     void EvaluateOutput(PlayableOutput& output, struct PlayableFrameData& frame);
 
     HandleSlot* m_HandleSlot = nullptr;
@@ -116,6 +128,7 @@ private:
     mutable bool m_AllEvaluateOnWorkerThread = true;
     static constexpr uint32_t kNeverAnswered = UINT32_MAX;
     mutable uint32_t m_WorkerThreadAnswerAt = kNeverAnswered;
+    uint32_t m_PlayableStateCount = 0;
 };
 
 inline constexpr const char* kRecursiveEvaluationError =

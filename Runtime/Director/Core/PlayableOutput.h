@@ -64,6 +64,7 @@ public:
     void ReleaseForTeardown();
     // The graph walk's list of the source's tree (GraphEvaluation.cpp).
     PlayableWalkList& WalkList() { return m_WalkList; }
+    const PlayableWalkList& WalkList() const { return m_WalkList; }
 
 private:
     HandleSlot* m_HandleSlot = nullptr;

@@ -4,7 +4,10 @@
 // change count stays where it was taken: a frame in which every listed
 // playable plays undelayed, unchanged and is visited for the first time
 // walks the list in a loop instead of recursing through the inputs
-// (GraphEvaluation.cpp).
+// (GraphEvaluation.cpp). Once a walk found every playable so while the
+// graph's state count held, the next frames at that count trust the kept
+// speeds: one loop over flat steady records advances each playable, and only
+// a visit already made this frame or what a prepare step moved is checked.
 
 #include <cstdint>
 
@@ -12,6 +15,7 @@
 #include "Runtime/Director/Core/PlayableHandles.h"
 
 struct PortEntry;
+class PlayableGraph;
 
 struct PlayableWalkStep
 {
@@ -21,6 +25,8 @@ struct PlayableWalkStep
     // The step of the consumer whose input this is; -1 for the output's source.
     int32_t parent;
     int32_t port;
+    // The playable prepares a frame of its own (it is not plainly prepared).
+    bool prepares;
     // The step or one below it prepares a frame of its own: the loop keeps its weight and delay each frame.
     // Those of a plainly prepared subtree are worked out only where the recursion takes over inside it.
     bool weighed;
@@ -30,9 +36,26 @@ struct PlayableWalkStep
     double effectiveParentDelay;
 };
 
+// What a steady walk reads of a step: the playable, the speed its time advances by, and whether the step is
+// weighed or prepares a frame of its own.
+struct PlayableSteadyStep
+{
+    enum Kind : uint32_t
+    {
+        kPlain = 0,
+        kWeighed = 1,
+        kPrepares = 2,
+    };
+    Playable* playable;
+    float effectiveSpeed;
+    uint32_t kind;
+};
+
 struct PlayableWalkList
 {
     dynamic_array<PlayableWalkStep> steps{kMemDirector};
+    // The steps again, as little as a steady walk reads of them, in few cache lines.
+    dynamic_array<PlayableSteadyStep> steadySteps{kMemDirector};
     Playable* source = nullptr;
     // The output's source handle the list was made from.
     HPlayable sourceHandle = kNullPlayableHandle;
@@ -42,4 +65,10 @@ struct PlayableWalkList
     // Every listed playable may be evaluated on a worker thread.
     bool workerThreadAllowed = false;
     bool usable = false;
+    // The walking graph when every listed playable belongs to it (its state count covers them all), else null.
+    const PlayableGraph* graph = nullptr;
+    // The last checked walk found every playable steady with the graph's state count at steadyStateCount from
+    // its start to its end, and kept the speeds it read.
+    bool steady = false;
+    uint32_t steadyStateCount = 0;
 };

@@ -109,16 +109,22 @@ struct WalkScene
         d->SetDuration(0.3);
         d->SetWrapMode(kPlayableWrapHold);
     }
-    Playable* Plain()
+    Playable* Plain(PlayableGraph* in = nullptr)
     {
-        Playable* playable = graph->CreatePlayable<Playable>(0);
+        Playable* playable = (in != nullptr ? in : graph)->CreatePlayable<Playable>(0);
         playable->SetFlag(Playable::kPlainPrepare, true);
         return playable;
     }
+    // A graph whose playable the change connects into this one.
+    PlayableGraph* other = nullptr;
+    // Walks after the first in a frame find every playable visited.
+    int walksPerFrame = 1;
+
     void Frame()
     {
         graph->frameId += 1;
-        graph->PrepareFrame(kEvaluateUpdate, 0, 0, false, 0.1);
+        for (int walk = 0; walk < walksPerFrame; ++walk)
+            graph->PrepareFrame(kEvaluateUpdate, 0, 0, false, 0.1);
         graph->TellChangedOutputs();
         int index = 0;
         for (Playable* playable : {static_cast<Playable*>(root), a, c, d, static_cast<Playable*>(b), static_cast<Playable*>(e), spare})
@@ -139,6 +145,17 @@ struct WalkChange
 {
     const char* name;
     std::function<void(WalkScene&)> apply;
+    // Made two frames after the change, once the walk may trust the state count again.
+    std::function<void(WalkScene&)> later = nullptr;
+};
+
+enum class WalkMode
+{
+    kListed,
+    // The kept list checks every playable each frame.
+    kChecked,
+    // The change count moves before every frame, so that no frame walks a list.
+    kRecursion,
 };
 
 class PlayableWalkListTest : public testing::Test
@@ -146,38 +163,50 @@ class PlayableWalkListTest : public testing::Test
 protected:
     void SetUp() override { GetDirectorManager(); }
 
-    // The trace of eight frames with the change made before the sixth; recursionOnly moves the change count before
-    // every frame, so that no frame walks a list.
-    std::vector<std::string> Play(const WalkChange& change, bool recursionOnly, bool& listedAtChange)
+    void TearDown() override { PlayableGraph::SetSteadyWalkAllowed(true); }
+
+    // The trace of nine frames with the change made before the sixth and its later part before the eighth.
+    // steadyAtChange: the walk trusted the kept speeds when the change came.
+    std::vector<std::string> Play(const WalkChange& change, WalkMode mode, bool& steadyAtChange)
     {
         g_WalkTrace.clear();
+        PlayableGraph::SetSteadyWalkAllowed(mode == WalkMode::kListed);
         PlayableGraph* graph = PlayableGraph::Create();
+        PlayableGraph* other = nullptr;
         std::vector<std::string> trace;
         {
             WalkScene scene(*graph);
-            for (int frame = 0; frame < 8; ++frame)
+            for (int frame = 0; frame < 9; ++frame)
             {
                 if (frame == 5)
                 {
                     const PlayableWalkList& list = scene.output->WalkList();
-                    listedAtChange = list.usable && list.changeCount == GetPlayableChangeCount();
+                    steadyAtChange = list.usable && list.changeCount == GetPlayableChangeCount() && list.steady &&
+                                     list.steadyStateCount == graph->GetPlayableStateCount();
                     change.apply(scene);
                 }
-                if (recursionOnly)
+                if (frame == 7 && change.later)
+                    change.later(scene);
+                if (mode == WalkMode::kRecursion)
                     CountPlayableChange();
                 g_WalkTrace.push_back("frame " + std::to_string(frame));
                 scene.Frame();
             }
+            other = scene.other;
         }
         trace.swap(g_WalkTrace);
-        PlayableGraph::Destroy(graph->GetHandle());
+        // The other graph has no outputs: its destroy walk warns.
+        LogCapture log;
+        for (PlayableGraph* made : {graph, other})
+            if (made != nullptr)
+                PlayableGraph::Destroy(made->GetHandle());
         GetDirectorManager().Flush();
         return trace;
     }
 };
 }
 
-TEST_F(PlayableWalkListTest, AListedWalkGivesWhatTheRecursionGivesThroughEveryChange)
+TEST_F(PlayableWalkListTest, AListedWalkGivesWhatTheCheckedWalkAndTheRecursionGiveThroughEveryChange)
 {
     const WalkChange changes[] = {
         {"nothing", [](WalkScene&) {}},
@@ -223,14 +252,36 @@ TEST_F(PlayableWalkListTest, AListedWalkGivesWhatTheRecursionGivesThroughEveryCh
              };
          }},
         {"a new source", [](WalkScene& s) { s.output->SetSourcePlayable(s.a); }},
+        {"a raw paused play state", [](WalkScene& s) { s.c->SetRawPlayState(kPlayStatePaused); }},
+        {"a speed set as it is, then another", [](WalkScene& s) { s.c->SetSpeed(1.0); }, [](WalkScene& s) { s.c->SetSpeed(0.25); }},
+        {"a prepare step pausing a later plain playable",
+         [](WalkScene& s) { s.root->change = [&s] { s.d->Pause(); }; }},
+        {"a prepare step setting a later plain playable's time",
+         [](WalkScene& s) { s.b->change = [&s] { s.f->SetTime(0.5); }; }},
+        {"a shorter duration and a new wrap mode",
+         [](WalkScene& s) {
+             s.c->SetDuration(0.05);
+             s.d->SetWrapMode(kPlayableWrapLoop);
+         }},
+        {"a second walk in the frame", [](WalkScene& s) { s.walksPerFrame = 2; }},
+        // The other graph's playable counts its changes there: this graph's walk checks it each frame.
+        {"an input from another graph",
+         [](WalkScene& s) {
+             s.other = PlayableGraph::Create();
+             s.spare = s.Plain(s.other);
+             ConnectPlayables(s.spare, 0, s.e, -1);
+         },
+         [](WalkScene& s) { s.spare->SetSpeed(3.0); }},
     };
     for (const WalkChange& change : changes)
     {
-        bool listed = false, ignored = false;
-        const std::vector<std::string> walked = Play(change, false, listed);
-        const std::vector<std::string> recursed = Play(change, true, ignored);
-        EXPECT_TRUE(listed) << change.name << ": the list was in use when the change came";
+        bool steady = false, ignored = false;
+        const std::vector<std::string> walked = Play(change, WalkMode::kListed, steady);
+        const std::vector<std::string> checked = Play(change, WalkMode::kChecked, ignored);
+        const std::vector<std::string> recursed = Play(change, WalkMode::kRecursion, ignored);
+        EXPECT_TRUE(steady) << change.name << ": the kept speeds were in use when the change came";
         EXPECT_EQ(walked, recursed) << change.name;
+        EXPECT_EQ(checked, recursed) << change.name;
     }
 }
 

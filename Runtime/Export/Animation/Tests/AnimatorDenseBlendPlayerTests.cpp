@@ -4,7 +4,8 @@
 // as the walk down the playable tree with one rotation stored at a time does,
 // frame by frame, through weight changes, single clips, transitions both ways
 // and changes made to the tree and the bones in play; a steady state steps as
-// the general step does through each change that moves what it reads.
+// the general step does through each change that moves what it reads, and the
+// graph's steady walk advances every playable as the checked walk does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "Runtime/Animation/Playables/FlatPosePass.h"
 #include "Runtime/Animation/StateMachineEvaluation.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -198,15 +200,20 @@ struct Played
     std::vector<std::vector<uint8_t>> states;
     // Per frame the layer mixer's input weight, layer weight and blending of the layer, bit for bit.
     std::vector<std::vector<uint32_t>> layers;
+    // Per frame every playable's time, previous time, delay and flags, bit for bit.
+    std::vector<std::vector<uint64_t>> times;
+    // Frames after which the graph's next walk may be a steady one.
+    int steadyWalks = 0;
 };
 
 // keptSteps off, every state machine step is a general one; keptLayerWeights off, every prepare step sets the
-// layer mixer's weights again.
+// layer mixer's weights again; steadyWalk off, the graph's walk checks every playable each frame.
 Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, bool keptSteps = true,
-            bool keptLayerWeights = true, bool rotationsOnly = false)
+            bool keptLayerWeights = true, bool rotationsOnly = false, bool steadyWalk = true)
 {
     kinetra::SetKeptClipTargetsAllowed(keptSteps);
     AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(keptLayerWeights);
+    PlayableGraph::SetSteadyWalkAllowed(steadyWalk);
     Played played;
     SceneDocument scene;
     const int64_t first = scene.AddObject(DenseClip("First", 0.0f, rotationsOnly));
@@ -263,9 +270,27 @@ Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, boo
         const AnimatorStateInfo info = rig.animator->GetCurrentAnimatorStateInfo(0);
         const auto* bytes = reinterpret_cast<const uint8_t*>(&info);
         played.states.emplace_back(bytes, bytes + sizeof(info));
+        const PlayableGraph& graph = *rig.Controller().GetGraph();
+        for (PlayableOutput* output : graph.GetOutputs())
+            played.steadyWalks += output->WalkList().steady &&
+                                  output->WalkList().steadyStateCount == graph.GetPlayableStateCount();
+        std::vector<uint64_t> times;
+        for (const Playable* playable : graph.GetPlayables())
+        {
+            times.push_back(std::bit_cast<uint64_t>(playable->GetTime()));
+            times.push_back(std::bit_cast<uint64_t>(playable->GetPreviousTime()));
+            times.push_back(std::bit_cast<uint64_t>(playable->GetDelay()));
+            uint64_t flags = 0;
+            for (Playable::Flag flag : {Playable::kTimeSet, Playable::kDone, Playable::kAdvancedNormally,
+                                        Playable::kLooped, Playable::kHeldAtDuration, Playable::kConnectionsChanged})
+                flags = flags << 1 | (playable->HasFlag(flag) ? 1 : 0);
+            times.push_back(flags << 32 | std::bit_cast<uint32_t>(playable->GetAdvancedFromTime()));
+        }
+        played.times.push_back(times);
     }
     kinetra::SetKeptClipTargetsAllowed(true);
     AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(true);
+    PlayableGraph::SetSteadyWalkAllowed(true);
     FlatPosePass::SetEnabled(true);
     TransformPoseBatch::SetFourAtATime(true);
     game.Stop();
@@ -433,6 +458,48 @@ TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepTh
     {
         const std::vector<Step> steps = {{10, [](Rig& rig) { SetSpeed(rig, 0.2f); }}, {14, c.change}};
         ExpectSamePlay(Play(true, steps, true), Play(true, steps, true, false), c.label);
+    }
+}
+
+TEST(AnimatorDenseBlendPlayerTest, TheSteadyGraphWalkPlaysEveryFrameAsTheCheckedWalkThroughEachChange)
+{
+    // Each change either moves the graph's state count (the next walk checks every playable again) or is read by
+    // the steady walk itself; every playable's time and flags are compared as well as the pose.
+    const auto nextPlace = [](Rig& rig) -> Playable& {
+        return *rig.Controller().GetStateMachineMixer(0, 0)->GetInput(1).playable;
+    };
+    const Change cases[] = {
+        {"nothing", [](Rig&) {}},
+        {"the animator's speed", [](Rig& rig) { rig.animator->SetSpeed(0.5f); }},
+        {"a playing leaf's speed", [](Rig& rig) { rig.CurrentLeaf(0).SetSpeed(2.0); }},
+        {"the next place's speed", [=](Rig& rig) { nextPlace(rig).SetSpeed(3.0); }},
+        {"the next place's time and duration",
+         [=](Rig& rig) {
+             nextPlace(rig).SetTime(0.25);
+             nextPlace(rig).SetDuration(0.5);
+         }},
+        {"the next place looped", [=](Rig& rig) {
+             nextPlace(rig).SetDuration(0.1);
+             nextPlace(rig).SetWrapMode(kPlayableWrapLoop);
+         }},
+        {"the next place paused", [=](Rig& rig) { nextPlace(rig).Pause(); }},
+        {"the playing place delayed", [](Rig& rig) { rig.CurrentPlace().SetDelay(0.05); }},
+        {"the controller paused and played", [](Rig& rig) {
+             rig.Controller().Pause();
+             rig.Controller().Play();
+         }},
+        {"the other state cross-faded to",
+         [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Reversed"), 0.2f, 0, 0.0f, 0.0f); }},
+        {"a moved playable change count", [](Rig&) { CountPlayableChange(); }},
+    };
+    for (const Change& c : cases)
+    {
+        const Played steady = Play(true, {{10, c.change}}, true);
+        const Played checked = Play(true, {{10, c.change}}, true, true, true, false, false);
+        ExpectSamePlay(steady, checked, c.label);
+        EXPECT_EQ(steady.times, checked.times) << c.label;
+        // From the second frame to the change at least; a paused playable keeps every later walk a checked one.
+        EXPECT_GE(steady.steadyWalks, 9) << c.label << ": the steady walk was in use";
     }
 }
 
