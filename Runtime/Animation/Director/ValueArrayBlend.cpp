@@ -769,20 +769,14 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
     const bool oneFullMap = firstMap == secondMap && first.mapsEveryRotation && second.mapsEveryRotation;
     // A rig of rotations alone has none of the other kinds to go through.
     const bool others = (dst.m_PositionCount | dst.m_ScaleCount | dst.m_FloatCount | dst.m_IntCount) != 0;
-    const DenseRotationPairTarget target = FindDenseRotationPairTarget(dst, dstWritten, weights);
-    const math::float4* defaultRotations = DefaultRotations(defaults);
-    // The common rig first: rotations alone, both rows through one map that has them all.
-    if (oneFullMap && !others)
-    {
-        ValueArrayBlendDenseRotationPair(first, second, firstMap, defaultRotations, target);
-        return;
-    }
     if (firstMap == nullptr || secondMap == nullptr)
     {
         ValueArrayAccumulateDenseRowPair(first, second, dst, dstWritten, weights);
         ValueArrayApplyDefaults(defaults, dstWritten, weights, dst);
         return;
     }
+    const DenseRotationPairTarget target = FindDenseRotationPairTarget(dst, dstWritten, weights);
+    const math::float4* defaultRotations = DefaultRotations(defaults);
     if (others)
     {
         AccumulateRowExceptRotations(InterpolatedRows{first.first, first.second, first.fraction}, *first.bindings, dst,
