@@ -206,15 +206,19 @@ void FlatPosePass::FindPlayed()
     const kinetra::DenseRowsSource first = RowsAt(a, framesA);
     const kinetra::DenseRowsSource second = RowsAt(b, framesB);
     if (m_PairRotationsThroughOneMap)
-    {
         kinetra::ValueArrayBlendDenseRotationPair(first, second, a.clip.maps.m_QuaternionMap,
                                                   kinetra::DefaultRotations(constant.defaultValues), m_PairTarget);
-        return true;
+    else
+    {
+        // Nothing to clear where the pair writes every flag.
+        if (!m_PairOverwritesRotations || m_OutputHasOtherKinds)
+            PrepareForPosePass(*m_Written, m_PairOverwritesRotations);
+        kinetra::ValueArrayBlendDenseRowPair(first, second, constant.defaultValues, *m_Values, *m_Written,
+                                             *m_Weights);
     }
-    // Nothing to clear where the pair writes every flag.
-    if (!m_PairOverwritesRotations || m_OutputHasOtherKinds)
-        PrepareForPosePass(*m_Written, m_PairOverwritesRotations);
-    kinetra::ValueArrayBlendDenseRowPair(first, second, constant.defaultValues, *m_Values, *m_Written, *m_Weights);
+    // FinishPoseAccumulation of each clip.
+    a.clip.playable->EndFirstPass();
+    b.clip.playable->EndFirstPass();
     return true;
 }
 
@@ -239,14 +243,14 @@ void FlatPosePass::FindPlayed()
         kinetra::ValueArrayAccumulateDenseRows(rows[r].first, rows[r].second, rows[r].fraction, *rows[r].bindings,
                                                values, written, weights, rows[r].weight);
     kinetra::ValueArrayApplyDefaults(constant.defaultValues, written, weights, values);
+    // FinishPoseAccumulation of each clip.
+    for (const Played& played : m_Played)
+        played.clip.playable->EndFirstPass();
     return true;
 }
 
 void FlatPosePass::FinishPass(AnimationEvaluationOutput& output)
 {
-    // FinishPoseAccumulation of each clip.
-    for (const Played& played : m_Played)
-        played.clip.playable->EndFirstPass();
     if (m_PlayedPoseFlags != 0)
         output.flags |= m_PlayedPoseFlags;
     m_Layers->SetFirstLayerEvaluatedInPlace();

@@ -92,9 +92,9 @@ private:
     // The played clip's rows at its time, false when it leaves none to read.
     static bool ReadRows(const Played& played, kinetra::DenseRowsSource& rows);
     static kinetra::DenseRowsSource RowsAt(const Played& played, const kinetra::clip::DenseFramePair& frames);
+    // Both end their clips' first passes; FinishPass does what the tree's output and layer mixer take from them.
     bool RunPair(const AnimationEvaluationConstant& constant);
     bool RunInPairs(const AnimationEvaluationConstant& constant);
-    // What the tree's clips and layer mixer do after the place's pose is written.
     void FinishPass(AnimationEvaluationOutput& output);
 
     static constexpr uint32_t kNeverBuilt = UINT32_MAX;
