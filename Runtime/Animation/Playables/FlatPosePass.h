@@ -11,7 +11,9 @@
 // accumulates them straight into the animator's output, as the tree's mixers
 // would into the layer's output that the layer mixer copies. What the place's
 // active inputs ask of a pass (which clips it reads, how it blends them) is
-// kept with them while the playable weight count stays. Any other shape or
+// kept with them while the playable weight count stays: for a pair, whether
+// its clips are timed alike (sampled at one time, they share the frames found
+// once) and where the common rig's rotations are written. Any other shape or
 // state leaves the pass to the tree.
 
 #include <cstdint>
