@@ -5,6 +5,7 @@
 // per-clip memory that keeps the stream's cursor between samples.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,13 @@ struct DenseClipFrames
     const float* second;
     float fraction;
 };
+// Where a time falls among a dense part's frames: the frames of the two rows around it and the fraction between them.
+struct DenseFramePair
+{
+    int32_t first;
+    int32_t second;
+    float fraction;
+};
 // FindDenseClipFrames of one clip with what holds for every time worked out once.
 struct DenseClipRows
 {
@@ -61,18 +69,42 @@ struct DenseClipRows
     float sampleRate = 0.0f;
     int32_t lastFrame = 0;
 
-    DenseClipFrames At(float time) const
+    // For rows with samples.
+    DenseFramePair FramesAt(float time) const
     {
-        if (samples == nullptr)
-            return {nullptr, nullptr, 0.0f};
         float position = (time - beginTime) * sampleRate;
+        // Inside the frames the steps below give these (not a number fails both tests; 0 itself goes below for the
+        // sign of its fraction). No float lies between the last frame and its nearest float, so the index stays
+        // below the last frame.
+        if (position > 0.0f && position < float(lastFrame))
+        {
+            const int32_t index = int32_t(position);
+            return {index, index + 1, position - float(index)};
+        }
         if (std::isnan(position))
             position = 0.0f;
         const float whole = std::trunc(position);
         const int32_t index = int32_t(std::clamp(whole, -1.0f, float(lastFrame)));
-        const int32_t first = std::clamp(index, 0, lastFrame);
-        const int32_t second = std::clamp(index + 1, 0, lastFrame);
-        return {samples + size_t(first) * curveCount, samples + size_t(second) * curveCount, position - whole};
+        return {std::clamp(index, 0, lastFrame), std::clamp(index + 1, 0, lastFrame), position - whole};
+    }
+    DenseClipFrames RowsOf(const DenseFramePair& frames) const
+    {
+        return {samples + size_t(frames.first) * curveCount, samples + size_t(frames.second) * curveCount,
+                frames.fraction};
+    }
+    DenseClipFrames At(float time) const
+    {
+        if (samples == nullptr)
+            return {nullptr, nullptr, 0.0f};
+        return RowsOf(FramesAt(time));
+    }
+    // Whether FramesAt gives the same frames as the other's at every time, bit for bit: the same begin time and
+    // sample rate (their bits) and the same last frame.
+    bool TimedAs(const DenseClipRows& other) const
+    {
+        return std::bit_cast<uint32_t>(beginTime) == std::bit_cast<uint32_t>(other.beginTime) &&
+               std::bit_cast<uint32_t>(sampleRate) == std::bit_cast<uint32_t>(other.sampleRate) &&
+               lastFrame == other.lastFrame;
     }
 };
 inline DenseClipRows FindDenseClipRows(const DenseClip& clip)

@@ -638,17 +638,17 @@ template<typename RotationMaps>
 
 // AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it.
 template<typename RotationMaps>
-void BlendRotationPair(const DenseRowsSource& firstSource, const DenseRowsSource& secondSource,
-                       const RotationMaps& maps, const ValueArray* defaults, ValueArray& dst,
-                       ValueArrayMask& dstWritten, ValueArrayWeight& weights)
+[[gnu::always_inline]] inline void BlendRotationPair(const DenseRowsSource& firstSource,
+                                                     const DenseRowsSource& secondSource, const RotationMaps& maps,
+                                                     const math::float4* defaultRotations,
+                                                     const DenseRotationPairTarget& target)
 {
     const InterpolatedRows first{firstSource.first, firstSource.second, firstSource.fraction};
     const InterpolatedRows second{secondSource.first, secondSource.second, secondSource.fraction};
     const float firstWeight = firstSource.weight, secondWeight = secondSource.weight;
-    math::float4* to = dst.m_QuaternionValues.Get();
-    bool* written = dstWritten.m_QuaternionValues.Get();
-    float* weight = weights.m_QuaternionValues.Get();
-    const math::float4* defaultRotations = defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr;
+    math::float4* to = target.rotations;
+    bool* written = target.written;
+    float* weight = target.weights;
     // What every rotation both rows have takes, the default's share included, set once.
     const float total = firstWeight + secondWeight;
     const bool completes = defaultRotations != nullptr && total < 1.0f;
@@ -659,8 +659,7 @@ void BlendRotationPair(const DenseRowsSource& firstSource, const DenseRowsSource
     const Lanes totalLanes{total, total, total, total};
     // Four true flags (bools are 0 or 1) in one word, stored as an immediate.
     constexpr uint32_t kFourWritten = 0x01010101u;
-    // Indices as wide as addresses, so that the four rotations of a step are found from one.
-    const size_t count = dst.m_QuaternionCount;
+    const size_t count = target.count;
     for (size_t i = 0; i < count;)
     {
         if (i + 4 <= count && maps.BothHaveFour(i))
@@ -770,18 +769,14 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
     const bool oneFullMap = firstMap == secondMap && first.mapsEveryRotation && second.mapsEveryRotation;
     // A rig of rotations alone has none of the other kinds to go through.
     const bool others = (dst.m_PositionCount | dst.m_ScaleCount | dst.m_FloatCount | dst.m_IntCount) != 0;
-    // The common rig first: rotations alone, both rows through one map that has them all.
-    if (oneFullMap && !others)
-    {
-        BlendRotationPair(first, second, OneFullRotationMap{firstMap}, defaults, dst, dstWritten, weights);
-        return;
-    }
     if (firstMap == nullptr || secondMap == nullptr)
     {
         ValueArrayAccumulateDenseRowPair(first, second, dst, dstWritten, weights);
         ValueArrayApplyDefaults(defaults, dstWritten, weights, dst);
         return;
     }
+    const DenseRotationPairTarget target = FindDenseRotationPairTarget(dst, dstWritten, weights);
+    const math::float4* defaultRotations = DefaultRotations(defaults);
     if (others)
     {
         AccumulateRowExceptRotations(InterpolatedRows{first.first, first.second, first.fraction}, *first.bindings, dst,
@@ -790,11 +785,25 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
                                      *second.bindings, dst, dstWritten, weights, second.weight);
     }
     if (oneFullMap)
-        BlendRotationPair(first, second, OneFullRotationMap{firstMap}, defaults, dst, dstWritten, weights);
+        ValueArrayBlendDenseRotationPair(first, second, firstMap, defaultRotations, target);
     else
-        BlendRotationPair(first, second, TwoRotationMaps{firstMap, secondMap}, defaults, dst, dstWritten, weights);
+        BlendRotationPair(first, second, TwoRotationMaps{firstMap, secondMap}, defaultRotations, target);
     if (others)
         ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
+}
+
+DenseRotationPairTarget FindDenseRotationPairTarget(ValueArray& dst, ValueArrayMask& dstWritten,
+                                                   ValueArrayWeight& weights)
+{
+    return {dst.m_QuaternionValues.Get(), dstWritten.m_QuaternionValues.Get(), weights.m_QuaternionValues.Get(),
+            dst.m_QuaternionCount};
+}
+
+void ValueArrayBlendDenseRotationPair(const DenseRowsSource& first, const DenseRowsSource& second,
+                                      const int16_t* curves, const math::float4* defaultRotations,
+                                      const DenseRotationPairTarget& target)
+{
+    BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target);
 }
 
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,

@@ -8,6 +8,7 @@
 // triple (the root transform). Bools and triggers are never blended.
 // Rotations are sign-aligned to the running sum and normalised linearly.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Animation/Director/ValueArrayOperations.h"
@@ -48,6 +49,27 @@ void ValueArrayAccumulateDenseRowPair(const DenseRowsSource& first, const DenseR
 void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSource& second,
                                  const ValueArray* defaults, ValueArray& dst, ValueArrayMask& dstWritten,
                                  ValueArrayWeight& weights);
+// The rotations a pair blend writes, with their flags and weights: found once for values that stay where they are.
+struct DenseRotationPairTarget
+{
+    math::float4* rotations;
+    bool* written;
+    float* weights;
+    // As wide as an address, so that the four rotations of a step are found from one index.
+    size_t count;
+};
+DenseRotationPairTarget FindDenseRotationPairTarget(ValueArray& dst, ValueArrayMask& dstWritten,
+                                                   ValueArrayWeight& weights);
+// The defaults' rotations, null without defaults.
+inline const math::float4* DefaultRotations(const ValueArray* defaults)
+{
+    return defaults != nullptr ? defaults->m_QuaternionValues.Get() : nullptr;
+}
+// ValueArrayBlendDenseRowPair of the common rig, where what it decides was decided once: values of rotations alone,
+// both rows read through one quaternion map (curves) that has every rotation.
+void ValueArrayBlendDenseRotationPair(const DenseRowsSource& first, const DenseRowsSource& second,
+                                      const int16_t* curves, const math::float4* defaultRotations,
+                                      const DenseRotationPairTarget& target);
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
 void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex, const ValueArray& src,

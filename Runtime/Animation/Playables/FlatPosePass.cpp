@@ -1,9 +1,9 @@
 #include "Runtime/Animation/Playables/FlatPosePass.h"
 
+#include <bit>
 #include <cstring>
 #include <typeinfo>
 
-#include "Runtime/Animation/Director/ValueArrayBlend.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -150,7 +150,7 @@ void FlatPosePass::FindPlayed()
             const Clip& clip = m_Clips[place.firstClip + i];
             if (m_Played.size() == kMostRows || clip.rows.samples == nullptr)
                 return;
-            m_Played.push_back({&clip, &place.inputs[i]});
+            m_Played.push_back({clip, &place.inputs[i]});
             poseFlags |= clip.poseFlags;
             everyRotation = everyRotation && clip.mapsEveryRotation;
         }
@@ -160,17 +160,100 @@ void FlatPosePass::FindPlayed()
     m_PlayedPoseFlags = poseFlags;
     m_PairOverwritesRotations = everyRotation;
     m_Blend = m_Played.size() == 2 ? Blend::kPair : Blend::kInPairs;
+    if (m_Blend != Blend::kPair)
+        return;
+    const Clip& first = m_Played[0].clip;
+    const Clip& second = m_Played[1].clip;
+    m_PairTimedAlike = first.rows.TimedAs(second.rows);
+    m_PairRotationsThroughOneMap =
+        everyRotation && !m_OutputHasOtherKinds && first.maps.m_QuaternionMap == second.maps.m_QuaternionMap;
+    m_PairTarget = kinetra::FindDenseRotationPairTarget(*m_Values, *m_Written, *m_Weights);
 }
 
 // Inlined: each pass reads every played clip.
+[[gnu::always_inline]] inline kinetra::DenseRowsSource FlatPosePass::RowsAt(const Played& played,
+                                                                            const kinetra::clip::DenseFramePair& frames)
+{
+    const Clip& clip = played.clip;
+    const kinetra::clip::DenseClipFrames rows = clip.rows.RowsOf(frames);
+    return {rows.first, rows.second, rows.fraction, &clip.maps, played.input->weight, clip.mapsEveryRotation};
+}
+
 [[gnu::always_inline]] inline bool FlatPosePass::ReadRows(const Played& played, kinetra::DenseRowsSource& rows)
 {
-    const Clip& clip = *played.clip;
+    const Clip& clip = played.clip;
     if (!clip.playable->LeavesPoseRowsToRead())
         return false;
-    const kinetra::clip::DenseClipFrames frames = clip.rows.At(clip.playable->GetSampledValue());
-    rows = {frames.first, frames.second, frames.fraction, &clip.maps, played.input->weight, clip.mapsEveryRotation};
+    rows = RowsAt(played, clip.rows.FramesAt(clip.playable->GetSampledValue()));
     return true;
+}
+
+// Inlined: the common blend.
+[[gnu::always_inline]] inline bool FlatPosePass::RunPair(const AnimationEvaluationConstant& constant)
+{
+    const Played& a = m_Played[0];
+    const Played& b = m_Played[1];
+    if (!a.clip.playable->LeavesPoseRowsToRead() || !b.clip.playable->LeavesPoseRowsToRead())
+        return false;
+    const float timeA = a.clip.playable->GetSampledValue();
+    const float timeB = b.clip.playable->GetSampledValue();
+    const kinetra::clip::DenseFramePair framesA = a.clip.rows.FramesAt(timeA);
+    // The same arithmetic on the same bits: the same frames.
+    const kinetra::clip::DenseFramePair framesB =
+        m_PairTimedAlike && std::bit_cast<uint32_t>(timeA) == std::bit_cast<uint32_t>(timeB)
+            ? framesA
+            : b.clip.rows.FramesAt(timeB);
+    const kinetra::DenseRowsSource first = RowsAt(a, framesA);
+    const kinetra::DenseRowsSource second = RowsAt(b, framesB);
+    if (m_PairRotationsThroughOneMap)
+        kinetra::ValueArrayBlendDenseRotationPair(first, second, a.clip.maps.m_QuaternionMap,
+                                                  kinetra::DefaultRotations(constant.defaultValues), m_PairTarget);
+    else
+    {
+        // Nothing to clear where the pair writes every flag.
+        if (!m_PairOverwritesRotations || m_OutputHasOtherKinds)
+            PrepareForPosePass(*m_Written, m_PairOverwritesRotations);
+        kinetra::ValueArrayBlendDenseRowPair(first, second, constant.defaultValues, *m_Values, *m_Written,
+                                             *m_Weights);
+    }
+    // FinishPoseAccumulation of each clip.
+    a.clip.playable->EndFirstPass();
+    b.clip.playable->EndFirstPass();
+    return true;
+}
+
+// Apart from Run: the common pair runs without its room for every played clip's rows.
+[[gnu::noinline]] bool FlatPosePass::RunInPairs(const AnimationEvaluationConstant& constant)
+{
+    kinetra::ValueArray& values = *m_Values;
+    kinetra::ValueArrayMask& written = *m_Written;
+    kinetra::ValueArrayWeight& weights = *m_Weights;
+    // Every played clip's rows before anything is written.
+    kinetra::DenseRowsSource rows[kMostRows];
+    const size_t count = m_Played.size();
+    for (size_t r = 0; r < count; ++r)
+        if (!ReadRows(m_Played[r], rows[r]))
+            return false;
+    PrepareForPosePass(written, false);
+    // In pairs as the mixer accumulates them, the last one alone.
+    size_t r = 0;
+    for (; r + 1 < count; r += 2)
+        kinetra::ValueArrayAccumulateDenseRowPair(rows[r], rows[r + 1], values, written, weights);
+    if (r < count)
+        kinetra::ValueArrayAccumulateDenseRows(rows[r].first, rows[r].second, rows[r].fraction, *rows[r].bindings,
+                                               values, written, weights, rows[r].weight);
+    kinetra::ValueArrayApplyDefaults(constant.defaultValues, written, weights, values);
+    // FinishPoseAccumulation of each clip.
+    for (const Played& played : m_Played)
+        played.clip.playable->EndFirstPass();
+    return true;
+}
+
+void FlatPosePass::FinishPass(AnimationEvaluationOutput& output)
+{
+    if (m_PlayedPoseFlags != 0)
+        output.flags |= m_PlayedPoseFlags;
+    m_Layers->SetFirstLayerEvaluatedInPlace();
 }
 
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
@@ -182,44 +265,8 @@ bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConst
     if (GetPlayableChangeCount() != m_BuiltAt || &source != m_Source || &output != m_Output)
         Build(source, constant, output);
     const Blend blend = KeptBlend();
-    if (blend == Blend::kLeftToTheTree)
+    if (blend == Blend::kLeftToTheTree || !(blend == Blend::kPair ? RunPair(constant) : RunInPairs(constant)))
         return false;
-    kinetra::ValueArray& values = *m_Values;
-    kinetra::ValueArrayMask& written = *m_Written;
-    kinetra::ValueArrayWeight& weights = *m_Weights;
-    // Every played clip's rows before anything is written.
-    if (blend == Blend::kPair)
-    {
-        kinetra::DenseRowsSource first, second;
-        if (!ReadRows(m_Played[0], first) || !ReadRows(m_Played[1], second))
-            return false;
-        // Nothing to clear where the pair writes every flag.
-        if (!m_PairOverwritesRotations || m_OutputHasOtherKinds)
-            PrepareForPosePass(written, m_PairOverwritesRotations);
-        kinetra::ValueArrayBlendDenseRowPair(first, second, constant.defaultValues, values, written, weights);
-    }
-    else
-    {
-        kinetra::DenseRowsSource rows[kMostRows];
-        const size_t count = m_Played.size();
-        for (size_t r = 0; r < count; ++r)
-            if (!ReadRows(m_Played[r], rows[r]))
-                return false;
-        PrepareForPosePass(written, false);
-        // In pairs as the mixer accumulates them, the last one alone.
-        size_t r = 0;
-        for (; r + 1 < count; r += 2)
-            kinetra::ValueArrayAccumulateDenseRowPair(rows[r], rows[r + 1], values, written, weights);
-        if (r < count)
-            kinetra::ValueArrayAccumulateDenseRows(rows[r].first, rows[r].second, rows[r].fraction, *rows[r].bindings,
-                                                   values, written, weights, rows[r].weight);
-        kinetra::ValueArrayApplyDefaults(constant.defaultValues, written, weights, values);
-    }
-    // FinishPoseAccumulation of each clip.
-    for (const Played& played : m_Played)
-        played.clip->playable->EndFirstPass();
-    if (m_PlayedPoseFlags != 0)
-        output.flags |= m_PlayedPoseFlags;
-    m_Layers->SetFirstLayerEvaluatedInPlace();
+    FinishPass(output);
     return true;
 }

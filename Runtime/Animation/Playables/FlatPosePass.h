@@ -11,12 +11,15 @@
 // accumulates them straight into the animator's output, as the tree's mixers
 // would into the layer's output that the layer mixer copies. What the place's
 // active inputs ask of a pass (which clips it reads, how it blends them) is
-// kept with them while the playable weight count stays. Any other shape or
+// kept with them while the playable weight count stays: for a pair, whether
+// its clips are timed alike (sampled at one time, they share the frames found
+// once) and where the common rig's rotations are written. Any other shape or
 // state leaves the pass to the tree.
 
 #include <cstdint>
 
 #include "Runtime/Animation/Director/ClipEvaluation.h"
+#include "Runtime/Animation/Director/ValueArrayBlend.h"
 #include "Runtime/Animation/Director/ValueBindings.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -27,10 +30,6 @@ class AnimationMixerPlayable;
 class AnimationPlayable;
 class AnimatorControllerPlayable;
 struct PortEntry;
-namespace kinetra
-{
-struct DenseRowsSource;
-}
 
 class FlatPosePass
 {
@@ -57,10 +56,11 @@ private:
         bool mapsEveryRotation;
         int32_t poseFlags;
     };
-    // An active input of the full place, whose weight the pass reads each time.
+    // An active input of the full place, whose weight the pass reads each time, with its clip read without
+    // going through the clips found.
     struct Played
     {
-        const Clip* clip;
+        Clip clip;
         const PortEntry* input;
     };
     // How a pass blends the full place's active inputs.
@@ -93,6 +93,11 @@ private:
     void FindPlayed();
     // The played clip's rows at its time, false when it leaves none to read.
     static bool ReadRows(const Played& played, kinetra::DenseRowsSource& rows);
+    static kinetra::DenseRowsSource RowsAt(const Played& played, const kinetra::clip::DenseFramePair& frames);
+    // Both end their clips' first passes; FinishPass does what the tree's output and layer mixer take from them.
+    bool RunPair(const AnimationEvaluationConstant& constant);
+    bool RunInPairs(const AnimationEvaluationConstant& constant);
+    void FinishPass(AnimationEvaluationOutput& output);
 
     static constexpr uint32_t kNeverBuilt = UINT32_MAX;
     uint32_t m_BuiltAt = kNeverBuilt;
@@ -118,6 +123,12 @@ private:
     int32_t m_PlayedPoseFlags = 0;
     // A pair both of whose clips read every rotation leaves the rotations' flags to the pass.
     bool m_PairOverwritesRotations = false;
+    // The pair's clips find the same frames at the same time: sampled at one time, the second takes the first's.
+    bool m_PairTimedAlike = false;
+    // The common rig: values of rotations alone, which the pair reads through one map with every rotation, written
+    // where the target says.
+    bool m_PairRotationsThroughOneMap = false;
+    kinetra::DenseRotationPairTarget m_PairTarget{};
     dynamic_array<Place> m_Places{kMemAnimation};
     dynamic_array<Clip> m_Clips{kMemAnimation};
 };

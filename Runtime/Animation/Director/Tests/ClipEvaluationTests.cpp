@@ -3,7 +3,10 @@
 // outside its frames, and the order of the three parts in the output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Animation/Director/ClipEvaluation.h"
@@ -152,6 +155,46 @@ TEST(DenseClipTest, FramesAndFractionsAroundTheSampledRange)
     float untouched = -100.0f;
     SampleDenseClip(clip, &untouched, 1.1f);
     EXPECT_EQ(untouched, -100.0f) << "a sample array shorter than its frames is not read";
+}
+
+// The frames and fraction as the clamped steps give them, bit for bit, at times inside the frames (where a shorter
+// way finds them), on them, outside them and not numbers; a last frame past the floats' whole numbers.
+TEST(DenseClipTest, FramesAtATimeAreThoseOfTheClampedSteps)
+{
+    const auto clamped = [](const DenseClipRows& rows, float time) {
+        float position = (time - rows.beginTime) * rows.sampleRate;
+        if (std::isnan(position))
+            position = 0.0f;
+        const float whole = std::trunc(position);
+        const int32_t index = int32_t(std::clamp(whole, -1.0f, float(rows.lastFrame)));
+        return DenseFramePair{std::clamp(index, 0, rows.lastFrame), std::clamp(index + 1, 0, rows.lastFrame),
+                              position - whole};
+    };
+    const float samples[1] = {};
+    const DenseClipRows timings[] = {{samples, 1, 0.0f, 30.0f, 30}, {samples, 1, 1.0f, 10.0f, 2},
+                                     {samples, 1, -0.0f, 30.0f, 30}, {samples, 1, 0.0f, 1.0f, 16777219},
+                                     {samples, 1, 0.0f, 30.0f, 0}};
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float times[] = {0.0f, -0.0f, 0.5f, 1.0f / 30.0f, 0.99999f, 1.0f, 1.05f, 1.2f, 0.95f, -3.0f, 40.0f,
+                           16777218.0f, 16777220.0f, 3e9f, nan, inf, -inf};
+    for (const DenseClipRows& rows : timings)
+        for (float time : times)
+        {
+            const DenseFramePair found = rows.FramesAt(time), expected = clamped(rows, time);
+            EXPECT_EQ(found.first, expected.first) << "at " << time << " from " << rows.beginTime;
+            EXPECT_EQ(found.second, expected.second) << "at " << time << " from " << rows.beginTime;
+            EXPECT_EQ(std::bit_cast<uint32_t>(found.fraction), std::bit_cast<uint32_t>(expected.fraction))
+                << "at " << time << " from " << rows.beginTime << " over " << rows.lastFrame << " frames";
+        }
+}
+
+TEST(DenseClipTest, RowsAreTimedAlikeOnlyWithTheSameBeginRateAndLastFrame)
+{
+    const DenseClipRows rows{nullptr, 4, 0.0f, 30.0f, 30};
+    EXPECT_TRUE(rows.TimedAs({nullptr, 8, 0.0f, 30.0f, 30})) << "the curve count is not timing";
+    EXPECT_FALSE(rows.TimedAs({nullptr, 4, -0.0f, 30.0f, 30})) << "a begin time of -0 gives fractions of -0 at 0";
+    EXPECT_FALSE(rows.TimedAs({nullptr, 4, 0.0f, 60.0f, 30}));
+    EXPECT_FALSE(rows.TimedAs({nullptr, 4, 0.0f, 30.0f, 20}));
 }
 
 TEST(ClipEvaluationTest, TheOutputHoldsStreamedThenDenseThenConstantValues)

@@ -53,13 +53,15 @@ std::string BoneName(int bone)
 
 // The first bones' rotations turning each at its own rate, then the first bone's position unless the clip turns
 // bones only; phase shifts the clip. Reversed, the rotations' curves lie in the opposite order of the bones. A
-// driving clip's last curve drives the animator's Drive parameter between 0.5 and 1.5.
+// driving clip's last curve drives the animator's Drive parameter between 0.5 and 1.5. At another sample rate the
+// clip lasts as long over as many more frames.
 std::string DenseClip(const std::string& name, float phase, bool rotationsOnly, int bones = kBones,
-                      bool reversed = false, bool driving = false)
+                      bool reversed = false, bool driving = false, float sampleRate = kSampleRate)
 {
     const int kCurves = bones * 4 + (rotationsOnly ? 0 : 3) + (driving ? 1 : 0);
+    const int frames = int(float(kFrames - 1) * sampleRate / kSampleRate) + 1;
     std::string samples;
-    for (int frame = 0; frame < kFrames; ++frame)
+    for (int frame = 0; frame < frames; ++frame)
         for (int curve = 0; curve < kCurves; ++curve)
         {
             const float angle = 0.13f * float(frame) + phase + 0.4f * float(curve / 4);
@@ -90,9 +92,9 @@ std::string DenseClip(const std::string& name, float phase, bool rotationsOnly, 
                     R"(, "script": {"fileID": 0, "pathID": 0}, "typeID": 95, "customType": 0, "isPPtrCurve": 0}, )";
     bindings.resize(bindings.size() - 2);
     return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 65536,
-        "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + std::to_string(float(kFrames - 1) / kSampleRate) +
-           R"(, "m_LoopTime": true, "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" + std::to_string(kFrames) +
-           R"(, "m_CurveCount": )" + std::to_string(kCurves) + R"(, "m_SampleRate": )" + std::to_string(kSampleRate) +
+        "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + std::to_string(float(frames - 1) / sampleRate) +
+           R"(, "m_LoopTime": true, "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": )" + std::to_string(frames) +
+           R"(, "m_CurveCount": )" + std::to_string(kCurves) + R"(, "m_SampleRate": )" + std::to_string(sampleRate) +
            R"(, "m_BeginTime": 0, "m_SampleArray": [)" + samples + R"(]}}}},
         "m_ClipBindingConstant": {"genericBindings": [)" + bindings + "]}}}";
 }
@@ -119,7 +121,8 @@ std::string BlendState(const char* name, int firstClip, int destination, const c
 // The states blend the first two clips; the others are there for a leaf to be given, the third driving Drive.
 // Resting, the forward state has no transition and the reversed one goes back by Back. Count and Flag are read by
 // no tree or transition.
-std::string BlendController(int64_t first, int64_t second, int64_t third, int64_t fourth, bool resting)
+std::string BlendController(int64_t first, int64_t second, int64_t third, int64_t fourth, int64_t fifth,
+                            bool resting)
 {
     return R"({"class": "AnimatorController", "fields": {"m_Name": "Blends", "m_ControllerSize": 16384,
         "m_Controller": {
@@ -137,7 +140,8 @@ std::string BlendController(int64_t first, int64_t second, int64_t third, int64_
             "m_DefaultValues": {"data": {"m_FloatValues": [0.6, 1], "m_IntValues": [0],
                                          "m_BoolValues": [false, false, false]}}},
         "m_AnimationClips": [)" + SceneDocument::Reference(first) + ", " + SceneDocument::Reference(second) + ", " +
-           SceneDocument::Reference(third) + ", " + SceneDocument::Reference(fourth) + "]}}";
+           SceneDocument::Reference(third) + ", " + SceneDocument::Reference(fourth) + ", " +
+           SceneDocument::Reference(fifth) + "]}}";
 }
 
 ::Transform* TransformNamed(const std::string& name)
@@ -220,7 +224,9 @@ Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, boo
     const int64_t second = scene.AddObject(DenseClip("Second", 1.7f, rotationsOnly));
     const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, rotationsOnly, 3, false, true));
     const int64_t reversed = scene.AddObject(DenseClip("OtherOrder", 0.9f, rotationsOnly, kBones, true));
-    const int64_t controller = scene.AddObject(BlendController(first, second, partial, reversed, resting));
+    const int64_t finer =
+        scene.AddObject(DenseClip("Finer", 0.2f, rotationsOnly, kBones, false, false, 2 * kSampleRate));
+    const int64_t controller = scene.AddObject(BlendController(first, second, partial, reversed, finer, resting));
     const SceneDocument::Placed root = scene.AddGameObject(
         "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
     // Bones that stand turned and moved, so that an additive layer poses them otherwise than an override one.
@@ -357,6 +363,8 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
              rig.CurrentLeaf(0).SetClip(ClipNamed("OtherOrder"));
              rig.CurrentLeaf(1).SetClip(ClipNamed("OtherOrder"));
          }},
+        {"a leaf given a clip as long over more frames", [](Rig& rig) { rig.CurrentLeaf(1).SetClip(ClipNamed("Finer")); }},
+        {"a leaf's cycle offset", [](Rig& rig) { rig.CurrentLeaf(0).SetCycleOffset(0.3f); }},
         {"a leaf disconnected", [](Rig& rig) { DisconnectAnimation(rig.CurrentPlace(), 1); }},
         {"a leaf delayed", [](Rig& rig) { rig.CurrentLeaf(0).SetDelay(1.0); }},
         {"the layer made additive", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetLayerAdditive(0, true); }},
