@@ -87,14 +87,6 @@ const JobRange* ClaimNextJobRun(JobRuns& runs, JobRunCursor& cursor)
     return nullptr;
 }
 
-const JobRange& ClaimJobRun(JobRuns& runs)
-{
-    JobRunCursor cursor;
-    const JobRange* run = ClaimNextJobRun(runs, cursor);
-    // Each job claims one run and there are as many jobs as runs: never null.
-    return run != nullptr ? *run : runs.ranges[runs.count - 1];
-}
-
 void BlockRangeBuilder::Add(int items, BlockRange* ranges, int* owners)
 {
     while (items > 0)

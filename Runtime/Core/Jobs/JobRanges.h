@@ -23,8 +23,8 @@ int ComputeJobCount(int itemCount, int minItemsPerJob, int workerCount);
 // ranges must hold jobCount entries (1 when jobCount is below 1).
 int ComputeJobRanges(JobRange* ranges, int itemCount, int jobCount);
 
-// Runs of items, one a job (ClaimJobRun) or as many as a thread's job claims
-// (ClaimNextJobRun), handed out so that a thread takes the same runs each
+// Runs of items, as many as a thread's job claims (ClaimNextJobRun, through
+// RunJobRuns), handed out so that a thread takes the same runs each
 // time they are shared out alike: a claim takes a run of its thread's slot
 // first (run r belongs to slot r modulo the thread count), then any run left.
 // A thread that ran a run before still holds its items' data.
@@ -40,8 +40,6 @@ struct JobRuns
 
 // Splits itemCount items into ComputeJobCount(itemCount, minItemsPerRun) runs, none claimed.
 void PrepareJobRuns(JobRuns& runs, int itemCount, int minItemsPerRun = 1);
-// The run the calling job takes; called once by each of runs.count jobs.
-const JobRange& ClaimJobRun(JobRuns& runs);
 
 // Where one thread's claims of one JobRuns stand: its slot's runs, then every run.
 struct JobRunCursor
@@ -49,7 +47,7 @@ struct JobRunCursor
     int next = -1;
     bool pastOwnRuns = false;
 };
-// The calling thread's next run, in ClaimJobRun's order, or null once every run is claimed. A cursor serves one
+// The calling thread's next run, in the order above, or null once every run is claimed. A cursor serves one
 // thread's claims of one JobRuns.
 const JobRange* ClaimNextJobRun(JobRuns& runs, JobRunCursor& cursor);
 

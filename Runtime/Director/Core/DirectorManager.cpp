@@ -446,10 +446,9 @@ struct DirectorManager::WorkerRuns
     JobRuns runs;
 };
 
-void DirectorManager::EvaluateWorkerEntries(void* userData, unsigned)
+void DirectorManager::EvaluateWorkerEntries(void* userData, const JobRange& run)
 {
     auto& work = *static_cast<WorkerRuns*>(userData);
-    const JobRange& run = ClaimJobRun(work.runs);
     PlayableGraph* const* graphs = work.graphs->data();
     const int end = run.start + run.count;
     for (int i = run.start; i < end; ++i)
@@ -473,7 +472,7 @@ void DirectorManager::RunPhase(int phase)
     {
         WorkerRuns work{&workers, &source, {}};
         PrepareJobRuns(work.runs, int(workers.size()));
-        RunParallelJob(&EvaluateWorkerEntries, &work, work.runs.count);
+        RunJobRuns(work.runs, &EvaluateWorkerEntries, &work);
     }
     for (PlayableGraph* graph : m_MainTables[phase])
         EvaluateEntry(*graph, source, false);

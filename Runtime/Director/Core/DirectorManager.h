@@ -13,6 +13,8 @@
 #include "Runtime/Director/Core/BehaviourCallbacks.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 
+struct JobRange;
+
 class PlayableGraph;
 
 inline constexpr int kDirectorPhaseCount = 7;
@@ -102,9 +104,9 @@ private:
 
     void ApplyOperation(PlayableGraph& graph, DirectorOperation operation, bool& rebuild);
     void RebuildTables();
-    // The worker entries of a phase in runs, one run a job (userData: a WorkerRuns).
+    // The worker entries of one run of a phase (userData: a WorkerRuns); the threads claim the runs in turn.
     struct WorkerRuns;
-    static void EvaluateWorkerEntries(void* userData, unsigned index);
+    static void EvaluateWorkerEntries(void* userData, const JobRange& run);
     // The graph's prepare step at the phase's record (the fixed or the frame record), read by every graph alike.
     static void EvaluateEntry(PlayableGraph& graph, const DirectorTimeRecord& record, bool onWorkerThread);
 

@@ -52,19 +52,6 @@ TEST(ComputeJobRanges, NoJobsOrNoItemsDoNotDivideByZero)
     EXPECT_EQ(0, ComputeJobRanges(ranges, 0, 0));
 }
 
-TEST(ClaimJobRun, TakesTheThreadsOwnRunsFirstThenEachRunLeftOnce)
-{
-    // A thread outside the job system's workers has slot 0: of 8 runs shared by 4 threads, runs 0 and 4 are its own.
-    JobRuns runs{};
-    runs.count = ComputeJobRanges(runs.ranges, 80, 8);
-    runs.threadCount = 4;
-    const int expected[] = {0, 4, 1, 2, 3, 5, 6, 7};
-    for (int claim = 0; claim < runs.count; ++claim)
-        EXPECT_EQ(expected[claim] * 10, ClaimJobRun(runs).start) << "claim " << claim;
-    for (int r = 0; r < runs.count; ++r)
-        EXPECT_EQ(1, runs.claimed[r]) << "run " << r;
-}
-
 TEST(ClaimNextJobRun, EachClaimerTakesItsOwnRunsFirstThenAnyLeftAndEveryRunGoesOnce)
 {
     // Two claimers on this thread (slot 0) of 8 runs shared by 4 threads: both look at runs 0 and 4 first.
