@@ -522,6 +522,12 @@ void Advance(AnimatorControllerPlayable& playable, float deltaTime)
         AdvanceInFull(playable, records, deltaTime);
 }
 
+bool AdvanceKeptSteadyStep(AnimatorControllerPlayable& playable, float deltaTime)
+{
+    ControllerRecords* records = Records(playable);
+    return records != nullptr && AdvanceSteadily(playable, *records, deltaTime);
+}
+
 const StateMachineMemory* LayerMemory(const AnimatorControllerPlayable& playable, int layer)
 {
     const ControllerRecords* records = Records(playable);
@@ -600,8 +606,10 @@ bool StateMachineMessages(const AnimatorControllerPlayable& playable, uint32_t s
     return true;
 }
 
-const AnimatorControllerEvaluation kEvaluation{&CreateStateMachines, &DestroyStateMachines, &Advance, &StateInfo,
-                                               &InTransition, &StateMachineMessages};
+const AnimatorControllerEvaluation kEvaluation{&CreateStateMachines,   &DestroyStateMachines,
+                                               &Advance,               &AdvanceKeptSteadyStep,
+                                               &StateInfo,             &InTransition,
+                                               &StateMachineMessages};
 }
 
 void InstallControllerPlayableEvaluation()

@@ -521,6 +521,17 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableNodeContext& node)
         ApplyLayerWeights();
 }
 
+bool AnimatorControllerPlayable::TakeSteadyPrepare(double deltaTime)
+{
+    // Made without a behaviour, the base's prepare step would deliver nothing.
+    if (!IsValid() || GetInputCount() == 0 || s_Evaluation == nullptr || s_Evaluation->advanceSteadily == nullptr ||
+        stateMachines == nullptr || !LayerWeightsKept() || !s_Evaluation->advanceSteadily(*this, float(deltaTime)))
+        return false;
+    if (deltaTime != 0.0 && m_MessageState == 0)
+        m_MessageState = 1;
+    return true;
+}
+
 void AnimatorControllerPlayable::FinishStep()
 {
     if (IsValid() && m_MessageState == 1)

@@ -71,6 +71,9 @@ struct AnimatorControllerEvaluation
     void (*destroyStateMachines)(AnimatorControllerPlayable& playable);
     // Advances every state machine by the delta time, consuming the pending changes and triggers.
     void (*advance)(AnimatorControllerPlayable& playable, float deltaTime);
+    // The steady step that advance takes first where its last step kept one; false, with nothing done, where
+    // advance must step the machines in full.
+    bool (*advanceSteadily)(AnimatorControllerPlayable& playable, float deltaTime);
     // The state of the kind on the layer; false leaves the record zero.
     bool (*stateInfo)(const AnimatorControllerPlayable& playable, int layer, AnimatorStateKind kind,
                       AnimatorStateInfo& info);
@@ -93,6 +96,8 @@ public:
 
     bool CanEvaluateOnWorkerThread() const override { return m_MultiThreaded && AnimationPlayable::CanEvaluateOnWorkerThread(); }
     void PrepareFrame(const PlayableNodeContext& node) override;
+    // PrepareFrame where the state machines take their kept steady step and the layer mixer keeps its weights.
+    bool TakeSteadyPrepare(double deltaTime) override;
     void Release() override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;

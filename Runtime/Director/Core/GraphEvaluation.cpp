@@ -23,6 +23,7 @@ struct Visitor
 };
 constexpr int kDeepestWalk = 1024;
 bool s_SteadyWalkAllowed = true;
+bool s_SteadyFrameAllowed = true;
 
 int32_t CombinePlayState(int32_t parentState, const Playable& playable)
 {
@@ -334,6 +335,24 @@ void HandOverAt(PlayableWalkList& list, int32_t at, PlayableNodeContext& root, V
     FinishByRecursion(list, step.parent, step.port, 0.0, root, visitor);
 }
 
+// What follows the prepare step of a listed playable: the connection change it marked is reported; false, with the
+// rest of the walk done by the recursion, when the step changed the tree or delayed itself.
+bool EndListedPrepare(PlayableWalkList& list, int32_t at, Playable& playable, PlayableNodeContext& root,
+                      Visitor& visitor)
+{
+    if (playable.HasFlag(Playable::kConnectionsChanged))
+    {
+        root.changed = true;
+        playable.SetFlag(Playable::kConnectionsChanged, false);
+    }
+    if (GetPlayableChangeCount() != list.changeCount || playable.GetDelay() != 0.0)
+    {
+        FinishByRecursion(list, at, 0, playable.GetDelay(), root, visitor);
+        return false;
+    }
+    return true;
+}
+
 // The prepare step of a listed playable that prepares a frame of its own, with the frame the recursion hands it;
 // false, with the rest of the walk done by the recursion, when the step changed the tree or delayed itself.
 bool PrepareListedStep(PlayableWalkList& list, int32_t at, PlayableNodeContext& root, Visitor& visitor)
@@ -353,17 +372,7 @@ bool PrepareListedStep(PlayableWalkList& list, int32_t at, PlayableNodeContext& 
     frame.effectiveSpeed = step.effectiveSpeed;
     PlayableNodeContext node{&frame, &playable, consumer, root.deltaTime, inputWeight, false};
     playable.PrepareFrame(node);
-    if (playable.HasFlag(Playable::kConnectionsChanged))
-    {
-        root.changed = true;
-        playable.SetFlag(Playable::kConnectionsChanged, false);
-    }
-    if (GetPlayableChangeCount() != list.changeCount || playable.GetDelay() != 0.0)
-    {
-        FinishByRecursion(list, at, 0, playable.GetDelay(), root, visitor);
-        return false;
-    }
-    return true;
+    return EndListedPrepare(list, at, playable, root, visitor);
 }
 
 // The listed walk from a step on that checks each playable and reads its speed; false when a playable was not
@@ -399,14 +408,20 @@ bool WalkCheckedFrom(PlayableWalkList& list, int32_t first, PlayableNodeContext&
 }
 
 // The weight of a weighed step and the prepare step of one that prepares, in a steady walk; false when the rest
-// of the walk was handed to the recursion or to the checked walk.
+// of the walk was handed to the recursion or to the checked walk. In a graph's steady frame a playable that can
+// takes its steady prepare step, without the frame.
+template<bool kSteadyFrame>
 bool FinishSteadyStep(PlayableWalkList& list, int32_t at, uint32_t kind, PlayableNodeContext& root, Visitor& visitor)
 {
     if ((kind & PlayableSteadyStep::kWeighed) != 0)
         Weigh(list.steps.data(), list.steps[at]);
     if ((kind & PlayableSteadyStep::kPrepares) == 0)
         return true;
-    if (!PrepareListedStep(list, at, root, visitor))
+    Playable& playable = *list.steps[at].playable;
+    const bool prepared = kSteadyFrame && playable.TakeSteadyPrepare(root.deltaTime)
+                              ? EndListedPrepare(list, at, playable, root, visitor)
+                              : PrepareListedStep(list, at, root, visitor);
+    if (!prepared)
         return false;
     if (list.graph->GetPlayableStateCount() == list.steadyStateCount)
         return true;
@@ -417,19 +432,19 @@ bool FinishSteadyStep(PlayableWalkList& list, int32_t at, uint32_t kind, Playabl
 // The listed walk of a frame at the state count the last checked walk found steady: one loop over the steady
 // steps with the kept speeds, weighing and preparing where a step asks for it. A playable already visited in the
 // frame hands the walk to the recursion (the source was found unvisited); a prepare step that moves the state
-// count, to the checked walk.
-void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& visitor)
+// count, to the checked walk. The steps are the list's or, in a graph's steady frame, the graph's copy of them.
+template<bool kSteadyFrame>
+void WalkSteadyList(PlayableWalkList& list, const PlayableSteadyStep* steps, int32_t count, PlayableNodeContext& root,
+                    Visitor& visitor)
 {
     PlayableFrameData& frame = *root.frame;
     const uint64_t frameId = frame.frameId;
     const double deltaTime = root.deltaTime;
-    const PlayableSteadyStep* steps = list.steadySteps.data();
-    const int32_t count = int32_t(list.steadySteps.size());
     Playable& source = *steps[0].playable;
     source.lastVisitedFrameId = frameId;
     source.AdvanceTime(deltaTime * steps[0].effectiveSpeed);
     frame.rootTime = source.GetTime();
-    if (steps[0].kind != PlayableSteadyStep::kPlain && !FinishSteadyStep(list, 0, steps[0].kind, root, visitor))
+    if (steps[0].kind != PlayableSteadyStep::kPlain && !FinishSteadyStep<kSteadyFrame>(list, 0, steps[0].kind, root, visitor))
         return;
     for (int32_t i = 1; i < count; ++i)
     {
@@ -442,7 +457,7 @@ void WalkSteadyList(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
         }
         playable.lastVisitedFrameId = frameId;
         playable.AdvanceTime(deltaTime * step.effectiveSpeed);
-        if (step.kind != PlayableSteadyStep::kPlain && !FinishSteadyStep(list, i, step.kind, root, visitor))
+        if (step.kind != PlayableSteadyStep::kPlain && !FinishSteadyStep<kSteadyFrame>(list, i, step.kind, root, visitor))
             return;
     }
 }
@@ -464,7 +479,7 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
     {
         if (source.lastVisitedFrameId == frame.frameId)
             return false;
-        WalkSteadyList(list, root, visitor);
+        WalkSteadyList<false>(list, list.steadySteps.data(), int32_t(list.steadySteps.size()), root, visitor);
         return true;
     }
     if (!IsSteady(source, frame.frameId))
@@ -478,6 +493,19 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
             list.steadySteps[i].effectiveSpeed = list.steps[i].effectiveSpeed;
     }
     return true;
+}
+
+// An output's walk in a graph's steady frame, from the graph's copy of its steady steps; the recursion's when the
+// source was already visited in the frame, as the list's steady walk hands it over.
+void WalkSteadyFrameOutput(PlayableWalkList& list, const PlayableSteadyStep* steps, int32_t count,
+                           PlayableNodeContext& root, Visitor& visitor)
+{
+    for (int32_t i = 1; i < count; ++i)
+        __builtin_prefetch(steps[i].playable, 1);
+    if (steps[0].playable->lastVisitedFrameId == root.frame->frameId)
+        Traverse(visitor, root);
+    else
+        WalkSteadyList<true>(list, steps, count, root, visitor);
 }
 }
 
@@ -506,6 +534,11 @@ void PlayableGraph::SetSteadyWalkAllowed(bool allowed)
     s_SteadyWalkAllowed = allowed;
 }
 
+void PlayableGraph::SetSteadyFrameAllowed(bool allowed)
+{
+    s_SteadyFrameAllowed = allowed;
+}
+
 void PlayableGraph::PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRate, bool onWorkerThread,
                                  double deltaTime)
 {
@@ -527,15 +560,72 @@ void PlayableGraph::PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRa
     m_LastDeltaTime = deltaTime;
     if (m_Outputs.empty())
         WarningString("PlayableGraph being evaluated with no outputs. Playables will not be updated");
+    // Any other frame drops the steady record; one that ends with every output's list steady keeps it again.
+    PlayableSteadyFrame& kept = m_SteadyFrame;
+    const bool steady = type == kEvaluateUpdate && kept.kept && s_SteadyFrameAllowed && s_SteadyWalkAllowed &&
+                        kept.outputs.size() == m_Outputs.size() && (!onWorkerThread || kept.workerThreadAllowed);
+    kept.kept = steady;
     // Every output's walk starts from the frame as made here: the last one walks it in place.
     for (size_t i = 0; i + 1 < m_Outputs.size(); ++i)
     {
         PlayableFrameData copy = frame;
-        EvaluateOutput(*m_Outputs[i], copy);
+        WalkOutput(i, copy, steady);
     }
     if (!m_Outputs.empty())
-        EvaluateOutput(*m_Outputs.back(), frame);
+        WalkOutput(m_Outputs.size() - 1, frame, steady);
+    if (type == kEvaluateUpdate && !steady)
+        KeepSteadyFrame();
     m_Evaluating = false;
+}
+
+void PlayableGraph::KeepSteadyFrame()
+{
+    PlayableSteadyFrame& kept = m_SteadyFrame;
+    kept.steps.clear();
+    kept.outputs.clear();
+    if (!s_SteadyFrameAllowed || !s_SteadyWalkAllowed || m_Outputs.empty())
+        return;
+    const uint32_t changeCount = GetPlayableChangeCount();
+    kept.workerThreadAllowed = true;
+    for (PlayableOutput* output : m_Outputs)
+    {
+        PlayableWalkList& list = output->WalkList();
+        // The next frame walks this list steadily while the key holds; its last walk started at the count too.
+        if (!list.usable || !list.steady || list.graph != this || list.changeCount != changeCount ||
+            list.lastWalkChangeCount != changeCount || list.steadyStateCount != m_PlayableStateCount ||
+            list.sourceHandle != output->GetSourceHandle())
+        {
+            kept.steps.clear();
+            kept.outputs.clear();
+            return;
+        }
+        kept.outputs.push_back({output, &list, list.sourceHandle, uint32_t(kept.steps.size()),
+                                uint32_t(list.steadySteps.size())});
+        kept.steps.insert(kept.steps.end(), list.steadySteps.begin(), list.steadySteps.end());
+        kept.workerThreadAllowed = kept.workerThreadAllowed && list.workerThreadAllowed;
+    }
+    kept.changeCount = changeCount;
+    kept.stateCount = m_PlayableStateCount;
+    kept.kept = true;
+}
+
+void PlayableGraph::WalkOutput(size_t index, PlayableFrameData& frame, bool steady)
+{
+    const PlayableSteadyFrame& kept = m_SteadyFrame;
+    // An earlier output's prepare step may have moved the key, or made this output.
+    if (!steady || index >= kept.outputs.size() || GetPlayableChangeCount() != kept.changeCount ||
+        m_PlayableStateCount != kept.stateCount || kept.outputs[index].output->GetSourceHandle() != kept.outputs[index].sourceHandle)
+    {
+        EvaluateOutput(*m_Outputs[index], frame);
+        return;
+    }
+    const PlayableSteadyFrame::Output& walked = kept.outputs[index];
+    PlayableOutput& output = *walked.output;
+    output.FrameHook(frame);
+    Visitor visitor;
+    PlayableNodeContext root{&frame, kept.steps[walked.first].playable, nullptr, frame.deltaTime, 1.0f, false};
+    WalkSteadyFrameOutput(*walked.list, kept.steps.data() + walked.first, int32_t(walked.count), root, visitor);
+    EndOutputWalk(output, visitor.allowed, frame.onWorkerThread != 0, root.changed);
 }
 
 void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& frame)
@@ -562,9 +652,14 @@ void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& fr
             BuildWalkList(list, *source, sourceHandle, changeCount, *this);
     }
     list.lastWalkChangeCount = changeCount;
-    if (!visitor.allowed && onWorkerThread)
+    EndOutputWalk(output, visitor.allowed, onWorkerThread, root.changed);
+}
+
+void PlayableGraph::EndOutputWalk(PlayableOutput& output, bool workerThreadAllowed, bool onWorkerThread, bool changed)
+{
+    if (!workerThreadAllowed && onWorkerThread)
         DisallowWorkerThread();
-    if (root.changed)
+    if (changed)
     {
         output.MarkChanged();
         m_AnOutputChanged = true;

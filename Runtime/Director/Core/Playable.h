@@ -65,6 +65,10 @@ public:
     virtual float GetInputWeight(int port) const;
     virtual void PrepareData(const PlayableNodeContext& node);
     virtual void PrepareFrame(const PlayableNodeContext& node);
+    // What PrepareFrame does in a frame whose walk found the whole graph steady, for a kind whose prepare step
+    // then reads nothing of the walk's frame but the delta time; false, with nothing done, where PrepareFrame
+    // must run.
+    virtual bool TakeSteadyPrepare(double) { return false; }
     // Inline, so that a playable kind's own SetTime calling this one takes no call: the state machine sets its
     // clips' times each frame.
     virtual void SetTime(double time)

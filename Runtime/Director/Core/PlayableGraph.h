@@ -83,6 +83,10 @@ public:
     void PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRate, bool onWorkerThread, double deltaTime);
     // Off: a kept walk list checks every playable each frame, as it does the first frame at a new state count.
     static void SetSteadyWalkAllowed(bool allowed);
+    // Off: no graph keeps a steady frame record; each frame checks every output's list for its steady walk.
+    static void SetSteadyFrameAllowed(bool allowed);
+    // The next update walk may take the steady record.
+    bool KeepsSteadyFrame() const { return m_SteadyFrame.kept; }
     // Asks for one stage of what the next walk reads first: the graph, its outputs' array, the outputs, their
     // steady steps. Called for the graphs a few ahead of the one walked, each stage reads only what the stage
     // before asked for.
@@ -111,6 +115,13 @@ private:
     PlayableGraph();
     // Walks the output's tree in the frame given.
     void EvaluateOutput(PlayableOutput& output, struct PlayableFrameData& frame);
+    // The output's walk from the steady record where the frame started steady and the record's key still holds,
+    // else EvaluateOutput's.
+    void WalkOutput(size_t index, PlayableFrameData& frame, bool steady);
+    // Keeps the steady record when every output's list will walk steadily at the present counts.
+    void KeepSteadyFrame();
+    // What an output's walk found: a playable that may not run on a worker thread, a changed connection.
+    void EndOutputWalk(PlayableOutput& output, bool workerThreadAllowed, bool onWorkerThread, bool changed);
 
     HandleSlot* m_HandleSlot = nullptr;
     GraphTimeUpdateMode m_TimeUpdateMode = kTimeUpdateDSPClock;
@@ -129,6 +140,8 @@ private:
     static constexpr uint32_t kNeverAnswered = UINT32_MAX;
     mutable uint32_t m_WorkerThreadAnswerAt = kNeverAnswered;
     uint32_t m_PlayableStateCount = 0;
+    // The last frame found every output's list steady: the next walks them from one record.
+    PlayableSteadyFrame m_SteadyFrame;
 };
 
 inline constexpr const char* kRecursiveEvaluationError =

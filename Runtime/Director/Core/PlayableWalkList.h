@@ -16,6 +16,7 @@
 
 struct PortEntry;
 class PlayableGraph;
+class PlayableOutput;
 
 struct PlayableWalkStep
 {
@@ -71,4 +72,27 @@ struct PlayableWalkList
     // its start to its end, and kept the speeds it read.
     bool steady = false;
     uint32_t steadyStateCount = 0;
+};
+
+// A graph's frame in which every output's list was found steady at the graph's state count, kept as one record:
+// the outputs' steady steps one after the other. It holds while the playable change count, the graph's state count,
+// its outputs and their source handles stay as they were when it was kept.
+struct PlayableSteadyFrame
+{
+    struct Output
+    {
+        PlayableOutput* output;
+        PlayableWalkList* list;
+        HPlayable sourceHandle;
+        // The output's steps in the record's.
+        uint32_t first;
+        uint32_t count;
+    };
+    dynamic_array<PlayableSteadyStep> steps{kMemDirector};
+    dynamic_array<Output> outputs{kMemDirector};
+    uint32_t changeCount = 0;
+    uint32_t stateCount = 0;
+    // Every output's list may be walked on a worker thread.
+    bool workerThreadAllowed = false;
+    bool kept = false;
 };

@@ -15,6 +15,7 @@
 namespace
 {
 std::vector<std::string> g_WalkTrace;
+int g_SteadyPrepares = 0;
 
 std::string Exact(double value)
 {
@@ -63,6 +64,32 @@ public:
     std::string m_Name;
 };
 
+// A frame step that reads only the delta time: a graph's steady frame takes it without the walk's frame. May change
+// the graph once.
+class SteadyPreparingPlayable : public Playable
+{
+public:
+    explicit SteadyPreparingPlayable(std::string name) : Playable(0), m_Name(std::move(name)) {}
+    void PrepareFrame(const PlayableNodeContext& node) override { Prepare(node.deltaTime); }
+    bool TakeSteadyPrepare(double deltaTime) override
+    {
+        g_SteadyPrepares += 1;
+        Prepare(deltaTime);
+        return true;
+    }
+
+    std::string m_Name;
+    std::function<void()> change;
+
+private:
+    void Prepare(double deltaTime)
+    {
+        g_WalkTrace.push_back(m_Name + " dt " + Exact(deltaTime));
+        if (change)
+            std::exchange(change, nullptr)();
+    }
+};
+
 class CountingOutput : public PlayableOutput
 {
 public:
@@ -75,14 +102,17 @@ public:
 // root (prepares) <- a (plain, speed 0.5) <- c (plain, loops) <- f (plain, records delayed walks)
 //                                         <- d (plain, holds)
 //                 <- b (prepares)        <- e (prepares)
+//                                         <- g (prepares from the delta time alone)
 struct WalkScene
 {
     PlayableGraph* graph;
     CountingOutput* output;
+    CountingOutput* second = nullptr;
     PreparingPlayable* root;
     PreparingPlayable* b;
     PreparingPlayable* e;
     DataRecordingPlayable* f;
+    SteadyPreparingPlayable* g;
     Playable *a, *c, *d, *spare;
 
     explicit WalkScene(PlayableGraph& g) : graph(&g)
@@ -92,6 +122,7 @@ struct WalkScene
         e = g.CreatePlayable<PreparingPlayable>("e");
         a = Plain(), c = Plain(), d = Plain(), spare = Plain();
         f = g.CreatePlayable<DataRecordingPlayable>("f");
+        this->g = g.CreatePlayable<SteadyPreparingPlayable>("g");
         output = g.CreateOutput<CountingOutput>("out");
         output->SetSourcePlayable(root);
         ConnectPlayables(a, 0, root, -1);
@@ -100,6 +131,7 @@ struct WalkScene
         ConnectPlayables(d, 0, a, -1);
         ConnectPlayables(e, 0, b, -1);
         ConnectPlayables(f, 0, c, -1);
+        ConnectPlayables(this->g, 0, b, -1);
         c->SetInputWeight(0, 0.375f);
         root->SetInputWeight(0, 0.5f);
         a->SetInputWeight(1, 0.25f);
@@ -127,7 +159,7 @@ struct WalkScene
             graph->PrepareFrame(kEvaluateUpdate, 0, 0, false, 0.1);
         graph->TellChangedOutputs();
         int index = 0;
-        for (Playable* playable : {static_cast<Playable*>(root), a, c, d, static_cast<Playable*>(b), static_cast<Playable*>(e), spare})
+        for (Playable* playable : {static_cast<Playable*>(root), a, c, d, static_cast<Playable*>(b), static_cast<Playable*>(e), static_cast<Playable*>(g), spare})
         {
             std::string flags;
             for (Playable::Flag flag : {Playable::kLooped, Playable::kHeldAtDuration, Playable::kDone,
@@ -151,6 +183,8 @@ struct WalkChange
 
 enum class WalkMode
 {
+    // The graph's steady frame record.
+    kSteadyFrame,
     kListed,
     // The kept list checks every playable each frame.
     kChecked,
@@ -163,14 +197,21 @@ class PlayableWalkListTest : public testing::Test
 protected:
     void SetUp() override { GetDirectorManager(); }
 
-    void TearDown() override { PlayableGraph::SetSteadyWalkAllowed(true); }
+    void TearDown() override
+    {
+        PlayableGraph::SetSteadyWalkAllowed(true);
+        PlayableGraph::SetSteadyFrameAllowed(true);
+    }
 
     // The trace of nine frames with the change made before the sixth and its later part before the eighth.
-    // steadyAtChange: the walk trusted the kept speeds when the change came.
+    // steadyAtChange: the walk trusted the kept speeds (and in kSteadyFrame kept the graph's record) when the change
+    // came.
     std::vector<std::string> Play(const WalkChange& change, WalkMode mode, bool& steadyAtChange)
     {
         g_WalkTrace.clear();
-        PlayableGraph::SetSteadyWalkAllowed(mode == WalkMode::kListed);
+        g_SteadyPrepares = 0;
+        PlayableGraph::SetSteadyWalkAllowed(mode == WalkMode::kListed || mode == WalkMode::kSteadyFrame);
+        PlayableGraph::SetSteadyFrameAllowed(mode == WalkMode::kSteadyFrame);
         PlayableGraph* graph = PlayableGraph::Create();
         PlayableGraph* other = nullptr;
         std::vector<std::string> trace;
@@ -182,7 +223,8 @@ protected:
                 {
                     const PlayableWalkList& list = scene.output->WalkList();
                     steadyAtChange = list.usable && list.changeCount == GetPlayableChangeCount() && list.steady &&
-                                     list.steadyStateCount == graph->GetPlayableStateCount();
+                                     list.steadyStateCount == graph->GetPlayableStateCount() &&
+                                     (mode != WalkMode::kSteadyFrame || graph->KeepsSteadyFrame());
                     change.apply(scene);
                 }
                 if (frame == 7 && change.later)
@@ -252,6 +294,24 @@ TEST_F(PlayableWalkListTest, AListedWalkGivesWhatTheCheckedWalkAndTheRecursionGi
              };
          }},
         {"a new source", [](WalkScene& s) { s.output->SetSourcePlayable(s.a); }},
+        {"a steady prepare step delaying itself", [](WalkScene& s) { s.g->change = [&s] { s.g->SetDelay(0.05); }; }},
+        {"a steady prepare step adding an input to itself",
+         [](WalkScene& s) { s.g->change = [&s] { ConnectPlayables(s.spare, 0, s.g, -1); }; }},
+        {"a steady prepare step rewiring",
+         [](WalkScene& s) {
+             s.g->change = [&s] {
+                 DisconnectPlayable(s.a, 1);
+                 ConnectPlayables(s.spare, 0, s.root, -1);
+             };
+         }},
+        {"a steady prepare step changing a speed", [](WalkScene& s) { s.g->change = [&s] { s.a->SetSpeed(4.0); }; }},
+        // Both outputs walk from the record until the first one's prepare step moves the second's source.
+        {"a second output, then its source moved by the first's prepare step",
+         [](WalkScene& s) {
+             s.second = s.graph->CreateOutput<CountingOutput>("second");
+             s.second->SetSourcePlayable(s.spare);
+         },
+         [](WalkScene& s) { s.root->change = [&s] { s.second->SetSourcePlayable(s.d); }; }},
         {"a raw paused play state", [](WalkScene& s) { s.c->SetRawPlayState(kPlayStatePaused); }},
         {"a speed set as it is, then another", [](WalkScene& s) { s.c->SetSpeed(1.0); }, [](WalkScene& s) { s.c->SetSpeed(0.25); }},
         {"a prepare step pausing a later plain playable",
@@ -275,11 +335,16 @@ TEST_F(PlayableWalkListTest, AListedWalkGivesWhatTheCheckedWalkAndTheRecursionGi
     };
     for (const WalkChange& change : changes)
     {
-        bool steady = false, ignored = false;
+        bool steady = false, recorded = false, ignored = false;
+        const std::vector<std::string> framed = Play(change, WalkMode::kSteadyFrame, recorded);
+        EXPECT_GT(g_SteadyPrepares, 0) << change.name << ": the steady prepare step was taken";
         const std::vector<std::string> walked = Play(change, WalkMode::kListed, steady);
+        EXPECT_EQ(g_SteadyPrepares, 0) << change.name;
         const std::vector<std::string> checked = Play(change, WalkMode::kChecked, ignored);
         const std::vector<std::string> recursed = Play(change, WalkMode::kRecursion, ignored);
         EXPECT_TRUE(steady) << change.name << ": the kept speeds were in use when the change came";
+        EXPECT_TRUE(recorded) << change.name << ": the graph's record was in use when the change came";
+        EXPECT_EQ(framed, recursed) << change.name;
         EXPECT_EQ(walked, recursed) << change.name;
         EXPECT_EQ(checked, recursed) << change.name;
     }
