@@ -499,13 +499,28 @@ TEST(AnimatorDenseBlendPlayerTest, TheSteadyGraphWalkPlaysEveryFrameAsTheChecked
         {"the other state cross-faded to",
          [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Reversed"), 0.2f, 0, 0.0f, 0.0f); }},
         {"a moved playable change count", [](Rig&) { CountPlayableChange(); }},
+        // The controller's steady prepare step declines: the kept layer weights or its kept steady step dropped.
+        {"the controller's layer weight", [](Rig& rig) { rig.Controller().SetLayerWeight(0, 0.3f); }},
+        {"the layer's input weighted", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetInputWeight(0, 0.25f); }},
+        {"the blend parameter", [](Rig& rig) { SetSpeed(rig, 0.2f); }},
+        {"a leaf's time set", [](Rig& rig) { rig.CurrentLeaf(1).SetTime(0.4); }},
+        {"the controller's time set", [](Rig& rig) { rig.Controller().SetTime(0.75); }},
     };
     for (const Change& c : cases)
     {
-        const Played steady = Play(true, {{10, c.change}}, true);
+        // The graph's steady frame record was kept before the change.
+        bool recorded = false;
+        const Step before = {9, [&](Rig& rig) { recorded = rig.Controller().GetGraph()->KeepsSteadyFrame(); }};
+        const Played steady = Play(true, {before, {10, c.change}}, true);
+        EXPECT_TRUE(recorded) << c.label << ": the graph's steady frame record was in use";
+        PlayableGraph::SetSteadyFrameAllowed(false);
+        const Played listed = Play(true, {{10, c.change}}, true);
+        PlayableGraph::SetSteadyFrameAllowed(true);
         const Played checked = Play(true, {{10, c.change}}, true, true, true, false, false);
         ExpectSamePlay(steady, checked, c.label);
+        ExpectSamePlay(listed, checked, c.label);
         EXPECT_EQ(steady.times, checked.times) << c.label;
+        EXPECT_EQ(listed.times, checked.times) << c.label;
         // From the second frame to the change at least; a paused playable keeps every later walk a checked one.
         EXPECT_GE(steady.steadyWalks, 9) << c.label << ": the steady walk was in use";
     }
