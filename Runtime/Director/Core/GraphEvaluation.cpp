@@ -496,11 +496,12 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
 }
 
 // An output's walk in a graph's steady frame, from the graph's copy of its steady steps; the recursion's when the
-// source was already visited in the frame, as the list's steady walk hands it over. The playables were asked for
-// with the walk's last prefetch stage.
+// source was already visited in the frame, as the list's steady walk hands it over.
 void WalkSteadyFrameOutput(PlayableWalkList& list, const PlayableSteadyStep* steps, int32_t count,
                            PlayableNodeContext& root, Visitor& visitor)
 {
+    for (int32_t i = 1; i < count; ++i)
+        __builtin_prefetch(steps[i].playable, 1);
     if (steps[0].playable->lastVisitedFrameId == root.frame->frameId)
         Traverse(visitor, root);
     else
@@ -516,27 +517,12 @@ void PlayableGraph::PrefetchWalk(int stage) const
         for (size_t line = 0; line < sizeof(PlayableGraph); line += 64)
             __builtin_prefetch(reinterpret_cast<const char*>(this) + line);
         break;
-    case 1:
-        __builtin_prefetch(m_Outputs.data());
-        if (m_SteadyFrame.kept)
-        {
-            __builtin_prefetch(m_SteadyFrame.outputs.data());
-            const auto* steps = reinterpret_cast<const char*>(m_SteadyFrame.steps.data());
-            for (size_t line = 0; line < m_SteadyFrame.steps.size() * sizeof(PlayableSteadyStep); line += 64)
-                __builtin_prefetch(steps + line);
-        }
-        break;
+    case 1: __builtin_prefetch(m_Outputs.data()); break;
     case 2:
         for (const PlayableOutput* output : m_Outputs)
-            __builtin_prefetch(m_SteadyFrame.kept ? static_cast<const void*>(output) : &output->WalkList());
+            __builtin_prefetch(&output->WalkList());
         break;
     default:
-        if (m_SteadyFrame.kept)
-        {
-            for (const PlayableSteadyStep& step : m_SteadyFrame.steps)
-                __builtin_prefetch(step.playable, 1);
-            break;
-        }
         for (const PlayableOutput* output : m_Outputs)
             __builtin_prefetch(output->WalkList().steadySteps.data());
         break;
