@@ -444,7 +444,8 @@ void WalkSteadyList(PlayableWalkList& list, const PlayableSteadyStep* steps, int
     source.lastVisitedFrameId = frameId;
     source.AdvanceTime(deltaTime * steps[0].effectiveSpeed);
     frame.rootTime = source.GetTime();
-    if (steps[0].kind != PlayableSteadyStep::kPlain && !FinishSteadyStep<kSteadyFrame>(list, 0, steps[0].kind, root, visitor))
+    if (steps[0].kind != PlayableSteadyStep::kPlain &&
+        !FinishSteadyStep<kSteadyFrame>(list, 0, steps[0].kind, root, visitor))
         return;
     for (int32_t i = 1; i < count; ++i)
     {
@@ -457,7 +458,8 @@ void WalkSteadyList(PlayableWalkList& list, const PlayableSteadyStep* steps, int
         }
         playable.lastVisitedFrameId = frameId;
         playable.AdvanceTime(deltaTime * step.effectiveSpeed);
-        if (step.kind != PlayableSteadyStep::kPlain && !FinishSteadyStep<kSteadyFrame>(list, i, step.kind, root, visitor))
+        if (step.kind != PlayableSteadyStep::kPlain &&
+            !FinishSteadyStep<kSteadyFrame>(list, i, step.kind, root, visitor))
             return;
     }
 }
@@ -614,7 +616,8 @@ void PlayableGraph::WalkOutput(size_t index, PlayableFrameData& frame, bool stea
     const PlayableSteadyFrame& kept = m_SteadyFrame;
     // An earlier output's prepare step may have moved the key, or made this output.
     if (!steady || index >= kept.outputs.size() || GetPlayableChangeCount() != kept.changeCount ||
-        m_PlayableStateCount != kept.stateCount || kept.outputs[index].output->GetSourceHandle() != kept.outputs[index].sourceHandle)
+        m_PlayableStateCount != kept.stateCount ||
+        kept.outputs[index].output->GetSourceHandle() != kept.outputs[index].sourceHandle)
     {
         EvaluateOutput(*m_Outputs[index], frame);
         return;

@@ -159,7 +159,8 @@ struct WalkScene
             graph->PrepareFrame(kEvaluateUpdate, 0, 0, false, 0.1);
         graph->TellChangedOutputs();
         int index = 0;
-        for (Playable* playable : {static_cast<Playable*>(root), a, c, d, static_cast<Playable*>(b), static_cast<Playable*>(e), static_cast<Playable*>(g), spare})
+        for (Playable* playable : {static_cast<Playable*>(root), a, c, d, static_cast<Playable*>(b),
+                                   static_cast<Playable*>(e), static_cast<Playable*>(g), spare})
         {
             std::string flags;
             for (Playable::Flag flag : {Playable::kLooped, Playable::kHeldAtDuration, Playable::kDone,
