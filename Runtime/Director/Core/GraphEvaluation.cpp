@@ -519,12 +519,23 @@ void PlayableGraph::PrefetchWalk(int stage) const
         for (size_t line = 0; line < sizeof(PlayableGraph); line += 64)
             __builtin_prefetch(reinterpret_cast<const char*>(this) + line);
         break;
-    case 1: __builtin_prefetch(m_Outputs.data()); break;
+    case 1:
+        __builtin_prefetch(m_Outputs.data());
+        if (m_SteadyFrame.kept)
+        {
+            __builtin_prefetch(m_SteadyFrame.outputs.data());
+            const auto* steps = reinterpret_cast<const char*>(m_SteadyFrame.steps.data());
+            for (size_t line = 0; line < m_SteadyFrame.steps.size() * sizeof(PlayableSteadyStep); line += 64)
+                __builtin_prefetch(steps + line);
+        }
+        break;
     case 2:
         for (const PlayableOutput* output : m_Outputs)
-            __builtin_prefetch(&output->WalkList());
+            __builtin_prefetch(m_SteadyFrame.kept ? static_cast<const void*>(output) : &output->WalkList());
         break;
     default:
+        if (m_SteadyFrame.kept)
+            break;
         for (const PlayableOutput* output : m_Outputs)
             __builtin_prefetch(output->WalkList().steadySteps.data());
         break;
