@@ -336,16 +336,17 @@ void HandOverAt(PlayableWalkList& list, int32_t at, PlayableNodeContext& root, V
 }
 
 // What follows the prepare step of a listed playable: the connection change it marked is reported; false, with the
-// rest of the walk done by the recursion, when the step changed the tree or delayed itself.
-bool EndListedPrepare(PlayableWalkList& list, int32_t at, Playable& playable, PlayableNodeContext& root,
-                      Visitor& visitor)
+// rest of the walk done by the recursion, when the step changed the tree (the change count left the list's) or
+// delayed itself.
+bool EndListedPrepare(PlayableWalkList& list, int32_t at, Playable& playable, uint32_t listChangeCount,
+                      PlayableNodeContext& root, Visitor& visitor)
 {
     if (playable.HasFlag(Playable::kConnectionsChanged))
     {
         root.changed = true;
         playable.SetFlag(Playable::kConnectionsChanged, false);
     }
-    if (GetPlayableChangeCount() != list.changeCount || playable.GetDelay() != 0.0)
+    if (GetPlayableChangeCount() != listChangeCount || playable.GetDelay() != 0.0)
     {
         FinishByRecursion(list, at, 0, playable.GetDelay(), root, visitor);
         return false;
@@ -372,7 +373,7 @@ bool PrepareListedStep(PlayableWalkList& list, int32_t at, PlayableNodeContext& 
     frame.effectiveSpeed = step.effectiveSpeed;
     PlayableNodeContext node{&frame, &playable, consumer, root.deltaTime, inputWeight, false};
     playable.PrepareFrame(node);
-    return EndListedPrepare(list, at, playable, root, visitor);
+    return EndListedPrepare(list, at, playable, list.changeCount, root, visitor);
 }
 
 // The listed walk from a step on that checks each playable and reads its speed; false when a playable was not
@@ -407,23 +408,33 @@ bool WalkCheckedFrom(PlayableWalkList& list, int32_t first, PlayableNodeContext&
     return true;
 }
 
+// What a steady walk holds to: the walking graph, the change count its list was made at and the state count the
+// list was found steady at. A graph's steady frame has them in its record, so that only a hand-over reads the list.
+struct SteadyKeys
+{
+    const PlayableGraph* graph;
+    uint32_t changeCount;
+    uint32_t stateCount;
+};
+
 // The weight of a weighed step and the prepare step of one that prepares, in a steady walk; false when the rest
 // of the walk was handed to the recursion or to the checked walk. In a graph's steady frame a playable that can
 // takes its steady prepare step, without the frame.
 template<bool kSteadyFrame>
-bool FinishSteadyStep(PlayableWalkList& list, int32_t at, uint32_t kind, PlayableNodeContext& root, Visitor& visitor)
+bool FinishSteadyStep(PlayableWalkList& list, int32_t at, const PlayableSteadyStep& step, const SteadyKeys& keys,
+                      PlayableNodeContext& root, Visitor& visitor)
 {
-    if ((kind & PlayableSteadyStep::kWeighed) != 0)
+    if ((step.kind & PlayableSteadyStep::kWeighed) != 0)
         Weigh(list.steps.data(), list.steps[at]);
-    if ((kind & PlayableSteadyStep::kPrepares) == 0)
+    if ((step.kind & PlayableSteadyStep::kPrepares) == 0)
         return true;
-    Playable& playable = *list.steps[at].playable;
+    Playable& playable = *step.playable;
     const bool prepared = kSteadyFrame && playable.TakeSteadyPrepare(root.deltaTime)
-                              ? EndListedPrepare(list, at, playable, root, visitor)
+                              ? EndListedPrepare(list, at, playable, keys.changeCount, root, visitor)
                               : PrepareListedStep(list, at, root, visitor);
     if (!prepared)
         return false;
-    if (list.graph->GetPlayableStateCount() == list.steadyStateCount)
+    if (keys.graph->GetPlayableStateCount() == keys.stateCount)
         return true;
     WalkCheckedFrom(list, at + 1, root, visitor);
     return false;
@@ -434,8 +445,8 @@ bool FinishSteadyStep(PlayableWalkList& list, int32_t at, uint32_t kind, Playabl
 // frame hands the walk to the recursion (the source was found unvisited); a prepare step that moves the state
 // count, to the checked walk. The steps are the list's or, in a graph's steady frame, the graph's copy of them.
 template<bool kSteadyFrame>
-void WalkSteadyList(PlayableWalkList& list, const PlayableSteadyStep* steps, int32_t count, PlayableNodeContext& root,
-                    Visitor& visitor)
+void WalkSteadyList(PlayableWalkList& list, const PlayableSteadyStep* steps, int32_t count, const SteadyKeys& keys,
+                    PlayableNodeContext& root, Visitor& visitor)
 {
     PlayableFrameData& frame = *root.frame;
     const uint64_t frameId = frame.frameId;
@@ -445,7 +456,7 @@ void WalkSteadyList(PlayableWalkList& list, const PlayableSteadyStep* steps, int
     source.AdvanceTime(deltaTime * steps[0].effectiveSpeed);
     frame.rootTime = source.GetTime();
     if (steps[0].kind != PlayableSteadyStep::kPlain &&
-        !FinishSteadyStep<kSteadyFrame>(list, 0, steps[0].kind, root, visitor))
+        !FinishSteadyStep<kSteadyFrame>(list, 0, steps[0], keys, root, visitor))
         return;
     for (int32_t i = 1; i < count; ++i)
     {
@@ -459,7 +470,7 @@ void WalkSteadyList(PlayableWalkList& list, const PlayableSteadyStep* steps, int
         playable.lastVisitedFrameId = frameId;
         playable.AdvanceTime(deltaTime * step.effectiveSpeed);
         if (step.kind != PlayableSteadyStep::kPlain &&
-            !FinishSteadyStep<kSteadyFrame>(list, i, step.kind, root, visitor))
+            !FinishSteadyStep<kSteadyFrame>(list, i, step, keys, root, visitor))
             return;
     }
 }
@@ -481,7 +492,8 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
     {
         if (source.lastVisitedFrameId == frame.frameId)
             return false;
-        WalkSteadyList<false>(list, list.steadySteps.data(), int32_t(list.steadySteps.size()), root, visitor);
+        WalkSteadyList<false>(list, list.steadySteps.data(), int32_t(list.steadySteps.size()),
+                              {list.graph, list.changeCount, list.steadyStateCount}, root, visitor);
         return true;
     }
     if (!IsSteady(source, frame.frameId))
@@ -500,14 +512,14 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
 // An output's walk in a graph's steady frame, from the graph's copy of its steady steps; the recursion's when the
 // source was already visited in the frame, as the list's steady walk hands it over.
 void WalkSteadyFrameOutput(PlayableWalkList& list, const PlayableSteadyStep* steps, int32_t count,
-                           PlayableNodeContext& root, Visitor& visitor)
+                           const SteadyKeys& keys, PlayableNodeContext& root, Visitor& visitor)
 {
     for (int32_t i = 1; i < count; ++i)
         __builtin_prefetch(steps[i].playable, 1);
     if (steps[0].playable->lastVisitedFrameId == root.frame->frameId)
         Traverse(visitor, root);
     else
-        WalkSteadyList<true>(list, steps, count, root, visitor);
+        WalkSteadyList<true>(list, steps, count, keys, root, visitor);
 }
 }
 
@@ -614,7 +626,10 @@ void PlayableGraph::KeepSteadyFrame()
         }
         kept.outputs.push_back({output, &list, list.sourceHandle, uint32_t(kept.steps.size()),
                                 uint32_t(list.steadySteps.size())});
-        kept.steps.insert(kept.steps.end(), list.steadySteps.begin(), list.steadySteps.end());
+        PlayableSteadyStep* source =
+            kept.steps.insert(kept.steps.end(), list.steadySteps.begin(), list.steadySteps.end());
+        // A source is weighed 1 with no delay: the checked walk that found the list steady left it so.
+        source->kind &= ~uint32_t(PlayableSteadyStep::kWeighed);
         kept.workerThreadAllowed = kept.workerThreadAllowed && list.workerThreadAllowed;
     }
     kept.changeCount = changeCount;
@@ -638,7 +653,8 @@ void PlayableGraph::WalkOutput(size_t index, PlayableFrameData& frame, bool stea
     output.FrameHook(frame);
     Visitor visitor;
     PlayableNodeContext root{&frame, kept.steps[walked.first].playable, nullptr, frame.deltaTime, 1.0f, false};
-    WalkSteadyFrameOutput(*walked.list, kept.steps.data() + walked.first, int32_t(walked.count), root, visitor);
+    WalkSteadyFrameOutput(*walked.list, kept.steps.data() + walked.first, int32_t(walked.count),
+                          {this, kept.changeCount, kept.stateCount}, root, visitor);
     EndOutputWalk(output, visitor.allowed, frame.onWorkerThread != 0, root.changed);
 }
 
