@@ -513,6 +513,7 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableNodeContext& node)
     AnimationPlayable::PrepareFrame(node);
     if (!IsValid() || GetInputCount() == 0)
         return;
+    m_InputPortCountedAt = GetPlayableChangeCount();
     if (node.deltaTime != 0.0 && m_MessageState == 0)
         m_MessageState = 1;
     if (s_Evaluation != nullptr && s_Evaluation->advance != nullptr && stateMachines != nullptr)
@@ -524,8 +525,9 @@ void AnimatorControllerPlayable::PrepareFrame(const PlayableNodeContext& node)
 bool AnimatorControllerPlayable::TakeSteadyPrepare(double deltaTime)
 {
     // Made without a behaviour, the base's prepare step would deliver nothing.
-    if (!IsValid() || GetInputCount() == 0 || s_Evaluation == nullptr || s_Evaluation->advanceSteadily == nullptr ||
-        stateMachines == nullptr || !LayerWeightsKept() || !s_Evaluation->advanceSteadily(*this, float(deltaTime)))
+    if (!IsValid() || (m_InputPortCountedAt != GetPlayableChangeCount() && GetInputCount() == 0) ||
+        s_Evaluation == nullptr || s_Evaluation->advanceSteadily == nullptr || stateMachines == nullptr ||
+        !LayerWeightsKept() || !s_Evaluation->advanceSteadily(*this, float(deltaTime)))
         return false;
     if (deltaTime != 0.0 && m_MessageState == 0)
         m_MessageState = 1;

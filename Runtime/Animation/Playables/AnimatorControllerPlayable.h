@@ -220,6 +220,9 @@ private:
     // The layer mixer's change count when the layer weights were last set on it; held only while set.
     uint32_t m_AppliedLayerChanges = 0;
     bool m_LayerWeightsApplied = false;
+    // The playable change count at which the last prepare step found an input port: while the count holds, the
+    // port is there (dropping one counts a change), and a steady prepare step need not look.
+    uint32_t m_InputPortCountedAt = UINT32_MAX;
     // One mixer per motion set of each state machine, in state-machine order;
     // the first mixer of each state machine and one past its last.
     dynamic_array<AnimationStateMachineMixerPlayable*> m_StateMachineMixers{kMemAnimation};

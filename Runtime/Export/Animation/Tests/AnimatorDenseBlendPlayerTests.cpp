@@ -505,6 +505,7 @@ TEST(AnimatorDenseBlendPlayerTest, TheSteadyGraphWalkPlaysEveryFrameAsTheChecked
         {"the blend parameter", [](Rig& rig) { SetSpeed(rig, 0.2f); }},
         {"a leaf's time set", [](Rig& rig) { rig.CurrentLeaf(1).SetTime(0.4); }},
         {"the controller's time set", [](Rig& rig) { rig.Controller().SetTime(0.75); }},
+        {"the controller's input ports dropped", [](Rig& rig) { rig.Controller().SetInputCount(0); }},
     };
     for (const Change& c : cases)
     {
