@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Math/Simd/Float4.h"
+#include "Runtime/Objects/Transform/TransformRotationStore.h"
 
 namespace kinetra
 {
@@ -636,12 +637,42 @@ template<typename RotationMaps>
                      rows.Four(maps.Curve(row, at + 2)) * weight, rows.Four(maps.Curve(row, at + 3)) * weight);
 }
 
-// AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it.
-template<typename RotationMaps>
+// Where a pair blend puts its rotations: into the values...
+struct IntoValues
+{
+    math::float4* to;
+
+    [[gnu::always_inline]] void Four(size_t i, const FourRotations& normalized)
+    {
+        const FourRotations rows = Transpose(normalized.x, normalized.y, normalized.z, normalized.w);
+        Store(to[i], rows.x), Store(to[i + 1], rows.y), Store(to[i + 2], rows.z), Store(to[i + 3], rows.w);
+    }
+    [[gnu::always_inline]] void One(size_t i, const Lanes& normalized) { Store(to[i], normalized); }
+};
+
+// ...or straight into the bones, as the pose batch stores the values, gathering which were stored.
+struct IntoBones
+{
+    const TransformRotationRun& bones;
+    uint64_t stored = 0;
+
+    [[gnu::always_inline]] void Four(size_t i, const FourRotations& normalized)
+    {
+        stored |= uint64_t(bones.StoreFour(i, normalized.x, normalized.y, normalized.z, normalized.w)) << i;
+    }
+    [[gnu::always_inline]] void One(size_t i, const Lanes& normalized)
+    {
+        stored |= uint64_t(StoreRotationIfChanged(bones.At(i), reinterpret_cast<const float*>(&normalized))) << i;
+    }
+};
+
+// AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it,
+// the rotations given to the sink.
+template<typename RotationMaps, typename Sink>
 [[gnu::always_inline]] inline void BlendRotationPair(const DenseRowsSource& firstSource,
                                                      const DenseRowsSource& secondSource, const RotationMaps& maps,
                                                      const math::float4* defaultRotations,
-                                                     const DenseRotationPairTarget& target)
+                                                     const DenseRotationPairTarget& target, Sink& sink)
 {
     const InterpolatedRows first{firstSource.first, firstSource.second, firstSource.fraction};
     const InterpolatedRows second{secondSource.first, secondSource.second, secondSource.fraction};
@@ -673,9 +704,7 @@ template<typename RotationMaps>
                                               Load(defaultRotations[i + 2]) * missingLanes,
                                               Load(defaultRotations[i + 3]) * missingLanes),
                                     sum);
-            const FourRotations normalized = Normalize(sum);
-            const FourRotations rows = Transpose(normalized.x, normalized.y, normalized.z, normalized.w);
-            Store(to[i], rows.x), Store(to[i + 1], rows.y), Store(to[i + 2], rows.z), Store(to[i + 3], rows.w);
+            sink.Four(i, Normalize(sum));
             // Four weights and four flags, each set in one store.
             std::memcpy(weight + i, &totalLanes, sizeof(totalLanes));
             std::memcpy(written + i, &kFourWritten, sizeof(kFourWritten));
@@ -696,7 +725,7 @@ template<typename RotationMaps>
         sum = sum + AlignTo(second.Four(b) * secondLanes, sum);
         if (completes)
             sum = sum + AlignTo(Load(defaultRotations[i]) * missingLanes, sum);
-        Store(to[i], Normalize(sum));
+        sink.One(i, Normalize(sum));
         weight[i] = total;
         written[i] = true;
         ++i;
@@ -787,7 +816,10 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
     if (oneFullMap)
         ValueArrayBlendDenseRotationPair(first, second, firstMap, defaultRotations, target);
     else
-        BlendRotationPair(first, second, TwoRotationMaps{firstMap, secondMap}, defaultRotations, target);
+    {
+        IntoValues values{target.rotations};
+        BlendRotationPair(first, second, TwoRotationMaps{firstMap, secondMap}, defaultRotations, target, values);
+    }
     if (others)
         ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
 }
@@ -803,7 +835,18 @@ void ValueArrayBlendDenseRotationPair(const DenseRowsSource& first, const DenseR
                                       const int16_t* curves, const math::float4* defaultRotations,
                                       const DenseRotationPairTarget& target)
 {
-    BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target);
+    IntoValues values{target.rotations};
+    BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target, values);
+}
+
+uint64_t ValueArrayBlendDenseRotationPairIntoBones(const DenseRowsSource& first, const DenseRowsSource& second,
+                                                   const int16_t* curves, const math::float4* defaultRotations,
+                                                   const DenseRotationPairTarget& target,
+                                                   const TransformRotationRun& bones)
+{
+    IntoBones into{bones};
+    BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target, into);
+    return into.stored;
 }
 
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,

@@ -11,6 +11,7 @@
 namespace
 {
 bool s_FlatPosePassEnabled = true;
+bool s_StoreInBonesAllowed = true;
 
 // The playable at the input when it is an animation playable connected directly, else null.
 AnimationPlayable* DirectAnimationInput(const Playable& playable, int port)
@@ -34,6 +35,11 @@ constexpr int kMostRows = 8;
 void FlatPosePass::SetEnabled(bool enabled)
 {
     s_FlatPosePassEnabled = enabled;
+}
+
+void FlatPosePass::SetStoreInBonesAllowed(bool allowed)
+{
+    s_StoreInBonesAllowed = allowed;
 }
 
 void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
@@ -188,8 +194,18 @@ void FlatPosePass::FindPlayed()
     return true;
 }
 
+bool FlatPosePass::RotationsReadAfterPass() const
+{
+    // Only an interruption captures the pose the output holds, and the next step interrupts only a transition that
+    // runs now.
+    const AnimatorControllerEvaluation* evaluation = GetAnimatorControllerEvaluation();
+    return evaluation == nullptr || evaluation->inTransition == nullptr ||
+           evaluation->inTransition(static_cast<const AnimatorControllerPlayable&>(*m_Source), 0);
+}
+
 // Inlined: the common blend.
-[[gnu::always_inline]] inline bool FlatPosePass::RunPair(const AnimationEvaluationConstant& constant)
+[[gnu::always_inline]] inline bool FlatPosePass::RunPair(const AnimationEvaluationConstant& constant,
+                                                         const TransformRotationRun& bones)
 {
     const Played& a = m_Played[0];
     const Played& b = m_Played[1];
@@ -206,8 +222,18 @@ void FlatPosePass::FindPlayed()
     const kinetra::DenseRowsSource first = RowsAt(a, framesA);
     const kinetra::DenseRowsSource second = RowsAt(b, framesB);
     if (m_PairRotationsThroughOneMap)
-        kinetra::ValueArrayBlendDenseRotationPair(first, second, a.clip.maps.m_QuaternionMap,
-                                                  kinetra::DefaultRotations(constant.defaultValues), m_PairTarget);
+    {
+        const kinetra::math::float4* defaults = kinetra::DefaultRotations(constant.defaultValues);
+        if (s_StoreInBonesAllowed && bones.count == m_PairTarget.count && !RotationsReadAfterPass())
+        {
+            m_StoredInBones = kinetra::ValueArrayBlendDenseRotationPairIntoBones(
+                first, second, a.clip.maps.m_QuaternionMap, defaults, m_PairTarget, bones);
+            m_RotationsInBones = true;
+        }
+        else
+            kinetra::ValueArrayBlendDenseRotationPair(first, second, a.clip.maps.m_QuaternionMap, defaults,
+                                                      m_PairTarget);
+    }
     else
     {
         // Nothing to clear where the pair writes every flag.
@@ -257,15 +283,16 @@ void FlatPosePass::FinishPass(AnimationEvaluationOutput& output)
 }
 
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
-                       AnimationEvaluationOutput& output)
+                       AnimationEvaluationOutput& output, const TransformRotationRun& bones)
 {
+    m_RotationsInBones = false;
     // What the kept clips' rows were found for stays as checked here.
     if (!s_FlatPosePassEnabled || constant.human || constant.constantValues != nullptr)
         return false;
     if (GetPlayableChangeCount() != m_BuiltAt || &source != m_Source || &output != m_Output)
         Build(source, constant, output);
     const Blend blend = KeptBlend();
-    if (blend == Blend::kLeftToTheTree || !(blend == Blend::kPair ? RunPair(constant) : RunInPairs(constant)))
+    if (blend == Blend::kLeftToTheTree || !(blend == Blend::kPair ? RunPair(constant, bones) : RunInPairs(constant)))
         return false;
     FinishPass(output);
     return true;
