@@ -4,6 +4,8 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "Runtime/Animation/Director/ControllerConstant.h"
+#include "Runtime/Animation/Director/EvaluationMemory.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -107,6 +109,14 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
     }
     m_Layers = layers;
     m_StateMachine = static_cast<const AnimationMixerPlayable*>(stateMachine);
+    m_LayerInTransition = nullptr;
+    const auto& controller = static_cast<const AnimatorControllerPlayable&>(source);
+    const kinetra::ControllerConstant* controllerConstant = controller.GetConstant();
+    if (const kinetra::ControllerMemory* memory = controller.GetMemory();
+        memory != nullptr && controllerConstant != nullptr && controllerConstant->m_LayerCount == 1)
+        if (const uint32_t machine = controllerConstant->m_LayerArray[0]->m_StateMachineIndex;
+            machine < memory->m_StateMachineCount)
+            m_LayerInTransition = &memory->m_StateMachineMemory[machine].Get()->m_InTransition;
 }
 
 int FlatPosePass::FindFullPlace() const
@@ -198,9 +208,7 @@ bool FlatPosePass::RotationsReadAfterPass() const
 {
     // Only an interruption captures the pose the output holds, and the next step interrupts only a transition that
     // runs now.
-    const AnimatorControllerEvaluation* evaluation = GetAnimatorControllerEvaluation();
-    return evaluation == nullptr || evaluation->inTransition == nullptr ||
-           evaluation->inTransition(static_cast<const AnimatorControllerPlayable&>(*m_Source), 0);
+    return m_LayerInTransition == nullptr || *m_LayerInTransition;
 }
 
 // Inlined: the common blend.

@@ -132,6 +132,9 @@ private:
     AnimationLayerMixerPlayable* m_Layers = nullptr;
     // Null when the source's tree has another shape.
     const AnimationMixerPlayable* m_StateMachine = nullptr;
+    // Whether the controller's one layer is in a transition: its state machine's memory, which stays where it is
+    // until the playable change count moves. Null where unknown.
+    const bool* m_LayerInTransition = nullptr;
     // Dropped by Build.
     bool m_BlendKept = false;
     uint32_t m_BlendAtWeights = 0;
