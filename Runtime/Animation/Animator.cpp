@@ -1685,7 +1685,8 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
     {
         AnimationPlayable& source = *entry.sources[0].playable;
         // The flat pass prepares the output itself, leaving what it overwrites anyway.
-        if (pass == EvaluationPass::kPose && m_FlatPosePass.Run(source, m_EvaluationConstant, output, PoseBones(entry)))
+        if (pass == EvaluationPass::kPose &&
+            m_FlatPosePass.Run(source, m_EvaluationConstant, output, PoseBones(entry)))
             return;
         PrepareForPass(m_EvaluationConstant, output, pass);
         EvaluateAnimationPass(source, m_EvaluationConstant, output, pass);

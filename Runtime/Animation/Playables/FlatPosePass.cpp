@@ -59,6 +59,7 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
     m_Weights = output.weights;
     m_Layers = nullptr;
     m_StateMachine = nullptr;
+    m_LayerInTransition = nullptr;
     m_Places.clear();
     m_Clips.clear();
     // Ports the source gains later add nothing to its pose until something is connected, which is a change.
@@ -109,7 +110,6 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
     }
     m_Layers = layers;
     m_StateMachine = static_cast<const AnimationMixerPlayable*>(stateMachine);
-    m_LayerInTransition = nullptr;
     const auto& controller = static_cast<const AnimatorControllerPlayable&>(source);
     const kinetra::ControllerConstant* controllerConstant = controller.GetConstant();
     if (const kinetra::ControllerMemory* memory = controller.GetMemory();

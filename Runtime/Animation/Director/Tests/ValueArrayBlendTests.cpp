@@ -302,7 +302,8 @@ TEST_F(ValueArrayBlendTest, ADenseRotationPairStoredInBonesIsThePairThenEachRota
     ValueArray* layoutDefaults = CreateValueArray(*layout, allocator);
     for (uint32_t i = 0; i < kRotations; ++i)
         layoutDefaults->m_QuaternionValues[i] = Rotation(0.3f * float(i) - 0.8f);
-    for (const auto& [firstWeight, secondWeight] : {std::pair{0.4f, 0.6f}, std::pair{0.3f, 0.2f}, std::pair{0.0f, 0.0f}})
+    for (const auto& [firstWeight, secondWeight] :
+         {std::pair{0.4f, 0.6f}, std::pair{0.3f, 0.2f}, std::pair{0.0f, 0.0f}})
         for (const ValueArray* completing :
              {static_cast<const ValueArray*>(layoutDefaults), static_cast<const ValueArray*>(nullptr)})
         {
@@ -312,7 +313,8 @@ TEST_F(ValueArrayBlendTest, ADenseRotationPairStoredInBonesIsThePairThenEachRota
             const DenseRowsSource b{rows[2], rows[3], 0.8f, &map, secondWeight, true};
             const float4* defaultRotations = DefaultRotations(completing);
             ValueArray* values[2] = {CreateValueArray(*layout, allocator), CreateValueArray(*layout, allocator)};
-            ValueArrayMask* masks[2] = {CreateValueArrayMask(*layout, allocator), CreateValueArrayMask(*layout, allocator)};
+            ValueArrayMask* masks[2] = {CreateValueArrayMask(*layout, allocator),
+                                        CreateValueArrayMask(*layout, allocator)};
             ValueArrayWeight* sums[2] = {CreateValueArrayWeight(*layout, allocator),
                                          CreateValueArrayWeight(*layout, allocator)};
             const float4 untouched{9.0f, 9.0f, 9.0f, 9.0f};
