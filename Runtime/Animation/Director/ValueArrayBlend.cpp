@@ -650,10 +650,11 @@ struct IntoValues
     [[gnu::always_inline]] void One(size_t i, const Lanes& normalized) { Store(to[i], normalized); }
 };
 
-// ...or straight into the bones, as the pose batch stores the values, gathering which were stored.
+// ...or straight into the bones, as the pose batch stores the values, gathering which were stored. A copy of the
+// run: the stores could alias the caller's.
 struct IntoBones
 {
-    const TransformRotationRun& bones;
+    const TransformRotationRun bones;
     uint64_t stored = 0;
 
     [[gnu::always_inline]] void Four(size_t i, const FourRotations& normalized)
