@@ -650,20 +650,30 @@ struct IntoValues
     [[gnu::always_inline]] void One(size_t i, const Lanes& normalized) { Store(to[i], normalized); }
 };
 
-// ...or straight into the bones, as the pose batch stores the values, gathering which were stored. A copy of the
-// run: the stores could alias the caller's.
+// ...or straight into the bones, as the pose batch stores the values, gathering which were stored. The fours are
+// held until the blend is done and stored in a loop of their own (Finish): within the blend's steps each store would
+// wait on its rotation's normalising, one step after another. A copy of the run: the stores could alias the caller's.
 struct IntoBones
 {
+    // Leaves held as it is: only what the blend fills is read.
+    explicit IntoBones(const TransformRotationRun& run) : bones(run) {}
+
     const TransformRotationRun bones;
     uint64_t stored = 0;
+    FourRotations held[TransformRotationRun::kMostRotations / 4];
 
-    [[gnu::always_inline]] void Four(size_t i, const FourRotations& normalized)
-    {
-        stored |= uint64_t(bones.StoreFour(i, normalized.x, normalized.y, normalized.z, normalized.w)) << i;
-    }
+    [[gnu::always_inline]] void Four(size_t i, const FourRotations& normalized) { held[i / 4] = normalized; }
     [[gnu::always_inline]] void One(size_t i, const Lanes& normalized)
     {
         stored |= uint64_t(StoreRotationIfChanged(bones.At(i), reinterpret_cast<const float*>(&normalized))) << i;
+    }
+    [[gnu::always_inline]] void Finish()
+    {
+        for (size_t i = 0; i + 4 <= bones.count; i += 4)
+        {
+            const FourRotations& q = held[i / 4];
+            stored |= uint64_t(bones.StoreFour(i, q.x, q.y, q.z, q.w)) << i;
+        }
     }
 };
 
@@ -845,8 +855,11 @@ uint64_t ValueArrayBlendDenseRotationPairIntoBones(const DenseRowsSource& first,
                                                    const DenseRotationPairTarget& target,
                                                    const TransformRotationRun& bones)
 {
-    IntoBones into{bones};
+    // The bones are read and written once every rotation is blended: asked for before.
+    bones.Prefetch();
+    IntoBones into(bones);
     BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target, into);
+    into.Finish();
     return into.stored;
 }
 

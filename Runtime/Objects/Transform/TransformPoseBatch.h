@@ -64,7 +64,7 @@ private:
     // When the rotations' values run in order to distinct slots, at most kMaxRunCount: value firstValue + i goes to
     // the pose at byte m_RotationOffsets[i] of the hierarchy's poses (count zero when they do not), and the slots
     // are every one of [firstSlot, firstSlot + count) unless firstSlot is kNoSpan.
-    static constexpr uint32_t kMaxRunCount = 64;
+    static constexpr uint32_t kMaxRunCount = TransformRotationRun::kMostRotations;
     dynamic_array<uint32_t> m_RotationOffsets{kMemTransform};
     struct Run
     {
