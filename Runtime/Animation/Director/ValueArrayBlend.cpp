@@ -855,8 +855,6 @@ uint64_t ValueArrayBlendDenseRotationPairIntoBones(const DenseRowsSource& first,
                                                    const DenseRotationPairTarget& target,
                                                    const TransformRotationRun& bones)
 {
-    // The bones are read and written once every rotation is blended: asked for before.
-    bones.Prefetch();
     IntoBones into(bones);
     BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target, into);
     into.Finish();

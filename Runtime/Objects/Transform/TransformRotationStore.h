@@ -43,12 +43,6 @@ struct TransformRotationRun
     uint32_t count = 0;
 
     Quaternionf& At(size_t i) const { return reinterpret_cast<TransformPose*>(poses + offsets[i])->localRotation; }
-    // Asks for the poses ahead of the stores.
-    void Prefetch() const
-    {
-        for (size_t i = 0; i < count; ++i)
-            __builtin_prefetch(&At(i), 1);
-    }
 
     // StoreRotationIfChanged of the four rotations from i on, given as columns (lane k of x, y, z and w is
     // rotation i + k), each step the scalar one in its order for four at once; bit k set where rotation i + k was
