@@ -13,7 +13,9 @@
 // active inputs ask of a pass (which clips it reads, how it blends them) is
 // kept with them while the playable weight count stays: for a pair, whether
 // its clips are timed alike (sampled at one time, they share the frames found
-// once) and where the common rig's rotations are written. Any other shape or
+// once) and where the common rig's rotations are written: into the output,
+// or straight into the bones where the pose rig's run takes every rotation
+// and nothing reads the output's rotations afterwards. Any other shape or
 // state leaves the pass to the tree.
 
 #include <cstdint>
