@@ -1685,7 +1685,8 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
     {
         AnimationPlayable& source = *entry.sources[0].playable;
         // The flat pass prepares the output itself, leaving what it overwrites anyway.
-        if (pass == EvaluationPass::kPose && m_FlatPosePass.Run(source, m_EvaluationConstant, output))
+        if (pass == EvaluationPass::kPose &&
+            m_FlatPosePass.Run(source, m_EvaluationConstant, output, PoseBones(entry)))
             return;
         PrepareForPass(m_EvaluationConstant, output, pass);
         EvaluateAnimationPass(source, m_EvaluationConstant, output, pass);
@@ -2168,6 +2169,16 @@ bool Animator::HasPoseSlotsIn(const TransformHierarchy& hierarchy) const
     return m_PoseSlots.hierarchy == &hierarchy && m_PoseSlots.rig.IsFoundFor(hierarchy);
 }
 
+TransformRotationRun Animator::PoseBones(const PassEntry& entry)
+{
+    // The job writes the pose into the hierarchy right after the pass; a run of every rotation leaves none to be
+    // written elsewhere (the root's, bones outside it).
+    TransformHierarchy* hierarchy = entry.poseHierarchy;
+    return hierarchy != nullptr && HasPoseSlotsIn(*hierarchy)
+               ? m_PoseSlots.rig.RotationRunOf(*hierarchy, m_PoseSlots.values->m_QuaternionCount)
+               : TransformRotationRun{};
+}
+
 void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
 {
     if (!HasPoseSlotsIn(hierarchy))
@@ -2186,8 +2197,12 @@ void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)
         set(m_PoseSlots.positions, values.m_PositionValues.Get(), written.m_PositionValues.Get(),
             &TransformPoseBatch::SetLocalPosition);
     static_assert(sizeof(math::float4) == 4 * sizeof(float));
-    batch.SetLocalRotations(reinterpret_cast<const float*>(values.m_QuaternionValues.Get()),
-                            written.m_QuaternionValues.Get());
+    // The pose pass may have stored the rotations in the bones already, leaving only their marks.
+    if (uint64_t stored; m_FlatPosePass.TakeRotationsStoredInBones(stored))
+        batch.MarkRotationRunStored(stored);
+    else
+        batch.SetLocalRotations(reinterpret_cast<const float*>(values.m_QuaternionValues.Get()),
+                                written.m_QuaternionValues.Get());
     if (!m_PoseSlots.scales.empty())
         set(m_PoseSlots.scales, values.m_ScaleValues.Get(), written.m_ScaleValues.Get(),
             &TransformPoseBatch::SetLocalScale);

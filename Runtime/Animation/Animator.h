@@ -293,6 +293,8 @@ private:
     // From the pose job: the bound transforms of the hierarchy, their changes marked once for all; notes whether
     // some bound transform lies outside it.
     void WritePoseInHierarchy(TransformHierarchy& hierarchy);
+    // Where the pose pass may store the rotations (FlatPosePass::Run).
+    TransformRotationRun PoseBones(const PassEntry& entry);
     void FindPoseSlots(const TransformHierarchy& hierarchy);
     // Whether the pose slots are found for the hierarchy as its layout stands.
     bool HasPoseSlotsIn(const TransformHierarchy& hierarchy) const;

@@ -3,7 +3,8 @@
 // both passes in jobs of a few animators, the pose written to the bones) costs at most 2x a
 // plain loop that samples the same two dense clips and blends them by the
 // same weights. Each animator plays a one-state controller whose 1D blend
-// tree weighs the clips 0.4 and 0.6.
+// tree weighs the clips 0.4 and 0.6. A second pair plays the same frames with
+// the pose pass storing the rotations in the bones and writing the values.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Benchmarks/PlainRigSampling.h"
 #include "Runtime/Animation/Director/ClipEvaluation.h"
+#include "Runtime/Animation/Playables/FlatPosePass.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -146,4 +148,28 @@ void BM_AnimatorUpdateAgainstPlainSampling(benchmark::State& state)
     game.Stop();
 }
 FENRA_BENCHMARK_PAIR(BM_AnimatorUpdateAgainstPlainSampling);
+
+// Goal: the same frames of the same animators, their pose passes storing the rotations straight into the bones,
+// cost less than writing them into the output values and storing them from there (ratio below 1).
+void BM_AnimatorRotationsInBonesAgainstThroughValues(benchmark::State& state)
+{
+    GameTestScene game;
+    if (!game.Build(RigScene()) || !game.Start())
+    {
+        state.SkipWithError("the scene did not start");
+        return;
+    }
+    game.RunFrames(3);
+    DirectorManager& director = GetDirectorManager();
+    const auto frame = [&] {
+        director.FrameTimeStep();
+        director.PhaseStep(kStateMachinePhase);
+        director.PhaseStep(kPosePhase);
+    };
+    RunBenchmarkPairInRealTime(state, kRigCount, frame, frame,
+                               [](bool inBones) { FlatPosePass::SetStoreInBonesAllowed(inBones); });
+    FlatPosePass::SetStoreInBonesAllowed(true);
+    game.Stop();
+}
+FENRA_BENCHMARK_PAIR(BM_AnimatorRotationsInBonesAgainstThroughValues);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Math/Simd/Float4.h"
+#include "Runtime/Objects/Transform/TransformRotationStore.h"
 
 namespace kinetra
 {
@@ -636,12 +637,53 @@ template<typename RotationMaps>
                      rows.Four(maps.Curve(row, at + 2)) * weight, rows.Four(maps.Curve(row, at + 3)) * weight);
 }
 
-// AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it.
-template<typename RotationMaps>
+// Where a pair blend puts its rotations: into the values...
+struct IntoValues
+{
+    math::float4* to;
+
+    [[gnu::always_inline]] void Four(size_t i, const FourRotations& normalized)
+    {
+        const FourRotations rows = Transpose(normalized.x, normalized.y, normalized.z, normalized.w);
+        Store(to[i], rows.x), Store(to[i + 1], rows.y), Store(to[i + 2], rows.z), Store(to[i + 3], rows.w);
+    }
+    [[gnu::always_inline]] void One(size_t i, const Lanes& normalized) { Store(to[i], normalized); }
+};
+
+// ...or straight into the bones, as the pose batch stores the values, gathering which were stored. The fours are
+// held until the blend is done and stored in a loop of their own (Finish): within the blend's steps each store would
+// wait on its rotation's normalising, one step after another. A copy of the run: the stores could alias the caller's.
+struct IntoBones
+{
+    // Leaves held as it is: only what the blend fills is read.
+    explicit IntoBones(const TransformRotationRun& run) : bones(run) {}
+
+    const TransformRotationRun bones;
+    uint64_t stored = 0;
+    FourRotations held[TransformRotationRun::kMostRotations / 4];
+
+    [[gnu::always_inline]] void Four(size_t i, const FourRotations& normalized) { held[i / 4] = normalized; }
+    [[gnu::always_inline]] void One(size_t i, const Lanes& normalized)
+    {
+        stored |= uint64_t(StoreRotationIfChanged(bones.At(i), reinterpret_cast<const float*>(&normalized))) << i;
+    }
+    [[gnu::always_inline]] void Finish()
+    {
+        for (size_t i = 0; i + 4 <= bones.count; i += 4)
+        {
+            const FourRotations& q = held[i / 4];
+            stored |= uint64_t(bones.StoreFour(i, q.x, q.y, q.z, q.w)) << i;
+        }
+    }
+};
+
+// AccumulateRotationPair over rotations nothing wrote yet, each completed at once as DefaultQuaternion completes it,
+// the rotations given to the sink.
+template<typename RotationMaps, typename Sink>
 [[gnu::always_inline]] inline void BlendRotationPair(const DenseRowsSource& firstSource,
                                                      const DenseRowsSource& secondSource, const RotationMaps& maps,
                                                      const math::float4* defaultRotations,
-                                                     const DenseRotationPairTarget& target)
+                                                     const DenseRotationPairTarget& target, Sink& sink)
 {
     const InterpolatedRows first{firstSource.first, firstSource.second, firstSource.fraction};
     const InterpolatedRows second{secondSource.first, secondSource.second, secondSource.fraction};
@@ -673,9 +715,7 @@ template<typename RotationMaps>
                                               Load(defaultRotations[i + 2]) * missingLanes,
                                               Load(defaultRotations[i + 3]) * missingLanes),
                                     sum);
-            const FourRotations normalized = Normalize(sum);
-            const FourRotations rows = Transpose(normalized.x, normalized.y, normalized.z, normalized.w);
-            Store(to[i], rows.x), Store(to[i + 1], rows.y), Store(to[i + 2], rows.z), Store(to[i + 3], rows.w);
+            sink.Four(i, Normalize(sum));
             // Four weights and four flags, each set in one store.
             std::memcpy(weight + i, &totalLanes, sizeof(totalLanes));
             std::memcpy(written + i, &kFourWritten, sizeof(kFourWritten));
@@ -696,7 +736,7 @@ template<typename RotationMaps>
         sum = sum + AlignTo(second.Four(b) * secondLanes, sum);
         if (completes)
             sum = sum + AlignTo(Load(defaultRotations[i]) * missingLanes, sum);
-        Store(to[i], Normalize(sum));
+        sink.One(i, Normalize(sum));
         weight[i] = total;
         written[i] = true;
         ++i;
@@ -787,7 +827,10 @@ void ValueArrayBlendDenseRowPair(const DenseRowsSource& first, const DenseRowsSo
     if (oneFullMap)
         ValueArrayBlendDenseRotationPair(first, second, firstMap, defaultRotations, target);
     else
-        BlendRotationPair(first, second, TwoRotationMaps{firstMap, secondMap}, defaultRotations, target);
+    {
+        IntoValues values{target.rotations};
+        BlendRotationPair(first, second, TwoRotationMaps{firstMap, secondMap}, defaultRotations, target, values);
+    }
     if (others)
         ApplyDefaultsExceptRotations(defaults, dstWritten, weights, dst);
 }
@@ -803,7 +846,19 @@ void ValueArrayBlendDenseRotationPair(const DenseRowsSource& first, const DenseR
                                       const int16_t* curves, const math::float4* defaultRotations,
                                       const DenseRotationPairTarget& target)
 {
-    BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target);
+    IntoValues values{target.rotations};
+    BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target, values);
+}
+
+uint64_t ValueArrayBlendDenseRotationPairIntoBones(const DenseRowsSource& first, const DenseRowsSource& second,
+                                                   const int16_t* curves, const math::float4* defaultRotations,
+                                                   const DenseRotationPairTarget& target,
+                                                   const TransformRotationRun& bones)
+{
+    IntoBones into(bones);
+    BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target, into);
+    into.Finish();
+    return into.stored;
 }
 
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,

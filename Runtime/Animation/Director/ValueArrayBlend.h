@@ -14,6 +14,8 @@
 #include "Runtime/Animation/Director/ValueArrayOperations.h"
 #include "Runtime/Animation/Director/ValueBindings.h"
 
+struct TransformRotationRun;
+
 namespace kinetra
 {
 void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
@@ -70,6 +72,13 @@ inline const math::float4* DefaultRotations(const ValueArray* defaults)
 void ValueArrayBlendDenseRotationPair(const DenseRowsSource& first, const DenseRowsSource& second,
                                       const int16_t* curves, const math::float4* defaultRotations,
                                       const DenseRotationPairTarget& target);
+// ValueArrayBlendDenseRotationPair that stores each rotation straight into the bones of a pose rig's run of
+// target.count rotations, as the pose batch stores the values, rather than into the values (left as they were; the
+// flags and weights are written): bit i set for each rotation i stored, for TransformPoseBatch::MarkRotationRunStored.
+uint64_t ValueArrayBlendDenseRotationPairIntoBones(const DenseRowsSource& first, const DenseRowsSource& second,
+                                                   const int16_t* curves, const math::float4* defaultRotations,
+                                                   const DenseRotationPairTarget& target,
+                                                   const TransformRotationRun& bones);
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
 void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex, const ValueArray& src,

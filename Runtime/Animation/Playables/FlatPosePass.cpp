@@ -4,6 +4,8 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "Runtime/Animation/Director/ControllerConstant.h"
+#include "Runtime/Animation/Director/EvaluationMemory.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -11,6 +13,7 @@
 namespace
 {
 bool s_FlatPosePassEnabled = true;
+bool s_StoreInBonesAllowed = true;
 
 // The playable at the input when it is an animation playable connected directly, else null.
 AnimationPlayable* DirectAnimationInput(const Playable& playable, int port)
@@ -36,6 +39,11 @@ void FlatPosePass::SetEnabled(bool enabled)
     s_FlatPosePassEnabled = enabled;
 }
 
+void FlatPosePass::SetStoreInBonesAllowed(bool allowed)
+{
+    s_StoreInBonesAllowed = allowed;
+}
+
 void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
                          const AnimationEvaluationOutput& output)
 {
@@ -51,6 +59,7 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
     m_Weights = output.weights;
     m_Layers = nullptr;
     m_StateMachine = nullptr;
+    m_LayerInTransition = nullptr;
     m_Places.clear();
     m_Clips.clear();
     // Ports the source gains later add nothing to its pose until something is connected, which is a change.
@@ -101,6 +110,13 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
     }
     m_Layers = layers;
     m_StateMachine = static_cast<const AnimationMixerPlayable*>(stateMachine);
+    const auto& controller = static_cast<const AnimatorControllerPlayable&>(source);
+    const kinetra::ControllerConstant* controllerConstant = controller.GetConstant();
+    if (const kinetra::ControllerMemory* memory = controller.GetMemory();
+        memory != nullptr && controllerConstant != nullptr && controllerConstant->m_LayerCount == 1)
+        if (const uint32_t machine = controllerConstant->m_LayerArray[0]->m_StateMachineIndex;
+            machine < memory->m_StateMachineCount)
+            m_LayerInTransition = &memory->m_StateMachineMemory[machine].Get()->m_InTransition;
 }
 
 int FlatPosePass::FindFullPlace() const
@@ -188,8 +204,16 @@ void FlatPosePass::FindPlayed()
     return true;
 }
 
+bool FlatPosePass::RotationsReadAfterPass() const
+{
+    // Only an interruption captures the pose the output holds, and the next step interrupts only a transition that
+    // runs now.
+    return m_LayerInTransition == nullptr || *m_LayerInTransition;
+}
+
 // Inlined: the common blend.
-[[gnu::always_inline]] inline bool FlatPosePass::RunPair(const AnimationEvaluationConstant& constant)
+[[gnu::always_inline]] inline bool FlatPosePass::RunPair(const AnimationEvaluationConstant& constant,
+                                                         const TransformRotationRun& bones)
 {
     const Played& a = m_Played[0];
     const Played& b = m_Played[1];
@@ -206,8 +230,18 @@ void FlatPosePass::FindPlayed()
     const kinetra::DenseRowsSource first = RowsAt(a, framesA);
     const kinetra::DenseRowsSource second = RowsAt(b, framesB);
     if (m_PairRotationsThroughOneMap)
-        kinetra::ValueArrayBlendDenseRotationPair(first, second, a.clip.maps.m_QuaternionMap,
-                                                  kinetra::DefaultRotations(constant.defaultValues), m_PairTarget);
+    {
+        const kinetra::math::float4* defaults = kinetra::DefaultRotations(constant.defaultValues);
+        if (s_StoreInBonesAllowed && bones.count == m_PairTarget.count && !RotationsReadAfterPass())
+        {
+            m_StoredInBones = kinetra::ValueArrayBlendDenseRotationPairIntoBones(
+                first, second, a.clip.maps.m_QuaternionMap, defaults, m_PairTarget, bones);
+            m_RotationsInBones = true;
+        }
+        else
+            kinetra::ValueArrayBlendDenseRotationPair(first, second, a.clip.maps.m_QuaternionMap, defaults,
+                                                      m_PairTarget);
+    }
     else
     {
         // Nothing to clear where the pair writes every flag.
@@ -257,15 +291,16 @@ void FlatPosePass::FinishPass(AnimationEvaluationOutput& output)
 }
 
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,
-                       AnimationEvaluationOutput& output)
+                       AnimationEvaluationOutput& output, const TransformRotationRun& bones)
 {
+    m_RotationsInBones = false;
     // What the kept clips' rows were found for stays as checked here.
     if (!s_FlatPosePassEnabled || constant.human || constant.constantValues != nullptr)
         return false;
     if (GetPlayableChangeCount() != m_BuiltAt || &source != m_Source || &output != m_Output)
         Build(source, constant, output);
     const Blend blend = KeptBlend();
-    if (blend == Blend::kLeftToTheTree || !(blend == Blend::kPair ? RunPair(constant) : RunInPairs(constant)))
+    if (blend == Blend::kLeftToTheTree || !(blend == Blend::kPair ? RunPair(constant, bones) : RunInPairs(constant)))
         return false;
     FinishPass(output);
     return true;

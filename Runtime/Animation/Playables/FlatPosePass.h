@@ -13,7 +13,9 @@
 // active inputs ask of a pass (which clips it reads, how it blends them) is
 // kept with them while the playable weight count stays: for a pair, whether
 // its clips are timed alike (sampled at one time, they share the frames found
-// once) and where the common rig's rotations are written. Any other shape or
+// once) and where the common rig's rotations are written: into the output,
+// or straight into the bones where the pose rig's run takes every rotation
+// and nothing reads the output's rotations afterwards. Any other shape or
 // state leaves the pass to the tree.
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "Runtime/Animation/Director/ValueBindings.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Objects/Transform/TransformRotationStore.h"
 
 class AnimationClipPlayable;
 class AnimationLayerMixerPlayable;
@@ -35,11 +38,26 @@ class FlatPosePass
 {
 public:
     // True when it evaluated the source's pose into output, which it prepares for the pose pass itself; false
-    // leaves output as it was, for the pass to be prepared and the tree to evaluate.
-    bool Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
+    // leaves output as it was, for the pass to be prepared and the tree to evaluate. bones, where given, are the
+    // pose rig's run of every rotation of the output, which the pose batch writes right after the pass: the
+    // common pair stores its rotations there instead of in the output when nothing reads the output's rotations
+    // afterwards (a later interruption's captured pose, while the controller's layer is in a transition).
+    bool Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
+             const TransformRotationRun& bones = {});
+    // True once after a Run that stored the rotations in the bones: stored has bit i set for each rotation i stored,
+    // which the pose batch marks (TransformPoseBatch::MarkRotationRunStored) rather than storing the values.
+    bool TakeRotationsStoredInBones(uint64_t& stored)
+    {
+        stored = m_StoredInBones;
+        const bool taken = m_RotationsInBones;
+        m_RotationsInBones = false;
+        return taken;
+    }
 
     // Off, every pose pass walks the tree (the tests compare both ways).
     static void SetEnabled(bool enabled);
+    // Off, no pass stores rotations in the bones (the tests compare both ways).
+    static void SetStoreInBonesAllowed(bool allowed);
 
 private:
     // A leaf of a place as the pass reads it.
@@ -95,7 +113,9 @@ private:
     static bool ReadRows(const Played& played, kinetra::DenseRowsSource& rows);
     static kinetra::DenseRowsSource RowsAt(const Played& played, const kinetra::clip::DenseFramePair& frames);
     // Both end their clips' first passes; FinishPass does what the tree's output and layer mixer take from them.
-    bool RunPair(const AnimationEvaluationConstant& constant);
+    bool RunPair(const AnimationEvaluationConstant& constant, const TransformRotationRun& bones);
+    // Whether anything may read the output's rotations before the next pose pass writes them.
+    bool RotationsReadAfterPass() const;
     bool RunInPairs(const AnimationEvaluationConstant& constant);
     void FinishPass(AnimationEvaluationOutput& output);
 
@@ -114,6 +134,9 @@ private:
     AnimationLayerMixerPlayable* m_Layers = nullptr;
     // Null when the source's tree has another shape.
     const AnimationMixerPlayable* m_StateMachine = nullptr;
+    // Whether the controller's one layer is in a transition: its state machine's memory, which stays where it is
+    // until the playable change count moves. Null where unknown.
+    const bool* m_LayerInTransition = nullptr;
     // Dropped by Build.
     bool m_BlendKept = false;
     uint32_t m_BlendAtWeights = 0;
@@ -129,6 +152,9 @@ private:
     // where the target says.
     bool m_PairRotationsThroughOneMap = false;
     kinetra::DenseRotationPairTarget m_PairTarget{};
+    // The latest pass stored the rotations in the bones, these bits of them (TakeRotationsStoredInBones).
+    bool m_RotationsInBones = false;
+    uint64_t m_StoredInBones = 0;
     dynamic_array<Place> m_Places{kMemAnimation};
     dynamic_array<Clip> m_Clips{kMemAnimation};
 };

@@ -533,16 +533,6 @@ Float4 SplatLane(Float4 lanes, int lane)
     return __builtin_shuffle(lanes, Int4{lane, lane, lane, lane});
 }
 
-// Stores a rotation as Transform::SetLocalRotation stores it, where it differs from the stored one; whether it did.
-[[gnu::always_inline]] inline bool StoreIfChanged(Quaternionf& to, const float* q)
-{
-    const Quaternionf normalized = StoredRotation(Quaternionf(q[0], q[1], q[2], q[3]));
-    if (to == normalized)
-        return false;
-    to = normalized;
-    return true;
-}
-
 // Four rotations as StoredRotation makes them, each step the scalar one, in its order, for four at once; false when
 // one is too short to normalise (the scalar step gives it the identity).
 [[gnu::always_inline]] inline bool NormalizeFour(const float* const (&q)[4], Float4 (&normalized)[4])
@@ -585,7 +575,7 @@ Float4 SplatLane(Float4 lanes, int lane)
         {
 #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
-                stored |= uint64_t(StoreIfChanged(*to[k], q[k])) << (i + k);
+                stored |= uint64_t(StoreRotationIfChanged(*to[k], q[k])) << (i + k);
             continue;
         }
         // The run's slots are distinct: the four are compared at once.
@@ -604,7 +594,7 @@ Float4 SplatLane(Float4 lanes, int lane)
         stored |= uint64_t(~unchanged & 0xfu) << i;
     }
     for (; i < count; ++i)
-        stored |= uint64_t(StoreIfChanged(storedAt(i), values + i * 4)) << i;
+        stored |= uint64_t(StoreRotationIfChanged(storedAt(i), values + i * 4)) << i;
     return stored;
 }
 
@@ -741,7 +731,7 @@ void TransformPoseBatch::StorePairs(const float* values, const bool* written)
     TransformPose* const poses = m_Poses;
     const uint64_t kinds = m_RotationKinds;
     const auto one = [&](const TransformPoseSlot& at) {
-        if (written[at.value] && StoreIfChanged(poses[at.slot].localRotation, values + size_t(at.value) * 4))
+        if (written[at.value] && StoreRotationIfChanged(poses[at.slot].localRotation, values + size_t(at.value) * 4))
             gathered.Add(at.slot, kinds);
     };
     const TransformPoseSlot* pairs = m_Rig.m_Rotations.data();
@@ -791,14 +781,21 @@ void TransformPoseBatch::StoreRun(const float* values)
 #else
     const uint64_t stored = StoreRunFourAtATime(values, offsets, poses, 0, run.count);
 #endif
+    MarkRotationRunStored(stored);
+}
+
+void TransformPoseBatch::MarkRotationRunStored(uint64_t stored)
+{
     if (stored == 0)
         return;
+    const TransformPoseRig::Run run = m_Rig.m_RotationRun;
+    const uint32_t* offsets = m_Rig.m_RotationOffsets.data();
     // Every rotation of a run of leaves over a span of slots changed: one pass over the span marks them.
     const uint64_t every = run.count == 64 ? ~uint64_t(0) : (uint64_t(1) << run.count) - 1;
     if (m_Gathered.leaves && run.firstSlot != TransformPoseRig::Run::kNoSpan && stored == every)
     {
 #if defined(__x86_64__)
-        if (eightWide)
+        if (HasEightWideVectors())
             m_Gathered.pending |= MarkSlotsFourAtATime(m_Gathered.changedSystems, m_Gathered.interestedSystems,
                                                        run.firstSlot, run.count, m_RotationKinds);
         else

@@ -12,7 +12,6 @@
 // The rig keeps its rotations' list, and reads its values as one run when
 // they are one, so that a batch of every rotation walks them in step.
 
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -21,14 +20,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
-
-// A rotation as a transform stores it: normalised, or the identity when too short to normalise. Inlined: the pose
-// batch stores every bone of a rig through it each frame.
-[[gnu::always_inline]] inline Quaternionf StoredRotation(const Quaternionf& q)
-{
-    const float length2 = SqrMagnitude(q);
-    return length2 > 1e-30f ? q / std::sqrt(length2) : Quaternionf::identity;
-}
+#include "Runtime/Objects/Transform/TransformRotationStore.h"
 
 // A value a caller writes into a hierarchy's slot, by the value's index in the caller's own arrays.
 struct TransformPoseSlot
@@ -49,6 +41,14 @@ public:
     {
         return m_Hierarchy == &hierarchy && m_LayoutVersion == hierarchy.layoutVersion;
     }
+    // The run of the rotations when they are values 0 to valueCount - 1 in order, each to its own slot of the
+    // hierarchy the rig is found for; count zero otherwise.
+    TransformRotationRun RotationRunOf(TransformHierarchy& hierarchy, uint32_t valueCount) const
+    {
+        if (m_RotationRun.firstValue != 0 || m_RotationRun.count != valueCount || valueCount == 0)
+            return {};
+        return {reinterpret_cast<char*>(hierarchy.poses), m_RotationOffsets.data(), valueCount};
+    }
 
 private:
     friend class TransformPoseBatch;
@@ -64,7 +64,7 @@ private:
     // When the rotations' values run in order to distinct slots, at most kMaxRunCount: value firstValue + i goes to
     // the pose at byte m_RotationOffsets[i] of the hierarchy's poses (count zero when they do not), and the slots
     // are every one of [firstSlot, firstSlot + count) unless firstSlot is kNoSpan.
-    static constexpr uint32_t kMaxRunCount = 64;
+    static constexpr uint32_t kMaxRunCount = TransformRotationRun::kMostRotations;
     dynamic_array<uint32_t> m_RotationOffsets{kMemTransform};
     struct Run
     {
@@ -92,6 +92,9 @@ public:
     // SetLocalRotation of each value of the rig's rotations whose flag is set (values: x, y, z and w of each), four
     // at a time, with the same results bit for bit.
     void SetLocalRotations(const float* values, const bool* written);
+    // What SetLocalRotations leaves to mark after it stored every rotation of the rig's run, where the run's
+    // rotations were stored already: bit i set for each rotation i stored (RotationRunOf).
+    void MarkRotationRunStored(uint64_t stored);
     void SetLocalScale(uint32_t slot, const Vector3f& scale);
     void Mark()
     {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Runtime/Animation/Director/ValueArrayBlend.h"
+#include "Runtime/Objects/Transform/TransformRotationStore.h"
 
 namespace kinetra_test
 {
@@ -273,6 +274,91 @@ TEST_F(ValueArrayBlendTest, ADenseRowPairBlendedAtOnceEqualsItsAccumulationThenI
                     DestroyValueArrayWeight(sums[k], allocator);
                 }
             }
+    DestroyValueArray(layoutDefaults, allocator);
+    DestroyValueArrayConstant(layout, allocator);
+}
+
+// The pair of the common rig stored straight into bones: what the pair blends into the values, stored as a transform
+// stores it, bit for bit, with the same flags and weights, the values left as they were, and a bit for each bone that
+// changed. Ten rotations (a tail of two, bones in shuffled order); weights with and without the default's share, and
+// none at all (a sum too short to normalise); bones that hold other rotations, then what the pair stored.
+TEST_F(ValueArrayBlendTest, ADenseRotationPairStoredInBonesIsThePairThenEachRotationStored)
+{
+    constexpr uint32_t kRotations = 10;
+    ValueArrayConstant* layout = CreateValueArrayConstant(kValueTypeQuaternion, kRotations, allocator);
+    float rows[4][kRotations * 4];
+    for (int row = 0; row < 4; ++row)
+        for (uint32_t curve = 0; curve < kRotations * 4; ++curve)
+            rows[row][curve] = std::sin(1.3f * float(curve) + 2.9f * float(row)) * (curve % 5 == 0 ? -1.0f : 0.8f);
+    int16_t curves[kRotations];
+    uint32_t offsets[kRotations];
+    for (uint32_t i = 0; i < kRotations; ++i)
+    {
+        curves[i] = int16_t((i * 3 % kRotations) * 4);
+        offsets[i] = (i * 7 % kRotations) * uint32_t(sizeof(TransformPose));
+    }
+    ClipBindings map;
+    map.m_QuaternionMap = curves;
+    ValueArray* layoutDefaults = CreateValueArray(*layout, allocator);
+    for (uint32_t i = 0; i < kRotations; ++i)
+        layoutDefaults->m_QuaternionValues[i] = Rotation(0.3f * float(i) - 0.8f);
+    for (const auto& [firstWeight, secondWeight] :
+         {std::pair{0.4f, 0.6f}, std::pair{0.3f, 0.2f}, std::pair{0.0f, 0.0f}})
+        for (const ValueArray* completing :
+             {static_cast<const ValueArray*>(layoutDefaults), static_cast<const ValueArray*>(nullptr)})
+        {
+            SCOPED_TRACE(testing::Message() << "weights " << firstWeight << ", " << secondWeight
+                                            << (completing != nullptr ? " with defaults" : " without defaults"));
+            const DenseRowsSource a{rows[0], rows[1], 0.35f, &map, firstWeight, true};
+            const DenseRowsSource b{rows[2], rows[3], 0.8f, &map, secondWeight, true};
+            const float4* defaultRotations = DefaultRotations(completing);
+            ValueArray* values[2] = {CreateValueArray(*layout, allocator), CreateValueArray(*layout, allocator)};
+            ValueArrayMask* masks[2] = {CreateValueArrayMask(*layout, allocator),
+                                        CreateValueArrayMask(*layout, allocator)};
+            ValueArrayWeight* sums[2] = {CreateValueArrayWeight(*layout, allocator),
+                                         CreateValueArrayWeight(*layout, allocator)};
+            const float4 untouched{9.0f, 9.0f, 9.0f, 9.0f};
+            values[1]->m_QuaternionValues[3] = untouched;
+            // Bones 0 stored from the values, bones 1 in place; every bone starts as the same other rotation.
+            TransformPose bones[2][kRotations];
+            for (auto& set : bones)
+                for (TransformPose& pose : set)
+                    pose.localRotation = Quaternionf(0.0f, 0.6f, 0.0f, 0.8f);
+            const TransformRotationRun run{reinterpret_cast<char*>(bones[1]), offsets, kRotations};
+            for (int round = 0; round < 2; ++round)
+            {
+                SCOPED_TRACE(round == 0 ? "bones holding other rotations" : "bones holding the pair's");
+                ValueArrayBlendDenseRotationPair(a, b, curves, defaultRotations,
+                                                 FindDenseRotationPairTarget(*values[0], *masks[0], *sums[0]));
+                uint64_t changed = 0;
+                for (uint32_t i = 0; i < kRotations; ++i)
+                {
+                    auto& pose = *reinterpret_cast<TransformPose*>(reinterpret_cast<char*>(bones[0]) + offsets[i]);
+                    changed |= uint64_t(StoreRotationIfChanged(
+                                   pose.localRotation, &values[0]->m_QuaternionValues[i].x))
+                               << i;
+                }
+                const uint64_t stored = ValueArrayBlendDenseRotationPairIntoBones(
+                    a, b, curves, defaultRotations, FindDenseRotationPairTarget(*values[1], *masks[1], *sums[1]), run);
+                EXPECT_EQ(changed, stored);
+                EXPECT_EQ(round == 0 ? (uint64_t(1) << kRotations) - 1 : 0u, stored);
+                EXPECT_EQ(0, std::memcmp(&values[1]->m_QuaternionValues[3], &untouched, sizeof(float4)));
+                for (uint32_t i = 0; i < kRotations; ++i)
+                {
+                    EXPECT_EQ(0, std::memcmp(&bones[0][i].localRotation, &bones[1][i].localRotation,
+                                             sizeof(Quaternionf)))
+                        << i;
+                    EXPECT_EQ(sums[0]->m_QuaternionValues[i], sums[1]->m_QuaternionValues[i]) << i;
+                    EXPECT_TRUE(masks[1]->m_QuaternionValues[i]) << i;
+                }
+            }
+            for (int k = 0; k < 2; ++k)
+            {
+                DestroyValueArray(values[k], allocator);
+                DestroyValueArrayMask(masks[k], allocator);
+                DestroyValueArrayWeight(sums[k], allocator);
+            }
+        }
     DestroyValueArray(layoutDefaults, allocator);
     DestroyValueArrayConstant(layout, allocator);
 }

@@ -211,9 +211,11 @@ struct Played
 };
 
 // keptSteps off, every state machine step is a general one; keptLayerWeights off, every prepare step sets the
-// layer mixer's weights again; steadyWalk off, the graph's walk checks every playable each frame.
+// layer mixer's weights again; steadyWalk off, the graph's walk checks every playable each frame; drivenParameter
+// off, no clip has a curve that drives a parameter (with rotationsOnly, the rig's values are rotations alone).
 Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, bool keptSteps = true,
-            bool keptLayerWeights = true, bool rotationsOnly = false, bool steadyWalk = true)
+            bool keptLayerWeights = true, bool rotationsOnly = false, bool steadyWalk = true,
+            bool drivenParameter = true)
 {
     kinetra::SetKeptClipTargetsAllowed(keptSteps);
     AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(keptLayerWeights);
@@ -222,7 +224,7 @@ Played Play(bool flat, const std::vector<Step>& steps, bool resting = false, boo
     SceneDocument scene;
     const int64_t first = scene.AddObject(DenseClip("First", 0.0f, rotationsOnly));
     const int64_t second = scene.AddObject(DenseClip("Second", 1.7f, rotationsOnly));
-    const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, rotationsOnly, 3, false, true));
+    const int64_t partial = scene.AddObject(DenseClip("Partial", 0.6f, rotationsOnly, 3, false, drivenParameter));
     const int64_t reversed = scene.AddObject(DenseClip("OtherOrder", 0.9f, rotationsOnly, kBones, true));
     const int64_t finer =
         scene.AddObject(DenseClip("Finer", 0.2f, rotationsOnly, kBones, false, false, 2 * kSampleRate));
@@ -348,6 +350,62 @@ TEST(AnimatorDenseBlendPlayerTest, TheFlatPosePassPosesEveryFrameAsTheTreeDoesTh
                          {33, [](Rig& rig) { SetSpeed(rig, 0.45f); }},
                          {36, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Back")); }}},
                         rotationsOnly ? "played, rotations only" : "played", rotationsOnly);
+}
+
+TEST(AnimatorDenseBlendPlayerTest, RotationsStoredInTheBonesPlayAsTheValuesWrittenThroughTransitionsAndInterruptions)
+{
+    // The pair of a rotations-only rig stores into the bones, leaving the output's rotations as they were, except
+    // while a transition runs, whose interruption captures the pose the output holds: then the values are written and
+    // the bones take them. After each frame: whether the bones hold other rotations than the output's (they went to
+    // the bones), and whether the layer was in a transition.
+    struct Frame
+    {
+        bool inBones;
+        bool inTransition;
+    };
+    const auto play = [](bool storeInBones, std::vector<Frame>& frames) {
+        std::vector<Step> steps = {
+            {3, [](Rig& rig) { SetSpeed(rig, 0.0f); }},
+            {6, [](Rig& rig) { SetSpeed(rig, 0.3f); }},
+            {9, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+            {12, [](Rig& rig) { rig.animator->CrossFade(::Animator::StringToHash("Forward"), 0.15f, 0, 0.0f, 0.0f); }},
+            {22, [](Rig& rig) { rig.animator->SetTrigger(::Animator::StringToHash("Go")); }},
+            {30, [](Rig& rig) { SetSpeed(rig, 1.0f); }}};
+        for (int frame = 1; frame < kFrameCount; ++frame)
+            steps.push_back({frame, [&frames](Rig& rig) {
+                                 const kinetra::ValueArray& values = *rig.animator->GetEvaluationOutput()->values;
+                                 // Some value that no bone holds (values and bones in their own orders).
+                                 bool inBones = false;
+                                 for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
+                                 {
+                                     const kinetra::math::float4& q = values.m_QuaternionValues[i];
+                                     const Quaternionf stored = StoredRotation(Quaternionf(q.x, q.y, q.z, q.w));
+                                     inBones = inBones || std::none_of(rig.bones.begin(), rig.bones.end(),
+                                                                       [&](const ::Transform* bone) {
+                                                                           return bone->GetLocalRotation() == stored;
+                                                                       });
+                                 }
+                                 frames.push_back({inBones, GetAnimatorControllerEvaluation()->inTransition(
+                                                                rig.Controller(), 0)});
+                             }});
+        FlatPosePass::SetStoreInBonesAllowed(storeInBones);
+        Played played = Play(true, steps, false, true, true, true, true, false);
+        FlatPosePass::SetStoreInBonesAllowed(true);
+        return played;
+    };
+    std::vector<Frame> stored, written;
+    ExpectSamePlay(play(true, stored), play(false, written), "stored in the bones against written");
+    ASSERT_EQ(stored.size(), written.size());
+    int inBones = 0, inTransition = 0;
+    for (size_t frame = 0; frame < stored.size(); ++frame)
+    {
+        EXPECT_FALSE(written[frame].inBones) << "frame " << frame;
+        EXPECT_FALSE(stored[frame].inBones && stored[frame].inTransition) << "frame " << frame;
+        inBones += stored[frame].inBones ? 1 : 0;
+        inTransition += stored[frame].inTransition ? 1 : 0;
+    }
+    EXPECT_GT(inBones, 10);
+    EXPECT_GT(inTransition, 0);
 }
 
 TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPoseAsTheTreeGivesIt)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
@@ -284,7 +285,8 @@ TEST_F(TransformChangeDispatchTest, APoseBatchOverEveryBoneMarksWhatTheSettersMa
 // Rotations stored four at a time are those the setter stores, bit for bit, and mark what it marks: rotations far
 // from unit length, too short to normalise, not a number, equal to the stored one, unwritten, four of unit length,
 // and a tail of fewer than four; over a chain and over leaves, written as a run of values or not (eight at a time
-// where the processor has the vectors).
+// where the processor has the vectors). A run of every value written is also stored straight into the bones, four
+// at a time from columns, and only marked by the batch.
 TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitForBit)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -339,13 +341,15 @@ TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitFo
             flags.push_back(v.written || c.everyValueWritten);
         }
         floats[1] = floats[0];
-        // Tree 0 is written one rotation at a time, tree 1 four at a time.
-        TransformTree trees[2];
-        std::vector<Transform*> bones[2];
-        dynamic_array<TransformPoseSlot> pairs[2] = {dynamic_array<TransformPoseSlot>(kMemTest),
+        // Tree 0 is written one rotation at a time, tree 1 four at a time, tree 2 (every value written) in place.
+        const int treeCount = c.everyValueWritten ? 3 : 2;
+        TransformTree trees[3];
+        std::vector<Transform*> bones[3];
+        dynamic_array<TransformPoseSlot> pairs[3] = {dynamic_array<TransformPoseSlot>(kMemTest),
+                                                     dynamic_array<TransformPoseSlot>(kMemTest),
                                                      dynamic_array<TransformPoseSlot>(kMemTest)};
-        TransformPoseRig rigs[2];
-        for (int t = 0; t < 2; ++t)
+        TransformPoseRig rigs[3];
+        for (int t = 0; t < treeCount; ++t)
         {
             Transform* root = trees[t].Add();
             for (size_t i = 0; i < kCount; ++i)
@@ -366,38 +370,65 @@ TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitFo
             rigs[t].Find(HierarchyOf(*root), pairs[t]);
         }
         const auto boneOf = [&](int t, size_t value) { return bones[t][c.valuesReversed ? kCount - 1 - value : value]; };
-        TransformHierarchy& hierarchy = HierarchyOf(*bones[1][0]);
+        // The rotations as the in-place store takes them.
+        const auto storeInPlace = [&](TransformHierarchy& hierarchy, const TransformPoseRig& rig, const float* q) {
+            const TransformRotationRun run = rig.RotationRunOf(hierarchy, uint32_t(kCount));
+            EXPECT_EQ(kCount, run.count);
+            // A run of some of the values only is none of every value.
+            EXPECT_EQ(0u, rig.RotationRunOf(hierarchy, uint32_t(kCount) + 1).count);
+            uint64_t stored = 0;
+            size_t i = 0;
+            for (; i + 4 <= run.count; i += 4)
+            {
+                Float4 x = LoadFloat4(q + i * 4), y = LoadFloat4(q + i * 4 + 4), z = LoadFloat4(q + i * 4 + 8),
+                       w = LoadFloat4(q + i * 4 + 12);
+                TransposeFloat4(x, y, z, w);
+                stored |= uint64_t(run.StoreFour(i, x, y, z, w)) << i;
+            }
+            for (; i < run.count; ++i)
+                stored |= uint64_t(StoreRotationIfChanged(run.At(i), q + i * 4)) << i;
+            return stored;
+        };
         for (int round = 0; round < 3; ++round)
         {
             SCOPED_TRACE(round == 0 ? "new values" : round == 1 ? "the same values again" : "every value moved");
-            for (int t = 0; t < 2; ++t)
+            for (int t = 0; t < treeCount; ++t)
             {
                 TransformPoseBatch::SetFourAtATime(t == 1);
-                TransformPoseBatch batch(HierarchyOf(*bones[t][0]), rigs[t]);
-                batch.SetLocalRotations(floats[round].data(), reinterpret_cast<const bool*>(flags.data()));
+                TransformHierarchy& hierarchy = HierarchyOf(*bones[t][0]);
+                TransformPoseBatch batch(hierarchy, rigs[t]);
+                if (t == 2)
+                    batch.MarkRotationRunStored(storeInPlace(hierarchy, rigs[t], floats[round].data()));
+                else
+                    batch.SetLocalRotations(floats[round].data(), reinterpret_cast<const bool*>(flags.data()));
                 batch.Mark();
             }
             TransformPoseBatch::SetFourAtATime(true);
             const TransformHierarchy& expected = HierarchyOf(*bones[0][0]);
-            EXPECT_EQ(expected.pendingSystems, hierarchy.pendingSystems);
-            for (size_t i = 0; i < kCount; ++i)
+            for (int t = 1; t < treeCount; ++t)
             {
-                const Quaternionf a = boneOf(0, i)->GetLocalRotation(), b = boneOf(1, i)->GetLocalRotation();
-                EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(a))) << "rotation " << i;
-                EXPECT_EQ(expected.changedSystems[boneOf(0, i)->GetTransformAccess().index],
-                          hierarchy.changedSystems[boneOf(1, i)->GetTransformAccess().index])
-                    << "rotation " << i;
+                SCOPED_TRACE(t == 1 ? "four at a time" : "in place");
+                const TransformHierarchy& hierarchy = HierarchyOf(*bones[t][0]);
+                EXPECT_EQ(expected.pendingSystems, hierarchy.pendingSystems);
+                for (size_t i = 0; i < kCount; ++i)
+                {
+                    const Quaternionf a = boneOf(0, i)->GetLocalRotation(), b = boneOf(t, i)->GetLocalRotation();
+                    EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(a))) << "rotation " << i;
+                    EXPECT_EQ(expected.changedSystems[boneOf(0, i)->GetTransformAccess().index],
+                              hierarchy.changedSystems[boneOf(t, i)->GetTransformAccess().index])
+                        << "rotation " << i;
+                }
+                const auto marked = [&](size_t value) {
+                    return hierarchy.changedSystems[boneOf(t, value)->GetTransformAccess().index] != 0;
+                };
+                // Value 8 is too short and stays the identity until it moves.
+                if (c.shape != kChain)
+                {
+                    EXPECT_EQ(round == 2, marked(8));
+                }
+                EXPECT_EQ(round != 1, marked(0));
             }
-            const auto marked = [&](size_t value) {
-                return hierarchy.changedSystems[boneOf(1, value)->GetTransformAccess().index] != 0;
-            };
-            // Value 8 is too short and stays the identity until it moves.
-            if (c.shape != kChain)
-            {
-                EXPECT_EQ(round == 2, marked(8));
-            }
-            EXPECT_EQ(round != 1, marked(0));
-            for (int t = 0; t < 2; ++t)
+            for (int t = 0; t < treeCount; ++t)
                 dispatch.QueueHierarchy(HierarchyOf(*bones[t][0]));
             dispatch.ClearChangesForSystems(~uint64_t(0));
         }
