@@ -60,7 +60,8 @@ public:
     template<typename T, typename... Args>
     T* CreatePlayable(Args&&... args)
     {
-        T* playable = FENRA_NEW_ALIGNED(T, kMemDirector, 16)(static_cast<Args&&>(args)...);
+        // On a cache line's start, so that what a steady walk reads of a playable lies in one line.
+        T* playable = FENRA_NEW_ALIGNED(T, kMemDirector, 64)(static_cast<Args&&>(args)...);
         AddPlayable(playable);
         return playable;
     }
