@@ -2135,7 +2135,7 @@ void Animator::WritePose(const TransformHierarchy* skipped)
             }
 }
 
-void Animator::FindPoseSlots(const TransformHierarchy& hierarchy)
+void Animator::FindPoseSlots(TransformHierarchy& hierarchy)
 {
     const Transform* root = GetTransform();
     bool metOutside = false;
@@ -2161,6 +2161,7 @@ void Animator::FindPoseSlots(const TransformHierarchy& hierarchy)
     m_PoseSlots.metOutside = metOutside;
     m_PoseSlots.values = m_EvaluationOutput->values;
     m_PoseSlots.written = m_EvaluationOutput->written;
+    m_PoseSlots.bones = m_PoseSlots.rig.RotationRunOf(hierarchy, m_PoseSlots.values->m_QuaternionCount);
     m_PoseSlots.hierarchy = &hierarchy;
 }
 
@@ -2173,10 +2174,8 @@ TransformRotationRun Animator::PoseBones(const PassEntry& entry)
 {
     // The job writes the pose into the hierarchy right after the pass; a run of every rotation leaves none to be
     // written elsewhere (the root's, bones outside it).
-    TransformHierarchy* hierarchy = entry.poseHierarchy;
-    return hierarchy != nullptr && HasPoseSlotsIn(*hierarchy)
-               ? m_PoseSlots.rig.RotationRunOf(*hierarchy, m_PoseSlots.values->m_QuaternionCount)
-               : TransformRotationRun{};
+    const TransformHierarchy* hierarchy = entry.poseHierarchy;
+    return hierarchy != nullptr && HasPoseSlotsIn(*hierarchy) ? m_PoseSlots.bones : TransformRotationRun{};
 }
 
 void Animator::WritePoseInHierarchy(TransformHierarchy& hierarchy)

@@ -295,7 +295,7 @@ private:
     void WritePoseInHierarchy(TransformHierarchy& hierarchy);
     // Where the pose pass may store the rotations (FlatPosePass::Run).
     TransformRotationRun PoseBones(const PassEntry& entry);
-    void FindPoseSlots(const TransformHierarchy& hierarchy);
+    void FindPoseSlots(TransformHierarchy& hierarchy);
     // Whether the pose slots are found for the hierarchy as its layout stands.
     bool HasPoseSlotsIn(const TransformHierarchy& hierarchy) const;
     void WriteProperties();
@@ -373,17 +373,19 @@ private:
     // The position, rotation and scale values whose targets lie in the hierarchy the pose job last wrote (not the
     // root), each with its target's slot there, in value order, and the rig of those slots (which keeps the
     // rotations' list); kept while that hierarchy's layout version holds and the targets and the evaluation output
-    // stay; a null hierarchy when they changed.
+    // stay; a null hierarchy when they changed. What a steady pose frame reads of them comes first, together.
     struct PoseSlots
     {
         const TransformHierarchy* hierarchy = nullptr;
-        bool metOutside = false;
+        // The rig's run of every rotation of the values, found with the rig (PoseBones).
+        TransformRotationRun bones;
         // The evaluation output's values and flags the slots' values are read from.
         const kinetra::ValueArray* values = nullptr;
         const kinetra::ValueArrayMask* written = nullptr;
+        bool metOutside = false;
+        TransformPoseRig rig;
         dynamic_array<TransformPoseSlot> positions{kMemAnimation};
         dynamic_array<TransformPoseSlot> scales{kMemAnimation};
-        TransformPoseRig rig;
     };
     PoseSlots m_PoseSlots;
     uint32_t m_CallbackFlags = 0;

@@ -166,7 +166,8 @@ void FlatPosePass::FindPlayed()
             const Clip& clip = m_Clips[place.firstClip + i];
             if (m_Played.size() == kMostRows || clip.rows.samples == nullptr)
                 return;
-            m_Played.push_back({clip, &place.inputs[i]});
+            m_Played.push_back({clip.playable, clip.rows, &clip.maps, clip.maps.m_QuaternionMap, &place.inputs[i],
+                                clip.mapsEveryRotation});
             poseFlags |= clip.poseFlags;
             everyRotation = everyRotation && clip.mapsEveryRotation;
         }
@@ -178,11 +179,10 @@ void FlatPosePass::FindPlayed()
     m_Blend = m_Played.size() == 2 ? Blend::kPair : Blend::kInPairs;
     if (m_Blend != Blend::kPair)
         return;
-    const Clip& first = m_Played[0].clip;
-    const Clip& second = m_Played[1].clip;
+    const Played& first = m_Played[0];
+    const Played& second = m_Played[1];
     m_PairTimedAlike = first.rows.TimedAs(second.rows);
-    m_PairRotationsThroughOneMap =
-        everyRotation && !m_OutputHasOtherKinds && first.maps.m_QuaternionMap == second.maps.m_QuaternionMap;
+    m_PairRotationsThroughOneMap = everyRotation && !m_OutputHasOtherKinds && first.rotationMap == second.rotationMap;
     m_PairTarget = kinetra::FindDenseRotationPairTarget(*m_Values, *m_Written, *m_Weights);
 }
 
@@ -190,17 +190,15 @@ void FlatPosePass::FindPlayed()
 [[gnu::always_inline]] inline kinetra::DenseRowsSource FlatPosePass::RowsAt(const Played& played,
                                                                             const kinetra::clip::DenseFramePair& frames)
 {
-    const Clip& clip = played.clip;
-    const kinetra::clip::DenseClipFrames rows = clip.rows.RowsOf(frames);
-    return {rows.first, rows.second, rows.fraction, &clip.maps, played.input->weight, clip.mapsEveryRotation};
+    const kinetra::clip::DenseClipFrames rows = played.rows.RowsOf(frames);
+    return {rows.first, rows.second, rows.fraction, played.maps, played.input->weight, played.mapsEveryRotation};
 }
 
 [[gnu::always_inline]] inline bool FlatPosePass::ReadRows(const Played& played, kinetra::DenseRowsSource& rows)
 {
-    const Clip& clip = played.clip;
-    if (!clip.playable->LeavesPoseRowsToRead())
+    if (!played.playable->LeavesPoseRowsToRead())
         return false;
-    rows = RowsAt(played, clip.rows.FramesAt(clip.playable->GetSampledValue()));
+    rows = RowsAt(played, played.rows.FramesAt(played.playable->GetSampledValue()));
     return true;
 }
 
@@ -217,16 +215,16 @@ bool FlatPosePass::RotationsReadAfterPass() const
 {
     const Played& a = m_Played[0];
     const Played& b = m_Played[1];
-    if (!a.clip.playable->LeavesPoseRowsToRead() || !b.clip.playable->LeavesPoseRowsToRead())
+    if (!a.playable->LeavesPoseRowsToRead() || !b.playable->LeavesPoseRowsToRead())
         return false;
-    const float timeA = a.clip.playable->GetSampledValue();
-    const float timeB = b.clip.playable->GetSampledValue();
-    const kinetra::clip::DenseFramePair framesA = a.clip.rows.FramesAt(timeA);
+    const float timeA = a.playable->GetSampledValue();
+    const float timeB = b.playable->GetSampledValue();
+    const kinetra::clip::DenseFramePair framesA = a.rows.FramesAt(timeA);
     // The same arithmetic on the same bits: the same frames.
     const kinetra::clip::DenseFramePair framesB =
         m_PairTimedAlike && std::bit_cast<uint32_t>(timeA) == std::bit_cast<uint32_t>(timeB)
             ? framesA
-            : b.clip.rows.FramesAt(timeB);
+            : b.rows.FramesAt(timeB);
     const kinetra::DenseRowsSource first = RowsAt(a, framesA);
     const kinetra::DenseRowsSource second = RowsAt(b, framesB);
     if (m_PairRotationsThroughOneMap)
@@ -235,11 +233,11 @@ bool FlatPosePass::RotationsReadAfterPass() const
         if (s_StoreInBonesAllowed && bones.count == m_PairTarget.count && !RotationsReadAfterPass())
         {
             m_StoredInBones = kinetra::ValueArrayBlendDenseRotationPairIntoBones(
-                first, second, a.clip.maps.m_QuaternionMap, defaults, m_PairTarget, bones);
+                first, second, a.rotationMap, defaults, m_PairTarget, bones);
             m_RotationsInBones = true;
         }
         else
-            kinetra::ValueArrayBlendDenseRotationPair(first, second, a.clip.maps.m_QuaternionMap, defaults,
+            kinetra::ValueArrayBlendDenseRotationPair(first, second, a.rotationMap, defaults,
                                                       m_PairTarget);
     }
     else
@@ -251,8 +249,8 @@ bool FlatPosePass::RotationsReadAfterPass() const
                                              *m_Weights);
     }
     // FinishPoseAccumulation of each clip.
-    a.clip.playable->EndFirstPass();
-    b.clip.playable->EndFirstPass();
+    a.playable->EndFirstPass();
+    b.playable->EndFirstPass();
     return true;
 }
 
@@ -279,7 +277,7 @@ bool FlatPosePass::RotationsReadAfterPass() const
     kinetra::ValueArrayApplyDefaults(constant.defaultValues, written, weights, values);
     // FinishPoseAccumulation of each clip.
     for (const Played& played : m_Played)
-        played.clip.playable->EndFirstPass();
+        played.playable->EndFirstPass();
     return true;
 }
 

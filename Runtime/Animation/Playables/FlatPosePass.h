@@ -74,13 +74,18 @@ private:
         bool mapsEveryRotation;
         int32_t poseFlags;
     };
-    // An active input of the full place, whose weight the pass reads each time, with its clip read without
-    // going through the clips found.
-    struct Played
+    // An active input of the full place, whose weight the pass reads each time, with what a pass reads of its clip
+    // copied from the clips found (which stay while the played ones are kept), in one line.
+    struct alignas(64) Played
     {
-        Clip clip;
+        AnimationClipPlayable* playable;
+        kinetra::clip::DenseClipRows rows;
+        const kinetra::ClipBindings* maps;
+        const int16_t* rotationMap;
         const PortEntry* input;
+        bool mapsEveryRotation;
     };
+    static_assert(sizeof(Played) == 64);
     // How a pass blends the full place's active inputs.
     enum class Blend
     {
@@ -119,42 +124,43 @@ private:
     bool RunInPairs(const AnimationEvaluationConstant& constant);
     void FinishPass(AnimationEvaluationOutput& output);
 
+    // What a steady pass of the common pair reads comes first, together.
     static constexpr uint32_t kNeverBuilt = UINT32_MAX;
     uint32_t m_BuiltAt = kNeverBuilt;
-    const AnimationPlayable* m_Source = nullptr;
-    // The output's arrays, read without going through the output, and whether it takes a pose the pass writes:
-    // no human pose, not additive (an output keeps both while it stays).
-    const AnimationEvaluationOutput* m_Output = nullptr;
-    bool m_OutputTakesPose = false;
-    // Values other than rotations, whose flags each pass clears.
-    bool m_OutputHasOtherKinds = false;
-    kinetra::ValueArray* m_Values = nullptr;
-    kinetra::ValueArrayMask* m_Written = nullptr;
-    kinetra::ValueArrayWeight* m_Weights = nullptr;
-    AnimationLayerMixerPlayable* m_Layers = nullptr;
-    // Null when the source's tree has another shape.
-    const AnimationMixerPlayable* m_StateMachine = nullptr;
-    // Whether the controller's one layer is in a transition: its state machine's memory, which stays where it is
-    // until the playable change count moves. Null where unknown.
-    const bool* m_LayerInTransition = nullptr;
+    uint32_t m_BlendAtWeights = 0;
     // Dropped by Build.
     bool m_BlendKept = false;
-    uint32_t m_BlendAtWeights = 0;
     Blend m_Blend = Blend::kLeftToTheTree;
-    // The full place's active inputs, in input order, and what they bring to the output.
-    dynamic_array<Played> m_Played{kMemAnimation};
-    int32_t m_PlayedPoseFlags = 0;
-    // A pair both of whose clips read every rotation leaves the rotations' flags to the pass.
-    bool m_PairOverwritesRotations = false;
     // The pair's clips find the same frames at the same time: sampled at one time, the second takes the first's.
     bool m_PairTimedAlike = false;
     // The common rig: values of rotations alone, which the pair reads through one map with every rotation, written
     // where the target says.
     bool m_PairRotationsThroughOneMap = false;
-    kinetra::DenseRotationPairTarget m_PairTarget{};
     // The latest pass stored the rotations in the bones, these bits of them (TakeRotationsStoredInBones).
     bool m_RotationsInBones = false;
+    int32_t m_PlayedPoseFlags = 0;
     uint64_t m_StoredInBones = 0;
+    const AnimationPlayable* m_Source = nullptr;
+    const AnimationEvaluationOutput* m_Output = nullptr;
+    AnimationLayerMixerPlayable* m_Layers = nullptr;
+    // Whether the controller's one layer is in a transition: its state machine's memory, which stays where it is
+    // until the playable change count moves. Null where unknown.
+    const bool* m_LayerInTransition = nullptr;
+    kinetra::DenseRotationPairTarget m_PairTarget{};
+    // The full place's active inputs, in input order, and what they bring to the output.
+    dynamic_array<Played> m_Played{kMemAnimation};
+    // Whether the output takes a pose the pass writes: no human pose, not additive (an output keeps both while it
+    // stays), and its arrays, read without going through it.
+    bool m_OutputTakesPose = false;
+    // Values other than rotations, whose flags each pass clears.
+    bool m_OutputHasOtherKinds = false;
+    // A pair both of whose clips read every rotation leaves the rotations' flags to the pass.
+    bool m_PairOverwritesRotations = false;
+    kinetra::ValueArray* m_Values = nullptr;
+    kinetra::ValueArrayMask* m_Written = nullptr;
+    kinetra::ValueArrayWeight* m_Weights = nullptr;
+    // Null when the source's tree has another shape.
+    const AnimationMixerPlayable* m_StateMachine = nullptr;
     dynamic_array<Place> m_Places{kMemAnimation};
     dynamic_array<Clip> m_Clips{kMemAnimation};
 };

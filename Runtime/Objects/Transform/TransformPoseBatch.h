@@ -53,19 +53,13 @@ public:
 private:
     friend class TransformPoseBatch;
     void FindRotationRun();
+    // What a batch reads each time comes first, together.
     const TransformHierarchy* m_Hierarchy = nullptr;
     uint64_t m_LayoutVersion = 0;
-    // No slot of the rig lies below another (so each is a leaf): a write marks its own slot alone, at once.
-    bool m_Leaves = true;
-    dynamic_array<TransformRigSlot> m_Slots{kMemTransform};
-    // Per slot of the hierarchy; every own kind is zero between batches.
-    dynamic_array<TransformRigSlotKinds> m_Kinds{kMemTransform};
-    dynamic_array<TransformPoseSlot> m_Rotations{kMemTransform};
     // When the rotations' values run in order to distinct slots, at most kMaxRunCount: value firstValue + i goes to
     // the pose at byte m_RotationOffsets[i] of the hierarchy's poses (count zero when they do not), and the slots
     // are every one of [firstSlot, firstSlot + count) unless firstSlot is kNoSpan.
     static constexpr uint32_t kMaxRunCount = TransformRotationRun::kMostRotations;
-    dynamic_array<uint32_t> m_RotationOffsets{kMemTransform};
     struct Run
     {
         static constexpr uint32_t kNoSpan = UINT32_MAX;
@@ -73,6 +67,13 @@ private:
         uint32_t count = 0;
         uint32_t firstSlot = kNoSpan;
     } m_RotationRun;
+    // No slot of the rig lies below another (so each is a leaf): a write marks its own slot alone, at once.
+    bool m_Leaves = true;
+    dynamic_array<uint32_t> m_RotationOffsets{kMemTransform};
+    // Per slot of the hierarchy; every own kind is zero between batches.
+    dynamic_array<TransformRigSlotKinds> m_Kinds{kMemTransform};
+    dynamic_array<TransformRigSlot> m_Slots{kMemTransform};
+    dynamic_array<TransformPoseSlot> m_Rotations{kMemTransform};
 };
 
 class TransformPoseBatch
