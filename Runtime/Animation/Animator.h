@@ -351,9 +351,7 @@ private:
     size_t m_PassEntryIndex = 0;
     // The released-object count when WritePose last looked its targets up; the count never starts at its largest.
     uint32_t m_TargetsVerifiedAt = UINT32_MAX;
-    // The playable change count when the passes last found every source bound (GetPlayableChangeCount).
     static constexpr uint32_t kSourcesNeverBound = UINT32_MAX;
-    uint32_t m_SourcesBoundAt = kSourcesNeverBound;
     // The playable change count when the first pass last found no pose to capture, and when the controller
     // playables' behaviour instances were last looked at.
     uint32_t m_NoPoseToCaptureAt = kSourcesNeverBound;
@@ -361,8 +359,6 @@ private:
     bool m_HasBehaviours = false;
     // Every controller playable has finished its first step (FinishStep then changes nothing).
     bool m_ControllerStepsFinished = false;
-    // The pose job met bones outside its hierarchy, left for FinishPose to write.
-    bool m_PoseLeftOutsideHierarchy = false;
     // A transform value of the bindings poses the animator's own transform (ApplyRootMotion writes it).
     bool m_RootIsBound = false;
     // The bindings have no root motion, human pose, float, integer or bool value and leave the root unbound: the
@@ -387,7 +383,6 @@ private:
         dynamic_array<TransformPoseSlot> positions{kMemAnimation};
         dynamic_array<TransformPoseSlot> scales{kMemAnimation};
     };
-    PoseSlots m_PoseSlots;
     uint32_t m_CallbackFlags = 0;
     // The component list change count when MayReceiveAnimatorMove last looked; the count never starts at its largest.
     uint32_t m_MoveReceiversCheckedAt = UINT32_MAX;
@@ -402,7 +397,6 @@ private:
     UserList m_ClipUsers;
     UserList m_AvatarUsers;
     const kinetra::AvatarConstant* m_AvatarConstant = nullptr;
-    JobFence m_JobFence;
     kinetra::memory::KinetraAllocator m_Allocator;
     dynamic_array<AnimationClip*> m_BoundClips{kMemAnimation};
     AnimationSetBindings* m_Bindings = nullptr;
@@ -420,10 +414,17 @@ private:
     dynamic_array<Object*> m_WatchedTargets{kMemAnimation};
     // Per float value: the property it animates.
     dynamic_array<BoundProperty> m_FloatTargets{kMemAnimation};
-    AnimationEvaluationConstant m_EvaluationConstant;
+    // What the pose job reads each frame, together.
+    JobFence m_JobFence;
+    // The playable change count when the passes last found every source bound (GetPlayableChangeCount).
+    uint32_t m_SourcesBoundAt = kSourcesNeverBound;
+    // The pose job met bones outside its hierarchy, left for FinishPose to write.
+    bool m_PoseLeftOutsideHierarchy = false;
     AnimationEvaluationOutput* m_EvaluationOutput = nullptr;
+    AnimationEvaluationConstant m_EvaluationConstant;
     // The pose pass of the common controller tree without the walk down it.
     FlatPosePass m_FlatPosePass;
+    PoseSlots m_PoseSlots;
     AnimatorAvatarBinding m_AvatarBinding{m_Allocator};
     // Set when the animator becomes visible; the next first pass evaluates it even when culled.
     bool m_ForcedEvaluation = false;
