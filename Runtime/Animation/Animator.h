@@ -379,9 +379,9 @@ private:
         const kinetra::ValueArray* values = nullptr;
         const kinetra::ValueArrayMask* written = nullptr;
         bool metOutside = false;
-        TransformPoseRig rig;
         dynamic_array<TransformPoseSlot> positions{kMemAnimation};
         dynamic_array<TransformPoseSlot> scales{kMemAnimation};
+        TransformPoseRig rig;
     };
     uint32_t m_CallbackFlags = 0;
     // The component list change count when MayReceiveAnimatorMove last looked; the count never starts at its largest.
