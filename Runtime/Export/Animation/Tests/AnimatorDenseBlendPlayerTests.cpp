@@ -452,12 +452,20 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
 TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
 {
     // Each change of the rig's hierarchy or of a bone's stored pose shows in the next frame's pose as written one
-    // rotation at a time.
+    // rotation at a time, also where the pair stores the rotations in the bones.
     const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
         // Its parent's change then reaches the bone.
         {"a bone moved below another and back",
          {{10, [](Rig& rig) { rig.bones[2]->SetParent(rig.bones[1], 0); }},
           {16, [](Rig& rig) { rig.bones[2]->SetParent(TransformNamed("Rig"), 0); }}}},
+        // Taken out of the rig and put back in the other order, they take each other's slots.
+        {"two bones given each other's slots",
+         {{10, [](Rig& rig) {
+               rig.bones[0]->SetParent(nullptr, 0);
+               rig.bones[1]->SetParent(nullptr, 0);
+               rig.bones[0]->SetParent(TransformNamed("Rig"), 0);
+               rig.bones[1]->SetParent(TransformNamed("Rig"), 0);
+           }}}},
         {"a transform added below the rig",
          {{10, [](Rig&) {
                GameObject* extra = CreateGameObject("Extra", {"Transform"});
@@ -469,7 +477,13 @@ TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
          {{10, [](Rig& rig) { rig.bones[3]->SetLocalRotation(Quaternionf(0.0f, 0.6f, 0.0f, 0.8f)); }}}},
     };
     for (const auto& [label, steps] : cases)
+    {
         ExpectSamePoses(steps, label);
+        // Rotations alone and no parameter driven: the pair stores the rotations in the bones.
+        ExpectSamePlay(Play(true, steps, false, true, true, true, true, false),
+                       Play(false, steps, false, true, true, true, true, false),
+                       (std::string(label) + ", stored in the bones").c_str());
+    }
 }
 
 TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepThroughEachChange)
