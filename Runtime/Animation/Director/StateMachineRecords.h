@@ -150,6 +150,8 @@ struct alignas(64) SteadyStateStep
     float m_StateSpeedMagnitude = 1.0f;
     // The memo's duration, 1 for none.
     float m_Duration = 1.0f;
+    // The current state's speed modifier the keeping step left in the memory, which only a step changes.
+    float m_SpeedModifier = 0.0f;
     float m_TimeParameter = 0.0f;
     // The motion set weights the memo was made with, bit for bit.
     uint32_t m_WeightCount = 0;
