@@ -260,15 +260,18 @@ struct ControllerRecords
         StateMachineMixer** mixers;
     };
     dynamic_array<MachineStep> steps{kMemAnimation};
-    // For a controller of one state machine whose motion set weights no synced layer times, a steady frame's
-    // step in the records themselves: the machine's step and its input as MachineInput makes it, but for what
-    // changes each frame.
-    MachineStep steadyStep{};
-    StateMachineInput steadyInput;
     bool hasSteadyStep = false;
     bool bound = false;
-    // hasSteadyStep once bound: a frame may try the kept steady step.
-    bool steadyStepReady = false;
+    // What a steady frame reads, on one line of its own: hasSteadyStep once bound (a frame may try the kept steady
+    // step) and, for a controller of one state machine whose motion set weights no synced layer times, that
+    // machine's memory and workspace.
+    struct alignas(64) SteadyStep
+    {
+        bool ready = false;
+        StateMachineMemory* memory = nullptr;
+        StateMachineWorkspace* workspace = nullptr;
+    };
+    SteadyStep steady;
 };
 
 ControllerRecords* Records(const AnimatorControllerPlayable& playable)
@@ -289,7 +292,7 @@ void DestroyAdapters(ControllerRecords& records)
     records.steps.clear();
     records.hasSteadyStep = false;
     records.bound = false;
-    records.steadyStepReady = false;
+    records.steady = {};
 }
 
 // The first layer that plays the machine's motion set 0 drives its step (layer 0 when none does).
@@ -434,20 +437,23 @@ StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, Contr
 // frame.
 bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& records, float deltaTime)
 {
-    if (!records.steadyStepReady || playable.GetController() == nullptr)
+    const ControllerRecords::SteadyStep& steady = records.steady;
+    if (!steady.ready || playable.GetController() == nullptr)
         return false;
     const AnimationSetBindings* bindings = playable.GetController()->GetAnimationSetBindings();
     if (bindings == nullptr)
         return false;
-    const ControllerRecords::MachineStep& step = records.steadyStep;
-    StateMachineInput& input = records.steadyInput;
+    // What of MachineInput the kept step reads: the first step is past and no synced layer times a motion set.
+    StateMachineInput input;
     input.m_DeltaTime = deltaTime;
     input.m_AnimationSet = bindings->animationSet;
     input.m_Speed = playable.GetSpeed();
     input.m_Values = playable.GetValues();
+    input.m_MotionSetWeights = kOnlyFirstMotionSet;
     input.m_ConnectionsVersion = GetPlayableChangeCount();
     input.m_ValuesVersion = playable.GetStepInputChangeCount();
-    return TakeKeptSteadyStep(input, *step.memory, *step.workspace);
+    input.m_ValuesCounted = true;
+    return TakeKeptSteadyStep(input, *steady.memory, *steady.workspace);
 }
 
 // Every state machine's step, with the adapters made first.
@@ -477,11 +483,8 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& re
                                      SteadyStateStep::kMostMotionSets;
         if (records->hasSteadyStep)
         {
-            records->steadyStep = records->steps[0];
-            records->steadyInput = MachineInput(playable, *records, 0, 0.0f);
-            records->steadyInput.m_MotionSetWeights = kOnlyFirstMotionSet;
-            // Steady steps come after the first, bound one.
-            records->steadyInput.m_FirstEval = 0;
+            records->steady.memory = records->steps[0].memory;
+            records->steady.workspace = records->steps[0].workspace;
         }
     }
     records->input->m_Speed = playable.GetSpeed();
@@ -511,7 +514,7 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& re
                     playable.ResetConsumedTrigger(i);
     }
     records->bound = true;
-    records->steadyStepReady = records->hasSteadyStep;
+    records->steady.ready = records->hasSteadyStep;
     records->memory->m_FirstEval = 0;
 }
 

@@ -713,6 +713,7 @@ void KeepSteadyStep(const StateMachineConstant& machine, const StateMachineInput
     kept.m_AnimationSetGeneration = memo.m_AnimationSetGeneration;
     kept.m_StateSpeedMagnitude = std::fabs(state.m_Speed);
     kept.m_Duration = memo.m_Duration == 0.0f ? 1.0f : memo.m_Duration;
+    kept.m_SpeedModifier = memory.m_CurrentStateSpeedModifier;
     kept.m_TimeParameter = 0.0f;
     kept.m_HasTimeParameter = FindTimeParameter(workspace.m_ParameterConstant, state, input, kept.m_TimeParameter);
     kept.m_HasMotionSetWeights = input.m_MotionSetWeights != nullptr;
@@ -748,8 +749,7 @@ bool TakeKeptSteadyStep(const StateMachineInput& input, StateMachineMemory& memo
         return false;
     const SteadyStateStep& kept = workspace.m_SteadyStep;
     // AdvanceState's step at the speed modifier the keeping step left, then each clip's time as ClipTime gives it.
-    const float modifier = memory.m_CurrentStateSpeedModifier;
-    const float speed = input.m_Speed * modifier * kept.m_StateSpeedMagnitude;
+    const float speed = input.m_Speed * kept.m_SpeedModifier * kept.m_StateSpeedMagnitude;
     const float increment = speed * input.m_DeltaTime / kept.m_Duration;
     const float duration = DurationAtSpeed(kept.m_Duration, speed);
     memory.m_CurrentStateDuration = duration;

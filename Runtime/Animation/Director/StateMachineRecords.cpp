@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Director/StateMachineRecords.h"
 
 #include <algorithm>
+#include <new>
 
 namespace kinetra
 {
@@ -71,7 +72,12 @@ void DestroyBlendTreeWorkspace(BlendTreeWorkspace* workspace, memory::Allocator&
 
 StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& machine, memory::Allocator& allocator)
 {
-    StateMachineMemory* memory = allocator.Construct<StateMachineMemory>();
+    // On a line's start, so that the current state's index, time and duration, which a steady step reads, lie in
+    // its first line.
+    void* at = allocator.Allocate(sizeof(StateMachineMemory), 64);
+    if (at == nullptr)
+        return nullptr;
+    StateMachineMemory* memory = new (at) StateMachineMemory();
     memory->m_MotionSetCount = machine.m_MotionSetCount;
     memory->m_MotionSetAutoWeightArray.Set(NewBlobElements<float>(machine.m_MotionSetCount, allocator));
     memory->m_CurrentStateIndex = machine.m_DefaultState;

@@ -7,6 +7,7 @@
 // transitions set a start time. The memory kept between steps is
 // StateMachineMemory (EvaluationMemory.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -128,8 +129,8 @@ struct StateMotionsMemo
 // it reads that the keys hold (the memo's duration, the time parameter), and one record a clip. Taken after a
 // general step that reuses the memo in a state with no transition to try and leaves the output, the speed modifier
 // and the automatic motion set weights as such a step writes them, so that a steady step writes only the times; a
-// memo larger than the record holds keeps none.
-struct SteadyStateStep
+// memo larger than the record holds keeps none. The keys and speed terms fill its first line, the clips follow.
+struct alignas(64) SteadyStateStep
 {
     static constexpr uint32_t kMostClipInputs = 4;
     static constexpr uint32_t kMostMotionSets = 2;
@@ -140,31 +141,34 @@ struct SteadyStateStep
         const AnimationClip* m_Clip;
         float* m_TimeParameters;
     };
-    bool m_Valid = false;
+    const AnimationSet* m_AnimationSet = nullptr;
+    uint64_t m_AnimationSetGeneration = 0;
     uint32_t m_StateIndex = 0;
     uint32_t m_ConnectionsVersion = 0;
     uint32_t m_ValuesVersion = 0;
-    const AnimationSet* m_AnimationSet = nullptr;
-    uint64_t m_AnimationSetGeneration = 0;
     // |speed| of the state.
     float m_StateSpeedMagnitude = 1.0f;
     // The memo's duration, 1 for none.
     float m_Duration = 1.0f;
-    bool m_HasTimeParameter = false;
+    // The current state's speed modifier the keeping step left in the memory, which only a step changes.
+    float m_SpeedModifier = 0.0f;
     float m_TimeParameter = 0.0f;
     // The motion set weights the memo was made with, bit for bit.
-    bool m_HasMotionSetWeights = false;
     uint32_t m_WeightCount = 0;
     uint32_t m_MotionSetWeightBits[kMostMotionSets] = {};
     uint32_t m_ClipCount = 0;
+    bool m_Valid = false;
+    bool m_HasTimeParameter = false;
+    bool m_HasMotionSetWeights = false;
     Clip m_Clips[kMostClipInputs] = {};
 };
+static_assert(offsetof(SteadyStateStep, m_Clips) == 64);
 
 struct StateMachineWorkspace
 {
+    SteadyStateStep m_SteadyStep;
     BlendTreeWorkspaceSet* m_BlendTreeSet = nullptr;
     StateMotionsMemo m_MotionsMemo;
-    SteadyStateStep m_SteadyStep;
     // Set by the caller: the controller's parameters and the trigger reset flags.
     const ValueArrayConstant* m_ParameterConstant = nullptr;
     bool* m_TriggerResetFlags = nullptr;

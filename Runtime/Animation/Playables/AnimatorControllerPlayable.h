@@ -183,10 +183,26 @@ public:
     static void SetKeptLayerWeightsAllowed(bool allowed);
     // The state-machine mixer of the state machine and motion set; null when there is none.
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
+
+    // What a steady prepare step reads of the playable lies from here on one line.
     // The evaluation's own record, made by createStateMachines.
-    void* stateMachines = nullptr;
+    alignas(64) void* stateMachines = nullptr;
 
 private:
+    // The memory's parameter values.
+    kinetra::ValueArray* m_Values = nullptr;
+    RuntimeAnimatorController* m_Controller = nullptr;
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    // The playable change count at which the last prepare step found an input port: while the count holds, the
+    // port is there (dropping one counts a change), and a steady prepare step need not look.
+    uint32_t m_InputPortCountedAt = UINT32_MAX;
+    uint32_t m_StepInputChanges = 0;
+    // The layer mixer's change count when the layer weights were last set on it; held only while set.
+    uint32_t m_AppliedLayerChanges = 0;
+    float m_Speed = 1.0f;
+    int m_MessageState = 0;
+    bool m_LayerWeightsApplied = false;
+
     void BuildMemory();
     void FreeMemory();
     void BuildTree();
@@ -207,29 +223,17 @@ private:
     template<typename Value>
     void StoreValue(Value& slot, Value value);
 
-    RuntimeAnimatorController* m_Controller = nullptr;
     const kinetra::ControllerConstant* m_Constant = nullptr;
     kinetra::ControllerMemory* m_Memory = nullptr;
-    // The memory's parameter values and layer weights.
-    kinetra::ValueArray* m_Values = nullptr;
+    // The memory's layer weights.
     float* m_LayerWeights = nullptr;
     PendingStateChange* m_PendingChanges = nullptr;
-    uint32_t m_StepInputChanges = 0;
     int32_t* m_ParameterCurves = nullptr;
-    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
-    // The layer mixer's change count when the layer weights were last set on it; held only while set.
-    uint32_t m_AppliedLayerChanges = 0;
-    bool m_LayerWeightsApplied = false;
-    // The playable change count at which the last prepare step found an input port: while the count holds, the
-    // port is there (dropping one counts a change), and a steady prepare step need not look.
-    uint32_t m_InputPortCountedAt = UINT32_MAX;
     // One mixer per motion set of each state machine, in state-machine order;
     // the first mixer of each state machine and one past its last.
     dynamic_array<AnimationStateMachineMixerPlayable*> m_StateMachineMixers{kMemAnimation};
     dynamic_array<uint32_t> m_FirstStateMachineMixer{kMemAnimation};
     bool m_MultiThreaded = true;
-    float m_Speed = 1.0f;
-    int m_MessageState = 0;
     dynamic_array<int32_t> m_BehaviourInstances{kMemAnimation};
     int32_t m_MessageAnimator = 0;
 };

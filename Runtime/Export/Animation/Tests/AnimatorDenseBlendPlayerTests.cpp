@@ -541,6 +541,23 @@ TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepTh
     }
 }
 
+TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysAtTheSpeedItsStateParameterGivesAsTheGeneralStep)
+{
+    // No curve drives the state's speed parameter, so that setting it moves the playing state's speed modifier:
+    // once, again after the step was kept at the first value, and set back.
+    const auto drive = [](float value) {
+        return [value](Rig& rig) { rig.animator->SetFloat(::Animator::StringToHash("Drive"), value); };
+    };
+    const std::pair<const char*, std::vector<Step>> cases[] = {
+        {"set once", {{10, drive(0.5f)}}},
+        {"set again", {{10, drive(0.5f)}, {14, drive(2.0f)}}},
+        {"set to 0 and back", {{10, drive(0.0f)}, {14, drive(1.0f)}}},
+    };
+    for (const auto& [label, steps] : cases)
+        ExpectSamePlay(Play(true, steps, true, true, true, false, true, false),
+                       Play(true, steps, true, false, true, false, true, false), label);
+}
+
 TEST(AnimatorDenseBlendPlayerTest, TheSteadyGraphWalkPlaysEveryFrameAsTheCheckedWalkThroughEachChange)
 {
     // Each change either moves the graph's state count (the next walk checks every playable again) or is read by
