@@ -69,7 +69,8 @@ public:
     template<typename T>
     T* CreateOutput(const char* name)
     {
-        T* output = FENRA_NEW_ALIGNED(T, kMemDirector, 16)(*this, HashOutputName(name));
+        // On a cache line's start, so that what a steady walk reads of an output lies in one line.
+        T* output = FENRA_NEW_ALIGNED(T, kMemDirector, 64)(*this, HashOutputName(name));
         m_Outputs.push_back(output);
         return output;
     }

@@ -94,6 +94,7 @@ struct PlayableSteadyFrame
     // Every output's list may be walked on a worker thread.
     bool workerThreadAllowed = false;
     bool kept = false;
-    dynamic_array<Output> outputs{kMemDirector};
-    dynamic_array<PlayableSteadyStep> steps{kMemDirector};
+    // On cache lines' starts, so that the walk reads as few lines of them as they fill.
+    dynamic_array<Output, 64> outputs{kMemDirector};
+    dynamic_array<PlayableSteadyStep, 64> steps{kMemDirector};
 };
