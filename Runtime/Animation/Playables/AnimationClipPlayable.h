@@ -118,6 +118,27 @@ private:
     // The event span of the frame a looping state is left in ends where the transition that left it ended.
     void EndSpanAtStateExit(AnimationEventRecord& record) const;
 
+    // What a steady frame reads and writes beyond the base's first line, in one line of its own: the state step's
+    // normalized time and length, the first pass's sample time and the pose pass's reading of it. Only the state
+    // record's last fields, which a steady frame leaves, lie past it.
+    alignas(64) float m_SampledValue = 0.0f;
+    // What SampleTime reads of the bound clip's constant, beside the playable's own fields.
+    struct Sampling
+    {
+        float start = 0.0f;
+        float length = 1.0f;
+        float cycleOffset = 0.0f;
+        bool loops = false;
+    } m_Sampling;
+    float m_TimeFactor = 1.0f;
+    float m_CycleOffsetAddend = 0.0f;
+    bool m_FirstPassDone = false;
+    // Whether m_Samples holds the clip at m_SampledValue.
+    bool m_SamplesTaken = false;
+    // Bound with a cache, the first pass reads no samples and keeps no root: it takes the sample time alone.
+    bool m_FirstPassTakesTimeOnly = false;
+    AnimatorStateInfo m_StateInfo;
+
     const kinetra::clip::ClipMuscleConstant* m_ClipConstant = nullptr;
     const AnimationSetClip* m_ClipBinding = nullptr;
     // The binding's maps as the blends read them.
@@ -128,36 +149,19 @@ private:
     kinetra::clip::ClipOutput* m_PreviousSamples = nullptr;
     // The clip's root transform at the latest sample, kept where root motion or a human pose is evaluated.
     kinetra::math::xform* m_RootMotionBuffer = nullptr;
-    float m_SampledValue = 0.0f;
-    bool m_FirstPassDone = false;
-    // Whether m_Samples holds the clip at m_SampledValue.
-    bool m_SamplesTaken = false;
-    // Bound with a cache, the first pass reads no samples and keeps no root: it takes the sample time alone.
-    bool m_FirstPassTakesTimeOnly = false;
-    // What SampleTime reads of the bound clip's constant, beside the playable's own fields.
-    struct Sampling
-    {
-        float start = 0.0f;
-        float length = 1.0f;
-        float cycleOffset = 0.0f;
-        bool loops = false;
-    } m_Sampling;
     // The first pass reads the samples for its values, the root motion or the human pose; else the second takes
     // them.
     bool m_FirstPassReadsSamples = true;
     // Every curve the maps read is a dense one, so that the second pass may read the clip's rows directly.
     bool m_MapsDenseCurvesOnly = false;
     float m_LastEventWeight = 0.0f;
-    float m_TimeFactor = 1.0f;
     bool m_Mirror = false;
-    float m_CycleOffsetAddend = 0.0f;
     bool m_StateSetting = true;
     float m_EventFrom = -1.0f;
     float m_EventTo = -1.0f;
     const kinetra::StateConstant* m_StateConstant = nullptr;
     // The memory of the state machine that times the clip: its latest transition is the one leaving the state.
     const kinetra::StateMachineMemory* m_StateMemory = nullptr;
-    AnimatorStateInfo m_StateInfo;
     AnimationClip* m_Clip = nullptr;
     int32_t m_OutputFlags = 1;
     bool m_HasRootCurves = false;

@@ -19,7 +19,7 @@
 
 class PlayableGraph;
 
-enum PlayableWrapMode : int32_t
+enum PlayableWrapMode : int8_t
 {
     kPlayableWrapHold = 0,
     kPlayableWrapLoop = 1,
@@ -106,7 +106,7 @@ public:
     PlayableGraph* GetGraph() const { return m_Graph; }
     void SetGraph(PlayableGraph* graph) { m_Graph = graph; }
     bool HasFlag(Flag flag) const { return (m_Flags & flag) != 0; }
-    void SetFlag(Flag flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~uint32_t(flag)); }
+    void SetFlag(Flag flag, bool on) { m_Flags = uint16_t(on ? (m_Flags | flag) : (m_Flags & ~uint32_t(flag))); }
 
     int GetInputCount() const { return int(m_Connections->inputs.size()); }
     int GetOutputCount() const { return int(m_Connections->outputs.size()); }
@@ -142,7 +142,6 @@ public:
 
     // The walk's bookkeeping (GraphEvaluation.cpp).
     uint64_t lastVisitedFrameId = ~uint64_t(0);
-    int32_t lastDeliveredPlayState = -1;
     // Moves the graph's state count (PlayableGraph::GetPlayableStateCount): a speed, delay, play state, delivered
     // play state or connection mark of this playable changed.
     void CountStateChange();
@@ -157,14 +156,14 @@ private:
     void MarkConnectionsChanged();
     void SetInputTimes(double time);
 
-    // What AdvanceTime reads and writes first, next to the walk's bookkeeping: one cache line a steady walk
-    // touches.
-    uint32_t m_Flags = kConnectionsChanged;
+    // What AdvanceTime reads and writes, next to the walk's last visit, with the delay and the speed a steady frame
+    // reads of some playables: the one cache line a steady frame touches of the base.
+    uint16_t m_Flags = kConnectionsChanged;
+    PlayableWrapMode m_WrapMode = kPlayableWrapNone;
+    float m_AdvancedFromTime = 0.0f;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;
     double m_Duration = std::numeric_limits<double>::max();
-    PlayableWrapMode m_WrapMode = kPlayableWrapNone;
-    float m_AdvancedFromTime = 0.0f;
     double m_Delay = 0.0;
     double m_Speed = 1.0;
     int32_t m_PlayState = kPlayStatePlaying;
@@ -175,7 +174,12 @@ private:
     ScriptingObjectHandle m_Behaviour;
     int32_t m_SettingWord = 0;
     PlayableGraph* m_Graph = nullptr;
+
+public:
+    // The walk's bookkeeping beside lastVisitedFrameId, read only by a walk that checks each playable.
+    int32_t lastDeliveredPlayState = -1;
 };
+static_assert(Playable::kPlainPrepare <= 0xffffu, "the flags are kept in 16 bits");
 
 inline void Playable::AdvanceTime(double deltaTime)
 {
@@ -183,7 +187,7 @@ inline void Playable::AdvanceTime(double deltaTime)
     uint32_t flags = m_Flags & ~uint32_t(kLooped | kHeldAtDuration);
     if ((flags & kTimeSet) != 0)
     {
-        m_Flags = flags & ~uint32_t(kTimeSet | kAdvancedNormally);
+        m_Flags = uint16_t(flags & ~uint32_t(kTimeSet | kAdvancedNormally));
         return;
     }
     m_AdvancedFromTime = float(m_Time);
@@ -210,7 +214,7 @@ inline void Playable::AdvanceTime(double deltaTime)
         if (!(m_Time > m_PreviousTime))
             flags |= kLooped;
     }
-    m_Flags = flags | kAdvancedNormally;
+    m_Flags = uint16_t(flags | kAdvancedNormally);
 }
 
 // Counts the changes of any playable's inputs, of the playables in a graph,

@@ -29,11 +29,12 @@ void CollectSubtree(Playable& playable, dynamic_array<Playable*>& order)
 }
 }
 
-PlayableGraph::PlayableGraph() : m_Playables(kMemDirector), m_PendingDestructions(kMemDirector), m_Outputs(kMemDirector) {}
+PlayableGraph::PlayableGraph() : m_Outputs(kMemDirector), m_Playables(kMemDirector), m_PendingDestructions(kMemDirector) {}
 
 PlayableGraph* PlayableGraph::Create()
 {
-    auto* graph = FENRA_NEW_ALIGNED(PlayableGraph, kMemDirector, 16)();
+    // On a cache line's start, so that what an update reads of the graph lies in its first lines.
+    auto* graph = FENRA_NEW_ALIGNED(PlayableGraph, kMemDirector, 64)();
     GetDirectorManager().AddIdleGraph(*graph);
     return graph;
 }

@@ -69,7 +69,8 @@ public:
     template<typename T>
     T* CreateOutput(const char* name)
     {
-        T* output = FENRA_NEW_ALIGNED(T, kMemDirector, 16)(*this, HashOutputName(name));
+        // On a cache line's start, so that what a steady walk reads of an output lies in one line.
+        T* output = FENRA_NEW_ALIGNED(T, kMemDirector, 64)(*this, HashOutputName(name));
         m_Outputs.push_back(output);
         return output;
     }
@@ -124,25 +125,27 @@ private:
     // What an output's walk found: a playable that may not run on a worker thread, a changed connection.
     void EndOutputWalk(PlayableOutput& output, bool workerThreadAllowed, bool onWorkerThread, bool changed);
 
-    HandleSlot* m_HandleSlot = nullptr;
-    GraphTimeUpdateMode m_TimeUpdateMode = kTimeUpdateDSPClock;
-    uint32_t m_UpdatePhase = 2;
-    int32_t m_PlayableCount = 0;
+    // What an update reads of the graph, after frameId: its first line; in a steady frame, with the record's
+    // counts and arrays in the second, the two lines it reads.
     double m_LastDeltaTime = 0.0;
-    dynamic_array<Playable*> m_Playables;
-    dynamic_array<HPlayable> m_PendingDestructions;
     dynamic_array<PlayableOutput*> m_Outputs;
-    uint8_t m_Flags = kWorkerThreadAllowed;
+    GraphTimeUpdateMode m_TimeUpdateMode = kTimeUpdateDSPClock;
+    uint32_t m_PlayableStateCount = 0;
     bool m_Evaluating = false;
+    uint8_t m_Flags = kWorkerThreadAllowed;
     // An output was marked changed since TellChangedOutputs last ran.
     bool m_AnOutputChanged = false;
     // CanAllEvaluateOnWorkerThread's last answer and the playable change count it was taken at.
     mutable bool m_AllEvaluateOnWorkerThread = true;
     static constexpr uint32_t kNeverAnswered = UINT32_MAX;
     mutable uint32_t m_WorkerThreadAnswerAt = kNeverAnswered;
-    uint32_t m_PlayableStateCount = 0;
     // The last frame found every output's list steady: the next walks them from one record.
     PlayableSteadyFrame m_SteadyFrame;
+    HandleSlot* m_HandleSlot = nullptr;
+    uint32_t m_UpdatePhase = 2;
+    int32_t m_PlayableCount = 0;
+    dynamic_array<Playable*> m_Playables;
+    dynamic_array<HPlayable> m_PendingDestructions;
 };
 
 inline constexpr const char* kRecursiveEvaluationError =

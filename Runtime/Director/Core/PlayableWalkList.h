@@ -88,11 +88,13 @@ struct PlayableSteadyFrame
         uint32_t first;
         uint32_t count;
     };
-    dynamic_array<PlayableSteadyStep> steps{kMemDirector};
-    dynamic_array<Output> outputs{kMemDirector};
+    // The counts first and the steps last: a steady walk reads no further than the steps' data.
     uint32_t changeCount = 0;
     uint32_t stateCount = 0;
     // Every output's list may be walked on a worker thread.
     bool workerThreadAllowed = false;
     bool kept = false;
+    // On cache lines' starts, so that the walk reads as few lines of them as they fill.
+    dynamic_array<Output, 64> outputs{kMemDirector};
+    dynamic_array<PlayableSteadyStep, 64> steps{kMemDirector};
 };
