@@ -1,6 +1,6 @@
 #pragma once
 
-// An Xvfb server on a display number of its own choosing, for the window
+// An Xvfb server on a display number of the test process's own, for the window
 // tests; ready once it wrote the number, ended with the object.
 
 #include <sys/types.h>
