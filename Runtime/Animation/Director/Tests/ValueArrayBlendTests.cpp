@@ -45,6 +45,40 @@ protected:
         return float4{0.0f, std::sin(angle / 2), 0.0f, std::cos(angle / 2)};
     }
 
+    // Two outputs of one layout, for a blend played two ways.
+    struct PairOutputs
+    {
+        PairOutputs(const ValueArrayConstant& layout, memory::ChainedAllocator& allocator) : allocator(allocator)
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                values[k] = CreateValueArray(layout, allocator);
+                masks[k] = CreateValueArrayMask(layout, allocator);
+                sums[k] = CreateValueArrayWeight(layout, allocator);
+            }
+        }
+        ~PairOutputs()
+        {
+            for (int k = 0; k < 2; ++k)
+            {
+                DestroyValueArray(values[k], allocator);
+                DestroyValueArrayMask(masks[k], allocator);
+                DestroyValueArrayWeight(sums[k], allocator);
+            }
+        }
+        PairOutputs(const PairOutputs&) = delete;
+        PairOutputs& operator=(const PairOutputs&) = delete;
+        DenseRotationPairTarget Target(int k) const
+        {
+            return FindDenseRotationPairTarget(*values[k], *masks[k], *sums[k]);
+        }
+
+        memory::ChainedAllocator& allocator;
+        ValueArray* values[2];
+        ValueArrayMask* masks[2];
+        ValueArrayWeight* sums[2];
+    };
+
     memory::ChainedAllocator allocator{kMemAnimation};
     ValueArrayConstant* constant;
     ValueArray* src;
@@ -246,32 +280,25 @@ TEST_F(ValueArrayBlendTest, ADenseRowPairBlendedAtOnceEqualsItsAccumulationThenI
                 ClipBindings firstMap, secondMap;
                 firstMap.m_QuaternionMap = maps.first;
                 secondMap.m_QuaternionMap = maps.second;
-                ValueArray* values[2] = {CreateValueArray(*layout, allocator), CreateValueArray(*layout, allocator)};
-                ValueArrayMask* masks[2] = {CreateValueArrayMask(*layout, allocator),
-                                            CreateValueArrayMask(*layout, allocator)};
-                ValueArrayWeight* sums[2] = {CreateValueArrayWeight(*layout, allocator),
-                                             CreateValueArrayWeight(*layout, allocator)};
+                const PairOutputs out(*layout, allocator);
                 const DenseRowsSource a{rows[0], rows[1], 0.35f, &firstMap, firstWeight,
                                         MapsEveryRotation(firstMap, kRotations)};
                 const DenseRowsSource b{rows[2], rows[3], 0.8f, maps.first == maps.second ? &firstMap : &secondMap,
                                         secondWeight, MapsEveryRotation(secondMap, kRotations)};
-                ValueArrayBlendDenseRowPair(a, b, completing, *values[0], *masks[0], *sums[0]);
-                ValueArrayAccumulateDenseRowPair(a, b, *values[1], *masks[1], *sums[1]);
-                ValueArrayApplyDefaults(completing, *masks[1], *sums[1], *values[1]);
+                ValueArrayBlendDenseRowPair(a, b, completing, *out.values[0], *out.masks[0], *out.sums[0]);
+                ValueArrayAccumulateDenseRowPair(a, b, *out.values[1], *out.masks[1], *out.sums[1]);
+                ValueArrayApplyDefaults(completing, *out.masks[1], *out.sums[1], *out.values[1]);
                 for (uint32_t i = 0; i < kRotations; ++i)
                 {
-                    EXPECT_EQ(std::memcmp(&values[0]->m_QuaternionValues[i], &values[1]->m_QuaternionValues[i],
+                    EXPECT_EQ(std::memcmp(&out.values[0]->m_QuaternionValues[i],
+                                          &out.values[1]->m_QuaternionValues[i],
                                           sizeof(float4)),
                               0)
                         << maps.label << ": rotation " << i << " at weights " << firstWeight << ", " << secondWeight;
-                    EXPECT_EQ(sums[0]->m_QuaternionValues[i], sums[1]->m_QuaternionValues[i]) << maps.label << i;
-                    EXPECT_EQ(masks[0]->m_QuaternionValues[i], masks[1]->m_QuaternionValues[i]) << maps.label << i;
-                }
-                for (int k = 0; k < 2; ++k)
-                {
-                    DestroyValueArray(values[k], allocator);
-                    DestroyValueArrayMask(masks[k], allocator);
-                    DestroyValueArrayWeight(sums[k], allocator);
+                    EXPECT_EQ(out.sums[0]->m_QuaternionValues[i], out.sums[1]->m_QuaternionValues[i])
+                        << maps.label << i;
+                    EXPECT_EQ(out.masks[0]->m_QuaternionValues[i], out.masks[1]->m_QuaternionValues[i])
+                        << maps.label << i;
                 }
             }
     DestroyValueArray(layoutDefaults, allocator);
@@ -312,13 +339,9 @@ TEST_F(ValueArrayBlendTest, ADenseRotationPairStoredInBonesIsThePairThenEachRota
             const DenseRowsSource a{rows[0], rows[1], 0.35f, &map, firstWeight, true};
             const DenseRowsSource b{rows[2], rows[3], 0.8f, &map, secondWeight, true};
             const float4* defaultRotations = DefaultRotations(completing);
-            ValueArray* values[2] = {CreateValueArray(*layout, allocator), CreateValueArray(*layout, allocator)};
-            ValueArrayMask* masks[2] = {CreateValueArrayMask(*layout, allocator),
-                                        CreateValueArrayMask(*layout, allocator)};
-            ValueArrayWeight* sums[2] = {CreateValueArrayWeight(*layout, allocator),
-                                         CreateValueArrayWeight(*layout, allocator)};
+            const PairOutputs out(*layout, allocator);
             const float4 untouched{9.0f, 9.0f, 9.0f, 9.0f};
-            values[1]->m_QuaternionValues[3] = untouched;
+            out.values[1]->m_QuaternionValues[3] = untouched;
             // Bones 0 stored from the values, bones 1 in place; every bone starts as the same other rotation.
             TransformPose bones[2][kRotations];
             for (auto& set : bones)
@@ -328,35 +351,28 @@ TEST_F(ValueArrayBlendTest, ADenseRotationPairStoredInBonesIsThePairThenEachRota
             for (int round = 0; round < 2; ++round)
             {
                 SCOPED_TRACE(round == 0 ? "bones holding other rotations" : "bones holding the pair's");
-                ValueArrayBlendDenseRotationPair(a, b, curves, defaultRotations,
-                                                 FindDenseRotationPairTarget(*values[0], *masks[0], *sums[0]));
+                ValueArrayBlendDenseRotationPair(a, b, curves, defaultRotations, out.Target(0));
                 uint64_t changed = 0;
                 for (uint32_t i = 0; i < kRotations; ++i)
                 {
                     auto& pose = *reinterpret_cast<TransformPose*>(reinterpret_cast<char*>(bones[0]) + offsets[i]);
                     changed |= uint64_t(StoreRotationIfChanged(
-                                   pose.localRotation, &values[0]->m_QuaternionValues[i].x))
+                                   pose.localRotation, &out.values[0]->m_QuaternionValues[i].x))
                                << i;
                 }
-                const uint64_t stored = ValueArrayBlendDenseRotationPairIntoBones(
-                    a, b, curves, defaultRotations, FindDenseRotationPairTarget(*values[1], *masks[1], *sums[1]), run);
+                const uint64_t stored =
+                    ValueArrayBlendDenseRotationPairIntoBones(a, b, curves, defaultRotations, out.Target(1), run);
                 EXPECT_EQ(changed, stored);
                 EXPECT_EQ(round == 0 ? (uint64_t(1) << kRotations) - 1 : 0u, stored);
-                EXPECT_EQ(0, std::memcmp(&values[1]->m_QuaternionValues[3], &untouched, sizeof(float4)));
+                EXPECT_EQ(0, std::memcmp(&out.values[1]->m_QuaternionValues[3], &untouched, sizeof(float4)));
                 for (uint32_t i = 0; i < kRotations; ++i)
                 {
                     EXPECT_EQ(0, std::memcmp(&bones[0][i].localRotation, &bones[1][i].localRotation,
                                              sizeof(Quaternionf)))
                         << i;
-                    EXPECT_EQ(sums[0]->m_QuaternionValues[i], sums[1]->m_QuaternionValues[i]) << i;
-                    EXPECT_TRUE(masks[1]->m_QuaternionValues[i]) << i;
+                    EXPECT_EQ(out.sums[0]->m_QuaternionValues[i], out.sums[1]->m_QuaternionValues[i]) << i;
+                    EXPECT_TRUE(out.masks[1]->m_QuaternionValues[i]) << i;
                 }
-            }
-            for (int k = 0; k < 2; ++k)
-            {
-                DestroyValueArray(values[k], allocator);
-                DestroyValueArrayMask(masks[k], allocator);
-                DestroyValueArrayWeight(sums[k], allocator);
             }
         }
     DestroyValueArray(layoutDefaults, allocator);
