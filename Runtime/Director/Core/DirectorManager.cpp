@@ -451,12 +451,19 @@ void DirectorManager::EvaluateWorkerEntries(void* userData, const JobRange& run)
     auto& work = *static_cast<WorkerRuns*>(userData);
     PlayableGraph* const* graphs = work.graphs->data();
     const int end = run.start + run.count;
+    constexpr int kStages = PlayableGraph::kWalkPrefetchStages;
+    // The run's first graphs: the stages that the graphs before them would have asked for, stage by stage.
+    for (int stage = 0; stage < kStages; ++stage)
+    {
+        for (int ahead = run.start; ahead < std::min(end, run.start + kStages - stage); ++ahead)
+            graphs[ahead]->PrefetchWalk(stage);
+    }
     for (int i = run.start; i < end; ++i)
     {
         // The graphs ahead, the nearest one stage further on: their walks' first reads are found in the cache.
-        for (int stage = 0; stage < PlayableGraph::kWalkPrefetchStages; ++stage)
+        for (int stage = 0; stage < kStages; ++stage)
         {
-            const int ahead = i + PlayableGraph::kWalkPrefetchStages - stage;
+            const int ahead = i + kStages - stage;
             if (ahead < end)
                 graphs[ahead]->PrefetchWalk(stage);
         }

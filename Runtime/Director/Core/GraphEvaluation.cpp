@@ -532,22 +532,33 @@ void PlayableGraph::PrefetchWalk(int stage) const
             __builtin_prefetch(reinterpret_cast<const char*>(this) + line);
         break;
     case 1:
-        __builtin_prefetch(m_Outputs.data());
-        if (m_SteadyFrame.kept)
+        if (!m_SteadyFrame.kept)
         {
-            __builtin_prefetch(m_SteadyFrame.outputs.data());
-            const auto* steps = reinterpret_cast<const char*>(m_SteadyFrame.steps.data());
-            for (size_t line = 0; line < m_SteadyFrame.steps.size() * sizeof(PlayableSteadyStep); line += 64)
-                __builtin_prefetch(steps + line);
+            __builtin_prefetch(m_Outputs.data());
+            break;
         }
+        __builtin_prefetch(m_SteadyFrame.outputs.data());
+        for (size_t line = 0; line < m_SteadyFrame.steps.size() * sizeof(PlayableSteadyStep); line += 64)
+            __builtin_prefetch(reinterpret_cast<const char*>(m_SteadyFrame.steps.data()) + line);
         break;
     case 2:
-        for (const PlayableOutput* output : m_Outputs)
-            __builtin_prefetch(m_SteadyFrame.kept ? static_cast<const void*>(output) : &output->WalkList());
+        if (!m_SteadyFrame.kept)
+        {
+            for (const PlayableOutput* output : m_Outputs)
+                __builtin_prefetch(&output->WalkList());
+            break;
+        }
+        for (const PlayableSteadyFrame::Output& walked : m_SteadyFrame.outputs)
+            __builtin_prefetch(walked.output);
         break;
     default:
         if (m_SteadyFrame.kept)
+        {
+            // The record's steps came in a stage ago: the playables they name, which the walk advances.
+            for (const PlayableSteadyStep& step : m_SteadyFrame.steps)
+                __builtin_prefetch(step.playable, 1);
             break;
+        }
         for (const PlayableOutput* output : m_Outputs)
             __builtin_prefetch(output->WalkList().steadySteps.data());
         break;
