@@ -144,20 +144,16 @@ void Playable::CountStateChange()
         m_Graph->CountPlayableStateChange();
 }
 
+uint32_t g_PlayableChangeCount = 0;
+
 namespace
 {
-uint32_t s_PlayableChangeCount = 0;
 uint32_t s_PlayableWeightCount = 0;
-}
-
-uint32_t GetPlayableChangeCount()
-{
-    return __atomic_load_n(&s_PlayableChangeCount, __ATOMIC_ACQUIRE);
 }
 
 void CountPlayableChange()
 {
-    __atomic_add_fetch(&s_PlayableChangeCount, 1, __ATOMIC_ACQ_REL);
+    __atomic_add_fetch(&g_PlayableChangeCount, 1, __ATOMIC_ACQ_REL);
 }
 
 uint32_t GetPlayableWeightCount()

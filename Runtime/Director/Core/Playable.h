@@ -222,8 +222,13 @@ inline void Playable::AdvanceTime(double deltaTime)
 // behaviour's callbacks found or let go, a graph's threading checked again)
 // and what a playable kind counts as a change of its own (an animation
 // playable's bindings): a walk over a tree that finds the count where it left
-// it finds the tree unchanged. Read and counted on any thread.
-uint32_t GetPlayableChangeCount();
+// it finds the tree unchanged. Read and counted on any thread; inline, as every
+// output's walk reads it.
+extern uint32_t g_PlayableChangeCount;
+inline uint32_t GetPlayableChangeCount()
+{
+    return __atomic_load_n(&g_PlayableChangeCount, __ATOMIC_ACQUIRE);
+}
 void CountPlayableChange();
 // Counts each input weight that becomes or stops being above 0, or exactly 1,
 // and each change of a playable's delay: a choice of inputs made by their

@@ -90,10 +90,11 @@ public:
     // The next update walk may take the steady record.
     bool KeepsSteadyFrame() const { return m_SteadyFrame.kept; }
     // Asks for one stage of what the next walk reads first: the graph, its outputs' array (and the arrays of a kept
-    // steady frame record), the outputs, their steady steps (with the record, the playables it names). Called for the graphs a few
-    // ahead of the one walked, each stage reads only what the stage before asked for.
+    // steady frame record), the outputs, their steady steps (with the record, the playables it names). Called for
+    // the graphs a few ahead of the one walked, each stage reads only what the stage before asked for. Kept out of
+    // the interprocedural analysis: it writes nothing, and a caller that sees its body would drop the calls.
     static constexpr int kWalkPrefetchStages = 4;
-    void PrefetchWalk(int stage) const;
+    [[gnu::noipa]] void PrefetchWalk(int stage) const;
     // The changed notification of every changed output, in creation order.
     void TellChangedOutputs();
 
