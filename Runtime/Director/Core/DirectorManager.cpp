@@ -430,11 +430,30 @@ void DirectorManager::RebuildTables()
     }
 }
 
-void DirectorManager::EvaluateEntry(PlayableGraph& graph, const DirectorTimeRecord& record, bool onWorkerThread)
+void DirectorManager::EvaluateEntries(PlayableGraph* const* graphs, int count, const DirectorTimeRecord& record,
+                                      bool onWorkerThread)
 {
-    const GraphTimeUpdateMode mode = graph.GetTimeUpdateMode();
-    graph.PrepareFrame(kEvaluateUpdate, ClockOf(record, mode), record.outputSampleRate, onWorkerThread,
-                       DeltaOf(record, mode));
+    constexpr int kStages = PlayableGraph::kWalkPrefetchStages;
+    // The first graphs: the stages that the graphs before them would have asked for, stage by stage.
+    for (int stage = 0; stage < kStages; ++stage)
+    {
+        for (int ahead = 0; ahead < std::min(count, kStages - stage); ++ahead)
+            graphs[ahead]->PrefetchWalk(stage);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        // The graphs ahead, the nearest one stage further on: their walks' first reads are found in the cache.
+        for (int stage = 0; stage < kStages; ++stage)
+        {
+            const int ahead = i + kStages - stage;
+            if (ahead < count)
+                graphs[ahead]->PrefetchWalk(stage);
+        }
+        PlayableGraph& graph = *graphs[i];
+        const GraphTimeUpdateMode mode = graph.GetTimeUpdateMode();
+        graph.PrepareFrame(kEvaluateUpdate, ClockOf(record, mode), record.outputSampleRate, onWorkerThread,
+                           DeltaOf(record, mode));
+    }
 }
 
 // A few runs a worker, each thread taking the runs it took in the last phase: smaller jobs, or graphs that change
@@ -449,26 +468,7 @@ struct DirectorManager::WorkerRuns
 void DirectorManager::EvaluateWorkerEntries(void* userData, const JobRange& run)
 {
     auto& work = *static_cast<WorkerRuns*>(userData);
-    PlayableGraph* const* graphs = work.graphs->data();
-    const int end = run.start + run.count;
-    constexpr int kStages = PlayableGraph::kWalkPrefetchStages;
-    // The run's first graphs: the stages that the graphs before them would have asked for, stage by stage.
-    for (int stage = 0; stage < kStages; ++stage)
-    {
-        for (int ahead = run.start; ahead < std::min(end, run.start + kStages - stage); ++ahead)
-            graphs[ahead]->PrefetchWalk(stage);
-    }
-    for (int i = run.start; i < end; ++i)
-    {
-        // The graphs ahead, the nearest one stage further on: their walks' first reads are found in the cache.
-        for (int stage = 0; stage < kStages; ++stage)
-        {
-            const int ahead = i + kStages - stage;
-            if (ahead < end)
-                graphs[ahead]->PrefetchWalk(stage);
-        }
-        EvaluateEntry(*graphs[i], *work.record, true);
-    }
+    EvaluateEntries(work.graphs->data() + run.start, run.count, *work.record, true);
 }
 
 void DirectorManager::RunPhase(int phase)
@@ -481,8 +481,7 @@ void DirectorManager::RunPhase(int phase)
         PrepareJobRuns(work.runs, int(workers.size()));
         RunJobRuns(work.runs, &EvaluateWorkerEntries, &work);
     }
-    for (PlayableGraph* graph : m_MainTables[phase])
-        EvaluateEntry(*graph, source, false);
+    EvaluateEntries(m_MainTables[phase].data(), int(m_MainTables[phase].size()), source, false);
     for (auto* tables : {&m_WorkerTables[phase], &m_MainTables[phase]})
     {
         for (PlayableGraph* graph : *tables)

@@ -107,8 +107,10 @@ private:
     // The worker entries of one run of a phase (userData: a WorkerRuns); the threads claim the runs in turn.
     struct WorkerRuns;
     static void EvaluateWorkerEntries(void* userData, const JobRange& run);
-    // The graph's prepare step at the phase's record (the fixed or the frame record), read by every graph alike.
-    static void EvaluateEntry(PlayableGraph& graph, const DirectorTimeRecord& record, bool onWorkerThread);
+    // The graphs' prepare steps at the phase's record (the fixed or the frame record), read by every graph alike,
+    // each graph's first reads asked for a few graphs ahead.
+    static void EvaluateEntries(PlayableGraph* const* graphs, int count, const DirectorTimeRecord& record,
+                                bool onWorkerThread);
 
     DirectorTimeRecord m_FrameRecord;
     DirectorTimeRecord m_FixedRecord;

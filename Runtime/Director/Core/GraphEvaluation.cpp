@@ -510,12 +510,11 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
 }
 
 // An output's walk in a graph's steady frame, from the graph's copy of its steady steps; the recursion's when the
-// source was already visited in the frame, as the list's steady walk hands it over.
+// source was already visited in the frame, as the list's steady walk hands it over. The director asked for the
+// steps' playables a graph before (PrefetchWalk).
 void WalkSteadyFrameOutput(PlayableWalkList& list, const PlayableSteadyStep* steps, int32_t count,
                            const SteadyKeys& keys, PlayableNodeContext& root, Visitor& visitor)
 {
-    for (int32_t i = 1; i < count; ++i)
-        __builtin_prefetch(steps[i].playable, 1);
     if (steps[0].playable->lastVisitedFrameId == root.frame->frameId)
         Traverse(visitor, root);
     else
