@@ -527,8 +527,10 @@ void PlayableGraph::PrefetchWalk(int stage) const
     switch (stage)
     {
     case 0:
-        for (size_t line = 0; line < sizeof(PlayableGraph); line += 64)
-            __builtin_prefetch(reinterpret_cast<const char*>(this) + line);
+        // The graph's lines up to the steady record's end: an update reads none after it.
+        for (const char* line = reinterpret_cast<const char*>(this);
+             line < reinterpret_cast<const char*>(&m_SteadyFrame + 1); line += 64)
+            __builtin_prefetch(line);
         break;
     case 1:
         if (!m_SteadyFrame.kept)

@@ -126,8 +126,8 @@ private:
     // What an output's walk found: a playable that may not run on a worker thread, a changed connection.
     void EndOutputWalk(PlayableOutput& output, bool workerThreadAllowed, bool onWorkerThread, bool changed);
 
-    // What an update reads of the graph, after frameId: its first line; in a steady frame, with the record's
-    // counts and arrays in the second, the two lines it reads.
+    // What an update reads of the graph, after frameId: its first line; in a steady frame, the record's counts and
+    // arrays in the next two (PrefetchWalk asks for the lines up to the record's end).
     double m_LastDeltaTime = 0.0;
     dynamic_array<PlayableOutput*> m_Outputs;
     GraphTimeUpdateMode m_TimeUpdateMode = kTimeUpdateDSPClock;
