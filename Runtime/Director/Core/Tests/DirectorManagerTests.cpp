@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableConnections.h"
@@ -248,4 +250,35 @@ TEST_F(DirectorManagerTest, OperationsPostedAfterADestructionAreDropped)
     GetDirectorManager().Flush();
     EXPECT_TRUE(GetDirectorManager().GetPlayingGraphs().empty());
     EXPECT_TRUE(GetDirectorManager().GetIdleGraphs().empty());
+}
+
+TEST_F(DirectorManagerTest, EveryGraphOfAPhaseTableIsPreparedOnceAFrameWhateverTheTablesLength)
+{
+    // Shorter and longer than the graphs a prepare asks for ahead, on the worker and on the main thread.
+    for (const int count : {1, 3, 4, 5, 9})
+    {
+        for (const bool worker : {true, false})
+        {
+            std::vector<PlayableGraph*> graphs;
+            std::vector<SwitchablePlayable*> playables;
+            for (int i = 0; i < count; ++i)
+            {
+                PlayableGraph* graph = PlayableGraph::Create();
+                auto* playable = graph->CreatePlayable<SwitchablePlayable>();
+                playable->SetWorkerAllowed(worker);
+                graph->CreateOutput<NoCallbackOutput>("out")->SetSourcePlayable(playable);
+                graph->Play();
+                graphs.push_back(graph);
+                playables.push_back(playable);
+            }
+            for (int frame = 0; frame < 4; ++frame)
+                PlayerLoop();
+            EXPECT_EQ(GetDirectorManager().GetPhaseGraphCount(2, worker), size_t(count));
+            for (int i = 0; i < count; ++i)
+                EXPECT_EQ(playables[i]->prepared, 4) << count << " graphs, worker " << worker << ", graph " << i;
+            for (PlayableGraph* graph : graphs)
+                PlayableGraph::Destroy(graph->GetHandle());
+            GetDirectorManager().Flush();
+        }
+    }
 }
