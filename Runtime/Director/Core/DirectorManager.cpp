@@ -433,22 +433,13 @@ void DirectorManager::RebuildTables()
 void DirectorManager::EvaluateEntries(PlayableGraph* const* graphs, int count, const DirectorTimeRecord& record,
                                       bool onWorkerThread)
 {
-    constexpr int kStages = PlayableGraph::kWalkPrefetchStages;
-    // The first graphs: the stages that the graphs before them would have asked for, stage by stage.
-    for (int stage = 0; stage < kStages; ++stage)
-    {
-        for (int ahead = 0; ahead < std::min(count, kStages - stage); ++ahead)
-            graphs[ahead]->PrefetchWalk(stage);
-    }
+    // The first graphs: the stages that the graphs before them would have asked for.
+    for (int first = 1 - PlayableGraph::kWalkPrefetchStages; first <= 0; ++first)
+        PlayableGraph::PrefetchWalks(graphs, first, count);
     for (int i = 0; i < count; ++i)
     {
-        // The graphs ahead, the nearest one stage further on: their walks' first reads are found in the cache.
-        for (int stage = 0; stage < kStages; ++stage)
-        {
-            const int ahead = i + kStages - stage;
-            if (ahead < count)
-                graphs[ahead]->PrefetchWalk(stage);
-        }
+        // The graphs ahead: their walks' first reads are found in the cache.
+        PlayableGraph::PrefetchWalks(graphs, i + 1, count);
         PlayableGraph& graph = *graphs[i];
         const GraphTimeUpdateMode mode = graph.GetTimeUpdateMode();
         graph.PrepareFrame(kEvaluateUpdate, ClockOf(record, mode), record.outputSampleRate, onWorkerThread,

@@ -511,7 +511,7 @@ bool WalkListedTree(PlayableWalkList& list, PlayableNodeContext& root, Visitor& 
 
 // An output's walk in a graph's steady frame, from the graph's copy of its steady steps; the recursion's when the
 // source was already visited in the frame, as the list's steady walk hands it over. The director asked for the
-// steps' playables a graph before (PrefetchWalk).
+// steps' playables a graph before (PrefetchWalks).
 void WalkSteadyFrameOutput(PlayableWalkList& list, const PlayableSteadyStep* steps, int32_t count,
                            const SteadyKeys& keys, PlayableNodeContext& root, Visitor& visitor)
 {
@@ -522,7 +522,7 @@ void WalkSteadyFrameOutput(PlayableWalkList& list, const PlayableSteadyStep* ste
 }
 }
 
-void PlayableGraph::PrefetchWalk(int stage) const
+[[gnu::always_inline]] inline void PlayableGraph::PrefetchWalk(int stage) const
 {
     switch (stage)
     {
@@ -563,6 +563,15 @@ void PlayableGraph::PrefetchWalk(int stage) const
         for (const PlayableOutput* output : m_Outputs)
             __builtin_prefetch(output->WalkList().steadySteps.data());
         break;
+    }
+}
+
+void PlayableGraph::PrefetchWalks(PlayableGraph* const* graphs, int first, int count)
+{
+    for (int stage = kWalkPrefetchStages - 1, at = first; stage >= 0; --stage, ++at)
+    {
+        if (at >= 0 && at < count)
+            graphs[at]->PrefetchWalk(stage);
     }
 }
 

@@ -89,12 +89,13 @@ public:
     static void SetSteadyFrameAllowed(bool allowed);
     // The next update walk may take the steady record.
     bool KeepsSteadyFrame() const { return m_SteadyFrame.kept; }
-    // Asks for one stage of what the next walk reads first: the graph, its outputs' array (and the arrays of a kept
-    // steady frame record), the outputs, their steady steps (with the record, the playables it names). Called for
-    // the graphs a few ahead of the one walked, each stage reads only what the stage before asked for. Kept out of
-    // the interprocedural analysis: it writes nothing, and a caller that sees its body would drop the calls.
+    // Asks for what the walks of graphs[first] to graphs[first + kWalkPrefetchStages - 1] read first, the nearest
+    // one stage further on, each stage reading only what the stage before asked for: the graph, its outputs' array
+    // (the arrays of a kept steady frame record), the outputs, their steady steps (the playables the record names).
+    // Called with first one past the graph walked next; indexes outside [0, count) are skipped. Kept out of the
+    // interprocedural analysis: it writes nothing, and a caller that sees its body would drop the calls.
     static constexpr int kWalkPrefetchStages = 4;
-    [[gnu::noipa]] void PrefetchWalk(int stage) const;
+    [[gnu::noipa]] static void PrefetchWalks(PlayableGraph* const* graphs, int first, int count);
     // The changed notification of every changed output, in creation order.
     void TellChangedOutputs();
 
@@ -121,13 +122,15 @@ private:
     // The output's walk from the steady record where the frame started steady and the record's key still holds,
     // else EvaluateOutput's.
     void WalkOutput(size_t index, PlayableFrameData& frame, bool steady);
+    // One stage of PrefetchWalks for this graph.
+    void PrefetchWalk(int stage) const;
     // Keeps the steady record when every output's list will walk steadily at the present counts.
     void KeepSteadyFrame();
     // What an output's walk found: a playable that may not run on a worker thread, a changed connection.
     void EndOutputWalk(PlayableOutput& output, bool workerThreadAllowed, bool onWorkerThread, bool changed);
 
     // What an update reads of the graph, after frameId: its first line; in a steady frame, the record's counts and
-    // arrays in the next two (PrefetchWalk asks for the lines up to the record's end).
+    // arrays in the next two (PrefetchWalks asks for the lines up to the record's end).
     double m_LastDeltaTime = 0.0;
     dynamic_array<PlayableOutput*> m_Outputs;
     GraphTimeUpdateMode m_TimeUpdateMode = kTimeUpdateDSPClock;
