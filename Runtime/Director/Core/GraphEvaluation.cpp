@@ -568,6 +568,8 @@ void WalkSteadyFrameOutput(PlayableWalkList& list, const PlayableSteadyStep* ste
 
 void PlayableGraph::PrefetchWalks(PlayableGraph* const* graphs, int first, int count)
 {
+    // Unrolled, so that each stage's code is its own, without the switch.
+#pragma GCC unroll 4
     for (int stage = kWalkPrefetchStages - 1, at = first; stage >= 0; --stage, ++at)
     {
         if (at >= 0 && at < count)
