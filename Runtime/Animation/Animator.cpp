@@ -34,7 +34,6 @@
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformPoseBatch.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
-#include "Runtime/Utilities/PrefetchLines.h"
 
 using namespace kinetra;
 
@@ -1642,7 +1641,7 @@ void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const
     }
     if (!parallel)
     {
-        EvaluateEntries(entries.data(), listed != nullptr ? listed->data() : nullptr, 0, int(count), evaluate, ahead, kPosePrefetchStages);
+        EvaluateEntries(entries.data(), listed != nullptr ? listed->data() : nullptr, 0, int(count), evaluate, ahead, FlatPosePass::kPrefetchStages);
         return;
     }
     // Runs of a few animators at least, each thread taking the runs it took in the last pass and then any left:
@@ -1667,35 +1666,14 @@ void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const
         [](void* userData, const JobRange& run) {
             const Batch& work = *static_cast<const Batch*>(userData);
             EvaluateEntries(work.entries, work.listed, run.start, run.start + run.count, work.evaluate, work.ahead,
-                            kPosePrefetchStages);
+                            FlatPosePass::kPrefetchStages);
         },
         &batch);
 }
 
 void Animator::PrefetchPose(const PassEntry& entry, int stage)
 {
-    const Animator& animator = *entry.animator;
-    const TransformHierarchy* hierarchy = entry.poseHierarchy;
-    switch (stage)
-    {
-    case 0:
-        // The members the pose job reads lie together, from the avatar binding's flags to the pose slots.
-        {
-            const char* flags = reinterpret_cast<const char*>(&animator.m_AvatarBinding + 1) - 1;
-            PrefetchLines(flags, size_t(reinterpret_cast<const char*>(&animator.m_PoseSlots + 1) - flags));
-        }
-        if (hierarchy != nullptr)
-            PrefetchLines(hierarchy, sizeof(TransformHierarchy));
-        break;
-    case 1:
-        animator.m_FlatPosePass.PrefetchPlayed();
-        if (hierarchy != nullptr && animator.m_PoseSlots.hierarchy == hierarchy)
-            animator.m_PoseSlots.rig.PrefetchRotationRun(*hierarchy);
-        break;
-    default:
-        animator.m_FlatPosePass.PrefetchClips();
-        break;
-    }
+    entry.animator->m_FlatPosePass.Prefetch(stage);
 }
 
 void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)

@@ -245,9 +245,7 @@ private:
     // ahead, where given, is called for the entries of a run ahead of the one evaluated (PrefetchPose).
     static void RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const dynamic_array<uint32_t>* listed = nullptr,
                                   void (*ahead)(const PassEntry&, int) = nullptr);
-    // The pose job's reads of an entry kPosePrefetchStages - stage entries ahead, each stage reading only lines the
-    // stage before asked for: the animator's and its hierarchy's first, then what they point to.
-    static constexpr int kPosePrefetchStages = 3;
+    // The pose job's reads of an entry FlatPosePass::kPrefetchStages - stage entries ahead (FlatPosePass::Prefetch).
     static void PrefetchPose(const PassEntry& entry, int stage);
     // The first pass: sampling and root motion (a job), then events and state messages, then the motion applied.
     void EvaluateRootMotion(const PassEntry& entry);
@@ -420,7 +418,7 @@ private:
     dynamic_array<Object*> m_WatchedTargets{kMemAnimation};
     // Per float value: the property it animates.
     dynamic_array<BoundProperty> m_FloatTargets{kMemAnimation};
-    // What the pose job reads each frame, together: the avatar binding's flags lie at its end.
+    // What the pose job reads each frame, together (the avatar binding's flags lie at its end).
     AnimatorAvatarBinding m_AvatarBinding{m_Allocator};
     JobFence m_JobFence;
     // The playable change count when the passes last found every source bound (GetPlayableChangeCount).

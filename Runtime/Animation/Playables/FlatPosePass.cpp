@@ -9,7 +9,6 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
-#include "Runtime/Utilities/PrefetchLines.h"
 
 namespace
 {
@@ -307,18 +306,18 @@ void FlatPosePass::FinishPass(AnimationEvaluationOutput& output)
     m_Layers->SetFirstLayerEvaluatedInPlace();
 }
 
-void FlatPosePass::PrefetchPlayed() const
+void FlatPosePass::Prefetch(int stage) const
 {
     if (m_Blend == Blend::kLeftToTheTree)
         return;
-    PrefetchLines(m_Played.data(), m_Played.size() * sizeof(Played));
-    __builtin_prefetch(m_LayerInTransition);
-}
-
-void FlatPosePass::PrefetchClips() const
-{
-    if (m_Blend == Blend::kLeftToTheTree)
+    if (stage == 0)
+    {
+        // A record a line.
+        for (const Played& played : m_Played)
+            __builtin_prefetch(&played);
+        __builtin_prefetch(m_LayerInTransition);
         return;
+    }
     // A clip playable's pass fields open the line after its base's.
     constexpr size_t kClipPassLine = (sizeof(AnimationPlayable) + 63) & ~size_t(63);
     for (const Played& played : m_Played)

@@ -55,10 +55,11 @@ public:
         return taken;
     }
 
-    // Asks for what the next Run reads, each stage through lines the one before asked for: the played records and
-    // the layer's transition flag, then the played clips' lines, their weights and the rotation map.
-    void PrefetchPlayed() const;
-    void PrefetchClips() const;
+    // Asks for what a later Run reads, one stage a call, each through the lines the stage before asked for: the
+    // played records and the layer's transition flag, then the played clips' lines, their weights and the rotation
+    // map. Called kPrefetchStages - stage animators ahead, what the pass reads lies in the cache when it runs.
+    static constexpr int kPrefetchStages = 2;
+    void Prefetch(int stage) const;
 
     // Off, every pose pass walks the tree (the tests compare both ways).
     static void SetEnabled(bool enabled);

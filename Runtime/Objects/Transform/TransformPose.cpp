@@ -12,7 +12,6 @@
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformPoseBatch.h"
-#include "Runtime/Utilities/PrefetchLines.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -701,20 +700,6 @@ __attribute__((target("avx"))) uint64_t MarkSlotsFourAtATime(uint64_t* changedSy
     return pending;
 }
 #endif
-}
-
-void TransformPoseRig::PrefetchRotationRun(const TransformHierarchy& hierarchy) const
-{
-    if (!IsFoundFor(hierarchy) || m_RotationRun.count == 0)
-        return;
-    PrefetchLines(m_RotationOffsets.data(), m_RotationRun.count * sizeof(uint32_t));
-    if (m_RotationRun.firstSlot == Run::kNoSpan)
-        return;
-    const uint32_t first = m_RotationRun.firstSlot;
-    const uint32_t count = m_RotationRun.count;
-    PrefetchLines<true>(hierarchy.poses + first, count * sizeof(TransformPose));
-    PrefetchLines<true>(hierarchy.changedSystems + first, count * sizeof(uint64_t));
-    PrefetchLines(hierarchy.interestedSystems + first, count * sizeof(uint64_t));
 }
 
 void TransformPoseBatch::SetFourAtATime(bool enabled)

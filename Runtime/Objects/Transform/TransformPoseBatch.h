@@ -50,10 +50,6 @@ public:
         return {reinterpret_cast<char*>(hierarchy.poses), m_RotationOffsets.data(), valueCount};
     }
 
-    // Asks for what a batch of the rotation run reads and writes in the hierarchy, whose first lines are at hand:
-    // the run's offsets, and the poses and change words of its span of slots.
-    void PrefetchRotationRun(const TransformHierarchy& hierarchy) const;
-
 private:
     friend class TransformPoseBatch;
     void FindRotationRun();
