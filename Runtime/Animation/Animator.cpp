@@ -1604,6 +1604,8 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     }
 }
 
+namespace
+{
 // Evaluates the entries from start to end of the list (or of all entries), asking ahead for those that follow, the
 // nearest one stage further on.
 template <typename Entry>
@@ -1619,6 +1621,7 @@ void EvaluateEntries(Entry* entries, const uint32_t* listed, int start, int end,
                     ahead(at(next), stage);
         evaluate(at(i));
     }
+}
 }
 
 void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const dynamic_array<uint32_t>* listed,
@@ -1641,7 +1644,8 @@ void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const
     }
     if (!parallel)
     {
-        EvaluateEntries(entries.data(), listed != nullptr ? listed->data() : nullptr, 0, int(count), evaluate, ahead, FlatPosePass::kPrefetchStages);
+        EvaluateEntries(entries.data(), listed != nullptr ? listed->data() : nullptr, 0, int(count), evaluate, ahead,
+                        FlatPosePass::kPrefetchStages);
         return;
     }
     // Runs of a few animators at least, each thread taking the runs it took in the last pass and then any left:
