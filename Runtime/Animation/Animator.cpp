@@ -1562,13 +1562,16 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
             AssignKeptPoseHierarchies(*pass.keeper);
         else
             AssignPoseHierarchies(entries);
-        RunEvaluationJobs(pass, [](PassEntry& entry) {
-            entry.animator->EvaluatePose(entry);
-            if (entry.finishesInJob)
-                entry.animator->FinishPoseInJob(entry);
-            else if (entry.poseHierarchy != nullptr)
-                entry.animator->WritePoseInHierarchy(*entry.poseHierarchy);
-        });
+        RunEvaluationJobs(
+            pass,
+            [](PassEntry& entry) {
+                entry.animator->EvaluatePose(entry);
+                if (entry.finishesInJob)
+                    entry.animator->FinishPoseInJob(entry);
+                else if (entry.poseHierarchy != nullptr)
+                    entry.animator->WritePoseInHierarchy(*entry.poseHierarchy);
+            },
+            nullptr, &PrefetchPose);
         dynamic_array<Animator*> ikList(kMemTempAlloc);
         int layerCount = 0;
         const auto listForIK = [&](Animator& animator) {
@@ -1601,7 +1604,28 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     }
 }
 
-void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const dynamic_array<uint32_t>* listed)
+namespace
+{
+// Evaluates the entries from start to end of the list (or of all entries), asking ahead for those that follow, the
+// nearest one stage further on.
+template <typename Entry>
+void EvaluateEntries(Entry* entries, const uint32_t* listed, int start, int end, void (*evaluate)(Entry&),
+                     void (*ahead)(const Entry&, int), int stages)
+{
+    const auto at = [&](int i) -> Entry& { return entries[listed != nullptr ? listed[i] : uint32_t(i)]; };
+    for (int i = start; i < end; ++i)
+    {
+        if (ahead != nullptr)
+            for (int stage = 0; stage < stages; ++stage)
+                if (const int next = i + stages - stage; next < end)
+                    ahead(at(next), stage);
+        evaluate(at(i));
+    }
+}
+}
+
+void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const dynamic_array<uint32_t>* listed,
+                                 void (*ahead)(const PassEntry&, int))
 {
     // Each job touches its animators' data only; animators that share a graph, or a graph that must stay on the
     // main thread, are evaluated here in order instead.
@@ -1620,8 +1644,8 @@ void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const
     }
     if (!parallel)
     {
-        for (size_t i = 0; i < count; ++i)
-            evaluate(entries[listed != nullptr ? (*listed)[i] : i]);
+        EvaluateEntries(entries.data(), listed != nullptr ? listed->data() : nullptr, 0, int(count), evaluate, ahead,
+                        FlatPosePass::kPrefetchStages);
         return;
     }
     // Runs of a few animators at least, each thread taking the runs it took in the last pass and then any left:
@@ -1633,20 +1657,27 @@ void Animator::RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const
         PassEntry* entries;
         const uint32_t* listed;
         void (*evaluate)(PassEntry&);
+        void (*ahead)(const PassEntry&, int);
         JobRuns runs;
     } batch;
     batch.entries = entries.data();
     batch.listed = listed != nullptr ? listed->data() : nullptr;
     batch.evaluate = evaluate;
+    batch.ahead = ahead;
     PrepareJobRuns(batch.runs, int(count), kLeastEntriesPerRun);
     RunJobRuns(
         batch.runs,
         [](void* userData, const JobRange& run) {
             const Batch& work = *static_cast<const Batch*>(userData);
-            for (int i = run.start; i < run.start + run.count; ++i)
-                work.evaluate(work.entries[work.listed != nullptr ? work.listed[i] : uint32_t(i)]);
+            EvaluateEntries(work.entries, work.listed, run.start, run.start + run.count, work.evaluate, work.ahead,
+                            FlatPosePass::kPrefetchStages);
         },
         &batch);
+}
+
+void Animator::PrefetchPose(const PassEntry& entry, int stage)
+{
+    entry.animator->m_FlatPosePass.Prefetch(stage);
 }
 
 void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)

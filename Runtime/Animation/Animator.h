@@ -241,8 +241,12 @@ private:
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
     // The weighed sum of the sources, each evaluated on its own.
     void EvaluateWeighedSources(const PassEntry& entry, EvaluationPass pass);
-    // Runs evaluate for every entry, or only for the listed ones, as parallel jobs where no two entries share a graph.
-    static void RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const dynamic_array<uint32_t>* listed = nullptr);
+    // Runs evaluate for every entry, or only for the listed ones, as parallel jobs where no two entries share a graph;
+    // ahead, where given, is called for the entries of a run ahead of the one evaluated (PrefetchPose).
+    static void RunEvaluationJobs(Pass& pass, void (*evaluate)(PassEntry&), const dynamic_array<uint32_t>* listed = nullptr,
+                                  void (*ahead)(const PassEntry&, int) = nullptr);
+    // The pose job's reads of an entry FlatPosePass::kPrefetchStages - stage entries ahead (FlatPosePass::Prefetch).
+    static void PrefetchPose(const PassEntry& entry, int stage);
     // The first pass: sampling and root motion (a job), then events and state messages, then the motion applied.
     void EvaluateRootMotion(const PassEntry& entry);
     // EvaluateRootMotion's sampling for an entry whose sample-times list keeps its choice of clips and that has
@@ -414,7 +418,8 @@ private:
     dynamic_array<Object*> m_WatchedTargets{kMemAnimation};
     // Per float value: the property it animates.
     dynamic_array<BoundProperty> m_FloatTargets{kMemAnimation};
-    // What the pose job reads each frame, together.
+    // What the pose job reads each frame, together (the avatar binding's flags lie at its end).
+    AnimatorAvatarBinding m_AvatarBinding{m_Allocator};
     JobFence m_JobFence;
     // The playable change count when the passes last found every source bound (GetPlayableChangeCount).
     uint32_t m_SourcesBoundAt = kSourcesNeverBound;
@@ -425,7 +430,6 @@ private:
     // The pose pass of the common controller tree without the walk down it.
     FlatPosePass m_FlatPosePass;
     PoseSlots m_PoseSlots;
-    AnimatorAvatarBinding m_AvatarBinding{m_Allocator};
     // Set when the animator becomes visible; the next first pass evaluates it even when culled.
     bool m_ForcedEvaluation = false;
 

@@ -32,6 +32,17 @@ bool IsPlainMixer(const AnimationPlayable* playable)
 
 // The most active inputs of a place the pass reads rows for; a place playing more goes through the tree.
 constexpr int kMostRows = 8;
+
+// Where a pair that stores its rotations in the bones puts their flags and weights. Nothing reads the output's
+// rotations, their flags or their weights after such a pass (every later pass that reads a rotation's flag writes or
+// clears it first), so the output keeps them as they were; the thread's own lines, which stay in its cache, take the
+// blend's stores instead.
+struct UnreadRotationMarks
+{
+    bool written[TransformRotationRun::kMostRotations];
+    float weights[TransformRotationRun::kMostRotations];
+};
+thread_local UnreadRotationMarks t_UnreadRotationMarks;
 }
 
 void FlatPosePass::SetEnabled(bool enabled)
@@ -57,6 +68,8 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
     m_Values = output.values;
     m_Written = output.written;
     m_Weights = output.weights;
+    m_Defaults = constant.defaultValues;
+    m_DefaultRotations = kinetra::DefaultRotations(constant.defaultValues);
     m_Layers = nullptr;
     m_StateMachine = nullptr;
     m_LayerInTransition = nullptr;
@@ -229,11 +242,16 @@ bool FlatPosePass::RotationsReadAfterPass() const
     const kinetra::DenseRowsSource second = RowsAt(b, framesB);
     if (m_PairRotationsThroughOneMap)
     {
-        const kinetra::math::float4* defaults = kinetra::DefaultRotations(constant.defaultValues);
+        const kinetra::math::float4* defaults = constant.defaultValues == m_Defaults
+                                                    ? m_DefaultRotations
+                                                    : kinetra::DefaultRotations(constant.defaultValues);
         if (s_StoreInBonesAllowed && bones.count == m_PairTarget.count && !RotationsReadAfterPass())
         {
-            m_StoredInBones = kinetra::ValueArrayBlendDenseRotationPairIntoBones(
-                first, second, a.rotationMap, defaults, m_PairTarget, bones);
+            kinetra::DenseRotationPairTarget target = m_PairTarget;
+            target.written = t_UnreadRotationMarks.written;
+            target.weights = t_UnreadRotationMarks.weights;
+            m_StoredInBones = kinetra::ValueArrayBlendDenseRotationPairIntoBones(first, second, a.rotationMap,
+                                                                                 defaults, target, bones);
             m_RotationsInBones = true;
         }
         else
@@ -286,6 +304,28 @@ void FlatPosePass::FinishPass(AnimationEvaluationOutput& output)
     if (m_PlayedPoseFlags != 0)
         output.flags |= m_PlayedPoseFlags;
     m_Layers->SetFirstLayerEvaluatedInPlace();
+}
+
+void FlatPosePass::Prefetch(int stage) const
+{
+    if (m_Blend == Blend::kLeftToTheTree)
+        return;
+    if (stage == 0)
+    {
+        // A record a line.
+        for (const Played& played : m_Played)
+            __builtin_prefetch(&played);
+        __builtin_prefetch(m_LayerInTransition);
+        return;
+    }
+    // A clip playable's pass fields open the line after its base's.
+    constexpr size_t kClipPassLine = (sizeof(AnimationPlayable) + 63) & ~size_t(63);
+    for (const Played& played : m_Played)
+    {
+        __builtin_prefetch(reinterpret_cast<const char*>(played.playable) + kClipPassLine, 1);
+        __builtin_prefetch(played.input);
+    }
+    __builtin_prefetch(m_Played[0].rotationMap);
 }
 
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,

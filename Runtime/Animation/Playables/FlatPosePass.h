@@ -41,7 +41,8 @@ public:
     // leaves output as it was, for the pass to be prepared and the tree to evaluate. bones, where given, are the
     // pose rig's run of every rotation of the output, which the pose batch writes right after the pass: the
     // common pair stores its rotations there instead of in the output when nothing reads the output's rotations
-    // afterwards (a later interruption's captured pose, while the controller's layer is in a transition).
+    // afterwards (a later interruption's captured pose, while the controller's layer is in a transition), and then
+    // leaves the output's rotations, their flags and their weights as they were.
     bool Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
              const TransformRotationRun& bones = {});
     // True once after a Run that stored the rotations in the bones: stored has bit i set for each rotation i stored,
@@ -53,6 +54,12 @@ public:
         m_RotationsInBones = false;
         return taken;
     }
+
+    // Asks for what a later Run reads, one stage a call, each through the lines the stage before asked for: the
+    // played records and the layer's transition flag, then the played clips' lines, their weights and the rotation
+    // map. Called kPrefetchStages - stage animators ahead, what the pass reads lies in the cache when it runs.
+    static constexpr int kPrefetchStages = 2;
+    void Prefetch(int stage) const;
 
     // Off, every pose pass walks the tree (the tests compare both ways).
     static void SetEnabled(bool enabled);
@@ -147,6 +154,9 @@ private:
     // until the playable change count moves. Null where unknown.
     const bool* m_LayerInTransition = nullptr;
     kinetra::DenseRotationPairTarget m_PairTarget{};
+    // The default rotations of the defaults the pass was built with, read without going through them.
+    const kinetra::ValueArray* m_Defaults = nullptr;
+    const kinetra::math::float4* m_DefaultRotations = nullptr;
     // The full place's active inputs, in input order, and what they bring to the output.
     dynamic_array<Played> m_Played{kMemAnimation};
     // Whether the output takes a pose the pass writes: no human pose, not additive (an output keeps both while it

@@ -439,6 +439,8 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
         {"the state-machine mixer's next place weighted",
          [](Rig& rig) { rig.Controller().GetStateMachineMixer(0, 0)->SetInputWeight(1, 0.5f); }},
         {"the playing place delayed", [](Rig& rig) { rig.CurrentPlace().SetDelay(0.05); }},
+        // New default values, likely where the old ones were, which hold the bones' pose of the frame.
+        {"the animator rebound", [](Rig& rig) { rig.animator->Rebind(true); }},
         // Within the port array's room: no playable change is counted.
         {"a port added to the playing place",
          [](Rig& rig) { rig.CurrentPlace().SetInputCount(rig.CurrentPlace().GetInputCount() + 1); }},
