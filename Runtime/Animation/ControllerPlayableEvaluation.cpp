@@ -260,18 +260,10 @@ struct ControllerRecords
         StateMachineMixer** mixers;
     };
     dynamic_array<MachineStep> steps{kMemAnimation};
+    // A controller of one state machine whose motion set weights no synced layer times: once bound, a frame may
+    // try that machine's kept steady step (the playable's steadyWorkspace).
     bool hasSteadyStep = false;
     bool bound = false;
-    // What a steady frame reads, on one line of its own: hasSteadyStep once bound (a frame may try the kept steady
-    // step) and, for a controller of one state machine whose motion set weights no synced layer times, that
-    // machine's memory and workspace.
-    struct alignas(64) SteadyStep
-    {
-        bool ready = false;
-        StateMachineMemory* memory = nullptr;
-        StateMachineWorkspace* workspace = nullptr;
-    };
-    SteadyStep steady;
 };
 
 ControllerRecords* Records(const AnimatorControllerPlayable& playable)
@@ -279,8 +271,9 @@ ControllerRecords* Records(const AnimatorControllerPlayable& playable)
     return static_cast<ControllerRecords*>(playable.stateMachines);
 }
 
-void DestroyAdapters(ControllerRecords& records)
+void DestroyAdapters(AnimatorControllerPlayable& playable, ControllerRecords& records)
 {
+    playable.steadyWorkspace = nullptr;
     for (StateMachineMixerAdapter* adapter : records.adapters)
         FENRA_DELETE(adapter, kMemAnimation);
     records.adapters.clear();
@@ -292,7 +285,6 @@ void DestroyAdapters(ControllerRecords& records)
     records.steps.clear();
     records.hasSteadyStep = false;
     records.bound = false;
-    records.steady = {};
 }
 
 // The first layer that plays the machine's motion set 0 drives its step (layer 0 when none does).
@@ -370,7 +362,7 @@ void DestroyStateMachines(AnimatorControllerPlayable& playable)
     ControllerRecords* records = Records(playable);
     if (records == nullptr)
         return;
-    DestroyAdapters(*records);
+    DestroyAdapters(playable, *records);
     DestroyControllerWorkspace(records->workspace, records->heap);
     DestroyControllerInput(records->input, records->heap);
     FENRA_DELETE(records, kMemAnimation);
@@ -435,10 +427,9 @@ StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, Contr
 // without the pending state changes, trigger resets or the inputs, which such a frame leaves as they are (a state
 // change asked for moves the values version, which drops the kept step). False, with nothing done, for any other
 // frame.
-bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& records, float deltaTime)
+bool AdvanceSteadily(AnimatorControllerPlayable& playable, float deltaTime)
 {
-    const ControllerRecords::SteadyStep& steady = records.steady;
-    if (!steady.ready || playable.GetController() == nullptr)
+    if (playable.steadyWorkspace == nullptr || playable.GetController() == nullptr)
         return false;
     const AnimationSetBindings* bindings = playable.GetController()->GetAnimationSetBindings();
     if (bindings == nullptr)
@@ -453,7 +444,7 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& re
     input.m_ConnectionsVersion = GetPlayableChangeCount();
     input.m_ValuesVersion = playable.GetStepInputChangeCount();
     input.m_ValuesCounted = true;
-    return TakeKeptSteadyStep(input, *steady.memory, *steady.workspace);
+    return TakeKeptSteadyStep(input, *playable.steadyWorkspace);
 }
 
 // Every state machine's step, with the adapters made first.
@@ -467,7 +458,7 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& re
     {
         if (!MakeAdapters(playable, *records))
         {
-            DestroyAdapters(*records);
+            DestroyAdapters(playable, *records);
             return;
         }
         records->firstMixer.push_back(uint32_t(records->mixers.size()));
@@ -481,11 +472,6 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& re
         records->hasSteadyStep = constant.m_StateMachineCount == 1 && records->timingLayers.empty() &&
                                  std::max(records->steps[0].machine->m_MotionSetCount, 1u) <=
                                      SteadyStateStep::kMostMotionSets;
-        if (records->hasSteadyStep)
-        {
-            records->steady.memory = records->steps[0].memory;
-            records->steady.workspace = records->steps[0].workspace;
-        }
     }
     records->input->m_Speed = playable.GetSpeed();
     TakePendingStateChanges(playable, *records);
@@ -514,21 +500,20 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& re
                     playable.ResetConsumedTrigger(i);
     }
     records->bound = true;
-    records->steady.ready = records->hasSteadyStep;
+    playable.steadyWorkspace = records->hasSteadyStep ? records->steps[0].workspace : nullptr;
     records->memory->m_FirstEval = 0;
 }
 
 void Advance(AnimatorControllerPlayable& playable, float deltaTime)
 {
     ControllerRecords* records = Records(playable);
-    if (records != nullptr && !AdvanceSteadily(playable, *records, deltaTime))
+    if (records != nullptr && !AdvanceSteadily(playable, deltaTime))
         AdvanceInFull(playable, records, deltaTime);
 }
 
 bool AdvanceKeptSteadyStep(AnimatorControllerPlayable& playable, float deltaTime)
 {
-    ControllerRecords* records = Records(playable);
-    return records != nullptr && AdvanceSteadily(playable, *records, deltaTime);
+    return AdvanceSteadily(playable, deltaTime);
 }
 
 const StateMachineMemory* LayerMemory(const AnimatorControllerPlayable& playable, int layer)

@@ -18,6 +18,10 @@
 class RuntimeAnimatorController;
 class AnimatorControllerPlayable;
 struct StateMachineBehaviourVectorDescription;
+namespace kinetra
+{
+struct StateMachineWorkspace;
+}
 
 // The behaviour messages one state machine step recorded: bits for the current
 // state (the exited one, kind 2, when swapped), the next state (the current
@@ -187,6 +191,9 @@ public:
     // What a steady prepare step reads of the playable lies from here on one line.
     // The evaluation's own record, made by createStateMachines.
     alignas(64) void* stateMachines = nullptr;
+    // The evaluation's: the workspace of the one state machine whose kept steady step a prepare step may try, null
+    // while none may be tried.
+    kinetra::StateMachineWorkspace* steadyWorkspace = nullptr;
 
 private:
     // The memory's parameter values.
