@@ -204,18 +204,21 @@ private:
     // port is there (dropping one counts a change), and a steady prepare step need not look.
     uint32_t m_InputPortCountedAt = UINT32_MAX;
     uint32_t m_StepInputChanges = 0;
-    // The layer mixer's change count when the layer weights were last set on it; held only while set.
-    uint32_t m_AppliedLayerChanges = 0;
+    // The count of every layer mixer's changes when the layer weights were last set or found held: while it
+    // stands, no mixer changed. Held only while set.
+    uint32_t m_AppliedAnyLayerChanges = 0;
     float m_Speed = 1.0f;
     int m_MessageState = 0;
     bool m_LayerWeightsApplied = false;
+    // The layer mixer's change count when the layer weights were last set on it; held only while set.
+    uint32_t m_AppliedLayerChanges = 0;
 
     void BuildMemory();
     void FreeMemory();
     void BuildTree();
     void DestroyTree();
     // Whether the layer mixer holds the weights and blending last set on it, unchanged since.
-    bool LayerWeightsKept() const;
+    bool LayerWeightsKept();
     void ApplyLayerWeights();
     // The state-machine mixer under the layer; null without one.
     AnimationStateMachineMixerPlayable* LayerStateMachineMixer(uint32_t layer) const;
