@@ -435,16 +435,8 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, float deltaTime)
     if (bindings == nullptr)
         return false;
     // What of MachineInput the kept step reads: the first step is past and no synced layer times a motion set.
-    StateMachineInput input;
-    input.m_DeltaTime = deltaTime;
-    input.m_AnimationSet = bindings->animationSet;
-    input.m_Speed = playable.GetSpeed();
-    input.m_Values = playable.GetValues();
-    input.m_MotionSetWeights = kOnlyFirstMotionSet;
-    input.m_ConnectionsVersion = GetPlayableChangeCount();
-    input.m_ValuesVersion = playable.GetStepInputChangeCount();
-    input.m_ValuesCounted = true;
-    return TakeKeptSteadyStep(input, *playable.steadyWorkspace);
+    return TakeKeptSteadyStep(*playable.steadyWorkspace, deltaTime, playable.GetSpeed(), bindings->animationSet,
+                              kOnlyFirstMotionSet, GetPlayableChangeCount(), playable.GetStepInputChangeCount());
 }
 
 // Every state machine's step, with the adapters made first.
