@@ -266,6 +266,52 @@ struct ControllerRecords
     bool bound = false;
 };
 
+// Moves whenever a controller's state machines are dropped, and with them its kept steady step.
+uint32_t s_StateMachinesDropped = 0;
+
+// The kept steady step a thread took last, with the drop count it was taken at: written to only while the count
+// stands, so never once dropped.
+struct TakenSteadyStep
+{
+    SteadyStateStep* step;
+    uint32_t droppedAt;
+};
+thread_local TakenSteadyStep t_LastSteadyStep{};
+
+// The steady steps of a thread keep their order between frames: each fetches ahead the lines the one after it
+// read the last time, which that one noted in it.
+void FetchLinesAhead(const SteadyStateStep& kept)
+{
+    for (const void* const& noted : kept.m_LinesAhead)
+    {
+        const void* line = __atomic_load_n(&noted, __ATOMIC_RELAXED);
+        if (line == nullptr)
+            break;
+        __builtin_prefetch(line);
+    }
+}
+
+void NoteLinesInLastStep(const AnimatorControllerPlayable& playable, SteadyStateStep& kept)
+{
+    const uint32_t dropped = __atomic_load_n(&s_StateMachinesDropped, __ATOMIC_ACQUIRE);
+    TakenSteadyStep& last = t_LastSteadyStep;
+    if (last.step != nullptr && last.step != &kept && last.droppedAt == dropped)
+    {
+        const void* lines[SteadyStateStep::kMostLinesAhead] = {&playable.stateMachines, &kept, &kept.m_Memory,
+                                                                kept.m_LinesAhead, kept.m_Memory};
+        uint32_t count = 5;
+        for (uint32_t c = 0; c < kept.m_ClipCount; ++c)
+            for (const void* line : {static_cast<const void*>(kept.m_Clips[c].m_Playable),
+                                     kept.m_Clips[c].m_Playable->GetSteadyLine()})
+                if (count < SteadyStateStep::kMostLinesAhead)
+                    lines[count++] = line;
+        // Another thread may fetch them meanwhile, where the threads' steps changed.
+        for (uint32_t i = 0; i < SteadyStateStep::kMostLinesAhead; ++i)
+            __atomic_store_n(&last.step->m_LinesAhead[i], lines[i], __ATOMIC_RELAXED);
+    }
+    last = {&kept, dropped};
+}
+
 ControllerRecords* Records(const AnimatorControllerPlayable& playable)
 {
     return static_cast<ControllerRecords*>(playable.stateMachines);
@@ -362,6 +408,7 @@ void DestroyStateMachines(AnimatorControllerPlayable& playable)
     ControllerRecords* records = Records(playable);
     if (records == nullptr)
         return;
+    __atomic_add_fetch(&s_StateMachinesDropped, 1, __ATOMIC_ACQ_REL);
     DestroyAdapters(playable, *records);
     DestroyControllerWorkspace(records->workspace, records->heap);
     DestroyControllerInput(records->input, records->heap);
@@ -434,9 +481,14 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, float deltaTime)
     const AnimationSetBindings* bindings = playable.GetController()->GetAnimationSetBindings();
     if (bindings == nullptr)
         return false;
+    SteadyStateStep& kept = playable.steadyWorkspace->m_SteadyStep;
+    FetchLinesAhead(kept);
     // What of MachineInput the kept step reads: the first step is past and no synced layer times a motion set.
-    return TakeKeptSteadyStep(*playable.steadyWorkspace, deltaTime, playable.GetSpeed(), bindings->animationSet,
-                              kOnlyFirstMotionSet, GetPlayableChangeCount(), playable.GetStepInputChangeCount());
+    if (!TakeKeptSteadyStep(*playable.steadyWorkspace, deltaTime, playable.GetSpeed(), bindings->animationSet,
+                            kOnlyFirstMotionSet, GetPlayableChangeCount(), playable.GetStepInputChangeCount()))
+        return false;
+    NoteLinesInLastStep(playable, kept);
+    return true;
 }
 
 // Every state machine's step, with the adapters made first.
