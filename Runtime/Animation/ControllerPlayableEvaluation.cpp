@@ -282,13 +282,9 @@ thread_local TakenSteadyStep t_LastSteadyStep{};
 // read the last time, which that one noted in it.
 void FetchLinesAhead(const SteadyStateStep& kept)
 {
+    // A fetch never faults, on a null or stale address either.
     for (const void* const& noted : kept.m_LinesAhead)
-    {
-        const void* line = __atomic_load_n(&noted, __ATOMIC_RELAXED);
-        if (line == nullptr)
-            break;
-        __builtin_prefetch(line);
-    }
+        __builtin_prefetch(__atomic_load_n(&noted, __ATOMIC_RELAXED));
 }
 
 void NoteLinesInLastStep(const AnimatorControllerPlayable& playable, SteadyStateStep& kept)
@@ -297,17 +293,26 @@ void NoteLinesInLastStep(const AnimatorControllerPlayable& playable, SteadyState
     TakenSteadyStep& last = t_LastSteadyStep;
     if (last.step != nullptr && last.step != &kept && last.droppedAt == dropped)
     {
-        const void* lines[SteadyStateStep::kMostLinesAhead] = {&playable.stateMachines, &kept, &kept.m_Memory,
-                                                                kept.m_LinesAhead, kept.m_Memory};
-        uint32_t count = 5;
-        for (uint32_t c = 0; c < kept.m_ClipCount; ++c)
-            for (const void* line : {static_cast<const void*>(kept.m_Clips[c].m_Playable),
-                                     kept.m_Clips[c].m_Playable->GetSteadyLine()})
-                if (count < SteadyStateStep::kMostLinesAhead)
-                    lines[count++] = line;
         // Another thread may fetch them meanwhile, where the threads' steps changed.
-        for (uint32_t i = 0; i < SteadyStateStep::kMostLinesAhead; ++i)
-            __atomic_store_n(&last.step->m_LinesAhead[i], lines[i], __ATOMIC_RELAXED);
+        const void** lines = last.step->m_LinesAhead;
+        uint32_t count = 0;
+        const auto note = [&](const void* line) {
+            if (count < SteadyStateStep::kMostLinesAhead)
+                __atomic_store_n(&lines[count++], line, __ATOMIC_RELAXED);
+        };
+        note(&playable.stateMachines);
+        note(&kept);
+        note(&kept.m_Memory);
+        note(kept.m_LinesAhead);
+        note(kept.m_Memory);
+        for (uint32_t c = 0; c < kept.m_ClipCount; ++c)
+        {
+            note(kept.m_Clips[c].m_Playable);
+            note(kept.m_Clips[c].m_Playable->GetSteadyLine());
+        }
+        // The rest fetch the step's first line again.
+        while (count < SteadyStateStep::kMostLinesAhead)
+            note(&kept);
     }
     last = {&kept, dropped};
 }

@@ -165,7 +165,7 @@ struct alignas(64) SteadyStateStep
     StateMachineMemory* m_Memory = nullptr;
     Clip m_Clips[kMostClipInputs] = {};
     // The lines that the kept step taken next on the same thread read, as that step noted them the last time it
-    // was taken: fetched ahead of it, never read through. Null past the last.
+    // was taken: fetched ahead of it, never read through.
     static constexpr uint32_t kMostLinesAhead = 8;
     alignas(64) const void* m_LinesAhead[kMostLinesAhead] = {};
 };
