@@ -287,6 +287,7 @@ void FetchLinesAhead(const SteadyStateStep& kept)
         __builtin_prefetch(__atomic_load_n(&noted, __ATOMIC_RELAXED));
 }
 
+// The lines this step read, noted in the step the thread took before it.
 void NoteLinesInLastStep(const AnimatorControllerPlayable& playable, SteadyStateStep& kept)
 {
     const uint32_t dropped = __atomic_load_n(&s_StateMachinesDropped, __ATOMIC_ACQUIRE);
