@@ -260,27 +260,72 @@ struct ControllerRecords
         StateMachineMixer** mixers;
     };
     dynamic_array<MachineStep> steps{kMemAnimation};
+    // A controller of one state machine whose motion set weights no synced layer times: once bound, a frame may
+    // try that machine's kept steady step (the playable's steadyWorkspace).
     bool hasSteadyStep = false;
     bool bound = false;
-    // What a steady frame reads, on one line of its own: hasSteadyStep once bound (a frame may try the kept steady
-    // step) and, for a controller of one state machine whose motion set weights no synced layer times, that
-    // machine's memory and workspace.
-    struct alignas(64) SteadyStep
-    {
-        bool ready = false;
-        StateMachineMemory* memory = nullptr;
-        StateMachineWorkspace* workspace = nullptr;
-    };
-    SteadyStep steady;
 };
+
+// Moves whenever a controller's state machines are dropped, and with them its kept steady step.
+uint32_t s_StateMachinesDropped = 0;
+
+// The kept steady step a thread took last, with the drop count it was taken at: written to only while the count
+// stands, so never once dropped.
+struct TakenSteadyStep
+{
+    SteadyStateStep* step;
+    uint32_t droppedAt;
+};
+thread_local TakenSteadyStep t_LastSteadyStep{};
+
+// The steady steps of a thread keep their order between frames: each fetches ahead the lines the one after it
+// read the last time, which that one noted in it.
+void FetchLinesAhead(const SteadyStateStep& kept)
+{
+    // A fetch never faults, on a null or stale address either.
+    for (const void* const& noted : kept.m_LinesAhead)
+        __builtin_prefetch(__atomic_load_n(&noted, __ATOMIC_RELAXED));
+}
+
+// The lines this step read, noted in the step the thread took before it.
+void NoteLinesInLastStep(const AnimatorControllerPlayable& playable, SteadyStateStep& kept)
+{
+    const uint32_t dropped = __atomic_load_n(&s_StateMachinesDropped, __ATOMIC_ACQUIRE);
+    TakenSteadyStep& last = t_LastSteadyStep;
+    if (last.step != nullptr && last.step != &kept && last.droppedAt == dropped)
+    {
+        // Another thread may fetch them meanwhile, where the threads' steps changed.
+        const void** lines = last.step->m_LinesAhead;
+        uint32_t count = 0;
+        const auto note = [&](const void* line) {
+            if (count < SteadyStateStep::kMostLinesAhead)
+                __atomic_store_n(&lines[count++], line, __ATOMIC_RELAXED);
+        };
+        note(&playable.stateMachines);
+        note(&kept);
+        note(&kept.m_Memory);
+        note(kept.m_LinesAhead);
+        note(kept.m_Memory);
+        for (uint32_t c = 0; c < kept.m_ClipCount; ++c)
+        {
+            note(kept.m_Clips[c].m_Playable);
+            note(kept.m_Clips[c].m_Playable->GetSteadyLine());
+        }
+        // The rest fetch the step's first line again.
+        while (count < SteadyStateStep::kMostLinesAhead)
+            note(&kept);
+    }
+    last = {&kept, dropped};
+}
 
 ControllerRecords* Records(const AnimatorControllerPlayable& playable)
 {
     return static_cast<ControllerRecords*>(playable.stateMachines);
 }
 
-void DestroyAdapters(ControllerRecords& records)
+void DestroyAdapters(AnimatorControllerPlayable& playable, ControllerRecords& records)
 {
+    playable.steadyWorkspace = nullptr;
     for (StateMachineMixerAdapter* adapter : records.adapters)
         FENRA_DELETE(adapter, kMemAnimation);
     records.adapters.clear();
@@ -292,7 +337,6 @@ void DestroyAdapters(ControllerRecords& records)
     records.steps.clear();
     records.hasSteadyStep = false;
     records.bound = false;
-    records.steady = {};
 }
 
 // The first layer that plays the machine's motion set 0 drives its step (layer 0 when none does).
@@ -370,7 +414,8 @@ void DestroyStateMachines(AnimatorControllerPlayable& playable)
     ControllerRecords* records = Records(playable);
     if (records == nullptr)
         return;
-    DestroyAdapters(*records);
+    __atomic_add_fetch(&s_StateMachinesDropped, 1, __ATOMIC_ACQ_REL);
+    DestroyAdapters(playable, *records);
     DestroyControllerWorkspace(records->workspace, records->heap);
     DestroyControllerInput(records->input, records->heap);
     FENRA_DELETE(records, kMemAnimation);
@@ -435,25 +480,21 @@ StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, Contr
 // without the pending state changes, trigger resets or the inputs, which such a frame leaves as they are (a state
 // change asked for moves the values version, which drops the kept step). False, with nothing done, for any other
 // frame.
-bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& records, float deltaTime)
+bool AdvanceSteadily(AnimatorControllerPlayable& playable, float deltaTime)
 {
-    const ControllerRecords::SteadyStep& steady = records.steady;
-    if (!steady.ready || playable.GetController() == nullptr)
+    if (playable.steadyWorkspace == nullptr || playable.GetController() == nullptr)
         return false;
     const AnimationSetBindings* bindings = playable.GetController()->GetAnimationSetBindings();
     if (bindings == nullptr)
         return false;
+    SteadyStateStep& kept = playable.steadyWorkspace->m_SteadyStep;
+    FetchLinesAhead(kept);
     // What of MachineInput the kept step reads: the first step is past and no synced layer times a motion set.
-    StateMachineInput input;
-    input.m_DeltaTime = deltaTime;
-    input.m_AnimationSet = bindings->animationSet;
-    input.m_Speed = playable.GetSpeed();
-    input.m_Values = playable.GetValues();
-    input.m_MotionSetWeights = kOnlyFirstMotionSet;
-    input.m_ConnectionsVersion = GetPlayableChangeCount();
-    input.m_ValuesVersion = playable.GetStepInputChangeCount();
-    input.m_ValuesCounted = true;
-    return TakeKeptSteadyStep(input, *steady.memory, *steady.workspace);
+    if (!TakeKeptSteadyStep(*playable.steadyWorkspace, deltaTime, playable.GetSpeed(), bindings->animationSet,
+                            kOnlyFirstMotionSet, GetPlayableChangeCount(), playable.GetStepInputChangeCount()))
+        return false;
+    NoteLinesInLastStep(playable, kept);
+    return true;
 }
 
 // Every state machine's step, with the adapters made first.
@@ -467,7 +508,7 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& re
     {
         if (!MakeAdapters(playable, *records))
         {
-            DestroyAdapters(*records);
+            DestroyAdapters(playable, *records);
             return;
         }
         records->firstMixer.push_back(uint32_t(records->mixers.size()));
@@ -481,11 +522,6 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& re
         records->hasSteadyStep = constant.m_StateMachineCount == 1 && records->timingLayers.empty() &&
                                  std::max(records->steps[0].machine->m_MotionSetCount, 1u) <=
                                      SteadyStateStep::kMostMotionSets;
-        if (records->hasSteadyStep)
-        {
-            records->steady.memory = records->steps[0].memory;
-            records->steady.workspace = records->steps[0].workspace;
-        }
     }
     records->input->m_Speed = playable.GetSpeed();
     TakePendingStateChanges(playable, *records);
@@ -514,21 +550,20 @@ bool AdvanceSteadily(AnimatorControllerPlayable& playable, ControllerRecords& re
                     playable.ResetConsumedTrigger(i);
     }
     records->bound = true;
-    records->steady.ready = records->hasSteadyStep;
+    playable.steadyWorkspace = records->hasSteadyStep ? records->steps[0].workspace : nullptr;
     records->memory->m_FirstEval = 0;
 }
 
 void Advance(AnimatorControllerPlayable& playable, float deltaTime)
 {
     ControllerRecords* records = Records(playable);
-    if (records != nullptr && !AdvanceSteadily(playable, *records, deltaTime))
+    if (records != nullptr && !AdvanceSteadily(playable, deltaTime))
         AdvanceInFull(playable, records, deltaTime);
 }
 
 bool AdvanceKeptSteadyStep(AnimatorControllerPlayable& playable, float deltaTime)
 {
-    ControllerRecords* records = Records(playable);
-    return records != nullptr && AdvanceSteadily(playable, *records, deltaTime);
+    return AdvanceSteadily(playable, deltaTime);
 }
 
 const StateMachineMemory* LayerMemory(const AnimatorControllerPlayable& playable, int layer)

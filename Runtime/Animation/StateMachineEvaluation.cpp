@@ -679,8 +679,7 @@ bool StepLeftSteadyOutput(const StateConstant& state, const StateMotionsMemo& me
 // has no transition to try, and what the kept time parameter, duration and clip inputs were found from stays while
 // the keys hold.
 void KeepSteadyStep(const StateMachineConstant& machine, const StateMachineInput& input,
-                    const StateMachineOutput& output, const StateMachineMemory& memory,
-                    StateMachineWorkspace& workspace)
+                    const StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
 {
     SteadyStateStep& kept = workspace.m_SteadyStep;
     const StateMotionsMemo& memo = workspace.m_MotionsMemo;
@@ -706,6 +705,7 @@ void KeepSteadyStep(const StateMachineConstant& machine, const StateMachineInput
             return;
         kept.m_Clips[kept.m_ClipCount++] = {clip.m_Target.clipPlayable, clip.m_Clip, clip.m_TimeParameters};
     }
+    kept.m_Memory = &memory;
     kept.m_StateIndex = memo.m_StateIndex;
     kept.m_ConnectionsVersion = memo.m_TargetsVersion;
     kept.m_ValuesVersion = input.m_ValuesVersion;
@@ -724,33 +724,34 @@ void KeepSteadyStep(const StateMachineConstant& machine, const StateMachineInput
 }
 
 // Whether the keys of the kept steady step hold for this step.
-bool SteadyStepKeysHold(const StateMachineInput& input, const StateMachineMemory& memory,
-                        const StateMachineWorkspace& workspace)
+bool SteadyStepKeysHold(const SteadyStateStep& kept, const AnimationSet* animationSet, const float* motionSetWeights,
+                        uint32_t connectionsVersion, uint32_t valuesVersion)
 {
-    const SteadyStateStep& kept = workspace.m_SteadyStep;
     // Kept only where the values version is counted, as the one caller of the workspace counts it.
-    if (!kept.m_Valid || kept.m_ValuesVersion != input.m_ValuesVersion ||
-        kept.m_ConnectionsVersion != input.m_ConnectionsVersion || kept.m_StateIndex != memory.m_CurrentStateIndex ||
-        kept.m_AnimationSet != input.m_AnimationSet ||
-        kept.m_HasMotionSetWeights != (input.m_MotionSetWeights != nullptr) || !s_SteadyStepsAllowed)
+    if (!kept.m_Valid || kept.m_ValuesVersion != valuesVersion || kept.m_ConnectionsVersion != connectionsVersion ||
+        kept.m_StateIndex != kept.m_Memory->m_CurrentStateIndex || kept.m_AnimationSet != animationSet ||
+        kept.m_HasMotionSetWeights != (motionSetWeights != nullptr) || !s_SteadyStepsAllowed)
         return false;
-    if (input.m_AnimationSet != nullptr && input.m_AnimationSet->generation != kept.m_AnimationSetGeneration)
+    if (animationSet != nullptr && animationSet->generation != kept.m_AnimationSetGeneration)
         return false;
     for (uint32_t i = 0; i < kept.m_WeightCount; ++i)
-        if (std::bit_cast<uint32_t>(input.m_MotionSetWeights[i]) != kept.m_MotionSetWeightBits[i])
+        if (std::bit_cast<uint32_t>(motionSetWeights[i]) != kept.m_MotionSetWeightBits[i])
             return false;
     return true;
 }
 }
 
-bool TakeKeptSteadyStep(const StateMachineInput& input, StateMachineMemory& memory, StateMachineWorkspace& workspace)
+bool TakeKeptSteadyStep(StateMachineWorkspace& workspace, float deltaTime, float inputSpeed,
+                        const AnimationSet* animationSet, const float* motionSetWeights, uint32_t connectionsVersion,
+                        uint32_t valuesVersion)
 {
-    if (!SteadyStepKeysHold(input, memory, workspace))
-        return false;
     const SteadyStateStep& kept = workspace.m_SteadyStep;
+    if (!SteadyStepKeysHold(kept, animationSet, motionSetWeights, connectionsVersion, valuesVersion))
+        return false;
+    StateMachineMemory& memory = *kept.m_Memory;
     // AdvanceState's step at the speed modifier the keeping step left, then each clip's time as ClipTime gives it.
-    const float speed = input.m_Speed * kept.m_SpeedModifier * kept.m_StateSpeedMagnitude;
-    const float increment = speed * input.m_DeltaTime / kept.m_Duration;
+    const float speed = inputSpeed * kept.m_SpeedModifier * kept.m_StateSpeedMagnitude;
+    const float increment = speed * deltaTime / kept.m_Duration;
     const float duration = DurationAtSpeed(kept.m_Duration, speed);
     memory.m_CurrentStateDuration = duration;
     const float previousTime = memory.m_CurrentStatePreviousTime;
@@ -787,7 +788,9 @@ void SetKeptClipTargetsAllowed(bool allowed)
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
 {
-    if (TakeKeptSteadyStep(input, memory, workspace))
+    if (workspace.m_SteadyStep.m_Memory == &memory &&
+        TakeKeptSteadyStep(workspace, input.m_DeltaTime, input.m_Speed, input.m_AnimationSet, input.m_MotionSetWeights,
+                           input.m_ConnectionsVersion, input.m_ValuesVersion))
         return;
     workspace.m_SteadyStep.m_Valid = false;
     output.m_Interrupted = false;

@@ -32,8 +32,11 @@ void SetKeptClipTargetsAllowed(bool allowed);
 void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
                           StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace);
 // The steady step the last step kept (the workspace's SteadyStateStep) where its keys hold: it writes what
-// EvaluateStateMachine would, which takes it itself when it may. False, with nothing done, where they do not.
-bool TakeKeptSteadyStep(const StateMachineInput& input, StateMachineMemory& memory, StateMachineWorkspace& workspace);
+// EvaluateStateMachine would into the memory that step advanced, as EvaluateStateMachine takes it itself when it
+// may. False, with nothing done, where they do not. It reads of the step's input only the fields of these names,
+// given one by one so that no input is made in memory.
+bool TakeKeptSteadyStep(StateMachineWorkspace& workspace, float deltaTime, float speed, const AnimationSet* animationSet,
+                        const float* motionSetWeights, uint32_t connectionsVersion, uint32_t valuesVersion);
 // After the graph is built: binds and evaluates the current state, then sets the automatic motion set weights.
 void BindCurrentState(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
                       StateMachineMemory& memory, StateMachineWorkspace& workspace);

@@ -129,7 +129,8 @@ struct StateMotionsMemo
 // it reads that the keys hold (the memo's duration, the time parameter), and one record a clip. Taken after a
 // general step that reuses the memo in a state with no transition to try and leaves the output, the speed modifier
 // and the automatic motion set weights as such a step writes them, so that a steady step writes only the times; a
-// memo larger than the record holds keeps none. The keys and speed terms fill its first line, the clips follow.
+// memo larger than the record holds keeps none. The keys and speed terms fill its first line; the memory the step
+// advances and the clips follow, so that both lines are found from the record alone.
 struct alignas(64) SteadyStateStep
 {
     static constexpr uint32_t kMostClipInputs = 4;
@@ -160,9 +161,15 @@ struct alignas(64) SteadyStateStep
     bool m_Valid = false;
     bool m_HasTimeParameter = false;
     bool m_HasMotionSetWeights = false;
+    // The memory of the keeping step, which the kept step advances.
+    StateMachineMemory* m_Memory = nullptr;
     Clip m_Clips[kMostClipInputs] = {};
+    // The lines that the kept step taken next on the same thread read, as that step noted them the last time it
+    // was taken: fetched ahead of it, never read through.
+    static constexpr uint32_t kMostLinesAhead = 8;
+    alignas(64) const void* m_LinesAhead[kMostLinesAhead] = {};
 };
-static_assert(offsetof(SteadyStateStep, m_Clips) == 64);
+static_assert(offsetof(SteadyStateStep, m_Memory) == 64);
 
 struct StateMachineWorkspace
 {

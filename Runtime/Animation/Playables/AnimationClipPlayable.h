@@ -96,6 +96,8 @@ public:
     void SetMirror(bool mirror) { m_Mirror = mirror; }
     void SetExplicitEventRange(float from, float to) { m_EventFrom = from, m_EventTo = to; }
     float GetSampledValue() const { return m_SampledValue; }
+    // The line of its own that a steady frame reads and writes, beside the base's first one.
+    const void* GetSteadyLine() const { return &m_SampledValue; }
 
 private:
     bool CanAccumulatePose(const AnimationEvaluationConstant& constant) const;

@@ -8,6 +8,8 @@ using namespace kinetra;
 
 namespace
 {
+uint32_t s_AnyLayerChanges = 0;
+
 // Whether the mask keeps the path: an entry of positive weight with its hash (a hash of 0 matches any entry).
 bool MaskKeeps(const SkeletonMask& mask, uint32_t pathHash)
 {
@@ -35,6 +37,18 @@ bool* MaskEntry(ValueArrayMask& mask, const EvaluationGenericBinding& binding)
 }
 }
 
+uint32_t AnimationLayerMixerPlayable::GetAnyLayerChangeCount()
+{
+    return __atomic_load_n(&s_AnyLayerChanges, __ATOMIC_ACQUIRE);
+}
+
+void AnimationLayerMixerPlayable::CountLayerChange()
+{
+    // The mixer's own count first, so that the shared one moves after it.
+    ++m_LayerChanges;
+    __atomic_add_fetch(&s_AnyLayerChanges, 1, __ATOMIC_ACQ_REL);
+}
+
 AnimationLayerMixerPlayable::~AnimationLayerMixerPlayable()
 {
     Unbind();
@@ -55,7 +69,7 @@ void AnimationLayerMixerPlayable::SyncLayers()
     for (int i = GetInputCount(); i < GetLayerCount(); ++i)
         FreeSkeletonMask(m_Layers[i]);
     m_Layers.resize_fill(size_t(GetInputCount()), AnimationLayer(), true);
-    ++m_LayerChanges;
+    CountLayerChange();
     MarkBindingsDirty(*this);
 }
 
@@ -70,7 +84,7 @@ void AnimationLayerMixerPlayable::SetInputWeight(int port, float weight)
     SyncLayers();
     AnimationPlayable::SetInputWeight(port, weight);
     SyncLayers();
-    ++m_LayerChanges;
+    CountLayerChange();
     if (port >= 0 && port < GetLayerCount())
         m_Layers[port].weight = weight;
 }
@@ -94,7 +108,7 @@ bool AnimationLayerMixerPlayable::SetInput(Playable* source, int port, int sourc
 void AnimationLayerMixerPlayable::SetLayerWeight(int index, float weight)
 {
     SyncLayers();
-    ++m_LayerChanges;
+    CountLayerChange();
     if (index >= 0 && index < GetLayerCount())
         m_Layers[index].weight = weight;
 }
@@ -109,7 +123,7 @@ void AnimationLayerMixerPlayable::SetLayerAdditive(int index, bool additive)
     SyncLayers();
     if (index < 0 || index >= GetLayerCount() || (m_Layers[index].additive != 0) == additive)
         return;
-    ++m_LayerChanges;
+    CountLayerChange();
     m_Layers[index].additive = additive ? 1 : 0;
     // Forms kept of the tree's shape are found again (FlatPosePass).
     CountPlayableChange();

@@ -83,8 +83,11 @@ public:
     // Moves with every change of the input weights and of the layers' count, weights and blending: a count found
     // where it was left finds them as they were.
     uint32_t GetLayerChangeCount() const { return m_LayerChanges; }
+    // Moves whenever the layer change count of any layer mixer moves.
+    static uint32_t GetAnyLayerChangeCount();
 
 private:
+    void CountLayerChange();
     void SyncLayers();
     void LayerMix(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass);
     void FreeLayerOutputs();

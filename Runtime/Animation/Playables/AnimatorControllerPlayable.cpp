@@ -254,6 +254,7 @@ void AnimatorControllerPlayable::FreeMemory()
     if (s_Evaluation != nullptr && s_Evaluation->destroyStateMachines != nullptr && stateMachines != nullptr)
         s_Evaluation->destroyStateMachines(*this);
     stateMachines = nullptr;
+    steadyWorkspace = nullptr;
     DestroyControllerMemory(m_Memory, m_Allocator);
     m_Memory = nullptr;
     for (void* block : {static_cast<void*>(m_PendingChanges), static_cast<void*>(m_ParameterCurves)})
@@ -485,10 +486,18 @@ void AnimatorControllerPlayable::SetKeptLayerWeightsAllowed(bool allowed)
     s_KeptLayerWeightsAllowed = allowed;
 }
 
-bool AnimatorControllerPlayable::LayerWeightsKept() const
+bool AnimatorControllerPlayable::LayerWeightsKept()
 {
-    return s_KeptLayerWeightsAllowed && m_LayerWeightsApplied && m_LayerMixer != nullptr &&
-           m_LayerMixer->GetLayerChangeCount() == m_AppliedLayerChanges;
+    if (!s_KeptLayerWeightsAllowed || !m_LayerWeightsApplied || m_LayerMixer == nullptr)
+        return false;
+    const uint32_t anyChanges = AnimationLayerMixerPlayable::GetAnyLayerChangeCount();
+    if (anyChanges == m_AppliedAnyLayerChanges)
+        return true;
+    // Some mixer changed: this one holds while its own count stands.
+    if (m_LayerMixer->GetLayerChangeCount() != m_AppliedLayerChanges)
+        return false;
+    m_AppliedAnyLayerChanges = anyChanges;
+    return true;
 }
 
 void AnimatorControllerPlayable::ApplyLayerWeights()
@@ -504,6 +513,7 @@ void AnimatorControllerPlayable::ApplyLayerWeights()
         m_LayerMixer->SetInputWeight(int(i), weight);
         m_LayerMixer->SetLayerAdditive(int(i), additive);
     }
+    m_AppliedAnyLayerChanges = AnimationLayerMixerPlayable::GetAnyLayerChangeCount();
     m_AppliedLayerChanges = m_LayerMixer->GetLayerChangeCount();
     m_LayerWeightsApplied = true;
 }

@@ -18,6 +18,10 @@
 class RuntimeAnimatorController;
 class AnimatorControllerPlayable;
 struct StateMachineBehaviourVectorDescription;
+namespace kinetra
+{
+struct StateMachineWorkspace;
+}
 
 // The behaviour messages one state machine step recorded: bits for the current
 // state (the exited one, kind 2, when swapped), the next state (the current
@@ -187,6 +191,9 @@ public:
     // What a steady prepare step reads of the playable lies from here on one line.
     // The evaluation's own record, made by createStateMachines.
     alignas(64) void* stateMachines = nullptr;
+    // The evaluation's: the workspace of the one state machine whose kept steady step a prepare step may try, null
+    // while none may be tried.
+    kinetra::StateMachineWorkspace* steadyWorkspace = nullptr;
 
 private:
     // The memory's parameter values.
@@ -197,18 +204,21 @@ private:
     // port is there (dropping one counts a change), and a steady prepare step need not look.
     uint32_t m_InputPortCountedAt = UINT32_MAX;
     uint32_t m_StepInputChanges = 0;
-    // The layer mixer's change count when the layer weights were last set on it; held only while set.
-    uint32_t m_AppliedLayerChanges = 0;
+    // The count of every layer mixer's changes when the layer weights were last set or found held: while it
+    // stands, no mixer changed. Held only while set.
+    uint32_t m_AppliedAnyLayerChanges = 0;
     float m_Speed = 1.0f;
     int m_MessageState = 0;
     bool m_LayerWeightsApplied = false;
+    // The layer mixer's change count when the layer weights were last set on it; held only while set.
+    uint32_t m_AppliedLayerChanges = 0;
 
     void BuildMemory();
     void FreeMemory();
     void BuildTree();
     void DestroyTree();
     // Whether the layer mixer holds the weights and blending last set on it, unchanged since.
-    bool LayerWeightsKept() const;
+    bool LayerWeightsKept();
     void ApplyLayerWeights();
     // The state-machine mixer under the layer; null without one.
     AnimationStateMachineMixerPlayable* LayerStateMachineMixer(uint32_t layer) const;

@@ -630,6 +630,8 @@ TEST(AnimatorDenseBlendPlayerTest, KeptLayerWeightsPlayAsWeightsSetEveryFrameThr
         {"the mixer's layer weight", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetLayerWeight(0, 0.5f); }},
         {"the layer made additive", [](Rig& rig) { rig.Controller().GetLayerMixer()->SetLayerAdditive(0, true); }},
         {"the controller's layer weight", [](Rig& rig) { rig.Controller().SetLayerWeight(0, 0.3f); }},
+        {"another layer mixer's weight",
+         [](Rig& rig) { rig.Controller().GetGraph()->CreatePlayable<AnimationLayerMixerPlayable>()->SetLayerWeight(0, 0.5f); }},
     };
     for (const Change& c : cases)
         for (bool resting : {false, true})
