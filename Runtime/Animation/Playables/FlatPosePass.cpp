@@ -318,11 +318,9 @@ void FlatPosePass::Prefetch(int stage) const
         __builtin_prefetch(m_LayerInTransition);
         return;
     }
-    // A clip playable's pass fields open the line after its base's.
-    constexpr size_t kClipPassLine = (sizeof(AnimationPlayable) + 63) & ~size_t(63);
     for (const Played& played : m_Played)
     {
-        __builtin_prefetch(reinterpret_cast<const char*>(played.playable) + kClipPassLine, 1);
+        __builtin_prefetch(played.playable->GetSteadyLine(), 1);
         __builtin_prefetch(played.input);
     }
     __builtin_prefetch(m_Played[0].rotationMap);

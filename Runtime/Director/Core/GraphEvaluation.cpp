@@ -566,6 +566,11 @@ void WalkSteadyFrameOutput(PlayableWalkList& list, const PlayableSteadyStep* ste
     }
 }
 
+// GCC finds a function that writes nothing free of effects and drops the calls that see its body: kept out of that
+// analysis. (Clang keeps prefetches as effects.)
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::noipa]]
+#endif
 void PlayableGraph::PrefetchWalks(PlayableGraph* const* graphs, int first, int count)
 {
     // Unrolled, so that each stage's code is its own, without the switch.

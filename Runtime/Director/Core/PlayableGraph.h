@@ -92,10 +92,9 @@ public:
     // Asks for what the walks of graphs[first] to graphs[first + kWalkPrefetchStages - 1] read first, the nearest
     // one stage further on, each stage reading only what the stage before asked for: the graph, its outputs' array
     // (the arrays of a kept steady frame record), the outputs, their steady steps (the playables the record names).
-    // Called with first one past the graph about to be walked; indexes outside [0, count) are skipped. Kept out of
-    // the interprocedural analysis: it writes nothing, and a caller that sees its body would drop the calls.
+    // Called with first one past the graph about to be walked; indexes outside [0, count) are skipped.
     static constexpr int kWalkPrefetchStages = 4;
-    [[gnu::noipa]] static void PrefetchWalks(PlayableGraph* const* graphs, int first, int count);
+    static void PrefetchWalks(PlayableGraph* const* graphs, int first, int count);
     // The changed notification of every changed output, in creation order.
     void TellChangedOutputs();
 
