@@ -628,6 +628,16 @@ struct OneFullRotationMap
     [[gnu::always_inline]] static bool BothHaveFour(size_t) { return true; }
 };
 
+// ...or both with rotation i the four curves from 4i on, read with no map.
+struct RotationsInCurveOrder
+{
+    [[gnu::always_inline]] static int32_t Curve(int, size_t i) { return int32_t(i * 4); }
+    [[gnu::always_inline]] static bool BothHave(size_t) { return true; }
+    [[gnu::always_inline]] static bool BothHaveFour(size_t) { return true; }
+};
+
+bool s_BonesFollowingCurvesAllowed = true;
+
 // The four rotations of a row from at on, each scaled by the weight, as columns.
 template<typename RotationMaps>
 [[gnu::always_inline]] inline FourRotations WeightedColumns(const InterpolatedRows& rows, const RotationMaps& maps,
@@ -650,9 +660,11 @@ struct IntoValues
     [[gnu::always_inline]] void One(size_t i, const Lanes& normalized) { Store(to[i], normalized); }
 };
 
-// ...or straight into the bones, as the pose batch stores the values, gathering which were stored. The fours are
-// held until the blend is done and stored in a loop of their own (Finish): within the blend's steps each store would
-// wait on its rotation's normalising, one step after another. A copy of the run: the stores could alias the caller's.
+// ...or straight into the bones, as the pose batch stores the values, gathering which were stored (rotation i the
+// run's i or, in span order, the span's i). The fours are held until the blend is done and stored in a loop of their
+// own (Finish): within the blend's steps each store would wait on its rotation's normalising, one step after
+// another. A copy of the run: the stores could alias the caller's.
+template<bool kSpanOrder>
 struct IntoBones
 {
     // Leaves held as it is: only what the blend fills is read.
@@ -665,14 +677,16 @@ struct IntoBones
     [[gnu::always_inline]] void Four(size_t i, const FourRotations& normalized) { held[i / 4] = normalized; }
     [[gnu::always_inline]] void One(size_t i, const Lanes& normalized)
     {
-        stored |= uint64_t(StoreRotationIfChanged(bones.At(i), reinterpret_cast<const float*>(&normalized))) << i;
+        stored |= uint64_t(StoreRotationIfChanged(bones.template At<kSpanOrder>(i),
+                                                  reinterpret_cast<const float*>(&normalized)))
+                  << i;
     }
     [[gnu::always_inline]] void Finish()
     {
         for (size_t i = 0; i + 4 <= bones.count; i += 4)
         {
             const FourRotations& q = held[i / 4];
-            stored |= uint64_t(bones.StoreFour(i, q.x, q.y, q.z, q.w)) << i;
+            stored |= uint64_t(bones.template StoreFour<kSpanOrder>(i, q.x, q.y, q.z, q.w)) << i;
         }
     }
 };
@@ -758,6 +772,22 @@ void ApplyDefaultsExceptRotations(const ValueArray* defaults, const ValueArrayMa
     if (defaults != nullptr)
         ApplyFloatDefaults(defaults->m_FloatValues.Get(), dstWritten, weights, dst);
 }
+}
+
+bool BonesFollowCurves(const TransformRotationRun& bones, const int16_t* curves)
+{
+    if (!s_BonesFollowingCurvesAllowed || bones.firstSlot == TransformRotationRun::kNoSpan)
+        return false;
+    for (uint32_t i = 0; i < bones.count; ++i)
+        if (curves[i] < 0 || curves[i] % 4 != 0 ||
+            bones.offsets[i] != (bones.firstSlot + uint32_t(curves[i] / 4)) * sizeof(TransformPose))
+            return false;
+    return true;
+}
+
+void SetBonesFollowingCurvesAllowed(bool allowed)
+{
+    s_BonesFollowingCurvesAllowed = allowed;
 }
 
 bool MapsEveryRotation(const ClipBindings& bindings, uint32_t rotationCount)
@@ -853,9 +883,24 @@ void ValueArrayBlendDenseRotationPair(const DenseRowsSource& first, const DenseR
 uint64_t ValueArrayBlendDenseRotationPairIntoBones(const DenseRowsSource& first, const DenseRowsSource& second,
                                                    const int16_t* curves, const math::float4* defaultRotations,
                                                    const DenseRotationPairTarget& target,
-                                                   const TransformRotationRun& bones)
+                                                   const TransformRotationRun& bones, bool bonesFollowCurves)
 {
-    IntoBones into(bones);
+    // In span order rotation i is the span's i, from curve 4i. Every rotation takes the same flag and weight; only
+    // the defaults (read where they complete the sum) and the bits stored are by value, found through the curves.
+    if (bonesFollowCurves && (defaultRotations == nullptr || first.weight + second.weight >= 1.0f))
+    {
+        IntoBones<true> into(bones);
+        BlendRotationPair(first, second, RotationsInCurveOrder{}, nullptr, target, into);
+        into.Finish();
+        const size_t count = bones.count;
+        if (into.stored == (count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1))
+            return into.stored;
+        uint64_t stored = 0;
+        for (size_t i = 0; i < count; ++i)
+            stored |= ((into.stored >> (curves[i] / 4)) & 1) << i;
+        return stored;
+    }
+    IntoBones<false> into(bones);
     BlendRotationPair(first, second, OneFullRotationMap{curves}, defaultRotations, target, into);
     into.Finish();
     return into.stored;

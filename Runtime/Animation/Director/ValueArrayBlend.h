@@ -72,13 +72,21 @@ inline const math::float4* DefaultRotations(const ValueArray* defaults)
 void ValueArrayBlendDenseRotationPair(const DenseRowsSource& first, const DenseRowsSource& second,
                                       const int16_t* curves, const math::float4* defaultRotations,
                                       const DenseRotationPairTarget& target);
+// Whether the run's bones follow the curves of a quaternion map with each of its rotations: its slots are every one
+// of [firstSlot, firstSlot + count) and rotation i's is firstSlot + curves[i] / 4 (the bones made in the order the
+// clip binds them), where that form is allowed. It holds while the run's find and the map do.
+bool BonesFollowCurves(const TransformRotationRun& bones, const int16_t* curves);
+// Off, BonesFollowCurves is false (the tests compare both ways).
+void SetBonesFollowingCurvesAllowed(bool allowed);
 // ValueArrayBlendDenseRotationPair that stores each rotation straight into the bones of a pose rig's run of
 // target.count rotations, as the pose batch stores the values, rather than into the values (left as they were; the
 // flags and weights are written): bit i set for each rotation i stored, for TransformPoseBatch::MarkRotationRunStored.
+// Where the bones follow the curves (BonesFollowCurves), the blend goes over the span in order, reading neither the
+// run's offsets nor the map unless the defaults complete the sum or some rotation is left as it was.
 uint64_t ValueArrayBlendDenseRotationPairIntoBones(const DenseRowsSource& first, const DenseRowsSource& second,
                                                    const int16_t* curves, const math::float4* defaultRotations,
                                                    const DenseRotationPairTarget& target,
-                                                   const TransformRotationRun& bones);
+                                                   const TransformRotationRun& bones, bool bonesFollowCurves);
 void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
                                 ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w);
 void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex, const ValueArray& src,

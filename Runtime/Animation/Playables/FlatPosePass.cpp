@@ -164,6 +164,8 @@ FlatPosePass::Blend FlatPosePass::KeptBlend()
 void FlatPosePass::FindPlayed()
 {
     m_Blend = Blend::kLeftToTheTree;
+    m_BonesFollowCurves = false;
+    m_BonesCheckedFor = 0;
     m_Played.clear();
     const int found = m_OutputTakesPose && m_StateMachine != nullptr ? FindFullPlace() : -1;
     if (found < 0)
@@ -250,8 +252,13 @@ bool FlatPosePass::RotationsReadAfterPass() const
             kinetra::DenseRotationPairTarget target = m_PairTarget;
             target.written = t_UnreadRotationMarks.written;
             target.weights = t_UnreadRotationMarks.weights;
-            m_StoredInBones = kinetra::ValueArrayBlendDenseRotationPairIntoBones(first, second, a.rotationMap,
-                                                                                 defaults, target, bones);
+            if (bones.foundBy != m_BonesCheckedFor)
+            {
+                m_BonesFollowCurves = kinetra::BonesFollowCurves(bones, a.rotationMap);
+                m_BonesCheckedFor = bones.foundBy;
+            }
+            m_StoredInBones = kinetra::ValueArrayBlendDenseRotationPairIntoBones(
+                first, second, a.rotationMap, defaults, target, bones, m_BonesFollowCurves);
             m_RotationsInBones = true;
         }
         else
@@ -323,7 +330,8 @@ void FlatPosePass::Prefetch(int stage) const
         __builtin_prefetch(played.playable->GetSteadyLine(), 1);
         __builtin_prefetch(played.input);
     }
-    __builtin_prefetch(m_Played[0].rotationMap);
+    if (!m_BonesFollowCurves)
+        __builtin_prefetch(m_Played[0].rotationMap);
 }
 
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,

@@ -143,6 +143,9 @@ private:
     // The common rig: values of rotations alone, which the pair reads through one map with every rotation, written
     // where the target says.
     bool m_PairRotationsThroughOneMap = false;
+    // The bones of the run found by m_BonesCheckedFor follow the pair's curves (kinetra::BonesFollowCurves).
+    bool m_BonesFollowCurves = false;
+    uint64_t m_BonesCheckedFor = 0;
     // The latest pass stored the rotations in the bones, these bits of them (TakeRotationsStoredInBones).
     bool m_RotationsInBones = false;
     int32_t m_PlayedPoseFlags = 0;

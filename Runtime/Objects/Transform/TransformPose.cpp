@@ -2,6 +2,7 @@
 // walks the parent indices of the hierarchy block from the Transform's slot;
 // no other Transform object is touched.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -433,11 +434,18 @@ void Transform::SetLocalScale(const Vector3f& scale, uint64_t additionalMask)
         h, a.index, h.positionInterest | h.rotationInterest | h.scaleInterest | additionalMask);
 }
 
+namespace
+{
+// Rigs are found in the pose jobs, on any thread.
+std::atomic<uint64_t> s_LastRigFound{0};
+}
+
 void TransformPoseRig::Find(const TransformHierarchy& hierarchy, const dynamic_array<TransformPoseSlot>& rotations,
                             std::initializer_list<const dynamic_array<TransformPoseSlot>*> others)
 {
     m_Hierarchy = &hierarchy;
     m_LayoutVersion = hierarchy.layoutVersion;
+    m_Found = s_LastRigFound.fetch_add(1, std::memory_order_relaxed) + 1;
     m_Leaves = true;
     m_Slots.clear();
     m_Kinds.clear();

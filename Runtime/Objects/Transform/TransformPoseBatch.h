@@ -47,7 +47,8 @@ public:
     {
         if (m_RotationRun.firstValue != 0 || m_RotationRun.count != valueCount || valueCount == 0)
             return {};
-        return {reinterpret_cast<char*>(hierarchy.poses), m_RotationOffsets.data(), valueCount};
+        return {reinterpret_cast<char*>(hierarchy.poses), m_RotationOffsets.data(), valueCount,
+                m_RotationRun.firstSlot, m_Found};
     }
 
 private:
@@ -62,13 +63,15 @@ private:
     static constexpr uint32_t kMaxRunCount = TransformRotationRun::kMostRotations;
     struct Run
     {
-        static constexpr uint32_t kNoSpan = UINT32_MAX;
+        static constexpr uint32_t kNoSpan = TransformRotationRun::kNoSpan;
         uint32_t firstValue = 0;
         uint32_t count = 0;
         uint32_t firstSlot = kNoSpan;
     } m_RotationRun;
     // No slot of the rig lies below another (so each is a leaf): a write marks its own slot alone, at once.
     bool m_Leaves = true;
+    // This find's own number (TransformRotationRun::foundBy).
+    uint64_t m_Found = 0;
     dynamic_array<uint32_t> m_RotationOffsets{kMemTransform};
     // Per slot of the hierarchy; every own kind is zero between batches.
     dynamic_array<TransformRigSlotKinds> m_Kinds{kMemTransform};

@@ -38,15 +38,30 @@ struct TransformRotationRun
 {
     // The most rotations a run has.
     static constexpr uint32_t kMostRotations = 64;
+    static constexpr uint32_t kNoSpan = UINT32_MAX;
     char* poses = nullptr;
     const uint32_t* offsets = nullptr;
     uint32_t count = 0;
+    // Where the slots are every one of [firstSlot, firstSlot + count), in any order; kNoSpan otherwise.
+    uint32_t firstSlot = kNoSpan;
+    // The rig's find the run comes from, each find its own (TransformPoseRig::Find): what was worked out from the
+    // offsets holds while it does.
+    uint64_t foundBy = 0;
 
-    Quaternionf& At(size_t i) const { return reinterpret_cast<TransformPose*>(poses + offsets[i])->localRotation; }
+    // Rotation i, or in span order the pose firstSlot + i.
+    template<bool kSpanOrder = false>
+    [[gnu::always_inline]] Quaternionf& At(size_t i) const
+    {
+        if constexpr (kSpanOrder)
+            return reinterpret_cast<TransformPose*>(poses)[firstSlot + i].localRotation;
+        else
+            return reinterpret_cast<TransformPose*>(poses + offsets[i])->localRotation;
+    }
 
-    // StoreRotationIfChanged of the four rotations from i on, given as columns (lane k of x, y, z and w is
+    // StoreRotationIfChanged of the four rotations from i on (At), given as columns (lane k of x, y, z and w is
     // rotation i + k), each step the scalar one in its order for four at once; bit k set where rotation i + k was
     // stored.
+    template<bool kSpanOrder = false>
     [[gnu::always_inline]] unsigned StoreFour(size_t i, Float4 x, Float4 y, Float4 z, Float4 w) const
     {
         const Float4 length2 = ((x * x + y * y) + z * z) + w * w;
@@ -56,7 +71,9 @@ struct TransformRotationRun
             const Float4 rows[4] = {x, y, z, w};
             unsigned stored = 0;
             for (int k = 0; k < 4; ++k)
-                stored |= unsigned(StoreRotationIfChanged(At(i + k), reinterpret_cast<const float*>(&rows[k]))) << k;
+                stored |= unsigned(StoreRotationIfChanged(At<kSpanOrder>(i + k),
+                                                          reinterpret_cast<const float*>(&rows[k])))
+                          << k;
             return stored;
         }
         const Float4 length = SqrtFloat4(length2);
@@ -67,7 +84,7 @@ struct TransformRotationRun
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k)
         {
-            Quaternionf& to = At(i + k);
+            Quaternionf& to = At<kSpanOrder>(i + k);
             if (AllLanes(LoadFloat4(&to.x) == rows[k]))
                 continue;
             std::memcpy(static_cast<void*>(&to), &rows[k], sizeof(to));

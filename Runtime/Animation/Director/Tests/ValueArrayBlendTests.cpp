@@ -307,76 +307,128 @@ TEST_F(ValueArrayBlendTest, ADenseRowPairBlendedAtOnceEqualsItsAccumulationThenI
 
 // The pair of the common rig stored straight into bones: what the pair blends into the values, stored as a transform
 // stores it, bit for bit, with the same flags and weights, the values left as they were, and a bit for each bone that
-// changed. Ten rotations (a tail of two, bones in shuffled order); weights with and without the default's share, and
-// none at all (a sum too short to normalise); bones that hold other rotations, then what the pair stored.
+// changed. Ten rotations (a tail of two), the bones in shuffled order or following the curves from the third on;
+// weights with and without the default's share, and none at all (a sum too short to normalise); bones that hold
+// other rotations, then what the pair stored, then that with two of them turned away.
 TEST_F(ValueArrayBlendTest, ADenseRotationPairStoredInBonesIsThePairThenEachRotationStored)
 {
     constexpr uint32_t kRotations = 10;
+    constexpr uint32_t kFirstSlot = 2;
+    constexpr uint32_t kPoses = kRotations + kFirstSlot;
     ValueArrayConstant* layout = CreateValueArrayConstant(kValueTypeQuaternion, kRotations, allocator);
     float rows[4][kRotations * 4];
     for (int row = 0; row < 4; ++row)
         for (uint32_t curve = 0; curve < kRotations * 4; ++curve)
             rows[row][curve] = std::sin(1.3f * float(curve) + 2.9f * float(row)) * (curve % 5 == 0 ? -1.0f : 0.8f);
     int16_t curves[kRotations];
-    uint32_t offsets[kRotations];
+    uint32_t shuffled[kRotations], followingCurves[kRotations];
     for (uint32_t i = 0; i < kRotations; ++i)
     {
         curves[i] = int16_t((i * 3 % kRotations) * 4);
-        offsets[i] = (i * 7 % kRotations) * uint32_t(sizeof(TransformPose));
+        shuffled[i] = (i * 7 % kRotations) * uint32_t(sizeof(TransformPose));
+        followingCurves[i] = (kFirstSlot + uint32_t(curves[i]) / 4) * uint32_t(sizeof(TransformPose));
     }
     ClipBindings map;
     map.m_QuaternionMap = curves;
     ValueArray* layoutDefaults = CreateValueArray(*layout, allocator);
     for (uint32_t i = 0; i < kRotations; ++i)
         layoutDefaults->m_QuaternionValues[i] = Rotation(0.3f * float(i) - 0.8f);
-    for (const auto& [firstWeight, secondWeight] :
-         {std::pair{0.4f, 0.6f}, std::pair{0.3f, 0.2f}, std::pair{0.0f, 0.0f}})
-        for (const ValueArray* completing :
-             {static_cast<const ValueArray*>(layoutDefaults), static_cast<const ValueArray*>(nullptr)})
-        {
-            SCOPED_TRACE(testing::Message() << "weights " << firstWeight << ", " << secondWeight
-                                            << (completing != nullptr ? " with defaults" : " without defaults"));
-            const DenseRowsSource a{rows[0], rows[1], 0.35f, &map, firstWeight, true};
-            const DenseRowsSource b{rows[2], rows[3], 0.8f, &map, secondWeight, true};
-            const float4* defaultRotations = DefaultRotations(completing);
-            const PairOutputs out(*layout, allocator);
-            const float4 untouched{9.0f, 9.0f, 9.0f, 9.0f};
-            out.values[1]->m_QuaternionValues[3] = untouched;
-            // Bones 0 stored from the values, bones 1 in place; every bone starts as the same other rotation.
-            TransformPose bones[2][kRotations];
-            for (auto& set : bones)
-                for (TransformPose& pose : set)
-                    pose.localRotation = Quaternionf(0.0f, 0.6f, 0.0f, 0.8f);
-            const TransformRotationRun run{reinterpret_cast<char*>(bones[1]), offsets, kRotations};
-            for (int round = 0; round < 2; ++round)
+    struct Bones
+    {
+        const char* label;
+        const uint32_t* offsets;
+        uint32_t firstSlot;
+        bool followCurves;
+    };
+    for (const Bones& layoutOfBones : {Bones{"bones shuffled", shuffled, TransformRotationRun::kNoSpan, false},
+                                       Bones{"bones following the curves", followingCurves, kFirstSlot, true}})
+        for (const auto& [firstWeight, secondWeight] :
+             {std::pair{0.4f, 0.6f}, std::pair{0.3f, 0.2f}, std::pair{0.0f, 0.0f}})
+            for (const ValueArray* completing :
+                 {static_cast<const ValueArray*>(layoutDefaults), static_cast<const ValueArray*>(nullptr)})
             {
-                SCOPED_TRACE(round == 0 ? "bones holding other rotations" : "bones holding the pair's");
-                ValueArrayBlendDenseRotationPair(a, b, curves, defaultRotations, out.Target(0));
-                uint64_t changed = 0;
-                for (uint32_t i = 0; i < kRotations; ++i)
+                SCOPED_TRACE(testing::Message() << layoutOfBones.label << ", weights " << firstWeight << ", "
+                                                << secondWeight
+                                                << (completing != nullptr ? " with defaults" : " without defaults"));
+                const DenseRowsSource a{rows[0], rows[1], 0.35f, &map, firstWeight, true};
+                const DenseRowsSource b{rows[2], rows[3], 0.8f, &map, secondWeight, true};
+                const float4* defaultRotations = DefaultRotations(completing);
+                const PairOutputs out(*layout, allocator);
+                const float4 untouched{9.0f, 9.0f, 9.0f, 9.0f};
+                out.values[1]->m_QuaternionValues[3] = untouched;
+                // Bones 0 stored from the values, bones 1 in place; every bone starts as the same other rotation.
+                TransformPose bones[2][kPoses];
+                for (auto& set : bones)
+                    for (TransformPose& pose : set)
+                        pose.localRotation = Quaternionf(0.0f, 0.6f, 0.0f, 0.8f);
+                const TransformRotationRun run{reinterpret_cast<char*>(bones[1]), layoutOfBones.offsets, kRotations,
+                                               layoutOfBones.firstSlot};
+                EXPECT_EQ(layoutOfBones.followCurves, BonesFollowCurves(run, curves));
+                const auto poseOf = [&](int set, uint32_t i) -> TransformPose& {
+                    return *reinterpret_cast<TransformPose*>(reinterpret_cast<char*>(bones[set]) +
+                                                             layoutOfBones.offsets[i]);
+                };
+                for (int round = 0; round < 3; ++round)
                 {
-                    auto& pose = *reinterpret_cast<TransformPose*>(reinterpret_cast<char*>(bones[0]) + offsets[i]);
-                    changed |= uint64_t(StoreRotationIfChanged(
-                                   pose.localRotation, &out.values[0]->m_QuaternionValues[i].x))
-                               << i;
-                }
-                const uint64_t stored =
-                    ValueArrayBlendDenseRotationPairIntoBones(a, b, curves, defaultRotations, out.Target(1), run);
-                EXPECT_EQ(changed, stored);
-                EXPECT_EQ(round == 0 ? (uint64_t(1) << kRotations) - 1 : 0u, stored);
-                EXPECT_EQ(0, std::memcmp(&out.values[1]->m_QuaternionValues[3], &untouched, sizeof(float4)));
-                for (uint32_t i = 0; i < kRotations; ++i)
-                {
-                    EXPECT_EQ(0, std::memcmp(&bones[0][i].localRotation, &bones[1][i].localRotation,
-                                             sizeof(Quaternionf)))
-                        << i;
-                    EXPECT_EQ(out.sums[0]->m_QuaternionValues[i], out.sums[1]->m_QuaternionValues[i]) << i;
-                    EXPECT_TRUE(out.masks[1]->m_QuaternionValues[i]) << i;
+                    SCOPED_TRACE(round == 0   ? "bones holding other rotations"
+                                 : round == 1 ? "bones holding the pair's"
+                                              : "two bones turned away");
+                    const uint64_t turned = round == 2 ? (uint64_t(1) << 1 | uint64_t(1) << 6) : 0;
+                    for (uint32_t i = 0; i < kRotations; ++i)
+                        if (turned >> i & 1)
+                            poseOf(0, i).localRotation = poseOf(1, i).localRotation = Quaternionf(0.6f, 0.0f, 0.0f, 0.8f);
+                    ValueArrayBlendDenseRotationPair(a, b, curves, defaultRotations, out.Target(0));
+                    uint64_t changed = 0;
+                    for (uint32_t i = 0; i < kRotations; ++i)
+                        changed |= uint64_t(StoreRotationIfChanged(poseOf(0, i).localRotation,
+                                                                   &out.values[0]->m_QuaternionValues[i].x))
+                                   << i;
+                    const uint64_t stored = ValueArrayBlendDenseRotationPairIntoBones(
+                        a, b, curves, defaultRotations, out.Target(1), run, layoutOfBones.followCurves);
+                    EXPECT_EQ(changed, stored);
+                    EXPECT_EQ(round == 0 ? (uint64_t(1) << kRotations) - 1 : turned, stored);
+                    EXPECT_EQ(0, std::memcmp(&out.values[1]->m_QuaternionValues[3], &untouched, sizeof(float4)));
+                    for (uint32_t i = 0; i < kPoses; ++i)
+                        EXPECT_EQ(0, std::memcmp(&bones[0][i].localRotation, &bones[1][i].localRotation,
+                                                 sizeof(Quaternionf)))
+                            << "pose " << i;
+                    for (uint32_t i = 0; i < kRotations; ++i)
+                    {
+                        EXPECT_EQ(out.sums[0]->m_QuaternionValues[i], out.sums[1]->m_QuaternionValues[i]) << i;
+                        EXPECT_TRUE(out.masks[1]->m_QuaternionValues[i]) << i;
+                    }
                 }
             }
-        }
     DestroyValueArray(layoutDefaults, allocator);
     DestroyValueArrayConstant(layout, allocator);
+}
+
+// Bones follow the curves only where the run spans its slots and each rotation's slot is the span's by its curve.
+TEST_F(ValueArrayBlendTest, BonesFollowTheCurvesOnlyWhereEachSlotIsTheSpansByItsCurve)
+{
+    constexpr uint32_t kPose = sizeof(TransformPose);
+    const int16_t curves[] = {8, 0, 4}, unaligned[] = {9, 1, 5};
+    const uint32_t following[] = {5 * kPose, 3 * kPose, 4 * kPose}, swapped[] = {3 * kPose, 5 * kPose, 4 * kPose};
+    struct Case
+    {
+        const char* label;
+        const uint32_t* offsets;
+        uint32_t firstSlot;
+        const int16_t* curves;
+        bool allowed;
+        bool follow;
+    };
+    for (const Case& c : {Case{"following", following, 3, curves, true, true},
+                          Case{"no span", following, TransformRotationRun::kNoSpan, curves, true, false},
+                          Case{"two bones swapped", swapped, 3, curves, true, false},
+                          Case{"curves between rotations' starts", following, 3, unaligned, true, false},
+                          Case{"the form not allowed", following, 3, curves, false, false}})
+    {
+        SetBonesFollowingCurvesAllowed(c.allowed);
+        const TransformRotationRun run{nullptr, c.offsets, 3, c.firstSlot};
+        EXPECT_EQ(c.follow, BonesFollowCurves(run, c.curves)) << c.label;
+    }
+    SetBonesFollowingCurvesAllowed(true);
 }
 
 TEST_F(ValueArrayBlendTest, AMapHasEveryRotationOnlyWhenEachHasItsCurves)

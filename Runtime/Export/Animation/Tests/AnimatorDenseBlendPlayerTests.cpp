@@ -19,6 +19,7 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Director/ValueArrayBlend.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Playables/FlatPosePass.h"
@@ -485,6 +486,48 @@ TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
         ExpectSamePlay(Play(true, steps, false, true, true, true, true, false),
                        Play(false, steps, false, true, true, true, true, false),
                        (std::string(label) + ", stored in the bones").c_str());
+    }
+}
+
+TEST(AnimatorDenseBlendPlayerTest, BonesFollowingTheClipsCurvesArePosedAsThroughTheRunsOffsets)
+{
+    // The bones are made in the order the clips bind them: the pair stores into them in that order, reading neither
+    // the run's offsets nor the map, until a change makes them follow the curves no longer (or again).
+    const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        {"nothing changed", {}},
+        {"both leaves given a clip whose curves lie in another order",
+         {{10, [](Rig& rig) {
+               rig.CurrentLeaf(0).SetClip(ClipNamed("OtherOrder"));
+               rig.CurrentLeaf(1).SetClip(ClipNamed("OtherOrder"));
+           }}}},
+        {"two bones given each other's slots",
+         {{10, [](Rig& rig) {
+               rig.bones[0]->SetParent(nullptr, 0);
+               rig.bones[1]->SetParent(nullptr, 0);
+               rig.bones[0]->SetParent(TransformNamed("Rig"), 0);
+               rig.bones[1]->SetParent(TransformNamed("Rig"), 0);
+           }}}},
+        {"a bone taken out of the rig and put back",
+         {{10, [](Rig& rig) { rig.bones[2]->SetParent(nullptr, 0); }},
+          {16, [](Rig& rig) { rig.bones[2]->SetParent(TransformNamed("Rig"), 0); }}}},
+        {"a transform added below the rig",
+         {{10, [](Rig&) {
+               GameObject* extra = CreateGameObject("Extra", {"Transform"});
+               ASSERT_NE(extra, nullptr);
+               static_cast<::Transform*>(extra->QueryComponentByType(::Transform::s_ClassTypeRecord))
+                   ->SetParent(TransformNamed("Rig"), 0);
+           }}}},
+        {"the blend weighted to the first clip alone and back",
+         {{10, [](Rig& rig) { SetSpeed(rig, 0.0f); }}, {14, [](Rig& rig) { SetSpeed(rig, 0.35f); }}}},
+    };
+    for (const auto& [label, steps] : cases)
+    {
+        // Rotations alone and no parameter driven: the pair stores the rotations in the bones.
+        const Played following = Play(true, steps, false, true, true, true, true, false);
+        kinetra::SetBonesFollowingCurvesAllowed(false);
+        const Played throughOffsets = Play(true, steps, false, true, true, true, true, false);
+        kinetra::SetBonesFollowingCurvesAllowed(true);
+        ExpectSamePlay(following, throughOffsets, label);
     }
 }
 
