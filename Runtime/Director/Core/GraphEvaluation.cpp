@@ -619,14 +619,16 @@ void PlayableGraph::PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRa
                         kept.outputs.size() == m_Outputs.size() && (!onWorkerThread || kept.workerThreadAllowed);
     kept.kept = steady;
     // Every output's walk starts from the frame as made here: the last one walks it in place.
+    bool walkedFromRecord = steady;
     for (size_t i = 0; i + 1 < m_Outputs.size(); ++i)
     {
         PlayableFrameData copy = frame;
-        WalkOutput(i, copy, steady);
+        walkedFromRecord &= WalkOutput(i, copy, steady);
     }
     if (!m_Outputs.empty())
-        WalkOutput(m_Outputs.size() - 1, frame, steady);
-    if (type == kEvaluateUpdate && !steady)
+        walkedFromRecord &= WalkOutput(m_Outputs.size() - 1, frame, steady);
+    // A record whose key no longer held for some output is made again, as after any other frame.
+    if (type == kEvaluateUpdate && !walkedFromRecord)
         KeepSteadyFrame();
     m_Evaluating = false;
 }
@@ -634,6 +636,7 @@ void PlayableGraph::PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRa
 void PlayableGraph::KeepSteadyFrame()
 {
     PlayableSteadyFrame& kept = m_SteadyFrame;
+    kept.kept = false;
     kept.steps.clear();
     kept.outputs.clear();
     if (!s_SteadyFrameAllowed || !s_SteadyWalkAllowed || m_Outputs.empty())
@@ -665,7 +668,7 @@ void PlayableGraph::KeepSteadyFrame()
     kept.kept = true;
 }
 
-void PlayableGraph::WalkOutput(size_t index, PlayableFrameData& frame, bool steady)
+bool PlayableGraph::WalkOutput(size_t index, PlayableFrameData& frame, bool steady)
 {
     const PlayableSteadyFrame& kept = m_SteadyFrame;
     // An earlier output's prepare step may have moved the key, or made this output.
@@ -674,7 +677,7 @@ void PlayableGraph::WalkOutput(size_t index, PlayableFrameData& frame, bool stea
         kept.outputs[index].output->GetSourceHandle() != kept.outputs[index].sourceHandle)
     {
         EvaluateOutput(*m_Outputs[index], frame);
-        return;
+        return false;
     }
     const PlayableSteadyFrame::Output& walked = kept.outputs[index];
     PlayableOutput& output = *walked.output;
@@ -684,6 +687,7 @@ void PlayableGraph::WalkOutput(size_t index, PlayableFrameData& frame, bool stea
     WalkSteadyFrameOutput(*walked.list, kept.steps.data() + walked.first, int32_t(walked.count),
                           {this, kept.changeCount, kept.stateCount}, root, visitor);
     EndOutputWalk(output, visitor.allowed, frame.onWorkerThread != 0, root.changed);
+    return true;
 }
 
 void PlayableGraph::EvaluateOutput(PlayableOutput& output, PlayableFrameData& frame)

@@ -120,7 +120,8 @@ private:
     void EvaluateOutput(PlayableOutput& output, struct PlayableFrameData& frame);
     // The output's walk from the steady record where the frame started steady and the record's key still holds,
     // else EvaluateOutput's.
-    void WalkOutput(size_t index, PlayableFrameData& frame, bool steady);
+    // True when it walked from the record.
+    bool WalkOutput(size_t index, PlayableFrameData& frame, bool steady);
     // One stage of PrefetchWalks for this graph.
     void PrefetchWalk(int stage) const;
     // Keeps the steady record when every output's list will walk steadily at the present counts.

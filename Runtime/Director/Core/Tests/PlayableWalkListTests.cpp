@@ -394,3 +394,26 @@ TEST_F(PlayableWalkListTest, ADestroyedSourceIsNotWalkedFromItsList)
     PlayableGraph::Destroy(graph->GetHandle());
     GetDirectorManager().Flush();
 }
+
+TEST_F(PlayableWalkListTest, ARecordWhoseKeyMovedIsMadeAgain)
+{
+    PlayableGraph* graph = PlayableGraph::Create();
+    {
+        WalkScene scene(*graph);
+        std::vector<bool> kept;
+        for (int frame = 0; frame < 10; ++frame)
+        {
+            // A change anywhere moves the key of every graph's record.
+            if (frame == 5)
+                CountPlayableChange();
+            scene.Frame();
+            kept.push_back(graph->KeepsSteadyFrame());
+        }
+        EXPECT_TRUE(kept[4]) << "kept before the change";
+        EXPECT_FALSE(kept[5]) << "dropped by the frame whose walk found the key moved";
+        EXPECT_TRUE(kept.back()) << "made again once the lists walk steadily at the new count";
+    }
+    g_WalkTrace.clear();
+    PlayableGraph::Destroy(graph->GetHandle());
+    GetDirectorManager().Flush();
+}
