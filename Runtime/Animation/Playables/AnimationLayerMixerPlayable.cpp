@@ -9,6 +9,7 @@ using namespace kinetra;
 namespace
 {
 uint32_t s_AnyLayerChanges = 0;
+uint32_t s_InPlaceClears = 0;
 
 // Whether the mask keeps the path: an entry of positive weight with its hash (a hash of 0 matches any entry).
 bool MaskKeeps(const SkeletonMask& mask, uint32_t pathHash)
@@ -40,6 +41,20 @@ bool* MaskEntry(ValueArrayMask& mask, const EvaluationGenericBinding& binding)
 uint32_t AnimationLayerMixerPlayable::GetAnyLayerChangeCount()
 {
     return __atomic_load_n(&s_AnyLayerChanges, __ATOMIC_ACQUIRE);
+}
+
+uint32_t AnimationLayerMixerPlayable::GetInPlaceClearCount()
+{
+    return __atomic_load_n(&s_InPlaceClears, __ATOMIC_ACQUIRE);
+}
+
+void AnimationLayerMixerPlayable::ClearFirstLayerEvaluatedInPlace()
+{
+    // Only a flag that was set moves the count, which the flat passes of steady frames leave alone.
+    if (!m_FirstLayerEvaluatedInPlace)
+        return;
+    m_FirstLayerEvaluatedInPlace = false;
+    __atomic_add_fetch(&s_InPlaceClears, 1, __ATOMIC_ACQ_REL);
 }
 
 void AnimationLayerMixerPlayable::CountLayerChange()
@@ -235,7 +250,7 @@ void AnimationLayerMixerPlayable::Unbind()
         m_LayerMaskCount = 0;
         FreeLayerOutputs();
     }
-    m_FirstLayerEvaluatedInPlace = false;
+    ClearFirstLayerEvaluatedInPlace();
     AnimationPlayable::Unbind();
 }
 
@@ -262,7 +277,7 @@ void AnimationLayerMixerPlayable::LayerMix(const AnimationEvaluationConstant& co
                                            EvaluationPass pass)
 {
     if (pass == EvaluationPass::kPose)
-        m_FirstLayerEvaluatedInPlace = false;
+        ClearFirstLayerEvaluatedInPlace();
     const int count = std::min(GetInputCount(), std::min(GetLayerCount(), int(m_LayerOutputs.size())));
     auto layerMask = [&](int i) { return i < m_LayerMaskCount ? m_LayerMasks[i] : nullptr; };
     if (count == 1 && GetInputCount() == 1 && m_Layers[0].additive == 0 && m_LayerOutputs[0] != nullptr)
