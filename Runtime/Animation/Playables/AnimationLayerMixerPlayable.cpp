@@ -9,7 +9,6 @@ using namespace kinetra;
 namespace
 {
 uint32_t s_AnyLayerChanges = 0;
-uint32_t s_InPlaceClears = 0;
 
 // Whether the mask keeps the path: an entry of positive weight with its hash (a hash of 0 matches any entry).
 bool MaskKeeps(const SkeletonMask& mask, uint32_t pathHash)
@@ -41,11 +40,6 @@ bool* MaskEntry(ValueArrayMask& mask, const EvaluationGenericBinding& binding)
 uint32_t AnimationLayerMixerPlayable::GetAnyLayerChangeCount()
 {
     return __atomic_load_n(&s_AnyLayerChanges, __ATOMIC_ACQUIRE);
-}
-
-uint32_t AnimationLayerMixerPlayable::GetInPlaceClearCount()
-{
-    return __atomic_load_n(&s_InPlaceClears, __ATOMIC_ACQUIRE);
 }
 
 void AnimationLayerMixerPlayable::ClearFirstLayerEvaluatedInPlace()

@@ -76,7 +76,7 @@ public:
     void SetFirstLayerEvaluatedInPlace() { m_FirstLayerEvaluatedInPlace = true; }
     // Moves whenever a layer mixer's first layer stops being evaluated in place: a flag set while the count stays
     // is still set.
-    static uint32_t GetInPlaceClearCount();
+    static uint32_t GetInPlaceClearCount() { return __atomic_load_n(&s_InPlaceClears, __ATOMIC_ACQUIRE); }
     const AnimationLayer* GetLayer(int index) const;
     void SetLayerWeight(int index, float weight);
     float GetLayerWeight(int index) const;
@@ -90,6 +90,8 @@ public:
     static uint32_t GetAnyLayerChangeCount();
 
 private:
+    static inline uint32_t s_InPlaceClears = 0;
+
     void CountLayerChange();
     void ClearFirstLayerEvaluatedInPlace();
     void SyncLayers();

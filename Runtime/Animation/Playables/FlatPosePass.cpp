@@ -314,12 +314,10 @@ void FlatPosePass::FinishPass(AnimationEvaluationOutput& output)
     m_LayersMarkedAt = clears;
 }
 
-void FlatPosePass::Prefetch(int stage) const
+// Inlined: a pair's calls ask for two records without counting them.
+[[gnu::always_inline]] inline void FlatPosePass::PrefetchPlayed(size_t count, int stage) const
 {
-    if (m_Blend == Blend::kLeftToTheTree)
-        return;
     const Played* played = m_Played.data();
-    const size_t count = m_Blend == Blend::kPair ? 2 : m_Played.size();
     if (stage == 0)
     {
         // A record a line.
@@ -334,6 +332,14 @@ void FlatPosePass::Prefetch(int stage) const
         __builtin_prefetch(played[p].input);
     }
     __builtin_prefetch(played[0].rotationMap);
+}
+
+void FlatPosePass::Prefetch(int stage) const
+{
+    if (m_Blend == Blend::kPair)
+        PrefetchPlayed(2, stage);
+    else if (m_Blend == Blend::kInPairs)
+        PrefetchPlayed(m_Played.size(), stage);
 }
 
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,

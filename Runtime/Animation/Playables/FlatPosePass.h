@@ -124,6 +124,7 @@ private:
     // The played clip's rows at its time, false when it leaves none to read.
     static bool ReadRows(const Played& played, kinetra::DenseRowsSource& rows);
     static kinetra::DenseRowsSource RowsAt(const Played& played, const kinetra::clip::DenseFramePair& frames);
+    void PrefetchPlayed(size_t count, int stage) const;
     // Both end their clips' first passes; FinishPass does what the tree's output and layer mixer take from them.
     bool RunPair(const AnimationEvaluationConstant& constant, const TransformRotationRun& bones);
     // Whether anything may read the output's rotations before the next pose pass writes them.
