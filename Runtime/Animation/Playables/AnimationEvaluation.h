@@ -32,22 +32,23 @@ struct EvaluationGenericBinding
 
 struct AnimationEvaluationConstant
 {
+    // What a steady pose pass reads comes first, together.
     const AnimationSetBindings* bindings = nullptr;
     const kinetra::ValueArray* defaultValues = nullptr;
-    // The pose a human avatar stands in without clips (null without a human pose).
-    const kinetra::human::HumanPose* defaultHumanPose = nullptr;
     // The transform values that no clip varies, flagged in the mask; every clip poses them.
     const kinetra::ValueArray* constantValues = nullptr;
-    const kinetra::ValueArrayMask* constantMask = nullptr;
-    const EvaluationGenericBinding* genericBindings = nullptr;
-    uint32_t genericBindingCount = 0;
-    // Path hash of the avatar's root node; 0 when it has none.
-    uint32_t avatarRootNode = 0;
     bool rootMotion = false;
     bool human = false;
     bool hasValues = true;
     // The clip binding's curve count sizes a clip's sample cache rather than the clip's own.
     bool useBindingCurveCount = false;
+    uint32_t genericBindingCount = 0;
+    // Path hash of the avatar's root node; 0 when it has none.
+    uint32_t avatarRootNode = 0;
+    // The pose a human avatar stands in without clips (null without a human pose).
+    const kinetra::human::HumanPose* defaultHumanPose = nullptr;
+    const kinetra::ValueArrayMask* constantMask = nullptr;
+    const EvaluationGenericBinding* genericBindings = nullptr;
 
     const kinetra::ValueArrayConstant* GetValueConstant() const;
     // Without root motion and a human pose every source's motion stays at its start: the first pass's mixers then

@@ -42,6 +42,15 @@ uint32_t AnimationLayerMixerPlayable::GetAnyLayerChangeCount()
     return __atomic_load_n(&s_AnyLayerChanges, __ATOMIC_ACQUIRE);
 }
 
+void AnimationLayerMixerPlayable::ClearFirstLayerEvaluatedInPlace()
+{
+    // Only a flag that was set moves the count, which the flat passes of steady frames leave alone.
+    if (!m_FirstLayerEvaluatedInPlace)
+        return;
+    m_FirstLayerEvaluatedInPlace = false;
+    __atomic_add_fetch(&s_InPlaceClears, 1, __ATOMIC_ACQ_REL);
+}
+
 void AnimationLayerMixerPlayable::CountLayerChange()
 {
     // The mixer's own count first, so that the shared one moves after it.
@@ -235,7 +244,7 @@ void AnimationLayerMixerPlayable::Unbind()
         m_LayerMaskCount = 0;
         FreeLayerOutputs();
     }
-    m_FirstLayerEvaluatedInPlace = false;
+    ClearFirstLayerEvaluatedInPlace();
     AnimationPlayable::Unbind();
 }
 
@@ -262,7 +271,7 @@ void AnimationLayerMixerPlayable::LayerMix(const AnimationEvaluationConstant& co
                                            EvaluationPass pass)
 {
     if (pass == EvaluationPass::kPose)
-        m_FirstLayerEvaluatedInPlace = false;
+        ClearFirstLayerEvaluatedInPlace();
     const int count = std::min(GetInputCount(), std::min(GetLayerCount(), int(m_LayerOutputs.size())));
     auto layerMask = [&](int i) { return i < m_LayerMaskCount ? m_LayerMasks[i] : nullptr; };
     if (count == 1 && GetInputCount() == 1 && m_Layers[0].additive == 0 && m_LayerOutputs[0] != nullptr)

@@ -74,6 +74,9 @@ public:
     // The latest pose pass evaluated the one layer into the mixer's output without the mixer: its layer output
     // holds an older pose (FlatPosePass).
     void SetFirstLayerEvaluatedInPlace() { m_FirstLayerEvaluatedInPlace = true; }
+    // Moves whenever a layer mixer's first layer stops being evaluated in place: a flag set while the count stays
+    // is still set.
+    static uint32_t GetInPlaceClearCount() { return __atomic_load_n(&s_InPlaceClears, __ATOMIC_ACQUIRE); }
     const AnimationLayer* GetLayer(int index) const;
     void SetLayerWeight(int index, float weight);
     float GetLayerWeight(int index) const;
@@ -87,7 +90,10 @@ public:
     static uint32_t GetAnyLayerChangeCount();
 
 private:
+    static inline uint32_t s_InPlaceClears = 0;
+
     void CountLayerChange();
+    void ClearFirstLayerEvaluatedInPlace();
     void SyncLayers();
     void LayerMix(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass);
     void FreeLayerOutputs();

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Director/ControllerConstant.h"
 #include "Runtime/Animation/Director/EvaluationMemory.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 
@@ -71,6 +72,7 @@ void FlatPosePass::Build(AnimationPlayable& source, const AnimationEvaluationCon
     m_Defaults = constant.defaultValues;
     m_DefaultRotations = kinetra::DefaultRotations(constant.defaultValues);
     m_Layers = nullptr;
+    m_LayersMarkedInPlace = false;
     m_StateMachine = nullptr;
     m_LayerInTransition = nullptr;
     m_Places.clear();
@@ -310,28 +312,42 @@ void FlatPosePass::FinishPass(AnimationEvaluationOutput& output)
 {
     if (m_PlayedPoseFlags != 0)
         output.flags |= m_PlayedPoseFlags;
+    // Set once, and again only after a clear: the mixer's line is then neither read nor written.
+    const uint32_t clears = AnimationLayerMixerPlayable::GetInPlaceClearCount();
+    if (m_LayersMarkedInPlace && clears == m_LayersMarkedAt)
+        return;
     m_Layers->SetFirstLayerEvaluatedInPlace();
+    m_LayersMarkedInPlace = true;
+    m_LayersMarkedAt = clears;
+}
+
+// Inlined: a pair's calls ask for two records without counting them.
+[[gnu::always_inline]] inline void FlatPosePass::PrefetchPlayed(size_t count, int stage) const
+{
+    const Played* played = m_Played.data();
+    if (stage == 0)
+    {
+        // A record a line.
+        for (size_t p = 0; p < count; ++p)
+            __builtin_prefetch(&played[p]);
+        __builtin_prefetch(m_LayerInTransition);
+        return;
+    }
+    for (size_t p = 0; p < count; ++p)
+    {
+        __builtin_prefetch(played[p].playable->GetSteadyLine(), 1);
+        __builtin_prefetch(played[p].input);
+    }
+    if (!m_BonesFollowCurves)
+        __builtin_prefetch(played[0].rotationMap);
 }
 
 void FlatPosePass::Prefetch(int stage) const
 {
-    if (m_Blend == Blend::kLeftToTheTree)
-        return;
-    if (stage == 0)
-    {
-        // A record a line.
-        for (const Played& played : m_Played)
-            __builtin_prefetch(&played);
-        __builtin_prefetch(m_LayerInTransition);
-        return;
-    }
-    for (const Played& played : m_Played)
-    {
-        __builtin_prefetch(played.playable->GetSteadyLine(), 1);
-        __builtin_prefetch(played.input);
-    }
-    if (!m_BonesFollowCurves)
-        __builtin_prefetch(m_Played[0].rotationMap);
+    if (m_Blend == Blend::kPair)
+        PrefetchPlayed(2, stage);
+    else if (m_Blend == Blend::kInPairs)
+        PrefetchPlayed(m_Played.size(), stage);
 }
 
 bool FlatPosePass::Run(AnimationPlayable& source, const AnimationEvaluationConstant& constant,

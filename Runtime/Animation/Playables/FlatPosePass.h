@@ -94,7 +94,7 @@ private:
     };
     static_assert(sizeof(Played) == 64);
     // How a pass blends the full place's active inputs.
-    enum class Blend
+    enum class Blend : uint8_t
     {
         kLeftToTheTree,
         kPair,
@@ -124,6 +124,8 @@ private:
     // The played clip's rows at its time, false when it leaves none to read.
     static bool ReadRows(const Played& played, kinetra::DenseRowsSource& rows);
     static kinetra::DenseRowsSource RowsAt(const Played& played, const kinetra::clip::DenseFramePair& frames);
+    // Prefetch's stage for the first count played records.
+    void PrefetchPlayed(size_t count, int stage) const;
     // Both end their clips' first passes; FinishPass does what the tree's output and layer mixer take from them.
     bool RunPair(const AnimationEvaluationConstant& constant, const TransformRotationRun& bones);
     // Whether anything may read the output's rotations before the next pose pass writes them.
@@ -131,13 +133,16 @@ private:
     bool RunInPairs(const AnimationEvaluationConstant& constant);
     void FinishPass(AnimationEvaluationOutput& output);
 
-    // What a steady pass of the common pair reads comes first, together.
+    // What a steady pass of the common pair reads comes first, together in the object's first two lines.
     static constexpr uint32_t kNeverBuilt = UINT32_MAX;
-    uint32_t m_BuiltAt = kNeverBuilt;
+    alignas(64) uint32_t m_BuiltAt = kNeverBuilt;
     uint32_t m_BlendAtWeights = 0;
     // Dropped by Build.
     bool m_BlendKept = false;
     Blend m_Blend = Blend::kLeftToTheTree;
+    // The layer mixer holds the flag this pass set (m_LayersMarkedInPlace), unless the mixers' in-place clear count
+    // moved since this one.
+    uint32_t m_LayersMarkedAt = 0;
     // The pair's clips find the same frames at the same time: sampled at one time, the second takes the first's.
     bool m_PairTimedAlike = false;
     // The common rig: values of rotations alone, which the pair reads through one map with every rotation, written
@@ -148,6 +153,7 @@ private:
     uint64_t m_BonesCheckedFor = 0;
     // The latest pass stored the rotations in the bones, these bits of them (TakeRotationsStoredInBones).
     bool m_RotationsInBones = false;
+    bool m_LayersMarkedInPlace = false;
     int32_t m_PlayedPoseFlags = 0;
     uint64_t m_StoredInBones = 0;
     const AnimationPlayable* m_Source = nullptr;
@@ -160,7 +166,8 @@ private:
     // The default rotations of the defaults the pass was built with, read without going through them.
     const kinetra::ValueArray* m_Defaults = nullptr;
     const kinetra::math::float4* m_DefaultRotations = nullptr;
-    // The full place's active inputs, in input order, and what they bring to the output.
+    // The full place's active inputs, in input order, and what they bring to the output. A pair's pass reads only
+    // where they lie, not how many there are.
     dynamic_array<Played> m_Played{kMemAnimation};
     // Whether the output takes a pose the pass writes: no human pose, not additive (an output keeps both while it
     // stays), and its arrays, read without going through it.

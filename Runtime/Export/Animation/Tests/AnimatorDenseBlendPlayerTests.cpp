@@ -353,6 +353,24 @@ TEST(AnimatorDenseBlendPlayerTest, TheFlatPosePassPosesEveryFrameAsTheTreeDoesTh
                         rotationsOnly ? "played, rotations only" : "played", rotationsOnly);
 }
 
+TEST(AnimatorDenseBlendPlayerTest, TheLayerMixerReportsItsLayerPosedInPlaceAgainAfterTreeFramesAndARebind)
+{
+    // The flat pass marks the layer mixer once and again only after something cleared the mark: frames the tree
+    // poses in between, and a rebind of the playables.
+    const auto rebind = [](Rig& rig) { rig.animator->Rebind(false); };
+    const Played rebound = Play(true, {{40, rebind}}, true);
+    const Played interrupted = Play(true,
+                                    {{20, [](Rig&) { FlatPosePass::SetEnabled(false); }},
+                                     {25, [](Rig&) { FlatPosePass::SetEnabled(true); }},
+                                     {40, rebind}},
+                                    true);
+    const Played walked = Play(false, {{40, rebind}}, true);
+    ASSERT_GT(rebound.flatFrames, 40);
+    EXPECT_EQ(interrupted.flatFrames, rebound.flatFrames - 5);
+    EXPECT_EQ(interrupted.poses, walked.poses);
+    EXPECT_EQ(rebound.poses, walked.poses);
+}
+
 TEST(AnimatorDenseBlendPlayerTest, RotationsStoredInTheBonesPlayAsTheValuesWrittenThroughTransitionsAndInterruptions)
 {
     // The pair of a rotations-only rig stores into the bones, leaving the output's rotations as they were, except
