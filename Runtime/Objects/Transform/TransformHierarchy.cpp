@@ -86,6 +86,8 @@ uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t
         hierarchy.transformType[slot] = from.transformType[old.index];
         hierarchy.changedSystems[slot] = from.changedSystems[old.index];
         hierarchy.interestedSystems[slot] = from.interestedSystems[old.index];
+        NoteInterestWritten(hierarchy);
+        NoteChangesCleared(hierarchy);
         hierarchy.hierarchySystems[slot] = from.hierarchySystems[old.index];
         hierarchy.renderers[slot] = from.renderers[old.index];
     }
@@ -99,6 +101,8 @@ uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t
         const uint64_t deprecated = dispatch.GetDeprecatedSystemMask();
         hierarchy.changedSystems[slot] = deprecated;
         hierarchy.interestedSystems[slot] = deprecated;
+        NoteInterestWritten(hierarchy);
+        NoteChangesCleared(hierarchy);
         hierarchy.hierarchySystems[slot] = 0;
         hierarchy.renderers[slot] = nullptr;
         dispatch.ApplyClassInterest(hierarchy, slot);
@@ -135,6 +139,8 @@ void CopySlot(const TransformHierarchy& source, uint32_t s, TransformHierarchy& 
         destination.hierarchySystems[d] = source.hierarchySystems[s];
         destination.renderers[d] = source.renderers[s];
     }
+    NoteInterestWritten(destination);
+    NoteChangesCleared(destination);
     destination.pendingSystems |= destination.changedSystems[d];
 }
 

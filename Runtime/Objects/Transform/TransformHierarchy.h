@@ -46,6 +46,10 @@ struct TransformHierarchy
     uint64_t scaleInterest;
     uint64_t* changedSystems;
     uint64_t* interestedSystems;
+    // Move at every write of an interest word (NoteInterestWritten) and at every clear of a change bit
+    // (NoteChangesCleared): a reader that kept what the words hold may keep it while the count stays.
+    uint64_t interestCount;
+    uint64_t changeClearCount;
     uint32_t* hierarchySystems;
     // The renderer the renderer updater watches at the slot, or null (none, or
     // not yet known after an instantiation copy): its visits need no
@@ -63,6 +67,16 @@ struct TransformHierarchy
     static constexpr int32_t kNotInDirtyList = -1;
     static constexpr int32_t kDirtyListDeciding = -2;
 };
+
+inline void NoteInterestWritten(TransformHierarchy& hierarchy)
+{
+    ++hierarchy.interestCount;
+}
+
+inline void NoteChangesCleared(TransformHierarchy& hierarchy)
+{
+    ++hierarchy.changeClearCount;
+}
 
 // Lifetime ----------------------------------------------------------------
 

@@ -53,6 +53,13 @@ public:
 private:
     friend class TransformPoseBatch;
     void FindRotationRun();
+    void FindSpanInterest(const TransformHierarchy& hierarchy);
+    bool HasOneSpanInterest(const TransformHierarchy& hierarchy)
+    {
+        if (m_SpanInterestCount != hierarchy.interestCount)
+            FindSpanInterest(hierarchy);
+        return m_SpanInterestOne;
+    }
     // What a batch reads each time comes first, together.
     const TransformHierarchy* m_Hierarchy = nullptr;
     uint64_t m_LayoutVersion = 0;
@@ -69,6 +76,14 @@ private:
     } m_RotationRun;
     // No slot of the rig lies below another (so each is a leaf): a write marks its own slot alone, at once.
     bool m_Leaves = true;
+    // Whether every slot of the run's span has one interest word, m_SpanInterest; found for the hierarchy's interest
+    // count m_SpanInterestCount, and again when the count moves.
+    bool m_SpanInterestOne = false;
+    uint64_t m_SpanInterestCount = 0;
+    uint64_t m_SpanInterest = 0;
+    // Bits every change word of the span held while the hierarchy's clear count was m_SpanHeldCount.
+    uint64_t m_SpanHeldCount = 0;
+    uint64_t m_SpanHeld = 0;
     dynamic_array<uint32_t> m_RotationOffsets{kMemTransform};
     // Per slot of the hierarchy; every own kind is zero between batches.
     dynamic_array<TransformRigSlotKinds> m_Kinds{kMemTransform};
@@ -108,6 +123,9 @@ public:
 
     // Off, SetLocalRotations stores each rotation as SetLocalRotation does (the tests compare both ways).
     static void SetFourAtATime(bool enabled);
+    // Off, the marks of a run over a span read each slot's interest and change words even where the rig kept what
+    // the span's words hold.
+    static void SetSpanWordsKeptAllowed(bool allowed);
 
 private:
     // Where the change kinds of stored values go. A batch of many values works on a local copy, which stays in
@@ -149,6 +167,9 @@ private:
     void StoreRun(const float* values);
     // Marks each slot of the rig for its gathered kinds and its parents'.
     void MarkRig();
+    // Marks every slot of the run's span, each of the rig's one span interest, by marks (taken from that interest);
+    // the bits set.
+    uint64_t MarkSpanOfOneInterest(uint64_t marks);
 
     TransformHierarchy& m_Hierarchy;
     TransformPoseRig& m_Rig;
