@@ -149,7 +149,6 @@ void TransformChangeDispatch::SetSystemInterested(TransformHierarchy& hierarchy,
         return;
     CopyInterestMasksInto(hierarchy);
     NoteInterestWritten(hierarchy);
-    NoteChangesCleared(hierarchy);
     if (interested)
     {
         hierarchy.interestedSystems[slot] |= BitOf(systemId);
@@ -158,6 +157,7 @@ void TransformChangeDispatch::SetSystemInterested(TransformHierarchy& hierarchy,
     {
         hierarchy.interestedSystems[slot] &= ~BitOf(systemId);
         hierarchy.changedSystems[slot] &= ~BitOf(systemId);
+        NoteChangesCleared(hierarchy);
     }
 }
 

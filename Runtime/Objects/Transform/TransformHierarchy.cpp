@@ -167,7 +167,9 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label
 {
     if (capacity < 1)
         capacity = 1;
-    size_t offset = sizeof(TransformHierarchy);
+    // The block and its poses start on a cache line: a pose batch reads the header's first two lines alone.
+    constexpr size_t kLine = 64;
+    size_t offset = (sizeof(TransformHierarchy) + kLine - 1) & ~(kLine - 1);
     const size_t poses = Reserve<TransformPose>(offset, capacity);
     const size_t parents = Reserve<int32_t>(offset, capacity);
     const size_t subtrees = Reserve<uint32_t>(offset, capacity);
@@ -180,7 +182,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label
     const size_t next = Reserve<int32_t>(offset, capacity);
     const size_t prev = Reserve<int32_t>(offset, capacity);
 
-    char* block = static_cast<char*>(FENRA_MALLOC_ALIGNED(label, offset, alignof(TransformPose)));
+    char* block = static_cast<char*>(FENRA_MALLOC_ALIGNED(label, offset, kLine));
     TransformHierarchy* hierarchy = new (block) TransformHierarchy{};
     hierarchy->capacity = capacity;
     hierarchy->poses = At<TransformPose>(block, poses);
