@@ -10,7 +10,10 @@
 // kinds to pass down: each slot is marked as it is written. The kinds are
 // gathered in the rig, so that a batch made every frame allocates nothing.
 // The rig keeps its rotations' list, and reads its values as one run when
-// they are one, so that a batch of every rotation walks them in step.
+// they are one, so that a batch of every rotation walks them in step. Where
+// the run's slots are a span of one interest word, the rig keeps that word and
+// the change bits every slot of the span holds, while the hierarchy's counts
+// stay, so that marking the run reads neither line again.
 
 #include <cstdint>
 #include <initializer_list>
