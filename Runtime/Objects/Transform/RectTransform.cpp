@@ -446,6 +446,7 @@ void RectTransform::SyncWithTransformChanges(RectTransform& rt, bool sendMessage
         if ((hierarchy.changedSystems[slot] & mask) == 0)
             continue;
         hierarchy.changedSystems[slot] &= ~mask;
+        NoteChangesCleared(hierarchy);
         Transform* transform = hierarchy.transforms[slot];
         if (IsExactlyRectTransform(transform))
             UpdateAnchoredPositionFromLocalPosition(*static_cast<RectTransform*>(transform), sendMessages);

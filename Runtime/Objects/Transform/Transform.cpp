@@ -460,6 +460,7 @@ void Transform::SetHasChanged(bool value)
     else
     {
         changed &= ~bit;
+        NoteChangesCleared(*m_Access.hierarchy);
     }
 }
 

@@ -148,6 +148,7 @@ void TransformChangeDispatch::SetSystemInterested(TransformHierarchy& hierarchy,
     if (!IsValidSystem(systemId))
         return;
     CopyInterestMasksInto(hierarchy);
+    NoteInterestWritten(hierarchy);
     if (interested)
     {
         hierarchy.interestedSystems[slot] |= BitOf(systemId);
@@ -156,6 +157,7 @@ void TransformChangeDispatch::SetSystemInterested(TransformHierarchy& hierarchy,
     {
         hierarchy.interestedSystems[slot] &= ~BitOf(systemId);
         hierarchy.changedSystems[slot] &= ~BitOf(systemId);
+        NoteChangesCleared(hierarchy);
     }
 }
 
@@ -182,13 +184,16 @@ void TransformChangeDispatch::ApplyClassInterest(TransformHierarchy& hierarchy, 
                     interest |= ClassInterestOf(pair.typeIndex);
     }
     hierarchy.interestedSystems[slot] = interest;
+    NoteInterestWritten(hierarchy);
     hierarchy.changedSystems[slot] &= interest;
+    NoteChangesCleared(hierarchy);
 }
 
 void TransformChangeDispatch::AddClassInterest(TransformHierarchy& hierarchy, uint32_t slot,
                                                uint32_t runtimeTypeIndex) const
 {
     hierarchy.interestedSystems[slot] |= ClassInterestOf(runtimeTypeIndex);
+    NoteInterestWritten(hierarchy);
 }
 
 bool TransformChangeDispatch::HasClassInterest(uint32_t runtimeTypeIndex) const
@@ -310,6 +315,7 @@ void TransformChangeDispatch::GatherJobRun(void* data)
         uint64_t pending = hierarchy.pendingSystems & ~header.deprecatedSystemMask;
         if (pending & systemMask)
         {
+            NoteChangesCleared(hierarchy);
             for (int32_t slot = 0; slot != -1; slot = hierarchy.nextIndex[slot])
             {
                 const uint64_t bits = hierarchy.changedSystems[slot] & systemMask;

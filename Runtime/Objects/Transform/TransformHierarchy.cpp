@@ -86,6 +86,8 @@ uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t
         hierarchy.transformType[slot] = from.transformType[old.index];
         hierarchy.changedSystems[slot] = from.changedSystems[old.index];
         hierarchy.interestedSystems[slot] = from.interestedSystems[old.index];
+        NoteInterestWritten(hierarchy);
+        NoteChangesCleared(hierarchy);
         hierarchy.hierarchySystems[slot] = from.hierarchySystems[old.index];
         hierarchy.renderers[slot] = from.renderers[old.index];
     }
@@ -99,6 +101,8 @@ uint32_t BuildSlots(TransformHierarchy& hierarchy, Transform& transform, int32_t
         const uint64_t deprecated = dispatch.GetDeprecatedSystemMask();
         hierarchy.changedSystems[slot] = deprecated;
         hierarchy.interestedSystems[slot] = deprecated;
+        NoteInterestWritten(hierarchy);
+        NoteChangesCleared(hierarchy);
         hierarchy.hierarchySystems[slot] = 0;
         hierarchy.renderers[slot] = nullptr;
         dispatch.ApplyClassInterest(hierarchy, slot);
@@ -135,6 +139,8 @@ void CopySlot(const TransformHierarchy& source, uint32_t s, TransformHierarchy& 
         destination.hierarchySystems[d] = source.hierarchySystems[s];
         destination.renderers[d] = source.renderers[s];
     }
+    NoteInterestWritten(destination);
+    NoteChangesCleared(destination);
     destination.pendingSystems |= destination.changedSystems[d];
 }
 
@@ -161,7 +167,9 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label
 {
     if (capacity < 1)
         capacity = 1;
-    size_t offset = sizeof(TransformHierarchy);
+    // The block and its poses start on a cache line: a pose batch reads the header's first two lines alone.
+    constexpr size_t kLine = 64;
+    size_t offset = (sizeof(TransformHierarchy) + kLine - 1) & ~(kLine - 1);
     const size_t poses = Reserve<TransformPose>(offset, capacity);
     const size_t parents = Reserve<int32_t>(offset, capacity);
     const size_t subtrees = Reserve<uint32_t>(offset, capacity);
@@ -174,7 +182,7 @@ TransformHierarchy* CreateTransformHierarchy(uint32_t capacity, MemLabelId label
     const size_t next = Reserve<int32_t>(offset, capacity);
     const size_t prev = Reserve<int32_t>(offset, capacity);
 
-    char* block = static_cast<char*>(FENRA_MALLOC_ALIGNED(label, offset, alignof(TransformPose)));
+    char* block = static_cast<char*>(FENRA_MALLOC_ALIGNED(label, offset, kLine));
     TransformHierarchy* hierarchy = new (block) TransformHierarchy{};
     hierarchy->capacity = capacity;
     hierarchy->poses = At<TransformPose>(block, poses);

@@ -46,6 +46,14 @@ struct TransformHierarchy
     uint64_t scaleInterest;
     uint64_t* changedSystems;
     uint64_t* interestedSystems;
+    // Move at every write of an interest word (NoteInterestWritten) and at every clear of a change bit
+    // (NoteChangesCleared): a reader that kept what the words hold may keep it while the count stays.
+    uint64_t interestCount;
+    uint64_t changeClearCount;
+    // Changes whenever a slot is given to another transform or freed; drawn from one process-wide sequence, so
+    // that no two hierarchies, not even one made where another was freed, ever hold the same value. A reader
+    // that cached which slot a transform has may keep it while the value stays.
+    uint64_t layoutVersion;
     uint32_t* hierarchySystems;
     // The renderer the renderer updater watches at the slot, or null (none, or
     // not yet known after an instantiation copy): its visits need no
@@ -55,14 +63,20 @@ struct TransformHierarchy
     int32_t* nextIndex;
     int32_t* prevIndex;
     MemLabelId memoryLabel;
-    // Changes whenever a slot is given to another transform or freed; drawn from one process-wide sequence, so
-    // that no two hierarchies, not even one made where another was freed, ever hold the same value. A reader
-    // that cached which slot a transform has may keep it while the value stays.
-    uint64_t layoutVersion;
 
     static constexpr int32_t kNotInDirtyList = -1;
     static constexpr int32_t kDirtyListDeciding = -2;
 };
+
+inline void NoteInterestWritten(TransformHierarchy& hierarchy)
+{
+    ++hierarchy.interestCount;
+}
+
+inline void NoteChangesCleared(TransformHierarchy& hierarchy)
+{
+    ++hierarchy.changeClearCount;
+}
 
 // Lifetime ----------------------------------------------------------------
 

@@ -474,6 +474,20 @@ void TransformPoseRig::Find(const TransformHierarchy& hierarchy, const dynamic_a
         m_Leaves = m_Leaves && !parentInRig;
     }
     FindRotationRun();
+    FindSpanInterest(hierarchy);
+    m_SpanHeld = 0;
+}
+
+void TransformPoseRig::FindSpanInterest(const TransformHierarchy& hierarchy)
+{
+    m_SpanInterestCount = hierarchy.interestCount;
+    m_SpanInterestOne = false;
+    if (m_RotationRun.count == 0 || m_RotationRun.firstSlot == Run::kNoSpan)
+        return;
+    const uint64_t* interest = hierarchy.interestedSystems + m_RotationRun.firstSlot;
+    m_SpanInterest = interest[0];
+    m_SpanInterestOne = std::all_of(interest, interest + m_RotationRun.count,
+                                    [&](uint64_t word) { return word == m_SpanInterest; });
 }
 
 void TransformPoseRig::FindRotationRun()
@@ -506,6 +520,7 @@ void TransformPoseRig::FindRotationRun()
 namespace
 {
 bool s_FourRotationsAtATime = true;
+bool s_SpanWordsKept = true;
 
 // Whether every flag of the range is set, eight at a time (the last eight overlapping the ones before).
 bool AllSet(const bool* flags, size_t count)
@@ -715,6 +730,11 @@ void TransformPoseBatch::SetFourAtATime(bool enabled)
     s_FourRotationsAtATime = enabled;
 }
 
+void TransformPoseBatch::SetSpanWordsKeptAllowed(bool allowed)
+{
+    s_SpanWordsKept = allowed;
+}
+
 void TransformPoseBatch::SetLocalPosition(uint32_t slot, const Vector3f& position)
 {
     Vector4f& stored = m_Hierarchy.poses[slot].localPosition;
@@ -802,6 +822,12 @@ void TransformPoseBatch::MarkRotationRunStored(uint64_t stored)
     const uint64_t every = run.count == 64 ? ~uint64_t(0) : (uint64_t(1) << run.count) - 1;
     if (m_Gathered.leaves && run.firstSlot != TransformPoseRig::Run::kNoSpan && stored == every)
     {
+        m_Gathered.changed = true;
+        if (s_SpanWordsKept && m_Rig.HasOneSpanInterest(m_Hierarchy))
+        {
+            m_Gathered.pending |= MarkSpanOfOneInterest(m_RotationKinds & m_Rig.m_SpanInterest);
+            return;
+        }
 #if defined(__x86_64__)
         if (HasEightWideVectors())
             m_Gathered.pending |= MarkSlotsFourAtATime(m_Gathered.changedSystems, m_Gathered.interestedSystems,
@@ -810,11 +836,44 @@ void TransformPoseBatch::MarkRotationRunStored(uint64_t stored)
 #endif
             m_Gathered.pending |= MarkSlots(m_Gathered.changedSystems, m_Gathered.interestedSystems, run.firstSlot,
                                             run.count, m_RotationKinds);
-        m_Gathered.changed = true;
         return;
     }
     for (uint64_t left = stored; left != 0; left &= left - 1)
         m_Gathered.Add(offsets[__builtin_ctzll(left)] / uint32_t(sizeof(TransformPose)), m_RotationKinds);
+}
+
+uint64_t TransformPoseBatch::MarkSpanOfOneInterest(uint64_t marks)
+{
+    if (marks == 0)
+        return 0;
+    TransformPoseRig& rig = m_Rig;
+    if (rig.m_SpanHeldCount != m_Hierarchy.changeClearCount)
+    {
+        rig.m_SpanHeldCount = m_Hierarchy.changeClearCount;
+        rig.m_SpanHeld = 0;
+    }
+    if ((rig.m_SpanHeld & marks) == marks)
+        return marks;
+    // Read the span's change words once; write them only when one lacks a bit.
+    typedef uint64_t TwoMasks __attribute__((vector_size(16)));
+    uint64_t* const changed = m_Gathered.changedSystems + rig.m_RotationRun.firstSlot;
+    const uint32_t count = rig.m_RotationRun.count;
+    TwoMasks twoHeld = {~uint64_t(0), ~uint64_t(0)};
+    uint32_t slot = 0;
+    for (; slot + 2 <= count; slot += 2)
+    {
+        TwoMasks two;
+        std::memcpy(&two, changed + slot, sizeof(two));
+        twoHeld &= two;
+    }
+    uint64_t held = twoHeld[0] & twoHeld[1];
+    for (; slot < count; ++slot)
+        held &= changed[slot];
+    if ((held & marks) != marks)
+        for (slot = 0; slot < count; ++slot)
+            changed[slot] |= marks;
+    rig.m_SpanHeld = held | marks;
+    return marks;
 }
 
 void TransformPoseBatch::SetLocalScale(uint32_t slot, const Vector3f& scale)

@@ -10,7 +10,10 @@
 // kinds to pass down: each slot is marked as it is written. The kinds are
 // gathered in the rig, so that a batch made every frame allocates nothing.
 // The rig keeps its rotations' list, and reads its values as one run when
-// they are one, so that a batch of every rotation walks them in step.
+// they are one, so that a batch of every rotation walks them in step. Where
+// the run's slots are a span of one interest word, the rig keeps that word and
+// the change bits every slot of the span holds, while the hierarchy's counts
+// stay, so that marking the run reads neither line again.
 
 #include <cstdint>
 #include <initializer_list>
@@ -54,6 +57,13 @@ public:
 private:
     friend class TransformPoseBatch;
     void FindRotationRun();
+    void FindSpanInterest(const TransformHierarchy& hierarchy);
+    bool HasOneSpanInterest(const TransformHierarchy& hierarchy)
+    {
+        if (m_SpanInterestCount != hierarchy.interestCount)
+            FindSpanInterest(hierarchy);
+        return m_SpanInterestOne;
+    }
     // What a batch reads each time comes first, together.
     const TransformHierarchy* m_Hierarchy = nullptr;
     uint64_t m_LayoutVersion = 0;
@@ -72,6 +82,14 @@ private:
     bool m_Leaves = true;
     // This find's own number (TransformRotationRun::foundBy).
     uint64_t m_Found = 0;
+    // Whether every slot of the run's span has one interest word, m_SpanInterest; found for the hierarchy's interest
+    // count m_SpanInterestCount, and again when the count moves.
+    bool m_SpanInterestOne = false;
+    uint64_t m_SpanInterestCount = 0;
+    uint64_t m_SpanInterest = 0;
+    // Bits every change word of the span held while the hierarchy's clear count was m_SpanHeldCount.
+    uint64_t m_SpanHeldCount = 0;
+    uint64_t m_SpanHeld = 0;
     dynamic_array<uint32_t> m_RotationOffsets{kMemTransform};
     // Per slot of the hierarchy; every own kind is zero between batches.
     dynamic_array<TransformRigSlotKinds> m_Kinds{kMemTransform};
@@ -111,6 +129,9 @@ public:
 
     // Off, SetLocalRotations stores each rotation as SetLocalRotation does (the tests compare both ways).
     static void SetFourAtATime(bool enabled);
+    // Off, the marks of a run over a span read each slot's interest and change words even where the rig kept what
+    // the span's words hold.
+    static void SetSpanWordsKeptAllowed(bool allowed);
 
 private:
     // Where the change kinds of stored values go. A batch of many values works on a local copy, which stays in
@@ -152,6 +173,9 @@ private:
     void StoreRun(const float* values);
     // Marks each slot of the rig for its gathered kinds and its parents'.
     void MarkRig();
+    // Marks every slot of the run's span, each of the rig's one span interest, by marks (taken from that interest);
+    // the bits set.
+    uint64_t MarkSpanOfOneInterest(uint64_t marks);
 
     TransformHierarchy& m_Hierarchy;
     TransformPoseRig& m_Rig;

@@ -29,6 +29,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformPoseBatch.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -547,6 +548,73 @@ TEST(AnimatorDenseBlendPlayerTest, BonesFollowingTheClipsCurvesArePosedAsThrough
         kinetra::SetBonesFollowingCurvesAllowed(true);
         ExpectSamePlay(following, throughOffsets, label);
     }
+}
+
+TEST(AnimatorDenseBlendPlayerTest, BonesStoredInPlayMarkTheChangeSystemsAsMarksReadingEveryWordDo)
+{
+    // Between frames a rotation system comes to look at one bone, a bone's has-changed flag is cleared, the system's
+    // changes are gathered, and the system stops looking. Each frame's change bits of every bone are those the marks
+    // give that read the span's interest and change words each frame.
+    struct Watched
+    {
+        Played played;
+        int system = -1;
+        // Per frame every bone's change bits.
+        std::vector<std::vector<uint64_t>> changes;
+    };
+    const auto play = [](bool kept) {
+        Watched watched;
+        const auto interested = [&watched](bool on) {
+            return [&watched, on](Rig& rig) {
+                const TransformAccess access = rig.bones[2]->GetTransformAccess();
+                GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, watched.system, on);
+            };
+        };
+        std::vector<Step> steps = {
+            {9, [&watched](Rig&) {
+                 watched.system = GetTransformChangeDispatch().RegisterSystem("BoneWatch", kTransformInterestRotation);
+             }},
+            {10, interested(true)},
+            {13, [](Rig& rig) { rig.bones[4]->SetHasChanged(false); }},
+            {15, [&watched](Rig&) { GetTransformChangeDispatch().ClearChangesForSystems(uint64_t(1) << watched.system); }},
+            {18, interested(false)}};
+        for (int frame = 1; frame < kFrameCount; ++frame)
+            steps.push_back({frame, [&watched](Rig& rig) {
+                                 std::vector<uint64_t> bits;
+                                 for (const ::Transform* bone : rig.bones)
+                                 {
+                                     const TransformAccess access = bone->GetTransformAccess();
+                                     bits.push_back(access.hierarchy->changedSystems[access.index]);
+                                 }
+                                 watched.changes.push_back(bits);
+                             }});
+        steps.push_back({kFrameCount - 1, [&watched](Rig&) {
+                             int system = watched.system;
+                             GetTransformChangeDispatch().UnregisterSystem(system);
+                         }});
+        TransformPoseBatch::SetSpanWordsKeptAllowed(kept);
+        watched.played = Play(true, steps, false, true, true, true, true, false);
+        TransformPoseBatch::SetSpanWordsKeptAllowed(true);
+        return watched;
+    };
+    const Watched kept = play(true);
+    const Watched read = play(false);
+    ExpectSamePlay(kept.played, read.played, "kept span words against read");
+    EXPECT_EQ(kept.changes, read.changes);
+    // The system was told of the one bone it looked at, and of no other.
+    ASSERT_EQ(kept.system, read.system);
+    ASSERT_GE(kept.system, 0);
+    const uint64_t bit = uint64_t(1) << kept.system;
+    int toldOfTheBone = 0;
+    for (size_t frame = 0; frame < kept.changes.size(); ++frame)
+        for (size_t bone = 0; bone < kept.changes[frame].size(); ++bone)
+        {
+            const bool told = (kept.changes[frame][bone] & bit) != 0;
+            toldOfTheBone += told ? 1 : 0;
+            EXPECT_TRUE(!told || bone == 2) << "frame " << frame << ", bone " << bone;
+        }
+    EXPECT_GT(toldOfTheBone, 4);
+    EXPECT_EQ(0u, kept.changes.back()[2] & bit);
 }
 
 TEST(AnimatorDenseBlendPlayerTest, ASteadyBlendPlaysEveryFrameAsTheGeneralStepThroughEachChange)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -431,6 +432,97 @@ TEST_F(TransformChangeDispatchTest, RotationsStoredFourAtATimeAreTheSettersBitFo
             for (int t = 0; t < treeCount; ++t)
                 dispatch.QueueHierarchy(HierarchyOf(*bones[t][0]));
             dispatch.ClearChangesForSystems(~uint64_t(0));
+        }
+    }
+}
+
+// A run of every rotation over a span of leaves, stored every frame, marks what the one-at-a-time setter marks
+// while interests and change bits move between frames, where the rig keeps what the span's words hold and where
+// it reads them each frame.
+TEST_F(TransformChangeDispatchTest, RunMarksFollowInterestsAndClearedChangesBetweenFrames)
+{
+    constexpr size_t kBones = 7;
+    using Act = std::function<void(TransformHierarchy&, const std::vector<Transform*>&)>;
+    const auto interested = [this](std::vector<size_t> which, bool on) -> Act {
+        return [=, this](TransformHierarchy& hierarchy, const std::vector<Transform*>& bones) {
+            for (size_t bone : which)
+                dispatch.SetSystemInterested(hierarchy, bones[bone]->GetTransformAccess().index, m_OtherPosition, on);
+        };
+    };
+    const auto gathered = [this](uint64_t systems) -> Act {
+        return [=, this](TransformHierarchy&, const std::vector<Transform*>&) {
+            dispatch.ClearChangesForSystems(systems);
+        };
+    };
+    const auto hasChangedCleared = [](std::vector<size_t> which) -> Act {
+        return [=](TransformHierarchy&, const std::vector<Transform*>& bones) {
+            for (size_t bone : which)
+                bones[bone]->SetHasChanged(false);
+        };
+    };
+    const std::vector<size_t> every = {0, 1, 2, 3, 4, 5, 6};
+    struct Case
+    {
+        const char* name;
+        // Done to every tree before it writes frame 2, and frame 4.
+        Act second, fourth;
+    };
+    const Case cases[] = {
+        {"a system interested in one bone, then no longer", interested({3}, true), interested({3}, false)},
+        {"a system interested in every bone, then one no longer", interested(every, true), interested({0}, false)},
+        {"a bone's has-changed flag cleared, then every bone's", hasChangedCleared({5}), hasChangedCleared(every)},
+        {"a system's changes gathered, then every system's", gathered(Bit(m_Position)), gathered(~uint64_t(0))},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Tree 0 is written one rotation at a time; trees 1 and 2 as one run, with the span's words kept and not.
+        TransformTree trees[3];
+        std::vector<Transform*> bones[3];
+        TransformPoseRig rigs[3];
+        for (int t = 0; t < 3; ++t)
+        {
+            Transform* root = trees[t].Add();
+            for (size_t i = 0; i < kBones; ++i)
+                bones[t].push_back(trees[t].Add(root));
+            BuildInterested(*root, {m_Position, m_HasChanged});
+            dynamic_array<TransformPoseSlot> pairs(kMemTest);
+            for (size_t i = 0; i < kBones; ++i)
+                pairs.push_back({bones[t][i]->GetTransformAccess().index, uint32_t(i)});
+            rigs[t].Find(HierarchyOf(*root), pairs);
+        }
+        const std::vector<char> written(kBones, 1);
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            std::vector<float> values;
+            for (size_t i = 0; i < kBones; ++i)
+                values.insert(values.end(), {0.1f * float(frame + 1), 0.05f * float(i), -0.3f, 0.9f});
+            for (int t = 0; t < 3 && (frame == 2 || frame == 4); ++t)
+                (frame == 2 ? c.second : c.fourth)(HierarchyOf(*bones[t][0]), bones[t]);
+            for (int t = 0; t < 3; ++t)
+            {
+                TransformHierarchy& hierarchy = HierarchyOf(*bones[t][0]);
+                TransformPoseBatch::SetFourAtATime(t != 0);
+                TransformPoseBatch::SetSpanWordsKeptAllowed(t == 1);
+                TransformPoseBatch batch(hierarchy, rigs[t]);
+                batch.SetLocalRotations(values.data(), reinterpret_cast<const bool*>(written.data()));
+                batch.Mark();
+                dispatch.QueueHierarchy(hierarchy);
+            }
+            TransformPoseBatch::SetFourAtATime(true);
+            TransformPoseBatch::SetSpanWordsKeptAllowed(true);
+            const TransformHierarchy& expected = HierarchyOf(*bones[0][0]);
+            for (int t = 1; t < 3; ++t)
+            {
+                SCOPED_TRACE(t == 1 ? "kept" : "read each frame");
+                const TransformHierarchy& hierarchy = HierarchyOf(*bones[t][0]);
+                EXPECT_EQ(expected.pendingSystems, hierarchy.pendingSystems);
+                for (size_t i = 0; i < kBones; ++i)
+                    EXPECT_EQ(expected.changedSystems[bones[0][i]->GetTransformAccess().index],
+                              hierarchy.changedSystems[bones[t][i]->GetTransformAccess().index])
+                        << "bone " << i;
+            }
         }
     }
 }
