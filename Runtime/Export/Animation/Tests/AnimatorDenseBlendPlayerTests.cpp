@@ -471,6 +471,26 @@ TEST(AnimatorDenseBlendPlayerTest, ChangesToTheTreeInPlayShowInTheNextFramesPose
                             rotationsOnly);
 }
 
+namespace
+{
+// Taken out of the rig and put back in the other order, two bones take each other's slots.
+void GiveTwoBonesEachOthersSlots(Rig& rig)
+{
+    rig.bones[0]->SetParent(nullptr, 0);
+    rig.bones[1]->SetParent(nullptr, 0);
+    rig.bones[0]->SetParent(TransformNamed("Rig"), 0);
+    rig.bones[1]->SetParent(TransformNamed("Rig"), 0);
+}
+
+void AddATransformBelowTheRig(Rig&)
+{
+    GameObject* extra = CreateGameObject("Extra", {"Transform"});
+    ASSERT_NE(extra, nullptr);
+    static_cast<::Transform*>(extra->QueryComponentByType(::Transform::s_ClassTypeRecord))
+        ->SetParent(TransformNamed("Rig"), 0);
+}
+}
+
 TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
 {
     // Each change of the rig's hierarchy or of a bone's stored pose shows in the next frame's pose as written one
@@ -480,21 +500,8 @@ TEST(AnimatorDenseBlendPlayerTest, BonesMovedInPlayArePosedAsTheTreeGivesThem)
         {"a bone moved below another and back",
          {{10, [](Rig& rig) { rig.bones[2]->SetParent(rig.bones[1], 0); }},
           {16, [](Rig& rig) { rig.bones[2]->SetParent(TransformNamed("Rig"), 0); }}}},
-        // Taken out of the rig and put back in the other order, they take each other's slots.
-        {"two bones given each other's slots",
-         {{10, [](Rig& rig) {
-               rig.bones[0]->SetParent(nullptr, 0);
-               rig.bones[1]->SetParent(nullptr, 0);
-               rig.bones[0]->SetParent(TransformNamed("Rig"), 0);
-               rig.bones[1]->SetParent(TransformNamed("Rig"), 0);
-           }}}},
-        {"a transform added below the rig",
-         {{10, [](Rig&) {
-               GameObject* extra = CreateGameObject("Extra", {"Transform"});
-               ASSERT_NE(extra, nullptr);
-               static_cast<::Transform*>(extra->QueryComponentByType(::Transform::s_ClassTypeRecord))
-                   ->SetParent(TransformNamed("Rig"), 0);
-           }}}},
+        {"two bones given each other's slots", {{10, &GiveTwoBonesEachOthersSlots}}},
+        {"a transform added below the rig", {{10, &AddATransformBelowTheRig}}},
         {"a bone turned between frames",
          {{10, [](Rig& rig) { rig.bones[3]->SetLocalRotation(Quaternionf(0.0f, 0.6f, 0.0f, 0.8f)); }}}},
     };
@@ -519,23 +526,11 @@ TEST(AnimatorDenseBlendPlayerTest, BonesFollowingTheClipsCurvesArePosedAsThrough
                rig.CurrentLeaf(0).SetClip(ClipNamed("OtherOrder"));
                rig.CurrentLeaf(1).SetClip(ClipNamed("OtherOrder"));
            }}}},
-        {"two bones given each other's slots",
-         {{10, [](Rig& rig) {
-               rig.bones[0]->SetParent(nullptr, 0);
-               rig.bones[1]->SetParent(nullptr, 0);
-               rig.bones[0]->SetParent(TransformNamed("Rig"), 0);
-               rig.bones[1]->SetParent(TransformNamed("Rig"), 0);
-           }}}},
+        {"two bones given each other's slots", {{10, &GiveTwoBonesEachOthersSlots}}},
         {"a bone taken out of the rig and put back",
          {{10, [](Rig& rig) { rig.bones[2]->SetParent(nullptr, 0); }},
           {16, [](Rig& rig) { rig.bones[2]->SetParent(TransformNamed("Rig"), 0); }}}},
-        {"a transform added below the rig",
-         {{10, [](Rig&) {
-               GameObject* extra = CreateGameObject("Extra", {"Transform"});
-               ASSERT_NE(extra, nullptr);
-               static_cast<::Transform*>(extra->QueryComponentByType(::Transform::s_ClassTypeRecord))
-                   ->SetParent(TransformNamed("Rig"), 0);
-           }}}},
+        {"a transform added below the rig", {{10, &AddATransformBelowTheRig}}},
         {"the blend weighted to the first clip alone and back",
          {{10, [](Rig& rig) { SetSpeed(rig, 0.0f); }}, {14, [](Rig& rig) { SetSpeed(rig, 0.35f); }}}},
     };
