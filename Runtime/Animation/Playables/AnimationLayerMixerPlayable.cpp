@@ -8,8 +8,6 @@ using namespace kinetra;
 
 namespace
 {
-uint32_t s_AnyLayerChanges = 0;
-
 // Whether the mask keeps the path: an entry of positive weight with its hash (a hash of 0 matches any entry).
 bool MaskKeeps(const SkeletonMask& mask, uint32_t pathHash)
 {
@@ -35,11 +33,6 @@ bool* MaskEntry(ValueArrayMask& mask, const EvaluationGenericBinding& binding)
     default: return nullptr;
     }
 }
-}
-
-uint32_t AnimationLayerMixerPlayable::GetAnyLayerChangeCount()
-{
-    return __atomic_load_n(&s_AnyLayerChanges, __ATOMIC_ACQUIRE);
 }
 
 void AnimationLayerMixerPlayable::ClearFirstLayerEvaluatedInPlace()

@@ -87,10 +87,11 @@ public:
     // where it was left finds them as they were.
     uint32_t GetLayerChangeCount() const { return m_LayerChanges; }
     // Moves whenever the layer change count of any layer mixer moves.
-    static uint32_t GetAnyLayerChangeCount();
+    static uint32_t GetAnyLayerChangeCount() { return __atomic_load_n(&s_AnyLayerChanges, __ATOMIC_ACQUIRE); }
 
 private:
     static inline uint32_t s_InPlaceClears = 0;
+    static inline uint32_t s_AnyLayerChanges = 0;
 
     void CountLayerChange();
     void ClearFirstLayerEvaluatedInPlace();
