@@ -151,7 +151,7 @@ TEST_F(GameBootThroughTheDevice, MakeRunsInputScriptTapsThroughTheTitleAndTheMen
         if (GameController::GetStatics().state != states.back())
             states.push_back(GameController::GetStatics().state);
     }
-    EXPECT_EQ(states, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying}));
+    ASSERT_EQ(states, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying}));
     EXPECT_GT(RunStats::get_Instance()->run->distance, 30.0f);
     for (const LogCapture::Entry& entry : log.GetEntries())
     {

@@ -102,6 +102,12 @@ void UpdateProceduralSystem(bool skipAnimation)
         s_ProceduralCalls->update(skipAnimation);
 }
 
+void WaitForProceduralWorker(double timeoutSeconds)
+{
+    if (s_ProceduralCalls != nullptr && s_ProceduralCalls->waitForWorker != nullptr)
+        s_ProceduralCalls->waitForWorker(timeoutSeconds);
+}
+
 constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
                                         .findBuildScene = &FindBuildScene,
                                         .getBuildScene = &GetBuildScene,
@@ -115,7 +121,8 @@ constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
                                         .asyncUploadStep = &AsyncUploadStep,
                                         .addProceduralPendingLoad = &AddProceduralSystemPendingLoad,
                                         .isProceduralProcessing = &IsProceduralSystemProcessing,
-                                        .updateProcedural = &UpdateProceduralSystem};
+                                        .updateProcedural = &UpdateProceduralSystem,
+                                        .waitForProceduralWorker = &WaitForProceduralWorker};
 } // namespace
 
 void SetProceduralLoadingCalls(const ProceduralLoadingCalls* calls)

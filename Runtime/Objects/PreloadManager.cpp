@@ -221,7 +221,11 @@ bool PreloadManager::UpdatePreloading(int flags, int budgetMs)
             calls->asyncUploadStep();
         if (calls->isProceduralProcessing != nullptr && calls->isProceduralProcessing() &&
             calls->updateProcedural != nullptr)
+        {
             calls->updateProcedural((flags & kDontStartAndForceActivation) != 0);
+            if ((flags & kInStepWithWorkers) != 0 && calls->waitForProceduralWorker != nullptr)
+                calls->waitForProceduralWorker(kCatchUpTimeoutSeconds);
+        }
     }
 
     PreloadManagerOperation* operation = FirstToIntegrate();
@@ -277,7 +281,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool inStepWithLoadingThread)
     {
         if (inStepWithLoadingThread)
             WaitForLoadingThreadToCatchUp();
-        if (!UpdatePreloading(0, remaining))
+        if (!UpdatePreloading(inStepWithLoadingThread ? kInStepWithWorkers : 0, remaining))
             break;
         remaining = budget - static_cast<int>((PlatformHost::GetTimeSinceStartup() - start) * 1000.0);
         if (remaining <= 0)

@@ -103,6 +103,9 @@ public:
         kDontStartAndForceActivation = 1,
         // Integrate even while scene activation is held back.
         kForceActivation = 2,
+        // In step with the loading thread: the procedural worker runs what its update handed it before the
+        // integration asks whether it is still processing.
+        kInStepWithWorkers = 4,
     };
 
     PreloadManager();
@@ -117,9 +120,10 @@ public:
     // The main-thread step for the first operation awaiting integration; true when it finished one.
     bool UpdatePreloading(int flags, int budgetMs);
     // The player loop's phase. In step with the loading thread, each operation
-    // waits to be performed before it is integrated (at most ten seconds of real
-    // time): the frame that integrates it then follows from the frames alone,
-    // not from how fast the loading thread ran.
+    // waits to be performed before it is integrated, and the procedural worker
+    // for what it was handed (each at most ten seconds of real time): the frame
+    // that integrates it then follows from the frames alone, not from how fast
+    // those threads ran.
     void UpdatePreloadingSingleStep(bool inStepWithLoadingThread = false);
     void WaitForAllAsyncOperationsToComplete();
     // At quit: integrates what was performed, cancels what was not, and wakes every waiter.

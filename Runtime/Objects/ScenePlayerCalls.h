@@ -37,10 +37,12 @@ struct ScenePlayerCalls
     void (*asyncUploadStep)();
     // The procedural-texture system, while it exists: a load that may bring
     // procedural textures begins (loading thread); whether it is still
-    // generating or loading; its update (synchronous when asked).
+    // generating or loading; its update (synchronous when asked); a wait (at
+    // most the real time given) for its worker to run what the update handed it.
     void (*addProceduralPendingLoad)();
     bool (*isProceduralProcessing)();
     void (*updateProcedural)(bool synchronous);
+    void (*waitForProceduralWorker)(double timeoutSeconds);
 };
 
 void SetScenePlayerCalls(const ScenePlayerCalls* calls);

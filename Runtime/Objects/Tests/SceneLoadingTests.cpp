@@ -135,7 +135,8 @@ constexpr ScenePlayerCalls kRecordingPlayer{.getBuildSceneCount = &NoBuildScenes
                                             .asyncUploadStep = nullptr,
                                             .addProceduralPendingLoad = nullptr,
                                             .isProceduralProcessing = nullptr,
-                                            .updateProcedural = nullptr};
+                                            .updateProcedural = nullptr,
+                                            .waitForProceduralWorker = nullptr};
 
 // Records what the GI runtime hears, with the thread it hears it on.
 class RecordingEnlighten : public IEnlighten
@@ -700,6 +701,13 @@ void CountUploadStep()
 {
     ++s_UploadSteps;
 }
+int s_WorkerWaits;
+// A worker that is done with its batch once it is waited for.
+void WaitForWorker(double)
+{
+    ++s_WorkerWaits;
+    s_ProceduralBusy = false;
+}
 
 TEST_F(SceneLoadingTest, IntegrationWaitsForTheProceduralTexturesAndEachStepUploads)
 {
@@ -734,5 +742,30 @@ TEST_F(SceneLoadingTest, IntegrationWaitsForTheProceduralTexturesAndEachStepUplo
     EXPECT_EQ(s_ProceduralUpdates.size(), updates) << "an idle system gets no update";
     EXPECT_GT(s_UploadSteps, uploads);
     operation->Release();
+}
+// On the virtual clock the step waits for the procedural worker after handing it its batch, so the load
+// integrates in the same step whichever thread ran first; off it the step does not wait.
+TEST_F(SceneLoadingTest, InStepTheProceduralWorkerIsWaitedForBeforeTheIntegrationAsksWhetherItIsBusy)
+{
+    player.isProceduralProcessing = &ProceduralBusy;
+    player.updateProcedural = &UpdateProcedural;
+    player.waitForProceduralWorker = &WaitForWorker;
+    for (const bool inStep : {false, true})
+    {
+        s_ProceduralBusy = true;
+        s_WorkerWaits = 0;
+        LoadSceneOperation* operation = Load(m_OtherPath, 2, kSceneLoadAdditive);
+        GetPreloadManager().StartLoadingThread(false);
+        while (operation->GetState() != PreloadManagerOperation::kPerformed)
+            Thread::Sleep(0.001);
+        for (int frame = 0; frame < 3; ++frame)
+            GetPreloadManager().UpdatePreloadingSingleStep(inStep);
+        EXPECT_EQ(operation->IsDone(), inStep);
+        EXPECT_EQ(s_WorkerWaits, inStep ? 1 : 0);
+        s_ProceduralBusy = false;
+        while (!operation->IsDone())
+            GetPreloadManager().UpdatePreloadingSingleStep();
+        operation->Release();
+    }
 }
 } // namespace

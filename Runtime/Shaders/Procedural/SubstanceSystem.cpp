@@ -3,6 +3,7 @@
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -49,6 +50,12 @@ void UpdateSubstanceSystemWhileLoading(bool skipAnimation)
         system->Update(skipAnimation);
 }
 
+void WaitForSubstanceWorker(double timeoutSeconds)
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->WaitForWorkerBatch(timeoutSeconds);
+}
+
 void AddSubstanceSystemPendingLoad()
 {
     if (SubstanceSystem* system = GetSubstanceSystem())
@@ -57,7 +64,8 @@ void AddSubstanceSystemPendingLoad()
 
 constexpr ProceduralLoadingCalls kLoadingCalls{.addPendingLoad = &AddSubstanceSystemPendingLoad,
                                                .isProcessing = &IsSubstanceSystemProcessing,
-                                               .update = &UpdateSubstanceSystemWhileLoading};
+                                               .update = &UpdateSubstanceSystemWhileLoading,
+                                               .waitForWorker = &WaitForSubstanceWorker};
 
 void DestroyRecord(SubstanceRequestData* record)
 {
@@ -462,6 +470,22 @@ void SubstanceSystem::WaitUntilIdle()
     }
     if (CurrentThread::IsMainThread())
         m_Waiting = false;
+}
+
+bool SubstanceSystem::WaitForWorkerBatch(double timeoutSeconds)
+{
+    // A fence passes when the render thread reaches it, which may wait for the frame's own submission.
+    if (!m_HasWorkerThread || m_FencesOutstanding.load() > 0)
+        return m_WorkerBusy.load() == 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (m_WorkerBusy.load() != 0)
+    {
+        ServiceImageInputRequest();
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        Thread::Sleep(0.0002);
+    }
+    return true;
 }
 
 void SubstanceSystem::AddAnimatedMaterial(const ProceduralMaterial& material)

@@ -97,6 +97,9 @@ public:
     // Pending commands, outputs waiting, fences outstanding, or loads counted since the last update.
     bool IsProcessing() const;
     void WaitUntilIdle();
+    // Until the worker has run the batch it was handed (serving its image requests meanwhile), at most the
+    // given real time; false when it is still busy then.
+    bool WaitForWorkerBatch(double timeoutSeconds);
     void AddAnimatedMaterial(const ProceduralMaterial& material);
     void RemoveAnimatedMaterial(int32_t materialID);
     void ReleaseKitHandle(prockit::RenderHandle* handle);

@@ -576,3 +576,14 @@ TEST_F(SubstanceWorkerThreadTest, TenMaterialsQueuedAtOnceGenerateOnTheWorker)
     EXPECT_EQ(PixelsOf(materials[1]), Evaluated("Rock", 10, {{2, 2}, {3}, {0.25f}}));
     EXPECT_EQ(PixelsOf(materials[2]), Evaluated("Rock", 10, {{2, 2}, {3}, {0.5f}}));
 }
+
+// The wait returns once the worker has run the batch its update handed it: the enabling command queued at the
+// start is then done, and nothing is left processing.
+TEST_F(SubstanceWorkerThreadTest, TheWaitForTheWorkerEndsWithTheBatchItWasHandedRun)
+{
+    EXPECT_TRUE(system->IsProcessing());
+    system->Update(true);
+    EXPECT_TRUE(system->WaitForWorkerBatch(10.0));
+    EXPECT_FALSE(system->IsProcessing());
+    EXPECT_TRUE(system->WaitForWorkerBatch(0.0)) << "nothing handed: no wait";
+}
