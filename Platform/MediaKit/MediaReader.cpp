@@ -58,6 +58,8 @@ struct Reader::Impl
     std::vector<AudioDecoder> audio;
     AVPacket* packet = nullptr;
     AVFrame* decoded = nullptr;
+    // The scaler's output, in BGRA rows of its own stride.
+    AVFrame* scaled = nullptr;
     // Frames earlier than this are decoded but not handed out (after a seek).
     double startTime = 0.0;
     // The codec that may still have a frame for the caller: -1 none, else its stream.
@@ -73,6 +75,7 @@ struct Reader::Impl
         }
         sws_freeContext(scaler);
         avcodec_free_context(&videoCodec);
+        av_frame_free(&scaled);
         av_frame_free(&decoded);
         av_packet_free(&packet);
         Asset::CloseDemuxer(demuxer);
@@ -86,19 +89,34 @@ struct Reader::Impl
         return nullptr;
     }
 
+    // The scaler writes its rows in whole blocks of pixels, past the true width: it writes into a frame of
+    // its own alignment and padding, from which the rows of the true width are copied out.
     bool ConvertVideo(VideoFrame& frame)
     {
         const int width = decoded->width, height = decoded->height;
+        if (width <= 0 || height <= 0)
+            return false;
         scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(decoded->format), width, height,
                                       AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (scaler == nullptr)
             return false;
+        if (scaled->width != width || scaled->height != height)
+        {
+            av_frame_unref(scaled);
+            scaled->format = AV_PIX_FMT_BGRA;
+            scaled->width = width;
+            scaled->height = height;
+            if (av_frame_get_buffer(scaled, 0) < 0)
+                return false;
+        }
+        if (sws_scale(scaler, decoded->data, decoded->linesize, 0, height, scaled->data, scaled->linesize) != height)
+            return false;
         frame.width = width;
         frame.height = height;
-        frame.bgra.resize(size_t(width) * size_t(height) * 4);
-        uint8_t* planes[4] = {frame.bgra.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {width * 4, 0, 0, 0};
-        sws_scale(scaler, decoded->data, decoded->linesize, 0, height, planes, strides);
+        const size_t row = size_t(width) * 4;
+        frame.bgra.resize(row * size_t(height));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(frame.bgra.data() + row * size_t(y), scaled->data[0] + size_t(scaled->linesize[0]) * size_t(y), row);
         return true;
     }
 
@@ -182,7 +200,8 @@ std::unique_ptr<Reader> Reader::Create(const Asset& asset, std::string& error)
         anyDecoder = anyDecoder || decoder.codec != nullptr;
     impl->packet = av_packet_alloc();
     impl->decoded = av_frame_alloc();
-    if (!anyDecoder || impl->packet == nullptr || impl->decoded == nullptr)
+    impl->scaled = av_frame_alloc();
+    if (!anyDecoder || impl->packet == nullptr || impl->decoded == nullptr || impl->scaled == nullptr)
     {
         error = anyDecoder ? "out of memory" : "no track of the movie can be decoded";
         return nullptr;

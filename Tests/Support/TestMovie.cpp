@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -71,19 +72,35 @@ struct EncodedStream
     ~EncodedStream() { avcodec_free_context(&codec); }
 };
 
-void FillFrame(const TestMovieFormat& format, int index, std::vector<uint8_t>& rgb)
+// A colour in studio-range BT.601 Y'CbCr, as the decoders read 4:2:0 video.
+struct YCbCr
 {
-    rgb.resize(size_t(format.width) * size_t(format.height) * 3);
-    const TestMovieColour left = TestMovieFrameColour(index, false);
-    const TestMovieColour right = TestMovieFrameColour(index, true);
+    uint8_t y, cb, cr;
+};
+
+YCbCr ToYCbCr(TestMovieColour colour)
+{
+    const double r = colour.r, g = colour.g, b = colour.b;
+    return {uint8_t(std::lround(16.0 + (65.481 * r + 128.553 * g + 24.966 * b) / 255.0)),
+            uint8_t(std::lround(128.0 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255.0)),
+            uint8_t(std::lround(128.0 + (112.0 * r - 93.786 * g - 18.214 * b) / 255.0))};
+}
+
+// Frame n's planes: each chroma sample takes the colour of the top-left pixel it covers, so that an odd
+// last column keeps its half's colour.
+void FillFrame(const TestMovieFormat& format, int index, AVFrame& picture)
+{
+    const YCbCr left = ToYCbCr(TestMovieFrameColour(index, false));
+    const YCbCr right = ToYCbCr(TestMovieFrameColour(index, true));
+    auto colourAt = [&](int x) -> const YCbCr& { return x < format.width / 2 ? left : right; };
     for (int y = 0; y < format.height; ++y)
         for (int x = 0; x < format.width; ++x)
+            picture.data[0][size_t(y) * size_t(picture.linesize[0]) + size_t(x)] = colourAt(x).y;
+    for (int y = 0; y < (format.height + 1) / 2; ++y)
+        for (int x = 0; x < (format.width + 1) / 2; ++x)
         {
-            const TestMovieColour& colour = x < format.width / 2 ? left : right;
-            uint8_t* pixel = &rgb[(size_t(y) * size_t(format.width) + size_t(x)) * 3];
-            pixel[0] = colour.r;
-            pixel[1] = colour.g;
-            pixel[2] = colour.b;
+            picture.data[1][size_t(y) * size_t(picture.linesize[1]) + size_t(x)] = colourAt(2 * x).cb;
+            picture.data[2][size_t(y) * size_t(picture.linesize[2]) + size_t(x)] = colourAt(2 * x).cr;
         }
 }
 
@@ -123,9 +140,7 @@ bool WriteMovie(AVFormatContext* container, const std::string& path, const TestM
 
     AVFrame* picture = av_frame_alloc();
     AVFrame* sound = av_frame_alloc();
-    SwsContext* converter = sws_getContext(format.width, format.height, AV_PIX_FMT_RGB24, format.width, format.height,
-                                           AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-    bool written = picture != nullptr && sound != nullptr && converter != nullptr;
+    bool written = picture != nullptr && sound != nullptr;
     if (written)
     {
         picture->format = AV_PIX_FMT_YUV420P;
@@ -135,14 +150,11 @@ bool WriteMovie(AVFormatContext* container, const std::string& path, const TestM
     }
     const int samplesPerFrame = format.sampleRate / format.framesPerSecond;
     int64_t sampleIndex = 0;
-    std::vector<uint8_t> rgb;
     for (int index = 0; written && index < format.frameCount; ++index)
     {
-        FillFrame(format, index, rgb);
-        const uint8_t* source[1] = {rgb.data()};
-        const int stride[1] = {format.width * 3};
         written = av_frame_make_writable(picture) >= 0;
-        sws_scale(converter, source, stride, 0, format.height, picture->data, picture->linesize);
+        if (written)
+            FillFrame(format, index, *picture);
         picture->pts = index;
         written = written && video.Write(container, picture);
         if (!written || format.sampleRate <= 0)
@@ -167,7 +179,6 @@ bool WriteMovie(AVFormatContext* container, const std::string& path, const TestM
     if (format.sampleRate > 0)
         written = written && audio.Write(container, nullptr);
     written = av_write_trailer(container) >= 0 && written;
-    sws_freeContext(converter);
     av_frame_free(&picture);
     av_frame_free(&sound);
     return written;
@@ -189,4 +200,85 @@ bool WriteTestMovie(const std::string& path, const TestMovieFormat& format)
     if (!written)
         std::fprintf(stderr, "%s: the test movie cannot be written\n", path.c_str());
     return written;
+}
+
+namespace
+{
+// The decoder's frames of one video stream, each converted to BGRA rows of the true width.
+struct ReferenceDecoder
+{
+    AVFormatContext* demuxer = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* decoded = av_frame_alloc();
+    AVFrame* converted = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+
+    ~ReferenceDecoder()
+    {
+        av_packet_free(&packet);
+        av_frame_free(&converted);
+        av_frame_free(&decoded);
+        sws_freeContext(scaler);
+        avcodec_free_context(&codec);
+        avformat_close_input(&demuxer);
+    }
+
+    bool Open(const std::string& path, int& stream)
+    {
+        if (decoded == nullptr || converted == nullptr || packet == nullptr ||
+            avformat_open_input(&demuxer, path.c_str(), nullptr, nullptr) < 0 ||
+            avformat_find_stream_info(demuxer, nullptr) < 0)
+            return false;
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(demuxer, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        if (stream < 0 || decoder == nullptr || (codec = avcodec_alloc_context3(decoder)) == nullptr)
+            return false;
+        return avcodec_parameters_to_context(codec, demuxer->streams[stream]->codecpar) >= 0 &&
+               avcodec_open2(codec, decoder, nullptr) >= 0;
+    }
+
+    // Every frame the codec has ready; false on a conversion failure.
+    bool Receive(std::vector<std::vector<uint8_t>>& frames)
+    {
+        while (avcodec_receive_frame(codec, decoded) == 0)
+        {
+            const int width = decoded->width, height = decoded->height;
+            scaler = sws_getCachedContext(scaler, width, height, AVPixelFormat(decoded->format), width, height,
+                                          AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+            av_frame_unref(converted);
+            converted->format = AV_PIX_FMT_BGRA;
+            converted->width = width;
+            converted->height = height;
+            if (scaler == nullptr || av_frame_get_buffer(converted, 0) < 0 ||
+                sws_scale(scaler, decoded->data, decoded->linesize, 0, height, converted->data, converted->linesize) !=
+                    height)
+                return false;
+            std::vector<uint8_t>& bgra = frames.emplace_back(size_t(width) * size_t(height) * 4);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(&bgra[size_t(y) * size_t(width) * 4], converted->data[0] + size_t(y) * converted->linesize[0],
+                            size_t(width) * 4);
+            av_frame_unref(decoded);
+        }
+        return true;
+    }
+};
+} // namespace
+
+bool DecodeMovieWithFFmpeg(const std::string& path, std::vector<std::vector<uint8_t>>& frames)
+{
+    frames.clear();
+    ReferenceDecoder reference;
+    int stream = -1;
+    bool decoded = reference.Open(path, stream);
+    while (decoded && av_read_frame(reference.demuxer, reference.packet) >= 0)
+    {
+        if (reference.packet->stream_index == stream)
+            decoded = avcodec_send_packet(reference.codec, reference.packet) >= 0 && reference.Receive(frames);
+        av_packet_unref(reference.packet);
+    }
+    decoded = decoded && avcodec_send_packet(reference.codec, nullptr) >= 0 && reference.Receive(frames);
+    if (!decoded)
+        std::fprintf(stderr, "%s: FFmpeg cannot decode the movie\n", path.c_str());
+    return decoded;
 }

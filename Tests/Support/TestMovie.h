@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TestMovieFormat
 {
@@ -32,3 +33,8 @@ inline constexpr float kTestMovieToneHz = 440.0f;
 
 // False with the reason on standard error when the movie cannot be written.
 bool WriteTestMovie(const std::string& path, const TestMovieFormat& format = {});
+
+// FFmpeg's own decode of the movie's first video track, as a reference: each frame's BGRA pixels (rows of
+// width x 4 bytes, top row first), converted by the scaler into a frame of its own stride. False with the
+// reason on standard error.
+bool DecodeMovieWithFFmpeg(const std::string& path, std::vector<std::vector<uint8_t>>& frames);

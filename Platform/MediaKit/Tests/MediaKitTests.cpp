@@ -256,3 +256,48 @@ TEST_F(MediaPlayerTest, AHalvedTimeLinePlaysTheMovieTwiceAsFast)
     ASSERT_TRUE(player->CopyFrameForItemTime(player->CurrentTime() + 0.001, frame));
     ExpectColourAt(frame, 20, 60, TestMovieFrameColour(30, false));
 }
+
+// The scaler writes whole blocks of pixels: every width around the block sizes, and a tall portrait frame,
+// must come out whole (the last column carries the right half's colour, opaque) and equal to FFmpeg's own
+// decode, with no write past the frame.
+TEST(MediaReaderFrameSizes, EveryWidthDecodesWholeAndEqualToFFmpegsOwnDecode)
+{
+    std::vector<TestMovieFormat> formats;
+    for (int width = 316; width <= 360; ++width)
+        formats.push_back({width, 24, 30, 3, 0});
+    formats.push_back({1080, 1920, 30, 2, 0});
+    TemporaryFolder folder;
+    for (const TestMovieFormat& format : formats)
+    {
+        SCOPED_TRACE(std::to_string(format.width) + "x" + std::to_string(format.height));
+        const std::string path = folder / ("size-" + std::to_string(format.width) + ".mov");
+        ASSERT_TRUE(WriteTestMovie(path, format));
+        std::vector<std::vector<uint8_t>> reference;
+        ASSERT_TRUE(DecodeMovieWithFFmpeg(path, reference));
+        ASSERT_EQ(reference.size(), size_t(format.frameCount));
+
+        std::string error;
+        std::unique_ptr<media::Asset> asset = media::Asset::OpenURL(path, error);
+        ASSERT_NE(asset, nullptr) << error;
+        std::unique_ptr<media::Reader> reader = media::Reader::Create(*asset, error);
+        ASSERT_NE(reader, nullptr) << error;
+        bool isVideo = false;
+        media::VideoFrame frame;
+        media::AudioChunk chunk;
+        size_t frames = 0;
+        while (reader->Next(isVideo, frame, chunk, error))
+        {
+            ASSERT_TRUE(isVideo);
+            ASSERT_LT(frames, reference.size());
+            SCOPED_TRACE(frames);
+            ASSERT_EQ(frame.width, format.width);
+            ASSERT_EQ(frame.height, format.height);
+            EXPECT_TRUE(frame.bgra == reference[frames]) << "differs from FFmpeg's decode";
+            ExpectColourAt(frame, format.width - 1, format.height / 2, TestMovieFrameColour(int(frames), true));
+            EXPECT_EQ(frame.bgra[(size_t(format.height / 2) * size_t(format.width) + size_t(format.width - 1)) * 4 + 3], 255);
+            ++frames;
+        }
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_EQ(frames, reference.size());
+    }
+}
