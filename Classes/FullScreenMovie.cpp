@@ -12,6 +12,7 @@
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/MediaKit/MediaPlayer.h"
+#include "PlatformDependent/iPhonePlayer/FullScreenMovieStarter.h"
 #include "Runtime/Camera/GUIElementDrawing.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -618,4 +619,23 @@ void PlayFullScreenMovie(const std::string& path, const ColorRGBAf& bgColor, int
         AVKitVideoPlayback::initAndPlay(path, bgColor, showControls, GravityOfScalingMode(scalingMode), cancelOnTouch);
     else
         MPVideoPlayback::initAndPlay(path, bgColor, showControls ? 1 : 0, scalingMode, cancelOnTouch);
+}
+
+namespace
+{
+class PlatformFullScreenMovieStarter : public FullScreenMovieStarter
+{
+public:
+    void PlayFullScreenMovie(const core::string& path, const ColorRGBAf& bgColor, int controlMode,
+                             int scalingMode) override
+    {
+        ::PlayFullScreenMovie(std::string(path.c_str()), bgColor, controlMode, scalingMode);
+    }
+};
+PlatformFullScreenMovieStarter s_PlatformFullScreenMovieStarter;
+} // namespace
+
+void InstallFullScreenMovieStarter()
+{
+    SetFullScreenMovieStarter(&s_PlatformFullScreenMovieStarter);
 }

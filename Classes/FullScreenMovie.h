@@ -244,3 +244,6 @@ AVKitVideoPlayback* GetCurrentAVKitVideoPlayback();
 // touch cancelling, 3 none; scalingMode as the scaling modes above. The playback is kept as the current
 // one and freed on the main queue once it finishes.
 void PlayFullScreenMovie(const std::string& path, const ColorRGBAf& bgColor, int controlMode, int scalingMode);
+
+// Lets the script API start movies through PlayFullScreenMovie.
+void InstallFullScreenMovieStarter();

@@ -7,6 +7,7 @@
 #include "Classes/FenraConnectPlatform.h"
 #include "Classes/PlatformSessionStateListener.h"
 #include "Classes/FrameCapture.h"
+#include "Classes/FullScreenMovie.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/NativePlugins.h"
 #include "Classes/PlatformDisplayList.h"
@@ -128,6 +129,7 @@ void SetUpPlatformLayer()
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
     InstallWWWConnectionCalls();
     InstallSystemFontCalls();
+    InstallFullScreenMovieStarter();
     InstallFenraConnectPlatformCalls();
     RegisterPlatformSessionStateListener();
 }

@@ -1,14 +1,15 @@
-// A full-screen movie in the running player: the engine pauses while it
-// plays, each presented frame shows the movie's frame for the player's time
-// (its halves' colours at known pixels), a touch cancels it when asked, its
-// end resumes the engine, and a damaged movie is an error naming it while
-// play goes on.
+// A full-screen movie in the running player, started by the platform layer or
+// by a game script: the engine pauses while it plays, each presented frame
+// shows the movie's frame for the player's time (its halves' colours at known
+// pixels), a touch cancels it when asked, its end resumes the engine, and a
+// damaged movie is an error naming it while play goes on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Classes/FullScreenMovie.h"
 #include "Classes/PlatformPauseHooks.h"
@@ -16,7 +17,11 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/MediaKit/MediaPlayer.h"
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/Handheld.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/PresentedFrame.h"
 #include "Tests/Support/RenderedAudio.h"
@@ -71,6 +76,35 @@ bool IsBlue(const uint8_t* pixel)
 {
     return pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 255;
 }
+
+// A game script that starts its movie (a path in the streaming assets folder) at its first update, after
+// asking for one without a path; it counts the updates the game runs.
+std::vector<bool> s_MovieStarts;
+int s_StarterUpdates = 0;
+
+class MovieStarter : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::String* m_Movie = nullptr;
+
+    void Update()
+    {
+        if (s_StarterUpdates++ > 0)
+            return;
+        using FenraEngine::Handheld;
+        s_MovieStarts.push_back(Handheld::PlayFullScreenMovie(orrery::String::New("")));
+        s_MovieStarts.push_back(Handheld::PlayFullScreenMovie(m_Movie, FenraEngine::Color(0.0f, 0.0f, 0.0f, 1.0f),
+                                                              FenraEngine::FullScreenMovieControlMode::Hidden,
+                                                              FenraEngine::FullScreenMovieScalingMode::AspectFit));
+    }
+};
+const orrery::FieldDefinition kMovieStarterFields[] = {ORRERY_FIELD(MovieStarter, m_Movie)};
+const orrery::MethodDefinition kMovieStarterMethods[] = {ORRERY_METHOD(MovieStarter, Update)};
+const orrery::ClassDefinition kMovieTestClasses[] = {
+    {.namespaceName = "", .name = "MovieStarter", ORRERY_CLASS(MovieStarter),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kMovieStarterFields,
+     .methods = kMovieStarterMethods}};
+const orrery::AssemblyDefinition kMovieTestAssembly{"FullScreenMoviePlayerTests", kMovieTestClasses};
 
 class FullScreenMoviePlayerThroughTheDevice : public testing::Test
 {
@@ -141,6 +175,43 @@ TEST_F(FullScreenMoviePlayerThroughTheDevice, EachFrameShowsTheMoviesFrameItsTon
     const PresentedFrame last = LatestFrame(capture, 80);
     ASSERT_FALSE(last.rgba.empty());
     EXPECT_TRUE(IsBlue(PixelAt(last, 0.5)));
+}
+
+TEST(FullScreenMovieFromAScriptThroughTheDevice, AScriptStartsAMovieThatPausesTheGameUntilItEnds)
+{
+    orrery::RegisterAssembly(kMovieTestAssembly);
+    s_MovieStarts.clear();
+    s_StarterUpdates = 0;
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddGameObject("Starter", {SceneDocument::Script("FullScreenMoviePlayerTests.dll:MovieStarter",
+                                                          R"("m_Movie": "Movies/intro.mov")")});
+    GameTestScene game{{"FullScreenMoviePlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    const std::filesystem::path movies = std::filesystem::path(game.DataFolder()) / "Raw" / "Movies";
+    std::filesystem::create_directories(movies);
+    ASSERT_TRUE(WriteTestMovie((movies / "intro.mov").string()));
+    LogCapture log("PlayFullScreenMovie");
+    ASSERT_TRUE(game.Start());
+
+    const PresentedFrame playing = RunFramesCapturingTheLast(game, 10);
+    EXPECT_EQ(s_MovieStarts, (std::vector<bool>{false, true})) << "no path is refused; the movie starts";
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "PlayFullScreenMovie: no movie path given");
+    EXPECT_TRUE(IsPlayerPaused());
+    EXPECT_NE(GetCurrentAVKitVideoPlayback(), nullptr);
+    const int updatesWhilePlaying = s_StarterUpdates;
+    ASSERT_FALSE(playing.rgba.empty());
+    EXPECT_FALSE(IsBlue(PixelAt(playing, 0.25))) << "the movie covers the game";
+    EXPECT_NEAR(PixelAt(playing, 0.25)[2], 64, 4) << "the left half's blue";
+
+    game.RunFrames(80);
+    EXPECT_EQ(GetCurrentFullScreenMovie(), nullptr) << "the movie ended";
+    EXPECT_FALSE(IsPlayerPaused());
+    EXPECT_GT(s_StarterUpdates, updatesWhilePlaying) << "the game runs again";
 }
 
 TEST_F(FullScreenMoviePlayerThroughTheDevice, ATouchCancelsOnlyAMovieThatAsksForIt)

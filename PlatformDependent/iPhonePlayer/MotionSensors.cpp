@@ -9,20 +9,20 @@ namespace
 bool s_HasMotionManager = false;
 constexpr float kUpdateInterval = 0.0f;
 
-constexpr Quaternionf kPortraitUpsideDown(0.0f, 0.0f, 1.0f, 0.0f);
-constexpr Quaternionf kLandscapeLeft(0.0f, 0.0f, 0.70710677f, -0.70710677f);
-constexpr Quaternionf kLandscapeRight(0.0f, 0.0f, -0.70710677f, -0.70710677f);
+constexpr Quaternionf kPortraitUpsideDownCorrection(0.0f, 0.0f, 1.0f, 0.0f);
+constexpr Quaternionf kLandscapeLeftCorrection(0.0f, 0.0f, 0.70710677f, -0.70710677f);
+constexpr Quaternionf kLandscapeRightCorrection(0.0f, 0.0f, -0.70710677f, -0.70710677f);
 
 const Quaternionf* CorrectionFor(int contentOrientation)
 {
     switch (contentOrientation)
     {
         case 2:
-            return &kPortraitUpsideDown;
+            return &kPortraitUpsideDownCorrection;
         case 3:
-            return &kLandscapeLeft;
+            return &kLandscapeLeftCorrection;
         case 4:
-            return &kLandscapeRight;
+            return &kLandscapeRightCorrection;
         default:
             return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "Runtime/Export/Core/Events/EventClasses.h"
 #include "Runtime/Export/Core/FenraSynchronizationContext.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Handheld.h"
 #include "Runtime/Export/Core/Geometry.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/InternalHelpers.h"
@@ -670,6 +671,15 @@ const orrery::MethodDefinition kLogWriterMethods[] = {
 const orrery::MethodDefinition kClassLibraryInitializerMethods[] = {ORRERY_METHOD(ClassLibraryInitializer, Init)};
 const orrery::MethodDefinition kScreenMethods[] = {ORRERY_METHOD(Screen, get_width), ORRERY_METHOD(Screen, get_height),
                                                    ORRERY_METHOD(Screen, get_dpi), ORRERY_METHOD(Screen, set_sleepTimeout)};
+const orrery::MethodDefinition kHandheldMethods[] = {
+    ORRERY_METHOD_NAMED("PlayFullScreenMovie",
+                        static_cast<bool (*)(orrery::String*, Color, FullScreenMovieControlMode, FullScreenMovieScalingMode)>(
+                            &Handheld::PlayFullScreenMovie)),
+    ORRERY_METHOD_NAMED("PlayFullScreenMovie", static_cast<bool (*)(orrery::String*, Color, FullScreenMovieControlMode)>(
+                                                   &Handheld::PlayFullScreenMovie)),
+    ORRERY_METHOD_NAMED("PlayFullScreenMovie",
+                        static_cast<bool (*)(orrery::String*, Color)>(&Handheld::PlayFullScreenMovie)),
+    ORRERY_METHOD_NAMED("PlayFullScreenMovie", static_cast<bool (*)(orrery::String*)>(&Handheld::PlayFullScreenMovie))};
 const orrery::MethodDefinition kSystemInfoMethods[] = {
     ORRERY_METHOD(SystemInfo, get_operatingSystem),    ORRERY_METHOD(SystemInfo, get_operatingSystemFamily),
     ORRERY_METHOD(SystemInfo, get_processorType),      ORRERY_METHOD(SystemInfo, get_systemMemorySize),
@@ -1194,6 +1204,14 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     {.namespaceName = kNamespace, .name = "OperatingSystemFamily", ORRERY_CLASS(OperatingSystemFamily),
      .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
      .fields = orrery::kEnumValueField<OperatingSystemFamily>},
+    {.namespaceName = kNamespace, .name = "FullScreenMovieControlMode", ORRERY_CLASS(FullScreenMovieControlMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<FullScreenMovieControlMode>},
+    {.namespaceName = kNamespace, .name = "FullScreenMovieScalingMode", ORRERY_CLASS(FullScreenMovieScalingMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = orrery::kEnumValueField<FullScreenMovieScalingMode>},
+    {.namespaceName = kNamespace, .name = "Handheld", ORRERY_CLASS(Handheld), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kHandheldMethods},
     {.namespaceName = kNamespace, .name = "SystemInfo", ORRERY_CLASS(SystemInfo), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = kSystemInfoMethods},
     {.namespaceName = kNamespace, .name = "SystemClock", ORRERY_CLASS(SystemClock), .parent = &ClassOf<orrery::Object>,
