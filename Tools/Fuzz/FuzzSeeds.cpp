@@ -8,7 +8,7 @@
 // them, boot configurations, argument lists, bundle information files,
 // cached items' information files, GLSL texts, input scripts, sound banks
 // and their WAVE files, cloud replicas, Game Center stores, quick-action
-// files and localization tables.
+// files, localization tables and movies.
 //
 //     FuzzSeeds <corpus folder> <target>...
 // fills <corpus folder>/<target> for each target named, and fails for a
@@ -50,6 +50,7 @@
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tests/Support/ShaderStreamForms.h"
+#include "Tests/Support/TestMovie.h"
 #include "Tests/Support/WaveFileWriter.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/Fuzz/FuzzSupport.h"
@@ -799,6 +800,13 @@ bool WriteGameCenterStoreSeeds(const fs::path& folder)
     return WriteSeed(folder / "store.json", GameKit::WriteStoreText(store));
 }
 
+// A small movie with sound, and one whose width is off the scaler's block size, without.
+bool WriteMovieReaderSeeds(const fs::path& folder)
+{
+    return WriteTestMovie(folder / "with-sound.mov", {34, 18, 30, 3, 8000}) &&
+           WriteTestMovie(folder / "odd-width.mov", {331, 18, 30, 3, 0});
+}
+
 bool WriteQuickActionsSeeds(const fs::path& folder)
 {
     return WriteTextSeeds(folder, {{"launch.json", R"({"type": "fenra.play"})"},
@@ -899,6 +907,8 @@ int main(int argc, char** argv)
             written = WriteQuickActionsSeeds(folder);
         else if (target == "LocalizationCsv" || target == "BuilderCsv")
             written = WriteTableSeeds(folder);
+        else if (target == "MovieReader")
+            written = WriteMovieReaderSeeds(folder);
         else if (target == "BuilderPng")
             written = WriteImageFileSeeds(folder);
         else
