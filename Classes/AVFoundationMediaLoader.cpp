@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Classes/MediaTime.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
@@ -224,10 +225,17 @@ void AVFoundationMediaLoader::Prepare()
     if (!asset->Playable())
         WarningString("Video may not be playable.");
     m_Asset = asset;
-    m_Player = media::Player::Create(asset, &PlatformHost::GetTimeSinceStartup, error);
-    if (m_Player == nullptr)
+    // The item is the movie's decoders over the asset; the player runs them on the clock.
+    std::unique_ptr<media::Reader> item = media::Reader::Create(*asset, error);
+    if (item == nullptr)
     {
         ReportError(FormatString("Player failed to create playback item for [%s]", m_URL.c_str()).c_str());
+        return;
+    }
+    m_Player = media::Player::Create(asset, std::move(item), &PlatformHost::GetTimeSinceStartup, error);
+    if (m_Player == nullptr)
+    {
+        ReportError(FormatString("Player failed to initialize with [%s]", m_URL.c_str()).c_str());
         return;
     }
     // The composition starts at half the movie's length; readiness sets it to the whole.
@@ -289,6 +297,11 @@ void AVFoundationMediaLoader::ConfigureOutput()
 {
     if (m_VideoOutput || m_Player == nullptr)
         return;
+    if (!m_Player->HasVideoOutput())
+    {
+        ReportError("Player failed to create video output.");
+        return;
+    }
     m_VideoOutput = true;
     ConfigureAudioOutput();
     m_PlayerReady = true;
@@ -349,6 +362,11 @@ bool AVFoundationMediaLoader::ConfigureAudioOutput()
         m_Player->SetAudioTap(v, std::move(tap));
     }
     return true;
+}
+
+double AVFoundationMediaLoader::ItemTimeOf(double movieTime) const
+{
+    return MediaTimeSeconds(DivideTime(MediaTimeWithSeconds(movieTime), std::max(m_CompositionRateMultiplier, 1)));
 }
 
 bool AVFoundationMediaLoader::IsPlaying() const
@@ -460,7 +478,7 @@ void AVFoundationMediaLoader::SetEffectivePlayerRate(float rate)
         m_Player->SetTimeDivisor(double(multiplier));
     }
     // The tolerances only matter to a player that seeks to key frames; this one decodes to the time.
-    m_Player->Seek(m_PendingSeekTime / m_CompositionRateMultiplier, [this](bool finished) {
+    m_Player->Seek(ItemTimeOf(m_PendingSeekTime), [this](bool finished) {
         if (!finished)
             return;
         Defer([this] {
@@ -491,8 +509,7 @@ void AVFoundationMediaLoader::SeekTo(double time, bool doCallbacks, Callback com
         m_SeekCompletedCallbackTarget = target;
     }
     m_PendingSeekTime = time;
-    const int32_t divisor = std::max(m_CompositionRateMultiplier, 1);
-    m_Player->Seek(time / divisor, [this, doCallbacks](bool finished) {
+    m_Player->Seek(ItemTimeOf(time), [this, doCallbacks](bool finished) {
         if (!finished)
             return;
         Defer([this, doCallbacks] {
@@ -555,8 +572,7 @@ void AVFoundationMediaLoader::SetReachedEndCallback(Callback callback, void* tar
 
 cv::PixelBuffer* AVFoundationMediaLoader::copyPixelBufferForItemTime(double* time)
 {
-    const int32_t divisor = std::max(m_CompositionRateMultiplier, 1);
-    *time /= divisor;
+    *time = ItemTimeOf(*time);
     media::VideoFrame frame;
     if (!m_VideoOutput || m_Player == nullptr || !m_Player->CopyFrameForItemTime(*time, frame))
         return nullptr;

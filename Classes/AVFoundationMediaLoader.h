@@ -153,6 +153,8 @@ private:
     void PlayerReachedEnd();
     void HandleStallNotification();
     void ReportError(const std::string& message);
+    // Seconds of movie time on the item's time line, which the multiplier compresses.
+    double ItemTimeOf(double movieTime) const;
     // Runs the step on the main queue unless the loader is terminated (or gone) by then.
     template <typename Step>
     void Defer(Step&& step);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/AVFoundationMediaLoader.h"
+#include "Classes/MediaTime.h"
 #include "Classes/VideoDataProvider.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -324,6 +325,64 @@ TEST_F(MediaLoaderPlayerTest, ADamagedMovieFailsToLoadAndASecondFileOpenClosesTh
     EXPECT_FALSE(fromFile.OpenWithFile(core::string(m_Movie.c_str()), 0, 0));
     EXPECT_EQ(fromFile.GetStatus(), 2) << "the failure survives the close";
     EXPECT_FALSE(AVFoundationMediaLoader(&m_Priv, false).OpenWithURL(core::string()));
+}
+
+TEST_F(MediaLoaderPlayerTest, AMovieWhoseVideoCannotBeDecodedGetsNoVideoOutputAndIsNeverReady)
+{
+    // The video track's sample entry, and its decoder description, name a format no decoder knows; its sound
+    // still decodes.
+    std::ifstream file(m_Movie, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    for (const char* atom : {"mp4v", "esds"})
+    {
+        const size_t at = bytes.find(atom);
+        ASSERT_NE(at, std::string::npos) << atom;
+        bytes.replace(at, 4, "zzzz");
+    }
+    const std::string undecodable = m_Folder.WriteFile("undecodable.mov", bytes);
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    Watch(loader);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(undecodable.c_str())));
+    loader.Play();
+    m_Game.RunFrames(4);
+    EXPECT_EQ(m_Events.errors, std::vector<std::string>{"Player failed to create video output."});
+    EXPECT_EQ(m_Events.ready, 0);
+    EXPECT_FALSE(loader.IsReady());
+    double time = 0.5;
+    EXPECT_EQ(loader.copyPixelBufferForItemTime(&time), nullptr);
+}
+
+TEST(MediaTimeTest, DividingATimeScalesItsTicksOrFallsBackToAProductOrAnInfinity)
+{
+    const struct
+    {
+        MediaTime time;
+        int32_t divisor;
+        MediaTime expected;
+    } cases[] = {
+        {MakeMediaTime(300, 600), 2, MakeMediaTime(300, 1200)},
+        {MakeMediaTime(-7, 30), 1, MakeMediaTime(-7, 30)},
+        // The scale's product leaves 32 bits: the time times 1 / 4 at its own scale.
+        {MakeMediaTime(4000000000, 1000000000), 4, MakeMediaTime(1000000000, 1000000000)},
+        {MakeMediaTime(90, 30), -3, MakeMediaTime(-30, 30)},
+        {MakeMediaTime(0, 30), 0, kMediaTimeInvalid},
+        {MakeMediaTime(5, 30), 0, kMediaTimePositiveInfinity},
+        {MakeMediaTime(-5, 30), 0, kMediaTimeNegativeInfinity},
+        {kMediaTimeIndefinite, 0, kMediaTimeIndefinite},
+        {kMediaTimePositiveInfinity, 0, kMediaTimePositiveInfinity},
+        {kMediaTimePositiveInfinity, 2, kMediaTimePositiveInfinity},
+        {kMediaTimeNegativeInfinity, -2, kMediaTimePositiveInfinity},
+        {kMediaTimeInvalid, 2, kMediaTimeInvalid},
+        {kMediaTimeInvalid, 0, kMediaTimeInvalid},
+    };
+    for (const auto& c : cases)
+    {
+        const MediaTime divided = DivideTime(c.time, c.divisor);
+        EXPECT_EQ(divided, c.expected) << c.time.value << "/" << c.time.timescale << " (flags " << c.time.flags
+                                       << ") over " << c.divisor << " gave " << divided.value << "/"
+                                       << divided.timescale << " (flags " << divided.flags << ")";
+    }
+    EXPECT_DOUBLE_EQ(MediaTimeSeconds(DivideTime(MediaTimeWithSeconds(3.5), 8)), 3.5 / 8);
 }
 
 TEST_F(MediaLoaderPlayerTest, ASourceDetachesItsFeedsBeforeItGoes)

@@ -15,19 +15,31 @@ constexpr double kAudioLead = 0.2;
 
 std::unique_ptr<Player> Player::Create(std::shared_ptr<const Asset> asset, Clock clock, std::string& error)
 {
-    if (asset == nullptr || clock == nullptr)
+    if (asset == nullptr)
     {
-        error = "no movie or no clock";
+        error = "no movie";
         return nullptr;
     }
     std::unique_ptr<Reader> reader = Reader::Create(*asset, error);
     if (reader == nullptr)
         return nullptr;
+    return Create(std::move(asset), std::move(reader), std::move(clock), error);
+}
+
+std::unique_ptr<Player> Player::Create(std::shared_ptr<const Asset> asset, std::unique_ptr<Reader> reader, Clock clock,
+                                       std::string& error)
+{
+    if (asset == nullptr || reader == nullptr || clock == nullptr)
+    {
+        error = "no movie, no reader or no clock";
+        return nullptr;
+    }
     return std::unique_ptr<Player>(new Player(std::move(asset), std::move(reader), std::move(clock)));
 }
 
 Player::Player(std::shared_ptr<const Asset> asset, std::unique_ptr<Reader> reader, Clock clock)
-    : m_Asset(std::move(asset)), m_Reader(std::move(reader)), m_Clock(std::move(clock))
+    : m_Asset(std::move(asset)), m_Reader(std::move(reader)), m_HasVideoOutput(m_Reader->DecodesVideo()),
+      m_Clock(std::move(clock))
 {
     m_Taps.resize(m_Asset->AudioTracks().size());
     m_TrackEnabled.assign(m_Asset->AudioTracks().size(), true);
@@ -135,7 +147,7 @@ bool Player::CopyFrameForItemTime(double itemTime, VideoFrame& frame)
 
 void Player::DecodeUntil(double movieTime)
 {
-    const bool hasVideo = !m_Asset->VideoTracks().empty();
+    const bool hasVideo = m_HasVideoOutput;
     double audioTime = -1.0;
     for (;;)
     {

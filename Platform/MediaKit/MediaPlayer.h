@@ -42,11 +42,16 @@ public:
     using Clock = std::function<double()>;
     // Null with the reason in error when the movie cannot be read.
     static std::unique_ptr<Player> Create(std::shared_ptr<const Asset> asset, Clock clock, std::string& error);
+    // Over a reader of the asset made already.
+    static std::unique_ptr<Player> Create(std::shared_ptr<const Asset> asset, std::unique_ptr<Reader> reader,
+                                          Clock clock, std::string& error);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
     const Asset& GetAsset() const { return *m_Asset; }
+    // Frames come out: the movie's video track decodes.
+    bool HasVideoOutput() const { return m_HasVideoOutput; }
     float Rate() const { return m_Rate; }
     void SetRate(float rate);
     // Seconds of item time, within 0 and the item's duration.
@@ -86,6 +91,7 @@ private:
 
     std::shared_ptr<const Asset> m_Asset;
     std::unique_ptr<Reader> m_Reader;
+    bool m_HasVideoOutput = false;
     Clock m_Clock;
     float m_Rate = 0.0f;
     double m_TimeDivisor = 1.0;

@@ -215,6 +215,11 @@ std::unique_ptr<Reader> Reader::Create(const Asset& asset, std::string& error)
 Reader::Reader(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) {}
 Reader::~Reader() = default;
 
+bool Reader::DecodesVideo() const
+{
+    return m_Impl->videoCodec != nullptr;
+}
+
 bool Reader::Seek(double seconds)
 {
     Impl& impl = *m_Impl;

@@ -48,6 +48,8 @@ public:
     // The next frame or audio chunk in stream order, false at the end of the movie (error empty) or on a
     // decoding error (error set). A call gives one of the two, the flag says which.
     bool Next(bool& isVideo, VideoFrame& frame, AudioChunk& chunk, std::string& error);
+    // The movie's first video track has a decoder: its frames come out.
+    bool DecodesVideo() const;
 
 private:
     struct Impl;
