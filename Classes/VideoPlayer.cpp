@@ -55,6 +55,9 @@ void RunPlayerEachLoopPass(media::Player* player, std::weak_ptr<int> alive)
     PlatformHost::DispatchOnMainQueue([player, alive] {
         if (alive.expired())
             return;
+        // On the virtual clock the frames follow from the frames alone: the loop waits for each one's
+        // decoding. On the real clock a frame that is not decoded yet leaves the last one shown.
+        player->SetWaitsForFrames(PlatformHost::IsVirtualClockSet());
         player->Update();
         // The host's mixer is the system's output: it mixes the player's sound on while the paused engine
         // does not update it.

@@ -34,11 +34,16 @@ std::unique_ptr<Player> Player::Create(std::shared_ptr<const Asset> asset, std::
         error = "no movie, no reader or no clock";
         return nullptr;
     }
-    return std::unique_ptr<Player>(new Player(std::move(asset), std::move(reader), std::move(clock)));
+    const bool hasVideoOutput = reader->DecodesVideo();
+    std::unique_ptr<DecodeWorker> decoder = DecodeWorker::Start(std::move(reader), error);
+    if (decoder == nullptr)
+        return nullptr;
+    return std::unique_ptr<Player>(new Player(std::move(asset), std::move(decoder), hasVideoOutput, std::move(clock)));
 }
 
-Player::Player(std::shared_ptr<const Asset> asset, std::unique_ptr<Reader> reader, Clock clock)
-    : m_Asset(std::move(asset)), m_Reader(std::move(reader)), m_HasVideoOutput(m_Reader->DecodesVideo()),
+Player::Player(std::shared_ptr<const Asset> asset, std::unique_ptr<DecodeWorker> decoder, bool hasVideoOutput,
+               Clock clock)
+    : m_Asset(std::move(asset)), m_Decoder(std::move(decoder)), m_HasVideoOutput(hasVideoOutput),
       m_Clock(std::move(clock))
 {
     m_Taps.resize(m_Asset->AudioTracks().size());
@@ -91,12 +96,13 @@ void Player::Seek(double itemTime, std::function<void(bool finished)> completion
 
 bool Player::StepForward()
 {
+    // A step is asked for one frame: it waits for it.
     const double now = MovieTimeNow();
-    DecodeUntil(now);
+    DecodeUntil(now, true);
     if (!m_HasNext)
         return false;
     Anchor(m_Next.time);
-    DecodeUntil(m_AnchorMovieTime);
+    DecodeUntil(m_AnchorMovieTime, true);
     return true;
 }
 
@@ -117,7 +123,7 @@ void Player::Update()
     if (m_SeekCompletion != nullptr)
         std::exchange(m_SeekCompletion, nullptr)(true);
     const double now = MovieTimeNow();
-    DecodeUntil(now);
+    DecodeUntil(now, m_WaitsForFrames);
     const double duration = m_Asset->Duration();
     if (m_Rate > 0.0f && !m_EndReported && now + kTimeEpsilon >= duration)
     {
@@ -137,18 +143,19 @@ bool Player::CopyFrameForItemTime(double itemTime, VideoFrame& frame)
     const double movieTime = itemTime * m_TimeDivisor;
     if (m_HasCurrent && movieTime + kTimeEpsilon < m_Current.time)
         Reposition(movieTime);
-    DecodeUntil(movieTime);
+    DecodeUntil(movieTime, m_WaitsForFrames);
     if (!m_HasCurrent || m_Current.time == m_LastHandedTime)
         return false;
-    frame = m_Current;
     m_LastHandedTime = m_Current.time;
+    frame = std::move(m_Current);
     return true;
 }
 
-void Player::DecodeUntil(double movieTime)
+void Player::DecodeUntil(double movieTime, bool wait)
 {
     const bool hasVideo = m_HasVideoOutput;
     double audioTime = -1.0;
+    DecodedItem item;
     for (;;)
     {
         if (m_HasNext && m_Next.time <= movieTime + kTimeEpsilon)
@@ -159,27 +166,29 @@ void Player::DecodeUntil(double movieTime)
         }
         const bool wantVideo = hasVideo && !m_HasNext;
         const bool wantAudio = !hasVideo && audioTime <= movieTime + kAudioLead;
-        if (m_ReaderDone || (!wantVideo && !wantAudio))
+        if (m_ReaderDone || (!wantVideo && !wantAudio) || !m_Decoder->Take(item, wait))
             return;
-        bool isVideo = false;
-        AudioChunk chunk;
-        std::string error;
-        if (!m_Reader->Next(isVideo, m_Next, chunk, error))
+        switch (item.kind)
         {
-            m_ReaderDone = true;
-            if (!error.empty())
-                ReportError(error);
-            continue;
+            case DecodedItem::Kind::kEnd:
+                m_ReaderDone = true;
+                if (!item.error.empty())
+                    ReportError(item.error);
+                break;
+            case DecodedItem::Kind::kVideo:
+                m_Next = std::move(item.frame);
+                m_HasNext = true;
+                break;
+            case DecodedItem::Kind::kAudio:
+            {
+                audioTime = item.chunk.time;
+                const size_t track = size_t(item.chunk.track);
+                if (track < m_Taps.size() && m_TrackEnabled[track] && m_Taps[track] != nullptr &&
+                    m_Taps[track]->process)
+                    m_Taps[track]->process(item.chunk.samples.data(), item.chunk.frames, item.chunk.channels);
+                break;
+            }
         }
-        if (isVideo)
-        {
-            m_HasNext = true;
-            continue;
-        }
-        audioTime = chunk.time;
-        const size_t track = size_t(chunk.track);
-        if (track < m_Taps.size() && m_TrackEnabled[track] && m_Taps[track] != nullptr && m_Taps[track]->process)
-            m_Taps[track]->process(chunk.samples.data(), chunk.frames, chunk.channels);
     }
 }
 
@@ -187,9 +196,8 @@ void Player::Reposition(double movieTime)
 {
     m_HasCurrent = m_HasNext = false;
     m_LastHandedTime = -1.0;
-    m_ReaderDone = !m_Reader->Seek(movieTime);
-    if (m_ReaderDone)
-        ReportError("the movie cannot be sought");
+    m_ReaderDone = false;
+    m_Decoder->Seek(movieTime);
     for (const std::shared_ptr<AudioTap>& tap : m_Taps)
         if (tap != nullptr && tap->flush)
             tap->flush();

@@ -7,8 +7,9 @@
 // receives the track's samples as the clock passes them. The item may run on a
 // scaled time line: item time = movie time / time divisor (a divisor of 2
 // plays the movie twice as fast at rate 1). The player has no sound output of
-// its own: a track without a tap is not heard. Main thread only; the owner
-// calls Update once a frame.
+// its own: a track without a tap is not heard. The movie decodes ahead on a
+// worker thread (MediaDecodeWorker.h); the player's calls, on one thread (the
+// main thread; the owner calls Update once a frame), take its finished frames.
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Platform/MediaKit/MediaAsset.h"
+#include "Platform/MediaKit/MediaDecodeWorker.h"
 #include "Platform/MediaKit/MediaReader.h"
 
 namespace media
@@ -42,7 +44,7 @@ public:
     using Clock = std::function<double()>;
     // Null with the reason in error when the movie cannot be read.
     static std::unique_ptr<Player> Create(std::shared_ptr<const Asset> asset, Clock clock, std::string& error);
-    // Over a reader of the asset made already.
+    // Over a reader of the asset made already; null when its decoding thread cannot start.
     static std::unique_ptr<Player> Create(std::shared_ptr<const Asset> asset, std::unique_ptr<Reader> reader,
                                           Clock clock, std::string& error);
     ~Player();
@@ -75,23 +77,33 @@ public:
     // Whether the video output exists and which audio tracks play.
     void SetTrackEnabled(int audioTrack, bool enabled);
 
+    // Whether the player's thread waits for the worker to decode what the time shows (the default: runs on
+    // a virtual clock then give the same frames every time), or takes only what is decoded already, so
+    // that a seek or a slow frame never holds the game: the last frame stays until the next is ready.
+    void SetWaitsForFrames(bool waits) { m_WaitsForFrames = waits; }
+    bool WaitsForFrames() const { return m_WaitsForFrames; }
+
     // Completes a pending seek, feeds the taps up to the current time and reports the item's end.
     void Update();
-    // The frame shown at the item time when it differs from the one last handed out; false otherwise.
+    // The frame shown at the item time when it differs from the one last handed out (its pixels are
+    // handed over); false otherwise, and while it is not decoded yet without waiting. After a seek the
+    // first frame handed out is the one the seek lands on.
     bool CopyFrameForItemTime(double itemTime, VideoFrame& frame);
 
 private:
-    Player(std::shared_ptr<const Asset> asset, std::unique_ptr<Reader> reader, Clock clock);
+    Player(std::shared_ptr<const Asset> asset, std::unique_ptr<DecodeWorker> decoder, bool hasVideoOutput, Clock clock);
     double MovieTimeNow() const;
     void Anchor(double movieTime);
-    // Decodes until the movie time lies before the next video frame; the audio met on the way goes to the taps.
-    void DecodeUntil(double movieTime);
+    // Takes decoded items until the movie time lies before the next video frame (or, without wait, until
+    // none is decoded yet); the audio met on the way goes to the taps.
+    void DecodeUntil(double movieTime, bool wait);
     void Reposition(double movieTime);
     void ReportError(const std::string& message);
 
     std::shared_ptr<const Asset> m_Asset;
-    std::unique_ptr<Reader> m_Reader;
+    std::unique_ptr<DecodeWorker> m_Decoder;
     bool m_HasVideoOutput = false;
+    bool m_WaitsForFrames = true;
     Clock m_Clock;
     float m_Rate = 0.0f;
     double m_TimeDivisor = 1.0;
@@ -107,7 +119,7 @@ private:
     std::vector<bool> m_TrackEnabled;
 
     // Decoding state: the frame at or before the decoded position, the first one after it, and whether
-    // the reader is spent.
+    // the worker's reader is spent.
     VideoFrame m_Current;
     bool m_HasCurrent = false;
     VideoFrame m_Next;

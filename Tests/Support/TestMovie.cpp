@@ -114,7 +114,7 @@ bool WriteMovie(AVFormatContext* container, const std::string& path, const TestM
     video.codec->pix_fmt = AV_PIX_FMT_YUV420P;
     video.codec->time_base = AVRational{1, format.framesPerSecond};
     video.codec->framerate = AVRational{format.framesPerSecond, 1};
-    video.codec->gop_size = 10;
+    video.codec->gop_size = format.keyFrameInterval;
     video.codec->flags |= AV_CODEC_FLAG_QSCALE;
     video.codec->global_quality = FF_QP2LAMBDA * 1;
     video.stream->time_base = video.codec->time_base;

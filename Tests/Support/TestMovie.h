@@ -17,6 +17,8 @@ struct TestMovieFormat
     int frameCount = 60;
     // 0 for a movie without sound.
     int sampleRate = 44100;
+    // A key frame every this many frames.
+    int keyFrameInterval = 10;
 };
 
 struct TestMovieColour

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "Platform/MediaKit/MediaAsset.h"
 #include "Platform/MediaKit/MediaPlayer.h"
@@ -300,4 +301,41 @@ TEST(MediaReaderFrameSizes, EveryWidthDecodesWholeAndEqualToFFmpegsOwnDecode)
         EXPECT_TRUE(error.empty()) << error;
         EXPECT_EQ(frames, reference.size());
     }
+}
+
+// Off the waiting path the player's thread only takes what the worker has decoded: the frame of a seek comes
+// when it is ready, it is the frame at the seek's time (none of those decoded on the way from the key frame
+// is shown), and playback goes on from it.
+TEST_F(MediaPlayerTest, WithoutWaitingASeekLandsOnTheFrameAtItsTimeAndPlaybackGoesOnFromIt)
+{
+    ASSERT_TRUE(WriteTestMovie(m_Path, {160, 120, 30, 60, 44100, 60}));
+    std::unique_ptr<media::Player> player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    player->SetWaitsForFrames(false);
+    media::VideoFrame frame;
+    auto takeFrameAt = [&](double time) {
+        // Each pass is a game frame that finds the frame decoded or not yet.
+        for (;;)
+        {
+            player->Update();
+            if (player->CopyFrameForItemTime(time, frame))
+                return;
+            std::this_thread::yield();
+        }
+    };
+    player->Seek(1.5);
+    takeFrameAt(1.5);
+    EXPECT_NEAR(frame.time, 1.5, 1e-3);
+    ExpectColourAt(frame, 20, 60, TestMovieFrameColour(45, false));
+    player->SetRate(1.0f);
+    for (int n = 46; n < 50; ++n)
+    {
+        SCOPED_TRACE(n);
+        m_Clock += 1.0 / 30.0;
+        takeFrameAt(player->CurrentTime() + 0.001);
+        ExpectColourAt(frame, 20, 60, TestMovieFrameColour(n, false));
+    }
+    // A player may go while its worker decodes.
+    player->Seek(0.1);
+    player.reset();
 }
