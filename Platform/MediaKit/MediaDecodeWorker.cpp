@@ -52,6 +52,8 @@ void DecodeWorker::Seek(double movieTime)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         ++m_Generation;
+        for (DecodedItem& item : m_Queue)
+            m_Dropped.push_back(std::move(item));
         m_Queue.clear();
         m_QueuedFrames = 0;
         m_Ended = false;
@@ -104,6 +106,15 @@ void DecodeWorker::Run()
         m_Changed.wait(lock, [this] { return m_Stopping || m_SeekPending || (!m_Ended && !QueueIsFull()); });
         if (m_Stopping)
             return;
+        if (!m_Dropped.empty())
+        {
+            std::deque<DecodedItem> dropped = std::move(m_Dropped);
+            m_Dropped.clear();
+            lock.unlock();
+            dropped.clear();
+            lock.lock();
+            continue;
+        }
         if (m_SeekPending)
         {
             m_SeekPending = false;

@@ -62,6 +62,8 @@ private:
     // Under m_Mutex from here on.
     std::deque<DecodedItem> m_Queue;
     int m_QueuedFrames = 0;
+    // What a seek dropped, freed by the worker: a frame's pixels are megabytes.
+    std::deque<DecodedItem> m_Dropped;
     // Renewed by each seek: the worker drops what it decoded for an older one.
     uint64_t m_Generation = 0;
     bool m_SeekPending = false;
