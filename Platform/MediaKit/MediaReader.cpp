@@ -100,7 +100,7 @@ struct Reader::Impl
                                       AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (scaler == nullptr)
             return false;
-        if (scaled->width != width || scaled->height != height)
+        if (scaled->data[0] == nullptr || scaled->width != width || scaled->height != height)
         {
             av_frame_unref(scaled);
             scaled->format = AV_PIX_FMT_BGRA;
@@ -115,8 +115,9 @@ struct Reader::Impl
         frame.height = height;
         const size_t row = size_t(width) * 4;
         frame.bgra.resize(row * size_t(height));
+        const size_t stride = size_t(scaled->linesize[0]);
         for (int y = 0; y < height; ++y)
-            std::memcpy(frame.bgra.data() + row * size_t(y), scaled->data[0] + size_t(scaled->linesize[0]) * size_t(y), row);
+            std::memcpy(frame.bgra.data() + row * size_t(y), scaled->data[0] + stride * size_t(y), row);
         return true;
     }
 
