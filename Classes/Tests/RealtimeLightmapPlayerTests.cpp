@@ -244,7 +244,7 @@ TEST(RealtimeGIThroughTheDevice, AMissingGIDataFileIsNamedAndTheSceneDrawsWithou
                                (std::filesystem::path(game.DataFolder()) / "Assets/Scenes/GI/Start" / relative).string() +
                                "'.\n"));
     EXPECT_TRUE(log.HasMessage("Failed loading Enlighten system data for hash: 0x" +
-                               visibility.stem().string()));
+                               visibility.stem().string() + " (from the GI files in '"));
     EXPECT_EQ(GetEnlightenRuntimeManager()->GetRegisteredSystems().Size(), 0u);
     const RoomFrame frame = CaptureRoomFrame(game);
     ASSERT_FALSE(frame.rgba.empty());

@@ -1,5 +1,6 @@
 #include "Platform/MediaKit/MediaAsset.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -197,6 +198,14 @@ bool Asset::ReadTracks(std::string& error)
         m_Playable = m_Playable || decodable;
         if (codec.codec_type == AVMEDIA_TYPE_VIDEO && (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
         {
+            // A time scale too coarse to tell its frames apart (a stored 0 reads as 1) plays only some of them.
+            if (stream->nb_frames > 1 && stream->duration != AV_NOPTS_VALUE && stream->duration + 1 < stream->nb_frames)
+            {
+                error = "its video track's time scale of " + std::to_string(stream->time_base.den) +
+                        " cannot time its " + std::to_string(stream->nb_frames) + " frames";
+                CloseDemuxer(context);
+                return false;
+            }
             VideoTrack track;
             track.streamIndex = int(i);
             track.width = codec.width;
@@ -228,6 +237,33 @@ bool Asset::ReadTracks(std::string& error)
         }
     }
     CloseDemuxer(context);
+    return CheckPlayable(error);
+}
+
+bool Asset::CheckPlayable(std::string& error) const
+{
+    // A frame of the largest movie, in BGRA, takes 128 MB.
+    constexpr int64_t kMostSide = 8192;
+    constexpr int64_t kMostPixels = int64_t(1) << 25;
+    double longestTrack = 0.0;
+    for (const VideoTrack& track : m_VideoTracks)
+    {
+        const int64_t width = track.width, height = track.height;
+        if (width > kMostSide || height > kMostSide || width * height > kMostPixels)
+        {
+            error = "its video of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels is larger than a movie may be (8192 a side, 33554432 pixels)";
+            return false;
+        }
+        longestTrack = std::max(longestTrack, track.duration);
+    }
+    // A movie much longer than its tracks has a broken time scale of its own.
+    if (longestTrack > 0.0 && m_Duration > 2.0 * longestTrack + 1.0)
+    {
+        error = "its length of " + std::to_string(m_Duration) + " s disagrees with its tracks' " +
+                std::to_string(longestTrack) + " s";
+        return false;
+    }
     return true;
 }
 } // namespace media

@@ -86,6 +86,8 @@ public:
 private:
     Asset() = default;
     bool ReadTracks(std::string& error);
+    // False with the reason for a movie that cannot be played: its frames too large, its length not its tracks'.
+    bool CheckPlayable(std::string& error) const;
 
     std::string m_Name;
     std::string m_URL;

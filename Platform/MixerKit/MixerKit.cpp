@@ -196,6 +196,12 @@ bool IsOggStream(SoundSource& source)
     return ogg;
 }
 
+// A decoded sound holds at most this many frames (25 minutes of 44.1 kHz):
+// the frame count a header claims is never trusted for an allocation.
+constexpr int64_t kMostDecodedFrames = int64_t(1) << 26;
+// Frames decoded per step; the samples grow only with what the data holds.
+constexpr int64_t kDecodeStepFrames = 1 << 14;
+
 // Decodes a whole Ogg Vorbis stream into 16-bit interleaved samples.
 MixerResult DecodeVorbis(SoundSource& source, std::vector<int16_t>& samples, int& channels, int& frequency)
 {
@@ -208,18 +214,20 @@ MixerResult DecodeVorbis(SoundSource& source, std::vector<int16_t>& samples, int
     MixerResult result = kResultOk;
     if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || frames < 0)
         result = kResultFormat;
+    else if (frames > kMostDecodedFrames)
+        result = kResultMemory;
     else
     {
         channels = info->channels;
         frequency = static_cast<int>(info->rate);
-        samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
-        const size_t bytes = samples.size() * sizeof(int16_t);
+        const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(channels) * sizeof(int16_t);
         size_t done = 0;
         while (done < bytes)
         {
+            const size_t step = std::min<size_t>(bytes - done, 1 << 16);
+            samples.resize((done + step) / sizeof(int16_t));
             int section = 0;
-            const long read = ov_read(&file, reinterpret_cast<char*>(samples.data()) + done, static_cast<int>(std::min<size_t>(bytes - done, 1 << 16)),
-                                      0, 2, 1, &section);
+            const long read = ov_read(&file, reinterpret_cast<char*>(samples.data()) + done, static_cast<int>(step), 0, 2, 1, &section);
             if (read <= 0)
             {
                 // A hole in the stream, or its end before the length its header gave.
@@ -228,6 +236,7 @@ MixerResult DecodeVorbis(SoundSource& source, std::vector<int16_t>& samples, int
             }
             done += static_cast<size_t>(read);
         }
+        samples.resize(done / sizeof(int16_t));
     }
     ov_clear(&file);
     return result;
@@ -247,10 +256,22 @@ MixerResult Decode(SoundSource& source, std::vector<int16_t>& samples, int& chan
     MixerResult result = kResultOk;
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 || info.frames < 0)
         result = kResultFormat;
+    else if (info.frames > kMostDecodedFrames)
+        result = kResultMemory;
     else
     {
-        samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-        sf_count_t read = sf_readf_short(file, samples.data(), info.frames);
+        const size_t channelCount = static_cast<size_t>(info.channels);
+        sf_count_t read = 0;
+        while (read < info.frames)
+        {
+            const sf_count_t step = std::min(kDecodeStepFrames, info.frames - read);
+            samples.resize(static_cast<size_t>(read + step) * channelCount);
+            const sf_count_t got = sf_readf_short(file, samples.data() + static_cast<size_t>(read) * channelCount, step);
+            read += std::max<sf_count_t>(got, 0);
+            if (got < step)
+                break;
+        }
+        samples.resize(static_cast<size_t>(read) * channelCount);
         if (source.failed)
             result = kResultFileBad;
         else if (read != info.frames)

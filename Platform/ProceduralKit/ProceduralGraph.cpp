@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "Runtime/Utilities/JsonParse.h"
 
@@ -96,7 +97,10 @@ bool ParseInput(const rapidjson::Value& value, GraphInput& input)
     return true;
 }
 
-bool ParseNode(const rapidjson::Value& value, Graph& graph, std::string& error)
+// The index of each node read so far, by id.
+using NodeIndices = std::unordered_map<std::string, int>;
+
+bool ParseNode(const rapidjson::Value& value, Graph& graph, NodeIndices& indices, std::string& error)
 {
     if (!value.IsObject())
     {
@@ -116,15 +120,13 @@ bool ParseNode(const rapidjson::Value& value, Graph& graph, std::string& error)
     node.kind = form->kind;
     for (const char* key : form->sources)
     {
-        const std::string source = GetString(value, key);
-        const auto found = std::find_if(graph.nodes.begin(), graph.nodes.end(),
-                                        [&](const GraphNode& earlier) { return earlier.id == source; });
-        if (found == graph.nodes.end())
+        const auto found = indices.find(GetString(value, key));
+        if (found == indices.end())
         {
             error = "node \"" + node.id + "\": \"" + key + "\" names no earlier node";
             return false;
         }
-        node.sources.push_back(int(found - graph.nodes.begin()));
+        node.sources.push_back(found->second);
     }
     for (const ParameterForm& parameterForm : form->parameters)
     {
@@ -162,6 +164,8 @@ bool ParseNode(const rapidjson::Value& value, Graph& graph, std::string& error)
         }
         node.mode = mode.empty() ? 0 : int(found - form->modes.begin());
     }
+    // A source names the first node of its id.
+    indices.emplace(node.id, int(graph.nodes.size()));
     graph.nodes.push_back(std::move(node));
     return true;
 }
@@ -200,9 +204,16 @@ bool ParseGraph(const rapidjson::Value& value, Graph& graph, std::string& error)
             graph.inputs.push_back(std::move(input));
         }
     }
+    if (nodes->Size() > kMostGraphNodes)
+    {
+        error = "graph \"" + graph.name + "\" has " + std::to_string(nodes->Size()) + " nodes, more than " +
+                std::to_string(kMostGraphNodes);
+        return false;
+    }
+    NodeIndices indices;
     for (const rapidjson::Value& item : nodes->GetArray())
     {
-        if (!ParseNode(item, graph, error))
+        if (!ParseNode(item, graph, indices, error))
         {
             error = "graph \"" + graph.name + "\": " + error;
             return false;
@@ -270,12 +281,23 @@ public:
     {
     }
 
+    // The node's layer, computed with the layers it needs, in node order
+    // (sources are earlier nodes), without recursion.
     const Layer& Node(int index)
     {
-        Layer& layer = m_Layers[size_t(index)];
-        if (layer.empty())
-            layer = Compute(m_Graph.nodes[size_t(index)]);
-        return layer;
+        const size_t last = size_t(index);
+        if (!m_Layers[last].empty())
+            return m_Layers[last];
+        std::vector<bool> needed(last + 1, false);
+        needed[last] = true;
+        for (size_t i = last + 1; i-- > 0;)
+            if (needed[i] && m_Layers[i].empty())
+                for (int source : m_Graph.nodes[i].sources)
+                    needed[size_t(source)] = true;
+        for (size_t i = 0; i <= last; ++i)
+            if (needed[i] && m_Layers[i].empty())
+                m_Layers[i] = Compute(m_Graph.nodes[i]);
+        return m_Layers[last];
     }
 
 private:

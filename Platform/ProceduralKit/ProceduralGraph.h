@@ -27,6 +27,8 @@
 namespace prockit
 {
 inline constexpr int kImageInputType = 5;
+// A graph of more nodes is refused when parsed.
+inline constexpr unsigned kMostGraphNodes = 4096;
 
 enum class NodeKind
 {

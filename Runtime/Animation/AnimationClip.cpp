@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -84,8 +85,31 @@ void AnimationClip::SetClipChangedCallback(ClipChangedCallback callback)
     s_ClipChangedCallback = callback;
 }
 
+// The curves the muscle clip's samples hold must cover every curve its bindings
+// and index array read; the players index them with 16 bits.
+bool AnimationClip::MuscleClipCoversItsBindings() const
+{
+    constexpr uint32_t kMostCurves = 32767;
+    const uint32_t stored = kinetra::clip::GetClipCurveCount(*m_MuscleClip);
+    uint64_t bound = 0;
+    for (const ClipGenericBinding& binding : m_ClipBindingConstant.genericBindings)
+        bound += uint64_t(GetBindingCurveCount(binding));
+    for (int32_t index : m_MuscleClip->m_IndexArray)
+        if (index < -1 || (index >= 0 && uint32_t(index) >= stored))
+            return false;
+    return bound <= stored && stored <= kMostCurves;
+}
+
 void AnimationClip::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
+    if (HasMuscleClip() && !MuscleClipCoversItsBindings())
+    {
+        ErrorStringWithInstanceID(FormatString("Animation Clip %s: its stored curve counts disagree with its curve "
+                                               "bindings; it is read without curves.",
+                                               GetName()),
+                                  GetInstanceID());
+        m_MuscleClipSize = 0;
+    }
     Motion::AwakeAfterLoad(mode);
     NotifyUsers(kDidModifyMotion);
     m_CachedRange = {kInfinity, -kInfinity};

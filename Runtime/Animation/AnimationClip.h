@@ -167,6 +167,7 @@ private:
     // Stored version 4 and lower named the root curves of generic clips "Motion".
     void RenameMotionCurvesToRoot();
     bool HasHumanFloatCurves() const;
+    bool MuscleClipCoversItsBindings() const;
 
     kinetra::memory::ChainedAllocator m_ClipAllocator;
     ClipStateList m_AnimationStates;

@@ -78,11 +78,6 @@ bool IsAnimatorMuscle(const ClipGenericBinding& binding)
     return animator != nullptr && binding.typeID == animator->persistentTypeID && binding.customType == kMuscleCustomType;
 }
 
-int ComponentCount(const ClipGenericBinding& binding)
-{
-    return IsTransformBinding(binding) ? GetTransformCurveCount(binding.attribute) : 1;
-}
-
 uint32_t HashOf(const ClipGenericBinding& binding)
 {
     const uint32_t attribute = IsRotation(binding.attribute) ? 131074u : binding.attribute * 65537u;
@@ -249,6 +244,11 @@ bool HasRootMotionCurves(const kinetra::clip::ClipMuscleConstant& constant)
 }
 }
 
+int GetBindingCurveCount(const ClipGenericBinding& binding)
+{
+    return IsTransformBinding(binding) ? GetTransformCurveCount(binding.attribute) : 1;
+}
+
 int GetTransformCurveCount(uint32_t attribute)
 {
     if (attribute == kTransformQuaternion)
@@ -329,7 +329,7 @@ AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, ui
         for (const ClipGenericBinding& binding : clip.GetBindingConstant().genericBindings)
         {
             Bucket& bucket = table.FindOrInsert(binding);
-            const int components = ComponentCount(binding);
+            const int components = GetBindingCurveCount(binding);
             if (m < s + d || !IsTransformBinding(binding))
             {
                 bucket.state = kStateVaries;
@@ -475,7 +475,7 @@ AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, ui
                 default: break;
                 }
             }
-            m += uint32_t(ComponentCount(binding));
+            m += uint32_t(GetBindingCurveCount(binding));
             if (bucket != nullptr && bucket->state == kStateVaries)
                 used = int32_t(m);
         }

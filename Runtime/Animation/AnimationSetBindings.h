@@ -95,6 +95,8 @@ enum TransformBindingAttribute : uint32_t
 
 // 4 for a quaternion rotation, 3 for a position, scale or Euler rotation, else 1.
 int GetTransformCurveCount(uint32_t attribute);
+// The curves a binding reads: its transform curve count, else 1.
+int GetBindingCurveCount(const ClipGenericBinding& binding);
 
 // Clips that do not resolve count as missing (null).
 AnimationSetBindings* CreateAnimationSetBindings(const dynamic_array<PPtr<AnimationClip>>& clips,

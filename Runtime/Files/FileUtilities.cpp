@@ -1,5 +1,7 @@
 #include "Runtime/Files/FileUtilities.h"
 
+#include <cstring>
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
@@ -29,6 +31,51 @@ bool IsAbsoluteFilePath(const core::string& path)
 {
     FileSystem* fileSystem = GetFileSystem();
     return fileSystem != nullptr && fileSystem->IsAbsolutePath(path.c_str());
+}
+
+bool ResolvePathInsideDataFolder(const core::string& stored, core::string& resolved)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    if (stored.empty() || fileSystem == nullptr)
+        return false;
+    if (fileSystem->FindHandler(stored.c_str()) != fileSystem->GetRoot())
+    {
+        resolved = stored;
+        return true;
+    }
+    const core::string folder = fileSystem->GetCurrentDirectory();
+    const core::string absolute = fileSystem->ToAbsolutePath(stored.c_str());
+    // The steps after the folder, "." and ".." taken; one that climbs out of it refuses the path.
+    if (folder.empty() || std::strncmp(absolute.c_str(), folder.c_str(), folder.size()) != 0 ||
+        (absolute.size() > folder.size() && absolute[folder.size()] != '/' && folder.back() != '/'))
+        return false;
+    core::string normal = folder;
+    size_t depth = 0;
+    size_t start = folder.size();
+    while (start < absolute.size())
+    {
+        size_t end = absolute.find('/', start);
+        if (end == core::string::npos)
+            end = absolute.size();
+        const core::string step = absolute.substr(start, end - start);
+        start = end + 1;
+        if (step.empty() || step == ".")
+            continue;
+        if (step == "..")
+        {
+            if (depth == 0)
+                return false;
+            --depth;
+            normal = DeleteLastPathNameComponent(normal);
+            continue;
+        }
+        ++depth;
+        normal = AppendPathName(normal, step);
+    }
+    if (depth == 0)
+        return false;
+    resolved = normal;
+    return true;
 }
 
 bool IsFileOrDirectoryCreated(const core::string& path)

@@ -14,6 +14,11 @@ using PathSet = std::set<core::string, std::less<core::string>, stl_allocator<co
 
 core::string PathToAbsolutePath(const core::string& path);
 bool IsAbsoluteFilePath(const core::string& path);
+// A path stored in data, to a file of the data folder (the folder relative
+// paths resolve against): relative to it, or absolute inside it, its "." and
+// ".." steps taken; a mounted file system's path (an archive's) as it is.
+// False, with resolved untouched, for an empty path or one leading elsewhere.
+bool ResolvePathInsideDataFolder(const core::string& stored, core::string& resolved);
 
 // False for an empty path.
 bool IsFileOrDirectoryCreated(const core::string& path);

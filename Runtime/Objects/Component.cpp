@@ -37,7 +37,7 @@ void Component::CheckConsistency()
     ErrorStringWithInstanceID(FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.",
                                            GetClassTypeRecord()->className),
                               m_GameObject->GetInstanceID());
-    m_GameObject->AddComponentAtEnd(*this);
+    m_GameObject->RejoinLoadedComponent(*this);
 }
 
 const char* Component::GetName() const

@@ -333,6 +333,23 @@ void GameObject::AddComponentAtEnd(Component& component)
     FinishAddComponent(component);
 }
 
+void GameObject::RejoinLoadedComponent(Component& component)
+{
+    const TransformHierarchyCalls* calls = s_TransformCalls;
+    const ClassTypeRecord* transformClass = calls != nullptr ? calls->transformClass : nullptr;
+    Component* held = transformClass != nullptr && component.IsDerivedFrom(*transformClass) ? QueryComponentByType(*transformClass) : nullptr;
+    if (held == nullptr)
+    {
+        AddComponentAtEnd(component);
+        return;
+    }
+    calls->mergeTransform(component, *held, false);
+    RemoveComponentEntry(size_t(FindComponentIndex(held)));
+    held->SetGameObjectInternal(nullptr);
+    DestroyAndFreeObject(held);
+    InsertTransformFirst(component);
+}
+
 void GameObject::InsertTransformFirst(Component& transform)
 {
     ComponentPair pair{TypeIndexOf(&transform), &transform};

@@ -160,6 +160,10 @@ public:
     void AddComponentInternal(Component& component);
     void AddComponentAtEnd(Component& component);
     void InsertTransformFirst(Component& transform);
+    // A loaded component naming this game object that its list lacks joins it. A
+    // transform takes the place of the one the list holds (the one the check adds
+    // when the stored entry was lost): the held one's links merge into it and it goes.
+    void RejoinLoadedComponent(Component& component);
     // Owner, hide flags, message mask, then the component's after-load step.
     void FinishAddComponent(Component& component);
     // Detaches the component at the index and tells the game object; an

@@ -34,6 +34,8 @@ constexpr float kMinimumLength = 0.0001f;
 constexpr float kMaximumLength = 100000.0f;
 constexpr float kMaximumSimulationSpeed = 100.0f;
 constexpr size_t kMaxReservedParticles = 50000;
+// The most live particles one system holds; stored settings asking for more are cut down to it.
+constexpr int32_t kMostParticles = 100000;
 
 RegisteredEngineMessage kOnParticleSystemStopped("OnParticleSystemStopped", kMessageForScripts, nullptr);
 
@@ -224,8 +226,21 @@ void ParticleSystem::CheckConsistency()
 {
     Component::CheckConsistency();
     m_MainSettings->CheckConsistency();
+    CapParticleCount();
     m_Modules->emission.CheckConsistency(m_MainSettings->lengthInSec);
     m_Modules->uv.CheckConsistency();
+}
+
+void ParticleSystem::CapParticleCount()
+{
+    int32_t& count = m_Modules->initial.maxNumParticles;
+    if (count <= kMostParticles)
+        return;
+    ErrorStringWithInstanceID(FormatString("Particle System %s: maxNumParticles %d is above the limit of %d particles; "
+                                           "it is cut down to the limit.",
+                                           GetName(), count, kMostParticles),
+                              GetInstanceID());
+    count = kMostParticles;
 }
 
 void ParticleSystem::ResetToDefaults()

@@ -266,6 +266,8 @@ public:
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
 private:
+    // Stored data asking for more particles than one system may hold is cut down, with a logged line.
+    void CapParticleCount();
     friend void DestroyActiveParticleSystems();
 
     void StartNewRun();

@@ -35,6 +35,15 @@ uint32_t NextPowerOfTwo(uint32_t n)
     return power;
 }
 
+// The cell side for glyphs of a pixel size: the power of two at or above the
+// size times the factor, at most the texture's width (counted in 64 bits: a
+// stored font size may be as large as its field holds).
+uint32_t GlyphCellSide(int32_t pixelSize, int64_t factor, uint32_t textureWidth)
+{
+    const int64_t side = std::clamp<int64_t>(factor * pixelSize, 0, textureWidth);
+    return std::min(textureWidth, NextPowerOfTwo(static_cast<uint32_t>(side)));
+}
+
 // The device's largest side, at most 4096 (4096 while no device reports one).
 uint32_t FontTextureLimit()
 {
@@ -121,8 +130,7 @@ void Font::GrowTexture(int32_t pixelSize)
         impl.textureWidth *= 2;
     else
         impl.textureHeight *= 2;
-    impl.cellSize = std::min(impl.textureWidth,
-                             std::max(impl.cellSize, NextPowerOfTwo(static_cast<uint32_t>(std::max(0, 4 * pixelSize)))));
+    impl.cellSize = std::min(impl.textureWidth, std::max(impl.cellSize, GlyphCellSide(pixelSize, 4, impl.textureWidth)));
 }
 
 bool Font::PlaceRectangle(int32_t width, int32_t height, int32_t& x, int32_t& y)
@@ -275,8 +283,7 @@ bool Font::ResetCachedTexture()
 
     ResetPacking();
     impl.cellIndex = 0;
-    impl.cellSize = std::min(impl.textureWidth,
-                             std::max(impl.cellSize, NextPowerOfTwo(static_cast<uint32_t>(std::max(0, 8 * m_FontSize)))));
+    impl.cellSize = std::min(impl.textureWidth, std::max(impl.cellSize, GlyphCellSide(m_FontSize, 8, impl.textureWidth)));
     return true;
 }
 

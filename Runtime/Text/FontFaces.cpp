@@ -16,6 +16,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontImpl.h"
 #include "Runtime/Text/SystemFontCalls.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace TextRendering
 {
@@ -390,7 +391,7 @@ void Font::LoadFontData()
     {
         FontFace face = OpenMemoryFace(impl.m_FontData);
         if (face == nullptr)
-            ErrorString("Failed to load font from memory");
+            ErrorStringWithInstanceID(FormatString("Failed to load font from memory (font '%s')", GetName()), GetInstanceID());
         else
         {
             const core::string family(GetFaceFamilyName(face) != nullptr ? GetFaceFamilyName(face) : kUnreadableFontName);

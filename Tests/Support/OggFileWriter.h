@@ -1,7 +1,7 @@
 #pragma once
 
-// The bytes of an Ogg Vorbis file of 16-bit samples (interleaved when
-// stereo), encoded by libsndfile, for sound fixtures written inside the
+// The bytes of an Ogg Vorbis or a FLAC file of 16-bit samples (interleaved
+// when stereo), encoded by libsndfile, for sound fixtures written inside the
 // tests; empty when the encoder refused. A test that includes this links
 // libsndfile.
 
@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-inline std::string OggVorbisFileBytes(const std::vector<int16_t>& samples, int channels = 1, int sampleRate = 44100)
+// The samples in an encoded file of the libsndfile format (major type and subtype).
+inline std::string EncodedSoundFileBytes(const std::vector<int16_t>& samples, int channels, int sampleRate, int format)
 {
     struct Output
     {
@@ -46,11 +47,21 @@ inline std::string OggVorbisFileBytes(const std::vector<int16_t>& samples, int c
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = channels;
-    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    info.format = format;
     SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &output);
     if (file == nullptr)
         return {};
     sf_writef_short(file, samples.data(), sf_count_t(samples.size() / size_t(channels)));
     sf_close(file);
     return output.bytes;
+}
+
+inline std::string OggVorbisFileBytes(const std::vector<int16_t>& samples, int channels = 1, int sampleRate = 44100)
+{
+    return EncodedSoundFileBytes(samples, channels, sampleRate, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+}
+
+inline std::string FlacFileBytes(const std::vector<int16_t>& samples, int channels = 1, int sampleRate = 44100)
+{
+    return EncodedSoundFileBytes(samples, channels, sampleRate, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
 }

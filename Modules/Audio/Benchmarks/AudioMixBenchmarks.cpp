@@ -19,7 +19,6 @@
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WaveFileWriter.h"
 
 namespace
@@ -109,11 +108,10 @@ private:
 // Goal: ratio <= 1.5.
 void BM_MixThirtyTwoSourcesBesideOpenAL(benchmark::State& state)
 {
-    TemporaryFolder folder;
-    const std::string wav = folder / "tone.wav";
-    std::ofstream(wav, std::ios::binary) << WaveFileBytes(Tone(), 1, kClipRate);
     GameTestScene game;
-    if (!game.Build(Scene(wav)) || !game.Start())
+    const bool built = game.Build(Scene("tone.wav"));
+    std::ofstream(game.DataFolder() + "/tone.wav", std::ios::binary) << WaveFileBytes(Tone(), 1, kClipRate);
+    if (!built || !game.Start())
     {
         state.SkipWithError("the scene did not start");
         return;

@@ -187,9 +187,7 @@ void AudioClip::PrepareAfterLoad()
     if (sounds == nullptr || !m_PreloadAudioData || m_LoadType == kStreaming || m_Resource.m_Source.empty())
         return;
     SoundHandle::Instance* instance = nullptr;
-    if (sounds->CreateSoundInstance(&instance, m_Resource.m_Source.c_str(), GetMode(), this,
-                                    static_cast<unsigned int>(m_Resource.m_Size), static_cast<unsigned int>(m_Resource.m_Offset),
-                                    nullptr) == MixerKit::kResultOk)
+    if (sounds->CreateResourceSoundInstance(&instance, m_Resource, GetMode(), this) == MixerKit::kResultOk)
         m_PreparedSound = instance;
 }
 

@@ -22,7 +22,6 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OggFileWriter.h"
 #include "Tests/Support/RenderedAudio.h"
-#include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WaveFileWriter.h"
 
 namespace
@@ -67,19 +66,16 @@ protected:
     // The scene: the three clips and a listener at the origin facing +z.
     void Start()
     {
-        const std::string wav = folder / "tone.wav";
-        const std::string ogg = folder / "tone.ogg";
-        const std::string damaged = folder / "damaged.ogg";
-        const std::string oggBytes = OggVorbisFileBytes(Tone(kToneRate / 2, 2), 2, kToneRate);
-        std::ofstream(wav, std::ios::binary) << WaveFileBytes(Tone(kToneRate, 1), 1, kToneRate);
-        std::ofstream(ogg, std::ios::binary) << oggBytes;
-        std::ofstream(damaged, std::ios::binary) << oggBytes.substr(0, oggBytes.size() / 3);
         SceneDocument scene;
-        scene.AddObject(ClipObject("Wav", wav, 1, 1.0f));
-        scene.AddObject(ClipObject("Ogg", ogg, 2, 0.5f));
-        scene.AddObject(ClipObject("Damaged", damaged, 2, 0.5f));
+        scene.AddObject(ClipObject("Wav", "tone.wav", 1, 1.0f));
+        scene.AddObject(ClipObject("Ogg", "tone.ogg", 2, 0.5f));
+        scene.AddObject(ClipObject("Damaged", "damaged.ogg", 2, 0.5f));
         scene.AddGameObject("Ear", {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})"});
         ASSERT_TRUE(game.Build(scene.Text()));
+        const std::string oggBytes = OggVorbisFileBytes(Tone(kToneRate / 2, 2), 2, kToneRate);
+        std::ofstream(game.DataFolder() + "/tone.wav", std::ios::binary) << WaveFileBytes(Tone(kToneRate, 1), 1, kToneRate);
+        std::ofstream(game.DataFolder() + "/tone.ogg", std::ios::binary) << oggBytes;
+        std::ofstream(game.DataFolder() + "/damaged.ogg", std::ios::binary) << oggBytes.substr(0, oggBytes.size() / 3);
         ASSERT_TRUE(game.Start());
         game.RunFrames(1);
     }
@@ -101,7 +97,6 @@ protected:
         return PeakOfFrames(mixer.TakeRenderedFrames());
     }
 
-    TemporaryFolder folder;
     LogCapture log{"Cannot create FMOD::Sound instance"};
     GameTestScene game;
 };

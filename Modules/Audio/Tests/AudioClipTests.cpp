@@ -15,6 +15,7 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OggFileWriter.h"
+#include "Tests/Support/ScopedDataFolder.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WaveFileWriter.h"
 
@@ -96,12 +97,11 @@ protected:
         m_Clips.push_back(clip);
         return *clip;
     }
-    // A clip of a sound file written into the test's folder, loaded as at run time.
+    // A clip of a sound file written into the test's data folder, loaded as at run time.
     AudioClip& LoadClip(const std::string& fileName, const std::string& bytes, ClipFields fields)
     {
-        const std::string path = folder / fileName;
-        std::ofstream(path, std::ios::binary) << bytes;
-        fields.resource.m_Source = path.c_str();
+        std::ofstream(folder / fileName, std::ios::binary) << bytes;
+        fields.resource.m_Source = fileName.c_str();
         AudioClip& clip = MakeClip(fields);
         clip.AwakeAfterLoad(kAwakeAfterCreation);
         return clip;
@@ -116,6 +116,7 @@ protected:
     ScopedVirtualClock clock{50.0};
     ScopedManager<AudioManager> manager{kAudioManagerSlot};
     TemporaryFolder folder;
+    ScopedDataFolder dataFolder{folder.Path()};
     std::vector<AudioClip*> m_Clips;
 };
 
@@ -250,6 +251,52 @@ TEST_F(AudioClipTest, ADamagedClipIsAnErrorNamingItAndPlaysNothing)
     EXPECT_EQ(clip.GetLoadState(), SoundHandle::kNotLoaded);
     EXPECT_FALSE(clip.CreateChannel(false));
     EXPECT_EQ(GetSoundManagerPtr()->CountLoadedSounds(), 0);
+}
+
+// A resource path leading out of the data folder, or a range beyond the
+// mixer's 32 bits, is refused naming the path before any file is opened; a
+// path that only passes through the folder's parts stays inside and loads.
+TEST_F(AudioClipTest, AResourceOutsideTheDataFolderOrBeyondThirtyTwoBitsIsRefused)
+{
+    const std::string wave = WaveFileBytes(Tone440(4410, 1, 44100));
+    TemporaryFolder outside;
+    std::ofstream(outside / "tone.wav", std::ios::binary) << wave;
+    std::ofstream(folder / "tone.wav", std::ios::binary) << wave;
+    struct Case
+    {
+        std::string source;
+        uint64_t offset;
+        uint64_t size;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/etc/passwd", 0, 0, "lies outside the data folder"},
+        {"/dev/urandom", 0, 4096, "lies outside the data folder"},
+        {outside / "tone.wav", 0, 0, "lies outside the data folder"},
+        {"../" + std::filesystem::path(outside.Path()).filename().string() + "/tone.wav", 0, 0, "lies outside the data folder"},
+        {"Sounds/../../tone.wav", 0, 0, "lies outside the data folder"},
+        {"~/tone.wav", 0, 0, "lies outside the data folder"},
+        {"tone.wav", uint64_t(1) << 32, 0, "has an offset or a size beyond 4 GB"},
+        {"tone.wav", 0, (uint64_t(1) << 32) + 16, "has an offset or a size beyond 4 GB"},
+        {"Sounds/../tone.wav", 0, 0, nullptr},
+        {folder / "tone.wav", 0, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        ClipFields fields;
+        fields.resource.m_Source = c.source.c_str();
+        fields.resource.m_Offset = c.offset;
+        fields.resource.m_Size = c.size;
+        LogCapture log;
+        AudioClip& clip = MakeClip(fields);
+        clip.AwakeAfterLoad(kAwakeAfterCreation);
+        EXPECT_EQ(clip.GetLoadState(), c.error == nullptr ? SoundHandle::kLoaded : SoundHandle::kNotLoaded);
+        if (c.error != nullptr)
+        {
+            EXPECT_TRUE(log.HasMessage("The audio resource '" + c.source + "' " + c.error));
+        }
+    }
 }
 
 TEST_F(AudioClipTest, ADelayedChannelStartsAtTheDSPClockSplitIntoItsWords)

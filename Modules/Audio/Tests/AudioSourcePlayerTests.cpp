@@ -25,7 +25,6 @@
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderedAudio.h"
-#include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WaveFileWriter.h"
 
 namespace audio_source_test
@@ -79,13 +78,9 @@ protected:
     void Start(const std::vector<std::string>& speakerComponents = {},
                const std::vector<std::pair<std::string, std::string>>& extraSources = {})
     {
-        const std::string low = folder / "low.wav";
-        const std::string high = folder / "high.wav";
-        std::ofstream(low, std::ios::binary) << WaveFileBytes(SineTone(440.0, kRate), 1, kRate);
-        std::ofstream(high, std::ios::binary) << WaveFileBytes(SineTone(10000.0, kRate), 1, kRate);
         SceneDocument scene;
-        const int64_t lowClip = scene.AddObject(ClipObject("Low", low, 1.0f));
-        scene.AddObject(ClipObject("High", high, 1.0f));
+        const int64_t lowClip = scene.AddObject(ClipObject("Low", "low.wav", 1.0f));
+        scene.AddObject(ClipObject("High", "high.wav", 1.0f));
         scene.AddGameObject("Ear", {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})"});
         std::vector<std::string> components{R"({"class": "AudioSource", "fields": {"m_Enabled": 1, "m_audioClip": )" +
                                             SceneDocument::Reference(lowClip) + R"(, "m_PlayOnAwake": false}})"};
@@ -95,6 +90,8 @@ protected:
             scene.AddGameObject(name, {R"({"class": "AudioSource", "fields": {"m_Enabled": 1, "m_PlayOnAwake": false, )" + fields + "}}"},
                                 R"({"m_LocalPosition": {"x": 0, "y": 0, "z": 2}})");
         ASSERT_TRUE(game.Build(scene.Text()));
+        std::ofstream(game.DataFolder() + "/low.wav", std::ios::binary) << WaveFileBytes(SineTone(440.0, kRate), 1, kRate);
+        std::ofstream(game.DataFolder() + "/high.wav", std::ios::binary) << WaveFileBytes(SineTone(10000.0, kRate), 1, kRate);
         ASSERT_TRUE(game.Start());
         game.RunFrames(1);
         GetAudioManagerPtr()->GetFMODSystem()->keepRenderedFrames = true;
@@ -121,7 +118,6 @@ protected:
         return manager.GetDSPClock() - start;
     }
 
-    TemporaryFolder folder;
     GameTestScene game;
     AudioSource* source = nullptr;
 };

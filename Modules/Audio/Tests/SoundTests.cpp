@@ -9,6 +9,7 @@
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedDataFolder.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WaveFileWriter.h"
 
@@ -51,6 +52,7 @@ protected:
     ScopedVirtualClock clock{50.0};
     ScopedManager<AudioManager> manager{kAudioManagerSlot};
     TemporaryFolder folder;
+    ScopedDataFolder dataFolder{folder.Path()};
     std::string wave = folder / "tone.wav";
 };
 

@@ -339,3 +339,50 @@ TEST_F(MediaPlayerTest, WithoutWaitingASeekLandsOnTheFrameAtItsTimeAndPlaybackGo
     player->Seek(0.1);
     player.reset();
 }
+
+namespace
+{
+// The movie with the 32-bit word `after` bytes past the first atom of the type overwritten.
+std::string WithAtomWord(std::string movie, const char* type, size_t after, uint32_t word)
+{
+    const size_t at = movie.find(type);
+    EXPECT_NE(at, std::string::npos) << type;
+    if (at == std::string::npos)
+        return movie;
+    for (int i = 0; i < 4; ++i)
+        movie[at + 4 + after + size_t(i)] = char(word >> (24 - 8 * i));
+    return movie;
+}
+} // namespace
+
+// What cannot be played is refused with its reason: a picture beyond the
+// largest movie, a movie time scale of 0 (a length far past its tracks'), a
+// track time scale of 0 (read as 1 s a tick, too coarse for its frames).
+TEST_F(MediaKitTest, AMovieThatCannotBePlayedIsRefusedWithItsReason)
+{
+    const std::string movie = ReadAll(m_Path);
+    TestMovieFormat huge;
+    huge.width = 8000;
+    huge.height = 4400;
+    huge.frameCount = 1;
+    huge.sampleRate = 0;
+    const std::string hugePath = m_Folder / "huge.mov";
+    ASSERT_TRUE(WriteTestMovie(hugePath, huge));
+    struct Case
+    {
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {ReadAll(hugePath), "its video of 8000 x 4400 pixels is larger than a movie may be"},
+        {WithAtomWord(movie, "mvhd", 12, 0), "disagrees with its tracks"},
+        {WithAtomWord(movie, "mdhd", 12, 0), "time scale of 1 cannot time its 60 frames"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        std::string error;
+        EXPECT_EQ(media::Asset::OpenSource(std::make_shared<MemoryRange>(c.bytes, 0), "damaged", error), nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}

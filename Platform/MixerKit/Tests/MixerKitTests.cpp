@@ -259,6 +259,47 @@ TEST_F(MixerKitTest, DamagedEncodedFilesAreRefused)
     EXPECT_TRUE(system->sounds.empty());
 }
 
+// A FLAC file whose stream header claims the given total of frames.
+std::string FlacClaimingFrames(const std::string& flac, uint64_t frames)
+{
+    // The 36-bit total ends the 64-bit word of rate, channels and bits at byte 18 (after "fLaC",
+    // the block header and the block and frame sizes).
+    std::string claimed = flac;
+    uint64_t word = 0;
+    for (int i = 0; i < 8; ++i)
+        word = word << 8 | uint8_t(claimed[size_t(18 + i)]);
+    word = (word & ~((uint64_t(1) << 36) - 1)) | frames;
+    for (int i = 7; i >= 0; --i, word >>= 8)
+        claimed[size_t(18 + i)] = char(word & 0xff);
+    return claimed;
+}
+
+// A small file claiming billions of frames is refused before anything of its
+// claimed size is allocated; one claiming a little more than it holds at its end.
+TEST_F(MixerKitTest, AClaimedFrameCountIsNeverTrustedForTheAllocation)
+{
+    const std::string flac = FlacFileBytes(Sine(440.0, 4800), 1, kRate);
+    ASSERT_FALSE(flac.empty());
+    struct Case
+    {
+        uint64_t frames;
+        MixerResult result;
+    };
+    const Case cases[] = {{4800, kResultOk}, {uint64_t(1) << 35, kResultMemory}, {uint64_t(1) << 31, kResultMemory},
+                          {uint64_t(1) << 25, kResultFileEndOfData}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.frames);
+        const std::string bytes = FlacClaimingFrames(flac, c.frames);
+        CreateSoundInfo info;
+        info.length = static_cast<unsigned int>(bytes.size());
+        Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound(bytes.data(), kModeOpenMemory, &info, &sound), c.result);
+        if (sound != nullptr)
+            sound->release();
+    }
+}
+
 float s_LastRolloffDistance = -1.0f;
 float HalfGainRolloff(Channel*, float distance)
 {

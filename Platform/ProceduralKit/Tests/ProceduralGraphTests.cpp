@@ -182,3 +182,31 @@ TEST(ProceduralGraph, MalformedPackagesAndSizesAreRefusedWithTheirReason)
         EXPECT_NE(error.find("outside 1 to 4096"), std::string::npos) << error;
     }
 }
+
+namespace
+{
+// A chain of levels nodes after one gradient, the output at its end.
+std::string LevelsChain(unsigned nodes)
+{
+    std::string text = R"({"graphs": [{"name": "Chain", "nodes": [{"id": "n0", "kind": "gradient"})";
+    for (unsigned i = 1; i < nodes; ++i)
+        text += R"(, {"id": "n)" + std::to_string(i) + R"(", "kind": "levels", "source": "n)" + std::to_string(i - 1) + "\"}";
+    return text + R"(], "outputs": [{"name": "o", "uid": 1, "node": "n)" + std::to_string(nodes - 1) + "\"}]}]}";
+}
+}
+
+// The longest chain allowed evaluates without recursion (a worker's stack is
+// small); a longer one is refused as it is parsed.
+TEST(ProceduralGraph, AChainAtTheNodeLimitEvaluatesAndALongerOneIsRefused)
+{
+    const prockit::Package package = Parse(LevelsChain(prockit::kMostGraphNodes));
+    const std::vector<prockit::OutputImage> images = EvaluateAll(package.graphs[0], 2, 1);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(Pixel(images[0], 1, 0)[0], 255) << "the gradient passes the chain unchanged";
+
+    const std::string longer = LevelsChain(prockit::kMostGraphNodes + 1);
+    prockit::Package refused;
+    std::string error;
+    EXPECT_FALSE(prockit::ParsePackage(longer.data(), longer.size(), refused, error));
+    EXPECT_NE(error.find("graph \"Chain\" has 4097 nodes, more than 4096"), std::string::npos) << error;
+}

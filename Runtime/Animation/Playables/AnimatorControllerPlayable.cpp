@@ -770,6 +770,15 @@ void AnimatorControllerPlayable::SetLayerWeight(int layer, float weight)
     }
 }
 
+namespace
+{
+// The controller an invalid layer index was asked of, for the warning.
+const char* InvalidLayerControllerName(const RuntimeAnimatorController* controller)
+{
+    return controller != nullptr ? controller->GetName() : "";
+}
+}
+
 AnimatorStateInfo AnimatorControllerPlayable::GetStateInfo(int layer, AnimatorStateKind kind) const
 {
     AnimatorStateInfo info;
@@ -777,7 +786,7 @@ AnimatorStateInfo AnimatorControllerPlayable::GetStateInfo(int layer, AnimatorSt
         return info;
     if (layer < 0 || layer >= GetLayerCount())
     {
-        WarningStringWithInstanceID(FormatString("Invalid Layer Index '%d'", layer),
+        WarningStringWithInstanceID(FormatString("Invalid Layer Index '%d' (controller '%s')", layer, InvalidLayerControllerName(m_Controller)),
                                     m_Controller != nullptr ? m_Controller->GetInstanceID() : 0);
         return info;
     }
@@ -835,7 +844,8 @@ void AnimatorControllerPlayable::GotoState(int layer, int32_t stateHash, float n
     }
     if (layer < 0 || layer >= GetLayerCount())
     {
-        WarningString(FormatString("Invalid Layer Index '%d'", layer));
+        WarningStringWithInstanceID(FormatString("Invalid Layer Index '%d' (controller '%s')", layer, InvalidLayerControllerName(m_Controller)),
+                                    m_Controller != nullptr ? m_Controller->GetInstanceID() : 0);
         return;
     }
     const LayerConstant& target = *m_Constant->m_LayerArray[layer];

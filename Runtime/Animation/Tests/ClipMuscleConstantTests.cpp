@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Tests/AnimationClipTestSupport.h"
 #include "Runtime/Serialization/ClassRecordTransfer.h"
 #include "Runtime/Serialization/MathTransfers.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace animation_test
 {
@@ -154,6 +155,49 @@ TEST(ClipMuscleConstantTest, TheConstantsArraysRoundTripThroughTheClipsAllocator
     DestroyClip(converted);
     DestroyClip(read);
     DestroyClip(clip);
+}
+
+// A clip whose bindings or index array read curves its samples do not hold is
+// read without its curves, its name logged; one whose counts agree keeps them.
+TEST(ClipMuscleConstantTest, AClipWhoseBindingsReadMoreCurvesThanItStoresIsReadWithoutThem)
+{
+    struct Case
+    {
+        uint32_t denseCurves;
+        int32_t indexEntry;
+        bool kept;
+    };
+    const Case cases[] = {{1, -1, true}, {0, -1, false}, {1, 1, false}, {1, -7, false}};
+    StartAnimationClasses();
+    for (const Case& c : cases)
+    {
+        AnimationClip* clip = MakeClip();
+        clip->SetName("Fin");
+        kinetra::clip::ClipMuscleConstant& constant = clip->EditMuscleClip();
+        StoreClip(*clip);
+        kinetra::memory::ChainedAllocator scratch(kMemTest);
+        float* samples = static_cast<float*>(scratch.Allocate(sizeof(float), 4));
+        samples[0] = 1.0f;
+        kinetra::clip::DenseClip& dense = constant.m_Clip->m_DenseClip;
+        dense.m_CurveCount = c.denseCurves;
+        dense.m_FrameCount = 1;
+        dense.m_SampleArraySize = 1;
+        dense.m_SampleArray.Set(samples);
+        constant.m_IndexArray[20] = c.indexEntry;
+        ClipGenericBinding binding;
+        binding.typeID = 114;
+        clip->GetBindingConstant().genericBindings.push_back(binding);
+        const StoredForm stored = StoreClip(*clip);
+
+        AnimationClip* read = MakeClip();
+        StreamReadClip(stored, *read);
+        LogCapture log;
+        read->AwakeAfterLoad(kAwakeAfterLoad);
+        EXPECT_EQ(read->HasMuscleClip(), c.kept) << c.denseCurves << " " << c.indexEntry;
+        EXPECT_EQ(log.HasMessage("Animation Clip Fin: its stored curve counts disagree"), !c.kept);
+        DestroyClip(read);
+        DestroyClip(clip);
+    }
 }
 }
 }

@@ -146,8 +146,8 @@ int EnlightenRuntimeManager::LoadSystemData(const core::string& folder, const Ha
         if (ElapsedMilliseconds(start) >= budgetMs)
             return -1;
         if (!workspace || !visibility || !core || !albedo)
-            ErrorString(FormatString("Failed loading Enlighten system data for hash: 0x%s",
-                                     Hash128ToHexString(hash).c_str()));
+            ErrorString(FormatString("Failed loading Enlighten system data for hash: 0x%s (from the GI files in '%s')",
+                                     Hash128ToHexString(hash).c_str(), folder.c_str()));
     }
     return budgetMs - ElapsedMilliseconds(start);
 }

@@ -16,6 +16,9 @@ namespace
 {
 constexpr const char* kArchivePrefix = "archive:/";
 
+// The GI data file this thread is reading, named in the solver's messages.
+thread_local const char* t_FileBeingRead = nullptr;
+
 // Opens the file, reads its object with read and closes it; false (logged unless quiet) when it fails.
 template<typename Object, typename ReadObject>
 bool ReadGIDataFile(Object*& out, const core::string& folder, const Hash128& hash, const core::string& extension,
@@ -26,7 +29,9 @@ bool ReadGIDataFile(Object*& out, const core::string& folder, const Hash128& has
     if (!OpenGIDataFile(file, folder, relative, quiet))
         return false;
     FenraGeoStream stream(file);
+    t_FileBeingRead = relative.c_str();
     out = read(stream);
+    t_FileBeingRead = nullptr;
     file.Close();
     if (out == nullptr && !quiet)
     {
@@ -299,5 +304,8 @@ void DestroyProbeSetPositions(ProbeSetPositions* positions)
 
 void LogGeoMessage(int, const char* message)
 {
-    ErrorString(message);
+    if (t_FileBeingRead != nullptr)
+        ErrorString(FormatString("%s (reading the GI file '%s')", message, t_FileBeingRead));
+    else
+        ErrorString(message);
 }

@@ -45,15 +45,21 @@ float FadeDerivative(float t)
     return 30.0f * t * t * (t * t - 2.0f * t + 1.0f);
 }
 
-// The lattice cell (masked) and the fraction within it of p × f.
+// The lattice cell (masked) and the fraction within it of p × f. The cell is
+// wrapped while still a float: a far position or a high frequency leaves the
+// integer range; a value that is not finite reads cell 0.
 void Lattice(float p, float f, int32_t& cell, float& fraction)
 {
     const float x = p * f;
-    int32_t i = int32_t(x);
-    if (float(i) > x)
-        --i;
-    fraction = x - float(i);
-    cell = i & kLatticeMask;
+    if (!std::isfinite(x))
+    {
+        cell = 0;
+        fraction = 0.0f;
+        return;
+    }
+    const float below = std::floor(x);
+    fraction = x - below;
+    cell = int32_t(std::fmod(below, float(kLatticeMask + 1))) & kLatticeMask;
 }
 
 void Noise1D(float p, float f, float& first, float& second)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
@@ -258,6 +259,21 @@ TEST(NoiseKernelsTest, TheSamplersGiveTheLatticeDerivatives)
     {
         EXPECT_EQ(octaves.first[k], three.first[k]);
         EXPECT_EQ(octaves.second[k], three.second[k]);
+    }
+}
+
+// Positions and frequencies far past the integer range, or not finite, read a
+// lattice cell still: finite derivatives at every octave.
+TEST(NoiseKernelsTest, FarAndNonFinitePositionsSampleFiniteNoise)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float frequency[4] = {100000, 100000, 1, 1};
+    const float far[3][4] = {{1.0e12f, -3.0e9f, inf, std::nanf("")}, {5.0e10f, 0, 0, 0}, {-7.0e20f, 0, 0, 0}};
+    const NoiseDerivatives4 noise = SampleNoiseOctaves3D(far, frequency, 4, 4.0f, 0.5f);
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_TRUE(std::isfinite(noise.first[k])) << k;
+        EXPECT_TRUE(std::isfinite(noise.second[k])) << k;
     }
 }
 

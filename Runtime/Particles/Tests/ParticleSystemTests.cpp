@@ -538,6 +538,25 @@ TEST_F(ParticleSystemTest, TheConsistencyCheckTiesPrewarmToLoopingAndDropsTheSta
     EXPECT_EQ(settings.startDelay.GetScalar(), 0.0f);
 }
 
+// Ten million particles at ten million a second: the stored count is cut to
+// the limit with a line naming the object, and a step makes no more than that.
+TEST_F(ParticleSystemTest, TheConsistencyCheckCapsAHugeParticleCountAndTheStepHoldsToIt)
+{
+    m_GameObject->SetName("Spray");
+    SetRateOnly(1.0e7f);
+    m_System->GetModules().initial.maxNumParticles = 10000000;
+    LogCapture log;
+    m_System->CheckConsistency();
+    EXPECT_EQ(m_System->GetModules().initial.maxNumParticles, 100000);
+    EXPECT_TRUE(log.HasMessage("Particle System Spray: maxNumParticles 10000000 is above the limit of 100000"));
+    m_System->Play();
+    m_System->SimulateStep(0, 0.02f);
+    EXPECT_EQ(m_System->GetParticleCount(), 100000u);
+    log.Clear();
+    m_System->CheckConsistency();
+    EXPECT_TRUE(log.GetEntries().empty()) << "the limit itself is kept";
+}
+
 TEST_F(ParticleSystemTest, APrewarmedLoopingSystemStartsWithTheSteadyStateCount)
 {
     SetRateOnly(10.0f);

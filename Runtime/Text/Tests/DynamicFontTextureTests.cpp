@@ -8,6 +8,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -218,5 +219,16 @@ TEST_F(FontTest, ARequestBeyondTheLargestTextureFailsWithTheError)
                                "onto a single texture (max size 512). Try using less text or a smaller font size."));
     EXPECT_EQ(font.GetTextureWidth(), 512u);
     EXPECT_EQ(font.GetTextureHeight(), 512u);
+}
+
+// A font or a glyph size as large as its field holds asks for the widest cell
+// the texture allows, and a request at that size still caches its character.
+TEST_F(FontTest, TheLargestStoredSizesGiveTheWidestCell)
+{
+    Font& font = MakeDynamicFont("DejaVuSans.ttf", INT32_MAX);
+    EXPECT_EQ(font.GetCellSize(), 256u);
+    font.GrowTexture(INT32_MAX);
+    EXPECT_EQ(font.GetCellSize(), 256u);
+    EXPECT_TRUE(Request(font, u"A", INT32_MAX));
 }
 }

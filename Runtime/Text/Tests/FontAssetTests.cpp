@@ -302,3 +302,20 @@ TEST_F(FontTest, ADynamicFontStoresNoCharactersAndReadsItsFieldsBack)
     }
 }
 }
+
+namespace
+{
+// Font data FreeType cannot open is refused with the font named.
+TEST_F(FontTest, FontDataThatIsNoFontIsRefusedNamingTheFont)
+{
+    Font& font = MakeFont();
+    font.SetName("Scrawl");
+    font.GetImpl().m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+    font.GetImpl().m_FontNames.push_back(core::string("Arial"));
+    const uint8_t notAFont[] = {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'};
+    font.SetFontData(notAFont, sizeof(notAFont));
+    LogCapture log;
+    font.AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_TRUE(log.HasMessage("Failed to load font from memory (font 'Scrawl')"));
+}
+}

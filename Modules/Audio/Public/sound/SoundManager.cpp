@@ -9,6 +9,7 @@
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -371,6 +372,31 @@ MixerKit::MixerResult SoundManager::CreateSoundInstance(SoundHandle::Instance** 
     return MixerKit::kResultOk;
 }
 
+MixerKit::MixerResult SoundManager::CreateResourceSoundInstance(SoundHandle::Instance** out, const StreamedResource& resource,
+                                                                uint32_t mode, SampleClip* clip)
+{
+    *out = nullptr;
+    const int clipID = clip != nullptr ? clip->GetInstanceID() : 0;
+    core::string path;
+    if (!ResolvePathInsideDataFolder(resource.m_Source, path))
+    {
+        ErrorStringWithInstanceID(FormatString("The audio resource '%s' lies outside the data folder; it is not opened.",
+                                               resource.m_Source.c_str()),
+                                  clipID);
+        return MixerKit::kResultFileNotFound;
+    }
+    constexpr uint64_t kMostBytes = 0xffffffffu;
+    if (resource.m_Offset > kMostBytes || resource.m_Size > kMostBytes)
+    {
+        ErrorStringWithInstanceID(FormatString("The audio resource '%s' has an offset or a size beyond 4 GB; it is not opened.",
+                                               resource.m_Source.c_str()),
+                                  clipID);
+        return MixerKit::kResultInvalidParam;
+    }
+    return CreateSoundInstance(out, path.c_str(), mode, clip, static_cast<unsigned int>(resource.m_Size),
+                               static_cast<unsigned int>(resource.m_Offset), nullptr);
+}
+
 SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex, uint32_t mode, uint32_t flags,
                                     SampleClip* clip, bool forceNew)
 {
@@ -386,8 +412,7 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
         }
     }
     SoundHandle::Instance* instance = nullptr;
-    if (CreateSoundInstance(&instance, resource.m_Source.c_str(), mode, clip, static_cast<unsigned int>(resource.m_Size),
-                            static_cast<unsigned int>(resource.m_Offset), nullptr) != MixerKit::kResultOk)
+    if (CreateResourceSoundInstance(&instance, resource, mode, clip) != MixerKit::kResultOk)
         return SoundHandle();
     return IntegrateFMODSound(instance, resource, flags, subSoundIndex, SoundHandle::kLoadingFSB);
 }

@@ -82,6 +82,10 @@ public:
                                    int subSoundIndex, SoundHandle::LoadState state);
     MixerKit::MixerResult CreateSoundInstance(SoundHandle::Instance** out, const char* path, uint32_t mode, SampleClip* clip,
                                               unsigned int length, unsigned int fileOffset, MixerKit::CreateSoundInfo* info);
+    // The sound of a clip's resource: refused, naming it, when its path leads out of the data folder or its
+    // offset or size do not fit the mixer's 32 bits.
+    MixerKit::MixerResult CreateResourceSoundInstance(SoundHandle::Instance** out, const StreamedResource& resource,
+                                                      uint32_t mode, SampleClip* clip);
 
     void DisposeSound(SoundHandle::Instance* instance);
     void Update();

@@ -635,8 +635,8 @@ TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManaged
     EXPECT_EQ(s_SpeedAfterNegative, 0.0f);
     EXPECT_EQ(s_SpeedAfterNaN, 0.0f);
     EXPECT_TRUE(log.HasMessage("Animator.GotoState: State could not be found"));
-    EXPECT_TRUE(log.HasMessage("Invalid Layer Index '-1'"));
-    EXPECT_TRUE(log.HasMessage("Invalid Layer Index '5'"));
+    EXPECT_TRUE(log.HasMessage("Invalid Layer Index '-1' (controller 'Rig')"));
+    EXPECT_TRUE(log.HasMessage("Invalid Layer Index '5' (controller 'Rig')"));
 
     ASSERT_FALSE(s_ControllerReadings.empty());
     const ControllerReading& last = s_ControllerReadings.back();

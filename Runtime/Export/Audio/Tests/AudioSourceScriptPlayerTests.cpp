@@ -287,15 +287,10 @@ protected:
     // A listener and a speaker with a looping 440 Hz source and the script, two units ahead.
     void Start(const std::string& script, bool playOnAwake)
     {
-        const std::string wav = m_Folder / "tone.wav";
-        std::vector<int16_t> tone;
-        for (int i = 0; i < kRate; ++i)
-            tone.push_back(static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate)));
-        std::ofstream(wav, std::ios::binary) << WaveFileBytes(tone, 1, kRate);
         SceneDocument scene;
         const int64_t clip = scene.AddObject(R"({"class": "AudioClip", "fields": {"m_Name": "Tone", "m_LoadType": 0,
             "m_Channels": 1, "m_Frequency": 44100, "m_BitsPerSample": 16, "m_Length": 1, "m_PreloadAudioData": true,
-            "m_Resource": {"m_Source": ")" + wav + R"(", "m_Offset": 0, "m_Size": 0}}})");
+            "m_Resource": {"m_Source": "tone.wav", "m_Offset": 0, "m_Size": 0}}})");
         scene.AddGameObject("Ear", {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})"});
         scene.AddGameObject("Speaker",
                             {R"({"class": "AudioSource", "fields": {"m_Enabled": 1, "Loop": true, "m_audioClip": )" +
@@ -303,6 +298,10 @@ protected:
                              script},
                             R"({"m_LocalPosition": {"x": 0, "y": 0, "z": 2}})");
         ASSERT_TRUE(m_Game.Build(scene.Text()));
+        std::vector<int16_t> tone;
+        for (int i = 0; i < kRate; ++i)
+            tone.push_back(static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate)));
+        std::ofstream(m_Game.DataFolder() + "/tone.wav", std::ios::binary) << WaveFileBytes(tone, 1, kRate);
         ASSERT_TRUE(m_Game.Start());
         GetAudioManagerPtr()->GetFMODSystem()->keepRenderedFrames = true;
     }
@@ -315,7 +314,6 @@ protected:
         return PeakOfFrames(mixer.TakeRenderedFrames());
     }
 
-    TemporaryFolder m_Folder;
     GameTestScene m_Game{{"AudioScriptTests.dll"}};
 };
 

@@ -311,6 +311,32 @@ TEST(TransformComponentTest, ALoadedGameObjectWithTwoTransformsKeepsOneWithBothC
     EXPECT_EQ(first, b->GetParent());
 }
 
+// A damaged component list loses a game object's transform: the game object's
+// check adds one, then the loaded transform, which names the game object and
+// sits in the hierarchy, takes its place instead of becoming a second one.
+TEST(TransformComponentTest, ALoadedTransformItsGameObjectLostTakesThePlaceOfTheOneTheCheckAdded)
+{
+    TransformGameObjectScope scope;
+    Transform& parent = scope.Make("Parent");
+    GameObject& gameObject = scope.MakeGameObject("Lost");
+    Transform* stored = ProduceTestObject<Transform>();
+    LinkChild(parent, *stored);
+    stored->SetGameObjectInternal(&gameObject);
+
+    LogCapture log;
+    gameObject.CheckConsistency();
+    ASSERT_EQ(1u, gameObject.GetComponentCount());
+    const int added = gameObject.GetComponentAtIndex(0)->GetInstanceID();
+    stored->CheckConsistency();
+    EXPECT_TRUE(log.HasMessage("CheckConsistency: GameObject does not reference component Transform. Fixing."));
+    ASSERT_EQ(1u, gameObject.GetComponentCount());
+    EXPECT_EQ(stored, gameObject.GetComponentAtIndex(0));
+    EXPECT_EQ(nullptr, Object::FindLiveObject(added)) << "the added transform is gone";
+    EXPECT_EQ(&parent, stored->GetParent());
+    ASSERT_EQ(1u, parent.GetChildCount());
+    EXPECT_EQ(stored, parent.GetChild(0));
+}
+
 namespace
 {
 TEST(TransformComponentTest, ActivationWakesEveryTransformOfTheSubtreeBeforeTheOtherComponents)
