@@ -1,0 +1,181 @@
+// The built player's saves across its sessions, each a process of its own: two players (two preference
+// folders) share one cloud folder, one of them killed by the file-size limit in the middle of its quit save,
+// after its preferences are written and while its cloud copy is.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Game/Flow/PlayerData.h"
+#include "Game/Services/SaveManager.h"
+#include "Game/Tests/StoredPreferences.h"
+#include "Kits/CloudStore/KeyValueStore.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+extern char** environ;
+
+namespace Game
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+struct SavingSessionEnd
+{
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string output;
+};
+
+// One device of the player: its home (its preferences) and the data folder it shares with the other devices,
+// which holds the cloud store's replicas.
+class SavingDevice
+{
+public:
+    SavingDevice(fs::path home, fs::path shared) : m_Home(std::move(home)), m_Shared(std::move(shared))
+    {
+        fs::create_directories(m_Home);
+        fs::create_directories(m_Shared);
+    }
+
+    fs::path PreferencesFile() const { return m_Home / ".config/com.fenra.sandboard/PlayerPrefs"; }
+
+    // A record saved on this device before: goal set and coins, every other field at its default.
+    void SaveRecord(int32_t goalSet, int32_t coins) const
+    {
+        fs::create_directories(PreferencesFile().parent_path());
+        UsePlayerPrefsFile(PreferencesFile().c_str());
+        PlayerData record;
+        record.Construct();
+        record.goalSetIndex = goalSet;
+        record.coins = coins;
+        for (const PlayerData::Field& field : PlayerData::kFields)
+            ::PlayerPrefs::SetInt(SaveManager::KeyOf(field.name).c_str(), record.*field.member);
+        ::PlayerPrefs::SetInt(SaveManager::kDefaultPrefix, 1);
+        PlayerPrefsSync();
+        UsePlayerPrefsFile((m_Home / "not-the-players").c_str());
+    }
+    int32_t StoredInteger(const char* field) const
+    {
+        const auto stored = StoredPreferences(PreferencesFile().string());
+        const auto found = stored.find(SaveManager::KeyOf(field));
+        return found != stored.end() ? std::atoi(found->second.c_str()) : -1;
+    }
+
+    // A session of the player: headless, its frames run, then its quit. With a file-size limit, the first write
+    // of a file beyond it ends the process.
+    SavingSessionEnd Play(int frames, rlim_t fileSizeLimit = RLIM_INFINITY) const
+    {
+        std::vector<std::string> arguments = {FENRA_PLAYER_PATH, "-batchmode", "-automated", "-frames",
+                                              std::to_string(frames)};
+        // The sound library probes no sound server, whose shared memory would meet the file-size limit.
+        std::vector<std::string> variables = {"HOME=" + m_Home.string(), "XDG_DATA_HOME=" + m_Shared.string(),
+                                              "ALSOFT_DRIVERS=null"};
+        for (char** variable = environ; *variable != nullptr; ++variable)
+        {
+            const std::string text = *variable;
+            const std::string name = text.substr(0, text.find('='));
+            if (name != "HOME" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "ALSOFT_DRIVERS" &&
+                name.rfind("XDG_", 0) != 0)
+                variables.push_back(text);
+        }
+        std::vector<char*> argv, envp;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        SavingSessionEnd end;
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return end;
+        const pid_t player = fork();
+        if (player == 0)
+        {
+            // The output goes to a pipe, which the limit does not reach; no core file is left behind.
+            dup2(pipeEnds[1], 1);
+            dup2(pipeEnds[1], 2);
+            close(pipeEnds[0]);
+            const rlimit size = {fileSizeLimit, fileSizeLimit}, core = {0, 0};
+            setrlimit(RLIMIT_FSIZE, &size);
+            setrlimit(RLIMIT_CORE, &core);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        char buffer[4096];
+        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
+            end.output.append(buffer, size_t(got));
+        close(pipeEnds[0]);
+        int status = 0;
+        if (player > 0 && waitpid(player, &status, 0) == player)
+            end.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return end;
+    }
+
+private:
+    fs::path m_Home;
+    fs::path m_Shared;
+};
+
+// The cloud's value of the field (-1 when the replica or the key is missing).
+int32_t SharedCloudInteger(const fs::path& shared, const char* field)
+{
+    std::ifstream in(shared / "fenra/Library/CloudStore" / CloudStore::kThisDevice / "KeyValueStore.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CloudStore::KeyValueStore::Replica replica;
+    std::string error;
+    if (!CloudStore::ReadReplicaText(text, replica, error))
+        return -1;
+    const auto found = replica.values.find(SaveManager::KeyOf(field));
+    return found != replica.values.end() ? int32_t(found->second.value) : -1;
+}
+
+constexpr int kSavingSessionFrames = 120;
+
+// Device A's quit save writes its preferences, then dies writing its cloud copy (the replica, larger than the
+// preferences, is beyond the limit). SavingDevice B then saves goal set 2 into the shared cloud. A's next start must
+// see that the cloud no longer holds the copy its cut-short save was to replace, compare, and adopt B's newer
+// record: its quit save writes goal set 2, not its own goal set 1 over B's.
+TEST(GameSavesPlayerTest, ASaveKilledBetweenItsWritesYieldsToANewerCloudCopyOfAnotherDevice)
+{
+    TemporaryFolder folder;
+    const fs::path shared = fs::path(folder / "shared");
+    const SavingDevice a(fs::path(folder / "a"), shared), b(fs::path(folder / "b"), shared);
+    a.SaveRecord(1, 100);
+    b.SaveRecord(2, 40);
+
+    const uintmax_t preferencesSize = fs::file_size(a.PreferencesFile());
+    const SavingSessionEnd killed = a.Play(kSavingSessionFrames, rlim_t(preferencesSize * 3 / 2));
+    ASSERT_EQ(killed.status, 128 + SIGXFSZ) << "killed while writing its cloud copy\n" << killed.output;
+    EXPECT_EQ(SharedCloudInteger(shared, "goalSetIndex"), -1) << "the cloud copy was never written";
+    EXPECT_EQ(StoredPreferences(a.PreferencesFile().string()).count(std::string(SaveManager::kDefaultPrefix) + "." +
+                                                                    SaveManager::kCloudBehindName),
+              1u)
+        << "the preferences were written, marked ahead of the cloud";
+
+    const SavingSessionEnd other = b.Play(kSavingSessionFrames);
+    ASSERT_EQ(other.status, 0) << other.output;
+    ASSERT_EQ(SharedCloudInteger(shared, "goalSetIndex"), 2);
+
+    const SavingSessionEnd restarted = a.Play(kSavingSessionFrames);
+    ASSERT_EQ(restarted.status, 0) << restarted.output;
+    EXPECT_EQ(a.StoredInteger("goalSetIndex"), 2) << "the newer cloud record is adopted and saved";
+    EXPECT_EQ(a.StoredInteger("coins"), 40);
+    EXPECT_EQ(SharedCloudInteger(shared, "goalSetIndex"), 2) << "the older local record never overwrites it";
+}
+}
+}
