@@ -110,7 +110,11 @@ inline constexpr orrery::FieldDefinition kLeaderboardStatics[] = {
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, thirdBoardId, kStatic),
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreBoardLoaded, kStatic),
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, distanceBoardLoaded, kStatic),
-    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreReported, kStatic)};
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreReported, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, runsUnreported, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, unreportedScore, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, unreportedDistance, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, unreportedThird, kStatic)};
 inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {
     ORRERY_METHOD(LeaderboardManager, LoadScores), ORRERY_METHOD(LeaderboardManager, ReportScores),
     ORRERY_METHOD(LeaderboardManager, ShowLeaderboardUI), ORRERY_METHOD(LeaderboardManager, FindEntry),

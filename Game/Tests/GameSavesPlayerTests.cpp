@@ -1,6 +1,8 @@
-// The built player's saves across its sessions, each a process of its own: two players (two preference
-// folders) share one cloud folder, one of them killed by the file-size limit in the middle of its quit save,
-// after its preferences are written and while its cloud copy is.
+// The built game's saves and services across its sessions. The Game Center sign-in, asked for after a run,
+// reports that run and signs the player in again at the next start, whose runs reach the leaderboards too. Two
+// players (two preference folders, each session a process of its own) share one cloud folder, one of them killed
+// by the file-size limit in the middle of its quit save, after its preferences are written and while its cloud
+// copy is.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,10 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/PlayerData.h"
+#include "Game/Flow/RunRecord.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Services/LeaderboardManager.h"
 #include "Game/Services/SaveManager.h"
+#include "Game/Tests/PlayedGameTest.h"
 #include "Game/Tests/StoredPreferences.h"
 #include "Kits/CloudStore/KeyValueStore.h"
+#include "Platform/GameKit/GameKitStore.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -142,6 +151,76 @@ int32_t SharedCloudInteger(const fs::path& shared, const char* field)
         return -1;
     const auto found = replica.values.find(SaveManager::KeyOf(field));
     return found != replica.values.end() ? int32_t(found->second.value) : -1;
+}
+
+using State = GameController::GameState;
+
+class GameSignInPlayerTest : public PlayedGameTest
+{
+protected:
+    // A player past the guided run rides a run from the menu until it crashes, then passes its game-over controls
+    // and the goal review to the results; false when it does not get there.
+    bool RideARunToItsResults()
+    {
+        GameModeList::get_Instance()->GetByKind(0)->queued = false;
+        Tap(0.0f, -150.0f);
+        if (!RunUntilState(State::kPlaying, 30))
+            return false;
+        m_Game.RunFrames(120);
+        if (!CrashTheRun() || WaitUnder(0.0f, 0.0f, "Game Over") != "Game Over")
+            return false;
+        Tap(0.0f, 0.0f);
+        for (int tap = 0; tap < 30 && GameState() == State::kGoalReview; ++tap)
+        {
+            Tap(0.0f, -200.0f);
+            m_Game.RunFrames(30);
+        }
+        return GameState() == State::kRunOver;
+    }
+    // The best value of each board the local Game Center holds, by board.
+    static std::map<std::string, int64_t> StoredScores()
+    {
+        std::map<std::string, int64_t> best;
+        for (const GameKit::Score& score : GameKit::LoadedStore().scores)
+            best[score.leaderboardIdentifier] = std::max(best[score.leaderboardIdentifier], score.value);
+        return best;
+    }
+    static std::map<std::string, int64_t> RunScores()
+    {
+        const LeaderboardManager::Statics& boards = LeaderboardManager::GetStatics();
+        RunRecord* run = RunStats::get_Instance()->run;
+        return {{boards.scoreBoardId->ToUtf8(), run->ComputeTotal()},
+                {boards.distanceBoardId->ToUtf8(), run->distance},
+                {boards.thirdBoardId->ToUtf8(), run->bestComboPoints}};
+    }
+};
+
+// A new player's first run ends before any sign-in; asked after it, the player signs in and the run reaches the
+// leaderboards. The next session starts signed in, and its run is reported as it ends.
+TEST_F(GameSignInPlayerTest, ASignInAskedAfterARunReportsItAndHoldsAtTheNextStart)
+{
+    GameKit::LoadedStore() = {};
+    ASSERT_TRUE(GameKit::SaveStore());
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_TRUE(RideARunToItsResults());
+    EXPECT_FALSE(AchievementManager::IsAuthenticated());
+    EXPECT_TRUE(StoredScores().empty()) << "nothing reported before sign-in";
+    const std::map<std::string, int64_t> firstRun = RunScores();
+    Tap(0.0f, 0.0f);
+    AcceptTheSignInQuestion();
+    ASSERT_TRUE(AchievementManager::IsAuthenticated());
+    EXPECT_EQ(StoredScores(), firstRun) << "the run before the sign-in is reported";
+    ASSERT_TRUE(RunUntilState(State::kMenu, 600));
+
+    // The player quits; the service forgets its session, the progress keeps the request.
+    m_Game.Stop();
+    GameKit::LoadedStore() = {};
+    ASSERT_TRUE(GameKit::SaveStore());
+    ASSERT_TRUE(StartToTheMenu());
+    EXPECT_TRUE(AchievementManager::IsAuthenticated()) << "signed in again at the start";
+    EXPECT_TRUE(AchievementManager::get_Instance()->ready) << "its achievements loaded";
+    ASSERT_TRUE(RideARunToItsResults());
+    EXPECT_EQ(StoredScores(), RunScores()) << "the run is reported as it ends";
 }
 
 constexpr int kSavingSessionFrames = 120;
