@@ -1,4 +1,5 @@
-// The built game's saves and services across its sessions. The Game Center sign-in, asked for after a run,
+// The built game's saves and services. A photo saved from the photo page is confirmed to the player in the
+// dialog box, and the log names the file it became. The Game Center sign-in, asked for after a run,
 // reports that run and signs the player in again at the next start, whose runs reach the leaderboards too. Two
 // players (two preference folders, each session a process of its own) share one cloud folder, one of them killed
 // by the file-size limit in the middle of its quit save, after its preferences are written and while its cloud
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "Game/Flow/AchievementManager.h"
+#include "Game/UI/DialogBox.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunRecord.h"
@@ -31,6 +33,7 @@
 #include "Kits/CloudStore/KeyValueStore.h"
 #include "Platform/GameKit/GameKitStore.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 extern char** environ;
@@ -221,6 +224,57 @@ TEST_F(GameSignInPlayerTest, ASignInAskedAfterARunReportsItAndHoldsAtTheNextStar
     EXPECT_TRUE(AchievementManager::get_Instance()->ready) << "its achievements loaded";
     ASSERT_TRUE(RideARunToItsResults());
     EXPECT_EQ(StoredScores(), RunScores()) << "the run is reported as it ends";
+}
+
+class GamePhotoSavePlayerTest : public PlayedGameTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayedGameTest::SetUp();
+        // Drawn as the player draws: the shutter's raised anti-aliasing rebuilds the display's surfaces.
+        RenderTheFrames();
+    }
+};
+
+// The photo page's shutter takes the picture, its preview's done button goes back to the controls, and the save
+// button saves it to the photos: the player reads "Photo Saved" in the dialog box, whose OK button closes it; the
+// log names the photo file that exists. Nothing warns of a render texture destroyed while bound.
+TEST_F(GamePhotoSavePlayerTest, ASavedPhotoIsConfirmedToThePlayerAndTheLogNamesItsFile)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    LogCapture log;
+    Tap(330.0f, -20.0f);
+    m_Game.RunFrames(30);
+    ASSERT_EQ(GameState(), 20) << "the photo page";
+    Tap(-330.0f, -240.0f);
+    m_Game.RunFrames(90);
+    Tap(0.0f, -175.0f);
+    m_Game.RunFrames(30);
+    Tap(330.0f, -240.0f);
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_NE(dialog, nullptr);
+    for (int frame = 0; frame < 120 && !dialog->visible; ++frame)
+        RunFrame();
+    ASSERT_TRUE(dialog->visible) << "the player is told";
+    EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Photo Saved");
+    m_Game.RunFrames(30);
+    Tap(0.0f, -90.0f);
+    m_Game.RunFrames(30);
+    EXPECT_FALSE(dialog->visible) << "its OK button closes it";
+    EXPECT_EQ(GameState(), 20) << "back on the photo page";
+
+    const std::string console = log.GetConsoleText();
+    const std::string saved = "Photo saved as ";
+    const size_t named = console.find(saved);
+    ASSERT_NE(named, std::string::npos) << console;
+    const std::string photo = console.substr(named + saved.size(), console.find('\n', named) - named - saved.size());
+    EXPECT_TRUE(fs::is_regular_file(photo)) << photo;
+    EXPECT_EQ(fs::path(photo).parent_path().filename(), "Photos");
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_EQ(entry.message.find("Destroying active render texture"), std::string::npos) << entry.message;
+    EXPECT_EQ(console.find("Destroying active render texture"), std::string::npos);
 }
 
 constexpr int kSavingSessionFrames = 120;

@@ -371,9 +371,12 @@ def add_popups(scene, root, font, atlas):
 
 
 def add_services(scene):
-    """The launcher's quick actions (the leaderboards and the achievements are the bootstrap scene's services)."""
+    """The launcher's quick actions and the presenter of the native alerts in the dialog box (the leaderboards
+    and the achievements are the bootstrap scene's services)."""
     # The launcher's two quick actions (a run, a zen run): installed once, and a pending one starts its run.
     scene.game_object("Quick Actions", [("Script:QuickActionHandler", {})])
+    # A saved photo's confirmation and the sharing's alerts, told in the dialog box.
+    scene.game_object("Native Alerts", [("Script:NativeAlertPresenter", {})])
 
 
 def add_pages(level):
