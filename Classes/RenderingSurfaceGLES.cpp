@@ -15,6 +15,7 @@
 #include "Classes/RenderPluginDelegate.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/EGL/EGLContexts.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -284,6 +285,18 @@ void CreateEngineRenderBuffersGLES(FenraDisplaySurfaceGLES* surface)
     {
         ScopedCurrentContext scope(surface);
         RegisterGLESFramebuffer(surface->engineColorBuffer, surface->engineDepthBuffer, framebuffer);
+    }
+    // The present leaves the system pair bound: the engine's pair, the next
+    // frame's back buffer, takes its place before the pair is rebuilt, so that
+    // no surface goes while it is bound.
+    if (surface->systemColorBuffer != nullptr && IsRealGfxDeviceCreated())
+    {
+        RenderTargetSetup setup = {};
+        setup.color[0] = surface->engineColorBuffer;
+        setup.colorCount = 1;
+        setup.depth = surface->engineDepthBuffer;
+        setup.cubemapFace = -1;
+        GetRealGfxDevice().SetRenderTargets(setup);
     }
     // Rebuilt afresh: the previous ones would otherwise be lost.
     DestroyDisplayRenderSurface(surface->systemColorBuffer);

@@ -73,6 +73,13 @@ void LeaderboardManager::LoadScores()
     if (!SocialApi::get_localUser()->get_authenticated())
         return RefreshMenuLeaderboard();
     Statics& statics = GetStatics();
+    if (statics.runsUnreported)
+    {
+        statics.runsUnreported = false;
+        ReportScore(statics.scoreBoardId, statics.unreportedScore);
+        ReportScore(statics.distanceBoardId, statics.unreportedDistance);
+        ReportScore(statics.thirdBoardId, statics.unreportedThird);
+    }
     statics.scoreBoard = NewBoard(statics.scoreBoardId);
     statics.scoreBoard->LoadScores(KeptCallback(statics.scoreBoardLoaded, "OnScoreBoardLoaded"));
     statics.distanceBoard = NewBoard(statics.distanceBoardId);
@@ -154,6 +161,16 @@ FenraEngine::Texture2D* LeaderboardManager::GetDefaultPicture()
 void LeaderboardManager::ReportScores(int32_t score, int32_t distance, int32_t third)
 {
     Statics& statics = GetStatics();
+    if (!AchievementManager::IsAuthenticated())
+    {
+        // A board keeps each player's best: the best of the runs stands for them all.
+        const bool first = !statics.runsUnreported;
+        statics.unreportedScore = first ? score : std::max(statics.unreportedScore, score);
+        statics.unreportedDistance = first ? distance : std::max(statics.unreportedDistance, distance);
+        statics.unreportedThird = first ? third : std::max(statics.unreportedThird, third);
+        statics.runsUnreported = true;
+        return;
+    }
     ReportScore(statics.scoreBoardId, score);
     ReportScore(statics.distanceBoardId, distance);
     ReportScore(statics.thirdBoardId, third);

@@ -4,7 +4,9 @@
 // combo points): the end-of-run report, the top entries of the first two
 // loaded after sign-in, the profiles of their first five players kept for
 // the character menu and the mode-unlock popups, and the platform's own
-// leaderboard view. All state but the behaviour itself is static.
+// leaderboard view. A run that ends before sign-in (the sign-in prompt
+// follows the run) is reported once the player has signed in. All state but
+// the behaviour itself is static.
 
 #include <cstdint>
 
@@ -30,6 +32,11 @@ public:
         FenraEngine::SocialPlatforms::BoolCallback* scoreBoardLoaded;
         FenraEngine::SocialPlatforms::BoolCallback* distanceBoardLoaded;
         FenraEngine::SocialPlatforms::BoolCallback* scoreReported;
+        // The best values of the runs that ended before sign-in, reported once signed in.
+        bool runsUnreported;
+        int32_t unreportedScore;
+        int32_t unreportedDistance;
+        int32_t unreportedThird;
     };
     // Made with the board identifiers and an empty cache on first use.
     static Statics& GetStatics();
@@ -37,7 +44,9 @@ public:
     // Shown for a player without a picture of their own.
     FenraEngine::Texture2D* defaultPicture;
 
+    // Reports what runs ended before sign-in, then loads the top entries.
     static void LoadScores();
+    // Before sign-in the values are kept for the report after it.
     void ReportScores(int32_t score, int32_t distance, int32_t third);
     void ShowLeaderboardUI();
     // The cached profile of the user id (ordinal comparison), or none.

@@ -198,10 +198,20 @@ void SaveManager::Sync()
             AddLogLine(save_texts::kNeverSavedYields);
             record = cloud;
         }
-        else if (PlayerPrefs::GetInt(Text(KeyFor(kCloudBehindName)), 0) == 1)
+        else if (orrery::String* behindKey = Text(KeyFor(kCloudBehindName));
+                 PlayerPrefs::HasKey(behindKey) && PlayerPrefs::GetInt(behindKey, 0) == CloudFingerprint())
             AddLogLine(save_texts::kCloudBehind);
-        else if (!CompareRecords(record, cloud))
-            record = cloud;
+        else
+        {
+            // Another device wrote the cloud since the save cut short here: that save's mark no longer applies.
+            if (PlayerPrefs::HasKey(behindKey))
+            {
+                AddLogLine(save_texts::kCloudWrittenElsewhere);
+                PlayerPrefs::DeleteKey(behindKey);
+            }
+            if (!CompareRecords(record, cloud))
+                record = cloud;
+        }
     }
     RunStats::GetStatics().data = record;
     loaded = true;
@@ -246,9 +256,32 @@ void SaveManager::Save()
     WriteRecord(CollectLocalData());
 }
 
+int32_t SaveManager::CloudFingerprint()
+{
+    uint32_t hash = 2166136261u;
+    const auto mix = [&hash](const std::string& text) {
+        for (unsigned char c : text)
+            hash = (hash ^ c) * 16777619u;
+    };
+    const auto mixKey = [&](const std::string& key) {
+        if (CloudStore::HasKey(key))
+            mix(key + "=" + std::to_string(CloudStore::GetInteger(key)) + ";");
+    };
+    mixKey(SaveUtf8(savePrefix));
+    for (const PlayerData::Field& field : PlayerData::kFields)
+        if (IsSaved(field))
+            mixKey(KeyFor(field.name));
+    return static_cast<int32_t>(hash);
+}
+
 void SaveManager::WriteRecord(PlayerData* record)
 {
     AddLogLine("Writing the record: coins " + std::to_string(record->coins) + ", cloud " + (cloudEnabled ? "on" : "off"));
+    // Taken before this write changes the cloud store; a mark left by an
+    // earlier write that did not reach the cloud still names the copy there.
+    orrery::String* behindKey = Text(KeyFor(kCloudBehindName));
+    if (cloudEnabled && !PlayerPrefs::HasKey(behindKey))
+        PlayerPrefs::SetInt(behindKey, CloudFingerprint());
     for (const PlayerData::Field& field : PlayerData::kFields)
     {
         if (!IsSaved(field))
@@ -263,11 +296,8 @@ void SaveManager::WriteRecord(PlayerData* record)
         CloudStore::SetInteger(SaveUtf8(savePrefix), 1);
     // Written through at once, the preferences first: progress must survive
     // the process being killed. Until the cloud copy is written too, the
-    // preferences say they are ahead of it, so a kill between the two writes
-    // leaves the newer record where the next start keeps it.
-    orrery::String* behindKey = Text(KeyFor(kCloudBehindName));
-    if (cloudEnabled)
-        PlayerPrefs::SetInt(behindKey, 1);
+    // preferences say they are ahead of the copy there, so a kill between the
+    // two writes leaves the newer record where the next start keeps it.
     PlayerPrefs::Save();
     if (!cloudEnabled)
         return;

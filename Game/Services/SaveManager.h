@@ -5,7 +5,8 @@
 // key in the cloud key-value store. At start-up the local and the cloud
 // copies are compared and the one further ahead is adopted, except that a
 // local record never saved yields to the cloud copy and one whose last save
-// did not reach the cloud is kept; after a run and after a settings change
+// did not reach the cloud is kept while the cloud still holds the copy that
+// save was to replace; after a run and after a settings change
 // the record is written back (the preferences flushed to their file, then the
 // cloud copy); a change of the cloud copy made on another device is adopted
 // when it is ahead (or the local record was never saved). Also the
@@ -29,9 +30,11 @@ public:
     // Fields whose name holds this text are not stored.
     static constexpr const char* kUnsavedMarker = "Unsaved";
     static constexpr const char* kCloudEnabledKey = "CloudSaveEnabled";
-    // "<prefix>.<this>" is 1 in the preferences from a save's preferences write
-    // until its cloud write is done: the local record is then newer than the
-    // cloud copy this device wrote. Not a field, never in the cloud.
+    // "<prefix>.<this>" is in the preferences from a save's preferences write
+    // until its cloud write is done, holding the fingerprint of the cloud copy
+    // that write replaces: while the cloud still holds that copy, the local
+    // record is the newer one; a cloud copy written since by another device is
+    // compared as usual. Not a field, never in the cloud.
     static constexpr const char* kCloudBehindName = "CloudCopyBehind";
 
     // Prefix of every progress key; the key equal to the prefix marks that a save exists.
@@ -88,6 +91,8 @@ public:
 
 private:
     std::string KeyFor(const char* fieldName);
+    // A hash of every saved key the cloud holds, with its value.
+    int32_t CloudFingerprint();
     void AddLogLine(const std::string& line);
     static bool IsSuspended();
 };

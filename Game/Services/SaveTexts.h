@@ -27,6 +27,8 @@ inline constexpr const char* kLocalMissing = "Sync: no local save, a new record"
 inline constexpr const char* kNeverSavedYields = "The local record was never saved: the cloud record is adopted";
 inline constexpr const char* kCloudBehind =
     "Sync: the last save did not reach the cloud, the local record is newer and kept";
+inline constexpr const char* kCloudWrittenElsewhere =
+    "Sync: the cloud was written elsewhere since the last save cut short here; the records are compared";
 inline constexpr const char* kCloudWriteFailed = "Save: the cloud copy could not be written; the preferences are ahead of it";
 inline constexpr const char* kNotLoaded = "Save: nothing loaded yet, nothing written";
 inline constexpr const char* kSuspended = "Save: suspended by the marker, nothing written";

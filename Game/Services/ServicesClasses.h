@@ -6,6 +6,7 @@
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/EventParameterBuilder.h"
 #include "Game/Services/LeaderboardManager.h"
+#include "Game/Services/NativeAlertPresenter.h"
 #include "Game/Services/NativeMessageReceiver.h"
 #include "Game/Services/OnlineServicesClasses.h"
 #include "Game/Services/PlatformQueries.h"
@@ -110,7 +111,15 @@ inline constexpr orrery::FieldDefinition kLeaderboardStatics[] = {
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, thirdBoardId, kStatic),
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreBoardLoaded, kStatic),
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, distanceBoardLoaded, kStatic),
-    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreReported, kStatic)};
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreReported, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, runsUnreported, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, unreportedScore, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, unreportedDistance, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, unreportedThird, kStatic)};
+inline constexpr orrery::FieldDefinition kAlertPresenterFields[] = {
+    ORRERY_FIELD(NativeAlertPresenter, presentedAlerts, kRuntime)};
+inline constexpr orrery::MethodDefinition kAlertPresenterMethods[] = {ORRERY_METHOD(NativeAlertPresenter, Awake),
+                                                                      ORRERY_METHOD(NativeAlertPresenter, Update)};
 inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {
     ORRERY_METHOD(LeaderboardManager, LoadScores), ORRERY_METHOD(LeaderboardManager, ReportScores),
     ORRERY_METHOD(LeaderboardManager, ShowLeaderboardUI), ORRERY_METHOD(LeaderboardManager, FindEntry),
@@ -437,6 +446,8 @@ inline constexpr orrery::MethodDefinition kServiceArgsMethods[] = {
         GAME_SERVICES_BEHAVIOUR(NativeMessageReceiver, .methods = services_tables::kReceiverMethods,                 \
                                 .staticSize = sizeof(NativeMessageReceiver::Statics),                                \
                                 .staticFields = services_tables::kReceiverStatics),                                  \
+        GAME_SERVICES_BEHAVIOUR(NativeAlertPresenter, .fields = services_tables::kAlertPresenterFields,              \
+                                .methods = services_tables::kAlertPresenterMethods),                                 \
         GAME_SERVICES_OBJECT(HapticPluginBridge, .methods = services_tables::kHapticMethods),                        \
         GAME_SERVICES_OBJECT(SocialSharingBridge, .methods = services_tables::kSharingMethods),                      \
         GAME_SERVICES_OBJECT(QuickActionItem, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,     \

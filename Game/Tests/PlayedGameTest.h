@@ -137,16 +137,57 @@ protected:
             RunFrame();
     }
 
-    // A new player's first replay from the results asks it to sign in to the Game Center: the player answers
-    // No, then reads the notice that follows; each button selected by the keys and pressed with Return.
-    void DeclineTheSignInQuestion()
+    // Runs frames until the interface object of the name is under the interface point (x, y); its name, or
+    // what is under the point at the end.
+    std::string WaitUnder(float x, float y, const std::string& name, int limit = 900)
+    {
+        FenraEngine::GameObject* hit = nullptr;
+        for (int i = 0; i < limit; ++i)
+        {
+            hit = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f + x, 360.0f + y));
+            if (hit != nullptr && hit->get_name()->ToUtf8() == name)
+                return name;
+            RunFrame();
+        }
+        return hit != nullptr ? hit->get_name()->ToUtf8() : "(nothing)";
+    }
+    // Long-held jumps land badly until the run crashes.
+    bool CrashTheRun()
+    {
+        for (int jump = 0; jump < 20 && GameState() == GameController::kPlaying; ++jump)
+            Play(kLongHeldJump, 200);
+        return GameState() == GameController::kCrashed;
+    }
+
+    // A new player's first replay from the results asks it to sign in to the Game Center; the dialog, once the
+    // question shows.
+    DialogBox* WaitForTheSignInQuestion()
     {
         DialogBox* dialog = DialogBox::get_Instance();
-        ASSERT_NE(dialog, nullptr);
+        if (dialog == nullptr)
+            return nullptr;
         for (int i = 0; i < 120 && !dialog->root->get_activeInHierarchy(); ++i)
             RunFrame();
-        ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the sign-in question shows";
-        EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Game Center");
+        if (!dialog->root->get_activeInHierarchy() || dialog->titleLabel->get_text()->ToUtf8() != "Game Center")
+            return nullptr;
+        return dialog;
+    }
+    // The player answers Yes, selected by the keys and pressed with Return.
+    void AcceptTheSignInQuestion()
+    {
+        DialogBox* dialog = WaitForTheSignInQuestion();
+        ASSERT_NE(dialog, nullptr) << "the sign-in question shows";
+        FenraUI::EventCamera::SetSelection(dialog->pairButtonA);
+        Play("1 key down return\n2 key up return", 3);
+        m_Game.RunFrames(30);
+        EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "accepted";
+    }
+    // The player answers No, then reads the notice that follows; each button selected by the keys and pressed
+    // with Return.
+    void DeclineTheSignInQuestion()
+    {
+        DialogBox* dialog = WaitForTheSignInQuestion();
+        ASSERT_NE(dialog, nullptr) << "the sign-in question shows";
         for (int answer = 0; answer < 2 && dialog->root->get_activeInHierarchy(); ++answer)
         {
             FenraUI::EventCamera::SetSelection(dialog->singleButton->get_activeInHierarchy() ? dialog->singleButton

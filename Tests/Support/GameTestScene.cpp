@@ -408,7 +408,9 @@ bool GameTestScene::UseDataFolder(const std::string& folder)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(m_Data).parent_path(), error);
-    std::filesystem::copy(folder, m_Data, std::filesystem::copy_options::recursive, error);
+    // Copied over what an earlier start of this scene left, so that it starts again.
+    std::filesystem::copy(folder, m_Data,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, error);
     return !error;
 }
 

@@ -157,7 +157,10 @@ void SocialSharingPlugin::save(const char* path)
     auto target = std::make_shared<SocialSharingPlugin>();
     PlatformHost::DispatchOnMainQueue([target, decoded = std::move(*image)] {
         const std::filesystem::path folder = DocumentsFolder(kPhotosFolder);
-        const bool saved = !folder.empty() && WritePng(NextFreePath(folder, "photo", ".png").string() + ".png", decoded);
+        const std::string photo = folder.empty() ? std::string() : NextFreePath(folder, "photo", ".png").string() + ".png";
+        const bool saved = !photo.empty() && WritePng(photo, decoded);
+        if (saved)
+            ConsolePrintf("Photo saved as %s\n", photo.c_str());
         target->saveComplete(!saved);
     });
     SaveActivityIndicator& indicator = GetSaveActivityIndicator();

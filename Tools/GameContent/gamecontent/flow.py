@@ -35,6 +35,12 @@ TILES_PER_BIOME = 2
 FIRST_RUN_DISTANCE = 120
 
 
+# The achievements (none listed yet) and the keys of their sign-in prompt.
+ACHIEVEMENTS = {"checkInterval": 5, "achievements": [], "promptTitleKey": "Sign In Title",
+                "promptTextKey": "Sign In Text", "acceptKey": "Sign In Yes", "declineKey": "Sign In No",
+                "declinedTextKey": "Sign In Declined", "declinedButtonKey": "StoreOk"}
+
+
 def write_level0(scripts):
     shared = Document(scripts, [DEFAULT_RESOURCES])
     shared.add("PreloadData")
@@ -50,9 +56,11 @@ def write_level0(scripts):
     resources, art_file = scene.file_id(DEFAULT_RESOURCES), scene.file_id("sharedassets0.assets")
     scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []})])
     # The services and pools the bootstrap keeps under itself across every load of the game scene: the
-    # controller's restart transition reloads the game scene and goes on after it.
+    # controller's restart transition reloads the game scene and goes on after it. The controller's start signs
+    # a player who asked for it in again, through the achievements here, whose sign-in loads the leaderboards.
     scene.game_object("Services", [("Script:GameController", {"titleFadeDuration": 1.5}), ("Script:SaveManager", {}),
-                                   ("Script:AnalyticsEvents", {})])
+                                   ("Script:AnalyticsEvents", {}), ("Script:LeaderboardManager", {}),
+                                   ("Script:AchievementManager", ACHIEVEMENTS)])
     scene.game_object("Pools", [("Script:TimeScaleController", {})])
     # The demonstration state wipes the stored preferences: kept in the scene, switched off.
     scene.game_object("PresetState", [("Script:PresetStateBootstrap", {})], active=False)

@@ -371,15 +371,12 @@ def add_popups(scene, root, font, atlas):
 
 
 def add_services(scene):
-    """The leaderboards the run's end reports to, the launcher's quick actions and the achievements with their
-    sign-in prompt."""
-    scene.game_object("Leaderboards", [("Script:LeaderboardManager", {})])
+    """The launcher's quick actions and the presenter of the native alerts in the dialog box (the leaderboards
+    and the achievements are the bootstrap scene's services)."""
     # The launcher's two quick actions (a run, a zen run): installed once, and a pending one starts its run.
     scene.game_object("Quick Actions", [("Script:QuickActionHandler", {})])
-    scene.game_object("Achievements", [("Script:AchievementManager", {
-        "checkInterval": 5, "achievements": [], "promptTitleKey": "Sign In Title", "promptTextKey": "Sign In Text",
-        "acceptKey": "Sign In Yes", "declineKey": "Sign In No", "declinedTextKey": "Sign In Declined",
-        "declinedButtonKey": "StoreOk"})])
+    # A saved photo's confirmation and the sharing's alerts, told in the dialog box.
+    scene.game_object("Native Alerts", [("Script:NativeAlertPresenter", {})])
 
 
 def add_pages(level):
