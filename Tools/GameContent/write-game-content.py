@@ -79,6 +79,7 @@ def write_level1(scripts):
     titlepieces.add_title_pieces(level)
     water.add_water(level)
     world.add_biome_assets(level)
+    world.add_biome_weights(level)
     player.add_character_stats(level)
     flow.add_goals_and_modes(level)
     flow.add_debug(level)
