@@ -100,14 +100,16 @@ protected:
         return sky;
     }
 
-    // Starts an endless run under a clear sky (a first start queues the first game mode; the weathers' schemes
-    // would blend over the biomes').
+    // Starts an endless run under a clear sky at noon (a first start queues the first game mode; the weathers'
+    // schemes would blend over the biomes', and from mid-morning to late afternoon the schemes hold the day's
+    // colours).
     void StartARun()
     {
         ASSERT_TRUE(StartToTheMenu());
         m_Game.RunFrames(30);
         GameModeList::get_Instance()->ResetAll();
         LightingManager::get_Instance()->weatherEnabled = false;
+        LightingManager::get_Instance()->SetTime(50.0f);
         InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
         for (int frame = 0; frame < 30 && GameState() != State::kPlaying; ++frame)
             RunFrame(&script);

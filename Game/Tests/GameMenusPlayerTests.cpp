@@ -593,6 +593,25 @@ TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
     EXPECT_LT(RunStats::GetData()->coins, 1000);
 }
 
+// The side mode's article: bought, its notice answered, the side mode (the mode of kind 1) starts with its intro.
+TEST_F(GameMenusPlayerTest, TheSideModesArticleStartsTheSideModeOnceItsNoticeIsAnswered)
+{
+    ASSERT_TRUE(OpenTheStoreWithCoins(1000));
+    GameObject* side = StoreRow("side_mode");
+    ASSERT_NE(side, nullptr) << "the side mode has its row";
+    ASSERT_NO_FATAL_FAILURE(BuyWithTheKeys(side));
+    GameMode* mode = GameModeList::get_Instance()->GetByKind(1);
+    ASSERT_NE(mode, nullptr);
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_TRUE(dialog->singleButton->get_activeInHierarchy()) << "the purchase's notice shows";
+    Settle();
+    EXPECT_FALSE(mode->queued) << "not before the notice is answered";
+    Tap(0.0f, -90.0f);
+    for (int frame = 0; frame < 120 && !mode->queued && !mode->inProgress; ++frame)
+        RunFrame();
+    EXPECT_TRUE(mode->queued || mode->inProgress) << "the side mode starts";
+}
+
 // The purchase's one-button notice is modal: while it shows, a tap on the store's back button or on a row behind it
 // reaches neither, and the tap on its OK closes it alone, the store still open; then the back button leaves.
 TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)

@@ -1,5 +1,6 @@
 #include "Game/World/BiomeWeight.h"
 
+#include "Game/Flow/SceneDataRegistry.h"
 #include "Game/World/BiomeList.h"
 #include "Runtime/Export/Core/Random.h"
 
@@ -23,7 +24,7 @@ BiomeList* BiomeWeight::GetList()
 {
     BiomeList*& cached = GetStatics().cachedList;
     if (!FenraEngine::Object::op_Implicit(cached))
-        cached = BiomeList::get_Instance();
+        cached = SceneDataRegistry::Find<BiomeList>();
     return cached;
 }
 

@@ -23,18 +23,18 @@ import types
 
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
                          models, obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats,
-                         rails, rigs, scarves, seededeffects, servicerows, silhouettes, sound, streamers, tints,
-                         titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides, water, world,
-                         zenview)
+                         rails, references, rigs, scarves, seededeffects, servicerows, silhouettes, sound, streamers,
+                         tints, titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides, water,
+                         world, zenview)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
-# those whose place is still to come.
+# those whose place is still to come, references.py why placed objects leave reference fields empty.
 MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models,
-           obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats, rails, rigs, scarves,
-           seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground, titlemenu, titlepieces,
-           trailpowerup, ui, waiting, wallrides, water, world, zenview]
+           obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats, rails, references, rigs,
+           scarves, seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground, titlemenu,
+           titlepieces, trailpowerup, ui, waiting, wallrides, water, world, zenview]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -79,6 +79,7 @@ def write_level1(scripts):
     titlepieces.add_title_pieces(level)
     water.add_water(level)
     world.add_biome_assets(level)
+    world.add_biome_weights(level)
     player.add_character_stats(level)
     flow.add_goals_and_modes(level)
     flow.add_debug(level)

@@ -350,6 +350,34 @@ TEST_F(BiomeListPlayerTest, ShouldSpawnRollsAgainstTheCurveOfTheWeightedBlend)
     EXPECT_FALSE(BiomeWeight::ContainsBiome(entries, BiomeWeight::New(Area(2)->biome, 0)));
 }
 
+// The chance test finds the biome list through the scene's data registry: a list only an inactive child of a
+// registered holder carries is found (after the registry's warning), and kept until it is destroyed.
+TEST(BiomeWeightListLookupTest, TheBiomeListIsFoundThroughTheSceneDataRegistry)
+{
+    SceneDocument scene;
+    const auto holder = scene.AddGameObject("Holder", {});
+    scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList", R"("areas": [])")},
+                        R"({"m_Father": )" + SceneDocument::Reference(holder.transform) + "}", false);
+    scene.AddGameObject("Registry", {SceneDocument::Script("SceneDataRegistry", R"("entries": [{"holder": )" +
+                                                                                   SceneDocument::Reference(holder.gameObject) + "}]")});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    FenraEngine::GameObject* biomes = FenraEngine::GameObject::Find(orrery::String::New("Holder"));
+    ASSERT_NE(biomes, nullptr);
+    BiomeList* list = biomes->GetComponentInChildren<BiomeList>(true);
+    ASSERT_NE(list, nullptr);
+    LogCapture log;
+    EXPECT_EQ(BiomeWeight::GetList(), list);
+    EXPECT_TRUE(log.HasMessage("BiomeList")) << "the search is announced";
+    log.Clear();
+    EXPECT_EQ(BiomeWeight::GetList(), list);
+    EXPECT_TRUE(log.GetEntries().empty()) << "kept: no second search";
+    FenraEngine::Object::DestroyImmediate(list->get_gameObject(), false);
+    EXPECT_EQ(BiomeWeight::GetList(), nullptr) << "searched again once gone, and none left";
+}
+
 // Scenery pieces under the main camera (orthographic, size 5, at x 0): shown only while they overlap the view.
 class SceneryCullingPlayerTest : public testing::Test
 {

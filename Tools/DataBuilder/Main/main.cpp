@@ -8,7 +8,9 @@
 // that script behaviours of the content get the fields of their script classes.
 // FenraDataBuilder -list-game-classes prints the game's behaviour and data-asset
 // classes as it registers them, one a line: "behaviour <name>" or "asset <name>"
-// (a generic class by its name without the parameter count).
+// (a generic class by its name without the parameter count), each followed by
+// the serialized fields of the class and of its game bases that refer to engine
+// objects: "reference <class> <field> one|many" (many: an array or a list).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "Game/GameAssembly.h"
+#include "Platform/Orrery/MetadataFlags.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -24,12 +27,52 @@
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 namespace
 {
+// The class of the engine objects a field refers to: one, or many through an array or a list of them.
+OrreryClass* ReferencedClass(OrreryField* field, bool& many)
+{
+    OrreryType* type = orrery_api_field_type(field);
+    many = orrery_api_type_kind(type) == orrery::kTypeSZArray;
+    OrreryClass* klass = orrery_api_class_or_element_class_of_type(type);
+    if (!many && klass != nullptr && ScriptingClassIsCoreLibraryList(klass))
+        if (OrreryField* items = ScriptingListGetItemsField(klass))
+        {
+            many = true;
+            klass = orrery_api_class_or_element_class_of_type(orrery_api_field_type(items));
+        }
+    return klass;
+}
+
+// The serialized engine-object fields of the class and of its bases in the game's image.
+void ListReferenceFields(OrreryClass* klass, OrreryImage* game, OrreryClass* engineObject, OrreryClass* serializeField,
+                         const std::string& name)
+{
+    for (OrreryClass* walked = klass; walked != nullptr && orrery_api_image_of_class(walked) == game;
+         walked = orrery_api_class_parent(walked))
+    {
+        void* iterator = nullptr;
+        while (OrreryField* field = orrery_api_next_field(walked, &iterator))
+        {
+            const uint32_t flags = orrery_api_field_flags(field);
+            if ((flags & (orrery::kFieldStatic | orrery::kFieldInitOnly | orrery::kFieldNotSerialized)) != 0)
+                continue;
+            if ((flags & orrery::kFieldAccessMask) != orrery::kFieldPublic &&
+                (serializeField == nullptr || !orrery_api_field_has_attribute(field, serializeField)))
+                continue;
+            bool many = false;
+            OrreryClass* referenced = ReferencedClass(field, many);
+            if (referenced != nullptr && orrery_api_class_has_ancestor(referenced, engineObject))
+                std::printf("reference %s %s %s\n", name.c_str(), orrery_api_field_name(field), many ? "many" : "one");
+        }
+    }
+}
+
 // False when the engine's base classes are not found.
 bool ListGameClasses()
 {
@@ -37,7 +80,9 @@ bool ListGameClasses()
     OrreryImage* game = orrery_api_image_of_assembly(orrery_api_open_assembly("Game"));
     OrreryClass* behaviour = orrery_api_find_class(engine, "FenraEngine", "ScriptBehaviour");
     OrreryClass* asset = orrery_api_find_class(engine, "FenraEngine", "ScriptableObject");
-    if (game == nullptr || behaviour == nullptr || asset == nullptr)
+    OrreryClass* engineObject = orrery_api_find_class(engine, "FenraEngine", "Object");
+    OrreryClass* serializeField = orrery_api_find_class(engine, "FenraEngine", "SerializeField");
+    if (game == nullptr || behaviour == nullptr || asset == nullptr || engineObject == nullptr)
         return false;
     for (const orrery::ClassDefinition& definition : GameClassDefinitions())
     {
@@ -49,8 +94,9 @@ bool ListGameClasses()
                                                                             : nullptr;
         if (kind != nullptr)
         {
-            const std::string name = definition.name;
-            std::printf("%s %s\n", kind, name.substr(0, name.find('`')).c_str());
+            const std::string name = std::string(definition.name).substr(0, std::string(definition.name).find('`'));
+            std::printf("%s %s\n", kind, name.c_str());
+            ListReferenceFields(klass, game, engineObject, serializeField, name);
         }
     }
     return true;

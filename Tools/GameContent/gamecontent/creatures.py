@@ -262,8 +262,12 @@ def add_lemur(level):
               for i, (width, drop) in enumerate([(40, -8), (30, -3)])]
     # The flag of a started coin throw, which the goals' requirements read.
     scene.game_object("Lemur Coin Throw", [("Script:LemurCoinThrow", {})])
+    # Finding the companion scores; losing it counts no points, its label says so.
+    found, lost = (scene.asset("ScoreEvent", ident, {"id": ident, "eventName": sound, "mode": 1, "labelKey": "Score " + ident,
+                                                     "points": points})
+                   for ident, sound, points in (("Lemur Found", "Play_Gem", 200), ("Lemur Lost", "Play_Land", 0)))
     scene.game_object("Lemur Spawner", [("Script:LemurSpawner", {
-        "minGoals": 0, "firstSpawnOffset": 0, "checkInterval": 2, "spawnSpacing": rng(True, 400, 200),
+        "foundScore": ref(found), "lostScore": ref(lost), "minGoals": 0, "firstSpawnOffset": 0, "checkInterval": 2, "spawnSpacing": rng(True, 400, 200),
         "levels": [{"maxCoins": 1, "coinCount": 1, "color": colour(1, 1, 1)},
                    {"maxCoins": 3, "coinCount": 3, "loseGap": 40, "color": colour(1, 0.9, 0.8)}],
         "lemurSequences": [ref(lemur_ground)], "escortSequences": [ref(s) for s in escort]})])

@@ -22,10 +22,14 @@ NOT_PLACED = {
 # The bolt stands at this depth, between the far row of mountains and the near one (world.MOUNTAIN_LAYERS), in the
 # far row's sorting order: it is drawn over the far row, under the near one.
 BOLT_DEPTH, BOLT_ORDER = 200, -29
-# The storm's flashes: while the storm's weight is at least the threshold, one every few seconds, each rising to
-# its full strength and fading within its duration.
-STORM_EVENTS = {"hasEvents": 1, "eventThreshold": 0.3, "eventStrength": 0.7, "eventDuration": 0.8,
+# The storm's flashes: once the storm has darkened the sky by half, one every few seconds, each rising to nearly
+# the flash's full glare and fading within its duration.
+STORM_EVENTS = {"hasEvents": 1, "eventThreshold": 0.5, "eventStrength": 0.9, "eventDuration": 0.8,
                 "eventInterval": {"min": 3, "max": 7}}
+
+
+# The flash's light, ambient light and sky, the same at any hour: a blue-white glare over the storm's grey.
+FLASH_LIGHT = ((1, 1, 1, 1), (1, 1, 1, 1), (0.93, 0.95, 1, 1))
 
 
 def add_lightning(level):
@@ -44,7 +48,8 @@ def add_lightning(level):
                                      "offset": vec(0, 0, 0)})],
         position=(0, 0, BOLT_DEPTH), active=False)
     assert bolt["components"][0] == line_id
-    flash = scene.asset("LightingScheme", "Lightning Flash", lighting_scheme_fields((1, 1, 1, 1)))
+    flash = scene.asset("LightingScheme", "Lightning Flash", lighting_scheme_fields(
+        (1, 1, 1, 1), FLASH_LIGHT, through_the_day=False))
     manager = next(o for o in scene.objects if o["class"] == "ScriptBehaviour" and
                    o["fields"]["m_Script"]["pathID"] == scene.scripts.id_of("LightingManager"))["fields"]
     storm = next(w for w in manager["weathers"] if w["name"] == "Storm")

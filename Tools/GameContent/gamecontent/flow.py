@@ -119,6 +119,8 @@ def add_goals_and_modes(level):
             "biomeSteps": [{"areaName": marker} for marker in steps]}))
     level.modes = [scene.asset("GameMode", "Classic", {"category": 0, "kind": 0, "titleKey": "Mode Classic",
                                                         "biome": 0, "levelIndex": 0,
+                                                        # The weather's cycle runs on through the guided run.
+                                                        "resetWeather": 0,
                                                         "levels": [ref(add_first_run_level(level))],
                                                         "startPopup": FIRST_RUN_START_HINT,
                                                         "fallPopup": FIRST_RUN_FALL_HINT}),

@@ -243,12 +243,12 @@ def add_store_page(writer):
     scene = writer.scene
     page = writer.page("Store Page", STORE_STATE, "Store")
     rows = scene.game_object("Store Rows", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 1000,
-                                                                     "cellHeight": 58, "maxPerLine": 0})],
-                             position=(0, 175, 0), parent=page["transform"], layer=UI_LAYER)
+                                                                     "cellHeight": 50, "maxPerLine": 0})],
+                             position=(0, 180, 0), parent=page["transform"], layer=UI_LAYER)
     # A row is a button: a tap or, selected, a press starts its article's purchase; its label is the status.
     # The prefab wakes with the page (a behaviour under an object never active has no script instance to
     # copy), above the screen: its copies are placed in the list.
-    prefab = writer.button("Store Row", page, (0, 2000), None, size=(1000, 52), label_at=(380, 0))
+    prefab = writer.button("Store Row", page, (0, 2000), None, size=(1000, 46), label_at=(380, 0))
     # Muted until its article's state colours it: the row of an article that waits for another shows nothing more.
     writer.fields(prefab["components"][0])["color"] = MUTED
     content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
@@ -260,8 +260,8 @@ def add_store_page(writer):
         "content": ref(content["gameObject"]),
         "titleLabel": ref(title["components"][0]), "descriptionLabel": ref(description["components"][0]),
         "statusLabels": [ref(prefab["label"])], "priceLabels": [ref(price["components"][0])],
-        "buyButton": ref(prefab["button"]), "titleY": 12, "titleYLevelled": 12, "descriptionY": -16,
-        "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": MUTED})
+        "buyButton": ref(prefab["button"]), "titleY": 10, "titleYLevelled": 10, "descriptionY": -13,
+        "descriptionYLevelled": -13, "affordableColour": BLUE, "mutedColour": MUTED})
     scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)

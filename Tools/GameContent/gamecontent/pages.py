@@ -2,12 +2,14 @@
 chance, the results, the goal review; the dialog box and the popup pages with the first run's hints; and the
 services the run's end reports to (the leaderboards and the achievements)."""
 from .document import UI_LAYER, colour, ref, vec
+from .features import components_of
 from .menus import MenuWriter
 from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page, page_label, state_button
 
 # The states a run pauses in with a page of their own (a game mode's pause, the zen pause); the plain pause's page
 # is the paged menu's, in its compact layout (menus.py).
-PAUSING_STATES = [("Mode Paused", 19), ("Zen Paused", 16)]
+MODE_PAUSED = 19
+PAUSING_STATES = [("Mode Paused", MODE_PAUSED), ("Zen Paused", 16)]
 
 # The crash comments: the crash panel shows one of an event's texts, drawn at random (the board names the event).
 CRASH_QUIPS = [("Crash", ["Crashed", "Quip Snow Taste", "Quip Gravity", "Quip Style"])]
@@ -85,10 +87,16 @@ def page_entry(scene, root, name, state, target):
 
 def add_pause_pages(scene, root, font, atlas):
     """Each pausing state's page: its title, its resume button and its menu button, which ends the run (through
-    the goal review when the run completed goals) and goes back to the main menu."""
+    the goal review when the run completed goals) and goes back to the main menu; a game mode's pause also ends the
+    mode in progress, the run going on without it once resumed."""
+    modes = components_of(scene, "GameModeList")[0]
     for name, state in PAUSING_STATES:
         paused = add_faded_page(scene, root, name + " Page", state)
         page_label(scene, font, name + " Title", paused, 150, "Paused", size=(900, 120))
+        if state == MODE_PAUSED:
+            end = click_button(scene, font, name + " End Mode Button", paused, 20, "End Mode", size=(400, 100))
+            on_click(scene, end, modes, "FinishInProgress")
+            button_backing(scene, end, atlas, (400, 100))
         resume = state_button(scene, font, name + " Resume Button", paused, -100, "Resume", state, 5)
         button_backing(scene, resume, atlas, (400, 100))
         menu = page_label(scene, font, name + " Menu Button", paused, -220, "Main Menu", size=(400, 100),

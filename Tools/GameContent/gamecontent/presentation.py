@@ -21,9 +21,15 @@ NOT_PLACED = {
 
 def flat_gradient(c):
     """A gradient of one colour (alpha included) over the whole day."""
-    key = colour(*c)
-    return {"key0": key, "key1": key, "ctime0": 0, "ctime1": 65535, "atime0": 0, "atime1": 65535,
-            "m_Mode": 0, "m_NumColorKeys": 2, "m_NumAlphaKeys": 2}
+    return keyed_gradient([(0, c), (1, c)])
+
+
+def keyed_gradient(keys):
+    """A gradient through the (time 0..1, colour) keys (at most eight), alpha included."""
+    fields = {"key%d" % i: colour(*c) for i, (_, c) in enumerate(keys)}
+    for kind in ("ctime", "atime"):
+        fields.update({"%s%d" % (kind, i): round(time * 65535) for i, (time, _) in enumerate(keys)})
+    return dict(fields, m_Mode=0, m_NumColorKeys=len(keys), m_NumAlphaKeys=len(keys))
 
 
 # A scheme's light, ambient and fog colours: the day's by default. The ambient light reaches the lit materials in
@@ -36,20 +42,54 @@ FOG_DENSITY = 0.004
 SILHOUETTE_SHADE = 0.35
 SILHOUETTE_OPACITY = 0.5
 
+# The day as the lighting's clock sees it (0..1 a day; 0.25 is 06:00, 0.5 noon, 0.75 18:00): the phase whose look
+# each key of a scheme's gradients takes. The day's own colours hold from mid-morning to late afternoon.
+DAY_KEYS = [(0, "night"), (0.18, "night"), (0.25, "dawn"), (0.34, "day"), (0.66, "day"), (0.75, "dusk"),
+            (0.83, "night"), (1, "night")]
+# How a phase turns a channel's day colour: (the colour mixed in, its share, the brightness of the mix). The sky
+# (the fog's colour) glows pink at dawn and orange at dusk and turns deep blue at night; the light warms and dims;
+# the ambient light keeps the ground readable at night.
+PHASE_LOOKS = {
+    "sky": {"dawn": ((0.98, 0.72, 0.62), 0.55, 1), "dusk": ((0.92, 0.5, 0.4), 0.6, 0.85),
+            "night": ((0.08, 0.11, 0.28), 0.85, 1)},
+    "light": {"dawn": ((1, 0.72, 0.5), 0.5, 0.9), "dusk": ((1, 0.55, 0.35), 0.6, 0.8),
+              "night": ((0.45, 0.55, 0.85), 0.6, 0.4)},
+    "ambient": {"dawn": ((0.85, 0.7, 0.72), 0.35, 0.9), "dusk": ((0.78, 0.55, 0.62), 0.45, 0.8),
+                "night": ((0.35, 0.42, 0.65), 0.55, 0.85)},
+}
 
-def lighting_scheme_fields(tint, light=DAY_LIGHT, fog_density=FOG_DENSITY):
-    """A lerp scheme of flat colours: the tint carries the scheme's look, and the scene light's, the ambient light's
-    and the fog's colours (light, ambient, fog) and the fog's density its light. The sky's top, the colour the
-    camera clears to, is the fog's colour: the sky lies beyond the backdrop, wholly in the fog; the silhouettes
-    take the ambient light's shade."""
+
+def phase_colour(c, channel, phase):
+    """The channel's day colour c as the phase shows it."""
+    if phase == "day":
+        return tuple(c)
+    mixed, share, brightness = PHASE_LOOKS[channel][phase]
+    return tuple((c[k] * (1 - share) + mixed[k] * share) * brightness for k in range(3)) + (c[3],)
+
+
+def day_gradient(c, channel):
+    """A gradient that gives the channel's day colour c the look of each phase of the day."""
+    return keyed_gradient([(time, phase_colour(c, channel, phase)) for time, phase in DAY_KEYS])
+
+
+def lighting_scheme_fields(tint, light=DAY_LIGHT, fog_density=FOG_DENSITY, through_the_day=True):
+    """A lerp scheme: the tint carries the scheme's look, and the scene light's, the ambient light's and the fog's
+    colours (light, ambient, fog) at day and the fog's density its light; through the day those colours take the
+    look of dawn, dusk and night (a scheme held at one moment, as a flash, keeps them flat). The sky's top, the
+    colour the camera clears to, is the fog's colour: the sky lies beyond the backdrop, wholly in the fog; the
+    silhouettes take the ambient light's shade."""
     light_colour, ambient, fog = light
+    gradient = day_gradient if through_the_day else (lambda c, _: flat_gradient(c))
     silhouette = tuple(c * SILHOUETTE_SHADE for c in ambient[:3]) + (SILHOUETTE_OPACITY,)
-    return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": flat_gradient(fog),
+    silhouettes = keyed_gradient([(time, tuple(c * SILHOUETTE_SHADE for c in phase_colour(ambient, "ambient", phase)[:3])
+                                   + (SILHOUETTE_OPACITY,)) for time, phase in DAY_KEYS]) \
+        if through_the_day else flat_gradient(silhouette)
+    return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": gradient(fog, "sky"),
             "skyBottomGradient": flat_gradient((1, 1, 1, 1)), "tintGradient": flat_gradient(tint),
-            "ambientGradient": flat_gradient(ambient), "fogGradient": flat_gradient(fog),
-            "fogDensityCurve": linear_curve(fog_density, fog_density), "lightGradient": flat_gradient(light_colour),
+            "ambientGradient": gradient(ambient, "ambient"), "fogGradient": gradient(fog, "sky"),
+            "fogDensityCurve": linear_curve(fog_density, fog_density), "lightGradient": gradient(light_colour, "light"),
             "sunGlowGradient": flat_gradient((1, 0.9, 0.7, 0.6)), "sunHaloGradient": flat_gradient((1, 0.8, 0.5, 1)),
-            "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "silhouetteGradient": flat_gradient(silhouette),
+            "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "silhouetteGradient": silhouettes,
             "nightLightColor": colour(1, 0.9, 0.5),
             "nightStart": 80, "nightEnd": 20}
 
@@ -109,12 +149,15 @@ def add_cameras(level):
         position=(0, 0, CAMERA_DEPTH), tag=MAIN_CAMERA_TAG)
 
 
-# The weathers the lighting cycles through: (name, in rotation, tint, covers the sky, wind). The first, the
-# clear sky, is out of the rotation; the cycle alternates a clear spell with the next of the others.
-WEATHERS = [("Clear", 0, (1, 1, 1, 1), 0, 0),
-            ("Snow", 1, (0.86, 0.89, 0.96, 1), 1, 0.3),
-            ("Storm", 1, (0.62, 0.64, 0.72, 1), 1, 0.6)]
-# Short spells, so that a run of a minute meets a change of weather.
+# The weathers the lighting cycles through: (name, in rotation, tint, (light, ambient, fog) at day, covers the sky,
+# wind). The first, the clear sky, is out of the rotation; the cycle alternates a clear spell with the next of the
+# others, the storm first: its grey sky, its rain and its lightning come within a new player's first run. Each
+# weather's scheme follows the day as the others do, so that a storm at night stays a night.
+WEATHERS = [("Clear", 0, (1, 1, 1, 1), DAY_LIGHT, 0, 0),
+            ("Storm", 1, (0.62, 0.64, 0.72, 1), ((0.55, 0.57, 0.66, 1), (0.5, 0.52, 0.6, 1), (0.42, 0.45, 0.53, 1)), 1, 0.6),
+            ("Snow", 1, (0.86, 0.89, 0.96, 1), ((0.85, 0.87, 0.92, 1), (0.8, 0.82, 0.88, 1), (0.84, 0.87, 0.93, 1)), 1, 0.3)]
+# Short clear spells, so that a run of a minute or two meets a change of weather (the start-up code sets how long
+# an episode lasts and how fast a weather fades).
 WEATHER_CYCLE = {"weatherEnabled": 1, "clearDuration": rng(True, 10, 8), "weatherDuration": rng(True, 5, 4),
                  "weatherIntensity": rng(True, 0.7, 0.3), "weatherFadeTime": 5}
 
@@ -122,9 +165,9 @@ WEATHER_CYCLE = {"weatherEnabled": 1, "clearDuration": rng(True, 10, 8), "weathe
 def add_weathers(scene):
     """The lighting manager's weather cycle and its types, each blending a scheme of its own."""
     weathers = [{"name": name, "inRotation": rotation, "scheme": ref(scene.asset(
-                     "LightingScheme", name + " Weather", lighting_scheme_fields(tint))),
+                     "LightingScheme", name + " Weather", lighting_scheme_fields(tint, light))),
                  "coversSky": covers, "wind": wind, **({"sound": weather_fader(scene, name)} if rotation else {})}
-                for name, rotation, tint, covers, wind in WEATHERS]
+                for name, rotation, tint, light, covers, wind in WEATHERS]
     return dict(WEATHER_CYCLE, weathers=weathers)
 
 

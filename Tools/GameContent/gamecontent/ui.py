@@ -109,7 +109,11 @@ def add_store_catalog(scene):
                   article("ExtraObject", 1, "stat57", "entry013", price=2500, requiresItem=1, requiredItemIndex=3),
                   article("Charge", 2, "chargeLevel", "entry014", levelPrices=[500, 1000, 2000, 3500, 5000]),
                   # The wingsuit is bought here: no other way unlocks it.
-                  article("Wingsuit", 1, "wingsuitUnlocked", "entry015", price=300)],
+                  article("Wingsuit", 1, "wingsuitUnlocked", "entry015", price=300),
+                  # The side mode's announcement: once bought and its notice answered, the side mode (the game
+                  # mode of kind 1) starts with its intro.
+                  article("side_mode", 1, "stat60", "entry016", price=400, titleKey="StoreSideMode",
+                          nameKey="StoreSideMode", descriptionKey="StoreSideModeText")],
         "upgradeLabelKey": "StoreUpgrade", "maxedLabelKey": "StoreMaxed", "buyLabelKey": "StoreBuy",
         "ownedLabelKey": "StoreOwned", "confirmConsumableKey": "StoreConfirmConsumable",
         "confirmUnlockKey": "StoreConfirmUnlock", "confirmGrantedKey": "StoreConfirmGranted",

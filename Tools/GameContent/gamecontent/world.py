@@ -16,6 +16,16 @@ BIOMES = [
     ("Desert", "Biome Desert", "terrain-desert", [["Coins", "Rails"], ["Gems", "Boosts"]], 0.8),
     ("Forest", "Biome Forest", "terrain-forest", [["Coins", "Gems"], ["Boosts", "Rails"]], 0.6),
 ]
+# The scenery and creatures that belong to some biomes more than to others: (item group, entry) and the entry's
+# weight in each biome of BIOMES. An entry is placed at a point with the chance of its weights blended by the
+# biomes' shares there (CHANCE_BY_BIOME_WEIGHT): boulders lie on the snow, crates and crows keep to the desert,
+# foxes roam the forest, hares the snow.
+BIOME_WEIGHTS = {("Boulders", "Boulders"): (1.0, 0.5, 0.15),
+                 ("Crates", "Crates"): (0.35, 1.0, 0.6),
+                 ("Ground Creatures", "Foxes"): (0.6, 0.5, 1.0),
+                 ("Ground Creatures", "Hares"): (1.0, 0.6, 0.5),
+                 ("Ground Creatures", "Crows"): (0.6, 1.0, 0.7)}
+CHANCE_BY_BIOME_WEIGHT = (0, 1)
 # Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
 TERRAIN_SHAPES = [
     [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
@@ -209,6 +219,15 @@ def add_items(level):
     level.pickup_prefabs, level.items, level.coin_patterns = add_pickups(scene, level.sprite, level.exclude["Pickups"],
                                                                          level.score)
     level.items["Rails"] = add_rail_anchors(scene, level.exclude["Rails"], level.score["Grind"])
+
+
+def add_biome_weights(level):
+    """Each biome-weighted entry's weights by biome and its chance curve (once the biomes are written)."""
+    scene = level.scene
+    for (group, name), weights in BIOME_WEIGHTS.items():
+        entry = next(e for e in scene.fields_of(level.items[group])["entries"] if e["name"] == name)
+        entry.update(biomeWeights=[{"biome": ref(biome), "weight": weight} for biome, weight in zip(level.biomes, weights)],
+                     chanceByBiomeWeight=linear_curve(*CHANCE_BY_BIOME_WEIGHT))
 
 
 # The ground's two looks: the detailed front strip's colour bands by depth and the flat colours of the back strip

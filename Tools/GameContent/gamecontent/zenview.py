@@ -164,7 +164,9 @@ def add_zone_switch(level, views):
     scene = level.scene
     garden, gradient, lights = add_garden(level)
     anchor = scene.game_object("Zen Camera Anchor", position=(CAMERA_ANCHOR_X, 0, 0))
-    scheme = scene.asset("LightingScheme", "Zen Lighting", lighting_scheme_fields(DUSK_TINT, light=DUSK_LIGHT))
+    # The switch stops the clock while the garden shows, so its dusk keeps one look at any hour.
+    scheme = scene.asset("LightingScheme", "Zen Lighting",
+                         lighting_scheme_fields(DUSK_TINT, light=DUSK_LIGHT, through_the_day=False))
     switch = scene.game_object("Zone Lighting", [("Script:ZoneLightingSwitch", {
         "zenShownObject": ref(views["caption"]["gameObject"]), "normalOnlyObject": ref(_named(scene, "Windsock")["gameObject"]),
         "cameraAnchor": ref(anchor["transform"]), "zenObjects": [ref(lights["gameObject"])],
