@@ -77,11 +77,10 @@ public:
     // Whether the video output exists and which audio tracks play.
     void SetTrackEnabled(int audioTrack, bool enabled);
 
-    // Whether the player's thread waits for the worker to decode what the time shows (the default: runs on
-    // a virtual clock then give the same frames every time), or takes only what is decoded already, so
+    // Whether the player's thread waits for the worker to decode what the time shows (the default, so that
+    // a run on a virtual clock gives the same frames every time), or takes only what is decoded already, so
     // that a seek or a slow frame never holds the game: the last frame stays until the next is ready.
     void SetWaitsForFrames(bool waits) { m_WaitsForFrames = waits; }
-    bool WaitsForFrames() const { return m_WaitsForFrames; }
 
     // Completes a pending seek, feeds the taps up to the current time and reports the item's end.
     void Update();
