@@ -274,14 +274,20 @@ int32_t SaveManager::CloudFingerprint()
     return static_cast<int32_t>(hash);
 }
 
+void SaveManager::MarkCloudBehind()
+{
+    // Taken before the write changes the cloud store; a mark left by an
+    // earlier write that did not reach the cloud still names the copy there.
+    orrery::String* behindKey = Text(KeyFor(kCloudBehindName));
+    if (!PlayerPrefs::HasKey(behindKey))
+        PlayerPrefs::SetInt(behindKey, CloudFingerprint());
+}
+
 void SaveManager::WriteRecord(PlayerData* record)
 {
     AddLogLine("Writing the record: coins " + std::to_string(record->coins) + ", cloud " + (cloudEnabled ? "on" : "off"));
-    // Taken before this write changes the cloud store; a mark left by an
-    // earlier write that did not reach the cloud still names the copy there.
-    orrery::String* behindKey = Text(KeyFor(kCloudBehindName));
-    if (cloudEnabled && !PlayerPrefs::HasKey(behindKey))
-        PlayerPrefs::SetInt(behindKey, CloudFingerprint());
+    if (cloudEnabled)
+        MarkCloudBehind();
     for (const PlayerData::Field& field : PlayerData::kFields)
     {
         if (!IsSaved(field))
@@ -303,7 +309,7 @@ void SaveManager::WriteRecord(PlayerData* record)
         return;
     if (!CloudStore::Synchronize())
         return AddLogLine(save_texts::kCloudWriteFailed);
-    PlayerPrefs::DeleteKey(behindKey);
+    PlayerPrefs::DeleteKey(Text(KeyFor(kCloudBehindName)));
     PlayerPrefs::Save();
 }
 
@@ -469,7 +475,11 @@ orrery::Enumerator SaveManager::MakeResetRoutine()
                 achievements->ResetProgress();
             PlayerPrefs::DeleteAll();
             if (IsCloudAvailable() && cloudEnabled)
+            {
+                // Marked before the removal: the copy the fresh record replaces is the one still in the cloud.
+                MarkCloudBehind();
                 CloudStore::RemoveAllKeys();
+            }
             WriteRecord(fresh);
             ApplyLoadedData();
             dialog->Show(DialogBox::kOneButton, Localized(save_texts::kResetDoneTitle), Localized(save_texts::kResetDoneText),

@@ -93,6 +93,9 @@ private:
     std::string KeyFor(const char* fieldName);
     // A hash of every saved key the cloud holds, with its value.
     int32_t CloudFingerprint();
+    // Unless a mark is there already, marks in the preferences that the cloud copy as it stands is older than
+    // the record about to be written.
+    void MarkCloudBehind();
     void AddLogLine(const std::string& line);
     static bool IsSuspended();
 };

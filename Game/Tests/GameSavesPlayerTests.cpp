@@ -32,6 +32,9 @@
 #include "Game/Tests/StoredPreferences.h"
 #include "Kits/CloudStore/KeyValueStore.h"
 #include "Platform/GameKit/GameKitStore.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -215,7 +218,12 @@ TEST_F(GameSignInPlayerTest, ASignInAskedAfterARunReportsItAndHoldsAtTheNextStar
     EXPECT_EQ(StoredScores(), firstRun) << "the run before the sign-in is reported";
     ASSERT_TRUE(RunUntilState(State::kMenu, 600));
 
-    // The player quits; the service forgets its session, the progress keeps the request.
+    // The player quits; the platform and the service forget the session, as a new process starts without it,
+    // and the progress keeps the request.
+    ResetGameCenterPlatform();
+    FenraEngine::SocialPlatforms::GameCenter::ResetGameCenterPlatformStatics();
+    using FenraEngine::SocialPlatforms::SocialPlatformHolder;
+    *static_cast<SocialPlatformHolder::Statics*>(orrery_api_class_static_data(orrery::ClassOf<SocialPlatformHolder>())) = {};
     m_Game.Stop();
     GameKit::LoadedStore() = {};
     ASSERT_TRUE(GameKit::SaveStore());

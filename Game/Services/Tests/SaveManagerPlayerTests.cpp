@@ -136,8 +136,32 @@ protected:
         return record;
     }
     static std::string Log() { return SaveManager::get_Instance()->GetLog()->ToUtf8(); }
+    static std::string CloudFolder() { return std::string(PlatformHost::GetLibraryDirectoryPath()) + "/CloudStore"; }
+    static uintmax_t ReplicaSize() { return std::filesystem::file_size(CloudFolder() + "/ThisDevice/KeyValueStore.json"); }
+    // The preferences and the cloud as a kill right now would leave them, kept aside from the running player's.
+    void KeepTheFilesAsAKillLeavesThem()
+    {
+        std::filesystem::create_directory(KilledFolder());
+        std::filesystem::copy(PrefsPath(), KilledFolder() + "/PlayerPrefs");
+        std::filesystem::copy(CloudFolder(), KilledFolder() + "/CloudStore", std::filesystem::copy_options::recursive);
+    }
+    // A new start of the scene on the kept files, by a scene made after the player stopped (it has folders of its
+    // own).
+    void RestartOnTheKeptFiles(GameTestScene& restarted, const SceneDocument& scene)
+    {
+        std::filesystem::create_directories(PlatformHost::GetLibraryDirectoryPath());
+        std::filesystem::copy(KilledFolder() + "/CloudStore", CloudFolder(), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(KilledFolder() + "/PlayerPrefs", PrefsPath(), std::filesystem::copy_options::overwrite_existing);
+        UsePlayerPrefsFile(PrefsPath().c_str());
+        ASSERT_TRUE(restarted.Build(scene.Text()));
+        ASSERT_TRUE(restarted.Start());
+        restarted.RunFrames(1);
+    }
 
     TemporaryFolder m_Prefs;
+
+private:
+    std::string KilledFolder() const { return m_Prefs / "killed"; }
 };
 
 TEST_F(SaveManagerPlayerTest, TheFirstLaunchAdoptsTheDefaultsAndWritesNothingUntilTheFirstSave)
@@ -283,32 +307,20 @@ TEST_F(SaveManagerPlayerTest, ASaveCutShortBetweenThePreferencesAndTheCloudKeeps
     Play(SaveScene());
     RunStats::GetData()->coins = 100;
     SaveManager::get_Instance()->Save();
-    const std::string cloud = std::string(PlatformHost::GetLibraryDirectoryPath()) + "/CloudStore";
     const uintmax_t prefsSize = std::filesystem::file_size(PrefsPath());
-    const uintmax_t replicaSize = std::filesystem::file_size(cloud + "/ThisDevice/KeyValueStore.json");
-    ASSERT_LT(prefsSize + 200, replicaSize) << "a size limit between the two lets only the preferences through";
+    ASSERT_LT(prefsSize + 200, ReplicaSize()) << "a size limit between the two lets only the preferences through";
 
     RunStats::GetData()->coins = 300;
     {
-        const FileSizeLimit preferencesOnly((prefsSize + replicaSize) / 2);
+        const FileSizeLimit preferencesOnly((prefsSize + ReplicaSize()) / 2);
         SaveManager::get_Instance()->Save();
     }
-    const std::string killed = m_Prefs / "killed";
-    std::filesystem::create_directory(killed);
-    std::filesystem::copy(PrefsPath(), killed + "/PlayerPrefs");
-    std::filesystem::copy(cloud, killed + "/CloudStore", std::filesystem::copy_options::recursive);
+    KeepTheFilesAsAKillLeavesThem();
     ASSERT_EQ(CloudStore::KeyValueStore(CloudStore::kThisDevice).GetInteger("PlayerData.coins"), 100);
-    m_Game.Stop();
 
+    m_Game.Stop();
     GameTestScene restarted;
-    std::filesystem::create_directories(PlatformHost::GetLibraryDirectoryPath());
-    std::filesystem::copy(killed + "/CloudStore", std::string(PlatformHost::GetLibraryDirectoryPath()) + "/CloudStore",
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::copy(killed + "/PlayerPrefs", PrefsPath(), std::filesystem::copy_options::overwrite_existing);
-    UsePlayerPrefsFile(PrefsPath().c_str());
-    ASSERT_TRUE(restarted.Build(SaveScene().Text()));
-    ASSERT_TRUE(restarted.Start());
-    restarted.RunFrames(1);
+    RestartOnTheKeptFiles(restarted, SaveScene());
     EXPECT_EQ(RunStats::GetData()->coins, 300) << "not the stale cloud copy's smaller balance";
     EXPECT_NE(Log().find(save_texts::kCloudBehind), std::string::npos);
     SaveManager::get_Instance()->Save();
@@ -451,6 +463,30 @@ TEST_F(SaveResetPlayerTest, WithCloudSavingOffTheResetWritesTheDefaultsLocallyAn
     m_Dialog->Confirm();
     m_Game.RunFrames(2);
     EXPECT_FALSE(m_Dialog->visible);
+}
+
+// A reset whose cloud write fails after its preferences write, the files then played by a new start: the fresh
+// record stays, not the older progress the cloud still holds.
+TEST_F(SaveResetPlayerTest, AResetCutShortBetweenThePreferencesAndTheCloudKeepsTheFreshRecord)
+{
+    const uintmax_t prefsSize = std::filesystem::file_size(PrefsPath());
+    ASSERT_LT(prefsSize + 200, ReplicaSize());
+    SaveManager::get_Instance()->StartResetRoutine();
+    AnswerDialog(DialogBox::kQuestion, true);
+    {
+        const FileSizeLimit preferencesOnly((prefsSize + ReplicaSize()) / 2);
+        AnswerDialog(DialogBox::kCodeEntry, true);
+    }
+    KeepTheFilesAsAKillLeavesThem();
+    ASSERT_EQ(CloudStore::KeyValueStore(CloudStore::kThisDevice).GetInteger("PlayerData.coins"), 321);
+
+    m_Game.Stop();
+    GameTestScene restarted;
+    RestartOnTheKeptFiles(restarted, ResetScene());
+    EXPECT_EQ(RunStats::GetData()->coins, m_DefaultCoins);
+    EXPECT_NE(RunStats::GetData()->goalSetIndex, 4) << "the progress the reset removed stays removed";
+    EXPECT_NE(Log().find(save_texts::kCloudBehind), std::string::npos);
+    restarted.Stop();
 }
 
 TEST_F(SaveResetPlayerTest, WithCloudSavingOnTheCloudIsClearedAndGetsTheDefaults)
