@@ -94,7 +94,7 @@ void ResetShaderTime()
 
 void FinishFramesBeforeObjectsCleanup()
 {
-    ReleaseGeometryJobFencesNow();
+    ReleaseGeometryJobFencesBeforeJobSystemsGo();
     if (IsGfxDeviceCreated())
         GetGfxDevice().FinishCommands();
     Material::ClearBuiltPropertiesOfAllMaterials();

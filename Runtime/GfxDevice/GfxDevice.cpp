@@ -622,6 +622,23 @@ void ReleaseGeometryJobFencesNow()
         gMainThreadGfxDevice->ReleaseGeometryJobFences();
 }
 
+namespace
+{
+// On the device's thread.
+void WaitForRealDeviceGeometryJobs(void*)
+{
+    if (IsRealGfxDeviceCreated())
+        GetRealGfxDevice().WaitForGeometryJobs();
+}
+}
+
+void ReleaseGeometryJobFencesBeforeJobSystemsGo()
+{
+    ReleaseGeometryJobFencesNow();
+    if (gMainThreadGfxDevice != nullptr)
+        gMainThreadGfxDevice->RunOnDeviceThread(&WaitForRealDeviceGeometryJobs, nullptr);
+}
+
 GfxDevice& GetRealGfxDevice()
 {
     return *s_RealGfxDevice;

@@ -347,6 +347,8 @@ public:
     virtual void EndGeometryJob(uint32_t fence);
     virtual void EndGeometryJobFrame();
     virtual void ReleaseGeometryJobFences();
+    // Waits for every geometry job this device started and drops its fences, none kept for a later frame.
+    void WaitForGeometryJobs();
     // Takes a chunk for the batch: false when none could be had (draw one by one then).
     virtual bool BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
                                       VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
@@ -762,7 +764,6 @@ private:
 
     void EndGeometryJobSlot(GeometryJobSlot& slot);
     void EndDynamicVBOJob();
-    void WaitForGeometryJobs();
 
     RenderSurfaceBase* CreateRenderSurface(bool isColor, TextureID texture, int width, int height, int samples,
                                            int depth, int dimension, int format, uint32_t flags);
@@ -817,6 +818,10 @@ void SetGfxDevice(GfxDevice* device);
 // Waits for the pending geometry jobs of the main thread's device (when there
 // is one) before something they may read goes away.
 void ReleaseGeometryJobFencesNow();
+// The same for the engine's shutdown, before the job systems go: the real device behind a threaded client, which
+// started its geometry jobs on the render thread, waits for them there (done once the device has finished its
+// commands), so that no fence outlives its job system.
+void ReleaseGeometryJobFencesBeforeJobSystemsGo();
 
 // The back-end device that drives the GPU; only while IsRealGfxDeviceCreated.
 GfxDevice& GetRealGfxDevice();

@@ -5,6 +5,7 @@
 #include "Platform/Orrery/OrreryApi.h"
 #include "Kits/SoundEngine/Kit/SoundKit.h"
 #include "Kits/SoundEngine/Mixer/SoundSystem.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
 
@@ -39,6 +40,13 @@ SoundMixer::SoundObjectId IdOf(int32_t instanceId)
 {
     return SoundMixer::SoundObjectId(uint32_t(instanceId));
 }
+
+// The output's mixing thread allocates as it mixes: it ends with the runtime, before the allocators go.
+void ShutdownSoundSystem(void*)
+{
+    SoundSystem::Get().Shutdown();
+}
+const RegisterRuntimeInitializeAndCleanup s_SoundSystemCleanup(nullptr, &ShutdownSoundSystem);
 }
 
 SoundEngine::Statics& SoundEngine::GetStatics()

@@ -285,6 +285,7 @@ void AnimatorControllerPlayable::BuildTree()
     if (m_Constant == nullptr || graph == nullptr)
         return;
     m_LayerMixer = CreateTreePlayable<AnimationLayerMixerPlayable>(*graph);
+    m_LayerMixerHandle = m_LayerMixer->GetHandle();
     m_LayerWeightsApplied = false;
     if (GetInputCount() == 0)
         ConnectAnimation(m_LayerMixer, 0, this, -1);
@@ -383,10 +384,13 @@ void AnimatorControllerPlayable::ReconnectOverrides()
 
 void AnimatorControllerPlayable::DestroyTree()
 {
+    // Through the handle: a graph that goes as a whole, or a subgraph above this playable, may have freed the tree
+    // first, which leaves the pointer dangling and the handle invalid.
     PlayableGraph* graph = GetGraph();
-    if (m_LayerMixer != nullptr && graph != nullptr)
-        graph->DestroySubgraph(m_LayerMixer->GetHandle());
+    if (graph != nullptr)
+        graph->DestroySubgraph(m_LayerMixerHandle);
     m_LayerMixer = nullptr;
+    m_LayerMixerHandle = kNullPlayableHandle;
     m_StateMachineMixers.clear();
     m_FirstStateMachineMixer.clear();
 }

@@ -200,6 +200,7 @@ private:
     kinetra::ValueArray* m_Values = nullptr;
     RuntimeAnimatorController* m_Controller = nullptr;
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    HPlayable m_LayerMixerHandle = kNullPlayableHandle;
     // The playable change count at which the last prepare step found an input port: while the count holds, the
     // port is there (dropping one counts a change), and a steady prepare step need not look.
     uint32_t m_InputPortCountedAt = UINT32_MAX;

@@ -61,11 +61,15 @@ void AdviseGrowth()
 __attribute__((constructor(101))) void ReserveMarkedHeap()
 {
     AdviseGrowth();
+    const uintptr_t before = HeapTop();
     mallopt(M_TOP_PAD, int(kStartReserve));
     // More than the heap holds free at start-up, and served from the heap, not a mapping of its own (volatile: the
     // block is taken for the growth alone, which the compiler must not drop with it).
     void* volatile first = malloc(kOwnMappingSize / 2);
     mallopt(M_TOP_PAD, kGrowthPadding);
+    // A heap that does not grow by the break (a sanitizer's own) has nothing to mark, now or later.
+    if (HeapTop() == before)
+        s_Unsupported.store(true, std::memory_order_relaxed);
     AdviseGrowth();
     free(first);
 }

@@ -17,7 +17,7 @@ constexpr size_t kStartReserve = size_t(256) << 20;
 
 // The stretch grown since the last call is marked; cheap when the heap did not grow.
 void AdviseGrowth();
-// The lowest and highest address marked so far (0, 0 before the first growth, or where the system has no
-// huge pages).
+// The lowest and highest address marked so far (0, 0 before the first growth, where the system has no huge
+// pages, or where the heap does not grow by the break).
 void GetAdvisedRange(uintptr_t& begin, uintptr_t& end);
 }

@@ -35,6 +35,12 @@ void UpdateRealtimeGIStep()
         s_Manager->UpdateRealtimeGI();
 }
 
+void StopSolverBeforeObjectsCleanup()
+{
+    if (s_Manager != nullptr)
+        s_Manager->StopSolver();
+}
+
 int ActiveLightmapsMode()
 {
     const LightmapSettings* settings = GetLightmapSettings();
@@ -107,12 +113,17 @@ void EnlightenRuntimeManager::DestroyUpdateManager()
     }
 }
 
-void EnlightenRuntimeManager::RecreateUpdateManager()
+void EnlightenRuntimeManager::StopSolver()
 {
     RemoveAllSystemsAndProbeSets(false);
     DestroyUpdateManager();
     // The systems' atlas references went with them.
     ReleaseUnusedAtlases();
+}
+
+void EnlightenRuntimeManager::RecreateUpdateManager()
+{
+    StopSolver();
     m_WorkerThreadCount = WantedWorkerThreadCount(m_ProcessorCount);
     m_CreationFormat = GetGIOutputFormat();
     m_CreationLightmapsMode = ActiveLightmapsMode();
@@ -306,6 +317,7 @@ void InitializeRealtimeGI()
     s_Manager = FENRA_NEW_ALIGNED(EnlightenRuntimeManager, kMemGI, 16)();
     SetIEnlighten(s_Manager);
     GetPlayerLoopCallbacks().slots[kPlayerLoopGlobalIlluminationUpdate] = &UpdateRealtimeGIStep;
+    GlobalCallbacks::Get().beforeCleanupAllObjects.RegisterOnce(&StopSolverBeforeObjectsCleanup);
 }
 
 void CleanupRealtimeGI()
@@ -316,6 +328,7 @@ void CleanupRealtimeGI()
     if (callbacks.slots[kPlayerLoopGlobalIlluminationUpdate] == &UpdateRealtimeGIStep)
         callbacks.slots[kPlayerLoopGlobalIlluminationUpdate] = nullptr;
     SetIEnlighten(nullptr);
+    GlobalCallbacks::Get().beforeCleanupAllObjects.Unregister(&StopSolverBeforeObjectsCleanup);
     if (HasGITextureInspector())
         ReleaseHeldTexture(GetGITextureInspector());
     FENRA_DELETE(s_Manager, kMemGI);

@@ -84,6 +84,9 @@ public:
 
     // The frame's GI step.
     void UpdateRealtimeGI();
+    // Lets the solver go, its worker ended, before the textures whose texels it writes are destroyed; the
+    // next GI step starts a new one.
+    void StopSolver();
 
     gisolver::UpdateManager* GetUpdateManager() const { return m_UpdateManager; }
     int GetWorkerThreadCount() const { return m_WorkerThreadCount; }

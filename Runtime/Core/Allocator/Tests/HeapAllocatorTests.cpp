@@ -84,43 +84,54 @@ std::string MappingFlagsAt(uintptr_t address)
     }
     return {};
 }
+
+// Why the system heap's huge pages cannot be seen here, or empty.
+std::string WhyNoHeapHugePages()
+{
+    std::string mode;
+    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+    if (mode.empty() || mode.find("[never]") != std::string::npos)
+        return "the system has no transparent huge pages";
+    uintptr_t begin = 0, end = 0;
+    system_heap_pages::GetAdvisedRange(begin, end);
+    if (begin == 0)
+        return "the system heap does not grow by the break (a sanitizer's heap)";
+    return {};
+}
 }
 
 TEST(FenraDefaultAllocator, TheHeapItGrowsIsMarkedForHugePages)
 {
+    const std::string whyNot = WhyNoHeapHugePages();
+    if (!whyNot.empty())
+        GTEST_SKIP() << whyNot;
     FenraDefaultAllocator allocator("test");
     // More than the heap's growth step, in blocks the system heap serves from its own growth.
     std::vector<void*> blocks;
     for (int i = 0; i < 320; ++i)
         blocks.push_back(allocator.Allocate(64 * 1024, 16));
-    std::string mode;
-    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
-    if (mode.empty() || mode.find("[never]") != std::string::npos)
-        GTEST_SKIP() << "the system has no transparent huge pages";
     const uintptr_t last = reinterpret_cast<uintptr_t>(blocks.back());
-    if (last >= reinterpret_cast<uintptr_t>(sbrk(0)))
-        GTEST_SKIP() << "the system heap does not grow by the break (a sanitizer's heap)";
+    const bool inTheHeap = last < reinterpret_cast<uintptr_t>(sbrk(0));
     uintptr_t begin = 0, end = 0;
     system_heap_pages::GetAdvisedRange(begin, end);
-    EXPECT_GE(last, begin);
-    EXPECT_LT(last, end);
-    EXPECT_NE(std::string::npos, MappingFlagsAt(last).find(" hg")) << MappingFlagsAt(last);
+    const std::string flags = MappingFlagsAt(last);
     for (void* block : blocks)
         allocator.Deallocate(block);
+    ASSERT_TRUE(inTheHeap) << "the last block lies above the break";
+    EXPECT_GE(last, begin);
+    EXPECT_LT(last, end);
+    EXPECT_NE(std::string::npos, flags.find(" hg")) << flags;
 }
 
 // Taken before main, the heap's first stretch is marked whole, so that what the libraries and the first frames
 // allocate lies in huge pages too.
 TEST(FenraDefaultAllocator, TheHeapIsMarkedForHugePagesFromStartUp)
 {
-    std::string mode;
-    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
-    if (mode.empty() || mode.find("[never]") != std::string::npos)
-        GTEST_SKIP() << "the system has no transparent huge pages";
+    const std::string whyNot = WhyNoHeapHugePages();
+    if (!whyNot.empty())
+        GTEST_SKIP() << whyNot;
     uintptr_t begin = 0, end = 0;
     system_heap_pages::GetAdvisedRange(begin, end);
-    if (begin == 0)
-        GTEST_SKIP() << "the system heap does not grow by the break (a sanitizer's heap)";
     EXPECT_GE(end - begin, system_heap_pages::kStartReserve);
     const uintptr_t middle = begin + system_heap_pages::kStartReserve / 2;
     EXPECT_NE(std::string::npos, MappingFlagsAt(middle).find(" hg")) << MappingFlagsAt(middle);

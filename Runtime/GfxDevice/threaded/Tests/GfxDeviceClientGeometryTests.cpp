@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Platform/Host/PlatformSemaphore.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -298,6 +300,32 @@ TEST(GfxDeviceClientGeometry, DynamicBufferJobsFillTheClientsChunkOnTheRenderThr
     fixture.client->GetDynamicVBO().DrawChunk(chunk, 1, 1, nullptr, nullptr, 0);
     fixture.client->FinishCommands();
     EXPECT_EQ(1, fixture.Count("DrawBuffers(b0,b0/12 ,1,"));
+}
+
+// At the engine's shutdown the job systems go before the device: the jobs the render thread started are waited
+// for there first, so that its device's destruction asks no job system that went about them.
+TEST(GfxDeviceClientGeometry, TheRenderThreadsJobsAreWaitedForBeforeTheJobSystemsGo)
+{
+    InitializeJobSystems();
+    {
+        Client fixture;
+        SetGfxDevice(fixture.client);
+        static std::atomic<bool> filled;
+        filled = false;
+        static DynamicVBOJobInstruction jobs[1] = {{nullptr, nullptr, 4, 6, 12, 2}};
+        DynamicVBOChunkHandle chunk;
+        fixture.client->ScheduleDynamicVBOGeometryJobs(
+            [](void* userData, unsigned index) {
+                DynamicVBOJobInstruction& job = static_cast<DynamicVBOJobInstruction*>(userData)[index];
+                std::memcpy(job.vertexData, kQuad, sizeof(kQuad));
+                filled = true;
+            },
+            nullptr, jobs, 1, kPrimitiveTriangles, &chunk, {});
+        ReleaseGeometryJobFencesBeforeJobSystemsGo();
+        fixture.client->FinishCommands();
+        EXPECT_TRUE(filled.load()) << "the job ended before the render thread went on";
+        CleanupJobSystems();
+    }
 }
 
 // Skinning -----------------------------------------------------------------------------------------
