@@ -64,6 +64,8 @@ bool ReadNumbers(const rapidjson::Value& value, float (&out)[4])
 
 std::string GetString(const rapidjson::Value& object, const char* key)
 {
+    if (!object.IsObject())
+        return std::string();
     const auto member = object.FindMember(key);
     return member != object.MemberEnd() && member->value.IsString() ? member->value.GetString() : std::string();
 }
@@ -226,13 +228,13 @@ bool ParseGraph(const rapidjson::Value& value, Graph& graph, std::string& error)
         const std::string nodeID = item.IsObject() ? GetString(item, "node") : std::string();
         const auto node = std::find_if(graph.nodes.begin(), graph.nodes.end(),
                                        [&](const GraphNode& each) { return each.id == nodeID; });
-        const auto uid = item.IsObject() ? item.FindMember("uid") : item.MemberEnd();
-        if (output.name.empty() || node == graph.nodes.end() || uid == item.MemberEnd() || !uid->value.IsUint())
+        const rapidjson::Value* uid = item.IsObject() && item.HasMember("uid") ? &item["uid"] : nullptr;
+        if (output.name.empty() || node == graph.nodes.end() || uid == nullptr || !uid->IsUint())
         {
             error = "graph \"" + graph.name + "\": output \"" + output.name + "\" lacks its uid or names no node";
             return false;
         }
-        output.uid = uid->value.GetUint();
+        output.uid = uid->GetUint();
         output.node = int(node - graph.nodes.begin());
         if (const auto usage = item.FindMember("usage"); usage != item.MemberEnd() && usage->value.IsInt())
             output.usage = usage->value.GetInt();
@@ -531,14 +533,14 @@ bool ParsePackage(const char* text, size_t size, Package& package, std::string& 
         error = DescribeJsonParseFailure(parsed, text, size);
         return false;
     }
-    const auto graphs = document.IsObject() ? document.FindMember("graphs") : document.MemberEnd();
-    if (!document.IsObject() || graphs == document.MemberEnd() || !graphs->value.IsArray())
+    const rapidjson::Value* graphs = document.IsObject() && document.HasMember("graphs") ? &document["graphs"] : nullptr;
+    if (graphs == nullptr || !graphs->IsArray())
     {
         error = "the package has no \"graphs\" array";
         return false;
     }
     Package read;
-    for (const rapidjson::Value& item : graphs->value.GetArray())
+    for (const rapidjson::Value& item : graphs->GetArray())
     {
         Graph graph;
         if (!ParseGraph(item, graph, error))

@@ -294,10 +294,10 @@ void Canvas::RefreshSortingLayerValue()
 
 void Canvas::JoinList()
 {
-    if (m_ParentCanvas == nullptr || m_OverrideSorting)
-        GetCanvasManager().AddCanvas(*this);
-    else
+    if (m_ParentCanvas != nullptr && !m_OverrideSorting)
         m_ParentCanvas->AddNestedCanvas(*this);
+    else if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->AddCanvas(*this);
 }
 
 void Canvas::LeaveList()
@@ -383,17 +383,18 @@ void Canvas::OnCanvasHierarchyChanged()
 void Canvas::OnOverrideSortingChanged()
 {
     m_CachedOverrideSorting = m_OverrideSorting;
-    if (m_ParentCanvas != nullptr && IsAddedToManager())
+    CanvasManager* manager = GetCanvasManagerPtr();
+    if (m_ParentCanvas != nullptr && IsAddedToManager() && manager != nullptr)
     {
         if (m_OverrideSorting)
         {
             m_ParentCanvas->RemoveNestedCanvas(*this);
-            GetCanvasManager().AddCanvas(*this);
+            manager->AddCanvas(*this);
         }
         else
         {
             m_ParentCanvas->AddNestedCanvas(*this);
-            GetCanvasManager().RemoveCanvas(*this);
+            manager->RemoveCanvas(*this);
         }
     }
     SendDown(GetTransformPtr(), kCanvasHierarchyChangedMessage);
@@ -735,7 +736,8 @@ void Canvas::CheckConsistency()
 void Canvas::AddToManager()
 {
     SetTransformInterest(true);
-    GetCanvasManager().AddCanvas(*this);
+    if (CanvasManager* manager = GetCanvasManagerPtr())
+        manager->AddCanvas(*this);
     m_BeingDestroyed = false;
     SendDown(GetTransformPtr(), kCanvasHierarchyChangedMessage);
     UpdateCanvasRectTransform(*this, true);

@@ -8,7 +8,9 @@
 // them, boot configurations, argument lists, bundle information files,
 // cached items' information files, GLSL texts, input scripts, sound banks
 // and their WAVE files, cloud replicas, Game Center stores, quick-action
-// files, localization tables and movies.
+// files and localization tables; the game's own level's objects of one
+// class as files of their own (each with the objects it reaches);
+// small test movies with and without sound, and procedural packages.
 //
 //     FuzzSeeds <corpus folder> <target>...
 // fills <corpus folder>/<target> for each target named, and fails for a
@@ -17,8 +19,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <jpeglib.h>
 
@@ -48,6 +58,7 @@
 #include "Runtime/Shaders/Runtime/ProgramBlob.h"
 #include "Runtime/Shaders/Runtime/ProgramBlobWriter.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
+#include "Runtime/Utilities/JsonParse.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tests/Support/ShaderStreamForms.h"
 #include "Tests/Support/TestMovie.h"
@@ -649,6 +660,118 @@ bool WriteTextureDecoderSeeds(const fs::path& folder)
     return ok;
 }
 
+// Movies and procedural packages ----------------------------------------------
+
+bool WriteMovieSeeds(const fs::path& folder)
+{
+    TestMovieFormat small;
+    small.width = 32;
+    small.height = 24;
+    small.frameCount = 4;
+    small.sampleRate = 8000;
+    TestMovieFormat silent = small;
+    silent.sampleRate = 0;
+    return WriteTestMovie((folder / "with-sound.mov").string(), small) && WriteTestMovie((folder / "silent.mov").string(), silent);
+}
+
+constexpr const char* kProceduralPackageSeed = R"({"graphs": [{"name": "Rock",
+  "inputs": [{"name": "grain", "uid": 1, "type": 0, "default": [0.5], "minimum": 0, "maximum": 1},
+             {"name": "pattern", "uid": 2, "type": 5}],
+  "nodes": [{"id": "n", "kind": "noise", "scale": 8, "octaves": 3, "seed": 7},
+            {"id": "g", "kind": "gradient", "from": [0, 0, 0, 1], "to": [1, 0.5, 0, 1], "direction": "vertical"},
+            {"id": "b", "kind": "blend", "a": "n", "b": "g", "mode": "multiply", "opacity": "grain"},
+            {"id": "l", "kind": "levels", "source": "b", "low": 0.2, "high": 0.9, "gamma": 1.2},
+            {"id": "r", "kind": "blur", "source": "l", "radius": 2},
+            {"id": "h", "kind": "normal", "source": "r", "strength": 4},
+            {"id": "i", "kind": "image", "input": "pattern"}],
+  "outputs": [{"name": "diffuse", "uid": 10, "usage": 1, "node": "b"},
+              {"name": "normal", "uid": 11, "usage": 2, "node": "h"},
+              {"name": "pattern", "uid": 12, "node": "i"}]}]})";
+
+// The game's level ------------------------------------------------------------
+
+std::string GameLevelText()
+{
+    std::ifstream file(FENRA_GAME_CONTENT_DIR "/level1.json", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The files a level writes beside itself (its realtime GI data) go to a scratch folder.
+bool BuildGameLevelFile(const char* name, const std::string& text, dynamic_array<uint8_t>& file)
+{
+    const fs::path scratch = fs::temp_directory_path() / "fenra-fuzz-seed-data";
+    fs::create_directories(scratch);
+    const bool built = BuildSerializedFileFromJson(name, text.c_str(), file, FENRA_GAME_CONTENT_DIR, scratch.c_str());
+    fs::remove_all(scratch);
+    return built;
+}
+
+// The ids of the level's objects that the value names (references into the level itself).
+void CollectLevelReferences(const rapidjson::Value& value, std::vector<int64_t>& ids)
+{
+    if (value.IsObject())
+    {
+        const auto file = value.FindMember("fileID");
+        const auto path = value.FindMember("pathID");
+        if (file != value.MemberEnd() && path != value.MemberEnd() && file->value.IsInt() && file->value.GetInt() == 0 &&
+            path->value.IsInt64())
+            ids.push_back(path->value.GetInt64());
+        for (const auto& member : value.GetObject())
+            CollectLevelReferences(member.value, ids);
+    }
+    else if (value.IsArray())
+    {
+        for (const rapidjson::Value& item : value.GetArray())
+            CollectLevelReferences(item, ids);
+    }
+}
+
+// Up to `most` of the level's objects of the class, each in a file of its own with the objects it reaches.
+bool WriteGameLevelObjectSeeds(const fs::path& folder, const char* className, size_t most)
+{
+    const std::string text = GameLevelText();
+    rapidjson::Document level;
+    if (ParseJson(level, text.data(), text.size()).Failed() || !level.IsObject() || !level.HasMember("objects"))
+        return false;
+    const rapidjson::Value& objects = level["objects"];
+    std::map<int64_t, const rapidjson::Value*> byID;
+    for (const rapidjson::Value& object : objects.GetArray())
+        if (object.IsObject() && object.HasMember("id") && object["id"].IsInt64())
+            byID[object["id"].GetInt64()] = &object;
+    size_t written = 0;
+    for (const rapidjson::Value& object : objects.GetArray())
+    {
+        if (written == most || !object.IsObject() || !object.HasMember("class") ||
+            std::strcmp(object["class"].GetString(), className) != 0)
+            continue;
+        std::set<int64_t> reached;
+        std::vector<int64_t> pending{object["id"].GetInt64()};
+        while (!pending.empty())
+        {
+            const int64_t id = pending.back();
+            pending.pop_back();
+            const auto found = byID.find(id);
+            if (found != byID.end() && reached.insert(id).second)
+                CollectLevelReferences(*found->second, pending);
+        }
+        rapidjson::Document seed(rapidjson::kObjectType);
+        seed.AddMember("externals", rapidjson::Value(level["externals"], seed.GetAllocator()), seed.GetAllocator());
+        rapidjson::Value kept(rapidjson::kArrayType);
+        for (int64_t id : reached)
+            kept.PushBack(rapidjson::Value(*byID[id], seed.GetAllocator()), seed.GetAllocator());
+        seed.AddMember("objects", kept, seed.GetAllocator());
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        seed.Accept(writer);
+        dynamic_array<uint8_t> file(kMemSerialization);
+        const std::string name = std::string(className) + std::to_string(written);
+        if (!BuildGameLevelFile((name + ".json").c_str(), buffer.GetString(), file) || !WriteSeed(folder / name, file))
+            return false;
+        ++written;
+    }
+    return written != 0;
+}
+
 // Content and scenes ---------------------------------------------------------
 
 // A scene's objects as the content folder writes them: a parent and a child
@@ -879,6 +1002,13 @@ int main(int argc, char** argv)
             written = WriteShaderAssetSeeds(folder);
         else if (target == "SceneFile")
             written = WriteSceneFileSeeds(folder, serializedFiles);
+        else if (target.size() > 4 && target.compare(target.size() - 4, 4, "File") == 0 &&
+                 GetClassTypeRegistry().FindByName(target.substr(0, target.size() - 4).c_str()) != nullptr)
+            written = WriteGameLevelObjectSeeds(folder, target.substr(0, target.size() - 4).c_str(), 4);
+        else if (target == "Movie")
+            written = WriteMovieSeeds(folder);
+        else if (target == "ProceduralGraph")
+            written = WriteSeed(folder / "rock.json", std::string(kProceduralPackageSeed));
         else if (target == "ArchiveFileSystem")
             written = WriteArchiveHeaderSeeds(folder, serializedFiles);
         else if (target == "BootConfig")

@@ -143,6 +143,8 @@ TEST(ProceduralGraph, MalformedPackagesAndSizesAreRefusedWithTheirReason)
     const Case cases[] = {
         {"{", "line 1"},
         {R"({"graphs": 3})", "no \"graphs\" array"},
+        {"[1]", "no \"graphs\" array"},
+        {R"({"graphs": [{"name": "G", "nodes": [], "outputs": [3]}]})", "lacks its uid or names no node"},
         {R"({"graphs": [{"nodes": [], "outputs": []}]})", "has no name"},
         {R"({"graphs": [{"name": "G", "nodes": [{"id": "x", "kind": "swirl"}], "outputs": []}]})", "unknown kind"},
         {R"({"graphs": [{"name": "G", "nodes": [{"id": "l", "kind": "levels", "source": "later"}], "outputs": []}]})",

@@ -1,13 +1,33 @@
 #include "Runtime/Core/Allocator/DebugAllocator.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "Runtime/Core/Logging/LogAssert.h"
+
 namespace
 {
 constexpr uint32_t kLiveTag = 0xd09f00d;
+// A block whose guard page is protected (its mapping stands apart).
+constexpr uint32_t kLiveProtectedTag = 0xd09f00e;
 constexpr int kReserveAttempts = 33;
+
+// The system's limit on a process's mappings; a protected block takes two and
+// the rest of the process keeps a quarter.
+size_t MostProtectedGuards()
+{
+    size_t mappings = 65530;
+    if (FILE* file = std::fopen("/proc/sys/vm/max_map_count", "r"))
+    {
+        unsigned long read = 0;
+        if (std::fscanf(file, "%lu", &read) == 1 && read > 0)
+            mappings = read;
+        std::fclose(file);
+    }
+    return mappings * 3 / 8;
+}
 
 struct BlockHeader
 {
@@ -30,12 +50,13 @@ void* MapAt(uintptr_t address, size_t length)
 }
 }
 
-DebugAllocator::DebugAllocator(const char* name, GuardMode mode)
+DebugAllocator::DebugAllocator(const char* name, GuardMode mode, size_t mostProtectedGuards)
     : BaseAllocator(name)
     , m_PageSize(static_cast<size_t>(sysconf(_SC_PAGESIZE)))
     , m_Granularity(m_PageSize)
     , m_Mode(mode)
     , m_Cursor(0)
+    , m_MostProtectedGuards(mode == kGuardWritable ? 0 : mostProtectedGuards != 0 ? mostProtectedGuards : MostProtectedGuards())
 {
     // Reservations start where the system places a fresh page.
     void* probe = MapAt(0, m_PageSize);
@@ -62,6 +83,19 @@ void* DebugAllocator::Reserve(size_t length)
     return nullptr;
 }
 
+bool DebugAllocator::TakeProtectedGuard()
+{
+    if (m_Mode == kGuardWritable)
+        return false;
+    if (m_ProtectedGuards.fetch_add(1, std::memory_order_relaxed) < m_MostProtectedGuards)
+        return true;
+    m_ProtectedGuards.fetch_sub(1, std::memory_order_relaxed);
+    if (!m_ToldGuardsRanOut.exchange(true))
+        WarningString("The debug allocator has protected as many guard pages as the system's mapping limit allows; "
+                      "blocks allocated from now on keep a writable guard page.");
+    return false;
+}
+
 void* DebugAllocator::Allocate(size_t size, size_t align)
 {
     if (align < kSystemHeapAlignment)
@@ -81,16 +115,18 @@ void* DebugAllocator::Allocate(size_t size, size_t align)
         munmap(mapping, length);
         return nullptr;
     }
-    if (m_Mode == kGuardNoAccess)
+    const bool protectedGuard = TakeProtectedGuard();
+    if (protectedGuard && m_Mode == kGuardNoAccess)
     {
         mprotect(guard, m_PageSize, PROT_NONE);
         madvise(guard, m_PageSize, MADV_DONTNEED);
     }
-    else if (m_Mode == kGuardReadOnly)
+    else if (protectedGuard)
     {
         mprotect(guard, m_PageSize, PROT_READ);
     }
-    *HeaderOf(ptr) = BlockHeader{size, static_cast<uint16_t>(offset), static_cast<uint16_t>(slack), kLiveTag};
+    *HeaderOf(ptr) = BlockHeader{size, static_cast<uint16_t>(offset), static_cast<uint16_t>(slack),
+                                 protectedGuard ? kLiveProtectedTag : kLiveTag};
 
     Mutex::AutoLock lock(m_StatisticsMutex);
     RecordAllocation(size, length - size);
@@ -104,6 +140,8 @@ void DebugAllocator::Deallocate(void* ptr)
         return;
     BlockHeader header = *HeaderOf(ptr);
     size_t length = header.size + header.slack;
+    if (header.tag == kLiveProtectedTag)
+        m_ProtectedGuards.fetch_sub(1, std::memory_order_relaxed);
     {
         Mutex::AutoLock lock(m_StatisticsMutex);
         RecordRelease(header.size, length - header.size);
@@ -121,7 +159,7 @@ void* DebugAllocator::Reallocate(void* ptr, size_t size, size_t align)
 
 bool DebugAllocator::Contains(const void* ptr)
 {
-    return ptr != nullptr && HeaderOf(ptr)->tag == kLiveTag;
+    return ptr != nullptr && (HeaderOf(ptr)->tag == kLiveTag || HeaderOf(ptr)->tag == kLiveProtectedTag);
 }
 
 size_t DebugAllocator::GetPtrSize(const void* ptr)

@@ -27,14 +27,14 @@ inline Float4 SplatFloat4(float value) { return Float4{value, value, value, valu
 // them back.
 [[gnu::always_inline]] inline void TransposeFloat4(Float4& a, Float4& b, Float4& c, Float4& d)
 {
-    const Float4 low0 = __builtin_shuffle(a, b, Int4{0, 4, 1, 5});
-    const Float4 low1 = __builtin_shuffle(c, d, Int4{0, 4, 1, 5});
-    const Float4 high0 = __builtin_shuffle(a, b, Int4{2, 6, 3, 7});
-    const Float4 high1 = __builtin_shuffle(c, d, Int4{2, 6, 3, 7});
-    a = __builtin_shuffle(low0, low1, Int4{0, 1, 4, 5});
-    b = __builtin_shuffle(low0, low1, Int4{2, 3, 6, 7});
-    c = __builtin_shuffle(high0, high1, Int4{0, 1, 4, 5});
-    d = __builtin_shuffle(high0, high1, Int4{2, 3, 6, 7});
+    const Float4 low0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Float4 low1 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Float4 high0 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 high1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(low0, low1, 0, 1, 4, 5);
+    b = __builtin_shufflevector(low0, low1, 2, 3, 6, 7);
+    c = __builtin_shufflevector(high0, high1, 0, 1, 4, 5);
+    d = __builtin_shufflevector(high0, high1, 2, 3, 6, 7);
 }
 
 inline Float4 AbsFloat4(Float4 value) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(value) & 0x7fffffff); }

@@ -553,7 +553,7 @@ unsigned LaneSigns(Float4 lanes)
 
 Float4 SplatLane(Float4 lanes, int lane)
 {
-    return __builtin_shuffle(lanes, Int4{lane, lane, lane, lane});
+    return SplatFloat4(lanes[lane & 3]);
 }
 
 // Four rotations as StoredRotation makes them, each step the scalar one, in its order, for four at once; false when

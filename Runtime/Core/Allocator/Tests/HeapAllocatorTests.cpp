@@ -20,6 +20,7 @@
 #include "Runtime/Core/Allocator/SystemHeapPages.h"
 #include "Runtime/Core/Allocator/Tests/AllocatorTestSupport.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -418,6 +419,30 @@ TEST(DebugAllocator, BlocksEndAtTheGuardPage)
     allocator.Deallocate(moved);
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
     EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+}
+
+// Past its share of the system's mappings the allocator keeps new guard pages
+// writable, says so once, and protects again once protected blocks go.
+TEST(DebugAllocator, GuardPagesPastTheMappingShareStayWritable)
+{
+    DebugAllocator allocator("test", DebugAllocator::kGuardNoAccess, 2);
+    LogCapture log("guard pages as the system's mapping limit allows");
+    char* first = static_cast<char*>(allocator.Allocate(64, 16));
+    char* second = static_cast<char*>(allocator.Allocate(64, 16));
+    char* third = static_cast<char*>(allocator.Allocate(64, 16));
+    char* fourth = static_cast<char*>(allocator.Allocate(64, 16));
+    ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr && fourth != nullptr);
+    EXPECT_EQ(1u, log.GetEntries().size());
+    third[64] = 1;
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(second[64] = 1, "");
+    allocator.Deallocate(first);
+    char* again = static_cast<char*>(allocator.Allocate(64, 16));
+    EXPECT_DEATH(again[64] = 1, "");
+    EXPECT_EQ(1u, log.GetEntries().size());
+    for (char* ptr : {second, third, fourth, again})
+        allocator.Deallocate(ptr);
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
 }
 
 TEST(DebugAllocator, WritableGuardDoesNotFault)
