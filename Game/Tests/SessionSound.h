@@ -132,18 +132,48 @@ public:
         return ToneAmplitude(m_Mono.data() + firstBlock * kBlockFrames, blocks * kBlockFrames, 1, kMixRate, frequency);
     }
 
-    // How tonal the window is: the strongest of the equal-tempered notes from A3 to A5 over the mean of the
-    // quarter tones between them (near 1 for noise; music's notes stand well above).
-    float Tonality(size_t firstBlock, size_t blocks) const
+    // The correlation of the window with a piece that started on the first frame of block `start`, read as the
+    // mixer reads it (both channels' mean, interpolated at the piece's rate); 0 before the start.
+    double Correlation(size_t firstBlock, size_t blocks, const SoundMixer::SoundData& piece, int64_t start) const
     {
-        float strongest = 0.0f, between = 0.0f;
-        for (int semitone = 0; semitone < 24; ++semitone)
+        const double step = double(piece.sampleRate) / kMixRate;
+        const size_t frames = piece.FrameCount();
+        if (frames == 0 || int64_t(firstBlock) < start)
+            return 0.0;
+        const auto pieceAt = [&piece](size_t frame) {
+            return piece.channels == 2 ? 0.5 * (piece.samples[2 * frame] + piece.samples[2 * frame + 1])
+                                       : double(piece.samples[frame]);
+        };
+        double position = double((int64_t(firstBlock) - start) * kBlockFrames) * step;
+        double mixed2 = 0.0, piece2 = 0.0, product = 0.0;
+        for (size_t i = 0; i < blocks * kBlockFrames; ++i, position += step)
         {
-            strongest = std::max(strongest, ToneLevel(firstBlock, blocks, 220.0f * std::pow(2.0f, semitone / 12.0f)));
-            between += ToneLevel(firstBlock, blocks, 220.0f * std::pow(2.0f, (semitone + 0.5f) / 12.0f)) / 24.0f;
+            const size_t at = size_t(position) % frames;
+            const double t = position - std::floor(position);
+            const double expected = pieceAt(at) * (1.0 - t) + pieceAt((at + 1) % frames) * t;
+            const double mixed = m_Mono[firstBlock * kBlockFrames + i];
+            mixed2 += mixed * mixed;
+            piece2 += expected * expected;
+            product += mixed * expected;
         }
-        return strongest / std::max(between, 1e-9f);
+        return product / std::sqrt(std::max(mixed2 * piece2, 1e-30));
     }
+
+    // The block in [from, to) on whose first frame a piece heard in the window most likely started.
+    int64_t StartBlock(size_t firstBlock, size_t blocks, const SoundMixer::SoundData& piece, int64_t from, int64_t to) const
+    {
+        int64_t best = from;
+        double bestCorrelation = -2.0;
+        for (int64_t start = std::max<int64_t>(0, from); start < to; ++start)
+            if (const double correlation = Correlation(firstBlock, blocks, piece, start); correlation > bestCorrelation)
+            {
+                bestCorrelation = correlation;
+                best = start;
+            }
+        return best;
+    }
+
+    const Label& LabelAt(size_t block) const { return m_Labels[block]; }
 
     // The level of the window's high band (2 to 5 kHz), as a root mean square.
     float HighBandLevel(size_t firstBlock, size_t blocks) const

@@ -72,13 +72,20 @@ class Mix:
             self.left[i] += other.left[i] * gain
             self.right[i] += other.right[i] * gain
 
-    def write(self, path, peak):
-        """16-bit stereo, scaled so that the loudest sample reaches `peak`."""
+    def write(self, path, peak, level=None):
+        """16-bit stereo, scaled so that the loudest sample reaches `peak`; or, given a `level`, so that the root
+        mean square reaches it, the loudest samples rounded off smoothly below `peak` (the drums' hits, which would
+        otherwise leave the rest quiet)."""
         loudest = max(max(map(abs, self.left)), max(map(abs, self.right)), 1e-9)
-        scale = peak * 32767.0 / loudest
+        if level is None:
+            shape = lambda x: x * peak / loudest
+        else:
+            mean_square = sum(x * x for x in self.left) + sum(x * x for x in self.right)
+            gain = level / math.sqrt(mean_square / (2 * self.frames))
+            shape = lambda x: peak * math.tanh(x * gain / peak)
         data = bytearray()
         for left, right in zip(self.left, self.right):
-            data += struct.pack("<hh", int(round(left * scale)), int(round(right * scale)))
+            data += struct.pack("<hh", int(round(shape(left) * 32767.0)), int(round(shape(right) * 32767.0)))
         with wave.open(path, "wb") as out:
             out.setnchannels(2)
             out.setsampwidth(2)
@@ -383,18 +390,21 @@ def board_loop():
 
 
 def wind_loop():
-    """The rush of air: a band of noise whose centre wanders."""
+    """The rush of air: a band of noise whose centre wanders, kept below a kilohertz and a half (where the board's
+    hiss is)."""
     seconds = 6.0
 
     def shape(x, s, t):
         if "band" not in s:
             s["band"] = Filter(500, 0.5)
             s["base"] = Filter(160, 0.9)
+            s["dark"], s["darker"] = Filter(1200, 1.2), Filter(1200, 1.2)
         centre = 420 + 260 * math.sin(TWO_PI * 2 * t / seconds + s["channel"])
         s["band"].f = 2.0 * math.sin(math.pi * centre / RATE)
         _, band, _ = s["band"].step(x)
         low, _, _ = s["base"].step(x)
-        return (band * 0.8 + low * 1.2) * swell(seconds, 3, 0.4, 1.7 * s["channel"])(t)
+        air = s["darker"].step(s["dark"].step(band * 0.8 + low * 1.2)[0])[0]
+        return air * swell(seconds, 3, 0.4, 1.7 * s["channel"])(t)
     return noise_loop(seconds, 2, shape)
 
 
@@ -500,14 +510,15 @@ LOOPS = {"board-loop.wav": board_loop, "wind-loop.wav": wind_loop, "grind-loop.w
          "snowfield-bed.wav": snowfield_bed, "desert-bed.wav": desert_bed, "forest-bed.wav": forest_bed,
          "night-bed.wav": night_bed, "snow-gusts.wav": snow_gusts, "storm-rain.wav": storm_rain,
          "scenery-ambience.wav": scenery_rustle}
-# The loudest sample of each: the music and the loops all at the same peak, the bank sets their levels.
-PEAK = 0.89
+# The loudest sample of each, and the music's level: the pieces at the same loudness, the loops at the same peak;
+# the bank sets their levels in the mix.
+PEAK, MUSIC_LEVEL = 0.89, 0.2
 
 
 def main():
     folder = sys.argv[1]
     for name, piece in (("menu-music.wav", menu_music()), ("run-music.wav", run_music())):
-        piece.render().write(os.path.join(folder, name), PEAK)
+        piece.render().write(os.path.join(folder, name), PEAK, MUSIC_LEVEL)
     for name, make in LOOPS.items():
         make().write(os.path.join(folder, name), PEAK)
 

@@ -43,16 +43,19 @@ SCENERY_POSITION = "SceneryPosition"
 TIME_OF_DAY, SNOW_WEATHER, STORM_WEATHER = "TimeOfDay", "Weather1", "Weather2"
 # The weights of the three biomes (Game/World), 0..1: the snowfield, the desert, the forest.
 BIOME_WEIGHTS = ["BiomeWeight0", "BiomeWeight1", "BiomeWeight2"]
-# Set by the rider's state (below): 1 at once in the air, and 1 reached only after a few seconds in the air.
-IN_AIR, AIR_TIME = "RiderInAir", "RiderAirTime"
+# Set by the rider's state (below): 1 at once when the board leaves the snow (in the air, on a rail, stopped), and
+# 1 reached only after a few seconds in the air.
+OFF_SNOW, AIR_TIME = "BoardOffSnow", "RiderAirTime"
 PARAMETERS = {MUSIC_VOLUME: 1, SOUND_VOLUME: 1, RIDER_SPEED: 0, COMBO_STEP: 0, BOOST_STRENGTH: 0,
               SCENERY_POSITION: 1, TIME_OF_DAY: 50, SNOW_WEATHER: 0, STORM_WEATHER: 0,
-              BIOME_WEIGHTS[0]: 1, BIOME_WEIGHTS[1]: 0, BIOME_WEIGHTS[2]: 0, IN_AIR: 0, AIR_TIME: 0}
-# The rider's state group (Game/Player) and the parameters it sets: quickly for the board leaving the snow, slowly
-# for the wind of a long flight, which dies down as slowly after the landing.
-RIDER_STATE, AIRBORNE = "RiderState", "Airborne"
-STATE_PARAMETERS = {IN_AIR: {"state": RIDER_STATE, "values": {AIRBORNE: 1}, "default": 0, "glide": 0.12},
-                    AIR_TIME: {"state": RIDER_STATE, "values": {AIRBORNE: 1}, "default": 0, "glide": 2.5}}
+              BIOME_WEIGHTS[0]: 1, BIOME_WEIGHTS[1]: 0, BIOME_WEIGHTS[2]: 0, OFF_SNOW: 0, AIR_TIME: 0}
+# The rider's state group (Game/Player, the board states' names) and the parameters it sets: quickly for the board
+# leaving the snow, slowly for the wind of a flight, which dies down as slowly after the landing.
+RIDER_STATE = "RiderState"
+STATE_PARAMETERS = {
+    OFF_SNOW: {"state": RIDER_STATE, "values": {"Riding": 0, "WallRiding": 0}, "default": 1, "glide": 0.12},
+    AIR_TIME: {"state": RIDER_STATE, "values": {"Airborne": 1, "Flipping": 1, "Gliding": 1}, "default": 0,
+               "glide": 2.5}}
 
 # The events whose sounds are the music: the menu's (started once) and the run's (one per way of starting a run).
 MENU_MUSIC = "Play_GameStart"
@@ -92,7 +95,7 @@ def loop(event, sound, volume, fade_in, curves=()):
 
 
 # The pieces' levels: the menu's, where the music leads, and the run's, under the riding's loops and the effects.
-MENU_MUSIC_LEVEL, RUN_MUSIC_LEVEL = 0.9, 0.5
+MENU_MUSIC_LEVEL, RUN_MUSIC_LEVEL = 0.75, 0.36
 
 # The ambience: by day (full from seven to five), by night (full from eight at night to five in the morning), and
 # under a storm, which drowns the biomes' beds.
@@ -100,11 +103,11 @@ BY_DAY = curve(TIME_OF_DAY, [[0, 0.45], [21, 0.45], [29, 1], [71, 1], [79, 0.45]
 BY_NIGHT = curve(TIME_OF_DAY, [[0, 1], [21, 1], [29, 0], [71, 0], [79, 1], [100, 1]])
 UNDER_STORM = curve(STORM_WEATHER, [[0, 1], [1, 0.4]])
 AMBIENCE = "Play_Ambience"
-AMBIENCE_BEDS = [play(bed, 0.35, 2.0, curves=[curve(weight, [[0, 0], [1, 1]]), BY_DAY, UNDER_STORM])
+AMBIENCE_BEDS = [play(bed, 0.15, 2.0, curves=[curve(weight, [[0, 0], [1, 1]]), BY_DAY, UNDER_STORM])
                  for bed, weight in zip(["SnowfieldBed", "DesertBed", "ForestBed"], BIOME_WEIGHTS)] + [
-    play("NightBed", 0.3, 2.0, curves=[BY_NIGHT, UNDER_STORM]),
-    play("SnowGusts", 0.45, 2.0, curves=[curve(SNOW_WEATHER, [[0, 0], [1, 1]])]),
-    play("StormRain", 0.8, 2.0, curves=[curve(STORM_WEATHER, [[0, 0], [1, 1]])])]
+    play("NightBed", 0.15, 2.0, curves=[BY_NIGHT, UNDER_STORM]),
+    play("SnowGusts", 0.25, 2.0, curves=[curve(SNOW_WEATHER, [[0, 0], [1, 1]])]),
+    play("StormRain", 0.5, 2.0, curves=[curve(STORM_WEATHER, [[0, 0], [1, 1]])])]
 
 
 def run_start():
@@ -137,10 +140,10 @@ EVENTS = {
     "Play_ComboSmall": [play("Trick", 0.8)],
     "Play_ComboBig": [play("Combo", 0.9)],
     # The rider (Game/Player).
-    "RideLoopStart": loop("RideLoopStart", "BoardLoop", 0.28, 0.2, [curve(RIDER_SPEED, [[0, 0.15], [1, 1]]),
-                                                                  curve(IN_AIR, [[0, 1], [1, 0]]),
+    "RideLoopStart": loop("RideLoopStart", "BoardLoop", 0.35, 0.2, [curve(RIDER_SPEED, [[0, 0.15], [1, 1]]),
+                                                                  curve(OFF_SNOW, [[0, 1], [1, 0]]),
                                                                   curve(RIDER_SPEED, [[0, 0.85], [1, 1.2]], "pitch")]),
-    "WindLoopStart": loop("WindLoopStart", "WindLoop", 0.28, 0.4, [curve(RIDER_SPEED, [[0, 0.15], [1, 1]]),
+    "WindLoopStart": loop("WindLoopStart", "WindLoop", 0.7, 0.4, [curve(RIDER_SPEED, [[0, 0.15], [1, 1]]),
                                                                  curve(AIR_TIME, [[0, 0.45], [1, 1]]),
                                                                  curve(RIDER_SPEED, [[0, 0.8], [1, 1.15]], "pitch"),
                                                                  curve(AIR_TIME, [[0, 1], [1, 1.2]], "pitch")]),
@@ -189,7 +192,7 @@ EVENTS = {
     # middle of the screen and heard where it is across it.
     AMBIENCE: [{"action": "stop", "event": AMBIENCE, "fade": 2.0}] + AMBIENCE_BEDS,
     "Stop_Ambience": stop([AMBIENCE], 1.0),
-    "Play_SceneryAmbience": loop("Play_SceneryAmbience", "SceneryAmbience", 0.5, 1.0,
+    "Play_SceneryAmbience": loop("Play_SceneryAmbience", "SceneryAmbience", 0.3, 1.0,
                                  [curve(SCENERY_POSITION, [[0, 0], [0.5, 1], [1, 0]]),
                                   curve(SCENERY_POSITION, [[0, 0], [1, 1]], "pan")]),
     "Stop_SceneryAmbience": [{"action": "stop", "event": "Play_SceneryAmbience", "fade": 1.0}],
