@@ -384,7 +384,8 @@ TEST_F(GameSoundMix, TheSlidersEachTakeTheirOwnGroupOutOfTheMix)
 
 TEST_F(GameSoundMix, TheWholeMixIsNearMinusSixteenLufsWithTheMusicUnderTheEffectsAndNoSampleClipped)
 {
-    const double seconds = 24.0;
+    // Each over its piece's whole length, whose sections differ in loudness.
+    const double seconds = double(BankSound("RunMusic").FrameCount()) / BankSound("RunMusic").sampleRate;
     const std::vector<float> run = RunScene(1.0f, 1.0f, seconds);
     const double whole = IntegratedLoudness(run);
     const double music = IntegratedLoudness(RunScene(1.0f, 0.0f, seconds));
@@ -403,7 +404,8 @@ TEST_F(GameSoundMix, TheWholeMixIsNearMinusSixteenLufsWithTheMusicUnderTheEffect
     Post("Play_Ambience", kAmbience);
     Post("Play_GameStart", kFlow);
     Mix(3.0);
-    EXPECT_NEAR(IntegratedLoudness(Mix(seconds)), -16.0, 2.0) << "the menu";
+    const SoundData menu = BankSound("MenuMusic");
+    EXPECT_NEAR(IntegratedLoudness(Mix(double(menu.FrameCount()) / menu.sampleRate)), -16.0, 1.5) << "the menu";
 }
 }
 }

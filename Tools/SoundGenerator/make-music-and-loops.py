@@ -247,15 +247,15 @@ class Piece:
         for chords, voices in self.sections:
             for bar, (root, shape) in enumerate(chords):
                 tones = [root + interval for interval in shape]
-                swing = lambda: r.uniform(0.85, 1.0)
+                accent = lambda: r.uniform(0.85, 1.0)
                 if "pad" in voices:
                     for k, tone in enumerate(tones):
-                        mix.add(start, rendered(pad, tone + 12, self.bar + 0.6), voices["pad"] * swing(), 0.15 + 0.35 * k)
+                        mix.add(start, rendered(pad, tone + 12, self.bar + 0.6), voices["pad"] * accent(), 0.15 + 0.35 * k)
                 if "bass" in voices:
                     for beat, step in voices["bass"][bar % len(voices["bass"])]:
                         length = self.beat * 0.45 if voices.get("bass_short") else self.beat * 0.9
                         mix.add(start + beat * self.beat, rendered(bass, root - 12 + step, length),
-                                0.55 * swing(), 0.5)
+                                0.55 * accent(), 0.5)
                 if "arp" in voices:
                     steps, gain = voices["arp"]
                     order = r.choice([(0, 1, 2, 1), (0, 1, 2, 3), (2, 1, 0, 1), (0, 2, 1, 3)])
@@ -263,7 +263,7 @@ class Piece:
                     for n in range(steps):
                         tone = arp_tones[order[n % 4]] + 12 * (1 + (n // 4) % 2)
                         note = rendered(pluck, tone, self.bar / steps * 1.8)
-                        mix.add(start + n * self.bar / steps, note, gain * swing(), 0.2 + 0.6 * (n % 2))
+                        mix.add(start + n * self.bar / steps, note, gain * accent(), 0.2 + 0.6 * (n % 2))
                 if "lead" in voices or "bells" in voices:
                     voice, gain = (lead, voices["lead"]) if "lead" in voices else (bell, voices["bells"])
                     pattern = r.choice(voices.get("rhythms", [[0, 1, 2, 3], [0, 1.5, 2, 3], [0, 0.5, 1, 2.5, 3],
@@ -277,12 +277,12 @@ class Piece:
                             near = [m for m in near if (m - root) % 12 in shape] or near
                         melody_note = r.choice(near or candidates)
                         note = rendered(voice, melody_note, (end - beat) * self.beat * 0.95)
-                        mix.add(start + beat * self.beat, note, gain * swing(), 0.55)
+                        mix.add(start + beat * self.beat, note, gain * accent(), 0.55)
                         echo_send.add(start + beat * self.beat, note, gain * 0.5, 0.55)
                 if "drums" in voices:
                     for voice, beats, gain, pan in voices["drums"]:
                         for beat in beats:
-                            mix.add(start + beat * self.beat, rendered(voice, 0, self.beat), gain * swing(), pan)
+                            mix.add(start + beat * self.beat, rendered(voice, 0, self.beat), gain * accent(), pan)
                     last_bar = bar == len(chords) - 1
                     if last_bar and voices.get("fill"):
                         for n in range(4):
@@ -424,16 +424,23 @@ def grind_loop():
 def bed(seconds, seed, layers):
     """An ambience bed: a sum of noise bands, each (centre, damping, gain, swell cycles, swell depth), each band
     two band passes in a row so that it keeps to its place. A band's width, and so its share of the noise, grows
-    with its centre: its gain is taken per kilohertz of centre."""
+    with its centre: its gain is taken per kilohertz of centre. The sum passes two gentle low passes at 4.5 kHz,
+    which take off the band passes' own hiss near the top of the rate."""
+    smoothing = 1.0 - math.exp(-TWO_PI * 4500.0 / RATE)
+
     def shape(x, s, t):
         if "bands" not in s:
             s["bands"] = [(Filter(centre, damping), Filter(centre, damping)) for centre, damping, _, _, _ in layers]
+            s["smooth"] = [0.0, 0.0]
         value = 0.0
         for (first, second), (centre, _, gain, cycles, depth) in zip(s["bands"], layers):
             level = gain / math.sqrt(centre / 1000.0)
             band = second.step(first.step(x)[1])[1]
             value += band * level * swell(seconds, cycles, depth, s["channel"] * 2.1 + cycles)(t)
-        return value
+        smooth = s["smooth"]
+        smooth[0] += (value - smooth[0]) * smoothing
+        smooth[1] += (smooth[0] - smooth[1]) * smoothing
+        return smooth[1]
     return noise_loop(seconds, seed, shape)
 
 
@@ -498,7 +505,7 @@ def snow_gusts():
 
 def storm_rain():
     """A storm: dense rain over a deep rumble."""
-    return bed(8.0, 18, [(3500, 1.2, 2.0, 4, 0.2), (1200, 1.0, 0.3, 3, 0.3), (70, 0.7, 2.0, 1, 0.4)])
+    return bed(8.0, 18, [(2800, 1.0, 2.0, 4, 0.2), (1200, 1.0, 0.3, 3, 0.3), (70, 0.7, 2.0, 1, 0.4)])
 
 
 def scenery_rustle():

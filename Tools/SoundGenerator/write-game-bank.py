@@ -95,7 +95,7 @@ def loop(event, sound, volume, fade_in, curves=()):
 
 
 # The pieces' levels: the menu's, where the music leads, and the run's, under the riding's loops and the effects.
-MENU_MUSIC_LEVEL, RUN_MUSIC_LEVEL = 0.75, 0.36
+MENU_MUSIC_LEVEL, RUN_MUSIC_LEVEL = 0.65, 0.36
 
 # The ambience: by day (full from seven to five), by night (full from eight at night to five in the morning), and
 # under a storm, which drowns the biomes' beds.
@@ -107,7 +107,7 @@ AMBIENCE_BEDS = [play(bed, 0.15, 2.0, curves=[curve(weight, [[0, 0], [1, 1]]), B
                  for bed, weight in zip(["SnowfieldBed", "DesertBed", "ForestBed"], BIOME_WEIGHTS)] + [
     play("NightBed", 0.15, 2.0, curves=[BY_NIGHT, UNDER_STORM]),
     play("SnowGusts", 0.25, 2.0, curves=[curve(SNOW_WEATHER, [[0, 0], [1, 1]])]),
-    play("StormRain", 0.5, 2.0, curves=[curve(STORM_WEATHER, [[0, 0], [1, 1]])])]
+    play("StormRain", 0.4, 2.0, curves=[curve(STORM_WEATHER, [[0, 0], [1, 1]])])]
 
 
 def run_start():
@@ -185,7 +185,7 @@ EVENTS = {
                              "sounds": {"Crash": "Crash", "Landing": "Land", "Grind": "Knock"},
                              "curves": [curve(SOUND_VOLUME, [[0, 0], [1, 1]])]}],
     # A weather's event: the storm's thunder, the snow's gust (the weather switch names the dominant weather).
-    "WeatherEvent": [{"action": "play", "switch": "Weather", "default": "Thunder",
+    "WeatherEvent": [{"action": "play", "switch": "Weather", "default": "Thunder", "volume": 0.3,
                       "sounds": {"Storm": "Thunder", "Snow": "Whoosh"},
                       "curves": [curve(SOUND_VOLUME, [[0, 0], [1, 1]])]}],
     # The ambience: the beds of the menu and the run, and the scenery's rustle, loudest as its tile crosses the

@@ -12,8 +12,8 @@
 // times its volume curves at their parameters' values; its pitch is the
 // product of its pitch curves; its pan curve places it (SoundBank.h). A
 // parameter's value is the object's own, else the global one, else the
-// curve's default; a global value set with `seconds` glides there linearly,
-// a step a block. Gains that change within a block ramp linearly across it. The voices' sum passes the peak limiter
+// curve's default; a global value set with `seconds` glides there from its
+// last value linearly, a step a block (a first value is taken at once). Gains that change within a block ramp linearly across it. The voices' sum passes the peak limiter
 // (PeakLimiter.h), so that no mixed sample reaches full scale.
 
 #include <cstdint>
