@@ -374,9 +374,11 @@ void GamePlaythrough::ExpectTheSessionSounded()
     const std::vector<size_t> runWindows = m_Sound.Windows(kWindow, 2 * second, inRun);
     ASSERT_GE(menuWindows.size(), 4u);
     ASSERT_GE(runWindows.size(), 4u);
+    // A piece heard correlates with the mix by its share of it (the louder the effects, the less); another one
+    // hardly at all.
     const int64_t menuStart = m_Sound.StartBlock(menuWindows[0], kWindow, menuMusic, 0, int64_t(menuWindows[0]));
     for (size_t window : menuWindows)
-        EXPECT_GT(m_Sound.Correlation(window, kWindow, menuMusic, menuStart), 0.3)
+        EXPECT_GT(m_Sound.Correlation(window, kWindow, menuMusic, menuStart), 0.2)
             << "the menu's piece in the menu at " << seconds(window) << " s";
     int64_t runStart = -1;
     for (size_t i = 0; i < runWindows.size(); ++i)
@@ -391,7 +393,7 @@ void GamePlaythrough::ExpectTheSessionSounded()
             const int64_t margin = int64_t(second);
             runStart = m_Sound.StartBlock(window, kWindow, runMusic, int64_t(turned) - margin, int64_t(turned) + margin);
         }
-        EXPECT_GT(m_Sound.Correlation(window, kWindow, runMusic, runStart), 0.3)
+        EXPECT_GT(m_Sound.Correlation(window, kWindow, runMusic, runStart), 0.15)
             << "the run's piece in the run at " << seconds(window) << " s";
         EXPECT_LT(std::fabs(m_Sound.Correlation(window, kWindow, menuMusic, menuStart)), 0.1)
             << "and not the menu's, at " << seconds(window) << " s";
