@@ -346,9 +346,9 @@ void GamePlaythrough::FlyTheWingsuitOnceCharged()
     EXPECT_EQ(data->stat65 - lifetimeBefore, counted) << "and in the lifetime figures";
 }
 
-// What the session sounded like, read from the null sink: the menu's music in the menu and the run's in the run
-// (each loop's main tone in every window once its fade-in has passed), the board's loop
-// while the rider rides (the high band, where the music has nothing, well above the menu's), no silence longer than
+// What the session sounded like, read from the null sink: the menu's piece in the menu and the run's in the run
+// (each found in every window once its fade-in has passed, where the piece has got to), the board's loop
+// while the rider rides (the high band well above that of the flights, where the board is silent), no silence longer than
 // the music's longest rest, and no sample at full scale.
 void GamePlaythrough::ExpectTheSessionSounded()
 {
@@ -356,8 +356,8 @@ void GamePlaythrough::ExpectTheSessionSounded()
     ASSERT_GT(m_Sound.BlockCount(), 0u);
     EXPECT_LT(m_Sound.Peak(), 1.0f) << "no sample at full scale";
     EXPECT_LE(m_Sound.Peak(), SoundMixer::kLimiterCeiling * (1.0f + 1e-6f));
-    const SoundMixer::SoundData menuMusic = ContentSound("menu-music.wav");
-    const SoundMixer::SoundData runMusic = ContentSound("run-music.wav");
+    const SoundMixer::SoundData menuMusic = ContentSound("menu-music.ogg");
+    const SoundMixer::SoundData runMusic = ContentSound("run-music.ogg");
     ASSERT_GT(menuMusic.FrameCount(), 0u);
     ASSERT_GT(runMusic.FrameCount(), 0u);
     EXPECT_LE(m_Sound.LongestSilence(), std::max(LongestRest(menuMusic), LongestRest(runMusic))) << "blocks";
@@ -368,17 +368,35 @@ void GamePlaythrough::ExpectTheSessionSounded()
     const auto inMenu = [](const Label& label) { return label.gameState == State::kTitle || label.gameState == State::kMenu; };
     const auto inRun = [](const Label& label) { return label.gameState == State::kPlaying; };
     const auto seconds = [](size_t block) { return double(block) * kBlockFrames / kMixRate; };
-    for (const auto& [windows, music, what] :
-         {std::tuple{m_Sound.Windows(kWindow, second, inMenu), &menuMusic, "the menu"},
-          std::tuple{m_Sound.Windows(kWindow, 2 * second, inRun), &runMusic, "the run"}})
+    // Each piece started on a block's first frame: the menu's once, early in the title, the run's at each run's
+    // start, when the game state turns to playing.
+    const std::vector<size_t> menuWindows = m_Sound.Windows(kWindow, second, inMenu);
+    const std::vector<size_t> runWindows = m_Sound.Windows(kWindow, 2 * second, inRun);
+    ASSERT_GE(menuWindows.size(), 4u);
+    ASSERT_GE(runWindows.size(), 4u);
+    // A piece heard correlates with the mix by its share of it (the louder the effects, the less); another one
+    // hardly at all.
+    const int64_t menuStart = m_Sound.StartBlock(menuWindows[0], kWindow, menuMusic, 0, int64_t(menuWindows[0]));
+    for (size_t window : menuWindows)
+        EXPECT_GT(m_Sound.Correlation(window, kWindow, menuMusic, menuStart), 0.2)
+            << "the menu's piece in the menu at " << seconds(window) << " s";
+    int64_t runStart = -1;
+    for (size_t i = 0; i < runWindows.size(); ++i)
     {
-        const float tone = DominantFrequency(*music);
-        // Played at a quarter of the file's level or more: the bank's volume, a duck by half and the mix's limiter.
-        const float least = 0.25f * ContentToneLevel(*music, tone);
-        EXPECT_GE(windows.size(), 4u) << what;
-        for (size_t window : windows)
-            EXPECT_GT(m_Sound.ToneLevel(window, kWindow, tone), least)
-                << what << "'s music (" << tone << " Hz) at " << seconds(window) << " s";
+        const size_t window = runWindows[i];
+        if (i == 0 || window != runWindows[i - 1] + kWindow)
+        {
+            // A run's first window: its piece started near the block where the state turned to playing.
+            size_t turned = window;
+            while (turned > 0 && inRun(m_Sound.LabelAt(turned - 1)))
+                --turned;
+            const int64_t margin = int64_t(second);
+            runStart = m_Sound.StartBlock(window, kWindow, runMusic, int64_t(turned) - margin, int64_t(turned) + margin);
+        }
+        EXPECT_GT(m_Sound.Correlation(window, kWindow, runMusic, runStart), 0.15)
+            << "the run's piece in the run at " << seconds(window) << " s";
+        EXPECT_LT(std::fabs(m_Sound.Correlation(window, kWindow, menuMusic, menuStart)), 0.1)
+            << "and not the menu's, at " << seconds(window) << " s";
     }
 
     const auto medianHighBand = [this](const std::vector<size_t>& windows) {
@@ -391,9 +409,14 @@ void GamePlaythrough::ExpectTheSessionSounded()
     const std::vector<size_t> riding = m_Sound.Windows(8, 0, [](const Label& label) {
         return label.gameState == State::kPlaying && label.boardState == BoardState::Riding;
     });
+    // In the air (a fifth of a second after take-off) the board falls silent over the same music and beds.
+    const std::vector<size_t> flying = m_Sound.Windows(8, 16, [](const Label& label) {
+        return label.gameState == State::kPlaying && label.boardState == BoardState::Airborne;
+    });
     ASSERT_GT(riding.size(), 10u);
-    const float menu = medianHighBand(m_Sound.Windows(8, 0, inMenu));
-    EXPECT_GT(medianHighBand(riding), 4.0f * menu) << "the board's loop while riding, over the menu's " << menu;
+    ASSERT_GT(flying.size(), 4u);
+    const float inTheAir = medianHighBand(flying);
+    EXPECT_GT(medianHighBand(riding), 2.0f * inTheAir) << "the board's loop while riding, over the air's " << inTheAir;
 
     // The ambience: the scene's bed has handled its first message, the scenery's tiles started their loop as they
     // came into view and stopped it once they had left, and the weather's fade followed a change of weather.

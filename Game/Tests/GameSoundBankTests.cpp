@@ -1,5 +1,6 @@
-// The game's sound bank (Content/Game/Sounds/Game.bank.json) against the names the game posts: every one is an
-// event of the bank, and the bank holds no event that nothing posts.
+// The game's sound bank (Content/Game/Sounds/Game.bank.json) against the names the game posts and sets: every
+// event posted is an event of the bank, and the bank holds no event that nothing posts; the parameters and the
+// state that shape the riding and the ambience are ones the bank's sounds follow.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,9 @@
 
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Player/CharacterTexts.h"
+#include "Game/Player/PlayerTexts.h"
+#include "Game/Presentation/LightingTexts.h"
+#include "Game/World/WorldTexts.h"
 #include "Kits/SoundEngine/Mixer/SoundBank.h"
 
 namespace Game
@@ -100,15 +104,21 @@ std::set<std::string> EventNamesOfTheScenes()
     }
     return names;
 }
+
+SoundMixer::SoundBank GameBank()
+{
+    std::string error;
+    SoundMixer::SoundBank bank;
+    EXPECT_TRUE(SoundMixer::ParseSoundBank(FileText(std::filesystem::path(FENRA_CONTENT_DIR) / "Game/Sounds/Game.bank.json"),
+                                           bank, error))
+        << error;
+    return bank;
+}
 }
 
 TEST(GameSoundBank, HoldsEveryEventTheGamesCodeAndScenesPostAndNoOtherEvent)
 {
-    std::string error;
-    SoundMixer::SoundBank bank;
-    ASSERT_TRUE(SoundMixer::ParseSoundBank(FileText(std::filesystem::path(FENRA_CONTENT_DIR) / "Game/Sounds/Game.bank.json"),
-                                           bank, error))
-        << error;
+    const SoundMixer::SoundBank bank = GameBank();
 
     std::set<std::string> posted = EventNamesOfTheCode();
     // The scan finds the flow's and the rider's names, in constants and in arrays of them.
@@ -123,5 +133,27 @@ TEST(GameSoundBank, HoldsEveryEventTheGamesCodeAndScenesPostAndNoOtherEvent)
         EXPECT_TRUE(bank.events.contains(name)) << "the game posts \"" << name << "\", which the bank lacks";
     for (const auto& [name, event] : bank.events)
         EXPECT_EQ(posted.count(name), 1u) << "the bank's \"" << name << "\" is posted by nothing";
+}
+
+TEST(GameSoundBank, ShapesItsSoundsByTheTimeOfDayTheWeathersTheBiomesAndTheRider)
+{
+    const SoundMixer::SoundBank bank = GameBank();
+    std::set<std::string> followed;
+    for (const auto& [name, event] : bank.events)
+        for (const SoundMixer::EventAction& action : event.actions)
+            if (action.play != nullptr)
+                for (const SoundMixer::ParameterCurve& curve : action.play->curves)
+                    followed.insert(curve.parameter);
+    std::vector<std::string> set = {lighting_texts::kTimeOfDayParameter, lighting_texts::kWeatherParameter1,
+                                    lighting_texts::kWeatherParameter2, visuals_texts::kSpeedParameter};
+    set.insert(set.end(), std::begin(world_texts::kBiomeSoundParameters), std::end(world_texts::kBiomeSoundParameters));
+    for (const std::string& parameter : set)
+        EXPECT_EQ(followed.count(parameter), 1u) << "the game sets \"" << parameter << "\", which no sound follows";
+
+    std::set<std::string> byState;
+    for (const SoundMixer::StateParameter& parameter : bank.stateParameters)
+        if (parameter.group == player_texts::kRiderStateGroup && followed.contains(parameter.parameter))
+            byState.insert(parameter.parameter);
+    EXPECT_GE(byState.size(), 1u) << "the rider's state shapes the riding's loops";
 }
 }

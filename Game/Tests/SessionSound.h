@@ -46,6 +46,35 @@ inline float ToneAmplitude(const float* samples, size_t count, size_t stride, in
     return float(2.0 * std::sqrt(std::max(0.0, power)) / windowSum);
 }
 
+// A second-order section at the mix rate: a Butterworth high or low pass, or one of given coefficients.
+struct Biquad
+{
+    Biquad(double n0, double n1, double n2, double d1, double d2) : b0(n0), b1(n1), b2(n2), a1(d1), a2(d2) {}
+    Biquad(double cutoff, bool highPass)
+    {
+        const double w = 2.0 * M_PI * cutoff / kMixRate;
+        const double alpha = std::sin(w) / std::sqrt(2.0);
+        const double c = std::cos(w);
+        const double a0 = 1.0 + alpha;
+        b0 = (highPass ? (1.0 + c) : (1.0 - c)) / 2.0 / a0;
+        b1 = (highPass ? -(1.0 + c) : (1.0 - c)) / a0;
+        b2 = b0;
+        a1 = -2.0 * c / a0;
+        a2 = (1.0 - alpha) / a0;
+    }
+    double Step(double x)
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+    double b0, b1, b2, a1, a2;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+};
+
 class SessionSound
 {
 public:
@@ -103,6 +132,49 @@ public:
         return ToneAmplitude(m_Mono.data() + firstBlock * kBlockFrames, blocks * kBlockFrames, 1, kMixRate, frequency);
     }
 
+    // The correlation of the window with a piece that started on the first frame of block `start`, read as the
+    // mixer reads it (both channels' mean, interpolated at the piece's rate); 0 before the start.
+    double Correlation(size_t firstBlock, size_t blocks, const SoundMixer::SoundData& piece, int64_t start) const
+    {
+        const double step = double(piece.sampleRate) / kMixRate;
+        const size_t frames = piece.FrameCount();
+        if (frames == 0 || int64_t(firstBlock) < start)
+            return 0.0;
+        const auto pieceAt = [&piece](size_t frame) {
+            return piece.channels == 2 ? 0.5 * (piece.samples[2 * frame] + piece.samples[2 * frame + 1])
+                                       : double(piece.samples[frame]);
+        };
+        double position = double((int64_t(firstBlock) - start) * kBlockFrames) * step;
+        double mixed2 = 0.0, piece2 = 0.0, product = 0.0;
+        for (size_t i = 0; i < blocks * kBlockFrames; ++i, position += step)
+        {
+            const size_t at = size_t(position) % frames;
+            const double t = position - std::floor(position);
+            const double expected = pieceAt(at) * (1.0 - t) + pieceAt((at + 1) % frames) * t;
+            const double mixed = m_Mono[firstBlock * kBlockFrames + i];
+            mixed2 += mixed * mixed;
+            piece2 += expected * expected;
+            product += mixed * expected;
+        }
+        return product / std::sqrt(std::max(mixed2 * piece2, 1e-30));
+    }
+
+    // The block in [from, to) on whose first frame a piece heard in the window most likely started.
+    int64_t StartBlock(size_t firstBlock, size_t blocks, const SoundMixer::SoundData& piece, int64_t from, int64_t to) const
+    {
+        int64_t best = from;
+        double bestCorrelation = -2.0;
+        for (int64_t start = std::max<int64_t>(0, from); start < to; ++start)
+            if (const double correlation = Correlation(firstBlock, blocks, piece, start); correlation > bestCorrelation)
+            {
+                bestCorrelation = correlation;
+                best = start;
+            }
+        return best;
+    }
+
+    const Label& LabelAt(size_t block) const { return m_Labels[block]; }
+
     // The level of the window's high band (2 to 5 kHz), as a root mean square.
     float HighBandLevel(size_t firstBlock, size_t blocks) const
     {
@@ -130,34 +202,6 @@ private:
         return peak;
     }
 
-    // A second-order Butterworth section at the mix rate.
-    struct Biquad
-    {
-        Biquad(double cutoff, bool highPass)
-        {
-            const double w = 2.0 * M_PI * cutoff / kMixRate;
-            const double alpha = std::sin(w) / std::sqrt(2.0);
-            const double c = std::cos(w);
-            const double a0 = 1.0 + alpha;
-            b0 = (highPass ? (1.0 + c) : (1.0 - c)) / 2.0 / a0;
-            b1 = (highPass ? -(1.0 + c) : (1.0 - c)) / a0;
-            b2 = b0;
-            a1 = -2.0 * c / a0;
-            a2 = (1.0 - alpha) / a0;
-        }
-        double Step(double x)
-        {
-            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            return y;
-        }
-        double b0, b1, b2, a1, a2;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    };
-
     double m_Seconds = 0.0;
     int64_t m_Blocks = 0;
     float m_Peak = 0.0f;
@@ -171,14 +215,64 @@ inline SoundMixer::SoundData ContentSound(const std::string& file)
     std::string bytes, error;
     SoundMixer::SoundData sound;
     if (SoundMixer::ReadSoundFile(std::string(FENRA_CONTENT_DIR) + "/Game/Sounds/" + file, bytes))
-        SoundMixer::ReadWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound, error);
+        SoundMixer::ReadSoundData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound, error);
     return sound;
 }
 
-// The amplitude of a sound's tone at `frequency` over its whole length.
-inline float ContentToneLevel(const SoundMixer::SoundData& sound, float frequency)
+// The integrated loudness of interleaved stereo at the mix rate, in LUFS: the K-weighted mean square of blocks of
+// 400 ms (overlapping by three quarters), gated at -70 LUFS and then at 10 LU below the mean of the blocks above
+// that; -70 for silence.
+inline double IntegratedLoudness(const std::vector<float>& stereo)
 {
-    return ToneAmplitude(sound.samples.data(), sound.FrameCount(), size_t(sound.channels), sound.sampleRate, frequency);
+    // K-weighting: a high shelf of +4 dB above about 1.7 kHz, then a high pass at about 38 Hz, designed for the rate.
+    const auto shelf = [] {
+        const double k = std::tan(M_PI * 1681.974450955533 / kMixRate), q = 0.7071752369554196;
+        const double vh = std::pow(10.0, 3.999843853973347 / 20.0), vb = std::pow(vh, 0.4996667741545416);
+        const double a0 = 1.0 + k / q + k * k;
+        return Biquad((vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
+                      2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0);
+    };
+    const auto highPass = [] {
+        const double k = std::tan(M_PI * 38.13547087602444 / kMixRate), q = 0.5003270373238773;
+        const double a0 = 1.0 + k / q + k * k;
+        return Biquad(1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0);
+    };
+    const size_t frames = stereo.size() / 2;
+    std::vector<double> power(frames, 0.0);
+    for (size_t channel = 0; channel < 2; ++channel)
+    {
+        Biquad first = shelf(), second = highPass();
+        for (size_t i = 0; i < frames; ++i)
+        {
+            const double weighted = second.Step(first.Step(stereo[2 * i + channel]));
+            power[i] += weighted * weighted;
+        }
+    }
+    const size_t block = size_t(0.4 * kMixRate), hop = block / 4;
+    std::vector<double> blocks;
+    for (size_t start = 0; start + block <= frames; start += hop)
+    {
+        double sum = 0.0;
+        for (size_t i = start; i < start + block; ++i)
+            sum += power[i];
+        blocks.push_back(sum / double(block));
+    }
+    const auto loudness = [](double meanSquare) { return -0.691 + 10.0 * std::log10(std::max(meanSquare, 1e-12)); };
+    const auto gatedMean = [&](double gate) {
+        double sum = 0.0;
+        size_t count = 0;
+        for (double meanSquare : blocks)
+            if (loudness(meanSquare) > gate)
+            {
+                sum += meanSquare;
+                ++count;
+            }
+        return count > 0 ? sum / double(count) : 0.0;
+    };
+    const double aboveSilence = gatedMean(-70.0);
+    if (aboveSilence <= 0.0)
+        return -70.0;
+    return loudness(gatedMean(loudness(aboveSilence) - 10.0));
 }
 
 // The longest rest of a looping sound, as the mix plays it: its longest run of silent blocks' worth of samples,
@@ -194,18 +288,5 @@ inline size_t LongestRest(const SoundMixer::SoundData& loop)
         longest = std::max(longest, std::min(run, frames));
     }
     return longest / blockAtItsRate;
-}
-
-// The frequency, in quarter hertz from 40 Hz to 1 kHz, at which a sound's tone is the strongest.
-inline float DominantFrequency(const SoundMixer::SoundData& sound)
-{
-    float best = 0.0f, bestLevel = -1.0f;
-    for (float frequency = 40.0f; frequency <= 1000.0f; frequency += 0.25f)
-        if (const float level = ContentToneLevel(sound, frequency); level > bestLevel)
-        {
-            bestLevel = level;
-            best = frequency;
-        }
-    return best;
 }
 }

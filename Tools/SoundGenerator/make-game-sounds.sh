@@ -1,18 +1,18 @@
 #!/bin/sh
-# Writes the game's sounds into Content/Game/Sounds with sox: 16-bit mono,
-# short, kept small because they are committed. The music and the loops that
-# carry only low tones are written at 11025 Hz, the rest at 22050 Hz. Every
-# loop's tones fit a whole number of cycles into the loop, so that it joins
-# without a click. sox runs repeatably (-R): the same recipe writes the same
-# noise, so a run changes only the sounds whose recipe changed. Run it from
-# anywhere after changing a recipe, then write-game-bank.py if a sound was
-# added or renamed.
+# Writes the game's sounds into Content/Game/Sounds: the music and the long
+# loops from make-music-and-loops.py as stereo Ogg Vorbis, the short sounds
+# with sox as 16-bit mono WAVE, kept small because they are committed (those
+# that carry only low tones at 11025 Hz, the rest at 22050 Hz). sox runs
+# repeatably (-R): the same recipe writes the same noise and the same Ogg
+# stream, so a run changes only the sounds whose recipe changed. Run it from
+# anywhere after changing a recipe (it takes about half a minute), then
+# write-game-bank.py if a sound was added or renamed.
 set -eu
 out="$(cd "$(dirname "$0")/../.." && pwd)/Content/Game/Sounds"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
-rm -f "$out"/*.wav
+rm -f "$out"/*.wav "$out"/*.ogg
 
 # sound NAME RATE EFFECTS...: one sound from nothing.
 sound() { name="$1"; rate="$2"; shift 2; sox -R -n -r "$rate" -b 16 -c 1 "$out/$name.wav" "$@"; }
@@ -30,36 +30,24 @@ melody() {
     sox -R $parts "$file"
 }
 
-# Music: four-second loops of sine tones only (no noise, nothing above the
-# low kilohertz), a held chord under a bell-like line.
-# The menu: A minor, calm, a note each half second over the chord A2 E3 A3.
-sox -R -n -r 11025 -b 16 -c 1 "$work/menu-chord.wav" synth 4 sine 110 sine 164.75 sine 220 remix - gain -16
-melody "$work/menu-line.wav" 11025 0.5 -14 440 523.25 659.25 880 659.25 523.25 493.75 329.75
-sox -R -m "$work/menu-chord.wav" "$work/menu-line.wav" "$out/menu-music.wav"
-# The run: D minor, driving, a bass note and a line note each quarter second over the chord D3 F3 A3.
-sox -R -n -r 11025 -b 16 -c 1 "$work/run-chord.wav" synth 4 sine 146.75 sine 174.5 sine 220 remix - gain -16
-melody "$work/run-bass.wav" 11025 0.25 -10 73.5 73.5 146.75 73.5 87.25 87.25 174.5 87.25 \
-    110 110 220 110 98 98 196 65.5
-melody "$work/run-line.wav" 11025 0.25 -18 587.25 698.5 880 698.5 587.25 698.5 880 1174.5 \
-    880 783.75 698.5 659.25 587.25 659.25 698.5 880
-sox -R -m "$work/run-chord.wav" "$work/run-bass.wav" "$work/run-line.wav" "$out/run-music.wav"
+# The music and the long loops (the riding, the biomes' and the weathers' beds): 22050 Hz stereo from the
+# sequencer, kept as Ogg Vorbis (a tenth of their WAVE size; the quality is sox's -C).
+python3 "$(dirname "$0")/make-music-and-loops.py" "$work"
+for long in "$work"/*.wav; do
+    case "$(basename "$long")" in *-music.wav) quality=3 ;; *) quality=2 ;; esac
+    sox -R "$long" -C "$quality" "$out/$(basename "$long" .wav).ogg"
+done
 
-# The rider's loops: the board's hiss on the snow (high noise), the air rush
-# (low noise), a rail grind's metallic scrape and the wingsuit's flutter.
-sound board-loop 22050 synth 0.6 pinknoise gain -6 highpass 1500 lowpass 6000
-sound wind-loop 11025 synth 1 brownnoise lowpass 500 gain -6
-sound grind-loop 22050 synth 0.5 whitenoise bandpass 3000 400 tremolo 40 60 gain -12
+# The wingsuit's flutter.
 sound suit-flutter 11025 synth 0.5 pinknoise lowpass 1200 tremolo 18 80 gain -10
-
-# The ambience: the bed under the menu and the run (a low, slowly swelling rumble) and the scenery's rustle as a
-# tile passes (soft noise below a kilohertz, where the board's hiss has nothing).
-sound ambience-bed 11025 synth 4 brownnoise lowpass 250 tremolo 0.5 40 gain -14
-sound scenery-ambience 11025 synth 2 pinknoise bandpass 600 300 tremolo 3 50 gain -16
 
 # The weathers' loops, played by the engine's audio sources under the weathers' fades: the snow's soft hiss and
 # the storm's rain over a low rumble, each kept below 2 kHz.
 sound snow-weather 11025 synth 2 pinknoise lowpass 1800 highpass 400 gain -8
 sound storm-weather 11025 synth 2 whitenoise lowpass 1500 synth 2 brownnoise mix lowpass 1500 gain -12
+
+# A storm's thunder, low and rolling.
+sound thunder 11025 synth 3 brownnoise lowpass 300 tremolo 3 60 fade 0.02 3 2.6 gain -2
 
 # The rider's moments: a landing's thud, a crash, a jump's whoosh, a boost's rising rush, a hard knock.
 sound land 22050 synth 0.08 brownnoise fade 0 0.08 0.06 gain -3

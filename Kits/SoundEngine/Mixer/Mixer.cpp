@@ -84,10 +84,19 @@ void Mixer::Apply(const MixerCommand& command)
                                             command.kind == Kind::Fade ? command.seconds : 0.0f);
             break;
         case Kind::SetParameter:
-            if (command.object == 0)
-                m_GlobalParameters[command.parameterId] = command.value;
-            else
+            if (command.object != 0)
                 m_ObjectParameters[command.object][command.parameterId] = command.value;
+            else if (command.seconds > 0.0f && m_GlobalParameters.contains(command.parameterId))
+            {
+                const float blocks = std::max(1.0f, command.seconds * float(kMixRate) / float(kBlockFrames));
+                const float distance = std::fabs(command.value - m_GlobalParameters[command.parameterId]);
+                m_Glides[command.parameterId] = {command.value, distance / blocks};
+            }
+            else
+            {
+                m_GlobalParameters[command.parameterId] = command.value;
+                m_Glides.erase(command.parameterId);
+            }
             break;
         case Kind::StopObject:
             std::erase_if(m_Voices, [&command](const Voice& voice) { return voice.object == command.object; });
@@ -97,6 +106,7 @@ void Mixer::Apply(const MixerCommand& command)
             m_Voices.clear();
             m_ObjectParameters.clear();
             m_GlobalParameters.clear();
+            m_Glides.clear();
             break;
     }
 }
@@ -120,6 +130,24 @@ float Mixer::CurveFactor(const Voice& voice, CurveProperty property) const
     return factor;
 }
 
+float Mixer::PanOf(const Voice& voice) const
+{
+    for (const ParameterCurve& curve : voice.play->curves)
+        if (curve.property == CurveProperty::Pan)
+            return std::clamp(curve.Evaluate(ParameterValue(voice.object, curve)), 0.0f, 1.0f);
+    return 0.5f;
+}
+
+void Mixer::GlideParameters()
+{
+    for (auto& [id, glide] : m_Glides)
+    {
+        float& value = m_GlobalParameters[id];
+        value = value < glide.target ? std::min(glide.target, value + glide.step) : std::max(glide.target, value - glide.step);
+    }
+    std::erase_if(m_Glides, [this](const auto& entry) { return m_GlobalParameters[entry.first] == entry.second.target; });
+}
+
 bool Mixer::MixVoice(Voice& voice, float* out)
 {
     const SoundData& data = voice.sound->data;
@@ -130,6 +158,9 @@ bool Mixer::MixVoice(Voice& voice, float* out)
     const float start = base * voice.eventVolume.At(0) * voice.envelope.At(0);
     const float end = base * voice.eventVolume.At(kBlockFrames) * voice.envelope.At(kBlockFrames);
     const float pitch = std::clamp(CurveFactor(voice, CurveProperty::Pitch), kLeastPitch, kMostPitch);
+    // The balance: the middle leaves both channels whole, a side fades the other one out.
+    const float pan = PanOf(voice);
+    const float channelGains[kOutputChannels] = {std::min(1.0f, 2.0f * (1.0f - pan)), std::min(1.0f, 2.0f * pan)};
     const double step = double(pitch) * data.sampleRate / kMixRate;
     const bool loop = voice.sound->loop;
     const float* samples = data.samples.data();
@@ -144,18 +175,20 @@ bool Mixer::MixVoice(Voice& voice, float* out)
         {
             const int run = int(std::min<size_t>(size_t(kBlockFrames - frame), frames - at));
             float* to = out + frame * kOutputChannels;
+            const float left = start * channelGains[0];
+            const float right = start * channelGains[1];
             if (stereo)
                 for (int i = 0; i < run; ++i)
                 {
-                    to[2 * i] += samples[2 * (at + i)] * start;
-                    to[2 * i + 1] += samples[2 * (at + i) + 1] * start;
+                    to[2 * i] += samples[2 * (at + i)] * left;
+                    to[2 * i + 1] += samples[2 * (at + i) + 1] * right;
                 }
             else
                 for (int i = 0; i < run; ++i)
                 {
-                    const float sample = samples[at + i] * start;
-                    to[2 * i] += sample;
-                    to[2 * i + 1] += sample;
+                    const float sample = samples[at + i];
+                    to[2 * i] += sample * left;
+                    to[2 * i + 1] += sample * right;
                 }
             frame += run;
             at += run;
@@ -189,7 +222,7 @@ bool Mixer::MixVoice(Voice& voice, float* out)
                 const int source = stereo ? channel : 0;
                 const float a = samples[at * data.channels + source];
                 const float b = samples[next * data.channels + source];
-                out[frame * kOutputChannels + channel] += (a + (b - a) * t) * gain;
+                out[frame * kOutputChannels + channel] += (a + (b - a) * t) * gain * channelGains[channel];
             }
             position += step;
         }
@@ -211,6 +244,7 @@ void Mixer::MixBlock(float* out)
     for (const MixerCommand& command : m_Applying)
         Apply(command);
     m_Applying.clear();
+    GlideParameters();
 
     std::memset(out, 0, sizeof(float) * kBlockFrames * kOutputChannels);
     std::erase_if(m_Voices, [this, out](Voice& voice) { return !MixVoice(voice, out); });

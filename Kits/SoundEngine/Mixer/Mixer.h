@@ -10,9 +10,10 @@
 // A voice's gain is its play action's volume, times its event volume (set
 // and faded by setVolume and fade actions), times its fade-in or fade-out,
 // times its volume curves at their parameters' values; its pitch is the
-// product of its pitch curves. A parameter's value is the object's own,
-// else the global one, else the curve's default. Gains that change within a
-// block ramp linearly across it. The voices' sum passes the peak limiter
+// product of its pitch curves; its pan curve places it (SoundBank.h). A
+// parameter's value is the object's own, else the global one, else the
+// curve's default; a global value set with `seconds` glides there from its
+// last value linearly, a step a block (a first value is taken at once). Gains that change within a block ramp linearly across it. The voices' sum passes the peak limiter
 // (PeakLimiter.h), so that no mixed sample reaches full scale.
 
 #include <cstdint>
@@ -52,6 +53,7 @@ struct MixerCommand
     uint32_t eventId = 0;
     uint32_t parameterId = 0;
     float value = 0.0f;
+    // A stop's fade-out, a fade's duration, a global parameter's glide.
     float seconds = 0.0f;
     std::shared_ptr<const Sound> sound;
     std::shared_ptr<const PlayAction> play;
@@ -99,6 +101,8 @@ private:
     void Apply(const MixerCommand& command);
     float ParameterValue(SoundObjectId object, const ParameterCurve& curve) const;
     float CurveFactor(const Voice& voice, CurveProperty property) const;
+    float PanOf(const Voice& voice) const;
+    void GlideParameters();
     // False when the voice has ended.
     bool MixVoice(Voice& voice, float* out);
 
@@ -109,6 +113,12 @@ private:
     std::vector<Voice> m_Voices;
     PeakLimiter m_Limiter;
     std::unordered_map<uint32_t, float> m_GlobalParameters;
+    struct Glide
+    {
+        float target = 0.0f;
+        float step = 0.0f;
+    };
+    std::unordered_map<uint32_t, Glide> m_Glides;
     std::unordered_map<SoundObjectId, std::unordered_map<uint32_t, float>> m_ObjectParameters;
 };
 }

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
+#include "Kits/SoundEngine/Mixer/OggVorbisFile.h"
 #include "Runtime/Utilities/JsonParse.h"
 
 namespace SoundMixer
@@ -31,10 +33,12 @@ public:
     {
         if (!root.IsObject())
             return Fail(root, "", "the bank is not a JSON object");
-        if (!OnlyKeys(root, "", {"sounds", "parameters", "events"}))
+        if (!OnlyKeys(root, "", {"sounds", "parameters", "stateParameters", "events"}))
             return false;
         std::unordered_map<std::string, float> defaults;
         if (root.HasMember("parameters") && !ParseParameters(root["parameters"], defaults))
+            return false;
+        if (root.HasMember("stateParameters") && !ParseStateParameters(root["stateParameters"], defaults))
             return false;
         if (root.HasMember("sounds") && !ParseSounds(root["sounds"]))
             return false;
@@ -110,6 +114,42 @@ private:
         return true;
     }
 
+    bool ParseStateParameters(const JsonValue& entries, const std::unordered_map<std::string, float>& defaults)
+    {
+        if (!entries.IsObject())
+            return Fail(entries, "stateParameters", "is not an object of parameters");
+        for (const auto& member : entries.GetObject())
+        {
+            StateParameter parameter;
+            parameter.parameter = member.name.GetString();
+            const std::string where = "stateParameters." + parameter.parameter;
+            const JsonValue& entry = member.value;
+            if (!entry.IsObject())
+                return Fail(entry, where, "is not an object");
+            if (!defaults.contains(parameter.parameter))
+                return Fail(entry, where, "names no parameter of the bank's \"parameters\"");
+            if (!OnlyKeys(entry, where, {"state", "values", "default", "glide"}) ||
+                !Text(entry, "state", where, parameter.group) || !NonNegative(entry, "glide", where, parameter.glide))
+                return false;
+            if (entry.HasMember("default"))
+            {
+                if (!entry["default"].IsNumber() || !std::isfinite(entry["default"].GetDouble()))
+                    return Fail(entry["default"], where + ".default", "is not a number");
+                parameter.otherValue = float(entry["default"].GetDouble());
+            }
+            if (!entry.HasMember("values") || !entry["values"].IsObject())
+                return Fail(entry, where + ".values", "is not an object of states to values");
+            for (const auto& value : entry["values"].GetObject())
+            {
+                if (!value.value.IsNumber() || !std::isfinite(value.value.GetDouble()))
+                    return Fail(value.value, where + ".values." + value.name.GetString(), "is not a number");
+                parameter.values.emplace(value.name.GetString(), float(value.value.GetDouble()));
+            }
+            m_Bank.stateParameters.push_back(std::move(parameter));
+        }
+        return true;
+    }
+
     bool ParseSounds(const JsonValue& sounds)
     {
         if (!sounds.IsObject())
@@ -162,9 +202,11 @@ private:
         std::string property = "volume";
         if (entry.HasMember("property") && !Text(entry, "property", where, property))
             return false;
-        if (property != "volume" && property != "pitch")
-            return Fail(entry["property"], where + ".property", "is neither \"volume\" nor \"pitch\"");
-        curve.property = property == "volume" ? CurveProperty::Volume : CurveProperty::Pitch;
+        if (property != "volume" && property != "pitch" && property != "pan")
+            return Fail(entry["property"], where + ".property", "is not \"volume\", \"pitch\" or \"pan\"");
+        curve.property = property == "volume" ? CurveProperty::Volume
+                         : property == "pitch" ? CurveProperty::Pitch
+                                               : CurveProperty::Pan;
         if (!entry.HasMember("points") || !entry["points"].IsArray() || entry["points"].Empty())
             return Fail(entry, where + ".points", "is not a list of [x, y] points");
         for (const JsonValue& point : entry["points"].GetArray())
@@ -223,11 +265,17 @@ private:
             return true;
         if (!entry["curves"].IsArray())
             return Fail(entry["curves"], where + ".curves", "is not a list of curves");
+        bool panned = false;
         for (const JsonValue& curveEntry : entry["curves"].GetArray())
         {
             ParameterCurve curve;
-            if (!ParseCurve(curveEntry, where + ".curves[" + std::to_string(play.curves.size()) + "]", defaults, curve))
+            const std::string at = where + ".curves[" + std::to_string(play.curves.size()) + "]";
+            if (!ParseCurve(curveEntry, at, defaults, curve))
                 return false;
+            if (curve.property == CurveProperty::Pan && std::exchange(panned, true))
+                return Fail(curveEntry, at, "is a second pan curve");
+            if (curve.property == CurveProperty::Pan && curve.points.back().second > 1.0f)
+                return Fail(curveEntry, at + ".points", "places the sound beyond 1 (the right)");
             play.curves.push_back(std::move(curve));
         }
         return true;
@@ -301,6 +349,12 @@ bool ReadSoundFile(const std::string& path, std::string& bytes)
     return !in.bad();
 }
 
+float StateParameter::ValueOf(const std::string& state) const
+{
+    const auto found = values.find(state);
+    return found != values.end() ? found->second : otherValue;
+}
+
 float ParameterCurve::Evaluate(float x) const
 {
     if (x <= points.front().first)
@@ -352,6 +406,11 @@ bool ParseSoundBank(const std::string& json, SoundBank& bank, std::string& error
     return BankParser(bank, lines, error).Parse(document);
 }
 
+bool ReadSoundData(const uint8_t* bytes, size_t size, SoundData& sound, std::string& error)
+{
+    return IsOggStream(bytes, size) ? ReadOggVorbis(bytes, size, sound, error) : ReadWave(bytes, size, sound, error);
+}
+
 bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& error, std::vector<std::string>& refusedSounds)
 {
     refusedSounds.clear();
@@ -370,7 +429,7 @@ bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& er
         std::string why;
         if (!ReadSoundFile((folder / sound->file).string(), bytes))
             why = "cannot be read";
-        else if (!ReadWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound->data, why))
+        else if (!ReadSoundData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound->data, why))
             why = "is refused: " + why;
         else
             continue;

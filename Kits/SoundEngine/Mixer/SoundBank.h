@@ -1,6 +1,7 @@
 #pragma once
 
-// A sound bank: the project's own JSON, its sounds' WAVE files beside it.
+// A sound bank: the project's own JSON, its sounds' files (16-bit WAVE or
+// Ogg Vorbis) beside it.
 //
 //     {"sounds": {"Wind": {"file": "wind.wav", "loop": 1}, "Bell": {"file": "bell.wav"}},
 //      "parameters": {"Speed": 0.5},
@@ -19,12 +20,18 @@
 //   "sounds" by the group's value, else "default" (none: nothing plays).
 //   "volume" (linear gain, default 1), "fade" (seconds of fade-in), "curves"
 //   (parameter curves onto the sound's "volume" or "pitch", each a factor:
-//   piecewise linear between points of rising x, held beyond the ends).
+//   piecewise linear between points of rising x, held beyond the ends; a
+//   "pan" curve, at most one, places the sound from 0, the left, to 1, the
+//   right, where a volume or pitch curve scales).
 // - "stop" ends the sounds that "event" started, with a fade-out of "fade" seconds.
 // - "setVolume" sets their event volume at once, "fade" moves it over "time" seconds.
 // "scope": "object" (the default: the sounds on the object posted on) or
 // "global" (on every object). A curve's parameter is one that "parameters"
 // declares; while no object or global value sets it, it takes that default.
+// "stateParameters" lets a state group set a declared parameter globally:
+//     "stateParameters": {"InAir": {"state": "Rider", "values": {"Airborne": 1},
+//                                   "default": 0, "glide": 0.5}}
+// (the value of the state set, else "default", reached over "glide" seconds).
 // Sound files are relative names inside the bank's folder. Any other key, a
 // key twice in one object, nesting past kJsonMaximumDepth, an undeclared
 // parameter, a missing sound or a value of the wrong kind refuses the bank,
@@ -52,7 +59,9 @@ struct Sound
 enum class CurveProperty
 {
     Volume,
-    Pitch
+    Pitch,
+    // Where the sound is heard, from 0 (left) through 0.5 (the middle) to 1 (right).
+    Pan
 };
 
 struct ParameterCurve
@@ -113,10 +122,24 @@ struct SoundEvent
     std::vector<EventAction> actions;
 };
 
+// A parameter that a state group's global state sets: the value of the
+// state, else `otherValue`, reached over `glide` seconds.
+struct StateParameter
+{
+    std::string parameter;
+    std::string group;
+    std::unordered_map<std::string, float> values;
+    float otherValue = 0.0f;
+    float glide = 0.0f;
+
+    float ValueOf(const std::string& state) const;
+};
+
 struct SoundBank
 {
     std::string name;
     std::unordered_map<std::string, std::shared_ptr<Sound>> sounds;
+    std::vector<StateParameter> stateParameters;
     std::unordered_map<std::string, SoundEvent> events;
 };
 
@@ -129,6 +152,8 @@ bool ParseSoundBank(const std::string& json, SoundBank& bank, std::string& error
 // bank file answers false.
 bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& error,
                        std::vector<std::string>& refusedSounds);
+// A sound file's samples: an Ogg Vorbis stream's (OggVorbisFile.h), else a WAVE's (WaveFile.h).
+bool ReadSoundData(const uint8_t* bytes, size_t size, SoundData& sound, std::string& error);
 // A whole file's bytes; false when it cannot be read.
 bool ReadSoundFile(const std::string& path, std::string& bytes);
 // Whether a sound's file name stays inside the bank's folder (relative, no "..").

@@ -195,6 +195,17 @@ void SoundSystem::SetSwitch(const std::string& group, const std::string& value, 
 void SoundSystem::SetState(const std::string& group, const std::string& state)
 {
     m_States[group] = state;
+    for (const LoadedBank& loaded : m_Banks)
+        for (const StateParameter& parameter : loaded.bank->stateParameters)
+            if (parameter.group == group)
+            {
+                MixerCommand command;
+                command.kind = MixerCommand::Kind::SetParameter;
+                command.parameterId = NameId(parameter.parameter);
+                command.value = parameter.ValueOf(state);
+                command.seconds = parameter.glide;
+                Send(std::move(command));
+            }
 }
 
 void SoundSystem::RegisterObject(SoundObjectId object)

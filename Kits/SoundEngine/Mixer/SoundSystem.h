@@ -58,6 +58,7 @@ public:
     // Object 0: the global value.
     void SetParameter(const std::string& name, float value, SoundObjectId object);
     void SetSwitch(const std::string& group, const std::string& value, SoundObjectId object);
+    // Also sets the parameters that the loaded banks tie to the group (SoundBank.h's "stateParameters").
     void SetState(const std::string& group, const std::string& state);
 
     bool IsRegistered(SoundObjectId object) const { return m_Objects.contains(object); }

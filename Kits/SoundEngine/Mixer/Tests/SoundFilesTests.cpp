@@ -1,11 +1,13 @@
-// WAVE files and banks: what is read, and what is refused with which reason.
+// WAVE and Ogg Vorbis files and banks: what is read, and what is refused with which reason.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Kits/SoundEngine/Mixer/SoundBank.h"
 #include "Kits/SoundEngine/Mixer/WaveFile.h"
+#include "Tests/Support/OggFileWriter.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/WaveFileWriter.h"
 
@@ -79,6 +81,44 @@ TEST(WaveFileTest, AnythingButSixteenBitPcmIsRefusedWithItsReason)
         std::string error;
         EXPECT_FALSE(Read(entry.bytes, sound, error)) << entry.what;
         EXPECT_NE(error.find(entry.reason), std::string::npos) << entry.what << ": " << error;
+    }
+}
+
+TEST(OggVorbisFileTest, AStereoStreamIsDecodedWholeWithItsChannelsApartAndADamagedOneIsRefused)
+{
+    // Half a second at 22050 Hz: a tone of 441 Hz on the left, of 882 Hz at half the level on the right.
+    std::vector<int16_t> samples;
+    for (int i = 0; i < 11025; ++i)
+    {
+        samples.push_back(int16_t(16000.0 * std::sin(2.0 * M_PI * 441.0 * i / 22050.0)));
+        samples.push_back(int16_t(8000.0 * std::sin(2.0 * M_PI * 882.0 * i / 22050.0)));
+    }
+    const std::string ogg = OggVorbisFileBytes(samples, 2, 22050);
+    ASSERT_FALSE(ogg.empty());
+    SoundData sound;
+    std::string error;
+    ASSERT_TRUE(SoundMixer::ReadSoundData(reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size(), sound, error)) << error;
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_EQ(sound.sampleRate, 22050);
+    ASSERT_EQ(sound.FrameCount(), 11025u) << "every frame, none of the codec's own";
+    double left = 0.0, right = 0.0, error2 = 0.0;
+    for (size_t frame = 1000; frame < 10000; ++frame)
+    {
+        left += sound.samples[2 * frame] * sound.samples[2 * frame];
+        right += sound.samples[2 * frame + 1] * sound.samples[2 * frame + 1];
+        const double expected = samples[2 * frame] / 32768.0;
+        error2 += (sound.samples[2 * frame] - expected) * (sound.samples[2 * frame] - expected);
+    }
+    EXPECT_NEAR(std::sqrt(right / left), 0.5, 0.03) << "each channel its own";
+    EXPECT_LT(std::sqrt(error2 / left), 0.05) << "the left channel's tone as written";
+
+    for (const std::string& damaged : {ogg.substr(0, 200), std::string("OggS") + std::string(300, 'x')})
+    {
+        SoundData none;
+        EXPECT_FALSE(SoundMixer::ReadSoundData(reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size(), none,
+                                               error));
+        EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos) << error;
+        EXPECT_EQ(none.FrameCount(), 0u);
     }
 }
 
@@ -167,7 +207,21 @@ TEST(SoundBankTest, AFaultyBankIsRefusedNamingWhereAndWhy)
         {"{" + sounds + R"(, "events": {"E": [{"action": "play", "sound": "A", "curves": [{"parameter": "P",
             "points": [[1, 1], [0, 1]]}]}]}})", "the points' x do not rise"},
         {"{" + sounds + R"(, "events": {"E": [{"action": "play", "sound": "A", "curves": [{"parameter": "P",
-            "property": "pan", "points": [[0, 1]]}]}]}})", "is neither \"volume\" nor \"pitch\""},
+            "property": "speed", "points": [[0, 1]]}]}]}})", "is not \"volume\", \"pitch\" or \"pan\""},
+        {"{" + sounds + R"(, "parameters": {"P": 0}, "events": {"E": [{"action": "play", "sound": "A", "curves": [
+            {"parameter": "P", "property": "pan", "points": [[0, 0]]},
+            {"parameter": "P", "property": "pan", "points": [[0, 1]]}]}]}})", "curves[1]: is a second pan curve"},
+        {"{" + sounds + R"(, "parameters": {"P": 0}, "events": {"E": [{"action": "play", "sound": "A", "curves": [
+            {"parameter": "P", "property": "pan", "points": [[0, 0], [1, 2]]}]}]}})", "places the sound beyond 1"},
+        {R"({"parameters": {"P": 0}, "stateParameters": {"Q": {"state": "S", "values": {}}}})",
+         "stateParameters.Q: names no parameter of the bank's"},
+        {R"({"parameters": {"P": 0}, "stateParameters": {"P": {"values": {}}}})", "stateParameters.P: has no \"state\""},
+        {R"({"parameters": {"P": 0}, "stateParameters": {"P": {"state": "S", "values": {"On": "high"}}}})",
+         "stateParameters.P.values.On: is not a number"},
+        {R"({"parameters": {"P": 0}, "stateParameters": {"P": {"state": "S", "values": {}, "glide": -1}}})",
+         "stateParameters.P.glide: is not a number of at least 0"},
+        {R"({"parameters": {"P": 0}, "stateParameters": {"P": {"state": "S", "values": {}, "speed": 1}}})",
+         "stateParameters.P: unknown key \"speed\""},
         {"{" + sounds + R"(, "events": {"E": {"action": "play"}}})", "events.E: is not a list of actions"},
         {std::string(1000000, '[') + std::string(1000000, ']'),
          "line 1: the text nests objects and arrays deeper than 512 levels"},

@@ -34,8 +34,12 @@ const std::vector<int16_t> kOtherLong = DistinctSamples(4 * kBlockFrames, 2000, 
 const char* const kBank = R"({
   "sounds": {"Long": {"file": "long.wav"}, "Short": {"file": "short.wav"}, "Other": {"file": "other.wav"},
              "Loop": {"file": "short.wav", "loop": 1}},
-  "parameters": {"Speed": 0.5, "Rate": 0},
+  "parameters": {"Speed": 0.5, "Rate": 0, "Place": 0.5, "Air": 0},
+  "stateParameters": {"Air": {"state": "Rider", "values": {"Up": 1, "Half": 0.5}, "default": 0, "glide": 0.0464399093}},
   "events": {
+    "Play_Placed": [{"action": "play", "sound": "Long",
+                     "curves": [{"parameter": "Place", "property": "pan", "points": [[0, 0], [1, 1]]}]}],
+    "Play_Aired": [{"action": "play", "sound": "Loop", "curves": [{"parameter": "Air", "points": [[0, 0], [1, 1]]}]}],
     "Play_Long": [{"action": "play", "sound": "Long", "volume": 0.5}],
     "Play_Short": [{"action": "play", "sound": "Short"}],
     "Play_Loop": [{"action": "play", "sound": "Loop"}],
@@ -169,6 +173,57 @@ TEST_F(SoundSystemTest, AVolumeCurveScalesByTheValueOfTheObjectElseTheGlobalOneE
     System().SetParameter("Speed", 0.75f, kOther);
     Post("Play_Curved", kPlayer);
     ExpectScaled(Mix(1), 0, kLong, 0, kBlockFrames, 0.8f * 0.25f, "another object's value is not this one's");
+}
+
+TEST_F(SoundSystemTest, APanCurvePlacesTheSoundFadingTheFarSideOut)
+{
+    const struct
+    {
+        float place;
+        float left;
+        float right;
+    } cases[] = {{0.0f, 1.0f, 0.0f}, {0.25f, 1.0f, 0.5f}, {0.5f, 1.0f, 1.0f}, {0.75f, 0.5f, 1.0f}, {1.0f, 0.0f, 1.0f},
+                 {3.0f, 0.0f, 1.0f}};
+    for (const auto& entry : cases)
+    {
+        System().SetParameter("Place", entry.place, kPlayer);
+        Post("Play_Placed");
+        System().PumpBlocks(1);
+        const std::vector<float> stereo = System().TakeMixedSamples();
+        for (size_t i = 0; i < kBlockFrames; ++i)
+        {
+            const float sample = float(kLong[i]) / 32768.0f;
+            ASSERT_EQ(stereo[2 * i], sample * entry.left) << "left at " << entry.place << ", frame " << i;
+            ASSERT_EQ(stereo[2 * i + 1], sample * entry.right) << "right at " << entry.place << ", frame " << i;
+        }
+        System().UnregisterObject(kPlayer);
+        Mix(1);
+    }
+}
+
+TEST_F(SoundSystemTest, AStateSetsTheParametersTiedToItsGroupGlidingThereBlockByBlock)
+{
+    Post("Play_Aired");
+    ExpectSilent(Mix(1), 0, kBlockFrames, "the parameter's default before any state");
+    System().SetState("Rider", "Down");
+    ExpectSilent(Mix(1), 0, kBlockFrames, "a state the group does not list: its default, at once the first time");
+    // The glide lasts 2048 frames: four blocks, a quarter a block.
+    System().SetState("Rider", "Up");
+    float loudest = 0.0f;
+    for (int16_t sample : kShort)
+        loudest = std::max(loudest, std::fabs(float(sample) / 32768.0f));
+    for (float gain : {0.25f, 0.5f, 0.75f, 1.0f, 1.0f})
+    {
+        float peak = 0.0f;
+        for (float sample : Mix(1))
+            peak = std::max(peak, std::fabs(sample));
+        EXPECT_FLOAT_EQ(peak, loudest * gain);
+    }
+    System().SetState("Rider", "Half");
+    System().SetParameter("Air", 0.0f, 0);
+    ExpectSilent(Mix(1), 0, kBlockFrames, "a value set directly ends the glide at once");
+    System().SetState("Mood", "Up");
+    ExpectSilent(Mix(1), 0, kBlockFrames, "another group's state leaves the parameter");
 }
 
 TEST_F(SoundSystemTest, APitchCurveChangesTheRateAtWhichTheSoundIsRead)
