@@ -526,9 +526,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBouldersPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose rider meets a boulder, which stand from 700 units on (2: the rides of seed 1 met none once the
-    // wall rides joined the item groups).
-    int32_t RunSeed() const override { return 2; }
+    // A run whose rider meets a boulder, which stand from 700 units on (3: the rides of seeds 1 and then 2 met none
+    // once the wall rides joined the item groups and the boulders were weighted by biome).
+    int32_t RunSeed() const override { return 3; }
 };
 
 // A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen

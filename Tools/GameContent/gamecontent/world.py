@@ -19,13 +19,14 @@ BIOMES = [
 # The scenery and creatures that belong to some biomes more than to others: (item group, entry) and the entry's
 # weight in each biome of BIOMES. An entry is placed at a point with the chance of its weights blended by the
 # biomes' shares there (CHANCE_BY_BIOME_WEIGHT): boulders lie on the snow, crates and crows keep to the desert,
-# foxes roam the forest, hares the snow.
-BIOME_WEIGHTS = {("Boulders", "Boulders"): (1.0, 0.5, 0.15),
-                 ("Crates", "Crates"): (0.35, 1.0, 0.6),
-                 ("Ground Creatures", "Foxes"): (0.6, 0.5, 1.0),
-                 ("Ground Creatures", "Hares"): (1.0, 0.6, 0.5),
-                 ("Ground Creatures", "Crows"): (0.6, 1.0, 0.7)}
-CHANCE_BY_BIOME_WEIGHT = (0, 1)
+# foxes roam the forest, hares the snow. Ground the biome list has not laid yet has no share of any biome: there
+# the chance is the curve's start, so that the terrain generated far ahead is not left bare.
+BIOME_WEIGHTS = {("Boulders", "Boulders"): (1.0, 0.6, 0.2),
+                 ("Crates", "Crates"): (0.3, 1.0, 0.6),
+                 ("Ground Creatures", "Foxes"): (0.4, 0.3, 1.0),
+                 ("Ground Creatures", "Hares"): (1.0, 0.6, 0.4),
+                 ("Ground Creatures", "Crows"): (0.4, 1.0, 0.5)}
+CHANCE_BY_BIOME_WEIGHT = (0.5, 1)
 # Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
 TERRAIN_SHAPES = [
     [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
