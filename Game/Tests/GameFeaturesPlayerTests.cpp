@@ -526,9 +526,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBouldersPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose rider meets a boulder, which stand from 700 units on (3: the rides of seeds 1 and then 2 met none
-    // once the wall rides joined the item groups and the boulders were weighted by biome).
-    int32_t RunSeed() const override { return 3; }
+    // A run whose rider meets a boulder, which stand from 700 units on (4: the rides of seeds 1 and then 2 met none
+    // once the wall rides joined the item groups and the forest's boulders were thinned by its biome weight).
+    int32_t RunSeed() const override { return 4; }
 };
 
 // A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen
