@@ -526,9 +526,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBouldersPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose rider meets a boulder, which stand from 700 units on (2: the rides of seed 1 met none once the
-    // wall rides joined the item groups).
-    int32_t RunSeed() const override { return 2; }
+    // A run whose rider meets a boulder, which stand from 700 units on (4: the rides of seeds 1 and then 2 met none
+    // once the wall rides joined the item groups and the forest's boulders were thinned by its biome weight).
+    int32_t RunSeed() const override { return 4; }
 };
 
 // A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen
@@ -558,9 +558,9 @@ TEST_F(GameBouldersPlayerTest, ABoulderTheGlowingRiderMeetsShattersIntoItsStones
 class GameTrailPowerUpPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose rider collects a trail pickup, which lie from 500 units on (1: the rides of seed 3 collected none
-    // once the bobbing rails' anchors carried their floats).
-    int32_t RunSeed() const override { return 1; }
+    // A run whose rider collects a trail pickup, which lie from 500 units on (2: the rides of seed 3 collected none
+    // once the bobbing rails' anchors carried their floats, nor those of seed 1 once the forest was weighted).
+    int32_t RunSeed() const override { return 2; }
 };
 
 // The rider collecting a trail pickup starts the trail power-up: while it lasts the rider is invincible, glows in

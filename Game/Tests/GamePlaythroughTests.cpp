@@ -435,6 +435,8 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
 {
     LogCapture log;
     ASSERT_TRUE(StartToTheMenu());
+    // At noon: the looks checked below are the day's (a new day starts at dawn).
+    LightingManager::get_Instance()->SetTime(50.0f);
     // A returning player: the guided first run (a run in which the rider cannot crash) is done.
     GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
     ASSERT_NE(firstRun, nullptr);
@@ -531,8 +533,9 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
 class GameWholeRunPlayerTest : public GamePlaythrough
 {
 protected:
-    // A seed whose run meets its rails, its pickups and a weather before the next biome's look.
-    static constexpr int32_t kRunSeed = 3;
+    // A seed whose run meets its rails, its pickups and a weather before the next biome's look (4 since the storm
+    // came into the first minutes of a session, whose dim light held over the seed 3 run's ride into the forest).
+    static constexpr int32_t kRunSeed = 4;
 
     void AfterFrame() override
     {
@@ -830,6 +833,8 @@ void GameWholeRunPlayerTest::PlayTheWholeRun()
 {
     LogCapture log;
     ASSERT_TRUE(StartToTheMenu());
+    // At noon: the day's light holds while the run rides into the next biome (a new day starts at dawn).
+    LightingManager::get_Instance()->SetTime(50.0f);
     // A returning player, past the guided first run, with the wingsuit's mode unlocked and coins to spend.
     GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
     firstRun->SetUnlocked(1);

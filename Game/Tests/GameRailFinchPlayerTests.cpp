@@ -55,12 +55,13 @@ protected:
     bool m_OnARail = false;
 };
 
-// A new player's first run: a finch that settles under a rail (with seed 1 the first lands 377 units in) lands on it.
+// A new player's first run: a finch that settles under a rail (with seed 5 since the weather's storm came into the
+// first run) lands on it.
 TEST_F(GameRailFinchPlayerTest, AFinchThatLandsOnARailRidesItsLineInItsPalettesColours)
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    SeedTheRun(1);
+    SeedTheRun(5);
     RideTheFirstRun(9000, [this] { return m_OnARail; });
     EXPECT_TRUE(m_OnARail) << "a finch perched on a rail";
 }

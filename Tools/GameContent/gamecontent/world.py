@@ -18,14 +18,18 @@ BIOMES = [
 ]
 # The scenery and creatures that belong to some biomes more than to others: (item group, entry) and the entry's
 # weight in each biome of BIOMES. An entry is placed at a point with the chance of its weights blended by the
-# biomes' shares there (CHANCE_BY_BIOME_WEIGHT): boulders lie on the snow, crates and crows keep to the desert,
-# foxes roam the forest, hares the snow.
-BIOME_WEIGHTS = {("Boulders", "Boulders"): (1.0, 0.5, 0.15),
-                 ("Crates", "Crates"): (0.35, 1.0, 0.6),
-                 ("Ground Creatures", "Foxes"): (0.6, 0.5, 1.0),
-                 ("Ground Creatures", "Hares"): (1.0, 0.6, 0.5),
-                 ("Ground Creatures", "Crows"): (0.6, 1.0, 0.7)}
-CHANCE_BY_BIOME_WEIGHT = (0, 1)
+# biomes' shares there (CHANCE_BY_BIOME_WEIGHT). The snowfield, the first biome, holds every kind as often as its
+# entries allow; the desert has few foxes and hares and fewer boulders, the forest few boulders, crates and crows.
+# Ground the biome list has not laid yet (the terrain is generated, and its items drawn, far ahead) has no share
+# of any biome: there the chance is whole, so that only the biomes' own weights thin their scenery out.
+BIOME_WEIGHTS = {("Boulders", "Boulders"): (1.0, 0.5, 0.2),
+                 ("Crates", "Crates"): (1.0, 1.0, 0.3),
+                 ("Ground Creatures", "Foxes"): (1.0, 0.3, 1.0),
+                 ("Ground Creatures", "Hares"): (1.0, 0.4, 0.7),
+                 ("Ground Creatures", "Crows"): (1.0, 1.0, 0.4)}
+CHANCE_BY_BIOME_WEIGHT = {"m_Curve": [{"time": 0, "value": 1, "inSlope": 0, "outSlope": -19},
+                                      {"time": 0.05, "value": 0.05, "inSlope": -19, "outSlope": 1},
+                                      {"time": 1, "value": 1, "inSlope": 1, "outSlope": 1}]}
 # Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
 TERRAIN_SHAPES = [
     [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
@@ -227,7 +231,7 @@ def add_biome_weights(level):
     for (group, name), weights in BIOME_WEIGHTS.items():
         entry = next(e for e in scene.fields_of(level.items[group])["entries"] if e["name"] == name)
         entry.update(biomeWeights=[{"biome": ref(biome), "weight": weight} for biome, weight in zip(level.biomes, weights)],
-                     chanceByBiomeWeight=linear_curve(*CHANCE_BY_BIOME_WEIGHT))
+                     chanceByBiomeWeight=CHANCE_BY_BIOME_WEIGHT)
 
 
 # The ground's two looks: the detailed front strip's colour bands by depth and the flat colours of the back strip
