@@ -317,32 +317,24 @@ void RakPeer::OnControlMessage(Connection& connection, const uint8_t* data, size
             // A request repeated because the acceptance was lost on its way is accepted again.
             if (connection.state == Connection::kEstablished && connection.guid == ReadBigEndian(data + 1, 8))
             {
-                uint8_t accept[9] = {kControlAccept};
-                WriteBigEndian(accept + 1, m_Guid, 8);
-                enet_peer_send(connection.peer, kControlChannel,
-                               enet_packet_create(accept, sizeof(accept), ENET_PACKET_FLAG_RELIABLE));
+                SendAcceptance(connection);
                 return;
             }
             if (connection.state != Connection::kAwaitingRequest)
                 return;
             connection.guid = ReadBigEndian(data + 1, 8);
             const core::string offered(reinterpret_cast<const char*>(data + 10), data[9]);
-            uint8_t answer[9] = {kControlAccept};
-            size_t answerLength = 9;
-            if (!(offered == m_AcceptPassword))
-                answer[0] = kControlWrongPassword, answerLength = 1;
-            else if (CountEstablished() >= m_MaxConnections)
-                answer[0] = kControlNoFreeSlots, answerLength = 1;
-            else
-                WriteBigEndian(answer + 1, m_Guid, 8);
-            enet_peer_send(connection.peer, kControlChannel,
-                           enet_packet_create(answer, answerLength, ENET_PACKET_FLAG_RELIABLE));
-            if (answer[0] != kControlAccept)
+            const bool wrongPassword = !(offered == m_AcceptPassword);
+            if (wrongPassword || CountEstablished() >= m_MaxConnections)
             {
+                const uint8_t refusal = wrongPassword ? kControlWrongPassword : kControlNoFreeSlots;
+                enet_peer_send(connection.peer, kControlChannel,
+                               enet_packet_create(&refusal, 1, ENET_PACKET_FLAG_RELIABLE));
                 connection.state = Connection::kRefused;
                 enet_peer_disconnect_later(connection.peer, 0);
                 return;
             }
+            SendAcceptance(connection);
             connection.state = Connection::kEstablished;
             if (m_PeriodicPing)
                 enet_peer_ping_interval(connection.peer, kPingIntervalMs);
@@ -369,6 +361,14 @@ void RakPeer::OnControlMessage(Connection& connection, const uint8_t* data, size
         default:
             return;
     }
+}
+
+void RakPeer::SendAcceptance(const Connection& connection)
+{
+    uint8_t acceptance[9] = {kControlAccept};
+    WriteBigEndian(acceptance + 1, m_Guid, 8);
+    enet_peer_send(connection.peer, kControlChannel,
+                   enet_packet_create(acceptance, sizeof(acceptance), ENET_PACKET_FLAG_RELIABLE));
 }
 
 void RakPeer::SendConnectionRequest(Connection& connection)

@@ -175,6 +175,7 @@ private:
     // The worker's pass, under the lock: network events into the packet queue, then the requests due again.
     void ServicePass();
     void SendConnectionRequest(Connection& connection);
+    void SendAcceptance(const Connection& connection);
     void RepeatConnectionRequests();
     uint32_t CountEstablished() const;
 
