@@ -1,7 +1,7 @@
 #pragma once
 
 // A plug-in of a peer: it sees every packet the peer takes before its owner
-// does and may keep it, and it is stepped each time the peer is serviced.
+// does and may keep it. It runs on the owner's thread.
 
 #include <cstdint>
 
@@ -14,7 +14,6 @@ public:
     virtual ~PeerPlugin() = default;
     virtual void OnAttach(RakPeer&) {}
     virtual void OnDetach(RakPeer&) {}
-    virtual void Update(RakPeer&) {}
     // True when the plug-in handled the packet and the owner must not see it.
     virtual bool OnReceive(RakPeer&, Packet&) { return false; }
 };

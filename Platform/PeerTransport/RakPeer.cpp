@@ -113,6 +113,11 @@ struct RakPeer::Connection
     uint64_t guid = 0;
     State state = kConnecting;
     core::string password;
+    // Outgoing: how often and how far apart the request goes out, how often it went and when last.
+    int requestAttempts = 1;
+    uint64_t requestIntervalMs = 1;
+    int requestsSent = 0;
+    uint64_t lastRequestMs = 0;
 };
 
 core::string SystemAddress::HostText() const
@@ -147,8 +152,39 @@ RakPeer::~RakPeer()
         ReleasePacket(m_Received[i]);
 }
 
-bool RakPeer::Open(uint32_t maxConnections, int, uint16_t port, int)
+void* RakPeer::WorkerEntry(void* peer)
 {
+    static_cast<RakPeer*>(peer)->RunWorker();
+    return nullptr;
+}
+
+void RakPeer::RunWorker()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    while (!m_StopWorker)
+    {
+        ServicePass();
+        m_WorkerWake.wait_for(lock, std::chrono::milliseconds(m_WorkerSleepMs), [this] { return m_StopWorker; });
+    }
+}
+
+void RakPeer::StopWorker()
+{
+    if (!m_Worker.IsRunning())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_StopWorker = true;
+    }
+    m_WorkerWake.notify_all();
+    m_Worker.WaitForExit(false);
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_StopWorker = false;
+}
+
+bool RakPeer::Open(uint32_t maxConnections, int sleepMs, uint16_t port, int)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Host != nullptr || maxConnections == 0 || !EnsureENet())
         return false;
     ENetAddress address;
@@ -160,12 +196,22 @@ bool RakPeer::Open(uint32_t maxConnections, int, uint16_t port, int)
         return false;
     m_Port = m_Host->address.port;
     m_MaxConnections = maxConnections;
+    m_WorkerSleepMs = std::max(0, sleepMs);
+    m_Worker.SetName("Peer Transport");
+    m_Worker.Run(&RakPeer::WorkerEntry, this);
     return true;
+}
+
+bool RakPeer::IsRunning() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Host != nullptr;
 }
 
 bool RakPeer::BeginConnect(const char* host, uint16_t port, const char* password, uint32_t passwordLength,
                            int attempts, int attemptIntervalMs, int)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Host == nullptr || host == nullptr || passwordLength > kMaxPasswordLength)
         return false;
     ENetAddress address;
@@ -178,15 +224,16 @@ bool RakPeer::BeginConnect(const char* host, uint16_t port, const char* password
         QueueNotification(kIdAlreadyConnected, *existing);
         return true;
     }
+    // The link is the transport's own connect, with its own retries and time-outs.
     ENetPeer* peer = enet_host_connect(m_Host, &address, kChannelCount, 0);
     if (peer == nullptr)
         return false;
-    const uint32_t wait = uint32_t(std::max(1, attempts) * std::max(1, attemptIntervalMs));
-    enet_peer_timeout(peer, 0, wait, wait);
     Connection* connection = FENRA_NEW(Connection, kMemNetworkTransport)();
     connection->peer = peer;
     connection->address = target;
     connection->password.assign(password != nullptr ? password : "", passwordLength);
+    connection->requestAttempts = std::max(1, attempts);
+    connection->requestIntervalMs = uint64_t(std::max(1, attemptIntervalMs));
     m_Connections.push_back(connection);
     enet_host_flush(m_Host);
     return true;
@@ -194,6 +241,8 @@ bool RakPeer::BeginConnect(const char* host, uint16_t port, const char* password
 
 void RakPeer::CloseAll(uint32_t, uint8_t, int)
 {
+    StopWorker();
+    std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Host == nullptr)
         return;
     enet_host_flush(m_Host);
@@ -263,26 +312,29 @@ void RakPeer::OnControlMessage(Connection& connection, const uint8_t* data, size
     {
         case kControlRequest:
         {
-            if (connection.state != Connection::kAwaitingRequest || length < 10 || length != 10u + data[9])
+            if (length < 10 || length != 10u + data[9])
+                return;
+            // A request repeated because the acceptance was lost on its way is accepted again.
+            if (connection.state == Connection::kEstablished && connection.guid == ReadBigEndian(data + 1, 8))
+            {
+                SendAcceptance(connection);
+                return;
+            }
+            if (connection.state != Connection::kAwaitingRequest)
                 return;
             connection.guid = ReadBigEndian(data + 1, 8);
             const core::string offered(reinterpret_cast<const char*>(data + 10), data[9]);
-            uint8_t answer[9] = {kControlAccept};
-            size_t answerLength = 9;
-            if (!(offered == m_AcceptPassword))
-                answer[0] = kControlWrongPassword, answerLength = 1;
-            else if (CountConnections() >= m_MaxConnections)
-                answer[0] = kControlNoFreeSlots, answerLength = 1;
-            else
-                WriteBigEndian(answer + 1, m_Guid, 8);
-            enet_peer_send(connection.peer, kControlChannel,
-                           enet_packet_create(answer, answerLength, ENET_PACKET_FLAG_RELIABLE));
-            if (answer[0] != kControlAccept)
+            const bool wrongPassword = !(offered == m_AcceptPassword);
+            if (wrongPassword || CountEstablished() >= m_MaxConnections)
             {
+                const uint8_t refusal = wrongPassword ? kControlWrongPassword : kControlNoFreeSlots;
+                enet_peer_send(connection.peer, kControlChannel,
+                               enet_packet_create(&refusal, 1, ENET_PACKET_FLAG_RELIABLE));
                 connection.state = Connection::kRefused;
                 enet_peer_disconnect_later(connection.peer, 0);
                 return;
             }
+            SendAcceptance(connection);
             connection.state = Connection::kEstablished;
             if (m_PeriodicPing)
                 enet_peer_ping_interval(connection.peer, kPingIntervalMs);
@@ -311,10 +363,52 @@ void RakPeer::OnControlMessage(Connection& connection, const uint8_t* data, size
     }
 }
 
-void RakPeer::Service()
+void RakPeer::SendAcceptance(const Connection& connection)
 {
-    for (PeerPlugin* plugin : m_Plugins)
-        plugin->Update(*this);
+    uint8_t acceptance[9] = {kControlAccept};
+    WriteBigEndian(acceptance + 1, m_Guid, 8);
+    enet_peer_send(connection.peer, kControlChannel,
+                   enet_packet_create(acceptance, sizeof(acceptance), ENET_PACKET_FLAG_RELIABLE));
+}
+
+void RakPeer::SendConnectionRequest(Connection& connection)
+{
+    uint8_t request[10 + kMaxPasswordLength] = {kControlRequest};
+    WriteBigEndian(request + 1, m_Guid, 8);
+    request[9] = uint8_t(connection.password.size());
+    std::memcpy(request + 10, connection.password.c_str(), connection.password.size());
+    // Each attempt is a datagram of its own: the attempts are the request's retries.
+    enet_peer_send(connection.peer, kControlChannel,
+                   enet_packet_create(request, 10 + connection.password.size(), ENET_PACKET_FLAG_UNSEQUENCED));
+    ++connection.requestsSent;
+    connection.lastRequestMs = RakNetMilliseconds();
+}
+
+void RakPeer::RepeatConnectionRequests()
+{
+    const uint64_t now = RakNetMilliseconds();
+    for (size_t i = 0; i < m_Connections.size();)
+    {
+        Connection& connection = *m_Connections[i];
+        if (connection.state != Connection::kAwaitingAnswer || now - connection.lastRequestMs < connection.requestIntervalMs)
+        {
+            ++i;
+            continue;
+        }
+        if (connection.requestsSent < connection.requestAttempts)
+        {
+            SendConnectionRequest(connection);
+            ++i;
+            continue;
+        }
+        QueueNotification(kIdConnectionAttemptFailed, connection);
+        enet_peer_disconnect_now(connection.peer, 0);
+        RemoveConnection(connection.peer);
+    }
+}
+
+void RakPeer::ServicePass()
+{
     if (m_Host == nullptr)
         return;
     ENetEvent event;
@@ -334,14 +428,9 @@ void RakPeer::Service()
                     m_Connections.push_back(connection);
                     break;
                 }
-                // Our own attempt reached the other side: present the request.
-                uint8_t request[10 + kMaxPasswordLength] = {kControlRequest};
-                WriteBigEndian(request + 1, m_Guid, 8);
-                request[9] = uint8_t(connection->password.size());
-                std::memcpy(request + 10, connection->password.c_str(), connection->password.size());
-                enet_peer_send(event.peer, kControlChannel,
-                               enet_packet_create(request, 10 + connection->password.size(), ENET_PACKET_FLAG_RELIABLE));
+                // Our own link reached the other side: present the request.
                 connection->state = Connection::kAwaitingAnswer;
+                SendConnectionRequest(*connection);
                 break;
             }
             case ENET_EVENT_TYPE_RECEIVE:
@@ -372,23 +461,27 @@ void RakPeer::Service()
                 break;
         }
     }
-    if (m_Host != nullptr)
-        enet_host_flush(m_Host);
+    if (m_Host == nullptr)
+        return;
+    RepeatConnectionRequests();
+    enet_host_flush(m_Host);
 }
 
 Packet* RakPeer::TakeRawPacket()
 {
     for (;;)
     {
-        if (m_NextReceived == m_Received.size())
+        Packet* packet = nullptr;
         {
-            m_Received.clear();
-            m_NextReceived = 0;
-            Service();
-            if (m_Received.empty())
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (m_NextReceived == m_Received.size())
+            {
+                m_Received.clear();
+                m_NextReceived = 0;
                 return nullptr;
+            }
+            packet = m_Received[m_NextReceived++];
         }
-        Packet* packet = m_Received[m_NextReceived++];
         bool handled = false;
         for (PeerPlugin* plugin : m_Plugins)
             if (!handled && plugin->OnReceive(*this, *packet))
@@ -422,6 +515,7 @@ void RakPeer::ReleasePacket(Packet* packet)
 
 bool RakPeer::SendBytes(const uint8_t* data, size_t length, int reliability, SystemAddress target, bool broadcast)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     if (m_Host == nullptr || length == 0)
         return false;
     bool sent = false;
@@ -545,6 +639,7 @@ const char* RakPeer::HandleRpcPacket(const uint8_t* data, uint32_t length, Syste
 
 void RakPeer::DropConnection(SystemAddress address, bool notify, uint8_t, int)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     Connection* connection = FindConnection(address);
     if (connection == nullptr)
         return;
@@ -560,6 +655,7 @@ void RakPeer::DropConnection(SystemAddress address, bool notify, uint8_t, int)
 
 bool RakPeer::HasConnection(SystemAddress address, bool includeInProgress, bool) const
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     const Connection* connection = FindConnection(address);
     return connection != nullptr && (connection->state == Connection::kEstablished ||
                                      (includeInProgress && connection->state != Connection::kRefused));
@@ -567,15 +663,29 @@ bool RakPeer::HasConnection(SystemAddress address, bool includeInProgress, bool)
 
 SystemAddress RakPeer::GetOwnAddress(int) const
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Host != nullptr ? LoopbackAddress(m_Port) : SystemAddress::Unassigned();
 }
 
 void RakPeer::SetAcceptPassword(const char* password, uint32_t length)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_AcceptPassword.assign(password != nullptr ? password : "", std::min(length, kMaxPasswordLength));
 }
 
+core::string RakPeer::GetAcceptPassword() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_AcceptPassword;
+}
+
 uint32_t RakPeer::CountConnections() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return CountEstablished();
+}
+
+uint32_t RakPeer::CountEstablished() const
 {
     uint32_t count = 0;
     for (const Connection* connection : m_Connections)
@@ -585,6 +695,7 @@ uint32_t RakPeer::CountConnections() const
 
 void RakPeer::EnablePeriodicPing(bool enabled)
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_PeriodicPing = enabled;
 }
 

@@ -8,19 +8,33 @@
 // notice, 20 connection lost, 23 invalid password); data goes out reliable
 // and ordered or unreliable and sequenced on channel 0. Remote calls travel
 // as identifier 11 with their name, argument bits and an optional time stamp
-// (identifier 27 and eight bytes first). The peer is serviced on the thread
-// that takes its packets; nothing here runs on a thread of its own.
+// (identifier 27 and eight bytes first).
+//
+// Open starts the peer's worker thread, which reads the network, answers the
+// other side and resends what went unanswered, then sleeps between passes;
+// the owner takes and releases packets on its own thread, so a busy owner
+// does not keep the peer from answering. Every call locks the peer against
+// its worker; plug-ins and remote-call handlers run on the owner's thread.
+//
+// A connection is made in two steps: the transport's own link, with its own
+// retries and time-outs, then the connection request, sent again every
+// interval until the other side answers; no answer one interval after the
+// last attempt fails the connection. An established link keeps the
+// transport's own time-out.
 //
 // A remote peer is untrusted: control messages and remote calls are checked
 // against their lengths, and data from a peer that has not passed the
 // handshake is dropped.
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "Platform/PeerTransport/BitStream.h"
 #include "Platform/PeerTransport/SystemAddress.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -91,19 +105,20 @@ public:
     RakPeer(const RakPeer&) = delete;
     RakPeer& operator=(const RakPeer&) = delete;
 
-    // Binds the host to the port (0: any free one) on every interface. The
-    // sleep and thread priority are the caller's wishes for a service
-    // thread, which this peer does not have. False when it is open already
-    // or the port cannot be bound.
+    // Binds the host to the port (0: any free one) on every interface and
+    // starts the worker, which sleeps sleepMs between its passes (the thread
+    // keeps the engine's default priority). False when it is open already or
+    // the port cannot be bound.
     bool Open(uint32_t maxConnections, int sleepMs, uint16_t port, int threadPriority);
     // Starts a connection; its outcome arrives as a packet. False when not
-    // open, the host does not resolve or no slot is free. The attempts and
-    // their interval bound the wait for an answer.
+    // open, the host does not resolve or no slot is free. Once the link is
+    // up, the request goes out at most `attempts` times, attemptIntervalMs
+    // apart. Every caller passes a time-out of 0, the transport's own.
     bool BeginConnect(const char* host, uint16_t port, const char* password, uint32_t passwordLength, int attempts,
                       int attemptIntervalMs, int timeoutMs);
-    // Tells every connected peer and closes the host; the peer is inactive afterwards.
+    // Stops the worker, tells every connected peer and closes the host; the peer is inactive afterwards.
     void CloseAll(uint32_t waitMs, uint8_t channel, int priority);
-    bool IsRunning() const { return m_Host != nullptr; }
+    bool IsRunning() const;
 
     // False when not queued (not open, no such connection, an empty stream).
     bool SendStream(const BitStream& stream, int priority, int reliability, uint8_t channel, SystemAddress target,
@@ -133,7 +148,7 @@ public:
 
     // At most 255 bytes.
     void SetAcceptPassword(const char* password, uint32_t length);
-    const core::string& GetAcceptPassword() const { return m_AcceptPassword; }
+    core::string GetAcceptPassword() const;
     // Connections that passed the handshake.
     uint32_t CountConnections() const;
     uint32_t GetPeerLimit() const { return m_MaxConnections; }
@@ -145,9 +160,6 @@ public:
     void AddPlugin(PeerPlugin* plugin);
     void RemovePlugin(PeerPlugin* plugin);
 
-    // Reads pending network events into the packet queue.
-    void Service();
-
 private:
     struct Connection;
     struct RpcEntry
@@ -157,6 +169,16 @@ private:
         void* userData;
     };
 
+    static void* WorkerEntry(void* peer);
+    void RunWorker();
+    void StopWorker();
+    // The worker's pass, under the lock: network events into the packet queue, then the requests due again.
+    void ServicePass();
+    void SendConnectionRequest(Connection& connection);
+    void SendAcceptance(const Connection& connection);
+    void RepeatConnectionRequests();
+    uint32_t CountEstablished() const;
+
     Connection* FindConnection(SystemAddress address) const;
     Connection* FindConnection(_ENetPeer* peer) const;
     void RemoveConnection(_ENetPeer* peer);
@@ -165,6 +187,13 @@ private:
     void OnControlMessage(Connection& connection, const uint8_t* data, size_t length);
     bool SendBytes(const uint8_t* data, size_t length, int reliability, SystemAddress target, bool broadcast);
     void WriteRpc(BitStream& out, const char* name, const BitStream* arguments, const uint64_t* timestamp) const;
+
+    // Guards everything below that the worker touches: the host, the connections, the queue, the settings.
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_WorkerWake;
+    bool m_StopWorker = false;
+    int m_WorkerSleepMs = 30;
+    Thread m_Worker;
 
     _ENetHost* m_Host = nullptr;
     uint16_t m_Port = 0;

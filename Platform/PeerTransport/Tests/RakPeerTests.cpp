@@ -1,6 +1,8 @@
 // Two peers on the loopback address: the handshake with its password and
-// limit, data and remote calls both ways, the disconnection notice, and
-// remote calls that a peer shaped wrongly.
+// limit, data and remote calls both ways, the disconnection notice, remote
+// calls that a peer shaped wrongly, a host whose owner does not take its
+// packets, and links through a relay that loses datagrams or goes dark.
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "Platform/PeerTransport/RakPeer.h"
+#include "Platform/PeerTransport/Tests/LossyRelay.h"
 
 namespace
 {
@@ -29,12 +32,15 @@ protected:
         ASSERT_TRUE(m_Client.Open(4, 30, 0, -99999));
     }
     uint16_t ServerPort() const { return m_Server.GetOwnAddress().port; }
-    // Services both peers, keeping every packet, until the condition holds (bounded).
-    bool PumpUntil(const std::function<bool()>& condition)
+    // Takes both peers' packets, keeping them, until the condition holds (bounded).
+    bool PumpUntil(const std::function<bool()>& condition) { return PumpUntil(condition, true); }
+    bool PumpUntil(const std::function<bool()>& condition, bool serverTakes)
     {
-        for (int round = 0; round < 2000; ++round)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline)
         {
-            Drain(m_Server, m_ServerPackets);
+            if (serverTakes)
+                Drain(m_Server, m_ServerPackets);
             Drain(m_Client, m_ClientPackets);
             if (condition())
                 return true;
@@ -50,16 +56,24 @@ protected:
             peer.ReleasePacket(packet);
         }
     }
-    static bool Has(const std::vector<Received>& packets, uint8_t id)
+    static bool Has(const std::vector<Received>& packets, uint8_t id) { return Count(packets, id) != 0; }
+    static size_t Count(const std::vector<Received>& packets, uint8_t id)
     {
+        size_t count = 0;
         for (const Received& packet : packets)
-            if (!packet.bytes.empty() && packet.bytes[0] == id)
-                return true;
-        return false;
+            count += !packet.bytes.empty() && packet.bytes[0] == id ? 1 : 0;
+        return count;
     }
-    bool Connect(const char* password)
+    bool Connect(const char* password, uint16_t port = 0, int attempts = 12, int intervalMs = 500)
     {
-        return m_Client.BeginConnect("127.0.0.1", ServerPort(), password, uint32_t(std::strlen(password)), 12, 500, 0);
+        return m_Client.BeginConnect("127.0.0.1", port != 0 ? port : ServerPort(), password,
+                                     uint32_t(std::strlen(password)), attempts, intervalMs, 0);
+    }
+    bool SendByte(uint8_t value, SystemAddress target)
+    {
+        BitStream data;
+        data.WriteBytes(&value, 1);
+        return m_Client.SendStream(data, kHighPriority, kReliableOrdered, 0, target, false);
     }
 
     RakPeer m_Server;
@@ -172,4 +186,101 @@ TEST(RakPeerRpc, CallsShapedWronglyAreRefusedWithAReason)
     EXPECT_EQ(peer.HandleRpcPacket(good.data(), uint32_t(good.size()), sender), nullptr);
     ASSERT_EQ(s_Calls.size(), 1u);
     EXPECT_EQ(s_Calls[0], "Ping:7");
+}
+
+TEST_F(TwoPeers, AHostWhoseOwnerTakesNoPacketsStillAcceptsAClientAndKeepsItsDataInOrder)
+{
+    // The host's owner is busy: only the client's packets are taken until the client is in and has sent.
+    ASSERT_TRUE(Connect(""));
+    ASSERT_TRUE(PumpUntil([&] { return Has(m_ClientPackets, kIdConnectionRequestAccepted); }, false));
+    const SystemAddress server = LoopbackAddress(ServerPort());
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(SendByte(uint8_t(150 + i), server));
+    EXPECT_TRUE(m_ServerPackets.empty());
+
+    ASSERT_TRUE(PumpUntil([&] { return Count(m_ServerPackets, 199) == 1; }));
+    ASSERT_EQ(m_ServerPackets.size(), 51u);
+    EXPECT_EQ(m_ServerPackets[0].bytes[0], kIdNewIncomingConnection);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(m_ServerPackets[1 + i].bytes[0], 150 + i);
+    EXPECT_FALSE(Has(m_ClientPackets, kIdConnectionLost));
+}
+
+TEST_F(TwoPeers, AnEstablishedLinkOutlivesTheBoundOfItsConnectionRequests)
+{
+    // Requests at most 2 x 50 ms; the link then goes dark for ten times as long with data on its way.
+    LossyRelay relay(ServerPort(), 0.0, 1);
+    const SystemAddress server = LoopbackAddress(relay.Port());
+    ASSERT_TRUE(Connect("", relay.Port(), 2, 50));
+    ASSERT_TRUE(PumpUntil([&] { return Has(m_ClientPackets, kIdConnectionRequestAccepted) &&
+                                       Has(m_ServerPackets, kIdNewIncomingConnection); }));
+    relay.SetBlackout(true);
+    ASSERT_TRUE(SendByte(200, server));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    relay.SetBlackout(false);
+    ASSERT_TRUE(PumpUntil([&] { return Has(m_ServerPackets, 200) || Has(m_ClientPackets, kIdConnectionLost); }));
+    EXPECT_TRUE(Has(m_ServerPackets, 200));
+    EXPECT_FALSE(Has(m_ClientPackets, kIdConnectionLost));
+    EXPECT_TRUE(m_Client.HasConnection(server, false, false));
+    EXPECT_GT(relay.DroppedCount(), 0u);
+}
+
+namespace
+{
+constexpr double kLossShare = 0.2;
+constexpr uint32_t kLossSeeds[] = {1, 2, 3, 4, 5, 6};
+
+// The transport's own connect between two bare hosts through the relay: true when both sides saw it made.
+bool PlainLinkConnects(uint32_t seed)
+{
+    ENetAddress any = {ENET_HOST_ANY, 0};
+    ENetHost* server = enet_host_create(&any, 2, 2, 0, 0);
+    ENetHost* client = enet_host_create(nullptr, 1, 2, 0, 0);
+    LossyRelay relay(server->address.port, kLossShare, seed);
+    ENetAddress target;
+    enet_address_set_host(&target, "127.0.0.1");
+    target.port = relay.Port();
+    enet_host_connect(client, &target, 2, 0);
+    bool serverSaw = false, clientSaw = false, failed = false;
+    ENetEvent event;
+    while (!(serverSaw && clientSaw) && !failed)
+    {
+        while (enet_host_service(server, &event, 0) > 0)
+            serverSaw |= event.type == ENET_EVENT_TYPE_CONNECT;
+        while (enet_host_service(client, &event, 0) > 0)
+        {
+            clientSaw |= event.type == ENET_EVENT_TYPE_CONNECT;
+            failed |= event.type == ENET_EVENT_TYPE_DISCONNECT;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    enet_host_destroy(client);
+    enet_host_destroy(server);
+    return serverSaw && clientSaw;
+}
+}
+
+TEST_F(TwoPeers, ConnectsThroughAFifthLostEachWaySucceedAtLeastAsOftenAsTheTransportsOwn)
+{
+    int plain = 0, ours = 0;
+    for (uint32_t seed : kLossSeeds)
+    {
+        plain += PlainLinkConnects(seed) ? 1 : 0;
+        RakPeer server, client;
+        ASSERT_TRUE(server.Open(2, 30, 0, -99999));
+        ASSERT_TRUE(client.Open(1, 30, 0, -99999));
+        LossyRelay relay(server.GetOwnAddress().port, kLossShare, seed);
+        ASSERT_TRUE(client.BeginConnect("127.0.0.1", relay.Port(), "", 0, 12, 500, 0));
+        std::vector<Received> serverPackets, clientPackets;
+        ASSERT_TRUE(PumpUntil([&] {
+            Drain(server, serverPackets);
+            Drain(client, clientPackets);
+            return (Has(clientPackets, kIdConnectionRequestAccepted) && Has(serverPackets, kIdNewIncomingConnection)) ||
+                   Has(clientPackets, kIdConnectionAttemptFailed);
+        }));
+        EXPECT_FALSE(Has(clientPackets, kIdConnectionAttemptFailed)) << "seed " << seed;
+        ours += Has(clientPackets, kIdConnectionAttemptFailed) ? 0 : 1;
+    }
+    EXPECT_GE(ours, plain);
+    EXPECT_EQ(ours, int(std::size(kLossSeeds)));
 }
