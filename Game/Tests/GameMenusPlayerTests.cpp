@@ -505,7 +505,7 @@ TEST_F(GameMenusPlayerTest, ThePagedMenuListsGoalsStatisticsAndTheLeaderboardAnd
     Tap(330.0f, 90.0f);
     Settle();
     ASSERT_EQ(CurrentSection(), "1 Goals");
-    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect coins", "Land flips", "Ride far"}));
+    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect 50 coins", "Land 3 flips", "Ride 500 m"}));
     EXPECT_TRUE(TextOf("Goal Level").starts_with("Level ")) << TextOf("Goal Level");
 
     Key("page down");
@@ -620,8 +620,8 @@ TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
     EXPECT_EQ(GameState(), State::kMenu) << "the back button leaves the store";
 }
 // An article that waits for the next goal level says so on its row, which takes no press; an article that waits for
-// another article's purchase shows its row muted and empty.
-TEST_F(GameMenusPlayerTest, TheStoreRowsOfArticlesNotForSaleYetSayWhyOrStayMuted)
+// another article's purchase shows no row: the rows close up over its place.
+TEST_F(GameMenusPlayerTest, TheStoreRowsOfArticlesNotForSaleYetSayWhyOrStayOutOfTheList)
 {
     ASSERT_TRUE(OpenTheStoreWithCoins(5000));
     GameObject* look = StoreRow("SpecialLook");
@@ -630,13 +630,16 @@ TEST_F(GameMenusPlayerTest, TheStoreRowsOfArticlesNotForSaleYetSayWhyOrStayMuted
     for (const char* text : {"Special look", "Unlocked at the next goal level.", "Locked"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << testing::PrintToString(texts);
     EXPECT_FALSE(look->GetComponent<FenraUI::Button>()->get_isEnabled());
-    GameObject* waiting = StoreRow("ExtraObject");
-    ASSERT_NE(waiting, nullptr);
-    const std::vector<std::string> none = TextsUnder(waiting);
-    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](const std::string& text) { return text.empty(); }))
-        << testing::PrintToString(none);
-    const FenraEngine::Color shown = waiting->GetComponent<FenraUI::Widget>()->get_color();
-    EXPECT_LT(shown.b, 0.5f) << "muted, not the buyable rows' blue";
+    EXPECT_EQ(StoreRow("ExtraObject"), nullptr) << "the waiting article has no row";
+    // The shown rows follow one another a cell apart.
+    std::vector<float> heights;
+    GameObject* rows = Named("Store Rows");
+    for (FenraEngine::Transform* row : *rows->GetComponentsInChildren<FenraEngine::Transform>())
+        if (row->get_parent() == rows->get_transform())
+            heights.push_back(row->get_localPosition().y);
+    ASSERT_GE(heights.size(), 2u);
+    for (size_t i = 1; i < heights.size(); ++i)
+        EXPECT_FLOAT_EQ(heights[i - 1] - heights[i], heights[0] - heights[1]) << "row " << i;
 }
 
 // The store button's badge counts the store's articles that the player has not seen yet (the store then shows them):

@@ -256,8 +256,8 @@ TEST_F(GamePagesPlayerTest, TheGoalReviewTicksOffTheLevelsGoalsAndPresentsWhatTh
     ASSERT_TRUE(StartToTheMenu());
     RunStats::GetData()->signInState = -1;
     ASSERT_TRUE(CrashARunWithGoalsDone(3));
-    EXPECT_EQ(TextOf("Goal Review Row 0 Text"), "Collect coins");
-    EXPECT_EQ(TextOf("Goal Review Row 2 Text"), "Ride far");
+    EXPECT_EQ(TextOf("Goal Review Row 0 Text"), "Collect 50 coins");
+    EXPECT_EQ(TextOf("Goal Review Row 2 Text"), "Ride 500 m");
     for (int i = 0; i < 300 && AlphaOf("Goal Review Pip 2 Medal") < 1.0f; ++i)
         RunFrame();
     for (const char* medal : {"Goal Review Row 0 Medal", "Goal Review Row 2 Medal", "Goal Review Pip 2 Medal"})

@@ -716,7 +716,7 @@ void GameWholeRunPlayerTest::VisitTheMenuPages()
     Settle();
     ASSERT_EQ(GameState(), State::kPagedMenu);
     EXPECT_EQ(CurrentSection(), "1 Goals");
-    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect coins", "Land flips", "Ride far"}));
+    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect 50 coins", "Land 3 flips", "Ride 500 m"}));
     Key("escape");
     Settle();
     ASSERT_EQ(GameState(), State::kMenu);

@@ -262,9 +262,13 @@ def add_store_page(writer):
         "statusLabels": [ref(prefab["label"])], "priceLabels": [ref(price["components"][0])],
         "buyButton": ref(prefab["button"]), "titleY": 12, "titleYLevelled": 12, "descriptionY": -16,
         "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": MUTED})
-    scene.game_object("Store", [("Script:StorePage", {
+    store = scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
+    # The coins owned, beside the back button; the page refreshes it with its rows.
+    balance = writer.label("Store Balance", store, (-380, -240), size=(300, 50), tint=WARM)
+    scene.attach(balance, [("Script:ProvidedLabel", {"label": ref(balance["components"][0]), "provider": ref(
+        scene.asset("CoinCountText", "Coin Balance Text", {"formatKey": "Coin Balance"}))})])
     writer.store_page = page
 
 

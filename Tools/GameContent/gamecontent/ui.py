@@ -1,7 +1,7 @@
 """The interface (Game/UI): the UI camera and root with the page manager, fonts and languages, the game's
 atlas, the title page, the menu and playing pages with the score texts, and the store's catalog; the shared
 page helpers (the pause, run-end and goal pages are in pages.py)."""
-from .document import SPRITE_SHADER, UI_LAYER, colour, ref, vec
+from .document import RESOURCES, SPRITE_SHADER, UI_LAYER, colour, ref, vec
 
 # The languages of the localization tables: column, own name, device language number, culture.
 LANGUAGES = [
@@ -14,6 +14,10 @@ PAGE_FADE = 0.3
 # baked size. A label without one would take the baked size of the set in use, and the smaller screens' set would
 # shrink its text below legibility (at 400 pixels high, 11 pixels to the em).
 TEXT_SIZE = 32
+# Labels draw over the sprites of their panel (backings at 0 to 2, marks at 4).
+LABEL_DEPTH = 5
+# The localization tables read beside the main one: their text assets in resources.assets (the store's texts).
+EXTRA_TABLES = [3]
 
 
 def add_faded_page(scene, root, name, state, delay=0):
@@ -35,7 +39,7 @@ def page_label(scene, font, name, parent, y, key, size=(600, 80), tint=(1, 1, 1)
     return scene.game_object(name, [
         ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
                                   "height": size[1], "pivot": 4, "alignment": 2, "color": colour(*tint),
-                                  "fontSize": TEXT_SIZE}),
+                                  "fontSize": TEXT_SIZE, "depth": LABEL_DEPTH}),
         ("Script:LocalizedLabel", {"key": key})] + list(components),
         position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
 
@@ -162,7 +166,9 @@ def add_interface(level):
     # own name, device language, column, number culture.
     scene.game_object("Languages", [("Script:LanguageSelector", {"followSystemLanguage": 1, "entries": [
         {"id": column, "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
-        for column, own, system, culture in LANGUAGES]})])
+        for column, own, system, culture in LANGUAGES],
+        "extraTables": [{"platformMask": 1, "asset": {"fileID": scene.file_id(RESOURCES), "pathID": pathID}}
+                        for pathID in EXTRA_TABLES]})])
     scene.game_object("Fonts", [("Script:LocalizedFontSwitcher", {
         "sizeThreshold": 600, "referenceFont": ref(font["components"][0]),
         "languageFonts": [{"fontName": "Latin", "languages": ["English", "French", "German", "Spanish", "Russian"]},
