@@ -43,37 +43,6 @@ using State = GameController::GameState;
 class GamePagesPlayerTest : public PlayedGameTest
 {
 protected:
-    // Long-held jumps land badly until the run crashes.
-    bool CrashTheRun()
-    {
-        for (int jump = 0; jump < 20 && GameState() == State::kPlaying; ++jump)
-            Play(kLongHeldJump, 200);
-        return GameState() == State::kCrashed;
-    }
-    // A player past the guided run starts a run from the menu and rides it for the frames.
-    bool RideARun(int frames)
-    {
-        GameModeList::get_Instance()->GetByKind(0)->queued = false;
-        Tap(0.0f, -150.0f);
-        if (!RunUntilState(State::kPlaying, 30))
-            return false;
-        m_Game.RunFrames(frames);
-        return true;
-    }
-    // Runs frames until the interface object of the name is under the interface point (x, y); its name, or
-    // what is under the point at the end.
-    std::string WaitUnder(float x, float y, const std::string& name, int limit = 900)
-    {
-        GameObject* hit = nullptr;
-        for (int i = 0; i < limit; ++i)
-        {
-            hit = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f + x, 360.0f + y));
-            if (hit != nullptr && hit->get_name()->ToUtf8() == name)
-                return name;
-            RunFrame();
-        }
-        return hit != nullptr ? hit->get_name()->ToUtf8() : "(nothing)";
-    }
     // A player past the guided run, in a run whose goals of the current level are done as the run goes on: the
     // first `done` of them. The run then crashes and its game-over controls are pressed.
     bool CrashARunWithGoalsDone(int done)

@@ -727,7 +727,7 @@ void GameWholeRunPlayerTest::VisitTheMenuPages()
     EXPECT_EQ(CurrentSection(), "4 Options");
     FeedbackPanel* panel = FeedbackPanel::get_Instance();
     ASSERT_NE(panel, nullptr);
-    Tap(400.0f, 75.0f);
+    Tap(320.0f, 75.0f);
     m_Game.RunFrames(40);
     ASSERT_TRUE(panel->isOpen) << "the feedback button opens the form";
     Tap(100.0f, 155.0f);

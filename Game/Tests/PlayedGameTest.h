@@ -9,6 +9,8 @@
 
 #include "Classes/InputScript.h"
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/DialogBox.h"
@@ -109,6 +111,37 @@ protected:
         Play("1 touch began" + at + "\n2 touch ended" + at, 3);
     }
 
+    // Long-held jumps land badly until the run crashes.
+    bool CrashTheRun()
+    {
+        for (int jump = 0; jump < 20 && GameState() == GameController::kPlaying; ++jump)
+            Play(kLongHeldJump, 200);
+        return GameState() == GameController::kCrashed;
+    }
+    // A player past the guided run starts a run from the menu and rides it for the frames.
+    bool RideARun(int frames)
+    {
+        GameModeList::get_Instance()->GetByKind(0)->queued = false;
+        Tap(0.0f, -150.0f);
+        if (!RunUntilState(GameController::kPlaying, 30))
+            return false;
+        m_Game.RunFrames(frames);
+        return true;
+    }
+    // Runs frames until the interface object of the name is under the interface point (x, y); its name, or
+    // what is under the point at the end.
+    std::string WaitUnder(float x, float y, const std::string& name, int limit = 900)
+    {
+        FenraEngine::GameObject* hit = nullptr;
+        for (int i = 0; i < limit; ++i)
+        {
+            hit = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f + x, 360.0f + y));
+            if (hit != nullptr && hit->get_name()->ToUtf8() == name)
+                return name;
+            RunFrame();
+        }
+        return hit != nullptr ? hit->get_name()->ToUtf8() : "(nothing)";
+    }
     // The article's row among the store page's rows (its name ends with the article); null when the page shows none.
     static FenraEngine::GameObject* StoreRow(const char* article)
     {

@@ -19,6 +19,7 @@
 #include "Game/Util/GameTexts.h"
 #include "Game/World/Biome.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/Tween/Tweens.h"
 #include "Kits/UIKit/Tweens.h"
 #include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -225,6 +226,12 @@ void GameHUD::ShowGoalListAtARunsStart()
                          before == GameController::kCrashed;
     if (state == GameController::kPlaying && before != state && !resumed)
         ShowGoalList();
+    // The panel's show and hide stop with the play: it does not come back over a pause or a crash.
+    if (before == GameController::kPlaying && state != before && Object::op_Implicit(goalPanel))
+    {
+        FenraTween::Tweens::Cancel(goalPanel->get_gameObject());
+        SetGoalPanelShown(false);
+    }
 }
 
 void GameHUD::UpdateGoalMeters()
