@@ -522,6 +522,8 @@ TEST_F(GameMenusPlayerTest, ThePagedMenuListsGoalsStatisticsAndTheLeaderboardAnd
     Tap(0.0f, -60.0f);
     m_Game.RunFrames(60);
     EXPECT_TRUE(AchievementManager::IsAuthenticated()) << "the sign-in button signs in";
+    EXPECT_EQ(Named("Leaderboard Sign In Button"), nullptr) << "signed in, the section shows it: no sign-in button";
+    EXPECT_NE(TextOf("Leaderboard Message"), "Sign in to Game Center to see the leaderboard.");
 
     Key("page up");
     Settle();
@@ -640,6 +642,16 @@ TEST_F(GameMenusPlayerTest, TheStoreRowsOfArticlesNotForSaleYetSayWhyOrStayOutOf
     ASSERT_GE(heights.size(), 2u);
     for (size_t i = 1; i < heights.size(); ++i)
         EXPECT_FLOAT_EQ(heights[i - 1] - heights[i], heights[0] - heights[1]) << "row " << i;
+}
+
+// The store shows the coins owned beside its back button, and their count after a purchase.
+TEST_F(GameMenusPlayerTest, TheStoreShowsTheCoinsOwnedAndTheirCountAfterAPurchase)
+{
+    ASSERT_TRUE(OpenTheStoreWithCoins(1000));
+    EXPECT_EQ(TextOf("Store Balance"), "Your coins: 1,000");
+    BuyWithTheKeys(StoreRow("GroundRevive"));
+    EXPECT_EQ(RunStats::GetData()->coins, 750);
+    EXPECT_EQ(TextOf("Store Balance"), "Your coins: 750");
 }
 
 // The store button's badge counts the store's articles that the player has not seen yet (the store then shows them):

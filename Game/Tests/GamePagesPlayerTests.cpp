@@ -43,34 +43,6 @@ using State = GameController::GameState;
 class GamePagesPlayerTest : public PlayedGameTest
 {
 protected:
-    // A player past the guided run, in a run whose goals of the current level are done as the run goes on: the
-    // first `done` of them. The run then crashes and its game-over controls are pressed.
-    bool CrashARunWithGoalsDone(int done)
-    {
-        GameModeList::get_Instance()->GetByKind(0)->queued = false;
-        Tap(0.0f, -150.0f);
-        if (!RunUntilState(State::kPlaying, 30))
-            return false;
-        m_Game.RunFrames(120);
-        orrery::ArrayOf<Goal*>* goals = GoalManager::get_Instance()->GetCurrentLevel()->goals;
-        for (int i = 0; i < done; ++i)
-            (*goals)[i]->complete = true;
-        if (!CrashTheRun() || WaitUnder(0.0f, 0.0f, "Game Over") != "Game Over")
-            return false;
-        Tap(0.0f, 0.0f);
-        return RunUntilState(State::kGoalReview, 60);
-    }
-    // Presses the review's continue button once it shows; false when it does not within the frames.
-    bool Continue(int limit = 600)
-    {
-        GoalReviewPage* review = GoalReviewPage::get_Instance();
-        for (int i = 0; i < limit && !review->continueButton->button->get_enabled(); ++i)
-            RunFrame();
-        if (!review->continueButton->button->get_enabled())
-            return false;
-        Tap(0.0f, -200.0f);
-        return true;
-    }
     static float AlphaOf(const char* name)
     {
         GameObject* object = GameObject::Find(orrery::String::New(name));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/UI/LocalizedLabel.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/UIPages.h"
@@ -66,6 +67,30 @@ inline Box ShownAreaOf(FenraUI::Label* label)
                     std::min(area.right, std::max(low.x, high.x)), std::min(area.top, std::max(low.y, high.y))};
         }
     return area;
+}
+
+// How a box of the interface is drawn in a frame of the 1280 x 720 screen: the shares of its pixels that are light
+// (a text's letters) and dark (their outline, a panel).
+struct Ink
+{
+    float light = 0.0f, dark = 0.0f;
+};
+inline Ink InkIn(const camera_test::CapturedFrame& frame, const Box& box)
+{
+    Ink ink;
+    int count = 0;
+    for (int y = std::max(0, int(360.0f - box.top)); y < std::min(frame.height, int(360.0f - box.bottom)); ++y)
+        for (int x = std::max(0, int(640.0f + box.left)); x < std::min(frame.width, int(640.0f + box.right)); ++x)
+        {
+            const uint8_t* pixel = frame.At(x, y);
+            const int luma = (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10;
+            ink.light += luma > 200 ? 1.0f : 0.0f;
+            ink.dark += luma < 80 ? 1.0f : 0.0f;
+            ++count;
+        }
+    if (count > 0)
+        ink = {ink.light / float(count), ink.dark / float(count)};
+    return ink;
 }
 
 // The printed text's box: its printed size placed in the label's rectangle as the label aligns it.
