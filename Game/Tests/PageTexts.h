@@ -108,7 +108,7 @@ inline Box TextBoxOf(FenraUI::Label* label)
 
 // The backings a label is drawn on, each once: the sliced pictures of its own object and of the objects above it,
 // and those beside it under these objects under which its centre lies (a page's panel, a button's backing). A label
-// on an icon (a badge's count) is drawn on that icon alone.
+// made to fit an icon (a badge's count) is drawn on that icon alone.
 inline std::vector<FenraUI::AtlasSprite*> BackingsOf(FenraUI::Label* label)
 {
     static const std::set<std::string> kBackings = {"Panel", "MenuButton", "Button"};
@@ -121,8 +121,11 @@ inline std::vector<FenraUI::AtlasSprite*> BackingsOf(FenraUI::Label* label)
         {
             if (!sprite->get_enabled() || sprite->get_finalAlpha() < 0.05f)
                 continue;
-            icon = icon || kBackings.count(sprite->get_spriteName()->ToUtf8()) == 0;
-            if ((icon && beside) || (beside && !BoxOf(sprite).Contains({x, y, x, y}, 0.0f)) ||
+            const bool isIcon = kBackings.count(sprite->get_spriteName()->ToUtf8()) == 0;
+            if (isIcon && (beside || !BoxOf(sprite).Contains(rect, 1.0f)))
+                continue;
+            icon = icon || isIcon;
+            if ((beside && !BoxOf(sprite).Contains({x, y, x, y}, 0.0f)) ||
                 std::find(backings.begin(), backings.end(), sprite) != backings.end())
                 continue;
             backings.push_back(sprite);

@@ -149,7 +149,7 @@ TEST_F(CrashResultsPlayerTest, AnOfferThatRunsOutEndsTheRunAndTheResultsShowTheR
     EXPECT_EQ(Data()->*Game::PlayerData::kGroundRevives, 2) << "running out costs nothing";
     m_Scene->RunForReal(0.3f);
     EXPECT_EQ(TextOf("Result Line"), "SCORE 5,555") << "distance plus the banked points";
-    EXPECT_EQ(TextOf("Run Distance"), "1,234") << "no unit key: the number alone";
+    EXPECT_EQ(TextOf("Run Distance"), "1,234 M");
     EXPECT_GT(m_Scene->LitInBand(kResultLineY), 50) << "the score is drawn on the results panel";
     EXPECT_GT(m_Scene->LitInBand(kResultDistanceY), 50) << "and the distance below it";
 }

@@ -253,15 +253,16 @@ def add_store_page(writer):
     writer.fields(prefab["components"][0])["color"] = MUTED
     content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
     title = writer.label("Store Row Title", content, (-250, 0), size=(460, 28), font_size=26)
-    description = writer.label("Store Row Description", content, (-250, 0), size=(460, 22),
-                               tint=colour(0.86, 0.9, 1), font_size=20)
+    # The description's size is the least that still draws 12 pixels to the em on a window 400 pixels high.
+    description = writer.label("Store Row Description", content, (-250, 0), size=(460, 24),
+                               tint=colour(0.86, 0.9, 1), font_size=22)
     price = writer.label("Store Row Price", content, (170, 0), size=(200, 40), tint=WARM)
     add_component(writer, prefab, "StoreItemRow", {
         "content": ref(content["gameObject"]),
         "titleLabel": ref(title["components"][0]), "descriptionLabel": ref(description["components"][0]),
         "statusLabels": [ref(prefab["label"])], "priceLabels": [ref(price["components"][0])],
-        "buyButton": ref(prefab["button"]), "titleY": 11, "titleYLevelled": 11, "descriptionY": -14,
-        "descriptionYLevelled": -14, "affordableColour": BLUE, "mutedColour": MUTED})
+        "buyButton": ref(prefab["button"]), "titleY": 12, "titleYLevelled": 12, "descriptionY": -15,
+        "descriptionYLevelled": -15, "affordableColour": BLUE, "mutedColour": MUTED})
     store = scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
