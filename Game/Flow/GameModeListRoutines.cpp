@@ -118,7 +118,7 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
                 {
                     const TerrainSegment segment = segments->GetSegment(index);
                     player->StartRespawn(Vector3(segment.endX + kRespawnAhead, segment.endY, 0.0f));
-                    popupComing = mode != nullptr && mode->startPopup != nullptr && LiveOrNull(popups);
+                    popupComing = mode != nullptr && mode->startPopup != nullptr && mode->startPopup->HasContent() && LiveOrNull(popups);
                 }
             }
             else if (mode != nullptr && LiveOrNull(popups))

@@ -84,7 +84,7 @@ TEST_F(GameFeedbackPlayerTest, TheOptionsFeedbackButtonOpensTheFormWhoseTypedMes
     EXPECT_FALSE(panel->isOpen);
     panel->endpoint = orrery::String::New(m_Server.Url("/report").c_str());
 
-    Tap(400.0f, 75.0f);
+    Tap(320.0f, 75.0f);
     m_Game.RunFrames(40);
     ASSERT_TRUE(panel->isOpen) << "the feedback button opened the form";
     EXPECT_FALSE(panel->submitButton->get_interactable()) << "no message yet";

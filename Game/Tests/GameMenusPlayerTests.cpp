@@ -219,8 +219,8 @@ TEST_F(GameMenusPlayerTest, TheCharacterListNamesTheUnlockedCharacterAndTheLevel
 TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
 {
     ASSERT_TRUE(OpenTheOptions());
-    Tap(-200.0f, 120.0f);
-    Tap(200.0f, 30.0f);
+    Tap(-104.0f, 120.0f);
+    Tap(184.0f, 30.0f);
     AudioVolumeSettings* volumes = AudioVolumeSettings::get_Instance();
     ASSERT_NE(volumes, nullptr);
     EXPECT_NEAR(volumes->get_PrimaryVolume(), 0.1f, 0.05f);
@@ -230,10 +230,10 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     ASSERT_NE(saves, nullptr);
     const bool cloud = saves->cloudEnabled;
     // The switch's knob slides over as it flips (a tap on the knob while it slides does nothing).
-    Tap(390.0f, -130.0f);
+    Tap(340.0f, -130.0f);
     EXPECT_NE(saves->cloudEnabled, cloud) << "the cloud switch";
     m_Game.RunFrames(30);
-    Tap(390.0f, -130.0f);
+    Tap(340.0f, -130.0f);
     EXPECT_EQ(saves->cloudEnabled, cloud) << "and back";
     // The switch's knob follows the setting, and drives it: dragged over to the other end, or tapped.
     m_Game.RunFrames(30);
@@ -241,11 +241,11 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     const float off = -28.0f, on = 28.0f;
     EXPECT_FLOAT_EQ(knobY(), cloud ? on : off);
     const auto drag = [&](float from, float to) {
-        std::string lines = "1 touch began 0 1030 " + std::to_string(360.0f + 130.0f - from);
+        std::string lines = "1 touch began 0 980 " + std::to_string(360.0f + 130.0f - from);
         for (int step = 1; step <= 6; ++step)
-            lines += "\n" + std::to_string(1 + step) + " touch moved 0 1030 " +
+            lines += "\n" + std::to_string(1 + step) + " touch moved 0 980 " +
                      std::to_string(360.0f + 130.0f - (from + (to - from) * static_cast<float>(step) / 6.0f));
-        Play(lines + "\n9 touch ended 0 1030 " + std::to_string(360.0f + 130.0f - to), 40);
+        Play(lines + "\n9 touch ended 0 980 " + std::to_string(360.0f + 130.0f - to), 40);
     };
     // A drag moves the knob once past the kit's drag threshold: the player drags on beyond the end.
     drag(cloud ? on : off, cloud ? off - 60.0f : on + 60.0f);
@@ -254,12 +254,12 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     drag(cloud ? off : on, (cloud ? off : on) + (cloud ? 60.0f : -60.0f));
     EXPECT_FLOAT_EQ(knobY(), cloud ? off : on) << "a drag back short of the middle snaps back";
     EXPECT_NE(saves->cloudEnabled, cloud) << "and keeps the setting";
-    Tap(390.0f, cloud ? off - 130.0f : on - 130.0f);
+    Tap(340.0f, cloud ? off - 130.0f : on - 130.0f);
     m_Game.RunFrames(30);
     EXPECT_FLOAT_EQ(knobY(), cloud ? on : off) << "a tap on the knob flips it";
     EXPECT_EQ(saves->cloudEnabled, cloud);
 
-    // The languages' row: six buttons 170 apart, French the second, each named in its own language; the Arabic
+    // The languages' row: six buttons 136 apart, French the second, each named in its own language; the Arabic
     // name is shaped (joined letters, in display order) and drawn with the glyphs of the labels' font.
     EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Back");
     GameObject* arabic = Named("Language 5 Arabic");
@@ -271,7 +271,7 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     for (int32_t i = 0; i < shaped->GetLength(); ++i)
         EXPECT_NE(font->FindGlyph(shaped->GetChars()[i]), nullptr) << "the labels' font draws U+" << std::hex << int(shaped->GetChars()[i]);
     // The about button shows the game's note in the one-button dialog, which its OK closes.
-    Tap(-420.0f, -215.0f);
+    Tap(-300.0f, -215.0f);
     Settle();
     DialogBox* dialog = DialogBox::get_Instance();
     ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the about button opens the dialog";
@@ -283,7 +283,7 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     Settle();
     EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "its OK closes it";
 
-    Tap(-255.0f, -45.0f);
+    Tap(-204.0f, -45.0f);
     m_Game.RunFrames(90);
     EXPECT_EQ(LanguageSelector::get_Instance()->current->id->ToUtf8(), "French");
     EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Retour") << "the labels take the new language";
@@ -328,7 +328,7 @@ TEST_F(GameMenusPlayerTest, TheOptionsServiceRowsReportTheServiceUnavailable)
     EXPECT_FALSE(PluginEventHandler::GetStatics().flagA);
     EXPECT_FALSE(on(link)) << "the row took the handler's refresh message";
     // In another language the link row's text follows at once.
-    Tap(-255.0f, -45.0f);
+    Tap(-204.0f, -45.0f);
     m_Game.RunFrames(90);
     EXPECT_EQ(TextOf("Service Link Row Text"), "Service en ligne indisponible");
 }
@@ -385,7 +385,7 @@ TEST_F(GameMenusPlayerTest, TheLinksPanelOpensItsAddressesAndATapClosesIt)
     Settle();
     ASSERT_EQ(GameState(), State::kPagedMenu);
     const auto open = [&] {
-        Tap(420.0f, -215.0f);
+        Tap(300.0f, -215.0f);
         Settle();
         return Named("Links Page") != nullptr;
     };
@@ -434,7 +434,7 @@ TEST_F(GameMenusPlayerTest, TheLinksPanelsNoteFieldPostsItsTextToTheFormsAddress
     Settle();
     Tap(-330.0f, -20.0f);
     Settle();
-    Tap(420.0f, -215.0f);
+    Tap(300.0f, -215.0f);
     Settle();
     ASSERT_NE(Named("Links Page"), nullptr);
     FenraUI::EventCamera::SetSelection(Named("Links Note"));
@@ -467,7 +467,7 @@ TEST_F(GameMenusPlayerTest, TheProgressResetAsksItsQuestionAndItsCodeBeforeItWip
     Tap(-150.0f, 230.0f);
     Settle();
     ASSERT_EQ(CurrentSection(), "2 Statistics");
-    Tap(400.0f, -215.0f);
+    Tap(250.0f, -215.0f);
     Settle();
     DialogBox* dialog = DialogBox::get_Instance();
     ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the reset asks first";
@@ -505,7 +505,7 @@ TEST_F(GameMenusPlayerTest, ThePagedMenuListsGoalsStatisticsAndTheLeaderboardAnd
     Tap(330.0f, 90.0f);
     Settle();
     ASSERT_EQ(CurrentSection(), "1 Goals");
-    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect coins", "Land flips", "Ride far"}));
+    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect 50 coins", "Land 3 flips", "Ride 500 m"}));
     EXPECT_TRUE(TextOf("Goal Level").starts_with("Level ")) << TextOf("Goal Level");
 
     Key("page down");
@@ -522,6 +522,8 @@ TEST_F(GameMenusPlayerTest, ThePagedMenuListsGoalsStatisticsAndTheLeaderboardAnd
     Tap(0.0f, -60.0f);
     m_Game.RunFrames(60);
     EXPECT_TRUE(AchievementManager::IsAuthenticated()) << "the sign-in button signs in";
+    EXPECT_EQ(Named("Leaderboard Sign In Button"), nullptr) << "signed in, the section shows it: no sign-in button";
+    EXPECT_NE(TextOf("Leaderboard Message"), "Sign in to Game Center to see the leaderboard.");
 
     Key("page up");
     Settle();
@@ -639,8 +641,8 @@ TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
     EXPECT_EQ(GameState(), State::kMenu) << "the back button leaves the store";
 }
 // An article that waits for the next goal level says so on its row, which takes no press; an article that waits for
-// another article's purchase shows its row muted and empty.
-TEST_F(GameMenusPlayerTest, TheStoreRowsOfArticlesNotForSaleYetSayWhyOrStayMuted)
+// another article's purchase shows no row: the rows close up over its place.
+TEST_F(GameMenusPlayerTest, TheStoreRowsOfArticlesNotForSaleYetSayWhyOrStayOutOfTheList)
 {
     ASSERT_TRUE(OpenTheStoreWithCoins(5000));
     GameObject* look = StoreRow("SpecialLook");
@@ -649,13 +651,26 @@ TEST_F(GameMenusPlayerTest, TheStoreRowsOfArticlesNotForSaleYetSayWhyOrStayMuted
     for (const char* text : {"Special look", "Unlocked at the next goal level.", "Locked"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text << testing::PrintToString(texts);
     EXPECT_FALSE(look->GetComponent<FenraUI::Button>()->get_isEnabled());
-    GameObject* waiting = StoreRow("ExtraObject");
-    ASSERT_NE(waiting, nullptr);
-    const std::vector<std::string> none = TextsUnder(waiting);
-    EXPECT_TRUE(std::all_of(none.begin(), none.end(), [](const std::string& text) { return text.empty(); }))
-        << testing::PrintToString(none);
-    const FenraEngine::Color shown = waiting->GetComponent<FenraUI::Widget>()->get_color();
-    EXPECT_LT(shown.b, 0.5f) << "muted, not the buyable rows' blue";
+    EXPECT_EQ(StoreRow("ExtraObject"), nullptr) << "the waiting article has no row";
+    // The shown rows follow one another a cell apart.
+    std::vector<float> heights;
+    GameObject* rows = Named("Store Rows");
+    for (FenraEngine::Transform* row : *rows->GetComponentsInChildren<FenraEngine::Transform>())
+        if (row->get_parent() == rows->get_transform())
+            heights.push_back(row->get_localPosition().y);
+    ASSERT_GE(heights.size(), 2u);
+    for (size_t i = 1; i < heights.size(); ++i)
+        EXPECT_FLOAT_EQ(heights[i - 1] - heights[i], heights[0] - heights[1]) << "row " << i;
+}
+
+// The store shows the coins owned beside its back button, and their count after a purchase.
+TEST_F(GameMenusPlayerTest, TheStoreShowsTheCoinsOwnedAndTheirCountAfterAPurchase)
+{
+    ASSERT_TRUE(OpenTheStoreWithCoins(1000));
+    EXPECT_EQ(TextOf("Store Balance"), "Your coins: 1,000");
+    BuyWithTheKeys(StoreRow("GroundRevive"));
+    EXPECT_EQ(RunStats::GetData()->coins, 750);
+    EXPECT_EQ(TextOf("Store Balance"), "Your coins: 750");
 }
 
 // The store button's badge counts the store's articles that the player has not seen yet (the store then shows them):

@@ -43,44 +43,6 @@ using State = GameController::GameState;
 class GamePagesPlayerTest : public PlayedGameTest
 {
 protected:
-    // A player past the guided run starts a run from the menu and rides it for the frames.
-    bool RideARun(int frames)
-    {
-        GameModeList::get_Instance()->GetByKind(0)->queued = false;
-        Tap(0.0f, -150.0f);
-        if (!RunUntilState(State::kPlaying, 30))
-            return false;
-        m_Game.RunFrames(frames);
-        return true;
-    }
-    // A player past the guided run, in a run whose goals of the current level are done as the run goes on: the
-    // first `done` of them. The run then crashes and its game-over controls are pressed.
-    bool CrashARunWithGoalsDone(int done)
-    {
-        GameModeList::get_Instance()->GetByKind(0)->queued = false;
-        Tap(0.0f, -150.0f);
-        if (!RunUntilState(State::kPlaying, 30))
-            return false;
-        m_Game.RunFrames(120);
-        orrery::ArrayOf<Goal*>* goals = GoalManager::get_Instance()->GetCurrentLevel()->goals;
-        for (int i = 0; i < done; ++i)
-            (*goals)[i]->complete = true;
-        if (!CrashTheRun() || WaitUnder(0.0f, 0.0f, "Game Over") != "Game Over")
-            return false;
-        Tap(0.0f, 0.0f);
-        return RunUntilState(State::kGoalReview, 60);
-    }
-    // Presses the review's continue button once it shows; false when it does not within the frames.
-    bool Continue(int limit = 600)
-    {
-        GoalReviewPage* review = GoalReviewPage::get_Instance();
-        for (int i = 0; i < limit && !review->continueButton->button->get_enabled(); ++i)
-            RunFrame();
-        if (!review->continueButton->button->get_enabled())
-            return false;
-        Tap(0.0f, -200.0f);
-        return true;
-    }
     static float AlphaOf(const char* name)
     {
         GameObject* object = GameObject::Find(orrery::String::New(name));
@@ -235,8 +197,8 @@ TEST_F(GamePagesPlayerTest, TheGoalReviewTicksOffTheLevelsGoalsAndPresentsWhatTh
     ASSERT_TRUE(StartToTheMenu());
     RunStats::GetData()->signInState = -1;
     ASSERT_TRUE(CrashARunWithGoalsDone(3));
-    EXPECT_EQ(TextOf("Goal Review Row 0 Text"), "Collect coins");
-    EXPECT_EQ(TextOf("Goal Review Row 2 Text"), "Ride far");
+    EXPECT_EQ(TextOf("Goal Review Row 0 Text"), "Collect 50 coins");
+    EXPECT_EQ(TextOf("Goal Review Row 2 Text"), "Ride 500 m");
     for (int i = 0; i < 300 && AlphaOf("Goal Review Pip 2 Medal") < 1.0f; ++i)
         RunFrame();
     for (const char* medal : {"Goal Review Row 0 Medal", "Goal Review Row 2 Medal", "Goal Review Pip 2 Medal"})

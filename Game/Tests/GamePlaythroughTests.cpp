@@ -742,7 +742,7 @@ void GameWholeRunPlayerTest::VisitTheMenuPages()
     Settle();
     ASSERT_EQ(GameState(), State::kPagedMenu);
     EXPECT_EQ(CurrentSection(), "1 Goals");
-    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect coins", "Land flips", "Ride far"}));
+    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect 50 coins", "Land 3 flips", "Ride 500 m"}));
     Key("escape");
     Settle();
     ASSERT_EQ(GameState(), State::kMenu);
@@ -753,7 +753,7 @@ void GameWholeRunPlayerTest::VisitTheMenuPages()
     EXPECT_EQ(CurrentSection(), "4 Options");
     FeedbackPanel* panel = FeedbackPanel::get_Instance();
     ASSERT_NE(panel, nullptr);
-    Tap(400.0f, 75.0f);
+    Tap(320.0f, 75.0f);
     m_Game.RunFrames(40);
     ASSERT_TRUE(panel->isOpen) << "the feedback button opens the form";
     Tap(100.0f, 155.0f);

@@ -46,8 +46,8 @@ protected:
     static GameObject* Named(const char* name) { return GameObject::Find(orrery::String::New(name)); }
     // A touch dragged across the sky above the menu's buttons from x to x (interface units from the
     // screen's centre), 20 units a frame, held there a moment (a unit to and fro, so that little momentum is
-    // left), then its glide and spring given their frames.
-    void Drag(float fromX, float toX)
+    // left), then let go (unless held on) and its glide and spring given their frames.
+    void Drag(float fromX, float toX, bool letGo = true)
     {
         const int steps = static_cast<int>(std::abs(toX - fromX) / 20.0f);
         auto at = [](float x) { return " 0 " + std::to_string(640.0f + x) + " 80"; };
@@ -57,7 +57,8 @@ protected:
             lines += std::to_string(++frame) + " touch moved" + at(fromX + (toX - fromX) * i / steps) + "\n";
         for (int i = 0; i < 6; ++i)
             lines += std::to_string(++frame) + " touch moved" + at(toX + (i % 2 == 0 ? 1.0f : 0.0f)) + "\n";
-        lines += std::to_string(++frame) + " touch ended" + at(toX) + "\n";
+        if (letGo)
+            lines += std::to_string(++frame) + " touch ended" + at(toX) + "\n";
         Play(lines, frame + 1);
         for (int i = 0; i < 120; ++i)
             RunFrame();
@@ -100,8 +101,8 @@ TEST_F(GameZenViewPlayerTest, DraggingToTheZenViewBlendsTheZoneLightingSwapsTheL
     FenraEngine::Transform* camera = CameraController::get_Instance()->get_transform();
     const FenraEngine::Vector3 homeView = camera->get_position();
 
-    // A third of the way: the zone is on, the lighting is the switch's, the normal look stays.
-    Drag(-600.0f, -240.0f);
+    // Held a third of the way: the zone is on, the lighting is the switch's, the normal look stays.
+    Drag(-600.0f, -240.0f, false);
     const float part = menu->content->get_localPosition().x / (1280.0f * 0.85f);
     ASSERT_GT(part, 0.1f);
     ASSERT_LT(part, 0.5f);
@@ -114,6 +115,10 @@ TEST_F(GameZenViewPlayerTest, DraggingToTheZenViewBlendsTheZoneLightingSwapsTheL
     EXPECT_FALSE(Shown("Zen Lights"));
     EXPECT_NEAR(Named("Zen Caption")->GetComponent<FenraUI::Label>()->get_alpha(), zone->tintCurve->Evaluate(part), 1e-3f)
         << "the tint reaches its target: the caption fades in";
+    // Let go short of half way, the views spring back home: they never rest between two views.
+    Play("1 touch ended 0 400 80", 240);
+    EXPECT_NEAR(menu->GetScrollAmount(), 0.0f, 0.01f);
+    EXPECT_EQ(menu->state, TitleMenu::kHome);
 
     // On to the second view: past the switch's half way the zen look is applied.
     Drag(-600.0f, 600.0f);

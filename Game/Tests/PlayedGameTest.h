@@ -9,9 +9,14 @@
 
 #include "Classes/InputScript.h"
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/GoalLevel.h"
+#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/GoalReviewPage.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -109,6 +114,65 @@ protected:
         Play("1 touch began" + at + "\n2 touch ended" + at, 3);
     }
 
+    // Long-held jumps land badly until the run crashes.
+    bool CrashTheRun()
+    {
+        for (int jump = 0; jump < 20 && GameState() == GameController::kPlaying; ++jump)
+            Play(kLongHeldJump, 200);
+        return GameState() == GameController::kCrashed;
+    }
+    // A player past the guided run starts a run from the menu and rides it for the frames.
+    bool RideARun(int frames)
+    {
+        GameModeList::get_Instance()->GetByKind(0)->queued = false;
+        Tap(0.0f, -150.0f);
+        if (!RunUntilState(GameController::kPlaying, 30))
+            return false;
+        m_Game.RunFrames(frames);
+        return true;
+    }
+    // Runs frames until the interface object of the name is under the interface point (x, y); its name, or
+    // what is under the point at the end.
+    std::string WaitUnder(float x, float y, const std::string& name, int limit = 900)
+    {
+        FenraEngine::GameObject* hit = nullptr;
+        for (int i = 0; i < limit; ++i)
+        {
+            hit = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f + x, 360.0f + y));
+            if (hit != nullptr && hit->get_name()->ToUtf8() == name)
+                return name;
+            RunFrame();
+        }
+        return hit != nullptr ? hit->get_name()->ToUtf8() : "(nothing)";
+    }
+    // A player past the guided run, in a run whose goals of the current level are done as the run goes on: the
+    // first `done` of them. The run then crashes and its game-over controls are pressed.
+    bool CrashARunWithGoalsDone(int done)
+    {
+        GameModeList::get_Instance()->GetByKind(0)->queued = false;
+        Tap(0.0f, -150.0f);
+        if (!RunUntilState(GameController::kPlaying, 30))
+            return false;
+        m_Game.RunFrames(120);
+        orrery::ArrayOf<Goal*>* goals = GoalManager::get_Instance()->GetCurrentLevel()->goals;
+        for (int i = 0; i < done; ++i)
+            (*goals)[i]->complete = true;
+        if (!CrashTheRun() || WaitUnder(0.0f, 0.0f, "Game Over") != "Game Over")
+            return false;
+        Tap(0.0f, 0.0f);
+        return RunUntilState(GameController::kGoalReview, 60);
+    }
+    // Presses the review's continue button once it shows; false when it does not within the frames.
+    bool Continue(int limit = 600)
+    {
+        GoalReviewPage* review = GoalReviewPage::get_Instance();
+        for (int i = 0; i < limit && !review->continueButton->button->get_enabled(); ++i)
+            RunFrame();
+        if (!review->continueButton->button->get_enabled())
+            return false;
+        Tap(0.0f, -200.0f);
+        return true;
+    }
     // The article's row among the store page's rows (its name ends with the article); null when the page shows none.
     static FenraEngine::GameObject* StoreRow(const char* article)
     {
@@ -135,28 +199,6 @@ protected:
         Play("1 key down return\n2 key up return", 4);
         for (int i = 0; i < 30; ++i)
             RunFrame();
-    }
-
-    // Runs frames until the interface object of the name is under the interface point (x, y); its name, or
-    // what is under the point at the end.
-    std::string WaitUnder(float x, float y, const std::string& name, int limit = 900)
-    {
-        FenraEngine::GameObject* hit = nullptr;
-        for (int i = 0; i < limit; ++i)
-        {
-            hit = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f + x, 360.0f + y));
-            if (hit != nullptr && hit->get_name()->ToUtf8() == name)
-                return name;
-            RunFrame();
-        }
-        return hit != nullptr ? hit->get_name()->ToUtf8() : "(nothing)";
-    }
-    // Long-held jumps land badly until the run crashes.
-    bool CrashTheRun()
-    {
-        for (int jump = 0; jump < 20 && GameState() == GameController::kPlaying; ++jump)
-            Play(kLongHeldJump, 200);
-        return GameState() == GameController::kCrashed;
     }
 
     // A new player's first replay from the results asks it to sign in to the Game Center; the dialog, once the

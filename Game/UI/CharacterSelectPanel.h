@@ -40,6 +40,9 @@ public:
     FenraEngine::GameObject* selectedMarker;
 
     void Start() { Refresh(); }
+    // Shown again, or the language changed: the name in the current language.
+    void OnEnable() { Refresh(); }
+    void OnLocalize() { Refresh(); }
     void Refresh();
 };
 }

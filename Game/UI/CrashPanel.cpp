@@ -246,7 +246,7 @@ void CrashPanel::EnableBlur()
 void CrashPanel::SetOfferCollidersEnabled(bool enabled)
 {
     if (offerColliders != nullptr)
-        for (FenraEngine::Collider2D* collider : *offerColliders)
+        for (FenraEngine::Behaviour* collider : *offerColliders)
             if (Object::op_Implicit(collider))
                 collider->set_enabled(enabled);
 }

@@ -59,7 +59,8 @@ public:
     FenraEngine::GameObject* counterObject;
     UITweenButtonSet* offerTweens;
     FenraEngine::GameObject* hiddenAtStart;
-    orrery::ArrayOf<FenraEngine::Collider2D*>* offerColliders;
+    // The offer's buttons: their hit areas (kit hit boxes or 2D colliders).
+    orrery::ArrayOf<FenraEngine::Behaviour*>* offerColliders;
     orrery::String* groundOfferTitleKey;
     orrery::String* gapOfferTitleKey;
     orrery::ArrayOf<FenraUI::Element*>* countdownWidgets;

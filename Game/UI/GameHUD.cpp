@@ -19,6 +19,7 @@
 #include "Game/Util/GameTexts.h"
 #include "Game/World/Biome.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/Tween/Tweens.h"
 #include "Kits/UIKit/Tweens.h"
 #include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -125,21 +126,10 @@ void GameHUD::Start()
     ShowHudObject(companionIndicator, Object::op_Implicit(companion) && companion->lemurFound);
 
     goalListObject = FenraEngine::GameObject::Find(Text(kGoalListName));
-    if (Object::op_Implicit(goalListObject))
-    {
-        GameModeList* modes = GameModeList::get_Instance();
-        if (Object::op_Implicit(modes) && (modes->IsModeRunning() || modes->AnyQueued()))
-            goalListObject->SetActive(false);
-        else
-        {
-            PlayGoalTween();
-            SetGoalPanelShown(true);
-            goalListObject->SetActive(true);
-            GoalListPanel* list = goalListObject->GetComponentInChildren<GoalListPanel>();
-            if (Object::op_Implicit(list))
-                list->Refresh();
-        }
-    }
+    lastSeenState = GameController::GetStatics().state;
+    // Under the menu the panel waits for the run's start.
+    if (lastSeenState == GameController::kPlaying)
+        ShowGoalList();
 
     if (Object::op_Implicit(goalMetersGroup) && goalMetersGroup->get_activeSelf())
     {
@@ -188,6 +178,7 @@ void GameHUD::Update()
 
     if (Object::op_Implicit(goalMetersGroup) && goalMetersGroup->get_activeSelf())
         UpdateGoalMeters();
+    ShowGoalListAtARunsStart();
 
     GameController* controller = GameController::get_Instance();
     const bool playView = Object::op_Implicit(controller) && controller->zenMode;
@@ -205,6 +196,42 @@ void GameHUD::Update()
     }
     else
         ShowHudObject(serviceFallbackObject, false);
+}
+
+void GameHUD::ShowGoalList()
+{
+    if (!Object::op_Implicit(goalListObject))
+        return;
+    GameModeList* modes = GameModeList::get_Instance();
+    if (Object::op_Implicit(modes) && (modes->IsModeRunning() || modes->AnyQueued()))
+    {
+        goalListObject->SetActive(false);
+        return;
+    }
+    PlayGoalTween();
+    SetGoalPanelShown(true);
+    goalListObject->SetActive(true);
+    GoalListPanel* list = goalListObject->GetComponentInChildren<GoalListPanel>(true);
+    if (Object::op_Implicit(list))
+        list->Refresh();
+}
+
+void GameHUD::ShowGoalListAtARunsStart()
+{
+    const int32_t state = GameController::GetStatics().state;
+    const int32_t before = lastSeenState;
+    lastSeenState = state;
+    const bool resumed = before == GameController::kPaused || before == GameController::kZenPaused ||
+                         before == GameController::kModePaused || before == GameController::kOverlay ||
+                         before == GameController::kCrashed;
+    if (state == GameController::kPlaying && before != state && !resumed)
+        ShowGoalList();
+    // The panel's show and hide stop with the play: it does not come back over a pause or a crash.
+    if (before == GameController::kPlaying && state != before && Object::op_Implicit(goalPanel))
+    {
+        FenraTween::Tweens::Cancel(goalPanel->get_gameObject());
+        SetGoalPanelShown(false);
+    }
 }
 
 void GameHUD::UpdateGoalMeters()

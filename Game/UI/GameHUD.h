@@ -78,6 +78,8 @@ public:
     UIToggleObject* newBestIndicator;
     orrery::String* messageText;
     UITweenButton* dropButton;
+    // The game state of the last frame (run time only).
+    int32_t lastSeenState;
 
     void Construct();
     void Start();
@@ -90,6 +92,8 @@ public:
     void ShowBiomeTitle(Biome* biome);
     void ResetBanner();
     void FadeOutGoalList();
+    // Shows the goal panel with the current goals, unless a game mode runs (or is queued), which hides the list.
+    void ShowGoalList();
     void UpdateGoalMeters();
     orrery::Enumerator MakeMessageRoutine(orrery::String* message);
     // The banner shows the localized text of the key (queued behind a message on show).
@@ -97,6 +101,9 @@ public:
     orrery::Enumerator MakeCountdownRoutine(bool lockInput, float length, float preDelay);
 
 private:
+    // The scene's HUD starts under the menu: the goal panel shows as each run starts (not as a paused or crashed
+    // run rides on).
+    void ShowGoalListAtARunsStart();
     void FadeGoalMeters(float alpha, float duration);
     void SetCountdownText(orrery::String* text);
 };

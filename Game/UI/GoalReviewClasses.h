@@ -47,8 +47,9 @@ inline constexpr orrery::FieldDefinition kSelectPanelFields[] = {
     ORRERY_FIELD(CharacterSelectPanel, nameLabel),      ORRERY_FIELD(CharacterSelectPanel, infoTarget),
     ORRERY_FIELD(CharacterSelectPanel, indexTarget),    ORRERY_FIELD(CharacterSelectPanel, button),
     ORRERY_FIELD(CharacterSelectPanel, unlockedObject), ORRERY_FIELD(CharacterSelectPanel, selectedMarker)};
-inline constexpr orrery::MethodDefinition kSelectPanelMethods[] = {ORRERY_METHOD(CharacterSelectPanel, Start),
-                                                                   ORRERY_METHOD(CharacterSelectPanel, Refresh)};
+inline constexpr orrery::MethodDefinition kSelectPanelMethods[] = {
+    ORRERY_METHOD(CharacterSelectPanel, Start), ORRERY_METHOD(CharacterSelectPanel, OnEnable),
+    ORRERY_METHOD(CharacterSelectPanel, OnLocalize), ORRERY_METHOD(CharacterSelectPanel, Refresh)};
 }
 
 #define GAME_GOAL_REVIEW_CLASS(type, base, ...)                                                                      \

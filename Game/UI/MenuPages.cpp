@@ -124,6 +124,7 @@ void MenuPages::Update()
 {
     UpdateInput();
     UpdateScroll();
+    FollowLeaderboard();
 }
 
 void MenuPages::CollectSections()

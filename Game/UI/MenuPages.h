@@ -136,6 +136,10 @@ public:
     void RefreshLeaderboard();
 
 private:
+    // The leaderboard's display follows the sign-in and the scores that come in (run time only).
+    bool leaderboardShownSignedIn;
+    int32_t leaderboardShownScores;
+    void FollowLeaderboard();
     FenraEngine::Vector2 VirtualSize();
     float InsetFactor();
     void SetHeaderColliders();

@@ -260,6 +260,19 @@ void MenuPages::ShowLeaderboardMessage(orrery::String* key, bool signedIn)
     leaderboardList->Clear();
 }
 
+void MenuPages::FollowLeaderboard()
+{
+    FenraEngine::SocialPlatforms::SocialBoard* board = LeaderboardManager::GetStatics().scoreBoard;
+    orrery::ArrayOf<FenraEngine::SocialPlatforms::SocialScore*>* scores = board != nullptr ? board->get_scores() : nullptr;
+    const bool signedIn = AchievementManager::IsAuthenticated();
+    const int32_t count = scores != nullptr ? scores->GetLength() : 0;
+    if (signedIn == leaderboardShownSignedIn && count == leaderboardShownScores)
+        return;
+    leaderboardShownSignedIn = signedIn;
+    leaderboardShownScores = count;
+    RefreshLeaderboard();
+}
+
 void MenuPages::RefreshLeaderboard()
 {
     if (leaderboardList == nullptr)

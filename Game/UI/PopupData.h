@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/UI/LocalizationTexts.h"
 #include "Kits/UIKit/Events.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/Vector.h"
@@ -57,6 +58,9 @@ public:
     orrery::ArrayOf<FenraUI::EventCallback*>* closeActions;
     bool playSounds;
     bool hapticOnOpen;
+
+    // Whether the popup has a text to show: a record a game mode leaves unset has none, and is not shown.
+    bool HasContent() const { return !IsNullOrEmpty(titleKey) || !IsNullOrEmpty(bodyKey); }
 
     void Construct()
     {

@@ -61,6 +61,8 @@ PopupPage* PopupManager::CreatePage(bool active)
 
 PopupPage* PopupManager::Show(PopupData* data, bool deferOpen)
 {
+    if (data == nullptr || !data->HasContent())
+        return nullptr;
     PopupPage* page = nullptr;
     for (PopupPage* candidate : *pages)
         if (Object::op_Implicit(candidate) && !candidate->get_gameObject()->get_activeSelf())

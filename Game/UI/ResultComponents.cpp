@@ -6,6 +6,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/Localization.h"
 #include "Game/UI/OptionToggles.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/UI/UIPages.h"
@@ -25,7 +26,18 @@ orrery::String* RunDistanceText::GetText()
 {
     RunStats* stats = LiveOrNull(RunStats::get_Instance());
     const int32_t distance = stats != nullptr && stats->run != nullptr ? stats->run->distance : 0;
-    return FormatText(Utf8Of(format).c_str(), {orrery::Box(distance)});
+    orrery::String* number = FormatText(Utf8Of(format).c_str(), {orrery::Box(distance)});
+    return unitKey != nullptr ? Text(Utf8Of(number) + Utf8Of(Localization::Get(unitKey, true))) : number;
+}
+
+orrery::String* CoinCountText::GetText()
+{
+    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    const int32_t coins = !ofTheRun ? RunStats::GetData()->coins
+                          : stats != nullptr && stats->run != nullptr ? stats->run->coins : 0;
+    orrery::ArrayOf<orrery::Object*>* arguments = orrery::ArrayOf<orrery::Object*>::New(1);
+    (*arguments)[0] = orrery::Box(coins);
+    return Localization::Format(formatKey, arguments);
 }
 
 void ProvidedLabel::Refresh()

@@ -20,13 +20,24 @@ public:
     virtual orrery::String* GetText() { return orrery::String::New(""); }
 };
 
-// The distance of the current run in meters.
+// The distance of the current run: the number in its format, then the localized unit.
 class RunDistanceText : public TextProvider
 {
 public:
     orrery::String* format;
+    orrery::String* unitKey;
 
     void Construct();
+    orrery::String* GetText() override;
+};
+
+// A number of coins in the localized format of the key: the coins owned, or those of the current run.
+class CoinCountText : public TextProvider
+{
+public:
+    orrery::String* formatKey;
+    bool ofTheRun;
+
     orrery::String* GetText() override;
 };
 

@@ -113,7 +113,10 @@ inline constexpr orrery::MethodDefinition kLanguageListMethods[] = {
     ORRERY_METHOD(LanguageList, Start), ORRERY_METHOD(LanguageList, Build), ORRERY_METHOD(LanguageList, Refresh)};
 
 inline constexpr orrery::MethodDefinition kProviderMethods[] = {ORRERY_METHOD(TextProvider, GetText)};
-inline constexpr orrery::FieldDefinition kDistanceTextFields[] = {ORRERY_FIELD(RunDistanceText, format)};
+inline constexpr orrery::FieldDefinition kDistanceTextFields[] = {ORRERY_FIELD(RunDistanceText, format),
+                                                                  ORRERY_FIELD(RunDistanceText, unitKey)};
+inline constexpr orrery::FieldDefinition kCoinCountFields[] = {ORRERY_FIELD(CoinCountText, formatKey),
+                                                               ORRERY_FIELD(CoinCountText, ofTheRun)};
 inline constexpr orrery::MethodDefinition kDistanceTextMethods[] = {ORRERY_CONSTRUCTOR(RunDistanceText, Construct)};
 inline constexpr orrery::FieldDefinition kProvidedLabelFields[] = {ORRERY_FIELD(ProvidedLabel, label),
                                                                   ORRERY_FIELD(ProvidedLabel, provider)};
@@ -163,6 +166,7 @@ inline constexpr orrery::MethodDefinition kHiderMethods[] = {ORRERY_METHOD(SelfH
         GAME_UI_RESULTS_CLASS(TextProvider, FenraEngine::ScriptableObject, .methods = results_tables::kProviderMethods), \
         GAME_UI_RESULTS_CLASS(RunDistanceText, TextProvider, .fields = results_tables::kDistanceTextFields,          \
                               .methods = results_tables::kDistanceTextMethods),                                      \
+        GAME_UI_RESULTS_CLASS(CoinCountText, TextProvider, .fields = results_tables::kCoinCountFields),               \
         GAME_UI_RESULTS_CLASS(ProvidedLabel, FenraEngine::ScriptBehaviour, .fields = results_tables::kProvidedLabelFields, \
                               .methods = results_tables::kProvidedLabelMethods),                                     \
         GAME_UI_RESULTS_CLASS(PrefsToggleGroup, FenraEngine::ScriptBehaviour, .fields = results_tables::kToggleGroupFields, \

@@ -22,7 +22,8 @@ public:
 
     UITweenButtonSet* tweens;
     FenraUI::AtlasSprite* characterIcon;
-    FenraEngine::Collider2D* nextCharacterCollider;
+    // The next character's button: its hit area (a kit hit box or a 2D collider).
+    FenraEngine::Behaviour* nextCharacterCollider;
     FenraUI::Label* resultLabel;
     orrery::String* resultTitleKey;
     // Argument 0 the localized title, 1 the result.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Flow/RunStats.h"
+#include "Game/UI/ResultComponents.h"
 #include "Game/UI/ControllerScheme.h"
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/StoreTexts.h"
@@ -95,7 +96,7 @@ void StoreItemRow::ShowOwned(orrery::String* status)
 
 void StoreItemRow::ShowBuyable(orrery::String* buyStatus)
 {
-    SetTexts(priceLabels, FormatText(kPriceLabelFormat, {store_text::Number(item->price)}));
+    SetTexts(priceLabels, FormatText(Utf8Of(store_text::KeyText(Text(kPriceLabelKey))).c_str(), {store_text::Number(item->price)}));
     if (RunStats::GetData()->coins < item->price)
     {
         InterfaceTools::SetActive(poorState, true);
@@ -114,12 +115,12 @@ void StoreItemRow::Build()
         FenraEngine::Debug::Log(Text(kRowWithoutItem + Utf8Of(get_gameObject()->get_name())));
         return;
     }
-    if (item->IsLocked())
-    {
-        InterfaceTools::SetActive(content, false);
+    // A locked article shows nothing: its row gives its place in the list to the next one.
+    const bool locked = item->IsLocked();
+    get_gameObject()->SetActive(!locked);
+    InterfaceTools::SetActive(content, !locked);
+    if (locked)
         return;
-    }
-    InterfaceTools::SetActive(content, true);
     SetLabelText(titleLabel, store_text::KeyText(item->titleKey));
     for (GameObject* state : {buyState, poorState, ownedState, ownedMark})
         InterfaceTools::SetActive(state, false);
@@ -292,6 +293,8 @@ void StorePage::Refresh()
             if (Object::op_Implicit(row))
                 row->Build();
     Reposition();
+    for (ProvidedLabel* label : *GetComponentsInChildren<ProvidedLabel>(true))
+        label->Refresh();
     if (StoreCatalog* catalog = LiveOrNull(StoreCatalog::get_Instance()))
         catalog->ClearNewFlags();
 }

@@ -19,7 +19,8 @@ inline constexpr const char* kWingsuitModeHookId = "wingsuit_mode";
 
 // Prices, quantities and levels as text; the price labels and the quantity label.
 inline constexpr const char* kNumberFormat = "{0:N0}";
-inline constexpr const char* kPriceLabelFormat = "{0} COINS";
+// The price labels' localized format: the price in coins.
+inline constexpr const char* kPriceLabelKey = "StorePrice";
 inline constexpr const char* kQuantityLabelFormat = "x{0}";
 
 // The button of the not-enough-coins message, and the message of a platform purchase that failed.

@@ -53,6 +53,8 @@ constexpr float kHintRepeat = 3.0f;
 constexpr float kIdleFadeSeconds = 4.0f;
 constexpr float kReturnSeconds = 0.5f;
 constexpr float kReturnDelay = 0.1f;
+// How far from a view (in scroll amount) the views may come to rest without springing to it.
+constexpr float kViewSnapSlack = 0.01f;
 constexpr float kSecondBackdropX = -0.85f;
 constexpr int32_t kHintModeKind = 0;
 constexpr int32_t kRatingThreshold = 6;
@@ -641,6 +643,13 @@ void TitleMenu::OnStoppedMoving()
 {
     PostGameSound(title_texts::kEventStop, get_gameObject());
     LogWhenDebugging(title_texts::kLogStoppedMoving);
+    // Short of half way to either side the views spring home; past half way to the play view, on to it. (Towards
+    // the second view the scroll view's bounds hold the views at its end.)
+    const float amount = GetScrollAmount();
+    if (std::fabs(amount) < 0.5f && std::fabs(amount) > kViewSnapSlack)
+        ScrollTo(false);
+    else if (amount >= 0.5f && amount < 1.0f - kViewSnapSlack)
+        ScrollTo(true);
 }
 
 void TitleMenu::OnGameStateChanged()

@@ -124,6 +124,7 @@ public:
     void ShowCharacterPopup();
     void ShowRatePopup();
     void OnDragStarted();
+    // Once the views stop moving between home and a view, the nearer of the two springs into place.
     void OnStoppedMoving();
     void OnHomeReached();
     void OnFocusReturned(bool focused);

@@ -26,7 +26,7 @@ from gamecontent import (common, courseprops, creatures, decorations, effects, f
                          rails, references, rigs, scarves, seededeffects, servicerows, silhouettes, sound, streamers,
                          tints, titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides, water,
                          world, zenview)
-from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
+from gamecontent.document import CONTENT, DEFAULT_RESOURCES, RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
@@ -54,7 +54,7 @@ def write_level1(scripts):
     shared.write("sharedassets1.assets.json")
 
     # The data assets come first in the scene: a script's reference names an object read before it.
-    scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets1.assets"])
+    scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets1.assets", RESOURCES])
     level = types.SimpleNamespace(scene=scene, resources=scene.file_id(DEFAULT_RESOURCES), art=art)
     data = scene.file_id("sharedassets1.assets")
     level.sprite = lambda picture, order, tint=(1, 1, 1, 1): sprite_renderer(

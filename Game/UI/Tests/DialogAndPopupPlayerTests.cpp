@@ -125,8 +125,14 @@ TEST_F(DialogAndPopupPlayerTest, TwoPopupsAtOnceUseTwoPagesThatLaterRequestsReus
     EXPECT_EQ(m_Popups->pages->get_Count(), 2);
     m_Game.RunFrames(2);
     m_Popups->HideAll();
-    EXPECT_EQ(m_Popups->Show(orrery::New<Game::PopupData>(), false), first);
-    EXPECT_EQ(m_Popups->Show(orrery::New<Game::PopupData>(), false), second);
+    const auto titled = [] {
+        auto* data = orrery::New<Game::PopupData>();
+        data->titleKey = orrery::String::New("Hint");
+        return data;
+    };
+    EXPECT_EQ(m_Popups->Show(titled(), false), first);
+    EXPECT_EQ(m_Popups->Show(titled(), false), second);
+    EXPECT_EQ(m_Popups->Show(orrery::New<Game::PopupData>(), false), nullptr) << "a popup without a text is not shown";
 }
 }
 }

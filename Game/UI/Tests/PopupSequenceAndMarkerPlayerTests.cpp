@@ -25,6 +25,14 @@ using Game::GameController;
 using Game::PopupManager;
 using Game::PopupSequence;
 
+// A popup with a text to show (one without is not shown).
+Game::PopupData* TitledPopup()
+{
+    auto* popup = orrery::New<Game::PopupData>();
+    popup->titleKey = orrery::String::New("Hint");
+    return popup;
+}
+
 // A popup manager with a page prefab, an object pool, marker prefabs (one with
 // a terrain snap), a queued game mode, the run statistics, a camera 40 units
 // wide around the origin, the player at x 0 and the small components.
@@ -94,7 +102,7 @@ protected:
         sequence->popups = orrery::ArrayOf<Game::PopupData*>::New(count);
         for (int32_t i = 0; i < count; ++i)
         {
-            (*sequence->popups)[i] = orrery::New<Game::PopupData>();
+            (*sequence->popups)[i] = TitledPopup();
             (*sequence->popups)[i]->anchorMode = Game::PopupData::kWorldAnchor;
         }
         return sequence;
@@ -396,7 +404,7 @@ TEST_F(PopupSequenceTouchPlayerTest, EachTapClosesTheShownPopupAndTheNextOneFoll
     auto* sequence = orrery::New<PopupSequence>();
     sequence->popups = orrery::ArrayOf<Game::PopupData*>::New(3);
     for (int32_t i = 0; i < 3; ++i)
-        (*sequence->popups)[i] = orrery::New<Game::PopupData>();
+        (*sequence->popups)[i] = TitledPopup();
     m_Popups->StartSequence(sequence, nullptr);
 
     // A tap every 60 frames, in the middle of the screen.
@@ -427,7 +435,7 @@ TEST_F(PopupSequenceTouchPlayerTest, ASceneLoadHidesEveryPageAtOnceAndStopsItsSe
     auto* sequence = orrery::New<PopupSequence>();
     sequence->popups = orrery::ArrayOf<Game::PopupData*>::New(2);
     for (int32_t i = 0; i < 2; ++i)
-        (*sequence->popups)[i] = orrery::New<Game::PopupData>();
+        (*sequence->popups)[i] = TitledPopup();
     m_Popups->StartSequence(sequence, nullptr);
     m_Game.RunFrames(30);
     ASSERT_EQ(Shown().size(), 1u);

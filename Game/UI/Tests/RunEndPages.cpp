@@ -46,7 +46,7 @@ void AddResults(SceneDocument& scene, int64_t root, int64_t font)
                                                                         R"("buttons": [)" + Ref(tweensObject + 3) + "]")},
         Placement(results.transform, 0.0f), false);
     const auto line = scene.AddGameObject("Result Line", {Label(font)}, Placement(tweens.transform, kResultLineY));
-    const int64_t distanceText = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "RunDistanceText"}})");
+    const int64_t distanceText = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "RunDistanceText", "unitKey": "Distance Unit"}})");
     scene.AddGameObject("Run Distance", {Label(font), SceneDocument::Script("ProvidedLabel", R"("provider": )" + Ref(distanceText))},
                         Placement(tweens.transform, kResultDistanceY));
     scene.AddGameObject("Results Panel",

@@ -204,7 +204,7 @@ TEST_F(StorePlayerTest, ABuyableConsumableRowShowsItsPriceStatusAndQuantityAndAP
     EXPECT_FALSE(Shown(row->poorState) || Shown(row->ownedState) || Shown(row->ownedMark));
     EXPECT_EQ(Text(row->titleLabel->get_text()), "REVIVES");
     EXPECT_EQ(Text(row->descriptionLabel->get_text()), "REVIVE_TEXT");
-    EXPECT_EQ(Price(row), "50 COINS");
+    EXPECT_EQ(Price(row), "50 coins");
     EXPECT_EQ(Status(row), "BUY");
     EXPECT_TRUE(Shown(row->quantityLabel->get_gameObject()));
     EXPECT_EQ(Text(row->quantityLabel->get_text()), "x3");
@@ -223,7 +223,7 @@ TEST_F(StorePlayerTest, ABuyableConsumableRowShowsItsPriceStatusAndQuantityAndAP
     EXPECT_EQ(row->buyButton->get_defaultColor(), row->mutedColour);
     EXPECT_EQ(row->buyButton->hover, row->mutedColour);
     EXPECT_EQ(Status(row), "EARLIER") << "the poor state keeps the status labels";
-    EXPECT_EQ(Price(row), "50 COINS");
+    EXPECT_EQ(Price(row), "50 coins");
 
     Click(row);
     EXPECT_EQ(Dialog()->kind, Game::DialogBox::kOneButton);

@@ -9,6 +9,8 @@ OUT = os.path.join(CONTENT, "Game")
 
 SCRIPT_ASSETS = "globalgamemanagers.assets"
 DEFAULT_RESOURCES = "Library/fenra default resources"
+# What the game loads by path (Content/resources.assets.json), among them the localization tables.
+RESOURCES = "resources.assets"
 SPRITE_MATERIAL = 10762   # the default resources' sprite material
 SPRITE_SHADER = 10761     # and its shader
 STANDARD_SHADER = 10760   # a picture times a colour, opaque

@@ -98,7 +98,9 @@ def add_score_events(level):
 
 def add_goal(scene, name, key, amount, watched):
     """A goal of a level: a statistic's amount, or a custom goal's rule (its asset first)."""
-    fields = {"titleKey": key, "announce": 1, "scope": 1, "requiredAmount": amount}
+    # A statistic's goal is named with its target ("Collect 50 coins"): its key carries the amount.
+    title = key if isinstance(watched, tuple) else key + " " + str(amount)
+    fields = {"titleKey": title, "announce": 1, "scope": 1, "requiredAmount": amount}
     if isinstance(watched, tuple):
         rule, rule_fields = watched
         fields.update(kind=3, customGoal=ref(scene.asset(rule, name + " Rule", rule_fields)))
@@ -139,7 +141,7 @@ def add_first_run_level(level):
     slopes = scene.asset("ZoneSettings", "First Run Slopes", {"zoneEnabled": 1, "length": 160, "entries": [
         {"sizeX": 40, "sizeY": -8, "easeKind": 10} for _ in range(4)]})
     distance = scene.asset("Goal", "First Run Distance", {
-        "titleKey": "Goal Distance", "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": 1},
+        "titleKey": "Goal Distance " + str(FIRST_RUN_DISTANCE), "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": 1},
         "requiredAmount": FIRST_RUN_DISTANCE})
     return scene.asset("GameModeLevel", "First Run", {"advanceKind": 1, "goals": [ref(distance)],
                                                        "zones": [ref(level.coin_patterns), ref(slopes)]})

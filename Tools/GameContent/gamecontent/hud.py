@@ -55,6 +55,7 @@ def add_hud(level):
     banner = add_banner(level, hud)
     title, title_buttons = add_biome_title(level, hud)
     readouts = add_readouts(level)
+    goal_panel = add_goal_panel(level, hud)
     scene.attach(hud, [("Script:GameHUD", {
         "biomeTitleLabel": ref(title), "biomeTitleButtons": ref(title_buttons),
         "clockObject": ref(readouts["clock"]), "hourHand": ref(readouts["hands"][0]),
@@ -64,6 +65,8 @@ def add_hud(level):
         "goalMeter0": ref(readouts["meters"][0]), "goalMeter1": ref(readouts["meters"][1]),
         "goalMeter2": ref(readouts["meters"][2]), "goalMetersFadeTime": 0.3, "goalMetersShowTime": 3,
         "serviceObjectA": ref(readouts["run score"]), "serviceObjectB": ref(readouts["distance"]),
+        "goalPanel": ref(goal_panel["goal panel"]), "goalTweens": ref(goal_panel["goal tweens"]),
+        "goalPanelBackdrop": ref(goal_panel["goal backdrop"]), "speedLines": [ref(i) for i in readouts["speed lines"]],
         "banner": ref(banner)}), ("Script:UILabelSetter", {})])
     # The boost gauge's fill shows in the gauge's bar.
     scene.fields_of(level.player["components"][3])["fillDisplays"] = [ref(readouts["boost fill"])]
@@ -211,6 +214,12 @@ def add_readouts(level):
         ("Script:LocalizedLabel", {"key": "Boost"})], parent=gauge)
     caption_plate("Boost Caption", boost_caption, 6)
     add_effect_timers(level, place)
+    # The speed lines: streaks at the screen's sides, as opaque as the rider is fast while its boost shows.
+    ids["speed lines"] = [place("Speed Line %d" % index, [("Script:FenraUI.AtlasSprite", dict({
+        "atlas": ref(atlas), "spriteName": "HudBar", "pivot": 4, "color": colour(1, 1, 1, 0), "depth": 0},
+        **anchors(root, across, 0.5, left, bottom, 180, 4)))])["components"][0]
+        for index, (across, left, bottom) in enumerate([(0, EDGE, 60), (0, EDGE + 60, -20), (0, EDGE, -100),
+                                                         (1, -EDGE - 180, 80), (1, -EDGE - 240, 0), (1, -EDGE - 180, -80)])]
 
     # The run's coins beside the rider: shown as a coin is collected, faded out a second after the last.
     coins = place("Rider Coins", [("Script:FenraUI.Panel", {"depth": 8, "alpha": 0}),
@@ -227,6 +236,55 @@ def add_readouts(level):
         ("Script:StatChangeIndicator", {"counter": {"scope": 0, "kind": COINS_STAT}, "widgets": [ref(coins["gameObject"])],
                                         "fadeInTime": 0.1, "fadeOutTime": 0.5, "holdTime": 1.0})])
     return ids
+
+
+# The goal panel's place under the top of the screen, the seconds it shows at a run's start, and its rows.
+GOAL_PANEL_Y, GOAL_PANEL_SECONDS, GOAL_ROW_HEIGHT = 170, 5, 46
+
+
+def add_goal_panel(level, hud):
+    """The goal panel shown at a run's start, on the HUD's own object (its list readies itself as the scene starts):
+    the current level's goals on a backdrop, faded in by its show button and out by its hide button once the seconds
+    have passed. The ids the HUD names."""
+    scene, font, atlas = level.scene, level.font, level.atlas
+
+    def place(name, components, parent=hud, **keys):
+        return scene.game_object(name, components, parent=parent["transform"], layer=UI_LAYER, **keys)
+    panel_id = scene.next_id
+    panel = place("Goal Panel", [
+        ("Script:FenraUI.Panel", {"depth": 8, "alpha": 0}),
+        ("Script:UITweenButton", {"name": "Show", "duration": 0.4, "target": ref(panel_id)}),
+        ("Script:UITweenButton", {"name": "Hide", "delay": GOAL_PANEL_SECONDS, "duration": 0.6, "layoutPages": [{
+            "enabled": 1, "channels": 4, "easeKind": 1, "windowEnd": 1, "itemDuration": 1,
+            "alphaRange": {"min": 1, "max": 0}, "alphaTargets": [ref(panel_id + 2)]}]}),
+        ("Script:UITweenButtonSet", {"buttons": [ref(panel_id + 3)]}),
+        ("Script:UITweenButtonSet", {"buttons": [ref(panel_id + 4)]})], position=(0, GOAL_PANEL_Y, 0))
+    backdrop = place("Goal Panel Backdrop", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Panel", "type": 1, "fillCenter": 1, "width": 620,
+        "height": 3 * GOAL_ROW_HEIGHT + 24, "pivot": 4, "color": colour(1, 1, 1, 0), "depth": 0})], parent=panel)
+    goal_list = place("GoalList", [], parent=panel)
+    rows = place("Goal Panel Rows", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 600,
+                                                              "cellHeight": GOAL_ROW_HEIGHT})],
+                 parent=goal_list, position=(0, GOAL_ROW_HEIGHT, 0))
+    for index in range(3):
+        text = scene.next_id + 6
+        row = place("Goal Panel Row %d" % index, [
+            ("Script:FenraUI.AtlasSprite", {"atlas": ref(atlas), "spriteName": "MenuButton", "type": 1,
+                                            "fillCenter": 1, "width": 590, "height": GOAL_ROW_HEIGHT - 6, "pivot": 4,
+                                            "color": colour(0.36, 0.55, 0.86, 0.85), "depth": 1}),
+            ("Script:UIListRow", {"label": ref(text), "background": ref(scene.next_id + 2),
+                                  "normalColor": colour(0.36, 0.55, 0.86, 0.85),
+                                  "highlightColor": colour(0.3, 0.7, 0.4, 0.85)})],
+            parent=rows, position=(0, -GOAL_ROW_HEIGHT * index, 0))
+        written = place("Goal Panel Row %d Text" % index, [outlined_label(font, 560, GOAL_ROW_HEIGHT - 10,
+                                                                          fontSize=CAPTION_SIZE, depth=2)],
+                        parent=row)
+        assert written["components"][0] == text, (written, text)
+    scene.attach(goal_list, [("Script:GoalListPanel", {
+        "itemList": {"namePrefix": "Goal", "container": ref(rows["transform"]), "grid": ref(rows["components"][0])},
+        "levelMarkers": [], "showCompletedAsDone": 1})])
+    return {"goal panel": panel["components"][3], "goal tweens": panel["components"][4],
+            "goal backdrop": backdrop["gameObject"]}
 
 
 # The timed effects of the world's effect table whose timers show beside the boost gauge: the effect's name, its

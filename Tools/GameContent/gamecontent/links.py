@@ -8,7 +8,7 @@ from .document import UI_LAYER, colour, ref, vec
 # The panel's page answers no game state: it is opened and closed by its tap toggle alone.
 LINKS_STATE = -1
 # The links button's place on the options page: right of the back button, mirroring the about button.
-LINKS_BUTTON_AT = (420, -215)
+LINKS_BUTTON_AT = (300, -215)
 # Where the note field's text is posted (the game's own address, as its links are).
 NOTE_ADDRESS = "https://fenra.example.org/notes"
 # The four links' buttons, two rows of two: the label key and the links panel's handler.

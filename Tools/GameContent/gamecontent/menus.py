@@ -243,28 +243,33 @@ def add_store_page(writer):
     scene = writer.scene
     page = writer.page("Store Page", STORE_STATE, "Store")
     rows = scene.game_object("Store Rows", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 1000,
-                                                                     "cellHeight": 50, "maxPerLine": 0})],
-                             position=(0, 180, 0), parent=page["transform"], layer=UI_LAYER)
+                                                                     "cellHeight": 58, "maxPerLine": 0})],
+                             position=(0, 175, 0), parent=page["transform"], layer=UI_LAYER)
     # A row is a button: a tap or, selected, a press starts its article's purchase; its label is the status.
     # The prefab wakes with the page (a behaviour under an object never active has no script instance to
     # copy), above the screen: its copies are placed in the list.
-    prefab = writer.button("Store Row", page, (0, 2000), None, size=(1000, 46), label_at=(380, 0))
+    prefab = writer.button("Store Row", page, (0, 2000), None, size=(1000, 56), label_at=(380, 0))
     # Muted until its article's state colours it: the row of an article that waits for another shows nothing more.
     writer.fields(prefab["components"][0])["color"] = MUTED
     content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
-    title = writer.label("Store Row Title", content, (-250, 0), size=(460, 34))
-    description = writer.label("Store Row Description", content, (-250, 0), size=(460, 26),
+    title = writer.label("Store Row Title", content, (-250, 0), size=(460, 28), font_size=26)
+    # The description's size is the least that still draws 12 pixels to the em on a window 400 pixels high.
+    description = writer.label("Store Row Description", content, (-250, 0), size=(460, 24),
                                tint=colour(0.86, 0.9, 1), font_size=22)
     price = writer.label("Store Row Price", content, (170, 0), size=(200, 40), tint=WARM)
     add_component(writer, prefab, "StoreItemRow", {
         "content": ref(content["gameObject"]),
         "titleLabel": ref(title["components"][0]), "descriptionLabel": ref(description["components"][0]),
         "statusLabels": [ref(prefab["label"])], "priceLabels": [ref(price["components"][0])],
-        "buyButton": ref(prefab["button"]), "titleY": 10, "titleYLevelled": 10, "descriptionY": -13,
-        "descriptionYLevelled": -13, "affordableColour": BLUE, "mutedColour": MUTED})
-    scene.game_object("Store", [("Script:StorePage", {
+        "buyButton": ref(prefab["button"]), "titleY": 12, "titleYLevelled": 12, "descriptionY": -15,
+        "descriptionYLevelled": -15, "affordableColour": BLUE, "mutedColour": MUTED})
+    store = scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
+    # The coins owned, beside the back button; the page refreshes it with its rows.
+    balance = writer.label("Store Balance", store, (-380, -240), size=(300, 50), tint=WARM)
+    scene.attach(balance, [("Script:ProvidedLabel", {"label": ref(balance["components"][0]), "provider": ref(
+        scene.asset("CoinCountText", "Coin Balance Text", {"formatKey": "Coin Balance"}))})])
     writer.store_page = page
 
 
@@ -350,7 +355,9 @@ def add_paged_menu(writer, main_buttons):
         header = writer.label(name, headers, (0, 0), key=key, size=(HEADER_WIDTH, 60), tint=WARM)
         header["button"] = scene.attach(header, [("Script:FenraUI.HitBox", {}), ("Script:FenraUI.Button", {})])[1]
         header_ids[name] = header
-    strip = scene.game_object("Menu Strip", [("Script:FenraUI.Panel", {"depth": 6})], parent=page["transform"],
+    # The strip is cut to its width (MenuPages sizes its clip region): in the pause's compact layout the sections beside
+    # the shown one stay out of sight.
+    strip = scene.game_object("Menu Strip", [("Script:FenraUI.Panel", {"depth": 6, "clipping": 1})], parent=page["transform"],
                               layer=UI_LAYER)
     holder = scene.game_object("Sections", [("Script:FenraUI.Grid", {"arrangement": 0, "cellWidth": 1280,
                                                                      "cellHeight": 720})],
@@ -476,7 +483,7 @@ def add_leaderboard_section(writer, section):
     scene = writer.scene
     scores = scene.game_object("Leaderboard Scores", [], parent=section["transform"], layer=UI_LAYER)
     rows, template = add_rows(writer, scores, "Leaderboard", (0, 150), 64, True)
-    message = writer.label("Leaderboard Message", section, (0, 60), size=(900, 60))
+    message = writer.label("Leaderboard Message", section, (0, 60), size=(800, 60))
     signed_in = scene.game_object("Leaderboard Signed In", [], parent=section["transform"], layer=UI_LAYER)
     sign_in = scene.game_object("Leaderboard Sign In", [], parent=section["transform"], layer=UI_LAYER)
     # The button's click message reaches the sign-in behaviour (a click callback too would sign in twice).
@@ -497,25 +504,25 @@ def add_options_section(writer, section):
     scene.game_object("Audio Volumes", [("Script:AudioVolumeSettings", {})])
     sliders = {}
     for y, (name, key, volume) in zip((120, 30), [("Music", "Music Volume", 1), ("Sounds", "Sound Volume", 0)]):
-        writer.label(name + " Volume Title", section, (-420, y), key=key, size=(240, 40))
+        writer.label(name + " Volume Title", section, (VOLUME_TITLE_X, y), key=key, size=(200, 40))
         slider = scene.game_object(name + " Volume", [
             ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "Panel", "type": 1,
-                                            "fillCenter": 1, "width": 520, "height": 44, "pivot": 4,
+                                            "fillCenter": 1, "width": VOLUME_WIDTH, "height": 44, "pivot": 4,
                                             "color": colour(0.7, 0.76, 0.9), "depth": 2}),
             ("Script:FenraUI.HitBox", {}), ("Script:FenraUI.KeyNavigation", {"mode": 1})],
-            position=(0, y, 0), parent=section["transform"], layer=UI_LAYER)
+            position=(VOLUME_X, y, 0), parent=section["transform"], layer=UI_LAYER)
         fill = scene.game_object(name + " Volume Fill", [("Script:FenraUI.AtlasSprite", {
             "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 3, "fillDirection": 0, "fillAmount": 1,
-            "width": 500, "height": 30, "pivot": 4, "color": WARM, "depth": 3})],
+            "width": VOLUME_WIDTH - 20, "height": 30, "pivot": 4, "color": WARM, "depth": 3})],
             parent=slider["transform"], layer=UI_LAYER)
         # The slider and its binding after the fill that the slider shows its value with.
         sliders[volume] = add_component(writer, slider, "FenraUI.Slider", {"foreground": ref(fill["components"][0]),
                                                                           "rawValue": 1})
         add_component(writer, slider, "VolumeSliderBinding", {"volume": volume})
     languages = add_language_list(writer, section)
-    haptics = add_switch(writer, section, "Haptics", (-250, -130), "Haptics",
+    haptics = add_switch(writer, section, "Haptics", (-SWITCH_X, -130), "Haptics",
                          ("PreferenceToggle", {"preferenceKey": "HapticsEnabled", "defaultValue": 1}), None)
-    cloud = add_switch(writer, section, "Cloud", (250, -130), "Cloud Saving", ("CloudSyncToggle", {}),
+    cloud = add_switch(writer, section, "Cloud", (SWITCH_X, -130), "Cloud Saving", ("CloudSyncToggle", {}),
                        "OnToggleChanged")
     add_feedback_button(writer, section)
     # The about button's click message reaches its dialog behaviour.
@@ -536,28 +543,32 @@ def add_feedback_button(writer, section):
         parent=section["transform"], layer=UI_LAYER, active=False)
     feedback.add_feedback_panel(scene, blocker)
     button = writer.button("Feedback Button", section, FEEDBACK_BUTTON_AT, "Feedback", [("Script:FeedbackButton", {})],
-                           size=(230, 64))
+                           size=(200, 64))
     writer.on_click(button, button["components"][-1], "OpenPanel")
     writer.read_last(button["button"])
 
 
+# The sections are laid out within the pause's compact strip (850 units wide), which shows them as the menu does.
+# The volume sliders and their titles; the options' switches either side of the centre.
+VOLUME_TITLE_X, VOLUME_X, VOLUME_WIDTH = -290, 40, 360
+SWITCH_X = 200
 # Where the options' feedback button sits on the page: right of the volume sliders; the about button under the
 # haptics switch, left of the back button.
-FEEDBACK_BUTTON_AT = (400, 75)
-ABOUT_BUTTON_AT = (-420, -215)
+FEEDBACK_BUTTON_AT = (320, 75)
+ABOUT_BUTTON_AT = (-300, -215)
 # The statistics' progress reset: right of the back button.
-RESET_BUTTON_AT = (400, -215)
+RESET_BUTTON_AT = (250, -215)
 
 
 def add_language_list(writer, section):
     """A row of the languages' buttons, made from the entry prefab at start; the list's id."""
     scene = writer.scene
-    row = scene.game_object("Language List", [("Script:FenraUI.Grid", {"arrangement": 0, "cellWidth": 170,
+    row = scene.game_object("Language List", [("Script:FenraUI.Grid", {"arrangement": 0, "cellWidth": 136,
                                                                        "cellHeight": 60, "pivot": 4})],
                             position=(0, -45, 0), parent=section["transform"], layer=UI_LAYER)
     # The prefab wakes with the page, above the screen: its copies are placed in the row.
     prefab = writer.button("Language Entry", section, (0, 3000), None,
-                           [("Script:LanguageButton", {})], size=(160, 54))
+                           [("Script:LanguageButton", {})], size=(130, 54))
     add_component(writer, prefab, "LanguageListEntry", {"label": ref(prefab["label"])})
     return add_component(writer, section, "LanguageList", {
         "entryPrefab": ref(prefab["gameObject"]), "container": ref(row["transform"]),

@@ -4,7 +4,7 @@ services the run's end reports to (the leaderboards and the achievements)."""
 from .document import UI_LAYER, colour, ref, vec
 from .features import components_of
 from .menus import MenuWriter
-from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page, page_label, state_button
+from .ui import LABEL_DEPTH, PAGE_FADE, TEXT_SIZE, add_faded_page, page_label, state_button
 
 # The states a run pauses in with a page of their own (a game mode's pause, the zen pause); the plain pause's page
 # is the paged menu's, in its compact layout (menus.py).
@@ -57,7 +57,8 @@ def label(scene, font, name, parent, y, text="", size=(600, 50), tint=(1, 1, 1),
     outline = {"effect": 2, "effectColor": colour(0.1, 0.14, 0.3), "effectDistance": {"x": 2, "y": 2}} if outlined else {}
     return scene.game_object(name, [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": text, "width": size[0], "height": size[1], "pivot": pivot,
-        "alignment": 2, "color": colour(*tint), "fontSize": TEXT_SIZE, **outline})], position=(0, y, 0),
+        "alignment": 2, "color": colour(*tint), "fontSize": TEXT_SIZE, "depth": LABEL_DEPTH, **outline})],
+        position=(0, y, 0),
         parent=parent["transform"], layer=UI_LAYER)
 
 
@@ -150,7 +151,17 @@ def add_crash_page(scene, root, font, atlas):
         ("Script:UITweenButton", {"name": "Accept", "duration": 0.3})], parent=crash["transform"], layer=UI_LAYER)
     tween_set = scene.game_object("Second Chance Set", [("Script:UITweenButtonSet", {
         "buttons": [ref(c) for c in offer_tweens["components"][1:]]})], parent=crash["transform"], layer=UI_LAYER)
+    # The crash comment fades in as the crash screen starts.
+    comment_fade = scene.game_object("Crash Comment Fade", [
+        ("Script:UITweenButton", {"name": "Show", "duration": 0.4, "target": ref(quip["gameObject"])})],
+        parent=crash["transform"], layer=UI_LAYER)
+    comment_set = scene.attach(comment_fade, [("Script:UITweenButtonSet", {
+        "buttons": [ref(comment_fade["components"][0])]})])[0]
+    # The page's entry: its panel blurs the game behind the second chance's offer.
+    entry = page_entry(scene, root, "Crash Page", 7, crash["gameObject"])
     behaviour = scene.game_object("Crash Panel Behaviour", [("Script:CrashPanel", {
+        "pageEntry": ref(entry["components"][1]), "crashTweens": ref(comment_set),
+        "offerColliders": [ref(accept["components"][2])],
         "quips": [{"eventName": event, "textKeys": keys} for event, keys in CRASH_QUIPS],
         "gameOverObject": ref(game_over["gameObject"]), "quipLabel": ref(quip["components"][0]),
         "counterObject": ref(counter["gameObject"]), "offerObject": ref(offer["gameObject"]),
@@ -160,11 +171,12 @@ def add_crash_page(scene, root, font, atlas):
         "groundOfferTitleKey": "Offer Ground", "gapOfferTitleKey": "Offer Gap",
         "countdownWidgets": [ref(title["components"][0])]})], parent=crash["transform"], layer=UI_LAYER)
     on_click(scene, accept, behaviour["components"][0], "AcceptOffer")
-    page_entry(scene, root, "Crash Page", 7, crash["gameObject"])
 
 
-def add_results_page(scene, root, font):
-    """The results page (state 9): the run's score and distance; a tap replays."""
+def add_results_page(scene, root, font, atlas):
+    """The results page (state 9), on its panel: the new best, the rider's icon (with the next rider's button once
+    that rider is reached), the run's score, distance and coins laid out by the results' grid, the replay button, and
+    the store's button with its badge of new articles."""
     results = scene.game_object("Results Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
                                 layer=UI_LAYER, active=False)
     # The content's show button fades the content's own panel in: the object's id comes first, its panel and
@@ -175,23 +187,60 @@ def add_results_page(scene, root, font):
         ("Script:UITweenButton", {"name": "Show", "duration": 0.3, "target": ref(content)}),
         ("Script:UITweenButtonSet", {"buttons": [ref(content + 3)]})],
         parent=results["transform"], layer=UI_LAYER, active=False)
-    result_line = label(scene, font, "Result Line", tweens, 60, size=(900, 80))
-    distance_text = scene.asset("RunDistanceText", "Run Distance Text")
-    distance = label(scene, font, "Run Distance", tweens, -40)
-    scene.game_object("Run Distance Text", [("Script:ProvidedLabel", {
-        "label": ref(distance["components"][0]), "provider": ref(distance_text)})], parent=tweens["transform"],
+    scene.game_object("Results Backing", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Panel", "type": 1, "fillCenter": 1, "width": 900, "height": 560,
+        "pivot": 4, "color": colour(1, 1, 1, 0.92), "depth": 0})], position=(0, 20, 0), parent=tweens["transform"],
         layer=UI_LAYER)
     # The new best, shown over the score by the run's statistics when the run beat the best total (else hidden).
-    new_best = page_label(scene, font, "New Best", tweens, 150, "New Best", size=(700, 70), tint=(1, 0.86, 0.36))
+    new_best = page_label(scene, font, "New Best", tweens, 240, "New Best", size=(700, 70), tint=(1, 0.86, 0.36))
     scene.fields_of(new_best["gameObject"])["m_IsActive"] = False
     scene.fields_of(new_best["components"][0]).update(
         {"effect": 2, "effectColor": colour(0.1, 0.14, 0.3), "effectDistance": {"x": 2, "y": 2}, "fontSize": 48})
+    icon = scene.game_object("Results Rider", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "rider", "width": 64, "height": 128, "pivot": 4, "color": colour(1, 1, 1),
+        "depth": 2})], position=(-340, 110, 0), parent=tweens["transform"], layer=UI_LAYER)
+    next_rider = click_button(scene, font, "Results Next Rider", tweens, 20, "Characters", size=(200, 50))
+    scene.fields_of(next_rider["transform"])["m_LocalPosition"] = vec(-340, 20, 0)
+    scene.attach(next_rider, [("Script:StateChangeButton", {"requiredState": 9, "targetState": 3})])
+    button_backing(scene, next_rider, atlas, (200, 50))
+    grid = scene.game_object("Results Grid", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 560,
+                                                                       "cellHeight": 64})],
+                             position=(20, 170, 0), parent=tweens["transform"], layer=UI_LAYER)
+    result_line = label(scene, font, "Result Line", grid, 0, size=(560, 60))
+    distance_text = scene.asset("RunDistanceText", "Run Distance Text", {"unitKey": "Distance Unit"})
+    distance = label(scene, font, "Run Distance", grid, -64, size=(560, 60))
+    scene.attach(distance, [("Script:ProvidedLabel", {"label": ref(distance["components"][0]),
+                                                      "provider": ref(distance_text)})])
+    coins_text = scene.asset("CoinCountText", "Run Coins Text", {"formatKey": "Run Coins", "ofTheRun": 1})
+    coins = label(scene, font, "Run Coins", grid, -128, size=(560, 60), tint=(1, 0.86, 0.36))
+    coins_label = scene.attach(coins, [("Script:ProvidedLabel", {"label": ref(coins["components"][0]),
+                                                                  "provider": ref(coins_text)})])[0]
+    # The replay button, under the screen's centre (a tap there replays).
+    replay = page_label(scene, font, "Replay Button", tweens, -20, "Replay", size=(400, 90), tint=(1, 0.96, 0.82),
+                        components=[("Script:FenraUI.HitBox", {"size": vec(400, 90, 1)}),
+                                    ("Script:ReplayButton", {"state": 9})])
+    button_backing(scene, replay, atlas, (400, 90))
+    store = state_button(scene, font, "Results Store Button", tweens, -140, "Store", 9, 4)
+    scene.fields_of(store["components"][0]).update({"height": 80})
+    button_backing(scene, store, atlas, (400, 80))
+    badge = scene.game_object("Results New Articles", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Coin", "width": 48, "height": 48, "pivot": 4, "color": colour(1, 1, 1),
+        "depth": 6})], position=(190, 30, 0), parent=store["transform"], layer=UI_LAYER)
+    badge_count = label(scene, font, "Results New Articles Count", badge, 0, size=(48, 40), tint=(0.1, 0.14, 0.3),
+                        outlined=False)
+    scene.fields_of(badge_count["components"][0]).update({"fontSize": 24, "depth": 7})
+    service = scene.game_object("Results Service", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "ServiceOn", "width": 64, "height": 64, "pivot": 4,
+        "color": colour(1, 1, 1), "depth": 2})], position=(340, -140, 0), parent=tweens["transform"],
+        layer=UI_LAYER)
     indicator = scene.next_id + 2
     scene.game_object("Results", [("Script:UIToggleObject", {"target": ref(new_best["gameObject"])}),
                                   ("Script:RunResultsPanel", {
-        "tweens": ref(tweens["components"][2]), "resultLabel": ref(result_line["components"][0]),
-        "resultTitleKey": "Score"}),
-        ("Script:FenraUI.HitBox", {"size": vec(900, 300, 1)}), ("Script:ReplayButton", {"state": 9})],
+        "tweens": ref(tweens["components"][2]), "characterIcon": ref(icon["components"][0]),
+        "nextCharacterCollider": ref(next_rider["components"][2]), "resultLabel": ref(result_line["components"][0]),
+        "resultTitleKey": "Score", "invokeTarget": ref(coins_label), "resultGrid": ref(grid["components"][0]),
+        "serviceObject": ref(service["gameObject"]), "newItemsBadge": ref(badge["gameObject"]),
+        "newItemsLabel": ref(badge_count["components"][0])})],
         parent=results["transform"], layer=UI_LAYER)
     page_entry(scene, root, "Results Page", 9, results["gameObject"])
     return indicator
@@ -392,7 +441,7 @@ def add_pages(level):
     scene, root, font, atlas = level.scene, level.root, level.font, level.atlas
     add_pause_pages(scene, root, font, atlas)
     add_crash_page(scene, root, font, atlas)
-    indicator = add_results_page(scene, root, font)
+    indicator = add_results_page(scene, root, font, atlas)
     # The HUD names the results' new-best indicator, so it reads after it.
     hud = next(o for o in scene.objects if o["class"] == "ScriptBehaviour" and
                o["fields"]["m_Script"]["pathID"] == scene.scripts.id_of("GameHUD"))

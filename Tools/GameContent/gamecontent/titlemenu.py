@@ -6,9 +6,10 @@ posts, which fly off as the menu leaves home."""
 from .creatures import SHEET_CELL, WIRE_POSTS, mesh_sprite
 from .document import UI_LAYER, colour, ref, rng, vec
 from .titlepieces import SOCK_POLE_X
+from .ui import TITLE_EMBLEM_SIZE, TITLE_Y, title_label
 
 # The logo's place over the menu's panel (its top at 160 units), and how far it rises and shrinks at the play view.
-LOGO_Y, LOGO_SIZE = 218, (160, 80)
+LOGO_Y, LOGO_SIZE = TITLE_Y, TITLE_EMBLEM_SIZE
 LOGO_RISE, LOGO_SHRINK = 36, 0.75
 # The shadow: this far down and right of the logo, trailing it (its follow rate between the two distances, in the
 # interface's world units: 360 to a unit).
@@ -52,6 +53,8 @@ def add_logo(writer, page, home_view):
         ("Script:UITweenButtonSet", {"buttons": [ref(logo_id + 4)]})],
         position=(0, LOGO_Y, 0), parent=home_view["transform"], layer=UI_LAYER)
     assert logo["transform"] == logo_id + 1 and logo["components"][2] == logo_id + 4
+    # The home view's title over the logo, rising and shrinking with it.
+    scene.game_object("Home Title", [title_label(writer.font)], parent=logo["transform"], layer=UI_LAYER)
     # Under its own panel, drawn before the scrolling views' (depth 5), so that the logo lies over it.
     shadow = scene.game_object("Title Logo Shadow", [
         ("Script:FenraUI.Panel", {"depth": 4}),

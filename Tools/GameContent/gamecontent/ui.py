@@ -1,7 +1,7 @@
 """The interface (Game/UI): the UI camera and root with the page manager, fonts and languages, the game's
 atlas, the title page, the menu and playing pages with the score texts, and the store's catalog; the shared
 page helpers (the pause, run-end and goal pages are in pages.py)."""
-from .document import SPRITE_SHADER, UI_LAYER, colour, ref, vec
+from .document import RESOURCES, SPRITE_SHADER, UI_LAYER, colour, ref, vec
 
 # The languages of the localization tables: column, own name, device language number, culture.
 LANGUAGES = [
@@ -14,6 +14,10 @@ PAGE_FADE = 0.3
 # baked size. A label without one would take the baked size of the set in use, and the smaller screens' set would
 # shrink its text below legibility (at 400 pixels high, 11 pixels to the em).
 TEXT_SIZE = 32
+# Labels draw over the sprites of their panel (backings at 0 to 2, marks at 4).
+LABEL_DEPTH = 5
+# The localization tables read beside the main one: their text assets in resources.assets (the store's texts).
+EXTRA_TABLES = [3]
 
 
 def add_faded_page(scene, root, name, state, delay=0):
@@ -35,7 +39,7 @@ def page_label(scene, font, name, parent, y, key, size=(600, 80), tint=(1, 1, 1)
     return scene.game_object(name, [
         ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
                                   "height": size[1], "pivot": 4, "alignment": 2, "color": colour(*tint),
-                                  "fontSize": TEXT_SIZE}),
+                                  "fontSize": TEXT_SIZE, "depth": LABEL_DEPTH}),
         ("Script:LocalizedLabel", {"key": key})] + list(components),
         position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
 
@@ -124,6 +128,17 @@ def add_store_catalog(scene):
         "levelUpMessageKey": "StoreLevelUp", "maxReachedKey": "StoreMaxReached", "okButtonKey": "StoreOk"})])
 
 
+# The game's title: its height over the screen's centre and its emblem's size (the peaks behind it).
+TITLE_Y, TITLE_EMBLEM_SIZE = 218, (160, 80)
+
+
+def title_label(font):
+    """The game's title: large and warm, outlined all round in dark blue, so that it reads over the pale sky and
+    over the birds that fly off past it."""
+    return outlined_label(font, 900, 110, tint=(1, 0.86, 0.36), text="FENRA RIDE", fontSize=80, depth=4, effect=3,
+                          effectDistance={"x": 4, "y": 4})
+
+
 def title_page_components(scene):
     """The title page's own behaviours, after its panel: the page panel fading the page in and out, and the title
     state's page entry (the title shows at start; leaving the title hides it). The title menu that scrolls the
@@ -166,7 +181,9 @@ def add_interface(level):
     # own name, device language, column, number culture.
     scene.game_object("Languages", [("Script:LanguageSelector", {"followSystemLanguage": 1, "entries": [
         {"id": column, "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
-        for column, own, system, culture in LANGUAGES]})])
+        for column, own, system, culture in LANGUAGES],
+        "extraTables": [{"platformMask": 1, "asset": {"fileID": scene.file_id(RESOURCES), "pathID": pathID}}
+                        for pathID in EXTRA_TABLES]})])
     scene.game_object("Fonts", [("Script:LocalizedFontSwitcher", {
         "sizeThreshold": 600, "referenceFont": ref(font["components"][0]),
         "languageFonts": [{"fontName": "Latin", "languages": ["English", "French", "German", "Spanish", "Russian"]},
@@ -185,15 +202,13 @@ def add_interface(level):
                               parent=root["transform"], layer=UI_LAYER)
     # The emblem's peaks take the colour of the scene's fog, lifted and drawn halfway to white, as the world's far
     # mountains take the fog: they change with the biome and the weather behind the title.
+    # The title over the emblem, where the home view's logo and title take over from them as the menu comes.
     scene.game_object("Title Emblem", [("Script:FenraUI.AtlasSprite", {
-        "atlas": ref(atlas), "spriteName": "TitlePeaks", "width": 192, "height": 96, "pivot": 4,
-        "color": colour(1, 1, 1)}), ("Script:FogTintedWidget", {"intensity": 0.2, "tintColour": colour(1, 1, 1),
-                                                                 "tintAmount": 0.5})],
-        position=(0, 270, 0), parent=title["transform"], layer=UI_LAYER)
-    scene.game_object("Title", [("Script:FenraUI.Label", {
-        "font": ref(font["components"][0]), "text": "FENRA RIDE", "width": 900, "height": 120, "pivot": 4, "alignment": 2,
-        "color": colour(1, 0.96, 0.82), "fontSize": TEXT_SIZE})], position=(0, 200, 0), parent=title["transform"],
-        layer=UI_LAYER)
+        "atlas": ref(atlas), "spriteName": "TitlePeaks", "width": TITLE_EMBLEM_SIZE[0], "height": TITLE_EMBLEM_SIZE[1],
+        "pivot": 4, "color": colour(1, 1, 1)}), ("Script:FogTintedWidget", {"intensity": 0.2, "tintColour": colour(1, 1, 1),
+                                                                             "tintAmount": 0.5})],
+        position=(0, TITLE_Y, 0), parent=title["transform"], layer=UI_LAYER)
+    scene.game_object("Title", [title_label(font)], position=(0, TITLE_Y, 0), parent=title["transform"], layer=UI_LAYER)
     scene.game_object("Title Hint", [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": "", "width": 600, "height": 50, "pivot": 4, "alignment": 2,
         "color": colour(0.9, 0.94, 1), "fontSize": TEXT_SIZE}), ("Script:LocalizedLabel", {"key": "Continue"})],

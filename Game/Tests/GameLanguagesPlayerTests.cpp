@@ -1,0 +1,120 @@
+// Every page a player meets, in each language of the localization tables: the menu and its pages, the paged menu's
+// sections, a run's HUD and goal panel, the pause's sections, the crash page with its second chance, the goal
+// review with its cards and the results. Each text it draws is its language's text from the tables, drawn whole
+// by its font, inside its box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GoalLevel.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/PlayerData.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Tests/PageTexts.h"
+#include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/LanguageSelector.h"
+#include "Game/UI/MenuPages.h"
+
+namespace Game
+{
+namespace
+{
+using State = GameController::GameState;
+
+// The languages of the tables' columns.
+constexpr int kLanguages = 6;
+
+class GameLanguagesPlayerTest : public PlayedGameTest, public testing::WithParamInterface<int>
+{
+protected:
+    // The faults of the page's texts, each line led by the page's name.
+    void Check(const std::string& page)
+    {
+        for (const std::string& fault : page_texts::FaultsUnder(nullptr))
+            m_Faults.push_back(page + ": " + fault);
+    }
+    void Settle(int frames = 40) { m_Game.RunFrames(frames); }
+    // Each section of the paged menu, turned to without its slide.
+    void CheckSections(const std::string& page)
+    {
+        MenuPages* pages = MenuPages::get_Instance();
+        ASSERT_NE(pages, nullptr);
+        for (int32_t section = 0; section < pages->sections->get_Count(); ++section)
+        {
+            pages->ScrollToPage(section, false);
+            Settle(10);
+            Check(page + " section " + std::to_string(section + 1));
+        }
+    }
+
+    std::vector<std::string> m_Faults;
+};
+
+TEST_P(GameLanguagesPlayerTest, EveryPageDrawsItsLanguagesTextsWholeInsideTheirBoxes)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    LanguageSelector* languages = LanguageSelector::get_Instance();
+    ASSERT_EQ(languages->entries->GetLength(), kLanguages) << "a language for each column of the tables";
+    ASSERT_EQ(Localization::GetStatics().languageNames->GetLength(), kLanguages);
+    languages->SelectLanguage(GetParam(), true);
+    PlayerData* data = RunStats::GetData();
+    data->coins = 1000;
+    data->*PlayerData::kGroundRevives = 1;
+    data->signInState = -1;
+    Settle();
+    SCOPED_TRACE(languages->current->language->ToUtf8());
+
+    Check("menu");
+    GameController* controller = GameController::get_Instance();
+    for (const auto& [state, page] : std::vector<std::pair<int32_t, const char*>>{
+             {State::kSideMenu, "characters"}, {4, "store"}, {13, "themes"}, {20, "photos"}})
+    {
+        controller->SetState(state, -1.0f);
+        Settle();
+        Check(page);
+        controller->SetState(State::kMenu, -1.0f);
+        Settle();
+    }
+    controller->SetState(State::kPagedMenu, -1.0f);
+    Settle();
+    CheckSections("paged menu");
+    controller->SetState(State::kMenu, -1.0f);
+    Settle();
+
+    // A run whose goals are done as it goes: its HUD with the goal panel, its pause, its crash with the second
+    // chance (left to run out), then the goal review's steps and the results.
+    ASSERT_TRUE(RideARun(60));
+    Check("run");
+    Play("1 key down escape\n3 key up escape", 40);
+    ASSERT_EQ(GameState(), State::kPaused);
+    CheckSections("pause");
+    Play("1 key down escape\n3 key up escape", 40);
+    for (Goal* goal : *GoalManager::get_Instance()->GetCurrentLevel()->goals)
+        goal->complete = true;
+    ASSERT_TRUE(CrashTheRun());
+    ASSERT_EQ(WaitUnder(0.0f, -170.0f, "Second Chance Button"), "Second Chance Button");
+    Check("second chance");
+    // Left to run out, the offer ends the run.
+    ASSERT_TRUE(RunUntilState(State::kGoalReview, 900));
+    GoalReviewPage* review = GoalReviewPage::get_Instance();
+    for (int step = 0; step < 6 && GameState() == State::kGoalReview; ++step)
+    {
+        for (int i = 0; i < 600 && !review->continueButton->button->get_enabled(); ++i)
+            RunFrame();
+        Settle(30);
+        Check("goal review step " + std::to_string(step + 1));
+        Tap(0.0f, -200.0f);
+        Settle(30);
+    }
+    ASSERT_TRUE(RunUntilState(State::kRunOver, 300));
+    Settle(60);
+    Check("results");
+
+    EXPECT_TRUE(m_Faults.empty()) << testing::PrintToString(m_Faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, GameLanguagesPlayerTest, testing::Range(0, kLanguages));
+}
+}
