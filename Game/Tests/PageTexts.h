@@ -70,7 +70,7 @@ inline Box ShownAreaOf(FenraUI::Label* label)
 }
 
 // How a box of the interface is drawn in a frame of the 1280 x 720 screen: the shares of its pixels that are light
-// (a text's letters) and dark (their outline, a panel).
+// (a text's letters, also when shown at the pages' 0.8 alpha over a dark backing) and dark (their outline, a panel).
 struct Ink
 {
     float light = 0.0f, dark = 0.0f;
@@ -84,7 +84,7 @@ inline Ink InkIn(const camera_test::CapturedFrame& frame, const Box& box)
         {
             const uint8_t* pixel = frame.At(x, y);
             const int luma = (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10;
-            ink.light += luma > 200 ? 1.0f : 0.0f;
+            ink.light += luma > 180 ? 1.0f : 0.0f;
             ink.dark += luma < 80 ? 1.0f : 0.0f;
             ++count;
         }

@@ -2,15 +2,9 @@
 each entry, "Class.field", holds for every placed object of the class. BEING_WIRED, first, lists the fields that
 other work is filling now; drop an entry once its field is set. UNSET_REFERENCES follows by the game's folders."""
 
-# Being wired: the HUD's, the crash panel's and the results page's pieces (the pages), the wingsuit's and the
-# riding mode's score events (runs and controls).
-_PAGES = "being wired with the pages' content"
+# Being wired: the wingsuit's and the riding mode's score events (runs and controls).
 _RUNS = "being wired with the runs' and controls' content"
 BEING_WIRED = {
-    **{"GameHUD." + f: _PAGES for f in ("goalPanel", "goalTweens", "speedLines", "boostButtonCollider")},
-    **{"CrashPanel." + f: _PAGES for f in ("pageEntry", "crashTweens", "offerColliders", "hiddenAtStart")},
-    **{"RunResultsPanel." + f: _PAGES for f in ("characterIcon", "nextCharacterCollider", "newItemsBadge",
-                                                 "serviceObject", "resultGrid")},
     **{"WingsuitController." + f: _RUNS for f in ("collectEvent", "lowFlyEvent")},
     "BoardController.kickerEvent": _RUNS,
 }
@@ -240,14 +234,16 @@ UNSET_REFERENCES = {
     # Game/UI.
     "CharacterSelectPanel.icon": "the character cards show their name; the icon is the goal review's",
     "CharacterSelectPanel.unlockedObject": "an unlocked card shows no extra object",
+    "CrashPanel.hiddenAtStart": "nothing on the crash page waits hidden at its start",
     **fields_of("DialogBox", "the dialog box closes by its buttons; it has no close button or third kind",
                 "closeButton", "kind3Button", "kind3Label"),
     "DialogBox.contentWidget": "the dialog's text keeps its place whatever its buttons",
     "FogTintedWidget.widgets": "the emblem tints its own widget",
     "GameHUD.companionIndicator": "the HUD has no companion marker: the lemur is seen riding with the rider",
     "GameHUD.dropButton": "the reward drop is set off by the rider, not by a button",
-    "GameHUD.goalPanelBackdrop": "the goal panel has no backdrop of its own",
     "GameHUD.itemCollectTweens": "not read by the game",
+    "GameHUD.boostButtonCollider": "the boost gauge takes no press: a hit area over it would take the jumps' "
+                                   "touches there",
     "GameHUD.persistentObject": "the HUD has no object shown in every view",
     "GameHUD.serviceFallbackObject": "the services' fallback shows on the pages",
     "GoalReviewPage.reviewScrollView": "the goal review fits its page without scrolling",
@@ -297,6 +293,4 @@ UNSET_REFERENCES = {
     "WorldTargetUiFollower.ownTransform": _OWN_TRANSFORM,
     "WorldTargetUiFollower.target": run_time("the main camera's or the target object's transform"),
     "WorldTargetUiFollower.visibilityRect": "the followers show whenever their target is in view",
-    "RunResultsPanel.invokeTarget": "the results page calls nothing when it shows",
-    "RunResultsPanel.newItemsLabel": "the new items show by their badge",
 }
