@@ -335,7 +335,7 @@ ClipMuscleConstant& AnimationClip::MuscleClipInPlace()
 {
     if (m_MuscleClip == nullptr)
     {
-        m_ClipAllocator.Reserve(m_MuscleClipSize);
+        m_ClipAllocator.ReserveStoredSize(m_MuscleClipSize);
         m_MuscleClip = m_ClipAllocator.Construct<ClipMuscleConstant>();
     }
     return *m_MuscleClip;

@@ -95,7 +95,7 @@ kinetra::ControllerConstant& AnimatorController::EditController()
 {
     if (m_Controller == nullptr)
     {
-        m_Allocator.Reserve(m_ControllerSize);
+        m_Allocator.ReserveStoredSize(m_ControllerSize);
         m_Controller = m_Allocator.Construct<kinetra::ControllerConstant>();
     }
     return *m_Controller;

@@ -110,8 +110,8 @@ int PathNamePersistentManager::LoadFileCompletelyThreaded(const char* path, cons
         int64_t highest = 0;
         for (int k = 0; k < count; ++k)
             highest = std::max(highest, localIdentifiers[k]);
-        // The whole range must stay within positive 32-bit ids.
-        if (int64_t(m_Remapper->GetHighestInstanceID()) + 2 + 2 * highest > INT_MAX)
+        // The whole range must stay within positive 32-bit ids (compared without doubling a huge identifier).
+        if (highest > (int64_t(INT_MAX) - int64_t(m_Remapper->GetHighestInstanceID()) - 2) / 2)
         {
             ErrorString(FormatString("The objects of '%s' cannot get contiguous instance ids: its local "
                                      "identifiers are too large.",

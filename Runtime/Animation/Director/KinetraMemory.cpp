@@ -81,6 +81,12 @@ void ChainedAllocator::Reserve(uint64_t size)
         Append(block);
 }
 
+void ChainedAllocator::ReserveStoredSize(uint64_t size)
+{
+    constexpr uint64_t kMostStoredReserve = uint64_t(4) << 20;
+    Reserve(std::min(size, kMostStoredReserve));
+}
+
 void ChainedAllocator::Reset()
 {
     for (Block* block = m_FirstBlock; block != nullptr;)

@@ -48,6 +48,9 @@ public:
     void Deallocate(void*) override {}
     // Appends a block of exactly size bytes and allocates from it next; nothing for 0.
     void Reserve(uint64_t size);
+    // Reserve for a size read from stored data, at most 4 MB: a damaged size asks for no more, and
+    // the blocks that follow hold whatever else is allocated.
+    void ReserveStoredSize(uint64_t size);
     // Frees every block.
     void Reset();
 
