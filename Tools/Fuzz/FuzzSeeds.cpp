@@ -660,19 +660,7 @@ bool WriteTextureDecoderSeeds(const fs::path& folder)
     return ok;
 }
 
-// Movies and procedural packages ----------------------------------------------
-
-bool WriteMovieSeeds(const fs::path& folder)
-{
-    TestMovieFormat small;
-    small.width = 32;
-    small.height = 24;
-    small.frameCount = 4;
-    small.sampleRate = 8000;
-    TestMovieFormat silent = small;
-    silent.sampleRate = 0;
-    return WriteTestMovie((folder / "with-sound.mov").string(), small) && WriteTestMovie((folder / "silent.mov").string(), silent);
-}
+// Procedural packages ----------------------------------------------------------
 
 constexpr const char* kProceduralPackageSeed = R"({"graphs": [{"name": "Rock",
   "inputs": [{"name": "grain", "uid": 1, "type": 0, "default": [0.5], "minimum": 0, "maximum": 1},
@@ -1005,8 +993,6 @@ int main(int argc, char** argv)
         else if (target.size() > 4 && target.compare(target.size() - 4, 4, "File") == 0 &&
                  GetClassTypeRegistry().FindByName(target.substr(0, target.size() - 4).c_str()) != nullptr)
             written = WriteGameLevelObjectSeeds(folder, target.substr(0, target.size() - 4).c_str(), 4);
-        else if (target == "Movie")
-            written = WriteMovieSeeds(folder);
         else if (target == "ProceduralGraph")
             written = WriteSeed(folder / "rock.json", std::string(kProceduralPackageSeed));
         else if (target == "ArchiveFileSystem")
