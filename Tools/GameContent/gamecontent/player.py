@@ -125,7 +125,7 @@ def add_character_stats(level):
             "nameKey": key, "textureName": texture, "iconName": texture, "unlockLevel": unlock,
             "speedRange": {"min": speed[0], "max": speed[1]}, "speedResponse": 2, "slopeSpeedFactor": 0.6,
             "gravityScale": gravity, "jumpForce": jump, "canDoubleJump": int(unlock > 0),
-            "doubleJumpForce": jump * 0.7, "flipSpeed": flip, "alignRate": 8, "landingAngleTolerance": 35,
+            "doubleJumpForce": jump * 0.7, "flipSpeed": flip, "alignRate": 8, "landingAngleTolerance": 50,
             "airDrag": 0.02, "flipDrag": 0.05, "wallJumpFactor": 0.8, "wallRideForceFactor": 1}))
 
 

@@ -18,9 +18,9 @@ BIOMES = [
 ]
 # Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
 TERRAIN_SHAPES = [
-    [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
+    [("Slope", 30, -8, 10), ("Ramp", 12, 3, 0), ("Drop", 16, -10, 0)],
     [("Dune", 24, -3, 10), ("Flat", 30, -1, 10)],
-    [("Slope", 26, -9, 10), ("Step", 10, -4, 6), ("Ramp", 14, 4, 3)],
+    [("Slope", 26, -9, 10), ("Step", 10, -4, 0), ("Ramp", 14, 4, 0)],
 ]
 # Scenery of each biome's tile, a stretch wider than half the view at the scenery depth plus half the widest view
 # of the ground (so that the copy moved on is out of sight and the next is laid before it comes into sight), and
@@ -283,6 +283,8 @@ def add_terrain_and_biomes(level):
         "startPoint": {"x": -20, "y": -3}, "zones": [ref(z) for z in level.terrain_zones],
         # The ground under the title and the menu: a flat stretch, then a gentle run-in slope.
         "introSegments": [{"sizeX": 30, "sizeY": 0, "easeKind": 10}, {"sizeX": 40, "sizeY": -6, "easeKind": 10}],
+        # A run after the guided first one starts on a long even run-in before the zones' shapes.
+        "runStartSegments": [{"sizeX": 50, "sizeY": -9, "easeKind": 10}, {"sizeX": 50, "sizeY": -10, "easeKind": 10}],
         "probeMask": {"m_Bits": (1 << 11) | (1 << 12)}})])
     # Each biome's scenery tile (the first one shown) and its area.
     areas = []

@@ -1,0 +1,128 @@
+// A new player's session of runs one after another, played through the built game: hops every 1.1 to 1.4 s, long
+// holds through flips and pauses in the air, as the guided first run taught; the pages between runs answered as a
+// player answers them. The runs after the first ride past the first humps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/DialogBox.h"
+#include "Kits/UIKit/EventCamera.h"
+
+namespace Game
+{
+namespace
+{
+using State = GameController::GameState;
+
+class GameLaterRunsPlayerTest : public PlayedGameTest
+{
+protected:
+    // One frame with the script's lines (frames counted from this one).
+    void FrameWith(const char* lines)
+    {
+        InputScript script = ScriptFromTheNextFrame(lines);
+        RunFrame(&script);
+    }
+
+    // The ways a player goes on from a page that waits, one for each run in turn: a tap away from the page's
+    // controls, space, Return and a controller's A.
+    void AnswerTheWaitingPage(size_t run)
+    {
+        switch (run % 4)
+        {
+        case 0: Tap(-450.0f, 250.0f); break;
+        case 1: Play("1 key down space\n3 key up space", 4); break;
+        case 2: Play("1 key down return\n3 key up return", 4); break;
+        default: Play("1 controller 0 a 1\n3 controller 0 a 0", 4); break;
+        }
+    }
+
+    // Plays the frames as the session's player and returns the distance of each run that ended on the way: in a
+    // run, a hop every 1.1 to 1.4 s, every fifth press held through a flip and every seventh a pause in the air; on
+    // the pages between runs, a tap or a key every 0.75 s (on the menu, a tap on its play button) and Return on a dialog's button.
+    std::vector<int32_t> PlayASessionOfRuns(int frames)
+    {
+        std::vector<int32_t> distances;
+        int32_t lastState = GameState();
+        int untilNextPress = 70, holdLeft = 0, presses = 0, waited = 0;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            const int32_t state = GameState();
+            if (state != lastState)
+            {
+                if (lastState == State::kPlaying && state == State::kCrashed)
+                    distances.push_back(RunStats::get_Instance()->run->distance);
+                lastState = state;
+                waited = 0;
+            }
+            ++waited;
+            DialogBox* dialog = DialogBox::get_Instance();
+            if (dialog != nullptr && dialog->root->get_activeInHierarchy())
+            {
+                if (waited % 40 == 0)
+                {
+                    FenraUI::EventCamera::SetSelection(dialog->singleButton->get_activeInHierarchy()
+                                                           ? dialog->singleButton
+                                                           : dialog->pairButtonB);
+                    Play("1 key down return\n2 key up return", 3);
+                }
+                else
+                    RunFrame();
+                continue;
+            }
+            if (state != State::kPlaying)
+            {
+                holdLeft = 0;
+                if (waited % 45 != 0)
+                    RunFrame();
+                else if (state == State::kMenu)
+                    Tap(0.0f, -150.0f);
+                else
+                    AnswerTheWaitingPage(distances.size());
+                continue;
+            }
+            if (holdLeft > 0)
+                --holdLeft == 0 ? FrameWith("1 key up space") : RunFrame();
+            else if (--untilNextPress > 0)
+                RunFrame();
+            else
+            {
+                ++presses;
+                untilNextPress = 66 + (presses * 7) % 19;
+                if (presses % 7 == 0)
+                {
+                    Play("1 key down escape\n2 key up escape", 60);
+                    Play("1 key down escape\n2 key up escape", 3);
+                    continue;
+                }
+                holdLeft = presses % 5 == 0 ? 45 : 6;
+                FrameWith("1 key down space");
+            }
+        }
+        return distances;
+    }
+};
+
+// Thirty thousand frames (eight minutes of play) of runs one after another: at least five runs end, and those after
+// the guided first run ride a median of 200 m or more; the pages after each run go on at each way of answering.
+TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    std::vector<int32_t> distances = PlayASessionOfRuns(30000);
+    std::string list;
+    for (const int32_t distance : distances)
+        list += std::to_string(distance) + " ";
+    ASSERT_GE(distances.size(), 5u) << list;
+    std::vector<int32_t> later(distances.begin() + 1, distances.end());
+    std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
+    EXPECT_GE(later[later.size() / 2], 200) << list;
+}
+}
+}
