@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Player/RiderKinds.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupPage.h"
 #include "Kits/UIKit/EventCamera.h"
 
 namespace Game
@@ -23,6 +27,16 @@ using State = GameController::GameState;
 class GameLaterRunsPlayerTest : public PlayedGameTest
 {
 protected:
+    // The popup page shown, if any.
+    static PopupPage* OpenPopup()
+    {
+        orrery::List<PopupPage*>* pages = PopupManager::get_Instance()->pages;
+        for (int32_t i = 0; i < pages->get_Count(); ++i)
+            if (PopupPage* page = pages->get_Item(i); page->get_gameObject()->get_activeSelf() && page->isOpen)
+                return page;
+        return nullptr;
+    }
+
     // One frame with the script's lines (frames counted from this one).
     void FrameWith(const char* lines)
     {
@@ -123,6 +137,37 @@ TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
     std::vector<int32_t> later(distances.begin() + 1, distances.end());
     std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
     EXPECT_GE(later[later.size() / 2], 200) << list;
+}
+
+// The guided first run's hint says what the controls do, and they do it: a tap jumps, a press held in the air turns
+// the rider over, and letting go ends the turn.
+TEST_F(GameLaterRunsPlayerTest, TheFirstRunsHintTeachesTheControlsAsTheyAct)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    PopupPage* hint = OpenPopup();
+    for (int i = 0; i < 30 && hint == nullptr; ++i, hint = OpenPopup())
+        RunFrame();
+    ASSERT_NE(hint, nullptr) << "the first run's hint shows";
+    EXPECT_EQ(hint->title->get_text()->ToUtf8(), "Tap to jump");
+    EXPECT_EQ(hint->body->get_text()->ToUtf8(), "Hold in the air to turn over; let go to land.");
+    PlayerController* player = PlayerController::get_Instance();
+    for (int i = 0; i < 900 && (OpenPopup() != nullptr || player->state != BoardState::Riding); ++i)
+        RunFrame();
+    ASSERT_EQ(player->state, BoardState::Riding);
+
+    Play("1 key down space\n3 key up space", 12);
+    EXPECT_EQ(player->state, BoardState::Airborne) << "a tap jumps";
+    FrameWith("1 key down space");
+    const float before = player->boardAngle;
+    Play("", 12);
+    EXPECT_EQ(player->state, BoardState::Flipping) << "held in the air, the rider turns over";
+    EXPECT_GT(std::abs(FenraEngine::Mathf::DeltaAngle(before, player->boardAngle)), 45.0f);
+    FrameWith("1 key up space");
+    RunFrame();
+    EXPECT_EQ(player->state, BoardState::Airborne) << "let go, the turn ends";
 }
 }
 }

@@ -111,7 +111,7 @@ TEST_F(GameNewPlayerThroughTheDevice, TheGuidedFirstRunEndsAndTheRunsNextCrashBr
     for (int i = 0; i < 30 && hint == nullptr; ++i, hint = OpenPopup())
         RunFrame();
     ASSERT_NE(hint, nullptr) << "the first run's hint shows";
-    EXPECT_EQ(hint->title->get_text()->ToUtf8(), "Hold to jump");
+    EXPECT_EQ(hint->title->get_text()->ToUtf8(), "Tap to jump");
     for (int i = 0; i < 600 && OpenPopup() != nullptr; ++i)
         RunFrame();
     EXPECT_EQ(OpenPopup(), nullptr) << "the hint closes by itself";
