@@ -18,9 +18,9 @@ BIOMES = [
 ]
 # Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
 TERRAIN_SHAPES = [
-    [("Slope", 30, -8, 10), ("Ramp", 12, 3, 0), ("Drop", 16, -10, 0)],
+    [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
     [("Dune", 24, -3, 10), ("Flat", 30, -1, 10)],
-    [("Slope", 26, -9, 10), ("Step", 10, -4, 0), ("Ramp", 14, 4, 0)],
+    [("Slope", 26, -9, 10), ("Step", 10, -4, 6), ("Ramp", 14, 4, 3)],
 ]
 # Scenery of each biome's tile, a stretch wider than half the view at the scenery depth plus half the widest view
 # of the ground (so that the copy moved on is out of sight and the next is laid before it comes into sight), and
