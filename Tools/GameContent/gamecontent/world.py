@@ -283,8 +283,6 @@ def add_terrain_and_biomes(level):
         "startPoint": {"x": -20, "y": -3}, "zones": [ref(z) for z in level.terrain_zones],
         # The ground under the title and the menu: a flat stretch, then a gentle run-in slope.
         "introSegments": [{"sizeX": 30, "sizeY": 0, "easeKind": 10}, {"sizeX": 40, "sizeY": -6, "easeKind": 10}],
-        # A run after the guided first one starts on a long even run-in before the zones' shapes.
-        "runStartSegments": [{"sizeX": 50, "sizeY": -9, "easeKind": 10}, {"sizeX": 50, "sizeY": -10, "easeKind": 10}],
         "probeMask": {"m_Bits": (1 << 11) | (1 << 12)}})])
     # Each biome's scenery tile (the first one shown) and its area.
     areas = []
