@@ -92,7 +92,13 @@ protected:
             }
             if (state != State::kPlaying)
             {
-                holdLeft = 0;
+                // A press held as the run ended is let go.
+                if (holdLeft > 0)
+                {
+                    holdLeft = 0;
+                    FrameWith("1 key up space");
+                    continue;
+                }
                 if (waited % 45 != 0)
                     RunFrame();
                 else if (state == State::kMenu)
