@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreEvent.h"
+#include "Game/Flow/StatCounter.h"
+#include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/WingsuitController.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -175,6 +181,35 @@ TEST_F(GameLaterRunsPlayerTest, TheFirstRunsHintTeachesTheControlsAsTheyAct)
     FrameWith("1 key up space");
     RunFrame();
     EXPECT_EQ(player->state, BoardState::Airborne) << "let go, the turn ends";
+}
+
+// The built rider names each of its tricks: a low first flip, the second, third and fourth flips of a jump and a
+// kicker each score an event of their own, with a label of their own; the wingsuit scores and counts its low flying
+// and the objects it catches.
+TEST_F(GameLaterRunsPlayerTest, TheRidersTricksEachScoreAnEventOfTheirOwn)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    PlayerController* player = PlayerController::get_Instance();
+    BoardController* board = player->board;
+    std::set<std::string> labels;
+    for (ScoreEvent* event : {board->lowRotationEvent, board->rotationEvent, board->doubleRotationEvent,
+                              board->tripleRotationEvent, board->quadRotationEvent, board->kickerEvent})
+    {
+        ASSERT_NE(event, nullptr);
+        const std::string label = Localization::Localize(event->labelKey)->ToUtf8();
+        EXPECT_FALSE(label.empty());
+        EXPECT_NE(label, event->labelKey->ToUtf8()) << "the label is localized";
+        labels.insert(label);
+    }
+    EXPECT_EQ(labels.size(), 6u) << "six tricks, six labels";
+    WingsuitController* suit = player->get_gameObject()->GetComponent<WingsuitController>();
+    ASSERT_NE(suit, nullptr);
+    EXPECT_NE(suit->collectEvent, nullptr);
+    EXPECT_NE(suit->lowFlyEvent, nullptr);
+    ASSERT_NE(suit->lowFlyCounter, nullptr);
+    ASSERT_NE(suit->collectCounter, nullptr);
+    EXPECT_NE(suit->lowFlyCounter->kind, suit->collectCounter->kind);
+    EXPECT_NE(suit->lowFlyCounter->kind, suit->distanceCounter->kind);
 }
 }
 }
