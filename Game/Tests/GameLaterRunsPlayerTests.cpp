@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreEvent.h"
 #include "Game/Flow/StatCounter.h"
@@ -137,7 +138,7 @@ protected:
 
 // Thirty thousand frames (eight minutes of play) of runs one after another: at least five runs end, and those after
 // the guided first run ride past the first humps (a median of 120 m or more: the first drop's foot lies at 130 m);
-// the pages after each run go on at each way of answering.
+// the pages after each run go on at each way of answering; the flips landed complete the first level's goals.
 TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
 {
     ASSERT_TRUE(StartToTheMenu());
@@ -147,6 +148,7 @@ TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
     for (const int32_t distance : distances)
         list += std::to_string(distance) + " ";
     ASSERT_GE(distances.size(), 5u) << list;
+    EXPECT_GT(GoalManager::get_Instance()->currentLevel, 0) << "the first level's goals, flips landed among them, are done";
     std::vector<int32_t> later(distances.begin() + 1, distances.end());
     std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
     EXPECT_GE(later[later.size() / 2], 120) << list;
