@@ -220,9 +220,9 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
     CullWithoutRasterising();  // only coins the cameras see copy the spin
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    // 1 since the rail lamps, the power-ups' pickups and the boulders changed the game's draws, in which the seed 4
-    // lemur threw no coins on the rider.
-    SeedTheRun(1);
+    // 3 since the landings' wider tolerance changed the first run's ride, in which the seed 1 lemur never reached
+    // the rider.
+    SeedTheRun(3);
     RideTheFirstRun(9000, [this] { return m_Seen.All(); });
     EXPECT_TRUE(m_Seen.birdOnAPost) << "a bird perched on a post";
     EXPECT_TRUE(m_Seen.birdOnTheGround) << "a bird perched on the ground";

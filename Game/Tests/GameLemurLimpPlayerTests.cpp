@@ -32,9 +32,9 @@ TEST_F(GameLemurLimpPlayerTest, TheLemurHangsBelowAFlippingRiderAndGoesLimp)
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    // 1 since the rail lamps, the power-ups' pickups and the boulders changed the game's draws, in which the seed 3
-    // rider met no hop in the hang window.
-    SeedTheRun(1);
+    // 3 since the landings' wider tolerance changed the first run's ride, in which the seed 1 rider met no hop in
+    // the hang window.
+    SeedTheRun(3);
     InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
     // Frames from a hop's start to the flip's start, one a hop.
     const int kLeads[] = {20, 26, 14, 32, 23, 17, 29, 11, 35};

@@ -55,12 +55,13 @@ protected:
     bool m_OnARail = false;
 };
 
-// A new player's first run: a finch that settles under a rail (with seed 1 the first lands 377 units in) lands on it.
+// A new player's first run: a finch that settles under a rail lands on it (seed 2 since the landings' wider tolerance
+// changed the first run's ride).
 TEST_F(GameRailFinchPlayerTest, AFinchThatLandsOnARailRidesItsLineInItsPalettesColours)
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    SeedTheRun(1);
+    SeedTheRun(2);
     RideTheFirstRun(9000, [this] { return m_OnARail; });
     EXPECT_TRUE(m_OnARail) << "a finch perched on a rail";
 }
