@@ -137,7 +137,7 @@ protected:
 };
 
 // Thirty thousand frames (eight minutes of play) of runs one after another: at least five runs end, and those after
-// the guided first run ride past the first humps (a median of 200 m or more: the first ramps rise at 110 and 190 m);
+// the guided first run ride past the first humps (a median of 150 m or more: the first drop's foot lies at 130 m);
 // the pages after each run go on at each way of answering; the flips landed complete the first level's goals.
 TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
 {
