@@ -34,6 +34,9 @@ using State = GameController::GameState;
 class GameLaterRunsPlayerTest : public PlayedGameTest
 {
 protected:
+    // Frames of play without moving on after which a rider counts as stalled (5 s, pauses included).
+    static constexpr int kStallFrames = 300;
+
     // The popup page shown, if any.
     static PopupPage* OpenPopup()
     {
@@ -67,14 +70,27 @@ protected:
     // Plays the frames as the session's player and returns the distance of each run that ended on the way: in a
     // run, a hop every 1.1 to 1.4 s, every fifth press held through a flip and every seventh a pause in the air; on
     // the pages between runs, a tap or a key every 0.75 s (on the menu, a tap on its play button) and Return on a dialog's button.
-    std::vector<int32_t> PlayASessionOfRuns(int frames)
+    // A run whose rider stays within a unit of one spot for 5 s of play is counted in stalls.
+    std::vector<int32_t> PlayASessionOfRuns(int frames, int& stalls)
     {
         std::vector<int32_t> distances;
         int32_t lastState = GameState();
-        int untilNextPress = 70, holdLeft = 0, presses = 0, waited = 0;
+        int untilNextPress = 70, holdLeft = 0, presses = 0, waited = 0, stillFrames = 0;
+        float stillX = 0.0f;
+        stalls = 0;
         for (int frame = 0; frame < frames; ++frame)
         {
             const int32_t state = GameState();
+            if (PlayerController* player = PlayerController::get_Instance(); state == State::kPlaying && player != nullptr)
+            {
+                const float x = player->get_transform()->get_position().x;
+                if (std::fabs(x - stillX) > 1.0f)
+                    stillX = x, stillFrames = 0;
+                else if (++stillFrames == kStallFrames)
+                    ++stalls;
+            }
+            else
+                stillFrames = 0;
             if (state != lastState)
             {
                 if (lastState == State::kPlaying && state == State::kCrashed)
@@ -143,11 +159,13 @@ TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    std::vector<int32_t> distances = PlayASessionOfRuns(30000);
+    int stalls = 0;
+    std::vector<int32_t> distances = PlayASessionOfRuns(30000, stalls);
     std::string list;
     for (const int32_t distance : distances)
         list += std::to_string(distance) + " ";
     ASSERT_GE(distances.size(), 5u) << list;
+    EXPECT_EQ(stalls, 0) << "every run ends on the crash page, none with its rider standing still in play";
     EXPECT_GT(GoalManager::get_Instance()->currentLevel, 0) << "the first level's goals, flips landed among them, are done";
     std::vector<int32_t> later(distances.begin() + 1, distances.end());
     std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
