@@ -9,9 +9,12 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/UI/CrashPanel.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/ResultComponents.h"
 #include "Game/UI/UIPages.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -265,6 +268,7 @@ void GameInputRouter::Update()
             controller->StartCoroutine(controller->MakeSkipTitleRoutine());
     HandlePause();
     HandlePages();
+    HandleWaitingPage();
     HandleWingsuit();
     HandleBack();
     HandleRiderInput();
@@ -295,6 +299,40 @@ void GameInputRouter::HandlePages()
         pages->PreviousPage();
     if (ControlPressed(ControlType::RightTrigger) || ControlPressed(ControlType::RightBumper))
         pages->NextPage();
+}
+
+// A page that waits for the player (the crash page's game-over controls, the goal review's continue, the results'
+// replay) goes on at a tap anywhere, space, Return or a controller's A. A tap on the page's own control presses
+// that control alone.
+void GameInputRouter::HandleWaitingPage()
+{
+    const int32_t state = GameState();
+    if (state != GameController::kCrashed && state != GameController::kGoalReview && state != GameController::kRunOver)
+        return;
+    const bool tapped = FenraEngine::Input::GetMouseButtonDown(kMainMouseButton) && !EventCamera::get_isOverUI();
+    if ((!tapped && !ControlPressed(ControlType::Action1)) || AnyWindowOpen())
+        return;
+    if (DialogBox* dialog = DialogBox::get_Instance();
+        Object::op_Implicit(dialog) && Object::op_Implicit(dialog->root) && dialog->root->get_activeInHierarchy())
+        return;
+    if (state == GameController::kCrashed)
+    {
+        CrashPanel* crash = LiveOrNull(CrashPanel::get_Instance());
+        if (crash == nullptr || !Object::op_Implicit(crash->gameOverObject) ||
+            !crash->gameOverObject->get_activeInHierarchy())
+            return;
+        if (StateChangeButton* button = crash->gameOverObject->GetComponent<StateChangeButton>(); Object::op_Implicit(button))
+            button->OnClick();
+    }
+    else if (state == GameController::kGoalReview)
+    {
+        GoalReviewPage* review = LiveOrNull(GoalReviewPage::get_Instance());
+        if (review != nullptr && review->continueButton != nullptr &&
+            Object::op_Implicit(review->continueButton->button) && review->continueButton->button->get_enabled())
+            review->OnContinue();
+    }
+    else if (ReplayButton* replay = Object::FindObjectOfType<ReplayButton>(); Object::op_Implicit(replay))
+        replay->OnClick();
 }
 
 void GameInputRouter::HandleWingsuit()

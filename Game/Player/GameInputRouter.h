@@ -75,6 +75,7 @@ private:
     static bool ControlReleased(FenraInput::ControlType type);
     void HandlePause();
     void HandlePages();
+    static void HandleWaitingPage();
     void HandleWingsuit();
     void HandleBack();
     void HandleRiderInput();

@@ -111,7 +111,7 @@ TEST_F(GameNewPlayerThroughTheDevice, TheGuidedFirstRunEndsAndTheRunsNextCrashBr
     for (int i = 0; i < 30 && hint == nullptr; ++i, hint = OpenPopup())
         RunFrame();
     ASSERT_NE(hint, nullptr) << "the first run's hint shows";
-    EXPECT_EQ(hint->title->get_text()->ToUtf8(), "Hold to jump");
+    EXPECT_EQ(hint->title->get_text()->ToUtf8(), "Tap to jump");
     for (int i = 0; i < 600 && OpenPopup() != nullptr; ++i)
         RunFrame();
     EXPECT_EQ(OpenPopup(), nullptr) << "the hint closes by itself";
@@ -249,7 +249,11 @@ TEST_F(GameNewPlayerTest, TheComboDisplayFadesOnceTheComboEndsAndItsTextIsOutlin
     for (int i = 0; i < 600 && player->state != BoardState::Riding; ++i)
         RunFrame();
     for (int jump = 0; jump < 10 && display->get_alpha() < 0.5f; ++jump)
-        Play("1 key down space\n3 key up space\n8 key down space\n38 key up space", 150);
+    {
+        InputScript script = ScriptFromTheNextFrame("1 key down space\n3 key up space\n8 key down space\n38 key up space");
+        for (int frame = 0; frame < 150 && display->get_alpha() < 0.5f; ++frame)
+            RunFrame(&script);
+    }
     ASSERT_GT(display->get_alpha(), 0.5f) << "the display shows the running combo";
     // Riding on without a trick: the combo ends and its display fades within a few seconds.
     bool faded = false;

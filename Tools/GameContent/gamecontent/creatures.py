@@ -7,6 +7,7 @@ import math
 from . import animation
 from .animation import BOOL, FLOAT, GREATER, IF, IF_NOT, LESS, TRIGGER
 from .document import SPRITE_SHADER, colour, linear_curve, ref, rng, vec
+from .features import DEBRIS_LAYER
 from .presentation import flat_gradient
 
 # (picture, pixels per unit, pivot)
@@ -327,7 +328,10 @@ def add_ground_creatures(level):
             "jumpFirstFrame": 3, "lookPause": {"min": 4, "max": 15}, "lookStart": {"min": 1, "max": 2},
             "lookToggle": {"min": 0.5, "max": 1}, "restTime": {"min": 10, "max": 25}, "idleTime": {"min": 10, "max": 25},
             "lookContinueChance": 0.8, "sprite": ref(body_id + 2), "body": ref(body_id + 1),
-            "viewCheckInterval": 0.2})], active=False)
+            "viewCheckInterval": 0.2})],
+        # On the layer that meets only the ground: the fox jumps and slides on the terrain, and the rider rides
+        # through it instead of being stopped against it.
+        layer=DEBRIS_LAYER, active=False)
     body = scene.game_object("Body", [mesh_sprite(1.6, 1.6, FOX_ORIGIN, SHEET_CELL, grid=(8, 2))],
                              parent=fox["transform"])
     assert body["gameObject"] == body_id and body["components"][0] == body_id + 2

@@ -98,6 +98,15 @@ CHARACTERS = [
     ("Character Rider", "rider", (8, 22), 12.0, 2.5, 1.0, 0),
     ("Character Glider", "rider", (7, 20), 13.5, 2.8, 0.9, 3),
 ]
+# The rider's own score events: a first flip low over the ground, the second, third and fourth flips of one jump,
+# a kicker ridden onto, a wingsuit sample low over the ground within a combo, and an object caught in the suit.
+RIDER_TRICKS = [("Low Flip", "Play_Trick", 0, "Score Low Flip", 150), ("Double Flip", "Play_Trick", 0, "Score Double Flip", 250),
+                ("Triple Flip", "Play_Trick", 0, "Score Triple Flip", 400), ("Quad Flip", "Play_Trick", 0, "Score Quad Flip", 600),
+                ("Kicker", "Play_Trick", 0, "Score Kicker", 50), ("Low Glide", "Play_Grind", 0, "Score Low Glide", 5),
+                ("Catch", "Play_Coin", 1, "Score Catch", 25)]
+# The statistics the wingsuit also counts: the distance flown low within a combo and the objects caught (stat kinds).
+WINGSUIT_LOW_STAT = 76
+WINGSUIT_CATCH_STAT = 77
 # The water's push (x, y) on a rider under a pool's surface: gravity pulls 9.81 a second each second.
 POOL_CARRY_FORCE = (6, 18)
 # The statistics the wingsuit counts: the distance flown and the rotations flown (stat kinds).
@@ -125,7 +134,7 @@ def add_character_stats(level):
             "nameKey": key, "textureName": texture, "iconName": texture, "unlockLevel": unlock,
             "speedRange": {"min": speed[0], "max": speed[1]}, "speedResponse": 2, "slopeSpeedFactor": 0.6,
             "gravityScale": gravity, "jumpForce": jump, "canDoubleJump": int(unlock > 0),
-            "doubleJumpForce": jump * 0.7, "flipSpeed": flip, "alignRate": 8, "landingAngleTolerance": 35,
+            "doubleJumpForce": jump * 0.7, "flipSpeed": flip, "alignRate": 8, "landingAngleTolerance": 50,
             "airDrag": 0.02, "flipDrag": 0.05, "wallJumpFactor": 0.8, "wallRideForceFactor": 1}))
 
 
@@ -138,6 +147,9 @@ def add_player(level):
     """The rider: its body, the two movement modes, the boost gauge, then the controller naming them (its own
     transform is the character root); the board and the characters on it."""
     scene, sprite, score = level.scene, level.sprite, level.score
+    tricks = {name: scene.asset("ScoreEvent", name, {"id": name, "eventName": sound, "mode": mode, "labelKey": key,
+                                                     "points": points})
+              for name, sound, mode, key, points in RIDER_TRICKS}
     # The run intro glides in along its two curves (x evenly, y falling fast then levelling out);
     # a chasm rescue eases in and out.
     intro_y = {"m_Curve": [{"time": 0, "value": 0, "inSlope": 1.8, "outSlope": 1.8},
@@ -148,9 +160,11 @@ def add_player(level):
     player = scene.game_object("Player", [
         # The scripts turn the rider: its body's contacts never spin it.
         ("Rigidbody2D", {"m_BodyType": 1, "m_Constraints": 4}),
-        ("Script:BoardController", dict({kind + "Event": ref(score["Flip"]) for kind in
-                                         ["lowRotation", "rotation", "doubleRotation", "tripleRotation", "quadRotation"]},
-                                        grindEvent=ref(score["Grind"]), shortGrindEvent=ref(score["Grind"]),
+        ("Script:BoardController", dict({kind + "Event": ref(event) for kind, event in
+                                         [("lowRotation", tricks["Low Flip"]), ("rotation", score["Flip"]),
+                                          ("doubleRotation", tricks["Double Flip"]),
+                                          ("tripleRotation", tricks["Triple Flip"]), ("quadRotation", tricks["Quad Flip"])]},
+                                        kickerEvent=ref(tricks["Kicker"]), grindEvent=ref(score["Grind"]), shortGrindEvent=ref(score["Grind"]),
                                         # A boost level every 20 units ground: a run of rails charges the wingsuit.
                                         grindBoostDistance=20,
                                         # Under a pool's surface the water lifts the rider (more than gravity
@@ -159,8 +173,11 @@ def add_player(level):
                                         areaForce={"x": POOL_CARRY_FORCE[0], "y": POOL_CARRY_FORCE[1]})),
         # The wingsuit mode waits disabled until a mode switch opens the suit.
         ("Script:WingsuitController", {"m_Enabled": 0, "rotationEvent": ref(score["Flip"]), "scoreStep": 1,
+                                       "collectEvent": ref(tricks["Catch"]), "lowFlyEvent": ref(tricks["Low Glide"]),
                                        "distanceCounter": {"scope": 0, "kind": WINGSUIT_DISTANCE_STAT},
-                                       "rotationCounter": {"scope": 0, "kind": WINGSUIT_ROTATION_STAT}}),
+                                       "rotationCounter": {"scope": 0, "kind": WINGSUIT_ROTATION_STAT},
+                                       "lowFlyCounter": {"scope": 0, "kind": WINGSUIT_LOW_STAT},
+                                       "collectCounter": {"scope": 0, "kind": WINGSUIT_CATCH_STAT}}),
         ("Script:BoostGauge", {}),
         ("Script:PlayerController", {"gapClearedEvent": ref(score["Gap"]),
             "wingsuitDeployEvent": ref(score["Deploy"]),

@@ -1,0 +1,235 @@
+// A new player's session of runs one after another, played through the built game: hops every 1.1 to 1.4 s, long
+// holds through flips and pauses in the air, as the guided first run taught; the pages between runs answered as a
+// player answers them. The runs after the first ride past the first humps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreEvent.h"
+#include "Game/Flow/StatCounter.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/WingsuitController.h"
+#include "Game/Tests/PlayedGameTest.h"
+#include "Game/Player/RiderKinds.h"
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupPage.h"
+#include "Kits/UIKit/EventCamera.h"
+
+namespace Game
+{
+namespace
+{
+using State = GameController::GameState;
+
+class GameLaterRunsPlayerTest : public PlayedGameTest
+{
+protected:
+    // Frames of play without moving on after which a rider counts as stalled (5 s, pauses included).
+    static constexpr int kStallFrames = 300;
+
+    // The popup page shown, if any.
+    static PopupPage* OpenPopup()
+    {
+        orrery::List<PopupPage*>* pages = PopupManager::get_Instance()->pages;
+        for (int32_t i = 0; i < pages->get_Count(); ++i)
+            if (PopupPage* page = pages->get_Item(i); page->get_gameObject()->get_activeSelf() && page->isOpen)
+                return page;
+        return nullptr;
+    }
+
+    // One frame with the script's lines (frames counted from this one).
+    void FrameWith(const char* lines)
+    {
+        InputScript script = ScriptFromTheNextFrame(lines);
+        RunFrame(&script);
+    }
+
+    // The ways a player goes on from a page that waits, one for each run in turn: a tap away from the page's
+    // controls, space, Return and a controller's A.
+    void AnswerTheWaitingPage(size_t run)
+    {
+        switch (run % 4)
+        {
+        case 0: Tap(-450.0f, 250.0f); break;
+        case 1: Play("1 key down space\n3 key up space", 4); break;
+        case 2: Play("1 key down return\n3 key up return", 4); break;
+        default: Play("1 controller 0 a 1\n3 controller 0 a 0", 4); break;
+        }
+    }
+
+    // Plays the frames as the session's player and returns the distance of each run that ended on the way: in a
+    // run, a hop every 1.1 to 1.4 s, every fifth press held through a flip and every seventh a pause in the air; on
+    // the pages between runs, a tap or a key every 0.75 s (on the menu, a tap on its play button) and Return on a dialog's button.
+    // A run whose rider stays within a unit of one spot for 5 s of play is counted in stalls.
+    std::vector<int32_t> PlayASessionOfRuns(int frames, int& stalls)
+    {
+        std::vector<int32_t> distances;
+        int32_t lastState = GameState();
+        int untilNextPress = 70, holdLeft = 0, presses = 0, waited = 0, stillFrames = 0;
+        float stillX = 0.0f;
+        stalls = 0;
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            const int32_t state = GameState();
+            if (PlayerController* player = PlayerController::get_Instance(); state == State::kPlaying && player != nullptr)
+            {
+                const float x = player->get_transform()->get_position().x;
+                if (std::fabs(x - stillX) > 1.0f)
+                    stillX = x, stillFrames = 0;
+                else if (++stillFrames == kStallFrames)
+                    ++stalls;
+            }
+            else
+                stillFrames = 0;
+            if (state != lastState)
+            {
+                if (lastState == State::kPlaying && state == State::kCrashed)
+                    distances.push_back(RunStats::get_Instance()->run->distance);
+                lastState = state;
+                waited = 0;
+            }
+            ++waited;
+            DialogBox* dialog = DialogBox::get_Instance();
+            if (dialog != nullptr && dialog->root->get_activeInHierarchy())
+            {
+                if (waited % 40 == 0)
+                {
+                    FenraUI::EventCamera::SetSelection(dialog->singleButton->get_activeInHierarchy()
+                                                           ? dialog->singleButton
+                                                           : dialog->pairButtonB);
+                    Play("1 key down return\n2 key up return", 3);
+                }
+                else
+                    RunFrame();
+                continue;
+            }
+            if (state != State::kPlaying)
+            {
+                // A press held as the run ended is let go.
+                if (holdLeft > 0)
+                {
+                    holdLeft = 0;
+                    FrameWith("1 key up space");
+                    continue;
+                }
+                if (waited % 45 != 0)
+                    RunFrame();
+                else if (state == State::kMenu)
+                    Tap(0.0f, -150.0f);
+                else
+                    AnswerTheWaitingPage(distances.size());
+                continue;
+            }
+            if (holdLeft > 0)
+                --holdLeft == 0 ? FrameWith("1 key up space") : RunFrame();
+            else if (--untilNextPress > 0)
+                RunFrame();
+            else
+            {
+                ++presses;
+                untilNextPress = 66 + (presses * 7) % 19;
+                if (presses % 7 == 0)
+                {
+                    Play("1 key down escape\n2 key up escape", 60);
+                    Play("1 key down escape\n2 key up escape", 3);
+                    continue;
+                }
+                holdLeft = presses % 5 == 0 ? 45 : 6;
+                FrameWith("1 key down space");
+            }
+        }
+        return distances;
+    }
+};
+
+// Thirty thousand frames (eight minutes of play) of runs one after another: at least five runs end, and those after
+// the guided first run ride past the first humps (a median of 150 m or more: the first drop's foot lies at 130 m);
+// the pages after each run go on at each way of answering; the flips landed complete the first level's goals.
+TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    int stalls = 0;
+    std::vector<int32_t> distances = PlayASessionOfRuns(30000, stalls);
+    std::string list;
+    for (const int32_t distance : distances)
+        list += std::to_string(distance) + " ";
+    ASSERT_GE(distances.size(), 5u) << list;
+    EXPECT_EQ(stalls, 0) << "every run ends on the crash page, none with its rider standing still in play";
+    EXPECT_GT(GoalManager::get_Instance()->currentLevel, 0) << "the first level's goals, flips landed among them, are done";
+    std::vector<int32_t> later(distances.begin() + 1, distances.end());
+    std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
+    EXPECT_GE(later[later.size() / 2], 150) << list;
+}
+
+// The guided first run's hint says what the controls do, and they do it: a tap jumps, a press held in the air turns
+// the rider over, and letting go ends the turn.
+TEST_F(GameLaterRunsPlayerTest, TheFirstRunsHintTeachesTheControlsAsTheyAct)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    PopupPage* hint = OpenPopup();
+    for (int i = 0; i < 30 && hint == nullptr; ++i, hint = OpenPopup())
+        RunFrame();
+    ASSERT_NE(hint, nullptr) << "the first run's hint shows";
+    EXPECT_EQ(hint->title->get_text()->ToUtf8(), "Tap to jump");
+    EXPECT_EQ(hint->body->get_text()->ToUtf8(), "Hold in the air to turn over; let go to land.");
+    PlayerController* player = PlayerController::get_Instance();
+    for (int i = 0; i < 900 && (OpenPopup() != nullptr || player->state != BoardState::Riding); ++i)
+        RunFrame();
+    ASSERT_EQ(player->state, BoardState::Riding);
+
+    Play("1 key down space\n3 key up space", 12);
+    EXPECT_EQ(player->state, BoardState::Airborne) << "a tap jumps";
+    FrameWith("1 key down space");
+    const float before = player->boardAngle;
+    Play("", 12);
+    EXPECT_EQ(player->state, BoardState::Flipping) << "held in the air, the rider turns over";
+    EXPECT_GT(std::abs(FenraEngine::Mathf::DeltaAngle(before, player->boardAngle)), 45.0f);
+    FrameWith("1 key up space");
+    RunFrame();
+    EXPECT_EQ(player->state, BoardState::Airborne) << "let go, the turn ends";
+}
+
+// The built rider names each of its tricks: a low first flip, the second, third and fourth flips of a jump and a
+// kicker each score an event of their own, with a label of their own; the wingsuit scores and counts its low flying
+// and the objects it catches.
+TEST_F(GameLaterRunsPlayerTest, TheRidersTricksEachScoreAnEventOfTheirOwn)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    PlayerController* player = PlayerController::get_Instance();
+    BoardController* board = player->board;
+    std::set<std::string> labels;
+    for (ScoreEvent* event : {board->lowRotationEvent, board->rotationEvent, board->doubleRotationEvent,
+                              board->tripleRotationEvent, board->quadRotationEvent, board->kickerEvent})
+    {
+        ASSERT_NE(event, nullptr);
+        const std::string label = Localization::Localize(event->labelKey)->ToUtf8();
+        EXPECT_FALSE(label.empty());
+        EXPECT_NE(label, event->labelKey->ToUtf8()) << "the label is localized";
+        labels.insert(label);
+    }
+    EXPECT_EQ(labels.size(), 6u) << "six tricks, six labels";
+    WingsuitController* suit = player->get_gameObject()->GetComponent<WingsuitController>();
+    ASSERT_NE(suit, nullptr);
+    EXPECT_NE(suit->collectEvent, nullptr);
+    EXPECT_NE(suit->lowFlyEvent, nullptr);
+    ASSERT_NE(suit->lowFlyCounter, nullptr);
+    ASSERT_NE(suit->collectCounter, nullptr);
+    EXPECT_NE(suit->lowFlyCounter->kind, suit->collectCounter->kind);
+    EXPECT_NE(suit->lowFlyCounter->kind, suit->distanceCounter->kind);
+}
+}
+}
