@@ -28,6 +28,7 @@
 #include "Game/Presentation/AmbientSoundEmitter.h"
 #include "Game/Presentation/AudioSourceFader.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightingScheme.h"
 #include "Game/Presentation/PooledParticles.h"
