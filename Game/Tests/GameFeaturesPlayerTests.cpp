@@ -526,9 +526,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBouldersPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose rider meets a boulder, which stand from 700 units on (4: the rides of seeds 1 and then 2 met none
-    // once the wall rides joined the item groups and the forest's boulders were thinned by its biome weight).
-    int32_t RunSeed() const override { return 4; }
+    // A run whose rider meets a boulder, which stand from 700 units on (1 again since the foxes no longer stop the
+    // rider, whose ride of seed 4 then met none).
+    int32_t RunSeed() const override { return 1; }
 };
 
 // A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen
@@ -735,6 +735,9 @@ TEST_F(GameRiderAnimationPlayerTest, EachPhaseOfARunShowsItsAnimatorStateAndPose
 class GamePowerUpsPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
+    // Runs in which each pickup meets the rider (1 since the foxes no longer stop the rider, whose ride of seed 3
+    // then dropped no crates).
+    int32_t RunSeed() const override { return 1; }
     static ProximityPropTrigger* Magnet() { return Object::FindObjectOfType<ProximityPropTrigger>(); }
     // Whether a ground coin, out of the rider's own reach but within the magnet's, is being pulled to the rider.
     static bool ACoinFliesToTheRider()

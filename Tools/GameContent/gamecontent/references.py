@@ -1,13 +1,6 @@
 """Why placed objects leave reference fields of their classes empty (check-references.py lists every empty one):
-each entry, "Class.field", holds for every placed object of the class. BEING_WIRED, first, lists the fields that
-other work is filling now; drop an entry once its field is set. UNSET_REFERENCES follows by the game's folders."""
-
-# Being wired: the wingsuit's and the riding mode's score events (runs and controls).
-_RUNS = "being wired with the runs' and controls' content"
-BEING_WIRED = {
-    **{"WingsuitController." + f: _RUNS for f in ("collectEvent", "lowFlyEvent")},
-    "BoardController.kickerEvent": _RUNS,
-}
+each entry, "Class.field", holds for every placed object of the class. UNSET_REFERENCES goes by the game's folders;
+a module may also list, in BEING_WIRED, fields that work under way is filling, to be dropped once they are set."""
 
 
 def run_time(what):
