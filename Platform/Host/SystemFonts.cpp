@@ -36,6 +36,42 @@ bool HasFamily(FcPattern* pattern, const char* family)
     }
     return false;
 }
+
+// The matched pattern carries the weight and slant asked for when the face
+// lacks them (fontconfig then marks it for synthetic styling), so the face's
+// own weight and slant are read from the installed font list's entry.
+void CopyFaceStyle(FcPattern* found, SystemFontMatch& match)
+{
+    FcChar8* file = nullptr;
+    int faceIndex = 0;
+    if (FcPatternGetString(found, FC_FILE, 0, &file) != FcResultMatch)
+        return;
+    FcPatternGetInteger(found, FC_INDEX, 0, &faceIndex);
+    FcPattern* face = FcPatternCreate();
+    FcObjectSet* styleObjects = FcObjectSetBuild(FC_WEIGHT, FC_SLANT, nullptr);
+    FcFontSet* faces = nullptr;
+    if (face != nullptr && styleObjects != nullptr)
+    {
+        FcPatternAddString(face, FC_FILE, file);
+        FcPatternAddInteger(face, FC_INDEX, faceIndex);
+        faces = FcFontList(nullptr, face, styleObjects);
+    }
+    if (faces != nullptr && faces->nfont > 0)
+    {
+        int weight = FC_WEIGHT_REGULAR;
+        int slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(faces->fonts[0], FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(faces->fonts[0], FC_SLANT, 0, &slant);
+        match.bold = weight >= FC_WEIGHT_BOLD;
+        match.italic = slant != FC_SLANT_ROMAN;
+    }
+    if (faces != nullptr)
+        FcFontSetDestroy(faces);
+    if (styleObjects != nullptr)
+        FcObjectSetDestroy(styleObjects);
+    if (face != nullptr)
+        FcPatternDestroy(face);
+}
 }
 
 bool FindInstalledFont(const char* family, bool bold, bool italic, SystemFontMatch& match)
@@ -68,12 +104,7 @@ bool FindInstalledFont(const char* family, bool bold, bool italic, SystemFontMat
         CopyString(found, FC_FAMILY, match.familyName);
         CopyString(found, FC_STYLE, match.styleName);
         CopyString(found, FC_FILE, match.filePath);
-        int weight = FC_WEIGHT_REGULAR;
-        int slant = FC_SLANT_ROMAN;
-        FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
-        FcPatternGetInteger(found, FC_SLANT, 0, &slant);
-        match.bold = weight >= FC_WEIGHT_BOLD;
-        match.italic = slant != FC_SLANT_ROMAN;
+        CopyFaceStyle(found, match);
     }
     FcPatternDestroy(found);
     return ofFamily;

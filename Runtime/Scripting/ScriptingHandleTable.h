@@ -1,9 +1,11 @@
 #pragma once
 
 // Records of managed class and method handles looked up by name, one handle
-// per table entry in entry order. A record is built on first use, registered
-// with the class-cache build and clear lists, rebuilt by the build list and
-// freed by the clear list. A handle that could not be found is null.
+// per table entry in entry order. A record is built on first use in the
+// current domain. Both class-cache lists free it: a new domain may open
+// without the table's assembly (the data builder's does), so a record is never
+// filled ahead of its first use, and one from an earlier domain never
+// survives into the next. A handle that could not be found is null.
 
 #include <cstring>
 #include <span>
@@ -68,12 +70,10 @@ void Clear()
     *T.record = nullptr;
 }
 
-// A record still present is replaced, not leaked. The new record is the
-// current one, all null, before the first lookup.
+// The new record is the current one, all null, before the first lookup.
 template<const Table& T>
 void Build()
 {
-    Clear<T>();
     size_t size = T.entries.size() * sizeof(void*);
     auto* record = static_cast<unsigned char*>(FENRA_MALLOC_ALIGNED(kMemScriptManager, size, 16));
     std::memset(record, 0, size);
@@ -89,7 +89,7 @@ Record* Get()
     if (*T.record == nullptr)
     {
         Build<T>();
-        RegisterScriptingClassCacheCallbacks(&Build<T>, &Clear<T>);
+        RegisterScriptingClassCacheCallbacks(&Clear<T>, &Clear<T>);
     }
     return static_cast<Record*>(*T.record);
 }

@@ -71,10 +71,11 @@ TEST(SystemFonts, DestroysEveryPatternFontconfigHandsOut)
     {
         const char* family;
         bool found;
+        int patternsHandedOut;
     };
     const Case cases[] = {
-        {"DejaVu Serif", true},
-        {"No Such Family 4711", false},  // fontconfig still answers with another family's font
+        {"DejaVu Serif", true, 3},  // the request, the font found and the query of its face's style
+        {"No Such Family 4711", false, 2},  // fontconfig still answers with another family's font
     };
     for (const Case& c : cases)
     {
@@ -85,8 +86,39 @@ TEST(SystemFonts, DestroysEveryPatternFontconfigHandsOut)
         PlatformHost::SystemFontMatch match;
         EXPECT_EQ(c.found, PlatformHost::FindInstalledFont(c.family, false, false, match)) << c.family;
         std::lock_guard<std::mutex> lock(s_LedgerMutex);
-        EXPECT_EQ(2, s_PatternsHandedOut) << "the request and the font found, for " << c.family;
+        EXPECT_EQ(c.patternsHandedOut, s_PatternsHandedOut) << c.family;
         EXPECT_TRUE(PatternsHeld().empty()) << PatternsHeld().size() << " patterns left after looking up " << c.family;
+    }
+}
+
+// The flags are the found face's: a family without the style asked answers
+// with a face whose flags say what it is, not what was asked.
+TEST(SystemFonts, TheFlagsAreTheFoundFacesOwn)
+{
+    struct Case
+    {
+        const char* family;
+        bool askBold;
+        bool askItalic;
+        const char* style;
+        bool bold;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", true, true, "Bold Oblique", true, true},
+        {"DejaVu Sans", true, false, "Bold", true, false},
+        {"DejaVu Sans", false, true, "Oblique", false, true},
+        {"DejaVu Serif", false, false, "Book", false, false},
+        {"DejaVu Math TeX Gyre", true, true, "Regular", false, false},  // its only face
+        {"DejaVu Sans Mono", true, true, "Bold Oblique", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        PlatformHost::SystemFontMatch match;
+        ASSERT_TRUE(PlatformHost::FindInstalledFont(c.family, c.askBold, c.askItalic, match)) << c.family;
+        EXPECT_STREQ(match.styleName, c.style) << c.family;
+        EXPECT_EQ(match.bold, c.bold) << c.family << " " << match.styleName;
+        EXPECT_EQ(match.italic, c.italic) << c.family << " " << match.styleName;
     }
 }
 }

@@ -137,8 +137,7 @@ TEST_F(ModuleCachesTest, RecordIsBuiltOnceAndRebuiltAfterTheClearList)
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_NE(rebuilt->endGUI, nullptr);
 
-    // The bridge's build list rebuilds the record as well.
-    InvokeScriptingClassCacheClearCallbacks();
+    // A new domain's set-up drops a record left from an earlier one: the next use looks up again.
     InvokeScriptingClassCacheBuildCallbacks();
     EXPECT_NE(GetIMGUIScriptingClasses()->beginGUI, nullptr);
 }

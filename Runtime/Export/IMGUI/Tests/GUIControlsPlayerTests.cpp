@@ -396,14 +396,8 @@ TEST_F(GUIControlsPlayerTest, TheTextEditorKeepsItsIndexesInTheTextAndCopiesThro
     ASSERT_TRUE(s_EditorRan);
     for (const std::string& failure : s_EditorFailures)
         ADD_FAILURE() << failure;
-    // The font's managed texture-rebuilt callback is missing from the text module (reported apart).
     for (const LogCapture::Entry& entry : log.GetEntries())
-    {
-        if (entry.message.find("InvokeTextureRebuilt_Internal") == std::string::npos)
-        {
-            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
-        }
-    }
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
 }
 using imgui_test_support::ExpectColour;
 

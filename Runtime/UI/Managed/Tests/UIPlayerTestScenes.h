@@ -67,16 +67,10 @@ inline InputScript At(int firstFrame, const std::vector<std::pair<int, std::stri
     return script;
 }
 
-// No error or exception was logged. The text module's missing managed font
-// callback ("InvokeTextureRebuilt_Internal"), reported once a font has been
-// loaded in the process, is not the UI's and is let through.
+// No error or exception was logged.
 inline void ExpectNoErrors(LogCapture& log)
 {
     for (const LogCapture::Entry& entry : log.GetEntries())
-    {
-        if (entry.message.find("InvokeTextureRebuilt_Internal") != std::string::npos)
-            continue;
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
-    }
 }
 }
