@@ -1183,6 +1183,10 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     for (const auto& [output, source] : chosen)
         sources.push_back(source);
     std::sort(sources.begin(), sources.end());
+    // The global managers first: their build settings name the scenes whose GI data a scene's build places.
+    std::stable_partition(sources.begin(), sources.end(), [&](const fs::path& source) {
+        return OutputNameOf(fs::relative(source, contentFolder).generic_string().c_str()) == "globalgamemanagers";
+    });
 
     // The shaders of every file are checked together once all are built, and so are the references between files.
     ShaderVariantChecks shaderChecks;

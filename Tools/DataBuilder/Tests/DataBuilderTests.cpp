@@ -445,3 +445,19 @@ TEST(DataBuilderTest, ATexturesPNGIsDecodedIntoRGBA32WithMipsAndABadOneFailsTheO
     }
 }
 } // namespace
+
+// A scene folder's documents sort before the root's global managers, whose
+// build settings give the scene path that realtime GI's data folder follows.
+TEST(DataBuilderTest, RealtimeGIOfTheDefaultSceneFindsItsPathInTheBuildSettings)
+{
+    TemporaryFolder content;
+    content.WriteFile("globalgamemanagers.json", R"({"objects": [{"class": "BuildSettings", "id": 11, "fields":
+        {"scenes": ["Assets/Scenes/Start.fenra"], "m_Version": "7.4.10f1"}}]})");
+    content.WriteFile(std::string(kDefaultSceneFolder) + "/level0.json", R"({"objects": [
+        {"class": "LightmapSettings", "id": 1, "realtimeGI": {"atlasSize": 16, "patchTexels": 4}}]})");
+    TemporaryFolder out;
+    LogCapture log;
+    EXPECT_TRUE(BuildDataFolder(content.Path().c_str(), out.Path().c_str(), false, kDefaultSceneFolder))
+        << AllMessages(log);
+    EXPECT_FALSE(log.HasMessage("realtime GI needs the scene's path in the build settings (its GI data folder follows it)"));
+}
