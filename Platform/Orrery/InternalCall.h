@@ -12,14 +12,21 @@
 //
 // A name is looked up as given, then by its text before the first "(". A
 // name that nobody registered raises MissingMethodException, with the name as
-// its message, in the managed caller.
+// its message, in the managed caller. A cell resolves again after any
+// registration, so that a replaced function reaches the cells that had
+// resolved the earlier one.
 
 #include <atomic>
+#include <cstdint>
 
 namespace orrery
 {
 // Registering a name again replaces the earlier function.
 void RegisterInternalCall(const char* name, const void* function);
+// Forgets the function registered under exactly this name; a shorter name's function answers again.
+void UnregisterInternalCall(const char* name);
+// Advances with every registration and removal; starts at 1, so a cell that never resolved holds 0.
+uint32_t InternalCallGeneration();
 // The function registered under the name, or else under the text before "("; null when neither is.
 const void* LookupInternalCall(const char* name);
 // The same, raising MissingMethodException for a miss.
@@ -39,7 +46,7 @@ public:
     R operator()(A... arguments) const
     {
         Function function = m_Function.load(std::memory_order_acquire);
-        if (function == nullptr)
+        if (m_Generation.load(std::memory_order_acquire) != InternalCallGeneration())
             function = Resolve();
         return function(arguments...);
     }
@@ -47,12 +54,15 @@ public:
 private:
     Function Resolve() const
     {
+        const uint32_t generation = InternalCallGeneration();
         auto function = reinterpret_cast<Function>(const_cast<void*>(ResolveInternalCall(m_Name)));
         m_Function.store(function, std::memory_order_release);
+        m_Generation.store(generation, std::memory_order_release);
         return function;
     }
 
     const char* m_Name;
     mutable std::atomic<Function> m_Function{nullptr};
+    mutable std::atomic<uint32_t> m_Generation{0};
 };
 }

@@ -18,6 +18,7 @@ struct InternalCallRegistry
 {
     Mutex lock;
     std::map<std::string, const void*, std::less<>> functions;
+    std::atomic<uint32_t> generation{1};
 };
 
 InternalCallRegistry& GetRegistry()
@@ -40,6 +41,23 @@ void RegisterInternalCall(const char* name, const void* function)
     InternalCallRegistry& registry = GetRegistry();
     Mutex::AutoLock lock(registry.lock);
     registry.functions.insert_or_assign(name, function);
+    registry.generation.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void UnregisterInternalCall(const char* name)
+{
+    if (name == nullptr)
+        return;
+    InternalCallRegistry& registry = GetRegistry();
+    Mutex::AutoLock lock(registry.lock);
+    if (auto found = registry.functions.find(std::string_view(name)); found != registry.functions.end())
+        registry.functions.erase(found);
+    registry.generation.fetch_add(1, std::memory_order_acq_rel);
+}
+
+uint32_t InternalCallGeneration()
+{
+    return GetRegistry().generation.load(std::memory_order_acquire);
 }
 
 const void* LookupInternalCall(const char* name)

@@ -1,14 +1,16 @@
 #pragma once
 
 // The tests' particle systems are managed ones (a live object's pointer borrowed) whose play, stop and value
-// calls these recorders receive, registered in place of the particle system's internal calls. One set for every test of the executable: a call resolves its function once.
+// calls these recorders receive, registered in place of the particle system's internal calls for one test and removed
+// in its tear-down.
 
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
+#include "Tests/Support/RecordedInternalCalls.h"
 
 namespace particle_recorder
 {
@@ -60,24 +62,32 @@ inline constexpr char kLifetimeMultiplier[] = "startLifetimeMultiplier";
 inline constexpr char kSpeedMultiplier[] = "startSpeedMultiplier";
 inline constexpr char kGravityMultiplier[] = "gravityModifierMultiplier";
 
+inline std::span<const RecordedInternalCall> RecordedParticleCalls()
+{
+    static const RecordedInternalCall s_Calls[] = {
+        {"FenraEngine.ParticleSystem::Play(System.Boolean)", reinterpret_cast<const void*>(&RecordPlay)},
+        {"FenraEngine.ParticleSystem::Stop(System.Boolean,FenraEngine.ParticleSystemStopBehavior)", reinterpret_cast<const void*>(&RecordStop)},
+        {"FenraEngine.ParticleSystem::get_isPlaying()", reinterpret_cast<const void*>(&RecordIsPlaying)},
+        {"FenraEngine.ParticleSystem/EmissionModule::SetRateOverTime(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)", reinterpret_cast<const void*>(&RecordCurve<kRateOverTime>)},
+        {"FenraEngine.ParticleSystem/EmissionModule::SetRateOverDistance(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)", reinterpret_cast<const void*>(&RecordCurve<kRateOverDistance>)},
+        {"FenraEngine.ParticleSystem/MainModule::SetStartSpeed(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)", reinterpret_cast<const void*>(&RecordCurve<kStartSpeed>)},
+        {"FenraEngine.ParticleSystem/MainModule::SetStartSizeXMultiplier(FenraEngine.ParticleSystem,System.Single)", reinterpret_cast<const void*>(&RecordValue<kSizeMultiplier>)},
+        {"FenraEngine.ParticleSystem/MainModule::SetStartLifetimeMultiplier(FenraEngine.ParticleSystem,System.Single)", reinterpret_cast<const void*>(&RecordValue<kLifetimeMultiplier>)},
+        {"FenraEngine.ParticleSystem/MainModule::SetStartSpeedMultiplier(FenraEngine.ParticleSystem,System.Single)", reinterpret_cast<const void*>(&RecordValue<kSpeedMultiplier>)},
+        {"FenraEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier(FenraEngine.ParticleSystem,System.Single)", reinterpret_cast<const void*>(&RecordValue<kGravityMultiplier>)},
+        {"FenraEngine.ParticleSystem/MainModule::SetStartColor(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxGradient&)", reinterpret_cast<const void*>(&RecordColor)},
+    };
+    return s_Calls;
+}
+
 inline void RecordParticleCalls()
 {
-    const auto record = [](const char* name, const void* function) { orrery::RegisterInternalCall(name, function); };
-    record("FenraEngine.ParticleSystem::Play(System.Boolean)", reinterpret_cast<const void*>(&RecordPlay));
-    record("FenraEngine.ParticleSystem::Stop(System.Boolean,FenraEngine.ParticleSystemStopBehavior)", reinterpret_cast<const void*>(&RecordStop));
-    record("FenraEngine.ParticleSystem::get_isPlaying()", reinterpret_cast<const void*>(&RecordIsPlaying));
-    record("FenraEngine.ParticleSystem/EmissionModule::SetRateOverTime(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)", reinterpret_cast<const void*>(&RecordCurve<kRateOverTime>));
-    record("FenraEngine.ParticleSystem/EmissionModule::SetRateOverDistance(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)",
-           reinterpret_cast<const void*>(&RecordCurve<kRateOverDistance>));
-    record("FenraEngine.ParticleSystem/MainModule::SetStartSpeed(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)", reinterpret_cast<const void*>(&RecordCurve<kStartSpeed>));
-    record("FenraEngine.ParticleSystem/MainModule::SetStartSizeXMultiplier(FenraEngine.ParticleSystem,System.Single)",
-           reinterpret_cast<const void*>(&RecordValue<kSizeMultiplier>));
-    record("FenraEngine.ParticleSystem/MainModule::SetStartLifetimeMultiplier(FenraEngine.ParticleSystem,System.Single)",
-           reinterpret_cast<const void*>(&RecordValue<kLifetimeMultiplier>));
-    record("FenraEngine.ParticleSystem/MainModule::SetStartSpeedMultiplier(FenraEngine.ParticleSystem,System.Single)",
-           reinterpret_cast<const void*>(&RecordValue<kSpeedMultiplier>));
-    record("FenraEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier(FenraEngine.ParticleSystem,System.Single)",
-           reinterpret_cast<const void*>(&RecordValue<kGravityMultiplier>));
-    record("FenraEngine.ParticleSystem/MainModule::SetStartColor(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxGradient&)", reinterpret_cast<const void*>(&RecordColor));
+    RegisterRecordedInternalCalls(RecordedParticleCalls());
+}
+
+// Puts the engine's own calls back; every test that records calls this in its tear-down.
+inline void StopRecordingParticleCalls()
+{
+    UnregisterRecordedInternalCalls(RecordedParticleCalls());
 }
 }

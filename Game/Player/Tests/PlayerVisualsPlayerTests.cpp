@@ -108,6 +108,7 @@ protected:
         for (ParticleSystem* system : m_Systems)
             system->m_CachedPtr = nullptr;
         g_Playing.clear();
+        particle_recorder::StopRecordingParticleCalls();
         m_Game.Stop();
         SoundMixer::SoundSystem::Get().Shutdown();
         SoundMixer::SoundSystem::SetManualMixing(false);

@@ -78,6 +78,7 @@ protected:
     {
         if (m_Player != nullptr)
             Game::SurfaceRegistry::GetStatics() = {};
+        particle_recorder::StopRecordingParticleCalls();
         m_Game.Stop();
         SoundMixer::SoundSystem::Get().Shutdown();
         SoundMixer::SoundSystem::SetManualMixing(false);

@@ -5,11 +5,12 @@
 // multiplier the test chooses).
 
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
+#include "Tests/Support/RecordedInternalCalls.h"
 
 namespace effect_test
 {
@@ -85,19 +86,30 @@ inline void RecordParticleSpeedMultiplier(FenraEngine::ParticleSystem* self, flo
     ParticleRecord::Get().calls.push_back({self, "startSpeedMultiplier", value});
 }
 
+inline std::span<const RecordedInternalCall> RecordedParticleCalls()
+{
+    static const RecordedInternalCall s_Calls[] = {
+        {"FenraEngine.ParticleSystem::Play(System.Boolean)", reinterpret_cast<const void*>(&RecordParticlePlay)},
+        {"FenraEngine.ParticleSystem::Stop(System.Boolean,FenraEngine.ParticleSystemStopBehavior)", reinterpret_cast<const void*>(&RecordParticleStop)},
+        {"FenraEngine.ParticleSystem::Clear(System.Boolean)", reinterpret_cast<const void*>(&RecordParticleClear)},
+        {"FenraEngine.ParticleSystem::get_isPlaying()", reinterpret_cast<const void*>(&RecordParticleIsPlaying)},
+        {"FenraEngine.ParticleSystem/MainModule::GetStartLifetimeMultiplier(FenraEngine.ParticleSystem)", reinterpret_cast<const void*>(&RecordParticleLifetime)},
+        {"FenraEngine.ParticleSystem/EmissionModule::SetRateOverTime(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)", reinterpret_cast<const void*>(&RecordParticleRateOverTime)},
+        {"FenraEngine.ParticleSystem/EmissionModule::SetRateOverDistance(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)", reinterpret_cast<const void*>(&RecordParticleRateOverDistance)},
+        {"FenraEngine.ParticleSystem/MainModule::SetStartSpeedMultiplier(FenraEngine.ParticleSystem,System.Single)", reinterpret_cast<const void*>(&RecordParticleSpeedMultiplier)},
+    };
+    return s_Calls;
+}
+
 inline void RecordParticleCalls()
 {
-    const auto record = [](const char* name, const void* function) { orrery::RegisterInternalCall(name, function); };
-    record("FenraEngine.ParticleSystem::Play(System.Boolean)", reinterpret_cast<const void*>(&RecordParticlePlay));
-    record("FenraEngine.ParticleSystem::Stop(System.Boolean,FenraEngine.ParticleSystemStopBehavior)", reinterpret_cast<const void*>(&RecordParticleStop));
-    record("FenraEngine.ParticleSystem::Clear(System.Boolean)", reinterpret_cast<const void*>(&RecordParticleClear));
-    record("FenraEngine.ParticleSystem::get_isPlaying()", reinterpret_cast<const void*>(&RecordParticleIsPlaying));
-    record("FenraEngine.ParticleSystem/MainModule::GetStartLifetimeMultiplier(FenraEngine.ParticleSystem)", reinterpret_cast<const void*>(&RecordParticleLifetime));
-    record("FenraEngine.ParticleSystem/EmissionModule::SetRateOverTime(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)", reinterpret_cast<const void*>(&RecordParticleRateOverTime));
-    record("FenraEngine.ParticleSystem/EmissionModule::SetRateOverDistance(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)",
-           reinterpret_cast<const void*>(&RecordParticleRateOverDistance));
-    record("FenraEngine.ParticleSystem/MainModule::SetStartSpeedMultiplier(FenraEngine.ParticleSystem,System.Single)",
-           reinterpret_cast<const void*>(&RecordParticleSpeedMultiplier));
+    RegisterRecordedInternalCalls(RecordedParticleCalls());
+}
+
+// Puts the engine's own calls back; every test that records calls this in its tear-down.
+inline void StopRecordingParticleCalls()
+{
+    UnregisterRecordedInternalCalls(RecordedParticleCalls());
 }
 
 // A managed system over the native object of `host` (so it counts as live), released by ReleaseSystems.
@@ -115,5 +127,6 @@ inline void ReleaseParticleSystems()
     for (FenraEngine::ParticleSystem* system : ParticleRecord::Get().systems)
         system->m_CachedPtr = nullptr;
     ParticleRecord::Get() = ParticleRecord{};
+    StopRecordingParticleCalls();
 }
 }

@@ -23,6 +23,11 @@ int32_t CountShortNameCall(int32_t step)
     return s_ShortNameCalls;
 }
 
+int32_t NegateCall(int32_t value)
+{
+    return -value;
+}
+
 class EngineObjectTest : public ManagedApiTest
 {
 protected:
@@ -64,6 +69,25 @@ TEST_F(EngineObjectTest, InternalCallsResolveByTheShortNameAndRaiseForMissingOne
     for (int call = 0; call < 2; ++call)
         EXPECT_EQ(RaisedMessage([&] { missing(); }), "MissingMethodException: FenraEngine.Tests::Nowhere(System.Single)")
             << "call " << call;
+}
+
+// A cell that already resolved follows a full-name replacement and its removal, so one test's stand-in never
+// outlives it.
+TEST_F(EngineObjectTest, AResolvedInternalCallFollowsAReplacementAndItsRemoval)
+{
+    constexpr char kFullName[] = "FenraEngine.Tests::NegateOrIdentity(System.Int32)";
+    const auto identity = [](int32_t value) { return value; };
+    orrery::RegisterInternalCall("FenraEngine.Tests::NegateOrIdentity", reinterpret_cast<const void*>(+identity));
+    orrery::InternalCall<int32_t(int32_t)> cell(kFullName);
+    EXPECT_EQ(cell(4), 4);
+
+    orrery::RegisterInternalCall(kFullName, reinterpret_cast<const void*>(&NegateCall));
+    EXPECT_EQ(cell(4), -4);
+
+    orrery::UnregisterInternalCall(kFullName);
+    EXPECT_EQ(cell(4), 4);
+    orrery::UnregisterInternalCall("FenraEngine.Tests::NegateOrIdentity");
+    EXPECT_EQ(RaisedMessage([&] { cell(4); }), std::string("MissingMethodException: ") + kFullName);
 }
 
 TEST_F(EngineObjectTest, ADestroyedObjectIsNullButKeepsItsIdentity)
