@@ -695,6 +695,16 @@ void Animator::ClearBindings()
     FreeBindingMemory();
     m_AvatarBinding.Release();
     m_ClipUsers.Clear();
+    // Off its manager (disabled or deactivated) the animator keeps no playback state:
+    // it starts again from the default state.
+    if (!IsAddedToManager())
+    {
+        if (PlayableGraph* graph = GetGraph())
+        {
+            graph->Stop();
+            ReleaseControllerPlayable();
+        }
+    }
     m_AvatarUsers.Clear();
     m_AvatarConstant = nullptr;
 }

@@ -1165,5 +1165,34 @@ TEST(AnimatorPlayerTest, DestroyingThePlayingControllerReleasesItsPlayableAndThe
     EXPECT_EQ(animator->GetControllerPlayable(), nullptr);
     game.Stop();
 }
+
+TEST(AnimatorPlayerTest, AnObjectSwitchedOffAndOnAgainStartsItsAnimatorFromTheDefaultState)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(clip));
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    ::Animator* animator = AnimatorOn("Rig");
+    ASSERT_NE(animator, nullptr);
+    game.RunFrames(1);
+    const float firstFrame = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    game.RunFrames(30);
+    const float played = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    ASSERT_GT(played, 10.0f * firstFrame);
+
+    animator->GetGameObjectPtr()->SetActive(false);
+    EXPECT_EQ(animator->GetControllerPlayable(), nullptr);
+    game.RunFrames(2);
+    animator->GetGameObjectPtr()->SetActive(true);
+    game.RunFrames(1);
+    EXPECT_LT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 2.0f * firstFrame) << "resumed at " << played;
+    game.Stop();
+}
 }
 }
