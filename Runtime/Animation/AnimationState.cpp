@@ -395,8 +395,9 @@ bool AnimationState::FireEvents(bool forward, Animation& animation, bool mirrore
             dispatch(event, animation, this, nullptr, nullptr);
         if (GetSeekState() == kSeekNeeded)
         {
-            // A handler set the time or reversed the speed.
-            if (Sign(m_SyncedSpeed) != sign0 || m_WrappedTime != w0)
+            // A handler set the time (its own seek stands), or paused or reversed the
+            // speed: then playback stops or turns at this event.
+            if (Sign(m_SyncedSpeed) == sign0 || m_WrappedTime != w0)
                 return false;
             m_Time = double(baseTime) + double(mirrored ? -(t - offset) : (t - offset));
             m_WrappedTime = t;

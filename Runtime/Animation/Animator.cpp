@@ -126,6 +126,11 @@ void ClearBindingsOnChange(Object* receiver, int, MessageData&)
     static_cast<Animator*>(receiver)->ClearBindings();
 }
 
+void ReleaseControllerOnChange(Object* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->OnControllerModified();
+}
+
 void ReconnectOverrideClipsOnChange(Object* receiver, int, MessageData&)
 {
     static_cast<Animator*>(receiver)->ReconnectOverrideClips();
@@ -224,7 +229,7 @@ void RegisterClass_Animator(ClassTypeRegistry& registry)
 void Animator::InitializeClass()
 {
     EngineMessageHandler& messages = GetEngineMessageHandler();
-    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAnimatorController, &ClearBindingsOnChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAnimatorController, &ReleaseControllerOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAvatar, &ClearBindingsOnChange, nullptr);
@@ -690,8 +695,24 @@ void Animator::ClearBindings()
     FreeBindingMemory();
     m_AvatarBinding.Release();
     m_ClipUsers.Clear();
+    // Off its manager (disabled or deactivated) the animator keeps no playback state:
+    // it starts again from the default state.
+    if (!IsAddedToManager())
+    {
+        if (PlayableGraph* graph = GetGraph())
+        {
+            graph->Stop();
+            ReleaseControllerPlayable();
+        }
+    }
     m_AvatarUsers.Clear();
     m_AvatarConstant = nullptr;
+}
+
+void Animator::OnControllerModified()
+{
+    ClearBindings();
+    ReleaseControllerPlayable();
 }
 
 void Animator::ReconnectOverrideClips()

@@ -110,6 +110,9 @@ public:
     void RebindFromCallback();
     bool EnsureInitialized();
     void ClearBindings();
+    // The controller changed or is going away: the bindings and the controller playable go,
+    // and the next pass builds a new one from the controller if it still exists.
+    void OnControllerModified();
     // The override clips changed: the controller playables take their clips again and the bindings go.
     void ReconnectOverrideClips();
 

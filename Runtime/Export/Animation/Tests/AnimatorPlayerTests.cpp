@@ -30,6 +30,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
@@ -1128,6 +1129,69 @@ TEST(AnimatorPlayerTest, EveryLeafOfABlendTreePlaysWhenTheTreeHasMoreLeavesThanT
         game.RunFrames(2);
         EXPECT_NEAR(bone->GetLocalPosition().x, c.x, 1e-4f) << "speed " << c.speed;
     }
+    game.Stop();
+}
+
+::Animator* AnimatorOn(const char* name)
+{
+    ::Transform* root = TransformNamed(name);
+    return root != nullptr ? static_cast<::Animator*>(root->GetGameObjectPtr()->QueryComponentByType(
+                                 ::Animator::s_ClassTypeRecord))
+                           : nullptr;
+}
+
+TEST(AnimatorPlayerTest, DestroyingThePlayingControllerReleasesItsPlayableAndTheNextFramesRunWithoutIt)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(clip));
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    ::Animator* animator = AnimatorOn("Rig");
+    ASSERT_NE(animator, nullptr);
+    ASSERT_NE(animator->GetControllerPlayable(), nullptr);
+    ASSERT_NE(animator->GetRuntimeAnimatorController(), nullptr);
+
+    DestroyObjectImmediate(animator->GetRuntimeAnimatorController(), false);
+    EXPECT_EQ(animator->GetControllerPlayable(), nullptr);
+    game.RunFrames(3);
+    EXPECT_EQ(animator->GetRuntimeAnimatorController(), nullptr);
+    EXPECT_EQ(animator->GetControllerPlayable(), nullptr);
+    game.Stop();
+}
+
+TEST(AnimatorPlayerTest, AnObjectSwitchedOffAndOnAgainStartsItsAnimatorFromTheDefaultState)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(clip));
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    ::Animator* animator = AnimatorOn("Rig");
+    ASSERT_NE(animator, nullptr);
+    game.RunFrames(1);
+    const float firstFrame = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    game.RunFrames(30);
+    const float played = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    ASSERT_GT(played, 10.0f * firstFrame);
+
+    animator->GetGameObjectPtr()->SetActive(false);
+    EXPECT_EQ(animator->GetControllerPlayable(), nullptr);
+    game.RunFrames(2);
+    animator->GetGameObjectPtr()->SetActive(true);
+    game.RunFrames(1);
+    EXPECT_LT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 2.0f * firstFrame) << "resumed at " << played;
     game.Stop();
 }
 }

@@ -93,6 +93,11 @@ public:
             animation->Sample();
             m_Sampled = true;
         }
+        if (m_PausedFrames >= 0 && ++m_PausedFrames > kPausedFrames)
+        {
+            state->set_speed(1.0f);
+            m_PausedFrames = -1;
+        }
         s_Readings.push_back({NameOf(this), FenraEngine::Time::get_time(), state != nullptr ? state->get_time() : -1.0f,
                               get_transform()->get_localPosition().x, animation->get_isPlaying()});
     }
@@ -111,11 +116,23 @@ public:
                             event->get_animationState() != nullptr &&
                                 event->get_animationState()->m_Ptr == animation->GetStateAtIndex(0)->m_Ptr});
     }
+    // An event's method that pauses the playing state; LateUpdate resumes it ten frames later.
+    void OnPause(float parameter)
+    {
+        auto* animation = GetComponent<FenraEngine::Animation>();
+        s_Events.push_back({NameOf(this), parameter, animation->GetStateAtIndex(0)->get_time()});
+        animation->GetStateAtIndex(0)->set_speed(0.0f);
+        m_PausedFrames = 0;
+    }
     // Not callable by an event: two parameters.
     void OnTwo(float, int32_t) { s_Events.push_back({"two", 0.0f, 0.0f}); }
 
+    static constexpr int kPausedFrames = 10;
+
 private:
     bool m_Sampled = false;
+    // LateUpdates since OnPause paused the state; negative when not paused.
+    int m_PausedFrames = -1;
 };
 
 // A probe that cross-fades from the component's first clip to its second at
@@ -172,6 +189,7 @@ const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(AnimationProbe, 
                                                   ORRERY_METHOD(AnimationProbe, LateUpdate),
                                                   ORRERY_METHOD(AnimationProbe, OnHit),
                                                   ORRERY_METHOD(AnimationProbe, OnHitEvent),
+                                                  ORRERY_METHOD(AnimationProbe, OnPause),
                                                   ORRERY_METHOD(AnimationProbe, OnTwo)};
 const orrery::ClassDefinition kProbeClasses[] = {{.namespaceName = "", .name = "AnimationProbe",
                                                   ORRERY_CLASS(AnimationProbe),
@@ -364,6 +382,34 @@ TEST_F(LegacyAnimationPlayerTest, AnEventCallsItsMethodOnceAtItsTimeAlsoWhenAFra
     EXPECT_EQ(steady, 1);
     EXPECT_EQ(skipping, 1);
     EXPECT_EQ(managed, 2);
+    ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, AnEventThatSetsItsStatesSpeedToZeroPausesItAtTheEventTimeOnceUntilResumed)
+{
+    const std::string events = R"(, "m_Events": [{"time": 0.5, "functionName": "OnPause", "floatParameter": 1}])";
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide", events));
+    scene.AddGameObject("Pausing", {AnimationComponent({clip}, 1), kProbe});
+    ASSERT_TRUE(Play(scene, 90));
+
+    ASSERT_EQ(s_Events.size(), 1u);
+    const std::vector<Reading> readings = ReadingsOf("Pausing");
+    size_t paused = 0;
+    while (paused < readings.size() && readings[paused].stateTime != 0.5f)
+        ++paused;
+    ASSERT_LT(paused + AnimationProbe::kPausedFrames, readings.size());
+    // Held at the event's time exactly, and posed there, until the probe resumes it.
+    for (size_t i = paused; i < paused + AnimationProbe::kPausedFrames; ++i)
+    {
+        EXPECT_EQ(readings[i].stateTime, 0.5f) << "frame " << i;
+        EXPECT_NEAR(readings[i].x, 5.0f, 1e-4f) << "frame " << i;
+        EXPECT_TRUE(readings[i].playing);
+    }
+    // Resumed, it plays on past the event to the clip's end without firing it again.
+    EXPECT_GT(readings[paused + AnimationProbe::kPausedFrames + 1].stateTime, 0.5f);
+    EXPECT_FALSE(readings.back().playing);
+    EXPECT_FLOAT_EQ(readings.back().x, 10.0f);
     ExpectNoErrors();
 }
 
