@@ -37,15 +37,6 @@ protected:
     // Frames of play without moving on after which a rider counts as stalled (5 s, pauses included).
     static constexpr int kStallFrames = 300;
 
-    // The popup page shown, if any.
-    static PopupPage* OpenPopup()
-    {
-        orrery::List<PopupPage*>* pages = PopupManager::get_Instance()->pages;
-        for (int32_t i = 0; i < pages->get_Count(); ++i)
-            if (PopupPage* page = pages->get_Item(i); page->get_gameObject()->get_activeSelf() && page->isOpen)
-                return page;
-        return nullptr;
-    }
 
     // One frame with the script's lines (frames counted from this one).
     void FrameWith(const char* lines)

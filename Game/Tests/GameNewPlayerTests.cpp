@@ -65,15 +65,6 @@ protected:
         EXPECT_EQ(GameState(), State::kPlaying) << "the resume button resumes the run";
         m_Game.RunFrames(30);
     }
-    // The popup page shown, if any.
-    static PopupPage* OpenPopup()
-    {
-        orrery::List<PopupPage*>* pages = PopupManager::get_Instance()->pages;
-        for (int32_t i = 0; i < pages->get_Count(); ++i)
-            if (PopupPage* page = pages->get_Item(i); page->get_gameObject()->get_activeSelf() && page->isOpen)
-                return page;
-        return nullptr;
-    }
     // The goals the run completed are reviewed before the results and before the replay; once the review has
     // shown them, its continue button goes on (the player taps it until it does).
     void TapThroughTheGoalReview()

@@ -23,6 +23,7 @@
 
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/DeviceFrameDifference.h"
+#include "Game/Tests/PlayerProcess.h"
 #include "Game/Tests/StoredPreferences.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/RepeatableLog.h"
@@ -104,21 +105,8 @@ PlayerRun StartRun(const Device& device, const ThreadingMode& mode, const fs::pa
     const std::string log = (folder / "log.txt").string();
     std::vector<std::string> arguments = {device.player, mode.flag, "-frames", std::to_string(kFrames),
                                           "-input-script", script, "-capture-frames", frames};
-    std::vector<std::string> variables = {"HOME=" + (folder / "home").string()};
-    for (char** variable = environ; *variable != nullptr; ++variable)
-    {
-        const std::string text = *variable;
-        const std::string name = text.substr(0, text.find('='));
-        if (name != "HOME" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name.rfind("XDG_", 0) != 0)
-            variables.push_back(text);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    for (std::string& variable : variables)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> variables = PlayerEnvironment({"HOME=" + (folder / "home").string()});
+    std::vector<char*> argv = NullTerminated(arguments), envp = NullTerminated(variables);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

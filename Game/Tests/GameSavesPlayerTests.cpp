@@ -29,6 +29,7 @@
 #include "Game/Services/LeaderboardManager.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Tests/PlayerProcess.h"
 #include "Game/Tests/StoredPreferences.h"
 #include "Kits/CloudStore/KeyValueStore.h"
 #include "Platform/GameKit/GameKitStore.h"
@@ -95,23 +96,9 @@ public:
         std::vector<std::string> arguments = {FENRA_PLAYER_PATH, "-batchmode", "-automated", "-frames",
                                               std::to_string(frames)};
         // The sound library probes no sound server, whose shared memory would meet the file-size limit.
-        std::vector<std::string> variables = {"HOME=" + m_Home.string(), "XDG_DATA_HOME=" + m_Shared.string(),
-                                              "ALSOFT_DRIVERS=null"};
-        for (char** variable = environ; *variable != nullptr; ++variable)
-        {
-            const std::string text = *variable;
-            const std::string name = text.substr(0, text.find('='));
-            if (name != "HOME" && name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "ALSOFT_DRIVERS" &&
-                name.rfind("XDG_", 0) != 0)
-                variables.push_back(text);
-        }
-        std::vector<char*> argv, envp;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
+        std::vector<std::string> variables = PlayerEnvironment({"HOME=" + m_Home.string(),
+                                                                "XDG_DATA_HOME=" + m_Shared.string(), "ALSOFT_DRIVERS=null"});
+        std::vector<char*> argv = NullTerminated(arguments), envp = NullTerminated(variables);
 
         SavingSessionEnd end;
         int pipeEnds[2];

@@ -17,6 +17,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/PopupManager.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -114,6 +115,15 @@ protected:
         Play("1 touch began" + at + "\n2 touch ended" + at, 3);
     }
 
+    // The popup page shown, if any.
+    static PopupPage* OpenPopup()
+    {
+        orrery::List<PopupPage*>* pages = PopupManager::get_Instance()->pages;
+        for (int32_t i = 0; i < pages->get_Count(); ++i)
+            if (PopupPage* page = pages->get_Item(i); page->get_gameObject()->get_activeSelf() && page->isOpen)
+                return page;
+        return nullptr;
+    }
     // Long-held jumps land badly until the run crashes.
     bool CrashTheRun()
     {

@@ -1140,17 +1140,23 @@ TEST(AnimatorPlayerTest, EveryLeafOfABlendTreePlaysWhenTheTreeHasMoreLeavesThanT
                            : nullptr;
 }
 
-TEST(AnimatorPlayerTest, DestroyingThePlayingControllerReleasesItsPlayableAndTheNextFramesRunWithoutIt)
+// A rig whose animator plays a controller of one clip that raises it, with a bone under it.
+std::string RigPlayingOneClip()
 {
-    orrery::RegisterAssembly(kAssembly);
     SceneDocument scene;
     const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.0f));
     const int64_t controller = scene.AddObject(ControllerJson(clip));
     const SceneDocument::Placed rig = scene.AddGameObject(
         "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
     scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+    return scene.Text();
+}
+
+TEST(AnimatorPlayerTest, DestroyingThePlayingControllerReleasesItsPlayableAndTheNextFramesRunWithoutIt)
+{
+    orrery::RegisterAssembly(kAssembly);
     GameTestScene game{{"AnimatorTests.dll"}};
-    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Build(RigPlayingOneClip()));
     ASSERT_TRUE(game.Start());
     game.RunFrames(3);
     ::Animator* animator = AnimatorOn("Rig");
@@ -1169,14 +1175,8 @@ TEST(AnimatorPlayerTest, DestroyingThePlayingControllerReleasesItsPlayableAndThe
 TEST(AnimatorPlayerTest, AnObjectSwitchedOffAndOnAgainStartsItsAnimatorFromTheDefaultState)
 {
     orrery::RegisterAssembly(kAssembly);
-    SceneDocument scene;
-    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.0f));
-    const int64_t controller = scene.AddObject(ControllerJson(clip));
-    const SceneDocument::Placed rig = scene.AddGameObject(
-        "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
-    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
     GameTestScene game{{"AnimatorTests.dll"}};
-    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Build(RigPlayingOneClip()));
     ASSERT_TRUE(game.Start());
     ::Animator* animator = AnimatorOn("Rig");
     ASSERT_NE(animator, nullptr);
