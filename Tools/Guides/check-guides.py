@@ -7,7 +7,8 @@
       CMake/Layers.txt
   check-guides.py readme <source root> <player>
       README.md stays under 16,000 characters; its folder list names each guided folder once, and nothing
-      else; its argument table lists the arguments of `<player> -h`, no more and no fewer; the commands it
+      else; its argument table lists the arguments of `<player> -h`, no more and no fewer; its layer picture
+      shows the layers of CMake/Layers.txt in order; every path it names is in the tree; the commands it
       names are the Makefile's, and `make run`'s frames and input script are the ones the Makefile plays
 """
 import os
@@ -122,6 +123,24 @@ def check_readme(root, player):
         problems.append(f"README.md: the argument table leaves out {argument}, which `-h` lists")
     for argument in sorted(table - known):
         problems.append(f"README.md: the argument table lists {argument}, which `-h` does not")
+
+    # The picture of the layers: their names top first, as CMake/Layers.txt lists them bottom first.
+    order = []
+    for folder_layer in layers(root).values():
+        if folder_layer not in order:
+            order.append(folder_layer)
+    block = re.search(r"```\n(.*?)```", section(readme, "Layers"), re.S)
+    pictured = re.findall(r"^([\w-]+)\s", block.group(1), re.M) if block else []
+    if pictured != order[::-1]:
+        problems.append(f"README.md: the layer picture shows {pictured}, CMake/Layers.txt has {order[::-1]} (top first)")
+
+    # Every path it names is in the tree.
+    tops = {name for name in os.listdir(root) if not name.startswith(".")}
+    for token in sorted(set(re.findall(r"`([^`\s]+)`", readme))):
+        path = token.rstrip("/")
+        if "/" in path and path.split("/")[0] in tops and not re.search(r"[<*]", path) \
+                and not path.startswith("build/") and not os.path.exists(os.path.join(root, path)):
+            problems.append(f"README.md: names {token}, which is not in the tree")
 
     # The commands against the Makefile.
     with open(os.path.join(root, "Makefile"), encoding="utf-8") as makefile_file:

@@ -4,6 +4,7 @@
   test-guides.py <source root> <build folder>
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -11,10 +12,12 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 LAYERS = "core: Runtime/Core\nmodules: Runtime/Particles Kits/Tween\n"
 failures = []
+trees = []
 
 
 def tree(files):
     root = tempfile.mkdtemp(prefix="guides-")
+    trees.append(root)
     for path, text in {"CMake/Layers.txt": LAYERS, **files}.items():
         os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
         with open(os.path.join(root, path), "w", encoding="utf-8") as out:
@@ -69,6 +72,8 @@ run = find("NoSuchSuiteAnywhere")
 if run.returncode != 1 or "not registered" not in run.stdout:
     failures.append(f"find-test on an unknown suite:\n{run.stdout}{run.stderr}")
 
+for tree_root in trees:
+    shutil.rmtree(tree_root)
 for failure in failures:
     print(failure)
 print(f"{5 + 3 - len(failures)} passed, {len(failures)} failed")
