@@ -68,6 +68,9 @@ run = find("Runtime/Particles/ParticleSystemUpdate.cpp")
 if run.returncode != 0 or "Runtime/Export/FenraExportTests" not in run.stdout \
         or "Runtime/Particles/FenraParticlesTests --gtest_filter=" not in run.stdout:
     failures.append(f"find-test on a source that tests include through its class's header:\n{run.stdout}{run.stderr}")
+run = find("Tools/GameContent/write-game-content.py")
+if run.returncode != 0 or "ctest -R '^GameContentPlacesEveryGameClass$'" not in run.stdout:
+    failures.append(f"find-test on a script that a check runs beside:\n{run.stdout}{run.stderr}")
 run = find("NoSuchSuiteAnywhere")
 if run.returncode != 1 or "not registered" not in run.stdout:
     failures.append(f"find-test on an unknown suite:\n{run.stdout}{run.stderr}")
@@ -76,5 +79,5 @@ for tree_root in trees:
     shutil.rmtree(tree_root)
 for failure in failures:
     print(failure)
-print(f"{5 + 3 - len(failures)} passed, {len(failures)} failed")
+print(f"{5 + 4 - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
