@@ -4,7 +4,7 @@
   check-guides.py guides <source root>
       every top-level folder, and every folder of Runtime/, Modules/, Platform/ and Kits/ that holds files,
       has a README.md of fewer than 60 lines; a guide's "Layer:" line names the folder's layer in
-      CMake/Layers.txt
+      CMake/Layers.txt, and the files and folders it names are in the tree
   check-guides.py readme <source root> <player>
       README.md stays under 16,000 characters; its folder list names each guided folder once, and nothing
       else; its argument table lists the arguments of `<player> -h`, no more and no fewer; its layer picture
@@ -63,16 +63,40 @@ def layer_of(folder, layer_map):
     return None
 
 
+SOURCE_NAME = re.compile(r"^[\w.-]+\.(h|hpp|inl|c|cpp|py|cmake|json|glsl|txt|input|sh)$")
+
+
+def named_paths_missing(root, folder, text, files):
+    """The files and folders a guide names in backticks that are not in the tree: a path from the root or
+    from the guide's folder, or a file name anywhere below the guide's folder."""
+    below = {os.path.basename(f) for f in files if f.startswith(folder + "/")}
+    missing = []
+    for token in sorted(set(re.findall(r"`([^`\s]+)`", text))):
+        path = token.rstrip("/")
+        if re.search(r"[<*]", path) or path.startswith(("build/", "$")):
+            continue
+        if "/" in path:
+            if not (os.path.exists(os.path.join(root, path)) or os.path.exists(os.path.join(root, folder, path))):
+                missing.append(token)
+        elif SOURCE_NAME.match(path) and path not in below and not os.path.exists(os.path.join(root, path)):
+            missing.append(token)
+    return missing
+
+
 def check_guides(root):
     problems = []
     layer_map = layers(root)
+    files = tracked_files(root)
     for folder in guided_folders(root):
         guide = os.path.join(root, folder, "README.md")
         if not os.path.isfile(guide):
             problems.append(f"{folder}: no guide ({folder}/README.md)")
             continue
         with open(guide, encoding="utf-8") as text:
-            lines = text.read().splitlines()
+            content = text.read()
+        lines = content.splitlines()
+        for token in named_paths_missing(root, folder, content, files):
+            problems.append(f"{folder}/README.md: names {token}, which is not in the tree")
         if len(lines) >= MAX_GUIDE_LINES:
             problems.append(f"{folder}/README.md: {len(lines)} lines, {MAX_GUIDE_LINES} at most")
         for number, line in enumerate(lines, 1):

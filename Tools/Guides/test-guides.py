@@ -48,6 +48,10 @@ guide_case("GuideNamesAnotherLayer", {"CMake/README.md": "x\n", "Runtime/README.
                                       "Runtime/Particles/README.md": "# P\nLayer: `core`\n",
                                       "Runtime/Particles/A.cpp": ""}, False,
            "Runtime/Particles/README.md:2: names layer \"core\", CMake/Layers.txt has \"modules\"")
+guide_case("GuideNamesAMissingFile", {"CMake/README.md": "x\n", "Runtime/README.md": "x\n",
+                                      "Runtime/Particles/README.md": GUIDE + "`ParticleSystem.h`, `Tests/A.cpp`\n",
+                                      "Runtime/Particles/Tests/A.cpp": ""}, False,
+           "Runtime/Particles/README.md: names ParticleSystem.h, which is not in the tree")
 
 # find-test: a test source names its suites, any other source the suites of the tests that include it, each
 # with its executable and the command that runs it alone.
@@ -79,5 +83,5 @@ for tree_root in trees:
     shutil.rmtree(tree_root)
 for failure in failures:
     print(failure)
-print(f"{5 + 4 - len(failures)} passed, {len(failures)} failed")
+print(f"{6 + 4 - len(failures)} passed, {len(failures)} failed")
 sys.exit(1 if failures else 0)
