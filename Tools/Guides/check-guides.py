@@ -138,7 +138,10 @@ def check_readme(root, player):
             problems.append(f"README.md: the folder list names {name}, not a guided folder of the tree")
 
     # The argument table against the player's own list.
-    usage = subprocess.run([player, "-h"], capture_output=True, text=True, check=True).stdout
+    # The exit status is not read: a sanitizer build may report at exit what has nothing to do with the list.
+    usage = subprocess.run([player, "-h"], capture_output=True, text=True).stdout
+    if "usage:" not in usage:
+        problems.append(f"{player} -h printed no usage")
     known = set(re.findall(r"^\s+(-[\w-]+)", usage, re.M)) | set(re.findall(r"\(also (--?[\w-]+)\)", usage))
     table = set()
     for row in re.findall(r"^\| (`-[^|]*)\|", section(readme, "The player's arguments"), re.M):
