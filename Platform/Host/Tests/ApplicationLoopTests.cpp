@@ -190,8 +190,11 @@ TEST(ApplicationLoopSignals, AStuckLaunchInAProcessOfItsOwn)
     StuckDelegate delegate;
     delegate.readyPipe = std::atoi(readyPipe);
     const char* argv[] = {"player"};
-    PlatformHost::RunApplicationLoop(1, argv, delegate);
-    _exit(0);
+    const int status = PlatformHost::RunApplicationLoop(1, argv, delegate);
+    // Reached only when the loop returned from a launch that never ends: the test that started this process then
+    // sees an exit, not its signal.
+    ADD_FAILURE() << "the loop returned " << status << " from a stuck launch";
+    _exit(1);
 }
 
 TEST(ApplicationLoopSignals, ASignalEndsTheProcessWhileAFrameIsStuck)
