@@ -11,6 +11,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Utilities/FixedBlockPool.h"
+#include "Tests/Support/FreshProcess.h"
 
 namespace
 {
@@ -36,9 +37,10 @@ protected:
     std::vector<Object*> m_Objects;
 };
 
-// The first objects of the process: CTest runs this suite in a process of its own (FENRA_SUITES_ALONE).
+// The first objects of a process.
 TEST_F(ObjectTest, FirstRuntimeIdsAreMinusTwelveThenMinusFourteen)
 {
+    RUN_IN_A_FRESH_PROCESS();
     Object* first = Make<TestObjectBase>();
     Object* second = Make<TestObjectBase>();
     EXPECT_EQ(first->GetInstanceID(), -12);
