@@ -35,32 +35,37 @@ bool InTheFreshProcess()
     return selected != nullptr && CurrentTestName() == selected;
 }
 
-bool RunTheCurrentTestAlone(std::string& report)
+pid_t StartTheTestProgram(const std::string& testName, const std::string& assignment, const std::string& outputPath)
 {
-    const std::string name = CurrentTestName();
-    std::vector<std::string> variables = {std::string(kVariable) + "=" + name};
+    std::vector<std::string> variables = {assignment};
     for (char** variable = environ; *variable != nullptr; ++variable)
         variables.push_back(*variable);
     std::vector<char*> envp;
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-
-    TemporaryFolder folder;
-    const std::string output = folder.Path() + "/report";
     std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=" + name;
+    std::string filter = "--gtest_filter=" + testName;
     char* argv[] = {self.data(), filter.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // Its report goes to a file: on the runner's output it would read as this test's.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Its report goes to the file: on the runner's output it would read as the starting test's.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = -1;
     const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    return spawned == 0 ? child : -1;
+}
+
+bool RunTheCurrentTestAlone(std::string& report)
+{
+    const std::string name = CurrentTestName();
+    TemporaryFolder folder;
+    const std::string output = folder.Path() + "/report";
+    const pid_t child = StartTheTestProgram(name, std::string(kVariable) + "=" + name, output);
+    if (child < 0)
     {
-        report = "could not start " + self;
+        report = "could not start the test program again";
         return false;
     }
     int status = 0;
