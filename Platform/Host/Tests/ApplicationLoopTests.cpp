@@ -19,7 +19,6 @@
 #include "Platform/Host/PreferredLanguage.h"
 #include "Tests/Support/FreshProcess.h"
 
-
 namespace
 {
 class ApplicationLoopTest : public ::testing::Test
