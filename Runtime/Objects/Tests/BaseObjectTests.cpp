@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -417,15 +418,20 @@ TEST_F(ObjectTest, ListenersRemovedDuringAnInvocationAreReleased)
     Object* object = Make<TestObjectBase>();
     Listener second{&log, 2};
     Listener first{&log, 1, &RecordEvent, &second};
-    for (int round = 0; round < 1000; ++round)
+    // Enough rounds that a node kept from each would fill pages: the process-wide pool may hold pages of earlier
+    // tests, and two live nodes need at most one page more.
+    const FixedBlockPool& pool = GetObjectEventNodePool();
+    const int rounds = 4 * std::max(pool.GetBlocksPerPage(), 1);
+    const size_t pagesBefore = pool.GetPageCount();
+    for (int round = 0; round < rounds; ++round)
     {
         object->AddEvent(&RecordEvent, &second);
         object->AddEvent(&RecordEvent, &first);
         object->InvokeEvent(kObjectEventBecameVisible);
         object->RemoveEvent(&RecordEvent, &first);
     }
-    EXPECT_EQ(log.calls.size(), 1000u);
-    EXPECT_LE(GetObjectEventNodePool().GetPageCount(), 1u);
+    EXPECT_EQ(log.calls.size(), size_t(rounds));
+    EXPECT_LE(pool.GetPageCount(), pagesBefore + 1);
 }
 
 TEST_F(ObjectTest, DestroyTellsListenersAndReleasesThem)
