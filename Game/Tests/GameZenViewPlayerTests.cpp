@@ -190,7 +190,8 @@ TEST_F(GameZenViewPlayerTest, TheRightBumperSpringsToThePlayViewWhereARunIsAZenR
 }
 
 // The riding mode's sound parameters: a boost posts its strength twice, the first halved in a zen run, and every
-// frame the rider's speed, the value its speed fraction is taken from.
+// frame the rider's speed, the value its speed fraction is taken from, and globally its speed fraction and
+// acceleration.
 class GameRidingSoundPlayerTest : public GameZenViewPlayerTest, public testing::WithParamInterface<bool>
 {
 protected:
@@ -219,6 +220,16 @@ TEST_P(GameRidingSoundPlayerTest, ABoostPostsItsStrengthHalvedInAZenRunAndTheSpe
     ASSERT_EQ(GameController::get_Instance()->zenMode, zen);
     m_Game.RunFrames(90);
     PlayerController* player = PlayerController::get_Instance();
+    // The rider's look posts its speed fraction and smoothed acceleration globally, as of this frame or the one
+    // before (it may update before the rider).
+    const float fractionBefore = player->speedFraction, accelerationBefore = player->accelSmoothed;
+    m_Game.RunFrames(1);
+    auto global = [](const char* name) { return SoundMixer::SoundSystem::Get().LastParameterValue(name, 0); };
+    auto eitherOf = [](std::optional<float> value, float before, float now) {
+        return value.has_value() && (std::abs(*value - before) < 1e-6f || std::abs(*value - now) < 1e-6f);
+    };
+    EXPECT_TRUE(eitherOf(global("RiderSpeedFraction"), fractionBefore, player->speedFraction));
+    EXPECT_TRUE(eitherOf(global("RiderAcceleration"), accelerationBefore, player->accelSmoothed));
     const std::optional<float> speed = RiderParameter("Speed");
     ASSERT_TRUE(speed.has_value());
     EXPECT_GT(*speed, 1.0f) << "the rider is moving";
