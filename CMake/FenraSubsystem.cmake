@@ -54,10 +54,9 @@ endfunction()
 # Suites that need a process of their own: the ones that run the player (in
 # the test process or as a process of its own; the game's playthrough and its
 # look by name) or open windows, the threaded client on the real device (its
-# render thread keeps the process's context), and the ones that check the
-# first ids of a process.
+# render thread keeps the process's context).
 set(FENRA_SUITES_ALONE
-  "PlayerTest$|PlayerScriptTest$|PlayerStartup|PlayerProcessTest$|PlayerDamageTest$|^GamePlaythrough$|^GameWorldLook$|^DefaultSceneFrames$|UnderXvfb$|^GfxDeviceClient$|^ObjectTest$|^SpriteIDTest$")
+  "PlayerTest$|PlayerScriptTest$|PlayerStartup|PlayerProcessTest$|PlayerDamageTest$|^GamePlaythrough$|^GameWorldLook$|^DefaultSceneFrames$|UnderXvfb$|^GfxDeviceClient$")
 # The most suites that share one test process.
 set(FENRA_SUITES_PER_PROCESS 16)
 

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Game/Creatures/PerchingBird.h"
 #include "Game/Flow/ZoneLightingSwitch.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Tests/PlayedGameTest.h"
@@ -19,6 +22,7 @@
 #include "Game/UI/UITweenButton.h"
 #include "Game/World/MeshSprite.h"
 #include "Game/Util/TransformComponents.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/ScrollView.h"
 #include "Kits/UIKit/Widget.h"
@@ -184,6 +188,62 @@ TEST_F(GameZenViewPlayerTest, TheRightBumperSpringsToThePlayViewWhereARunIsAZenR
     EXPECT_EQ(GameState(), State::kPlaying);
     EXPECT_TRUE(GameController::get_Instance()->zenMode) << "the run started from the play view is a zen run";
 }
+
+// The riding mode's sound parameters: a boost posts its strength twice, the first halved in a zen run, and every
+// frame the rider's speed, the value its speed fraction is taken from, and globally its speed fraction and
+// acceleration.
+class GameRidingSoundPlayerTest : public GameZenViewPlayerTest, public testing::WithParamInterface<bool>
+{
+protected:
+    static std::optional<float> RiderParameter(const char* name)
+    {
+        GameObject* rider = PlayerController::get_Instance()->get_gameObject();
+        return SoundMixer::SoundSystem::Get().LastParameterValue(
+            name, SoundMixer::SoundObjectId(uint32_t(rider->GetInstanceID())));
+    }
+};
+
+TEST_P(GameRidingSoundPlayerTest, ABoostPostsItsStrengthHalvedInAZenRunAndTheSpeedParameterFollowsTheRider)
+{
+    const bool zen = GetParam();
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    if (zen)
+    {
+        SpringWith("leftShoulder");  // the controller becomes the active device
+        SpringWith("rightShoulder");
+        Tap(-600.0f, -150.0f);
+    }
+    else
+        Tap(0.0f, -150.0f);
+    ASSERT_EQ(GameState(), State::kPlaying);
+    ASSERT_EQ(GameController::get_Instance()->zenMode, zen);
+    m_Game.RunFrames(90);
+    PlayerController* player = PlayerController::get_Instance();
+    // The rider's look posts its speed fraction and smoothed acceleration globally, as of this frame or the one
+    // before (it may update before the rider).
+    const float fractionBefore = player->speedFraction, accelerationBefore = player->accelSmoothed;
+    m_Game.RunFrames(1);
+    auto global = [](const char* name) { return SoundMixer::SoundSystem::Get().LastParameterValue(name, 0); };
+    auto eitherOf = [](std::optional<float> value, float before, float now) {
+        return value.has_value() && (std::abs(*value - before) < 1e-6f || std::abs(*value - now) < 1e-6f);
+    };
+    EXPECT_TRUE(eitherOf(global("RiderSpeedFraction"), fractionBefore, player->speedFraction));
+    EXPECT_TRUE(eitherOf(global("RiderAcceleration"), accelerationBefore, player->accelSmoothed));
+    const std::optional<float> speed = RiderParameter("Speed");
+    ASSERT_TRUE(speed.has_value());
+    EXPECT_GT(*speed, 1.0f) << "the rider is moving";
+    EXPECT_NEAR(player->GetSpeedRange().InverseLerp(*speed), player->speedFraction, 1e-5f);
+
+    player->board->AddBoost(6);
+    const std::optional<float> strength = RiderParameter("BoostStrength");
+    const std::optional<float> raw = RiderParameter("BoostStrengthRaw");
+    ASSERT_TRUE(strength.has_value() && raw.has_value());
+    EXPECT_GT(*raw, 0.5f) << "six boosts at once are a strong boost";
+    EXPECT_FLOAT_EQ(*strength, zen ? *raw * 0.5f : *raw);
+}
+
+INSTANTIATE_TEST_SUITE_P(NormalAndZen, GameRidingSoundPlayerTest, testing::Bool());
 
 // The home view's logo rises and shrinks as the views slide to the play view, its shadow following it; the birds
 // perched at the title fade with the idle title and fly off as the menu leaves home; a new player's scroll hint

@@ -24,9 +24,18 @@ void PlatformSemaphore::Signal()
     sem_post(&m_Semaphore);
 }
 
+bool PlatformSemaphore::TryWaitForSignal()
+{
+    int result;
+    while ((result = sem_trywait(&m_Semaphore)) != 0 && errno == EINTR)
+    {
+    }
+    return result == 0;
+}
+
 void PlatformSemaphore::Reset()
 {
-    while (sem_trywait(&m_Semaphore) == 0 || errno == EINTR)
+    while (TryWaitForSignal())
     {
     }
 }

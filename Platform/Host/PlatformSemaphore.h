@@ -11,6 +11,8 @@ public:
     void Destroy();
     // Waits, without time-out, until a unit is available and takes it.
     void WaitForSignal();
+    // Takes a unit if one is available, without waiting; whether it took one.
+    bool TryWaitForSignal();
     // Adds one unit, waking one waiter if there is one.
     void Signal();
     // Drops every pending unit; the count is 0 afterwards. The semaphore

@@ -41,6 +41,7 @@ void SoundSystem::Shutdown()
     m_Names.clear();
     m_States.clear();
     m_Switches.clear();
+    m_ParameterValues.clear();
     m_Objects.clear();
     m_PostedCounts.clear();
     m_LastPlayingId = 0;
@@ -178,12 +179,22 @@ void SoundSystem::SetParameter(const std::string& name, float value, SoundObject
 {
     if (object != 0)
         RegisterObject(object);
+    m_ParameterValues[object][name] = value;
     MixerCommand command;
     command.kind = MixerCommand::Kind::SetParameter;
     command.object = object;
     command.parameterId = NameId(name);
     command.value = value;
     Send(std::move(command));
+}
+
+std::optional<float> SoundSystem::LastParameterValue(const std::string& name, SoundObjectId object) const
+{
+    const auto values = m_ParameterValues.find(object);
+    if (values == m_ParameterValues.end())
+        return std::nullopt;
+    const auto value = values->second.find(name);
+    return value != values->second.end() ? std::optional<float>(value->second) : std::nullopt;
 }
 
 void SoundSystem::SetSwitch(const std::string& group, const std::string& value, SoundObjectId object)
@@ -219,6 +230,7 @@ void SoundSystem::UnregisterObject(SoundObjectId object)
     if (m_Objects.erase(object) == 0)
         return;
     m_Switches.erase(object);
+    m_ParameterValues.erase(object);
     MixerCommand command;
     command.kind = MixerCommand::Kind::StopObject;
     command.object = object;

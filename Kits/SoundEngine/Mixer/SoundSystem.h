@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -57,6 +58,8 @@ public:
     int PostedCount(const std::string& eventName) const;
     // Object 0: the global value.
     void SetParameter(const std::string& name, float value, SoundObjectId object);
+    // The value last set for the parameter on the object (0: globally), if any since the object was registered.
+    std::optional<float> LastParameterValue(const std::string& name, SoundObjectId object) const;
     void SetSwitch(const std::string& group, const std::string& value, SoundObjectId object);
     // Also sets the parameters that the loaded banks tie to the group (SoundBank.h's "stateParameters").
     void SetState(const std::string& group, const std::string& state);
@@ -97,6 +100,7 @@ private:
     std::unordered_map<std::string, uint32_t> m_Names;
     std::unordered_map<std::string, std::string> m_States;
     std::unordered_map<SoundObjectId, std::unordered_map<std::string, std::string>> m_Switches;
+    std::unordered_map<SoundObjectId, std::unordered_map<std::string, float>> m_ParameterValues;
     std::unordered_set<SoundObjectId> m_Objects;
     std::unordered_map<std::string, int> m_PostedCounts;
     uint32_t m_LastPlayingId = 0;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +17,7 @@
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/PreferredLanguage.h"
-
-extern char** environ;
+#include "Tests/Support/FreshProcess.h"
 
 namespace
 {
@@ -190,8 +188,11 @@ TEST(ApplicationLoopSignals, AStuckLaunchInAProcessOfItsOwn)
     StuckDelegate delegate;
     delegate.readyPipe = std::atoi(readyPipe);
     const char* argv[] = {"player"};
-    PlatformHost::RunApplicationLoop(1, argv, delegate);
-    _exit(0);
+    const int status = PlatformHost::RunApplicationLoop(1, argv, delegate);
+    // Reached only when the loop returned from a launch that never ends: the test that started this process then
+    // sees an exit, not its signal.
+    ADD_FAILURE() << "the loop returned " << status << " from a stuck launch";
+    _exit(1);
 }
 
 TEST(ApplicationLoopSignals, ASignalEndsTheProcessWhileAFrameIsStuck)
@@ -203,25 +204,12 @@ TEST(ApplicationLoopSignals, ASignalEndsTheProcessWhileAFrameIsStuck)
         ASSERT_EQ(pipe(ready), 0);
         // Only the write end passes to the child.
         fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-        std::vector<std::string> variables = {std::string(kStuckLaunchPipeVariable) + "=" + std::to_string(ready[1])};
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            variables.push_back(*variable);
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-        std::string self = "/proc/self/exe";
-        std::string filter = "--gtest_filter=ApplicationLoopSignals.AStuckLaunchInAProcessOfItsOwn";
-        char* argv[] = {self.data(), filter.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The child's test report would read as this test's.
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t child = -1;
-        const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t child =
+            fresh_process::StartTheTestProgram("ApplicationLoopSignals.AStuckLaunchInAProcessOfItsOwn",
+                                               std::string(kStuckLaunchPipeVariable) + "=" + std::to_string(ready[1]),
+                                               "/dev/null");
         close(ready[1]);
-        ASSERT_EQ(spawned, 0);
+        ASSERT_GT(child, 0);
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
         close(ready[0]);

@@ -87,16 +87,15 @@ TEST(PlatformSemaphore, ResetDropsPendingSignals)
     semaphore.Signal();
     semaphore.Signal();
     semaphore.Reset();
-    // The only unit available afterwards is the one signalled after the reset.
-    std::thread signaller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        semaphore.Signal();
-    });
-    semaphore.WaitForSignal();
-    signaller.join();
+    EXPECT_FALSE(semaphore.TryWaitForSignal()) << "both banked units are gone";
+    // Only units signalled after the reset count, and a reset of an empty semaphore changes nothing.
+    semaphore.Signal();
+    EXPECT_TRUE(semaphore.TryWaitForSignal());
+    EXPECT_FALSE(semaphore.TryWaitForSignal());
     semaphore.Reset();
     semaphore.Signal();
     semaphore.WaitForSignal();
+    EXPECT_FALSE(semaphore.TryWaitForSignal());
     semaphore.Destroy();
 }
 

@@ -110,6 +110,17 @@ TEST_F(MixerKitTest, GroupVolumesMultiplyAndAMutedOrPausedVoiceIsSilent)
     Advance(0.02);
     const float quarter = PeakOfFrames(Advance(0.05));
     EXPECT_NEAR(quarter, full * 0.25f, full * 0.05f);
+    // Every group above the voice's own counts: a parent at 0.5 and the master at 0.8.
+    ChannelGroup* parent = nullptr;
+    ASSERT_EQ(system->createChannelGroup("Music", &parent), kResultOk);
+    ASSERT_EQ(parent->addGroup(group), kResultOk);
+    parent->setVolume(0.5f);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), kResultOk);
+    master->setVolume(0.8f);
+    Advance(0.02);
+    EXPECT_NEAR(PeakOfFrames(Advance(0.05)), full * 0.25f * 0.5f * 0.8f, full * 0.01f);
+    master->setVolume(1.0f);
     channel->setMute(true);
     Advance(0.02);
     EXPECT_LT(PeakOfFrames(Advance(0.05)), 1e-4f);

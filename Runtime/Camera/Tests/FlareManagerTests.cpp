@@ -114,17 +114,26 @@ TEST_F(FlareManagerTest, FlaresOutsideTheViewFadeOutAndPastTheFarPlaneWithoutARa
 
 TEST_F(FlareManagerTest, ViewportEdgeCountsAsOutside)
 {
-    // A viewport x of exactly 0 or 1 is not strictly inside.
-    for (float x : {0.0f, 1.0f})
+    // Only a viewport x strictly between 0 and 1 is inside. Points a few steps either side of each edge: whichever
+    // viewport x the camera gives them (the edge itself, exactly, or either side), the flare follows that rule.
+    Flares().AddCamera(m_Camera);
+    for (float edge : {0.0f, 1.0f})
     {
-        const Vector3f world = m_Camera->ViewportToWorldPoint(Vector3f(x, 0.5f, 10.0f));
-        Flares().AddCamera(m_Camera);
-        const int flare = AddPointFlare(world);
-        if (m_Camera->WorldToViewportPoint(world).x != x)
-            GTEST_SKIP() << "the viewport round trip is inexact here";
-        Flares().Update();
-        EXPECT_EQ(0.0f, Visibility(flare)) << x;
-        Flares().ReleaseFlare(flare);
+        const Vector3f onEdge = m_Camera->ViewportToWorldPoint(Vector3f(edge, 0.5f, 10.0f));
+        int inside = 0, outside = 0;
+        for (int step = -4; step <= 4; ++step)
+        {
+            const Vector3f world = onEdge + Vector3f(step * 1e-5f, 0.0f, 0.0f);
+            const float viewportX = m_Camera->WorldToViewportPoint(world).x;
+            const bool strictlyInside = viewportX > 0.0f && viewportX < 1.0f;
+            const int flare = AddPointFlare(world, 1.0f);
+            Flares().Update();
+            EXPECT_EQ(strictlyInside ? 1.0f : 0.0f, Visibility(flare)) << "viewport x " << viewportX;
+            (strictlyInside ? inside : outside)++;
+            Flares().ReleaseFlare(flare);
+        }
+        EXPECT_GT(inside, 0) << edge;
+        EXPECT_GT(outside, 0) << edge;
     }
 }
 

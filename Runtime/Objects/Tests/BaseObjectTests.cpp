@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Utilities/FixedBlockPool.h"
+#include "Tests/Support/FreshProcess.h"
 
 namespace
 {
@@ -36,9 +38,10 @@ protected:
     std::vector<Object*> m_Objects;
 };
 
-// The first objects of the process: CTest runs this suite in a process of its own (FENRA_SUITES_ALONE).
+// The first objects of a process.
 TEST_F(ObjectTest, FirstRuntimeIdsAreMinusTwelveThenMinusFourteen)
 {
+    RUN_IN_A_FRESH_PROCESS();
     Object* first = Make<TestObjectBase>();
     Object* second = Make<TestObjectBase>();
     EXPECT_EQ(first->GetInstanceID(), -12);
@@ -415,15 +418,20 @@ TEST_F(ObjectTest, ListenersRemovedDuringAnInvocationAreReleased)
     Object* object = Make<TestObjectBase>();
     Listener second{&log, 2};
     Listener first{&log, 1, &RecordEvent, &second};
-    for (int round = 0; round < 1000; ++round)
+    // Enough rounds that a node kept from each would fill pages: the process-wide pool may hold pages of earlier
+    // tests, and two live nodes need at most one page more.
+    const FixedBlockPool& pool = GetObjectEventNodePool();
+    const int rounds = 4 * std::max(pool.GetBlocksPerPage(), 1);
+    const size_t pagesBefore = pool.GetPageCount();
+    for (int round = 0; round < rounds; ++round)
     {
         object->AddEvent(&RecordEvent, &second);
         object->AddEvent(&RecordEvent, &first);
         object->InvokeEvent(kObjectEventBecameVisible);
         object->RemoveEvent(&RecordEvent, &first);
     }
-    EXPECT_EQ(log.calls.size(), 1000u);
-    EXPECT_LE(GetObjectEventNodePool().GetPageCount(), 1u);
+    EXPECT_EQ(log.calls.size(), size_t(rounds));
+    EXPECT_LE(pool.GetPageCount(), pagesBefore + 1);
 }
 
 TEST_F(ObjectTest, DestroyTellsListenersAndReleasesThem)

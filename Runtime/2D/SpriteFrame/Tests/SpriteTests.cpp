@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Misc/DeferredRelease.h"
 #include "Runtime/Utilities/VersionedIDAllocator.h"
+#include "Tests/Support/FreshProcess.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObjectForms.h"
 
@@ -366,13 +367,14 @@ TEST_F(SpriteTest, ACorruptStoredMeshIsRefusedAndLogged)
     target.GetTriangles(triangles);
     EXPECT_TRUE(triangles.empty());
 }
-// Its own suite, which CTest runs in a process of its own (FENRA_SUITES_ALONE): no sprite took an id before.
+// The first sprite of a process.
 class SpriteIDTest : public SpriteTest
 {
 };
 
 TEST_F(SpriteIDTest, TheFirstIdIsOne)
 {
+    RUN_IN_A_FRESH_PROCESS();
     Sprite& sprite = MakeSprite();
     sprite.AwakeAfterLoad(kAwakeAfterLoad);
     EXPECT_EQ(sprite.GetSpriteID(), 1u);

@@ -529,6 +529,48 @@ TEST_F(ValueArrayBlendTest, OverrideLayersMoveFromTheBaseByTheirWeight)
     EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 4.0f);
 }
 
+// A layer blended into a position, rotation or scale that no layer below wrote starts from the defaults: the
+// destination still holds last frame's values, which must not show through. Each form, overriding and additive.
+TEST_F(ValueArrayBlendTest, AnUnwrittenTransformPartBlendsFromTheDefaultsNotTheStaleDestination)
+{
+    const float4 defaultRotation = Rotation(0.4f);
+    const float4 sourceRotation = Rotation(1.2f);
+    enum Form { kFull, kTQS };
+    for (Form form : {kFull, kTQS})
+        for (bool additive : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << (form == kFull ? "full" : "TQS") << (additive ? " additive" : " override"));
+            defaults->m_PositionValues[0] = float3{2, 0, 0, 0};
+            defaults->m_QuaternionValues[0] = defaultRotation;
+            defaults->m_ScaleValues[0] = float3{1, 1, 1, 0};
+            src->m_PositionValues[0] = float3{6, 0, 0, 0};
+            src->m_QuaternionValues[0] = sourceRotation;
+            src->m_ScaleValues[0] = float3{3, 3, 3, 0};
+            // Stale values from an earlier evaluation.
+            dst->m_PositionValues[0] = float3{100, 100, 100, 0};
+            dst->m_QuaternionValues[0] = Rotation(-2.5f);
+            dst->m_ScaleValues[0] = float3{50, 50, 50, 0};
+            ValueArrayMaskClear(*written);
+            if (form == kFull)
+                ValueArrayBlendLayer(*defaults, *src, *srcMask, additive, *dst, *written, 0.5f);
+            else
+                ValueArrayBlendLayerTQS(0, 0, 0, *defaults, *src, *srcMask, additive, *dst, 0.5f, *written);
+
+            // Override: halfway from the defaults to the source; additive: the defaults plus half the source.
+            EXPECT_FLOAT_EQ(dst->m_PositionValues[0].x, additive ? 5.0f : 4.0f);
+            EXPECT_FLOAT_EQ(dst->m_PositionValues[0].y, 0.0f);
+            EXPECT_FLOAT_EQ(dst->m_ScaleValues[0].x, additive ? 2.5f : 2.0f);
+            // Rotations about y: halfway between 0.4 and 1.2 rad is 0.8; additive turns the default by the source
+            // scaled towards identity (its vector part halved): 2 atan(tan(0.6) / 2).
+            const float4 expected = Rotation(additive ? 0.4f + 2.0f * std::atan(0.5f * std::tan(0.6f)) : 0.8f);
+            EXPECT_NEAR(dst->m_QuaternionValues[0].y, expected.y, 1e-5f);
+            EXPECT_NEAR(dst->m_QuaternionValues[0].w, expected.w, 1e-5f);
+            EXPECT_TRUE(written->m_PositionValues[0]);
+            EXPECT_TRUE(written->m_QuaternionValues[0]);
+            EXPECT_TRUE(written->m_ScaleValues[0]);
+        }
+}
+
 TEST_F(ValueArrayBlendTest, AnAdditiveLayerOfNoWeightKeepsTheBase)
 {
     const float4 base = Rotation(0.8f);

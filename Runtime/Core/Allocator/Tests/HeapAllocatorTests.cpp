@@ -93,11 +93,11 @@ std::string WhyNoHeapHugePages()
     std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
     if (mode.empty() || mode.find("[never]") != std::string::npos)
         return "the system has no transparent huge pages";
-    uintptr_t begin = 0, end = 0;
-    system_heap_pages::GetAdvisedRange(begin, end);
-    if (begin == 0)
-        return "the system heap does not grow by the break (a sanitizer's heap)";
+#if defined(FENRA_SYSTEM_HEAP)
+    return "every label uses the system heap of this build (a sanitizer's heap, which does not grow by the break)";
+#else
     return {};
+#endif
 }
 }
 

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -260,13 +261,24 @@ TEST_P(JobSystemTest, TheMainThreadSleepsUntilTheLastJobFinishes)
 struct Rendezvous
 {
     std::atomic<int> arrived{0};
-    int parties = 0;
+    std::atomic<int> parties{0};
     static void Job(void* data, unsigned)
     {
         Rendezvous* rendezvous = static_cast<Rendezvous*>(data);
         rendezvous->arrived.fetch_add(1);
-        while (rendezvous->arrived.load() < rendezvous->parties)
+        while (rendezvous->arrived.load() < rendezvous->parties.load())
             Thread::Sleep(0);
+    }
+    // Whether every party arrived before the deadline; when not, the ones that did are let go.
+    bool AllArrive(double sleepSeconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (arrived.load() < parties.load() && std::chrono::steady_clock::now() < deadline)
+            Thread::Sleep(sleepSeconds);
+        if (arrived.load() == parties.load())
+            return true;
+        parties = 0;
+        return false;
     }
 };
 
@@ -278,12 +290,17 @@ TEST_P(JobSystemTest, ABurstWakesEveryParkedWorker)
     for (int round = 0; round < 50; ++round)
     {
         Rendezvous rendezvous;
-        rendezvous.parties = m_System->GetWorkerCount();
+        const int workers = m_System->GetWorkerCount();
+        rendezvous.parties = workers;
         JobWaitHandle handle =
-            m_System->ScheduleParallelJobs(Rendezvous::Job, &rendezvous, rendezvous.parties, nullptr, {}, kJobKickNow);
-        while (rendezvous.arrived.load() < rendezvous.parties)
-            Thread::Sleep(round % 2 == 0 ? 0.0 : 0.001);
+            m_System->ScheduleParallelJobs(Rendezvous::Job, &rendezvous, workers, nullptr, {}, kJobKickNow);
+        // A lost wake-up leaves a worker parked and the others waiting for it: the deadline turns that into a
+        // failure rather than a hang (a passing run never comes near it).
+        const bool allArrived = rendezvous.AllArrive(round % 2 == 0 ? 0.0 : 0.001);
         JobSystem::WaitForGroup(handle);
+        ASSERT_TRUE(allArrived) << "round " << round << ": " << rendezvous.arrived.load() << " of " << workers
+                                << " workers ran the burst";
+        EXPECT_TRUE(JobSystem::IsGroupDone(handle));
         if (round % 5 == 0)
             Thread::Sleep(0.002);
     }

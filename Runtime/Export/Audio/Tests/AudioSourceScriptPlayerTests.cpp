@@ -324,12 +324,10 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWha
     ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:SourceProbe"), false));
     MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
     m_Game.RunFrames(10);
-    auto* speaker = static_cast<::AudioSource*>(
-        FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>()->GetCachedPtr());
-    ASSERT_TRUE(speaker != nullptr && speaker->GetMainChannel());
-    // The tone's peak as loud as the mix plays the source (its volume, groups and distance).
-    const float mixedPeak = 12000.0f / 32768.0f * speaker->GetMainChannel()->GetFMODChannel()->appliedGain;
-    ASSERT_GT(mixedPeak, 0.01f);
+    // The tone's peak at the volume the script sets: the source plays in 2D (its spatial blend is 0 unless set),
+    // so its distance does not count, and every group is at full volume.
+    constexpr float kScriptVolume = 0.5f;
+    const float mixedPeak = 12000.0f / 32768.0f * kScriptVolume;
     EXPECT_GT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.05f) << "playing";
     m_Game.RunFrames(12);
     mixer.TakeRenderedFrames();
@@ -347,7 +345,7 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWha
     for (const Reading& r : s_Readings)
     {
         SCOPED_TRACE(r.frame);
-        EXPECT_FLOAT_EQ(r.volume, 0.5f);
+        EXPECT_FLOAT_EQ(r.volume, kScriptVolume);
         EXPECT_FLOAT_EQ(r.clipLength, 1.0f);
         EXPECT_EQ(r.playing, r.frame < 20 || (r.frame >= 30 && r.frame < 40));
         if (r.frame > 2 && r.playing)

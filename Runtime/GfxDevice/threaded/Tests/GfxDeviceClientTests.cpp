@@ -272,6 +272,20 @@ TEST(GfxDeviceClient, QuitRunsAfterEveryCommandBeforeIt)
     EXPECT_EQ("~device", fixture.log.back());
 }
 
+// The producer's wait hook of the stall test: the client's own, and the gate opened as the writer goes to sleep.
+struct StallWatch
+{
+    static inline ThreadedStreamBuffer::WaitHook clientHook = nullptr;
+    static inline PlatformSemaphore* gate = nullptr;
+    static inline std::atomic<bool> stalled{false};
+    static void Hook(bool aboutToSleep)
+    {
+        clientHook(aboutToSleep);
+        if (aboutToSleep && !stalled.exchange(true))
+            gate->Signal();
+    }
+};
+
 TEST(GfxDeviceClient, AWriterAheadByTheWholeRingWaitsAndCountsTheStall)
 {
     PlatformHost::ClearVirtualClock();
@@ -281,24 +295,26 @@ TEST(GfxDeviceClient, AWriterAheadByTheWholeRingWaitsAndCountsTheStall)
     gate.Create();
     fixture.device->beginFrameGate = &gate;
     ResetGfxStreamStallTicks();
+    ThreadedStreamBuffer& stream = *fixture.client->GetCurrentStream();
+    StallWatch::clientHook = stream.GetProducerWaitHook();
+    ASSERT_NE(nullptr, StallWatch::clientHook);
+    StallWatch::gate = &gate;
+    StallWatch::stalled = false;
+    stream.SetProducerWaitHook(&StallWatch::Hook);
 
-    // The render thread stops in BeginFrame until the gate opens.
+    // The render thread stops in BeginFrame until the writer, a whole ring ahead, waits for it.
     fixture.client->BeginFrame();
-    std::atomic<bool> writing{false};
-    std::thread opener([&] {
-        while (!writing.load())
-            Thread::Sleep(0.001);
-        Thread::Sleep(0.3);
-        gate.Signal();
-    });
     // 68 bytes each: more than the 8,388,608-byte ring.
     constexpr int kCommands = 140000;
-    writing = true;
     for (int i = 0; i < kCommands; ++i)
         fixture.client->SetWorldMatrix(MatrixFrom(static_cast<float>(i)));
+    const bool stalled = StallWatch::stalled.exchange(true);
+    if (!stalled)
+        gate.Signal();  // a writer that never waited would otherwise wait for the gate here
     fixture.client->FinishCommands();
-    opener.join();
+    stream.SetProducerWaitHook(StallWatch::clientHook);
 
+    EXPECT_TRUE(stalled) << "the writer waited for the render thread";
     EXPECT_GT(GetGfxStreamStallTicks(), 0);
     int matrices = 0;
     for (const std::string& line : fixture.log)
