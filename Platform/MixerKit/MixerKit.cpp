@@ -93,6 +93,26 @@ void SetListenerVector(ALenum parameter, const Vector& v)
     alListener3f(parameter, v.x, v.y, -v.z);
 }
 
+Vector Difference(const Vector& a, const Vector& b)
+{
+    return Vector{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+float Dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+float Length(const Vector& v)
+{
+    return std::sqrt(Dot(v, v));
+}
+
+Vector Cross(const Vector& a, const Vector& b)
+{
+    return Vector{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
 template<typename T, typename... Args>
 T* NewObject(System& system, uint32_t memoryType, Args&&... args)
 {
@@ -389,8 +409,8 @@ MixerResult Channel::setPan(float value)
     const float clamped = std::clamp(value, -1.0f, 1.0f);
     const bool changed = clamped != pan;
     pan = clamped;
-    if (panLevel <= 0.0f && changed)
-        alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+    if (panLevel < 1.0f && changed)
+        system->PlaceVoice(*this);
     return kResultOk;
 }
 
@@ -478,7 +498,7 @@ MixerResult Channel::set3DAttributes(const Vector* newPosition, const Vector* ne
     if (newVelocity != nullptr)
         velocity = *newVelocity;
     if (panLevel > 0.0f && moved)
-        SetSourceVector(source, AL_POSITION, position);
+        system->PlaceVoice(*this);
     if (sped)
         SetSourceVector(source, AL_VELOCITY, velocity);
     system->ApplyGain(*this);
@@ -506,12 +526,7 @@ MixerResult Channel::set3DPanLevel(float level)
     if (level == panLevel)
         return kResultOk;
     panLevel = level;
-    // Level 0 plays the voice as 2D, placed by its pan; above 0 at its 3D position.
-    alSourcei(source, AL_SOURCE_RELATIVE, panLevel > 0.0f ? AL_FALSE : AL_TRUE);
-    if (panLevel > 0.0f)
-        SetSourceVector(source, AL_POSITION, position);
-    else
-        alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+    system->PlaceVoice(*this);
     system->ApplyGain(*this);
     return kResultOk;
 }
@@ -521,6 +536,7 @@ MixerResult Channel::set3DSpread(float angle)
     if (!(angle >= 0.0f && angle <= 360.0f))
         return kResultInvalidParam;
     spread = angle;
+    system->PlaceVoice(*this);
     return kResultOk;
 }
 
@@ -546,6 +562,7 @@ MixerResult Channel::setReverbProperties(const ReverbChannelProperties* properti
     if (properties == nullptr)
         return kResultInvalidParam;
     reverb = *properties;
+    system->ApplyGain(*this);
     return kResultOk;
 }
 
@@ -1186,9 +1203,14 @@ MixerResult System::set3DListenerAttributes(const Vector* position, const Vector
         SetListenerVector(AL_VELOCITY, *velocity);
     if (forward != nullptr && up != nullptr)
     {
+        listenerForward = *forward;
+        listenerUp = *up;
         const float orientation[6] = {forward->x, forward->y, -forward->z, up->x, up->y, -up->z};
         alListenerfv(AL_ORIENTATION, orientation);
     }
+    for (Channel* channel : channels)
+        if (channel->panLevel > 0.0f && (channel->panLevel < 1.0f || channel->spread > 0.0f))
+            PlaceVoice(*channel);
     ApplyAllGains();
     return kResultOk;
 }
@@ -1251,6 +1273,7 @@ MixerResult System::init(int maxChannelCount, uint32_t, void*)
     context = alContext;
     // Distance gain is the rolloff callback's, or none: OpenAL's own model stays off.
     alDistanceModel(AL_NONE);
+    radiusSupported = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS") == AL_TRUE;
     LoadEffects(alDevice);
     master = NewObject<ChannelGroup>(*this, kMemoryObject);
     if (master == nullptr)
@@ -1525,9 +1548,7 @@ MixerResult System::playSound(Sound* sound, bool paused, Channel** channel)
     alSourcei(source, AL_LOOPING, created->looping ? AL_TRUE : AL_FALSE);
     // A new voice plays as 2D until its pan level says otherwise.
     created->panLevel = (sound->mode & kMode3D) != 0 ? 1.0f : 0.0f;
-    alSourcei(source, AL_SOURCE_RELATIVE, created->panLevel > 0.0f ? AL_FALSE : AL_TRUE);
-    if (created->panLevel <= 0.0f)
-        alSource3f(source, AL_POSITION, 0.0f, 0.0f, -1.0f);
+    PlaceVoice(*created);
     channels.push_back(created);
     ApplyGain(*created);
     *channel = created;
@@ -1624,17 +1645,57 @@ std::vector<float> System::TakeRenderedFrames()
 void System::ApplyGain(Channel& channel)
 {
     float gain = channel.mute ? 0.0f : channel.volume * (channel.group != nullptr ? channel.group->EffectiveVolume() : 1.0f);
+    // The pan level blends the 2D path (no distance gain) with the 3D one.
     if (channel.panLevel > 0.0f && rolloffCallback != nullptr)
     {
-        const float dx = channel.position.x - listenerPosition.x;
-        const float dy = channel.position.y - listenerPosition.y;
-        const float dz = channel.position.z - listenerPosition.z;
-        gain *= rolloffCallback(&channel, std::sqrt(dx * dx + dy * dy + dz * dz));
+        const float rolloff = rolloffCallback(&channel, Length(Difference(channel.position, listenerPosition)));
+        gain *= 1.0f - channel.panLevel + channel.panLevel * rolloff;
     }
+    // The direct path's level, in millibels.
+    if (channel.reverb.direct != 0)
+        gain *= std::pow(10.0f, static_cast<float>(channel.reverb.direct) / 2000.0f);
     if (gain != channel.appliedGain)
         alSourcef(channel.source, AL_GAIN, gain);
     channel.appliedGain = gain;
     ApplyFilter(channel);
+}
+
+void System::PlaceVoice(Channel& channel)
+{
+    const Vector twoD{channel.pan, 0.0f, std::sqrt(1.0f - channel.pan * channel.pan)};
+    if (channel.panLevel >= 1.0f)
+    {
+        alSourcei(channel.source, AL_SOURCE_RELATIVE, AL_FALSE);
+        SetSourceVector(channel.source, AL_POSITION, channel.position);
+    }
+    else
+    {
+        // Relative to the listener: the 2D direction, turned towards the 3D one by the pan level.
+        Vector direction = twoD;
+        if (channel.panLevel > 0.0f)
+        {
+            const Vector away = Difference(channel.position, listenerPosition);
+            const float distance = Length(away);
+            const Vector right = Cross(listenerUp, listenerForward);
+            const Vector heard = distance > 0.0f ? Vector{Dot(away, right) / distance, Dot(away, listenerUp) / distance,
+                                                         Dot(away, listenerForward) / distance}
+                                                 : Vector{0.0f, 0.0f, 1.0f};
+            direction = Vector{twoD.x + (heard.x - twoD.x) * channel.panLevel, twoD.y + (heard.y - twoD.y) * channel.panLevel,
+                               twoD.z + (heard.z - twoD.z) * channel.panLevel};
+            const float length = Length(direction);
+            direction = length > 0.0f ? Vector{direction.x / length, direction.y / length, direction.z / length} : twoD;
+        }
+        alSourcei(channel.source, AL_SOURCE_RELATIVE, AL_TRUE);
+        SetSourceVector(channel.source, AL_POSITION, direction);
+    }
+    // A spread of 360 degrees surrounds the listener; the source's radius covers half the spread's angle as seen from
+    // where the source is heard.
+    if (radiusSupported)
+    {
+        const float heardDistance = channel.panLevel >= 1.0f ? Length(Difference(channel.position, listenerPosition)) : 1.0f;
+        const float halfAngle = std::min(channel.spread * 0.5f, 90.0f) * static_cast<float>(M_PI) / 180.0f;
+        alSourcef(channel.source, AL_SOURCE_RADIUS, heardDistance * std::sin(halfAngle));
+    }
 }
 
 void System::ApplyFilter(Channel& channel)

@@ -440,6 +440,10 @@ public:
     double clockStart = -1.0;
     float rolloffScale = 1.0f;
     Vector listenerPosition;
+    Vector listenerForward{0.0f, 0.0f, 1.0f};
+    Vector listenerUp{0.0f, 1.0f, 0.0f};
+    // Whether OpenAL widens a source by its radius (the spread).
+    bool radiusSupported = false;
     SystemCallback systemCallback = nullptr;
     RolloffCallback rolloffCallback = nullptr;
     ChannelGroup* master = nullptr;
@@ -452,8 +456,11 @@ public:
     std::vector<float> scratch;
     int lastDriverCount = -1;
 
-    // The gain every channel gets from its volume, mute, groups and distance.
+    // The gain every channel gets from its volume, mute, groups, distance and direct level.
     void ApplyGain(Channel& channel);
+    // Where OpenAL hears the channel: at its pan (2D), at its 3D position, or between the two directions for a
+    // pan level between 0 and 1; its spread widens it.
+    void PlaceVoice(Channel& channel);
     void ApplyAllGains();
     // A channel object with its OpenAL source, in the master group (not yet listed).
     MixerResult NewChannel(bool paused, Channel** channel);

@@ -22,12 +22,15 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialization/NamedClassPPtr.h"
 #include "Runtime/Serialization/PPtr.h"
 
 class AudioClip;
 class AudioCustomFilter;
 class VideoAudioData;
 class ClassTypeRegistry;
+
+inline constexpr char kAudioMixerGroupClassName[] = "AudioMixerGroup";
 
 class AudioSource final : public AudioBehaviour, public AudioSourceClient
 {
@@ -211,7 +214,8 @@ private:
     bool m_IgnoreListenerPause = false;
     bool m_PlayOnAwake = true;
     PPtr<AudioClip> m_AudioClip;
-    PPtr<Object> m_OutputAudioMixerGroup;
+    // No mixer group class exists here: the reference travels with its type name and resolves to nothing.
+    NamedClassPPtr<kAudioMixerGroupClassName> m_OutputAudioMixerGroup;
 
     // Run time.
     ParameterCache m_Cache{};

@@ -22,6 +22,8 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialization/SerializedFileWriter.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderedAudio.h"
@@ -147,6 +149,9 @@ TEST_F(AudioSourcePlayerTest, APlayingSourceRendersItsClipScaledByVolumeAndRollo
         {"3D, logarithmic at 4 from min distance 1", 1.0f, 1.0f, kRolloffLogarithmic, 0.25f},
         {"3D, linear from 1 to 500", 1.0f, 1.0f, kRolloffLinear, 496.0f / 499.0f},
         {"3D at half volume, logarithmic", 0.5f, 1.0f, kRolloffLogarithmic, 0.125f},
+        // A blend between 2D and 3D: 1 - blend + blend x rolloff.
+        {"a tenth 3D, logarithmic", 1.0f, 0.1f, kRolloffLogarithmic, 0.9f + 0.1f * 0.25f},
+        {"half 3D, logarithmic", 1.0f, 0.5f, kRolloffLogarithmic, 0.5f + 0.5f * 0.25f},
     };
     for (const Case& c : cases)
     {
@@ -346,6 +351,18 @@ TEST_F(AudioSourcePlayerTest, TheReverbZoneMixGivesTheRoomLevelAndTheSpreadCurve
         EXPECT_FLOAT_EQ(other->GetCache().spread, c.degrees);
         EXPECT_NEAR(other->GetCache().distance, 2.0f, 1e-5f);
     }
+}
+
+// The output group reference keeps its stored type name, though no mixer group class exists to resolve it.
+TEST_F(AudioSourcePlayerTest, TheOutputGroupIsStoredAsAMixerGroupReference)
+{
+    Start();
+    TypeTree tree(kMemTest);
+    TypeTreeBuildTransfer transfer(tree);
+    WritableObject(*source).TransferTypeTree(transfer);
+    const TypeTreeCursor node = tree.Root().FindByPath("OutputAudioMixerGroup");
+    ASSERT_FALSE(node.IsEmpty());
+    EXPECT_STREQ(node.TypeName(), "PPtr<AudioMixerGroup>");
 }
 
 // Stored values outside their ranges are brought back in by the load's consistency check.

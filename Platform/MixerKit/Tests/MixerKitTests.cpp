@@ -337,6 +337,20 @@ TEST_F(MixerKitTest, AThreeDVoiceTakesTheRolloffGainAtItsDistanceFromTheListener
     Advance(0.02);
     EXPECT_NEAR(PeakOfFrames(Advance(0.05)), full * 0.5f, full * 0.05f);
     EXPECT_FLOAT_EQ(s_LastRolloffDistance, 4.0f);
+    // A pan level between 2D and 3D blends the two gains: 1 - level + level x rolloff; the direct level (millibels)
+    // scales the voice too.
+    for (const float level : {0.0f, 0.1f, 0.5f, 1.0f})
+    {
+        SCOPED_TRACE(level);
+        channel->set3DPanLevel(level);
+        Advance(0.02);
+        EXPECT_NEAR(PeakOfFrames(Advance(0.05)), full * (1.0f - level + level * 0.5f), full * 0.03f);
+    }
+    ReverbChannelProperties reverb;
+    reverb.direct = -602;
+    channel->setReverbProperties(&reverb);
+    Advance(0.02);
+    EXPECT_NEAR(PeakOfFrames(Advance(0.05)), full * 0.5f * 0.5f, full * 0.03f);
 }
 
 // Left-handed space: with the listener facing +z (up +y), +x is its right;
@@ -366,5 +380,33 @@ TEST_F(MixerKitTest, AVoiceOnTheListenersRightIsLouderOnTheRight)
         EXPECT_EQ(left > right * 1.5f, !c.louderRight) << left << " " << right;
         channel->stop();
     }
+}
+
+// How far a voice on the listener's right is heard to the right: fully at pan level 1 and no spread, less when the
+// level turns it towards its 2D pan (centred) or its spread widens it round the listener.
+TEST_F(MixerKitTest, PanLevelAndSpreadMoveAVoiceOnTheRightTowardsTheCentre)
+{
+    Sound* sound = MakeSine(440.0, kRate, kModeLoopNormal | kMode3D);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+    const Vector position{2.0f, 0.0f, 0.0f}, origin, forward{0.0f, 0.0f, 1.0f}, up{0.0f, 1.0f, 0.0f};
+    channel->set3DAttributes(&position, nullptr);
+    system->set3DListenerAttributes(&origin, nullptr, &forward, &up);
+    auto rightOverLeft = [&](float level, float spread) {
+        channel->set3DPanLevel(level);
+        channel->set3DSpread(spread);
+        Advance(0.02);
+        const std::vector<float> frames = Advance(0.05);
+        return PeakOfFrames(frames, 1) / PeakOfFrames(frames, 0);
+    };
+    const float full = rightOverLeft(1.0f, 0.0f);
+    const float half = rightOverLeft(0.5f, 0.0f);
+    const float centred = rightOverLeft(0.0f, 0.0f);
+    const float spread = rightOverLeft(1.0f, 360.0f);
+    EXPECT_GT(full, 1.5f);
+    EXPECT_GT(half, 1.1f) << "still on the right";
+    EXPECT_LT(half, full * 0.9f) << "but nearer the centre";
+    EXPECT_NEAR(centred, 1.0f, 0.05f) << "a 2D voice at pan 0";
+    EXPECT_LT(spread, full * 0.9f) << "a full spread surrounds the listener";
 }
 }
