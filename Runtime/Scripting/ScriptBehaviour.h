@@ -191,6 +191,8 @@ public:
     // The audio module's DSP object of the script's filter, created on demand; null without the module.
     void* GetOrCreateAudioFilter();
     void* GetAudioFilter() const;
+    // Whether the script has a filter, with or without its DSP object.
+    bool HasAudioFilter() const { return m_AudioFilter != nullptr; }
 
 private:
     // The script when it is live; never loads it.

@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioFilter.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/MixerGlue.h"
 #include "Modules/Audio/Public/NativeAudioEffect.h"
@@ -87,6 +88,27 @@ void ReleaseMixerObjectsOfComponents()
             filter->ReleaseDSP();
         }
     }
+}
+
+// After a restart: every source runs its after-load step again, every listener in the manager's list puts its
+// filters' new units on the listener group, and every script filter gets a unit again with the bypass it had at the
+// close (or, when it had none, its behaviour's enabled state).
+void RestoreMixerObjectsOfComponents()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfClass(AudioSource::s_ClassTypeRecord, objects, false);
+    for (Object* source : objects)
+        static_cast<AudioSource*>(source)->AwakeAfterLoad(kAwakeAfterCreation);
+    objects.clear();
+    Object::FindObjectsOfClass(AudioListener::s_ClassTypeRecord, objects, false);
+    for (Object* listener : objects)
+        if (static_cast<AudioListener*>(listener)->IsAddedToManager())
+            static_cast<AudioListener*>(listener)->ApplyFilters();
+    objects.clear();
+    Object::FindObjectsOfClass(ScriptBehaviour::s_ClassTypeRecord, objects, false);
+    for (Object* behaviour : objects)
+        if (static_cast<ScriptBehaviour*>(behaviour)->HasAudioFilter())
+            static_cast<ScriptBehaviour*>(behaviour)->GetOrCreateAudioFilter();
 }
 
 // Headless hosts and machines without a sound card mix into the null output.
@@ -413,6 +435,7 @@ void AudioManager::ReloadFMODSounds(bool allowOutput)
     CloseFMOD();
     InitFMOD(allowOutput);
     ForEachLiveAudioClip([](AudioClip& clip) { clip.ReloadAfterMixerRestart(); });
+    RestoreMixerObjectsOfComponents();
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
 }

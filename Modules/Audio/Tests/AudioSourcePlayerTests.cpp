@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -77,13 +78,17 @@ class AudioSourcePlayerTest : public testing::Test
 protected:
     // speakerComponents: further components of the speaker's game object; extraSources:
     // further game objects, by name, each with a source of those further fields, two units ahead.
+    // listenerComponents: further components of the listener's game object.
     void Start(const std::vector<std::string>& speakerComponents = {},
-               const std::vector<std::pair<std::string, std::string>>& extraSources = {})
+               const std::vector<std::pair<std::string, std::string>>& extraSources = {},
+               const std::vector<std::string>& listenerComponents = {})
     {
         SceneDocument scene;
         const int64_t lowClip = scene.AddObject(ClipObject("Low", "low.wav", 1.0f));
         scene.AddObject(ClipObject("High", "high.wav", 1.0f));
-        scene.AddGameObject("Ear", {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})"});
+        std::vector<std::string> ear{R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})"};
+        ear.insert(ear.end(), listenerComponents.begin(), listenerComponents.end());
+        scene.AddGameObject("Ear", ear);
         std::vector<std::string> components{R"({"class": "AudioSource", "fields": {"m_Enabled": 1, "m_audioClip": )" +
                                             SceneDocument::Reference(lowClip) + R"(, "m_PlayOnAwake": false}})"};
         components.insert(components.end(), speakerComponents.begin(), speakerComponents.end());
@@ -431,6 +436,48 @@ TEST_F(AudioSourcePlayerTest, ALowPassFilterRemovesAHighTone)
     EXPECT_FLOAT_EQ(filter->GetCutoffFrequency(), 22000.0f);
     filter->SetCutoffFrequency(5.0f);
     EXPECT_FLOAT_EQ(filter->GetCutoffFrequency(), 10.0f);
+}
+
+// A restart of the mixer (a device reset, changed settings) keeps a listener's low-pass filter: its unit is made
+// again on the listener's group, and switching it off and on still takes it out and puts it back.
+TEST_F(AudioSourcePlayerTest, AListenersFilterSurvivesAMixerRestart)
+{
+    Start({}, {}, {R"({"class": "AudioLowPassFilter", "fields": {"m_Enabled": 1, "m_LowpassResonanceQ": 1,
+        "lowpassLevelCustomCurve": {"m_Curve": [{"time": 0, "value": 0.0450205}]}}})"});
+    auto* filter = FindComponent<AudioLowPassFilter>("Ear", AudioLowPassFilter::s_ClassTypeRecord);
+    ASSERT_NE(filter, nullptr);
+    AudioManager& manager = *GetAudioManagerPtr();
+    source->SetSpatialBlend(0.0f);
+    source->SetLoop(true);
+    source->SetClip(FindClip("High"));
+    // The 10 kHz tone's peak through the filter, over its peak unfiltered.
+    auto filteredShare = [&] {
+        filter->SetEnabled(false);
+        game.RunFrames(2);
+        const float unfiltered = PeakOver(4);
+        filter->SetEnabled(true);
+        game.RunFrames(2);
+        const float filtered = PeakOver(4);
+        return unfiltered > 0.1f ? filtered / unfiltered : -1.0f;
+    };
+    source->Play();
+    game.RunFrames(2);
+    const float before = filteredShare();
+    ASSERT_GE(before, 0.0f);
+    EXPECT_LT(before, 0.1f);
+
+    manager.ReloadFMODSounds(true);
+    manager.GetFMODSystem()->keepRenderedFrames = true;
+    ASSERT_NE(filter->GetDSP(), nullptr) << "the filter's unit is made again";
+    MixerKit::ChannelGroup* listenerGroup = manager.GetChannelGroup_FX_IgnoreVolume();
+    EXPECT_NE(std::find(listenerGroup->dsps.begin(), listenerGroup->dsps.end(), filter->GetDSP()),
+              listenerGroup->dsps.end())
+        << "on the listener's group";
+    source->Play();
+    game.RunFrames(2);
+    const float after = filteredShare();
+    ASSERT_GE(after, 0.0f);
+    EXPECT_NEAR(after, before, 0.02f);
 }
 
 // A native effect's unit forwards to its definition: its process runs on the

@@ -427,6 +427,21 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptFiltersChangesReachTheMix)
     filter->set_enabled(false);
     m_Game.RunFrames(1);
     EXPECT_NEAR(PeakOver(4) / unscaled, 1.0f, 0.03f);
+
+    // A restart of the mixer gives the filter a unit again, bypassed as it was at the close, disabled or not.
+    auto* speaker = FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>();
+    for (const bool enabled : {false, true})
+    {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        filter->gain = 0.25f;
+        filter->set_enabled(enabled);
+        m_Game.RunFrames(1);
+        GetAudioManagerPtr()->ReloadFMODSounds(true);
+        GetAudioManagerPtr()->GetFMODSystem()->keepRenderedFrames = true;
+        speaker->Play();
+        m_Game.RunFrames(3);
+        EXPECT_NEAR(PeakOver(4) / unscaled, enabled ? 0.25f : 1.0f, 0.03f);
+    }
 }
 // The audio manager's configuration-changed dispatch reaches a script's
 // subscriber to AudioSettings.OnAudioConfigurationChanged with its flag.
