@@ -1117,6 +1117,29 @@ TEST_F(ParticleSystemPlayerTest, StoppingASystemWhoseOnlyParticlesAreItsBatchesL
         1);
 }
 
+TEST_F(ParticleSystemPlayerTest, ClearingKeepsTheParticleLightsUntilEmissionHasStopped)
+{
+    SceneDocument scene;
+    const auto lamp = scene.AddGameObject("Lamp", {R"({"class": "Light", "fields": {"m_Enabled": 0, "m_Type": 2}})"});
+    scene.AddGameObject("Emitter", {RestingEmitter(10.0f, 20.0f, R"("LightsModule": {"enabled": true, "ratio": 1, "light": )" +
+                                                                     SceneDocument::Reference(lamp.components[0]) + "}"),
+                                    SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(10);
+    Run(
+        [](FenraEngine::ParticleSystem* system) {
+            const LightsModule& lights = NamedSystem("Emitter").GetModules().lights;
+            const size_t lit = lights.GetActiveLightCount();
+            ASSERT_GT(lit, 0u);
+            system->Clear(false);
+            EXPECT_EQ(lights.GetActiveLightCount(), lit) << "still emitting: the lights stay";
+            system->Stop(false, FenraEngine::ParticleSystemStopBehavior::StopEmitting);
+            system->Clear(false);
+            EXPECT_EQ(lights.GetActiveLightCount(), 0u) << "stopped: the lights are released";
+        },
+        1);
+}
+
 TEST_F(ParticleSystemPlayerTest, TheTerrainAndTilemapRegistrationsStandInThePlayer)
 {
     ASSERT_NO_FATAL_FAILURE(Start(1.0f));
