@@ -321,6 +321,19 @@ void ParticleSystem::Play(bool restart)
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     ReserveForPlay();
+    if (m_State->isSubEmitterTarget)
+    {
+        // Its parent drives it this frame: it only joins the updates, and a new run follows later.
+        if (m_State->playState != kParticleSystemPlaying)
+        {
+            m_State->playState = kParticleSystemPlaying;
+            m_State->needRestart = true;
+            Register();
+        }
+        if (m_MainSettings->autoRandomSeed)
+            m_MainSettings->randomSeed = DrawParticleSystemSeed();
+        return;
+    }
     const bool newRun = m_State->needRestart;
     if (newRun)
     {
@@ -369,7 +382,7 @@ void ParticleSystem::Stop(int32_t behavior)
     m_State->needRestart = true;
     m_State->stopEmitting = true;
     m_State->stopTime = Now();
-    if (behavior == kStopEmittingAndClear || GetParticleCount() == 0)
+    if (behavior == kStopEmittingAndClear || (GetParticleCount() == 0 && m_State->proceduralBatches.empty()))
         Clear();
 }
 
@@ -384,12 +397,14 @@ void ParticleSystem::Pause()
 void ParticleSystem::ClearParticles()
 {
     m_Particles->Resize(0);
-    m_Modules->lights.RecycleLights();
     m_State->proceduralBatches.clear();
     m_State->cullTime = 0.0;
     m_State->stopTime = 0.0;
     if (m_State->stopEmitting)
+    {
         m_State->playState = kParticleSystemStopped;
+        m_Modules->lights.RecycleLights();
+    }
     ComputeBounds();
     MarkRendererBoundsChanged();
 }
@@ -428,23 +443,40 @@ void ParticleSystem::Simulate(int32_t flags, float t)
         float simulateTime = 0.0f;
         if (!PrewarmWindow(window, simulateTime))
         {
+            // Nothing can be alive in the window: the system ends stopped and empty.
             m_State->needRestart = true;
             m_State->stopEmitting = true;
             m_State->stopTime = Now();
             ClearParticles();
+            RefreshSubEmitterBounds();
+            return;
         }
-        else
-        {
-            const bool procedural = m_State->proceduralAllowed && !m_State->proceduralDirty;
-            SimulateStep(fixed | (procedural ? kStepProcedural : 0), simulateTime);
-            if (looping && t != 0.0f)
-                SimulateStep(fixed, t);
-        }
+        const bool procedural = m_State->proceduralAllowed && !m_State->proceduralDirty;
+        SimulateStep(fixed | (procedural ? kStepProcedural : 0), simulateTime);
+        if (looping && t != 0.0f)
+            SimulateStep(fixed, t);
     }
     m_State->playState = kParticleSystemPaused;
     m_State->needRestart = false;
     Unregister();
     MarkRendererBoundsChanged();
+    RefreshSubEmitterBounds();
+}
+
+void ParticleSystem::RefreshSubEmitterBounds()
+{
+    if (!m_Modules->sub.GetEnabled())
+        return;
+    SubEmitterList targets;
+    m_Modules->sub.GetSubEmitters(targets);
+    for (size_t i = 0; i < targets.GetTotal(); ++i)
+    {
+        ParticleSystem* target = targets.systems[i];
+        if (target == this)
+            continue;
+        target->ComputeBounds();
+        target->MarkRendererBoundsChanged();
+    }
 }
 
 void ParticleSystem::PrewarmIfLooping()

@@ -258,7 +258,7 @@ public:
     static void EmitSubEmitterParticles(ParticleSystem& target, const SubEmitterSpawnRequest& request,
                                         const ParticleUpdateContext& parentContext);
     // Sub-step size: the fixed step, or dt split under the maximum particle time step.
-    static float StepSize(const ParticleUpdateContext& context, bool fixed, float dt);
+    static float StepSize(const ParticleUpdateContext& context, bool fixed, bool unscaled, float dt);
     // Whether a module reads the particles' current size within the step: then
     // the sizes follow each move (and each birth), else they are written once after the step.
     static bool NeedsSizeDuringStep(const ParticleModuleSet& modules);
@@ -273,6 +273,8 @@ private:
     void StartNewRun();
     void ResetModulesRunState();
     float FixedStepSize() const;
+    // After Simulate: the sub-emitter targets' particles moved with it, so their bounds follow.
+    void RefreshSubEmitterBounds();
     // The longest a sub-emitter's particles (and theirs) can outlive a parent particle of the given lifetime.
     float MaxSubEmitterLifetime(float lifetime, int depth = 0) const;
     // The time to simulate for x seconds of past, with the playback time and emission fraction it starts at.

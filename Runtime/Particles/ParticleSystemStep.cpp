@@ -282,7 +282,14 @@ void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionStat
                                (particles.velocity.Get(i) + particles.animatedVelocity.Get(i)) * (age * speed);
         particles.position.Set(i, moved);
         if (particles.hasAngularVelocity)
+        {
             particles.rotation.z[i] += particles.angularVelocity.z[i] * age;
+            if (particles.has3DRotation)
+            {
+                particles.rotation.x[i] += particles.angularVelocity.x[i] * age;
+                particles.rotation.y[i] += particles.angularVelocity.y[i] * age;
+            }
+        }
         if (ParticleSystem::NeedsSizeDuringStep(*context.modules))
             UpdateSizes(context, i, i + 1);
         if (context.subEmitters.birthCount > 0)
@@ -459,6 +466,9 @@ void FixedStepLoop(const ParticleUpdateContext& context, float s, bool procedura
                 ++state.loopCount;
             }
         }
+        // A run that does not loop stops emitting as it reaches its end, before the sub-step's emission.
+        if (!settings.looping && state.playbackTime >= length && !state.stopEmitting)
+            StopEmitting(context);
         if (procedural)
             for (ParticleProceduralBatch& batch : state.proceduralBatches)
                 batch.age += h;
@@ -483,9 +493,6 @@ void FixedStepLoop(const ParticleUpdateContext& context, float s, bool procedura
                 else
                     Emit(context, count, ratePart, state.playbackTime, e, std::max(state.timeToSimulate / h - 1.0f, 0.0f));
             }
-            // The loop's last window has emitted before the system stops emitting.
-            if (!settings.looping && state.playbackTime >= length)
-                StopEmitting(context);
         }
         state.timeToSimulate -= h;
     }
@@ -501,10 +508,10 @@ bool ParticleSystem::NeedsSizeDuringStep(const ParticleModuleSet& modules)
            (modules.sub.GetEnabled() && modules.sub.InheritsSize());
 }
 
-float ParticleSystem::StepSize(const ParticleUpdateContext& context, bool fixed, float dt)
+float ParticleSystem::StepSize(const ParticleUpdateContext& context, bool fixed, bool unscaled, float dt)
 {
     if (fixed)
-        return context.playMode ? context.fixedTimeStep : 0.02f;
+        return !context.playMode ? 0.02f : unscaled ? context.fixedUnscaledTimeStep : context.fixedTimeStep;
     const float maximum = context.maximumParticleTimeStep;
     if (maximum > 0.0f && dt > maximum)
         return dt / std::ceil(dt / maximum);
@@ -539,7 +546,7 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
     EnsureArraysForModules(context);
 
     const float d = std::max(settings.simulationSpeed, 0.0f) * dt;
-    const float s = StepSize(context, flags & kStepFixedTimeStep, d);
+    const float s = StepSize(context, flags & kStepFixedTimeStep, settings.useUnscaledTime, d);
     if (!(s >= kMinimumStepSize))
         return;
     if (state.playState == kParticleSystemPlaying)
@@ -601,7 +608,7 @@ void ParticleSystem::EmitSubEmitterParticles(ParticleSystem& target, const SubEm
     ParticleUpdateContext context = parentContext;
     SetUpdateContextSystem(target, context);
     context.subEmitters = SubEmitterList();
-    float h = StepSize(context, true, remaining);
+    float h = StepSize(context, true, settings.useUnscaledTime, remaining);
     if (remaining > 10.0f && h <= 1.0f)
         h = std::min(settings.lengthInSec, 1.0f);
     else if (remaining > 5.0f && h <= 0.2f)

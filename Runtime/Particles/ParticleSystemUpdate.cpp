@@ -254,6 +254,21 @@ uint32_t DrawParticleSystemSeed()
     return s_ActiveSystems != nullptr ? s_ActiveSystems->seedGenerator.Next() : 0u;
 }
 
+namespace
+{
+// A world direction in the axes of a simulation space, turned but not scaled: the space's scale leaves
+// gravity's strength as it is.
+Vector3f TurnIntoSimulationSpace(const Matrix4x4f& simulationToWorld, const Vector3f& v)
+{
+    const auto along = [&v](const Vector3f& axis) {
+        const float length = Magnitude(axis);
+        return length > 0.0f ? Dot(axis, v) / length : 0.0f;
+    };
+    return Vector3f(along(simulationToWorld.GetAxisX()), along(simulationToWorld.GetAxisY()),
+                    along(simulationToWorld.GetAxisZ()));
+}
+}
+
 void SetUpdateContextSystem(ParticleSystem& system, ParticleUpdateContext& context)
 {
     context.system = &system;
@@ -263,7 +278,7 @@ void SetUpdateContextSystem(ParticleSystem& system, ParticleUpdateContext& conte
     context.particles = const_cast<ParticleArrays*>(&system.GetParticleArrays());
     Vector3f gravity = context.modules->initial.GetGravity();
     if (context.settings->moveWithTransform != kSimulationSpaceWorld)
-        gravity = context.state->renderMatrixInverse.MultiplyVector3(gravity);
+        gravity = TurnIntoSimulationSpace(context.state->renderMatrix, gravity);
     context.gravity = gravity;
 }
 
@@ -273,6 +288,7 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
     if (const TimeManager* time = GetTimeManagerPtr())
     {
         context.fixedTimeStep = time->GetFixedDeltaTime();
+        context.fixedUnscaledTimeStep = time->GetFixedClock().unscaledDeltaTime;
         context.maximumParticleTimeStep = time->GetMaximumParticleTimestep();
         context.now = time->GetCurTime();
     }

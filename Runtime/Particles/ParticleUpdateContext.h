@@ -25,7 +25,9 @@ struct ParticleUpdateContext
     ParticleArrays* particles = nullptr;
     // The step's time: scaled, or unscaled with "useUnscaledTime".
     float deltaTime = 0.0f;
+    // The fixed timestep, and its unscaled counterpart for systems on unscaled time.
     float fixedTimeStep = 0.02f;
+    float fixedUnscaledTimeStep = 0.02f;
     float maximumParticleTimeStep = 0.03f;
     bool playMode = true;
     // The time manager's current time.

@@ -1,6 +1,8 @@
 // The step of a system of 10,000 live particles beside a plain loop that
-// integrates the same positions and velocities, alternately in one run.
-// Goal: the step at most 1.5 times the loop; ratio (step / plain loop) printed.
+// integrates the same positions and velocities, alternately in one run:
+// once without gravity and once with it (the loop then falls by the same
+// gravity). Goal: the step at most 1.5 times the loop in both pairs; ratio
+// (step / plain loop) printed.
 
 #include <benchmark/benchmark.h>
 
@@ -50,21 +52,25 @@ struct PlainParticles
             vz.push_back(record.velocity.z);
         }
     }
-    void Integrate(float dt)
+    void Integrate(float dt, float fall)
     {
+        const float dv = fall * dt;
         for (size_t i = 0; i < px.size(); ++i)
         {
+            vy[i] += dv;
             px[i] += vx[i] * dt;
             py[i] += vy[i] * dt;
             pz[i] += vz[i] * dt;
         }
+        benchmark::DoNotOptimize(vy.data());
         benchmark::DoNotOptimize(px.data());
         benchmark::DoNotOptimize(py.data());
         benchmark::DoNotOptimize(pz.data());
     }
 };
 
-void BM_ParticleStepBesidePlainLoop(benchmark::State& state)
+// gravityModifier scales the world's gravity (0, -9.81, 0) for the system and the loop alike.
+void RunStepBesidePlainLoop(benchmark::State& state, float gravityModifier)
 {
     static const bool s_Started = [] {
         InitializeRuntime();
@@ -77,6 +83,7 @@ void BM_ParticleStepBesidePlainLoop(benchmark::State& state)
         ParticleSystem::s_ClassTypeRecord, &ParticleSystem::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
     system->GetModules().initial.maxNumParticles = int32_t(kParticleCount * 2);
     system->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveConstant, gravityModifier);
     std::vector<ScriptParticle> records = MovingParticles();
     system->SetParticles(records.data(), records.size());
     // Playing outside the registry: the benchmark steps it itself.
@@ -84,13 +91,25 @@ void BM_ParticleStepBesidePlainLoop(benchmark::State& state)
     PrepareUpdateContext(*system, context, kFrame);
     context.state->playState = kParticleSystemPlaying;
     PlainParticles plain(records);
+    const float fall = context.gravity.y * gravityModifier;
 
     RunBenchmarkPair(
         state, int64_t(kParticleCount), [&context] { ParticleSystem::Step(context, 0, kFrame); },
-        [&plain] { plain.Integrate(kFrame); });
+        [&plain, fall] { plain.Integrate(kFrame, fall); });
     if (system->GetParticleCount() != kParticleCount)
         state.SkipWithError("particles were lost");
     DestroyAndFreeObject(system);
 }
+
+void BM_ParticleStepBesidePlainLoop(benchmark::State& state)
+{
+    RunStepBesidePlainLoop(state, 0.0f);
+}
 FENRA_BENCHMARK_PAIR(BM_ParticleStepBesidePlainLoop);
+
+void BM_ParticleStepWithGravityBesidePlainLoop(benchmark::State& state)
+{
+    RunStepBesidePlainLoop(state, 1.0f);
+}
+FENRA_BENCHMARK_PAIR(BM_ParticleStepWithGravityBesidePlainLoop);
 }

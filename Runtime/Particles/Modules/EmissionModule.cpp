@@ -21,15 +21,12 @@ void EmissionModule::Reset()
 
 namespace
 {
-// Sums of many small parts fall short of a whole particle by rounding only.
-constexpr float kWholeParticleTolerance = 1e-4f;
-
 // n particles more: the whole ones leave, the fraction stays; the spacing is 1 / n.
 uint32_t TakeWholeParticles(ParticleEmissionState& state, float n)
 {
     const float total = n + state.accumulator;
-    const float whole = std::floor(total + kWholeParticleTolerance);
-    state.accumulator = std::max(total - whole, 0.0f);
+    const float whole = std::trunc(total);
+    state.accumulator = total - whole;
     state.interval = n < 0.0001f ? 1.0f : 1.0f / n;
     return whole > 0.0f ? uint32_t(whole) : 0u;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <atomic>
 #include <limits>
+#include <utility>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -179,16 +180,15 @@ void InitialModule::UpdateGravity(ParticleArrays& particles, size_t first, size_
     }
     else if (SqrMagnitude(gravity) > 9.99999994e-9f)
     {
+        // One pass per axis that gravity has a part along (usually y alone).
         const Vector3f change = gravity * (gravityModifier.Evaluate(t, 0.0f) * dt);
-        for (size_t i = first; i < end; ++i)
-        {
-            vx[i] += change.x;
-            vy[i] += change.y;
-            vz[i] += change.z;
-        }
+        for (auto [axis, part] : {std::pair{vx, change.x}, std::pair{vy, change.y}, std::pair{vz, change.z}})
+            if (part != 0.0f)
+                for (size_t i = first; i < end; ++i)
+                    axis[i] += part;
     }
-    for (size_t i = first; i < end; ++i)
-        particles.animatedVelocity.Set(i, Vector3f::zero);
+    for (ParticleFloats* axis : {&particles.animatedVelocity.x, &particles.animatedVelocity.y, &particles.animatedVelocity.z})
+        std::fill(axis->begin() + first, axis->begin() + end, 0.0f);
 }
 
 void InitialModule::Clamp(bool gravity)

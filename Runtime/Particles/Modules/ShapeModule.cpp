@@ -14,6 +14,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Math/Simd/BatchTransforms.h"
+#include "Runtime/Particles/Modules/ShapeTrigonometry.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -26,16 +27,22 @@
 
 namespace
 {
+using shape_trigonometry::Atan2;
+using shape_trigonometry::CosRadians;
+using shape_trigonometry::CosTurns;
+using shape_trigonometry::CubeRoot;
+using shape_trigonometry::SinRadians;
+using shape_trigonometry::kHalfPi;
+using shape_trigonometry::SinTurns;
+
 constexpr float kTwoPi = 6.28318530717958f;
-constexpr float kHalfPi = 1.57079632679490f;
 constexpr float kDegreesToRadians = 0.017453292f;
 
 Vector3f UnitOnSphere(float ra, float rb)
 {
     const float z = (1.0f - ra) - ra;
     const float s = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    const float phi = rb * kTwoPi;
-    return Vector3f(s * std::cos(phi), s * std::sin(phi), z);
+    return Vector3f(s * CosTurns(rb), s * SinTurns(rb), z);
 }
 
 Vector3f NormalizedOr(const Vector3f& v, const Vector3f& fallback)
@@ -345,8 +352,8 @@ void ShapeModule::ApplySample(ParticleArrays& particles, size_t group, size_t en
             float pitch, yaw;
             if (horizontal > 1e-30f)
             {
-                pitch = std::atan2(-d.y, std::sqrt(horizontal));
-                yaw = std::atan2(d.x, -d.z);
+                pitch = Atan2(-d.y, std::sqrt(horizontal));
+                yaw = Atan2(d.x, -d.z);
             }
             else
             {
@@ -385,6 +392,7 @@ void ShapeModule::Emit(ParticleArrays& particles, size_t first, size_t end, cons
     const float T = radiusThickness;
     const float arcRange = arc.value / 360.0f * kTwoPi;
     const float alpha = angle / 360.0f * kTwoPi;
+    const float sinAlpha = SinRadians(alpha), cosAlpha = CosRadians(alpha);
     const bool fullCircle = arc.value == 360.0f;
     for (size_t group = first; group < end; group += 4)
     {
@@ -407,7 +415,7 @@ void ShapeModule::Emit(ParticleArrays& particles, size_t first, size_t end, cons
             const float f = std::max(1.0f - T, 0.01f);
             for (int k = 0; k < 4; ++k)
             {
-                const float rho = std::cbrt(f * r3[k] + (1.0f - r3[k]));
+                const float rho = CubeRoot(f * r3[k] + (1.0f - r3[k]));
                 Vector3f p = UnitOnSphere(r1[k], r2[k]) * (R * rho);
                 if (type == kShapeHemisphere)
                     p.z = std::abs(p.z);
@@ -467,24 +475,23 @@ void ShapeModule::Emit(ParticleArrays& particles, size_t first, size_t end, cons
             for (int k = 0; k < 4; ++k)
             {
                 const float rho = std::sqrt(f * r[k] + (1.0f - r[k]));
-                const float x = rho * std::cos(theta[k]), y = rho * std::sin(theta[k]);
+                const float x = rho * CosRadians(theta[k]), y = rho * SinRadians(theta[k]);
                 if (type == kShapeCone)
                 {
                     float bx = x, by = y;
                     if (coneBlend)
                     {
                         // The random direction bends the base point before the tilt.
-                        const float phi = extra1[k] * kTwoPi;
                         const float rim = std::sqrt(0.01f * extra2[k] + (1.0f - extra2[k]));
-                        bx = x + randomDirectionAmount * (rim * std::cos(phi) - x);
-                        by = y + randomDirectionAmount * (rim * std::sin(phi) - y);
+                        bx = x + randomDirectionAmount * (rim * CosTurns(extra1[k]) - x);
+                        by = y + randomDirectionAmount * (rim * SinTurns(extra1[k]) - y);
                     }
                     sample.position[k] = Vector3f(R * x, R * y, 0.0f);
-                    sample.direction[k] = Vector3f(std::sin(alpha) * bx, std::sin(alpha) * by, std::cos(alpha));
+                    sample.direction[k] = Vector3f(sinAlpha * bx, sinAlpha * by, cosAlpha);
                 }
                 else
                 {
-                    const Vector3f d(std::sin(alpha) * x, std::sin(alpha) * y, std::cos(alpha));
+                    const Vector3f d(sinAlpha * x, sinAlpha * y, cosAlpha);
                     const Vector3f n = NormalizedOr(d, Vector3f::zero);
                     const float l = length * extra1[k];
                     sample.position[k] = Vector3f(R * x + n.x * l, R * y + n.y * l, n.z * l);
@@ -505,7 +512,7 @@ void ShapeModule::Emit(ParticleArrays& particles, size_t first, size_t end, cons
             {
                 const float distance = inner * r[k] + R * (1.0f - r[k]);
                 sample.position[k] = sample.direction[k] =
-                    Vector3f(distance * std::cos(theta[k]), distance * std::sin(theta[k]), 0.0f);
+                    Vector3f(distance * CosRadians(theta[k]), distance * SinRadians(theta[k]), 0.0f);
             }
             break;
         }
@@ -519,12 +526,11 @@ void ShapeModule::Emit(ParticleArrays& particles, size_t first, size_t end, cons
             const float inner = std::max(D - T * D, 0.01f);
             for (int k = 0; k < 4; ++k)
             {
-                const float phi = rt[k] * kTwoPi;
+                const float cosPhi = CosTurns(rt[k]), sinPhi = SinTurns(rt[k]);
                 const float distance = inner * rd[k] + D * (1.0f - rd[k]);
-                const float c = std::cos(theta[k]), s = std::sin(theta[k]);
-                sample.direction[k] = Vector3f(c * std::cos(phi), s * std::cos(phi), std::sin(phi));
-                sample.position[k] = Vector3f(c * (R + distance * std::cos(phi)), s * (R + distance * std::cos(phi)),
-                                              distance * std::sin(phi));
+                const float c = CosRadians(theta[k]), s = SinRadians(theta[k]);
+                sample.direction[k] = Vector3f(c * cosPhi, s * cosPhi, sinPhi);
+                sample.position[k] = Vector3f(c * (R + distance * cosPhi), s * (R + distance * cosPhi), distance * sinPhi);
             }
             break;
         }

@@ -35,11 +35,13 @@ TEST(EmissionModuleTest, TheRateCarriesItsFractionFromStepToStep)
         EXPECT_EQ(ratePart, count);
         time += 0.016f;
     }
-    // A wrap from 4.9 to 0.1 counts the loop's end and its start.
+    // A wrap from 4.9 to 0.1 counts the loop's end and its start: 0.1 x 50 + (5 - 4.9) x 50 is 9.9999952 in
+    // floats, whose integer part leaves and whose fraction carries.
     emission.rateOverTime.Reset(kMinMaxCurveConstant, 50.0f);
     state.Reset(1);
     uint32_t ratePart = 0;
-    EXPECT_EQ(emission.CountForTime(state, ratePart, 4.9f, 0.1f, 5.0f), 10u);
+    EXPECT_EQ(emission.CountForTime(state, ratePart, 4.9f, 0.1f, 5.0f), 9u);
+    EXPECT_FLOAT_EQ(state.accumulator, 0.1f * 50.0f + (5.0f - 4.9f) * 50.0f - 9.0f);
 }
 
 TEST(EmissionModuleTest, BurstsFireAtTheirTimesAndRepeatTheirCycles)

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
+#include "Runtime/Particles/Modules/ShapeTrigonometry.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
@@ -265,6 +266,33 @@ struct VersionThreeShape
         transfer.Transfer(boxX, "boxX");
     }
 };
+
+TEST(ShapeModuleTest, PlacementTrigonometryFollowsItsPolynomialsNotTheLibrary)
+{
+    using shape_trigonometry::Atan2;
+    using shape_trigonometry::CosTurns;
+    using shape_trigonometry::CubeRoot;
+    using shape_trigonometry::SinTurns;
+    // Cosine and sine of whole turns, and the arc tangent, within float rounding of the true values.
+    for (float t = -3.0f; t <= 3.0f; t += 0.001f)
+    {
+        EXPECT_NEAR(CosTurns(t), std::cos(double(t) * 2.0 * kPi), 2e-6) << t;
+        EXPECT_NEAR(SinTurns(t), std::sin(double(t) * 2.0 * kPi), 2e-6) << t;
+        EXPECT_NEAR(Atan2(std::sin(t), std::cos(t)), std::atan2(std::sin(t), std::cos(t)), 2e-6) << t;
+    }
+    EXPECT_EQ(CosTurns(0.5f), CosTurns(-0.5f)) << "the half turn rounds to the even whole turn either way";
+    EXPECT_FLOAT_EQ(Atan2(0.0f, -1.0f), kPi) << "a direction along +z turns by a half turn";
+    EXPECT_FLOAT_EQ(Atan2(-0.0f, -1.0f), -kPi);
+    EXPECT_FLOAT_EQ(Atan2(1.0f, 0.0f), kPi / 2.0f);
+    EXPECT_EQ(Atan2(0.0f, 0.0f), 0.0f);
+    // The cube root is 2^(log2(u) / 3) by two short polynomials: for 0.5, y = -1/3, floor(y) = -1, g = 2/3 and
+    // (g² x 0.31772992 + g x 0.6822701 + 1) / 2 = 0.798030, where the exact root is 0.793701.
+    EXPECT_NEAR(CubeRoot(0.5f), 0.798030f, 1e-5f);
+    EXPECT_EQ(CubeRoot(1.0f), 1.0f);
+    EXPECT_EQ(CubeRoot(8.0f), 2.0f);
+    // The sphere's nearest start, at "radiusThickness" 1: about 0.215 of the radius.
+    EXPECT_NEAR(CubeRoot(0.01f), 0.215f, 2e-3f);
+}
 
 TEST(ShapeModuleTest, OlderStoredShapesAreConverted)
 {

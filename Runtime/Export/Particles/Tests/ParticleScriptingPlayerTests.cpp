@@ -293,7 +293,6 @@ TEST_F(ParticleScriptingPlayerTest, SetParticlesTakesTheWholeArrayForASizeOutsid
             }
             system->SetParticles(particles, test.size);
             EXPECT_EQ(system->get_particleCount(), test.expectedCount) << "size " << test.size;
-            EXPECT_EQ((*particles)[0].remainingLifetime, 1.0f) << "the script's array stays as it was";
         });
     }
     Run([](Managed* system) {
@@ -310,6 +309,8 @@ TEST_F(ParticleScriptingPlayerTest, SetParticlesTakesTheWholeArrayForASizeOutsid
         EXPECT_FLOAT_EQ((*particles)[3].rotation.z, 3.1415927f);
         EXPECT_EQ((*particles)[3].startSize.y, 0.75f);
         system->SetParticles(particles, -1);
+        EXPECT_EQ((*particles)[0].remainingLifetime, 1.0f) << "lowered to its start lifetime in the script's own record";
+        EXPECT_EQ((*particles)[3].remainingLifetime, 0.5f);
         const ParticleArrays& held = Native(system).GetParticleArrays();
         ASSERT_EQ(held.GetCount(), 3u);
         EXPECT_EQ(held.agePercent[0], 0.0f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/TerrainRegistrations.h"
 #include "Runtime/Particles/Wind/TreeWind.h"
 #include "Runtime/Particles/Wind/WindZone.h"
 #include "Tests/Support/GameTestScene.h"
@@ -104,6 +106,16 @@ std::string Emitter(float lifetime)
                "EmissionModule": {"rateOverTime": {"scalar": 10}}}})";
 }
 
+// A looping emitter without a shape whose particles start at rest, with further modules as JSON members.
+std::string RestingEmitter(float lifetime, float rate, const std::string& modules)
+{
+    return R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+               "InitialModule": {"startLifetime": {"scalar": )" +
+           std::to_string(lifetime) + R"(}, "startSpeed": {"scalar": 0}},
+               "EmissionModule": {"rateOverTime": {"scalar": )" +
+           std::to_string(rate) + "}}, " + modules + "}}";
+}
+
 class ParticleSystemPlayerTest : public testing::Test
 {
 protected:
@@ -145,16 +157,29 @@ TEST_F(ParticleSystemPlayerTest, TenParticlesASecondForTwoSecondsHoldTheEmittedC
     ASSERT_NO_FATAL_FAILURE(Start(10.0f));
     Run([](FenraEngine::ParticleSystem* system) { system->Play(); }, 150);
     ASSERT_EQ(s_Frames.size(), 150u);
+    // By hand in floats: each frame's window of playback time gives 10 x its width more, whose integer part is
+    // emitted while the fraction carries; the window that reaches the run's end emits nothing, the run stopping
+    // first, so the twentieth particle (due at 2 s exactly) is never born.
     double elapsed = 0.0;
+    float playback = 0.0f, carried = 0.0f;
+    int32_t predicted = 0;
     for (size_t frame = 0; frame < s_Frames.size(); ++frame)
     {
         elapsed += s_Frames[frame].deltaTime;
-        const int32_t predicted = int32_t(std::floor(10.0 * std::min(elapsed, 2.0) + 1e-6));
+        const float previous = playback;
+        playback = std::min(playback + s_Frames[frame].deltaTime, 2.0f);
+        if (playback < 2.0f)
+        {
+            const float total = (playback - previous) * 10.0f + carried;
+            predicted += int32_t(total);
+            carried = total - std::trunc(total);
+        }
         EXPECT_EQ(s_Frames[frame].count, predicted) << "frame " << frame << " at " << elapsed << " s";
+        EXPECT_LE(predicted, int32_t(std::floor(10.0 * std::min(elapsed, 2.0) + 1e-6))) << frame;
         EXPECT_TRUE(s_Frames[frame].playing) << frame;
     }
     EXPECT_GT(elapsed, 2.0);
-    EXPECT_EQ(s_Frames.back().count, 20);
+    EXPECT_EQ(s_Frames.back().count, 19);
     EXPECT_EQ(s_StoppedMessages, 0) << "its particles still live";
 }
 
@@ -187,15 +212,16 @@ TEST_F(ParticleSystemPlayerTest, StoppingLetsTheParticlesFinishAndStoppingWithCl
     EXPECT_FALSE(s_Frames.front().playing);
     EXPECT_EQ(s_StoppedMessages, 2);
 }
-TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsPosition)
+
+// "Child" emits only for the particles of "Parent", which stands at (5, 0, 0) and sends its particles along +z.
+SceneDocument BirthSubEmitterScene(float childLifetime)
 {
-    // The child stands at the origin and emits only for its parent's particles, which leave (5, 0, 0) along +z
-    // (both from their emitters' points, without a shape).
     SceneDocument scene;
     const auto child = scene.AddGameObject(
         "Child", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "moveWithTransform": 1,
                      "ShapeModule": {"enabled": false},
-                     "InitialModule": {"startLifetime": {"scalar": 0.2}, "startSpeed": {"scalar": 0}},
+                     "InitialModule": {"startLifetime": {"scalar": )" +
+                      std::to_string(childLifetime) + R"(}, "startSpeed": {"scalar": 0}},
                      "EmissionModule": {"rateOverTime": {"scalar": 20}}}})"});
     scene.AddGameObject("Parent",
                         {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
@@ -205,7 +231,14 @@ TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsP
                              SceneDocument::Reference(child.components[0]) + R"(, "type": 0, "properties": 0}]}}})",
                          SceneDocument::Script("ParticleTests.dll:ParticleProbe")},
                         R"({"m_LocalPosition": {"x": 5, "y": 0, "z": 0}})");
-    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    return scene;
+}
+
+TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsPosition)
+{
+    // The child stands at the origin and emits only for its parent's particles, which leave (5, 0, 0) along +z
+    // (both from their emitters' points, without a shape).
+    ASSERT_NO_FATAL_FAILURE(Start(BirthSubEmitterScene(0.2f)));
     m_Game.RunFrames(60);
 
     std::vector<ScriptParticle> parents(64), children(256);
@@ -315,14 +348,10 @@ TEST_F(ParticleSystemPlayerTest, AnExpiredParticleSetByAScriptDiesFiringTheDeath
 TEST_F(ParticleSystemPlayerTest, CustomDataStreamsCarryTheirColourAndVectorIntoEveryLiveParticle)
 {
     SceneDocument scene;
-    scene.AddGameObject("Emitter",
-                        {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
-                            "InitialModule": {"startLifetime": {"scalar": 5}, "startSpeed": {"scalar": 0}},
-                            "EmissionModule": {"rateOverTime": {"scalar": 20}},
-                            "CustomDataModule": {"enabled": true, "mode0": 2,
-                                                 "color0": {"minMaxState": 0, "maxColor": {"r": 2, "g": 0.5, "b": 0, "a": 1}},
-                                                 "mode1": 1, "vectorComponentCount1": 1, "vector1_0": {"scalar": 3}}}})",
-                         SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    scene.AddGameObject("Emitter", {RestingEmitter(5.0f, 20.0f, R"("CustomDataModule": {"enabled": true, "mode0": 2,
+                                        "color0": {"minMaxState": 0, "maxColor": {"r": 2, "g": 0.5, "b": 0, "a": 1}},
+                                        "mode1": 1, "vectorComponentCount1": 1, "vector1_0": {"scalar": 3}})"),
+                                    SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
     ASSERT_NO_FATAL_FAILURE(Start(scene));
     m_Game.RunFrames(20);
     ::ParticleSystem* system = FindParticleSystems().at(0);
@@ -919,5 +948,204 @@ TEST_F(ParticleSystemPlayerTest, ASystemWithTriggersTellsItsScriptsAfterEveryUpd
     Run([](FenraEngine::ParticleSystem* system) { system->Play(); }, 5);
     EXPECT_GE(s_TriggerMessages, 4);
     EXPECT_LE(s_TriggerMessages, 5);
+}
+
+// The native system of the scene's game object of that name.
+::ParticleSystem& NamedSystem(const char* name)
+{
+    for (::ParticleSystem* system : FindParticleSystems())
+        if (std::strcmp(system->GetGameObjectPtr()->GetName(), name) == 0)
+            return *system;
+    ADD_FAILURE() << "no system on " << name;
+    return *FindParticleSystems().at(0);
+}
+
+FenraEngine::ParticleSystem* ManagedSystem(const char* name)
+{
+    return FenraEngine::GameObject::Find(orrery::String::New(name))->GetComponent<FenraEngine::ParticleSystem>();
+}
+
+TEST_F(ParticleSystemPlayerTest, GravityTurnsIntoARotatedScaledLocalSpaceWithoutItsScale)
+{
+    // Turned 90 degrees about z and scaled by 2: the world's (0, -9.81, 0) is (-9.81, 0, 0) in the local axes,
+    // at full strength. One particle at rest, born at time 0.
+    SceneDocument scene;
+    scene.AddGameObject("Emitter",
+                        {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+                            "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 0},
+                                              "gravityModifier": {"scalar": 1}},
+                            "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                                               "m_Bursts": [{"time": 0, "countCurve": {"scalar": 1}, "cycleCount": 1}]}}})",
+                         SceneDocument::Script("ParticleTests.dll:ParticleProbe")},
+                        R"({"m_LocalRotation": {"x": 0, "y": 0, "z": 0.70710678, "w": 0.70710678},
+                            "m_LocalScale": {"x": 2, "y": 2, "z": 2}})");
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(60);
+    std::vector<ScriptParticle> particles(4);
+    particles.resize(FindParticleSystems().at(0)->GetParticles(particles.data(), particles.size()));
+    ASSERT_EQ(particles.size(), 1u);
+    const float age = particles[0].startLifetime - particles[0].remainingLifetime;
+    ASSERT_GT(age, 0.9f);
+    EXPECT_NEAR(particles[0].velocity.x, -9.81f * age, 1e-3f);
+    EXPECT_NEAR(particles[0].velocity.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(particles[0].velocity.z, 0.0f, 1e-3f);
+}
+
+TEST_F(ParticleSystemPlayerTest, NewbornsTurnAboutAllThreeAxesForTheirBirthAge)
+{
+    // Turning at 1, 2 and 3 per second about x, y and z from a start rotation of 0: every particle's rotation is
+    // its age times those rates, the part of the sub-step it was born in included.
+    SceneDocument scene;
+    scene.AddGameObject("Emitter", {RestingEmitter(10.0f, 50.0f, R"("RotationModule": {"enabled": true, "separateAxes": true,
+                                        "x": {"scalar": 1}, "y": {"scalar": 2}, "curve": {"scalar": 3}})"),
+                                    SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(20);
+    ::ParticleSystem& system = *FindParticleSystems().at(0);
+    system.SyncJobs();
+    const ParticleArrays& particles = system.GetParticleArrays();
+    ASSERT_TRUE(particles.has3DRotation);
+    ASSERT_GT(particles.GetCount(), 10u);
+    const auto age = [&particles](size_t i) { return particles.agePercent[i] * 0.01f / particles.invStartLifetime[i]; };
+    const float zRate = particles.rotation.z[0] / age(0);
+    ASSERT_GT(zRate, 0.0f);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        EXPECT_NEAR(particles.rotation.z[i], zRate * age(i), 1e-4f) << i;
+        EXPECT_NEAR(particles.rotation.x[i], particles.rotation.z[i] / 3.0f, 1e-5f) << i;
+        EXPECT_NEAR(particles.rotation.y[i], particles.rotation.z[i] * 2.0f / 3.0f, 1e-5f) << i;
+    }
+}
+
+TEST_F(ParticleSystemPlayerTest, AFixedStepOnUnscaledTimeSpansTheUnscaledFixedTimestep)
+{
+    // At half speed the fixed timestep of 0.02 s spans 0.04 s of unscaled time: 0.07 s simulated in fixed steps
+    // is one step of 0.04 s on unscaled time and three of 0.02 s otherwise.
+    SceneDocument scene;
+    const std::string emitter = R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "useUnscaledTime": )";
+    scene.AddGameObject("Unscaled", {emitter + "true}}", SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    scene.AddGameObject("Scaled", {emitter + "false}}"});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    Run([](FenraEngine::ParticleSystem*) { FenraEngine::Time::set_timeScale(0.5f); }, 10);
+    Run(
+        [](FenraEngine::ParticleSystem* unscaled) {
+            unscaled->Simulate(0.07f, false, false, true);
+            ManagedSystem("Scaled")->Simulate(0.07f, false, false, true);
+        },
+        1);
+    EXPECT_NEAR(NamedSystem("Unscaled").GetRuntimeState().playbackTime, 0.04f, 1e-4f);
+    EXPECT_NEAR(NamedSystem("Scaled").GetRuntimeState().playbackTime, 0.06f, 1e-4f);
+}
+
+TEST_F(ParticleSystemPlayerTest, SimulatingPastTheLastLifeEndsStoppedAndItsNextPlayIsANewRun)
+{
+    // Lifetime 1 and a run of 2 s that does not loop: nothing lives 7 s on.
+    ASSERT_NO_FATAL_FAILURE(Start(1.0f));
+    Run([](FenraEngine::ParticleSystem* system) { system->Simulate(7.0f, true, true, true); }, 1);
+    ::ParticleSystem& system = *FindParticleSystems().at(0);
+    EXPECT_TRUE(system.IsStopped());
+    EXPECT_TRUE(system.GetRuntimeState().needRestart);
+    EXPECT_EQ(system.GetParticleCount(), 0u);
+    Run([](FenraEngine::ParticleSystem* emitter) { emitter->Play(); }, 30);
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_GT(system.GetParticleCount(), 0u);
+    EXPECT_LT(system.GetRuntimeState().playbackTime, 1.0f) << "from the run's start";
+}
+
+TEST_F(ParticleSystemPlayerTest, SimulatingAParentLeavesItsSubEmittersBoundsAroundTheChildrenItGaveThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(BirthSubEmitterScene(5.0f)));
+    Vector3f center, extent;
+    std::vector<ScriptParticle> children(256);
+    Run(
+        [&](FenraEngine::ParticleSystem* parent) {
+            parent->Simulate(1.0f, false, true, true);
+            ::ParticleSystem& child = NamedSystem("Child");
+            children.resize(child.GetParticles(children.data(), children.size()));
+            child.GetWorldBounds(center, extent);
+        },
+        1);
+    ASSERT_GE(children.size(), 4u);
+    for (const ScriptParticle& particle : children)
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_GE(particle.position[axis], center[axis] - extent[axis] - 1e-4f) << axis;
+            EXPECT_LE(particle.position[axis], center[axis] + extent[axis] + 1e-4f) << axis;
+        }
+}
+
+TEST_F(ParticleSystemPlayerTest, PlayingASubEmitterTargetLeavesTheRunItsParentDrives)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(BirthSubEmitterScene(5.0f)));
+    m_Game.RunFrames(30);
+    ::ParticleSystem& child = NamedSystem("Child");
+    float playbackBefore = 0.0f;
+    Run(
+        [&](FenraEngine::ParticleSystem*) {
+            ASSERT_TRUE(child.GetRuntimeState().isSubEmitterTarget);
+            playbackBefore = child.GetRuntimeState().playbackTime;
+            ManagedSystem("Child")->Play(false);
+            EXPECT_EQ(child.GetRuntimeState().playbackTime, playbackBefore) << "no new run";
+            EXPECT_TRUE(child.GetRuntimeState().stopEmitting) << "it still emits only through its parent";
+            EXPECT_TRUE(child.IsPlaying());
+        },
+        1);
+    EXPECT_GT(playbackBefore, 0.0f);
+}
+
+TEST_F(ParticleSystemPlayerTest, StoppingASystemWhoseOnlyParticlesAreItsBatchesLetsThemRunOut)
+{
+    // A culling-capable system simulated in closed form keeps its emission as batches; with its particles
+    // replaced by none, a stop that lets particles finish leaves it playing out the batches.
+    ASSERT_NO_FATAL_FAILURE(Start(CullingScene(0.0f)));
+    Run(
+        [](FenraEngine::ParticleSystem* system) {
+            ::ParticleSystem& native = *FindParticleSystems().at(0);
+            // A run that does not loop simulates its whole window, in closed form.
+            native.GetMainSettings().looping = false;
+            system->Simulate(1.0f, false, true, true);
+            ASSERT_FALSE(native.GetRuntimeState().proceduralBatches.empty());
+            system->SetParticles(orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(0), 0);
+            system->Play();
+            system->Stop();
+            EXPECT_FALSE(native.IsStopped());
+            EXPECT_FALSE(native.GetRuntimeState().proceduralBatches.empty());
+            system->Stop(false, FenraEngine::ParticleSystemStopBehavior::StopEmittingAndClear);
+            EXPECT_TRUE(native.IsStopped());
+            EXPECT_TRUE(native.GetRuntimeState().proceduralBatches.empty());
+        },
+        1);
+}
+
+TEST_F(ParticleSystemPlayerTest, ClearingKeepsTheParticleLightsUntilEmissionHasStopped)
+{
+    SceneDocument scene;
+    const auto lamp = scene.AddGameObject("Lamp", {R"({"class": "Light", "fields": {"m_Enabled": 0, "m_Type": 2}})"});
+    scene.AddGameObject("Emitter", {RestingEmitter(10.0f, 20.0f, R"("LightsModule": {"enabled": true, "ratio": 1, "light": )" +
+                                                                     SceneDocument::Reference(lamp.components[0]) + "}"),
+                                    SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(10);
+    Run(
+        [](FenraEngine::ParticleSystem* system) {
+            const LightsModule& lights = NamedSystem("Emitter").GetModules().lights;
+            const size_t lit = lights.GetActiveLightCount();
+            ASSERT_GT(lit, 0u);
+            system->Clear(false);
+            EXPECT_EQ(lights.GetActiveLightCount(), lit) << "still emitting: the lights stay";
+            system->Stop(false, FenraEngine::ParticleSystemStopBehavior::StopEmitting);
+            system->Clear(false);
+            EXPECT_EQ(lights.GetActiveLightCount(), 0u) << "stopped: the lights are released";
+        },
+        1);
+}
+
+TEST_F(ParticleSystemPlayerTest, TheTerrainAndTilemapRegistrationsStandInThePlayer)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(1.0f));
+    EXPECT_NE(GetQuadTreeNodeRendererPool(), nullptr);
+    EXPECT_NE(GetTerrainVertexBufferRecord(15), nullptr);
+    for (const EngineMessage* message : {&kOnTerrainChangedMessage, &kOnTilemapChangedMessage})
+        EXPECT_GE(message->messageIndex, 0) << message->name << " numbered with the others";
 }
 }

@@ -4,7 +4,6 @@
 // of FenraEngine.ParticleSystemRenderer: its render and sort modes and size limits.
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "Runtime/Math/Color.h"
@@ -252,12 +251,10 @@ void ParticleSystem_SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr arra
     const int32_t length = array != nullptr ? ScriptingArrayLength(array) : 0;
     // A negative size, or one beyond the array, takes the whole array.
     const size_t count = size_t(size < 0 || size > length ? length : size);
-    // A copy: the lifetimes are adjusted on the way in, and the script's array stays as it was.
-    dynamic_array<ScriptParticle> records(kMemTempAlloc);
-    records.resize_uninitialized(count);
-    if (count > 0)
-        std::memcpy(records.data(), ScriptingArrayElementAddress(array, 0, sizeof(ScriptParticle)), count * sizeof(ScriptParticle));
-    system.SetParticles(records.data(), records.size());
+    // In place: a remaining lifetime beyond its start lifetime is lowered in the script's record too.
+    auto* records = count > 0 ? static_cast<ScriptParticle*>(ScriptingArrayElementAddress(array, 0, sizeof(ScriptParticle)))
+                              : nullptr;
+    system.SetParticles(records, count);
 }
 
 void ParticleSystem_Play(ScriptingObjectPtr self, ScriptingBool withChildren)
