@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "Game/Flow/GameController.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/ScopedXvfb.h"
+#include "Tests/Support/ScreenPointer.h"
 #include "Tests/Support/XvfbWindowing.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -424,6 +426,54 @@ TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
     RunFrame();
     EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
 }
+
+// Clicks of the display's own pointer at the screen places of the menu's pixels, with the window moved on the
+// screen: the window's events give the pointer's place in the window wherever the window stands. The play button
+// spans rows 460 to 560 of the 1280 x 720 window; a click at row 445 (the gap above it) starts nothing and one at
+// row 475 starts a run, so a click taken 40 rows too low starts a run from the first and one 40 rows too high
+// misses with the second. Column 470 is left of the row of buttons above.
+class MovedWindowUnderXvfb : public GameWindowUnderXvfb, public testing::WithParamInterface<std::pair<int, int>>
+{
+protected:
+    // A click of the window's pixel (x, y) at its screen place, the window's top left at `origin`.
+    void ClickWindowPixel(ScreenPointer& pointer, std::pair<int, int> origin, int x, int y)
+    {
+        pointer.SetLeftButtonAt(origin.first + x, origin.second + y, true);
+        RunFrame();
+        pointer.SetLeftButtonAt(origin.first + x, origin.second + y, false);
+        RunFrame();
+    }
+};
+
+TEST_P(MovedWindowUnderXvfb, AClickAtAButtonsScreenPlacePressesIt)
+{
+    // On the test's display, which the fixture's set-up names.
+    ScreenPointer pointer;
+    ASSERT_TRUE(pointer.IsReady()) << "the display has no XTEST extension";
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    ASSERT_TRUE(m_Game.Start());
+    m_WindowID = OpenWindowID();
+    ASSERT_NE(m_WindowID, 0u);
+    ASSERT_TRUE(RunUntilState(State::kMenu, 900)) << "state " << CurrentState();
+    SDL_Window* window = SDL_GetWindowFromID(m_WindowID);
+    const auto [x, y] = GetParam();
+    SDL_SetWindowPosition(window, x, y);
+    std::pair<int, int> origin;
+    ASSERT_TRUE(RunUntil(
+        [&] { return pointer.ScreenOriginOf(window, origin.first, origin.second) && origin == GetParam(); }, 30))
+        << "the window stands at " << origin.first << ", " << origin.second;
+    for (int frame = 0; frame < 30; ++frame)
+        RunFrame();
+    ClickWindowPixel(pointer, origin, 470, 445);
+    for (int frame = 0; frame < 30; ++frame)
+        RunFrame();
+    EXPECT_EQ(CurrentState(), State::kMenu) << "the click above the play button pressed it";
+    ClickWindowPixel(pointer, origin, 470, 475);
+    EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowPositions, MovedWindowUnderXvfb,
+                         testing::Values(std::make_pair(0, 0), std::make_pair(0, 40), std::make_pair(200, 150)));
 
 // A press that begins and ends between two frames, as a quick click or key tap gives it, on the menu
 // starts a run: the left mouse button on the play button, Return, keypad Enter and a controller's A on the

@@ -2,14 +2,12 @@
 
 // A biome's data: the item zones handed out along it, the terrain zones the
 // terrain manager chooses from while it lies under the generation point, the
-// menu texts and icon, its ground's look, and its live blend weight, written
-// by its area.
+// menu texts and icon, and its live blend weight, written by its area.
 
 #include <cstdint>
 
 #include "Game/World/ItemZone.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
-#include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Texture.h"
 
 namespace Game
@@ -36,10 +34,6 @@ public:
     orrery::String* iconSpriteName;
     int32_t price;
     int32_t themeIndex;
-    // The ground strips' materials while the biome lies under them (none: the terrain's own): the detailed
-    // front strip's, and the flat one of the back strip and of the simple look's front strip.
-    FenraEngine::Material* groundMaterial;
-    FenraEngine::Material* flatGroundMaterial;
 
     void Construct();
     // A random zone, then the separator, alternately.

@@ -91,31 +91,9 @@ void TerrainMeshGenerator::Awake()
     frontFilters = orrery::ArrayOf<MeshFilter*>::New(slotCount);
     backFilters = orrery::ArrayOf<MeshFilter*>::New(slotCount);
     colliders = orrery::ArrayOf<EdgeCollider2D*>::New(slotCount);
-    slotBiomes = orrery::ArrayOf<Biome*>::New(slotCount);
     for (int32_t i = 0; i < slotCount; ++i)
         MakeSlot(i);
     ComputeRowDepths();
-}
-
-FenraEngine::Material* TerrainMeshGenerator::FrontMaterial(Biome* biome) const
-{
-    if (simpleLook)
-        return BackMaterial(biome);
-    return !IsAbsent(biome) && !IsAbsent(biome->groundMaterial) ? biome->groundMaterial : detailMaterial;
-}
-
-FenraEngine::Material* TerrainMeshGenerator::BackMaterial(Biome* biome) const
-{
-    return !IsAbsent(biome) && !IsAbsent(biome->flatGroundMaterial) ? biome->flatGroundMaterial : simpleMaterial;
-}
-
-void TerrainMeshGenerator::DressSlot(int32_t index, float x)
-{
-    BiomeList* biomes = BiomeList::get_Instance();
-    Biome* biome = !IsAbsent(biomes) ? biomes->GetBiomeAt(x) : nullptr;
-    (*slotBiomes)[index] = biome;
-    (*frontFilters)[index]->GetComponent<FenraEngine::Renderer>()->set_sharedMaterial(FrontMaterial(biome));
-    (*backFilters)[index]->GetComponent<FenraEngine::Renderer>()->set_sharedMaterial(BackMaterial(biome));
 }
 
 void TerrainMeshGenerator::MakeSlot(int32_t index)
@@ -156,10 +134,10 @@ void TerrainMeshGenerator::SetSimpleLook(bool value)
     simpleLook = value;
     if (frontFilters == nullptr)
         return;
-    for (int32_t i = 0; i < frontFilters->GetLength(); ++i)
-        if (MeshFilter* filter = (*frontFilters)[i]; !IsAbsent(filter))
+    for (MeshFilter* filter : *frontFilters)
+        if (!IsAbsent(filter))
             if (auto* renderer = filter->GetComponent<FenraEngine::Renderer>(); !IsAbsent(renderer))
-                renderer->set_sharedMaterial(FrontMaterial((*slotBiomes)[i]));
+                renderer->set_sharedMaterial(value ? simpleMaterial : detailMaterial);
 }
 
 void TerrainMeshGenerator::BuildSegments(int32_t first, int32_t last)
@@ -349,8 +327,6 @@ void TerrainMeshGenerator::BuildStripMesh(orrery::List<Vector3>* points, MeshFil
     MeshFilter* back = !IsAbsent(backFilter) ? backFilter : (*backFilters)[slotIndex];
     FillMesh(TargetMesh(front, playing), frontVertices, frontUVs, frontTriangles, false);
     FillMesh(TargetMesh(back, playing), backVertices, backUVs, backTriangles, true);
-    if (playing && IsAbsent(frontFilter) && IsAbsent(backFilter))
-        DressSlot(slotIndex, (columns[0].x + columns[count - 1].x) * 0.5f);
 
     EdgeCollider2D* target = collider;
     if (IsAbsent(target) && playing && IsAbsent(frontFilter))

@@ -5,14 +5,11 @@
 // silhouette, and an edge collider along the ground that drops into a pit
 // under every gap. Strips fill a small ring of pooled slots in turn, so a new
 // strip never touches the one the player is on; the last built point, the
-// back strip's smoothing mark and the texture u carry over to join them. A
-// pooled strip is drawn with the ground of the biome under its middle, where
-// that biome has one of its own.
+// back strip's smoothing mark and the texture u carry over to join them.
 
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Game/World/Biome.h"
 #include "Game/World/TerrainSegment.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Mesh.h"
@@ -46,8 +43,6 @@ public:
     orrery::ArrayOf<MeshFilter*>* frontFilters;
     orrery::ArrayOf<MeshFilter*>* backFilters;
     orrery::ArrayOf<EdgeCollider2D*>* colliders;
-    // The biome whose ground each slot's strip shows (none: the terrain's own).
-    orrery::ArrayOf<Biome*>* slotBiomes;
     // Height of the strips below the ground line.
     int32_t depth;
     int32_t pointSpacing;
@@ -92,11 +87,6 @@ public:
 private:
     void ComputeRowDepths();
     void MakeSlot(int32_t index);
-    // The front and back strip materials of the look with the biome's ground.
-    FenraEngine::Material* FrontMaterial(Biome* biome) const;
-    FenraEngine::Material* BackMaterial(Biome* biome) const;
-    // Gives the slot's strips the ground of the biome under x.
-    void DressSlot(int32_t index, float x);
     // The lip rows and the bottom vertex.
     int32_t VerticesPerColumn() const;
     // One column of VerticesPerColumn() vertices and UVs; c: the gap falloff at the point.

@@ -251,7 +251,7 @@ inline constexpr orrery::FieldDefinition kBiomeFields[] = {
     ORRERY_FIELD(Biome, zoneWeightTotal),  ORRERY_FIELD(Biome, nameKey),           ORRERY_FIELD(Biome, titleKey),
     ORRERY_FIELD(Biome, icon),             ORRERY_FIELD(Biome, unlockLevel),
     ORRERY_FIELD(Biome, purchaseMessageKey), ORRERY_FIELD(Biome, iconSpriteName), ORRERY_FIELD(Biome, price),
-    ORRERY_FIELD(Biome, themeIndex),       ORRERY_FIELD(Biome, groundMaterial),    ORRERY_FIELD(Biome, flatGroundMaterial)};
+    ORRERY_FIELD(Biome, themeIndex)};
 inline constexpr orrery::MethodDefinition kBiomeMethods[] = {
     ORRERY_CONSTRUCTOR(Biome, Construct), ORRERY_METHOD(Biome, NextPattern), ORRERY_METHOD(Biome, SumZoneWeights),
     ORRERY_METHOD(Biome, HasZone)};
@@ -335,8 +335,7 @@ inline constexpr orrery::FieldDefinition kGeneratorFields[] = {
     ORRERY_FIELD(TerrainMeshGenerator, simpleUV),       ORRERY_FIELD(TerrainMeshGenerator, backUV),
     ORRERY_FIELD(TerrainMeshGenerator, slotCount),      ORRERY_FIELD(TerrainMeshGenerator, slotIndex, kRuntime),
     ORRERY_FIELD(TerrainMeshGenerator, frontFilters, kRuntime), ORRERY_FIELD(TerrainMeshGenerator, backFilters, kRuntime),
-    ORRERY_FIELD(TerrainMeshGenerator, colliders, kRuntime), ORRERY_FIELD(TerrainMeshGenerator, slotBiomes, kRuntime),
-    ORRERY_FIELD(TerrainMeshGenerator, depth),
+    ORRERY_FIELD(TerrainMeshGenerator, colliders, kRuntime), ORRERY_FIELD(TerrainMeshGenerator, depth),
     ORRERY_FIELD(TerrainMeshGenerator, pointSpacing),   ORRERY_FIELD(TerrainMeshGenerator, lipLift),
     ORRERY_FIELD(TerrainMeshGenerator, lipDepth),       ORRERY_FIELD(TerrainMeshGenerator, lastBuiltPoint, kRuntime),
     ORRERY_FIELD(TerrainMeshGenerator, upperRows),      ORRERY_FIELD(TerrainMeshGenerator, lowerRows),

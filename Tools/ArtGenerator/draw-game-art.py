@@ -385,16 +385,20 @@ def flyer():
     debris.save("flyer-debris.png")
 
 
-def terrain(name, top, body, back):
-    """The ground of one biome: the picture sprite of its name, the strip's ground picture ("<name>-ground", read
-    top down from the surface: a cap of the top colour, then the body darkening with depth, its lowest row
-    holding for the deep ground) and its flat picture ("<name>-flat": the body colour, and the back strip's
-    colour in its last fifth across)."""
+def terrain(name, top, body):
+    """The picture sprite of one biome's ground (the menus' biome entries)."""
     picture = Picture(64, 64)
     picture.bands([shade(body, f) for f in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7, 0.64, 0.58)])
     picture.rect(0, 0, 64, 6, top)
     picture.rect(0, 6, 64, 8, shade(top, 0.85))
     picture.save(name + ".png")
+
+
+def terrain_ground(name, top, body, back):
+    """The terrain strips' pictures, one ground for every biome: the strip's ground picture ("<name>-ground", read
+    top down from the surface: a cap of the top colour, then the body darkening with depth, its lowest row
+    holding for the deep ground) and its flat picture ("<name>-flat": the body colour, and the back strip's
+    colour in its last fifth across)."""
     ground = Picture(16, 64)
     ground.bands([shade(body, f) for f in (1.0, 0.92, 0.84, 0.76)])
     ground.rect(0, 0, 16, 14, top)
@@ -705,9 +709,10 @@ if __name__ == "__main__":
     scenery()
     decoration_palette()
     cloth_shade()
-    terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))
-    terrain("terrain-desert", (240, 214, 150), (206, 160, 96), (168, 120, 80))
-    terrain("terrain-forest", (120, 180, 90), (110, 84, 60), (70, 100, 70))
+    terrain("terrain-snow", (246, 250, 255), (200, 214, 232))
+    terrain("terrain-desert", (240, 214, 150), (206, 160, 96))
+    terrain("terrain-forest", (120, 180, 90), (110, 84, 60))
+    terrain_ground("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))
     silhouette_shade()
     interface()
     hud()

@@ -5,6 +5,8 @@
 // time ("main_cpu_ns"; `taskset -c N ... --benchmark_filter=BatchMode`);
 // rendered at 1280 x 720 on llvmpipe, under 12 ms on four cores
 // (`LP_NUM_THREADS=4 taskset -c N-N+3 ... --benchmark_filter=Rendered`).
+// A run's rendered frames one by one, as a player sees them: the median frame within the game's target frame
+// rate's frame time and no frame over 33 ms (`LP_NUM_THREADS=4 taskset -c N-N+3 ... --benchmark_filter=FrameTimes`).
 // Each goal is a fixed time, printed beside its figure ("_goal", "_of_goal");
 // the empty frame shows the loop's own floor.
 // Both sides are timed by the wall clock: a frame's work spreads over the
@@ -13,14 +15,17 @@
 // The game owns the process's engine, so these pairs have an executable of their own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "Game/Flow/GameController.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
+#include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/GameTestScene.h"
@@ -53,6 +58,9 @@ public:
 
     void RunFrame() { m_Game.RunFrames(kFramesPerCall); }
 
+    // The wall-clock time of each frame from the start-up through the menu into the run's first seconds.
+    const std::vector<int64_t>& StartFrameTimes() const { return m_StartFrames; }
+
     // The player loop's phases swapped for empty ones, or back.
     void SetEmptyPlayerLoop(bool empty)
     {
@@ -79,19 +87,28 @@ private:
         if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
             return;
         for (int frame = 0; frame < 900 && GameController::GetStatics().state != GameController::kMenu; ++frame)
-            m_Game.RunFrames(1);
+            TimedFrame();
         GameController* controller = GameController::get_Instance();
         if (controller == nullptr || GameController::GetStatics().state != GameController::kMenu)
             return;
         // The main menu's play request.
         controller->SetState(GameController::kPlaying, -1.0f);
         // Past the run intro, into the ride.
-        m_Game.RunFrames(180);
+        for (int frame = 0; frame < 180; ++frame)
+            TimedFrame();
         m_Ready = GameController::GetStatics().state == GameController::kPlaying;
+    }
+
+    void TimedFrame()
+    {
+        const int64_t start = BenchmarkPairClock::Now<CLOCK_MONOTONIC>();
+        m_Game.RunFrames(1);
+        m_StartFrames.push_back(BenchmarkPairClock::Now<CLOCK_MONOTONIC>() - start);
     }
 
     TemporaryFolder m_Prefs;
     GameTestScene m_Game;
+    std::vector<int64_t> m_StartFrames;
     PlayerLoopCallbacks m_Saved{};
     bool m_Empty = false;
     bool m_Ready = false;
@@ -170,4 +187,42 @@ void BM_GameRunFrameRenderedBesideEmptyFrame(benchmark::State& state)
     RunFramePair(state, false);
 }
 FENRA_BENCHMARK_PAIR(BM_GameRunFrameRenderedBesideEmptyFrame)->Unit(benchmark::kMillisecond);
+
+// The frames of a player's first half minute, timed one at a time: from the start-up through the menu into a run,
+// then on along the run. Reported: the median and the worst frame after the first second, and how many of those took
+// longer than the frame time of the game's target frame rate and than 33 ms.
+constexpr int kTimedRunFrames = 1800;
+constexpr double kWorstFrameGoalNs = 33000000;
+
+void BM_GameRunRenderedFrameTimes(benchmark::State& state)
+{
+    RunningGame* game = RunningGame::Get();
+    if (game == nullptr)
+    {
+        state.SkipWithError("the game does not start on its built data into a run");
+        return;
+    }
+    const int targetRate = GetTargetFrameRate() > 0 ? GetTargetFrameRate() : 60;
+    const double targetFrameNs = 1e9 / targetRate;
+    // The frames after the first second of the start-up.
+    const std::vector<int64_t>& start = game->StartFrameTimes();
+    std::vector<int64_t> frames(start.begin() + std::min<size_t>(start.size(), targetRate), start.end());
+    frames.reserve(frames.size() + kTimedRunFrames);
+    for (auto _ : state)
+        for (int frame = 0; frame < kTimedRunFrames; ++frame)
+        {
+            const int64_t begin = BenchmarkPairClock::Now<CLOCK_MONOTONIC>();
+            game->RunFrame();
+            frames.push_back(BenchmarkPairClock::Now<CLOCK_MONOTONIC>() - begin);
+        }
+    const auto over = [&](double ns) { return std::count_if(frames.begin(), frames.end(), [ns](int64_t f) { return f > ns; }); };
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["frames_over_target"] = static_cast<double>(over(targetFrameNs));
+    state.counters["frames_over_33ms"] = static_cast<double>(over(kWorstFrameGoalNs));
+    const int64_t worst = *std::max_element(frames.begin(), frames.end());
+    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    ReportBesideGoal(state, "median_frame_ns", static_cast<double>(frames[frames.size() / 2]), targetFrameNs);
+    ReportBesideGoal(state, "worst_frame_ns", static_cast<double>(worst), kWorstFrameGoalNs);
+}
+BENCHMARK(BM_GameRunRenderedFrameTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
 }

@@ -1,7 +1,8 @@
 // The strip mesh generator in a played scene: its pooled slots, the lip's
 // row depths, the strip of a known segment (vertex and triangle counts, top
 // edge on the segment's curve), gaps in the mesh and the collider, the slot
-// ring, the look switch, the missing biome list and the biomes' grounds.
+// ring, the look switch, the missing biome list and one ground across the
+// biomes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -267,9 +268,9 @@ namespace world_test
 {
 namespace
 {
-// A pooled strip takes the ground of the biome under its middle where that biome has its own (the simple look its
-// flat one), and the terrain's own materials where it has none or no biome lies under it.
-TEST(TerrainMeshBiomeGround, APooledStripTakesTheGroundOfTheBiomeUnderItsMiddle)
+// The ground is one look along the whole run: a pooled strip inside a biome's area and one beyond it are both drawn
+// with the terrain's materials, so the biomes meet without a seam in the ground (their lighting blends instead).
+TEST(TerrainMeshBiomeGround, EveryPooledStripIsDrawnWithTheTerrainsMaterialsInAndBeyondABiome)
 {
     SceneDocument scene;
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
@@ -278,11 +279,9 @@ TEST(TerrainMeshBiomeGround, APooledStripTakesTheGroundOfTheBiomeUnderItsMiddle)
                                R"(", "m_Shader": {"fileID": )" + std::to_string(resources) + R"(, "pathID": 10760}}})");
     };
     const int64_t detail = material("Detail"), simple = material("Simple");
-    const int64_t ground = material("Biome Ground"), flat = material("Biome Flat");
     AddTerrainManager(scene, {AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false)});
     // The biome covers x from -50000 on (its tile is 100000 wide).
-    const std::string areas = OneBiomeArea(scene, R"("groundMaterial": )" + SceneDocument::Reference(ground) +
-                                                      R"(, "flatGroundMaterial": )" + SceneDocument::Reference(flat));
+    const std::string areas = OneBiomeArea(scene, "");
     scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList", areas)});
     scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator", R"("detailMaterial": )" +
                                                             SceneDocument::Reference(detail) + R"(, "simpleMaterial": )" +
@@ -299,23 +298,14 @@ TEST(TerrainMeshBiomeGround, APooledStripTakesTheGroundOfTheBiomeUnderItsMiddle)
         return (*filters)[generator->slotIndex]->GetComponent<FenraEngine::Renderer>()->get_sharedMaterial()->get_name()->ToUtf8();
     };
 
-    generator->BuildStripMesh(Points({{0, 0, 0}, {10, 0, 0}}), nullptr, nullptr, nullptr, 0.0f);
-    EXPECT_EQ(materialName(generator->frontFilters), "Biome Ground");
-    EXPECT_EQ(materialName(generator->backFilters), "Biome Flat");
+    for (const float x : {0.0f, 1e6f})
+    {
+        generator->BuildStripMesh(Points({{x, 0, 0}, {x + 10, 0, 0}}), nullptr, nullptr, nullptr, 0.0f);
+        EXPECT_EQ(materialName(generator->frontFilters), "Detail") << "at x " << x;
+        EXPECT_EQ(materialName(generator->backFilters), "Simple") << "at x " << x;
+    }
     generator->SetSimpleLook(true);
-    EXPECT_EQ(materialName(generator->frontFilters), "Biome Flat") << "the simple look keeps the biome's ground";
-    generator->SetSimpleLook(false);
-
-    // Beyond the area (and its half blend width) no biome lies under the strip.
-    generator->BuildStripMesh(Points({{1e6f, 0, 0}, {1e6f + 10, 0, 0}}), nullptr, nullptr, nullptr, 0.0f);
-    EXPECT_EQ(materialName(generator->frontFilters), "Detail");
-    EXPECT_EQ(materialName(generator->backFilters), "Simple");
-    // A biome without its own ground leaves the terrain's.
-    area->biome->groundMaterial = nullptr;
-    area->biome->flatGroundMaterial = nullptr;
-    generator->BuildStripMesh(Points({{0, 0, 0}, {10, 0, 0}}), nullptr, nullptr, nullptr, 0.0f);
-    EXPECT_EQ(materialName(generator->frontFilters), "Detail");
-    EXPECT_EQ(materialName(generator->backFilters), "Simple");
+    EXPECT_EQ(materialName(generator->frontFilters), "Simple");
 }
 }
 }

@@ -191,17 +191,17 @@ def sprite_renderer(sprite, file_id, resources, order=0, tint=(1, 1, 1, 1), mate
 
 
 class LitLooks:
-    """The game's lit materials over the game's lit shaders: the sprites' one and each ground picture's. The
-    shaders and the sprites' material are written at the end of the scene, and the references to them, which name
+    """The game's lit materials over the game's lit shaders: the sprites' one and each ground picture's (and the
+    wall-ride sheet's shader, whose material its module makes). The shaders and the sprites' material are written at the end of the scene, and the references to them, which name
     them by a placeholder until then, are resolved there (so that the objects written before keep their ids); a
     sprite drawn lit takes the light, the ambient light and the fog of the lighting."""
 
-    SHADERS = {"lit sprite": "Shaders/Game/LitSprite.json", "lit ground": "Shaders/Game/LitGround.json"}
+    SHADERS = {"lit sprite": "Shaders/Game/LitSprite.json", "lit ground": "Shaders/Game/LitGround.json",
+               "wall ride": "Shaders/Game/WallRide.json"}
 
     def __init__(self, scene):
         self.scene = scene
         self.sprite = ref("lit sprite material")
-        self.later_grounds = []
 
     def ground(self, name, picture):
         """An opaque lit material drawing the ground picture (repeated along the ground, its lowest row held below);
@@ -213,17 +213,10 @@ class LitLooks:
                                                             "m_Offset": {"x": 0, "y": 0}}}],
             "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
 
-    def later_ground(self, name, picture):
-        """The reference of a ground material as ground() makes it, written at the end of the scene."""
-        self.later_grounds.append((name, picture))
-        return ref(name)
-
     def write(self):
         scene = self.scene
         ids = {name: scene.add("Shader", None, shader=source) for name, source in self.SHADERS.items()}
         ids["lit sprite material"] = scene.add("Material", {"m_Name": "Lit Sprite", "m_Shader": ref(ids["lit sprite"])})
-        for name, picture in self.later_grounds:
-            ids[name] = self.ground(name, picture)
 
         def resolve(value):
             if isinstance(value, dict):

@@ -78,8 +78,6 @@ UNSET_REFERENCES = {
     "PlayerVisuals.velocityFollower": "no object follows the rider's velocity",
     # Game/World.
     "Biome.entryZone": "a biome begins with its ordinary terrain zones; no custom entry stretch",
-    **fields_of("Biome", "the first biome's ground is the terrain's own material", "groundMaterial",
-                "flatGroundMaterial"),
     "Biome.icon": "the theme shop shows the biomes' atlas icons by name",
     "Biome.terrainZones": "the biomes' terrain follows the generation settings' sequence",
     "BiomeArea.startObject": "no object marks the start of an area",

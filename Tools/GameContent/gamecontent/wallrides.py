@@ -1,11 +1,11 @@
 """The wall-ride surfaces (Game/World's polygon mesh objects, Game/Player's wall riding): ice slabs the item spawner
 hangs in the air over the slope now and then. A rider jumping into one and holding on rides it, pushed upward along
 it, scored as it goes and once it has ridden far enough; let go after a few units on it, the rider jumps off it.
-Each piece of a slab fills its collider's outline with its mesh in one flat colour, bent to follow the ground under
-it, so that the pieces of a slab draw one band along the slope."""
-from .document import linear_curve, ref, rng
+Each piece of a slab fills its collider's outline with its mesh, bent to follow the ground under it, so that the
+pieces of a slab draw one band along the slope: a see-through sheet of ice that fills in while the rider is on it
+(the rider's ground probe value)."""
+from .document import colour, linear_curve, ref, rng
 from .features import components_of, still
-from .obstacles import flat_material
 
 NOT_PLACED = {}
 
@@ -20,9 +20,11 @@ WALL_RIDE_LAYER = 15
 # for each unit on), as the slope does.
 WALL_LIFT, WALL_HEIGHT, WALL_LENGTH, WALL_FALL = 2.0, 5.0, 6.4, 0.12
 PIECE_STEP_POINTS, PIECES = 4, 8
-# The slab's flat colour (the rider's sprays take it while riding the slab). A piece shows only when placed while
-# the rider has a boost, so it is one face with nothing drawn beside it.
+# The slab's colour (the rider's sprays take it while riding the slab), and how much of it covers what lies behind
+# the sheet: while no slab is under the rider, and while the rider rides one. A piece shows only when placed while
+# the rider has a boost.
 FACE_COLOUR = (0.56, 0.8, 0.9)
+IDLE_COVER, TOUCHED_COVER = 0.3, 0.75
 # Set just behind the rider (whose depth is 0; the camera looks toward greater depths).
 WALL_DEPTH = 0.5
 # The statistics (stat kinds) the slabs count: every slab left after a ride (59, the saved value that the menus read
@@ -59,6 +61,13 @@ def band_mesh(scene, name, corners):
     return scene.add("Mesh", {"m_Name": name}, geometry={"positions": positions, "triangles": [0, 2, 1, 0, 3, 2]})
 
 
+def sheet_material(scene):
+    """The slabs' material: the "Game/Wall Ride" shader, which blends the two covers by the ground probe value."""
+    return scene.add("Material", {"m_Name": "Wall Ride", "m_Shader": ref("wall ride"), "m_SavedProperties": {
+        "m_Colors": [{"first": "_Color", "second": colour(*FACE_COLOUR, IDLE_COVER)},
+                     {"first": "_TouchedColor", "second": colour(*FACE_COLOUR, TOUCHED_COVER)}]}})
+
+
 def add_wall_layer(managers):
     """The "Wall Ride" layer in the tag manager, meeting no layer in 2D physics."""
     tags = next(o for o in managers["objects"] if o["class"] == "TagManager")["fields"]["layers"]
@@ -83,7 +92,7 @@ def add_wall_rides(level):
                                "centerOffset": WALL_LENGTH / 2, "lead": 8}),
         # The mesh the slab fills from its outline; its bounds give the slab's edges from the first enable on.
         ("MeshFilter", {"m_Mesh": ref(band_mesh(scene, "wall-ride", face))}),
-        ("MeshRenderer", {"m_Materials": [ref(flat_material(scene, "Wall Ride", FACE_COLOUR))]}),
+        ("MeshRenderer", {"m_Materials": [ref(sheet_material(scene))]}),
         ("PolygonCollider2D", {"m_IsTrigger": True, "m_Points": {"m_Paths": [points(face)]}}),
         # The band drawn as high over the ground at every corner as the outline is over its left end: the
         # neighbouring pieces' edges meet along the slope instead of stepping.

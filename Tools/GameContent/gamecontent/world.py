@@ -11,10 +11,10 @@ BIOME_LOOKS = [((1, 1, 1, 1), DAY_LIGHT),
                ((1, 0.9, 0.75, 1), ((1, 0.62, 0.38, 1), (0.72, 0.58, 0.62, 1), (0.86, 0.56, 0.46, 1))),
                ((0.85, 1, 0.9, 1), ((0.9, 1, 0.85, 1), (0.62, 0.72, 0.66, 1), (0.56, 0.7, 0.6, 1)))]
 BIOMES = [
-    # name, localization key, terrain picture, item groups by zone, weight
-    ("Snowfield", "Biome Snowfield", "terrain-snow", [["Coins", "Boosts", "Rails"], ["Coins", "Gems", "Rails"]], 1.0),
-    ("Desert", "Biome Desert", "terrain-desert", [["Coins", "Rails"], ["Gems", "Boosts"]], 0.8),
-    ("Forest", "Biome Forest", "terrain-forest", [["Coins", "Gems"], ["Boosts", "Rails"]], 0.6),
+    # name, localization key, item groups by zone, weight
+    ("Snowfield", "Biome Snowfield", [["Coins", "Boosts", "Rails"], ["Coins", "Gems", "Rails"]], 1.0),
+    ("Desert", "Biome Desert", [["Coins", "Rails"], ["Gems", "Boosts"]], 0.8),
+    ("Forest", "Biome Forest", [["Coins", "Gems"], ["Boosts", "Rails"]], 0.6),
 ]
 # The scenery and creatures that belong to some biomes more than to others: (item group, entry) and the entry's
 # weight in each biome of BIOMES. An entry is placed at a point with the chance of its weights blended by the
@@ -243,7 +243,7 @@ def add_biome_assets(level):
     """Biomes: their item zones, lighting schemes and terrain zones."""
     scene, items = level.scene, level.items
     level.biomes, level.schemes, level.terrain_zones, level.separators = [], [], [], []
-    for i, (name, key, picture, zone_groups, weight) in enumerate(BIOMES):
+    for i, (name, key, zone_groups, weight) in enumerate(BIOMES):
         zones = [scene.asset("ItemZone", name + " Zone " + str(i + 1), {
             "buildMode": 0, "length": {"min": 100, "max": 250},
             "groups": [ref(items[g]) for g in groups + level.groups_in_every_zone]})
@@ -259,10 +259,9 @@ def add_biome_assets(level):
                  "scale": rng(True, 1, 0.3), "easeKind": ease, "pointSpacingScale": 1}
                 for shape, width, drop, ease in TERRAIN_SHAPES[i]]})
         level.terrain_zones.append(terrain)
-        # The ground of the first biome is the terrain's own; the others draw theirs from their pictures.
-        ground = {} if i == 0 else {field: level.lit.later_ground("Terrain " + name + kind, picture + suffix)
-                                    for field, (kind, suffix) in zip(("groundMaterial", "flatGroundMaterial"), GROUND_LOOKS)}
-        level.biomes.append(scene.asset("Biome", name, {"weight": weight, "separatorItemZone": ref(separator), **ground,
+        # Every biome rides on the terrain's one ground: the biomes' lighting schemes, blended by their weights,
+        # recolour it from one biome to the next.
+        level.biomes.append(scene.asset("Biome", name, {"weight": weight, "separatorItemZone": ref(separator),
                                                          "itemZones": [ref(z) for z in zones],
                                                          "terrainZones": [],
                                                          "nameKey": key, "titleKey": key,

@@ -1,0 +1,26 @@
+#version 300 es
+// The wall-ride surfaces: a see-through sheet of the material's colour that
+// fills in toward its touched colour while the rider's ground probe finds a
+// surface (the global probe value, eased from 0 to 1 and back by the rider),
+// premultiplied.
+#ifdef VERTEX
+uniform highp mat4 fenra_ObjectToWorld;
+uniform highp mat4 fenra_MatrixVP;
+in highp vec4 in_POSITION0;
+void main()
+{
+    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform lowp vec4 _Color;
+uniform lowp vec4 _TouchedColor;
+uniform mediump float _GroundProbe;
+out vec4 fragColor;
+void main()
+{
+    fragColor = mix(_Color, _TouchedColor, clamp(_GroundProbe, 0.0, 1.0));
+    fragColor.rgb *= fragColor.a;
+}
+#endif
