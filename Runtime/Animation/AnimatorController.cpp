@@ -60,8 +60,11 @@ AnimatorController::~AnimatorController()
 
 void AnimatorController::CleanupBeforeDestroy()
 {
+    // The users hear of it while the constant is already gone from the controller but its memory is still
+    // there: what they built from it lets go without reading freed memory.
     m_AnimationSetBindings = nullptr;
     m_Controller = nullptr;
+    ReleaseUsers();
     m_TOS.Clear();
     m_Allocator.Reset();
     m_AnimationClips.clear_dealloc();

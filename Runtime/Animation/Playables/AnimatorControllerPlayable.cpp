@@ -576,9 +576,11 @@ void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<Animat
     playables.push_back(this);
 }
 
-void AnimatorControllerPlayable::RegisterUsers(Object& user)
+void AnimatorControllerPlayable::RegisterUsers(UserList& users)
 {
-    AnimationPlayable::RegisterUsers(user);
+    if (m_Controller != nullptr)
+        m_Controller->AddUser(users);
+    AnimationPlayable::RegisterUsers(users);
 }
 
 Object* AnimatorControllerPlayable::GetAsset() const
