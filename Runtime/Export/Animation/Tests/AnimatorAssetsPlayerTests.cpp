@@ -656,6 +656,13 @@ TEST(AnimatorAssetsPlayerTest, AClipControllerOrAvatarDestroyedWhileItsAnimatorP
         DestroyObjectImmediate(asset, false);
         game.RunFrames(3);
         EXPECT_EQ(animator.IsInitialized(), c.boundAfter) << c.asset;
+        if (RuntimeAnimatorController* left = animator.GetRuntimeAnimatorController())
+        {
+            // The controller's clip set is built again without a destroyed clip.
+            const AnimationSetBindings* set = left->GetAnimationSetBindings();
+            ASSERT_NE(set, nullptr) << c.asset;
+            EXPECT_EQ(set->animationSet->clips[0].clip, left->GetAnimationClips()[0].Resolve()) << c.asset;
+        }
         animator.GetGameObjectPtr()->SetActive(false);
         animator.GetGameObjectPtr()->SetActive(true);
         game.RunFrames(2);
