@@ -20,6 +20,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Graphics/Mesh/RendererAnimationBindings.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -131,6 +132,11 @@ void ReleaseControllerOnChange(Object* receiver, int, MessageData&)
     static_cast<Animator*>(receiver)->OnControllerModified();
 }
 
+void ClearBindingsOnMotionChange(Object* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->OnMotionModified();
+}
+
 void ReconnectOverrideClipsOnChange(Object* receiver, int, MessageData&)
 {
     static_cast<Animator*>(receiver)->ReconnectOverrideClips();
@@ -230,8 +236,8 @@ void Animator::InitializeClass()
 {
     EngineMessageHandler& messages = GetEngineMessageHandler();
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAnimatorController, &ReleaseControllerOnChange, nullptr);
-    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &ClearBindingsOnChange, nullptr);
-    messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &ClearBindingsOnChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &ClearBindingsOnMotionChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &ClearBindingsOnMotionChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAvatar, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyOverrideClip, &ReconnectOverrideClipsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidAddComponentMessage, &SetupCullingForAddedRenderer,
@@ -253,7 +259,7 @@ void Animator::RebindFromCallback()
 }
 
 Animator::Animator(MemLabelId label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_ControllerUsers(*this), m_ClipUsers(*this), m_AvatarUsers(*this),
+    : Behaviour(label, mode), m_ControllerUsers(*this), m_BindingUsers(*this), m_AvatarUsers(*this), m_Users(*this),
       m_Allocator(kMemAnimation)
 {
 }
@@ -279,7 +285,8 @@ void Animator::CleanupBeforeDestroy()
     StopWatchingRenderers();
     DestroyGraph();
     m_ControllerUsers.Clear();
-    m_ClipUsers.Clear();
+    m_BindingUsers.Clear();
+    m_Users.Clear();
     // Outputs of other graphs that target this animator lose their target.
     dynamic_array<BoundOutput> outputs(m_BoundOutputs);
     for (const BoundOutput& bound : outputs)
@@ -298,6 +305,7 @@ void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Animator::Deactivate(int mode)
 {
     Behaviour::Deactivate(mode);
+    ReleaseAnimatedPropertyBlocks();
     ClearBindings();
     StopWatchingRenderers();
 }
@@ -681,7 +689,32 @@ void Animator::Initialize()
     CreateControllerPlayable();
     BindClips();
     PrepareSources();
+    CollectAnimatedRenderers();
     SetupCulling();
+}
+
+void Animator::CollectAnimatedRenderers()
+{
+    m_AnimatedRenderers.clear();
+    for (const BoundProperty& property : m_FloatTargets)
+    {
+        if (property.bindKind != kRendererMaterialPropertyBindingType || property.targetObject == nullptr)
+            continue;
+        const int32_t renderer = property.targetObject->GetInstanceID();
+        if (m_AnimatedRenderers.empty() || m_AnimatedRenderers.back() != renderer)
+            m_AnimatedRenderers.push_back(renderer);
+    }
+}
+
+void Animator::ReleaseAnimatedPropertyBlocks()
+{
+    for (int32_t instanceID : m_AnimatedRenderers)
+    {
+        Object* object = Object::FindLiveObject(instanceID);
+        if (object != nullptr && object->IsDerivedFrom(Renderer::s_ClassTypeRecord))
+            static_cast<Renderer*>(object)->ClearPropertyBlock();
+    }
+    m_AnimatedRenderers.clear();
 }
 
 void Animator::ClearBindings()
@@ -694,7 +727,7 @@ void Animator::ClearBindings()
                 ForEachAnimationPlayable(*real, [](AnimationPlayable& playable) { playable.Unbind(); });
     FreeBindingMemory();
     m_AvatarBinding.Release();
-    m_ClipUsers.Clear();
+    m_BindingUsers.Clear();
     // Off its manager (disabled or deactivated) the animator keeps no playback state:
     // it starts again from the default state.
     if (!IsAddedToManager())
@@ -713,6 +746,23 @@ void Animator::OnControllerModified()
 {
     ClearBindings();
     ReleaseControllerPlayable();
+    // A controller playable of another graph whose controller lost its constant (recompiled or going away)
+    // lets go of it: it plays nothing until it is given a controller again.
+    const RuntimeAnimatorController* own = m_Controller.Resolve();
+    dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
+    playables.assign(m_ControllerPlayables.begin(), m_ControllerPlayables.end());
+    for (AnimatorControllerPlayable* playable : playables)
+    {
+        RuntimeAnimatorController* controller = playable->GetController();
+        if (controller != nullptr && controller != own && playable->GetConstant() != controller->GetControllerConstant())
+            playable->SetController(nullptr);
+    }
+}
+
+void Animator::OnMotionModified()
+{
+    ClearBindings();
+    m_Users.SendToUsers(kDidDeleteMotion);
 }
 
 void Animator::ReconnectOverrideClips()
@@ -804,13 +854,18 @@ void Animator::BindClips()
     for (const BoundOutput& bound : m_BoundOutputs)
         if (Playable* source = bound.source.Resolve())
             if (AnimationPlayable* real = RealSource(*source, bound.port))
+            {
                 real->CollectClips(m_BoundClips);
+                // The own controller playable's controller is linked with m_ControllerUsers.
+                if (real != m_ControllerPlayable)
+                    real->RegisterUsers(m_BindingUsers);
+            }
     dynamic_array<AnimationClip*> unique(kMemTempAlloc);
     for (AnimationClip* clip : m_BoundClips)
         if (std::find(unique.begin(), unique.end(), clip) == unique.end())
         {
             unique.push_back(clip);
-            clip->AddUser(m_ClipUsers);
+            clip->AddUser(m_BindingUsers);
         }
     m_BoundClips.assign(unique.begin(), unique.end());
     m_Bindings = CreateAnimationSetBindings(m_BoundClips.data(), uint32_t(m_BoundClips.size()), m_Allocator);

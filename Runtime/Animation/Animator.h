@@ -113,6 +113,9 @@ public:
     // The controller changed or is going away: the bindings and the controller playable go,
     // and the next pass builds a new one from the controller if it still exists.
     void OnControllerModified();
+    // A bound clip changed or is going away: the bindings go and the animator's users hear of it.
+    void OnMotionModified();
+    void AddUser(UserList& user) { m_Users.AddUser(user); }
     // The override clips changed: the controller playables take their clips again and the bindings go.
     void ReconnectOverrideClips();
 
@@ -328,6 +331,9 @@ private:
     void RebuildControllerPlayableList();
     void WriteDefaultPose();
     void StopWatchingRenderers();
+    void CollectAnimatedRenderers();
+    // The animated renderers drop the property blocks the animator wrote; the list empties.
+    void ReleaseAnimatedPropertyBlocks();
     void RecheckVisibility();
     void ChangeVisibility(bool visible);
     static void OnRendererEvent(void* userData, Object* sender, int eventKind);
@@ -352,6 +358,8 @@ private:
     dynamic_array<BoundOutput> m_BoundOutputs{kMemAnimation};
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
     dynamic_array<Renderer*> m_CullingRenderers{kMemAnimation};
+    // Instance ids of the renderers whose material properties the bound clips animate, in binding order.
+    dynamic_array<int32_t> m_AnimatedRenderers{kMemAnimation};
     int m_MaxLayerCount = 0;
     bool m_Visible = true;
     // Where the animator's entry of the pass being collected stands (CollectEntries).
@@ -399,10 +407,13 @@ private:
     Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Quaternionf m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
 
-    // The controller and the clips tell the animator of their changes through these.
+    // The controller, the bound clips with the controllers of the other bound sources, and the avatar tell the
+    // animator of their changes through these.
     UserList m_ControllerUsers;
-    UserList m_ClipUsers;
+    UserList m_BindingUsers;
     UserList m_AvatarUsers;
+    // The objects that use the animator: they hear of its clips' changes.
+    UserList m_Users;
     const kinetra::AvatarConstant* m_AvatarConstant = nullptr;
     kinetra::memory::KinetraAllocator m_Allocator;
     dynamic_array<AnimationClip*> m_BoundClips{kMemAnimation};

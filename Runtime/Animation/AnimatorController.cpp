@@ -21,10 +21,9 @@ namespace
 // "m_MultiThreadedStateMachine" carries meta flag 1.
 constexpr uint32_t kMultiThreadedMetaFlags = 0x1 | kAlignBytesFlag;
 
-// A clip of the controller changed or went: the controller's own users hear of it.
-void TellUsersTheControllerChanged(Object* receiver, int, MessageData&)
+void DropAnimationSetOnMotionChange(Object* receiver, int, MessageData&)
 {
-    static_cast<AnimatorController*>(receiver)->NotifyUsers(kDidModifyAnimatorController);
+    static_cast<AnimatorController*>(receiver)->DropAnimationSet();
 }
 }
 
@@ -36,8 +35,8 @@ void RegisterClass_AnimatorController(ClassTypeRegistry& registry)
 void AnimatorController::InitializeClass()
 {
     EngineMessageHandler& messages = GetEngineMessageHandler();
-    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &TellUsersTheControllerChanged, nullptr);
-    messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &TellUsersTheControllerChanged, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &DropAnimationSetOnMotionChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &DropAnimationSetOnMotionChange, nullptr);
 }
 
 AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode)
@@ -60,8 +59,11 @@ AnimatorController::~AnimatorController()
 
 void AnimatorController::CleanupBeforeDestroy()
 {
+    // The users hear of it while the constant is already gone from the controller but its memory is still
+    // there: what they built from it lets go without reading freed memory.
     m_AnimationSetBindings = nullptr;
     m_Controller = nullptr;
+    ReleaseUsers();
     m_TOS.Clear();
     m_Allocator.Reset();
     m_AnimationClips.clear_dealloc();
@@ -75,10 +77,26 @@ void AnimatorController::CleanupBeforeDestroy()
 void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     RuntimeAnimatorController::AwakeAfterLoad(mode);
-    if (m_AnimationSetBindings != nullptr || m_Controller == nullptr)
-        return;
-    RebuildClipDependencies();
-    m_AnimationSetBindings = CreateAnimationSetBindings(GetAnimationClips(), m_Allocator);
+    GetAnimationSetBindings();
+}
+
+const AnimationSetBindings* AnimatorController::GetAnimationSetBindings() const
+{
+    if (m_AnimationSetBindings == nullptr && m_Controller != nullptr)
+    {
+        // The animator asks through the const interface of every controller.
+        auto& self = const_cast<AnimatorController&>(*this);
+        self.RebuildClipDependencies();
+        self.m_AnimationSetBindings = CreateAnimationSetBindings(GetAnimationClips(), self.m_Allocator);
+    }
+    return m_AnimationSetBindings;
+}
+
+void AnimatorController::DropAnimationSet()
+{
+    NotifyUsers(kDidModifyAnimatorController);
+    DestroyAnimationSetBindings(m_AnimationSetBindings, m_Allocator);
+    m_AnimationSetBindings = nullptr;
 }
 
 core::string AnimatorController::StringFromID(uint32_t id) const

@@ -32,7 +32,11 @@ public:
     static void InitializeClass();
 
     const kinetra::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
-    const AnimationSetBindings* GetAnimationSetBindings() const override { return m_AnimationSetBindings; }
+    // Built from the clips that are there when first asked for after loading or after a clip changed.
+    const AnimationSetBindings* GetAnimationSetBindings() const override;
+    // A clip changed or is going away: the users let go of what they built from the clips, then the animation
+    // set goes.
+    void DropAnimationSet();
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_AnimationClips; }
     core::string StringFromID(uint32_t id) const override;
     const dynamic_array<PPtr<ScriptBehaviour>>& GetStateMachineBehaviours() const override

@@ -19,12 +19,13 @@ constinit ClassTypeRecord AnimatorOverrideController::s_ClassTypeRecord{
 
 namespace
 {
-// The base or one of the override clips changed: rebuild lazily and pass the news on.
+// The base or one of the override clips changed: pass the news on while the users can still read the
+// caches and the base's constant, then rebuild lazily.
 void DropCachesOnChange(Object* receiver, int, MessageData&)
 {
     auto& controller = static_cast<AnimatorOverrideController&>(*receiver);
-    controller.ClearCaches();
     controller.NotifyUsers(kDidModifyAnimatorController);
+    controller.ClearCaches();
 }
 
 const dynamic_array<PPtr<ScriptBehaviour>> kNoBehaviours{kMemAnimation};

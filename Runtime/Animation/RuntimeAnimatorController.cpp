@@ -32,10 +32,15 @@ const StateRange* StateMachineBehaviourVectorDescription::FindRange(const StateK
 
 void RuntimeAnimatorController::CleanupBeforeDestroy()
 {
+    ReleaseUsers();
+    NamedObject::CleanupBeforeDestroy();
+}
+
+void RuntimeAnimatorController::ReleaseUsers()
+{
     NotifyUsers(kDidModifyAnimatorController);
     m_AnimatorUsers.Clear();
     m_ClipUsers.Clear();
-    NamedObject::CleanupBeforeDestroy();
 }
 
 void RuntimeAnimatorController::RebuildClipDependencies()

@@ -141,6 +141,11 @@ public:
     const UserList& GetUsers() const { return m_AnimatorUsers; }
     const UserList& GetClipUsers() const { return m_ClipUsers; }
 
+protected:
+    // Tells the users that the controller is going away and empties both user lists. A derived
+    // controller calls it before it frees its constant's memory, which the users may still read.
+    void ReleaseUsers();
+
 private:
     UserList m_AnimatorUsers;
     UserList m_ClipUsers;

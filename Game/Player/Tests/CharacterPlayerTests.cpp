@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/UI/UICharacterList.h"
+#include "Game/Util/GameTexts.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Kits/UIKit/Controls.h"
@@ -52,6 +54,10 @@ struct AnimatorCall
     std::string name;
     // Game time of the call.
     float time = 0.0f;
+    // Where a cross-fade enters: its layer, the state's normalized time and the transition's.
+    int32_t layer = 0;
+    float normalizedTime = 0.0f;
+    float transitionTime = 0.0f;
 };
 std::vector<AnimatorCall> g_AnimatorCalls;
 
@@ -67,9 +73,13 @@ void RecordSetFloatByName(Animator* self, orrery::String* name, float value)
 {
     g_AnimatorCalls.push_back({"SetFloatByName", self, 0, value, Game::Utf8Of(name), FenraEngine::Time::get_time()});
 }
-void RecordCrossFade(Animator* self, orrery::String* state, float seconds)
+void RecordCrossFade(Animator* self, int32_t state, float seconds, int32_t layer, float time, float transitionTime)
 {
-    g_AnimatorCalls.push_back({"CrossFade", self, 0, seconds, Game::Utf8Of(state)});
+    AnimatorCall call{"CrossFade", self, state, seconds, {}};
+    call.layer = layer;
+    call.normalizedTime = time;
+    call.transitionTime = transitionTime;
+    g_AnimatorCalls.push_back(call);
 }
 void RecordUpdate(Animator* self, float seconds)
 {
@@ -107,7 +117,8 @@ void RecordAnimatorCalls()
                                  reinterpret_cast<const void*>(&RecordSetFloat));
     orrery::RegisterInternalCall("FenraEngine.Animator::SetFloatString(System.String,System.Single)",
                                  reinterpret_cast<const void*>(&RecordSetFloatByName));
-    orrery::RegisterInternalCall("FenraEngine.Animator::CrossFade(System.String,System.Single)",
+    orrery::RegisterInternalCall(
+        "FenraEngine.Animator::CrossFade(System.Int32,System.Single,System.Int32,System.Single,System.Single)",
                                  reinterpret_cast<const void*>(&RecordCrossFade));
     orrery::RegisterInternalCall("FenraEngine.Animator::Update(System.Single)", reinterpret_cast<const void*>(&RecordUpdate));
 }
@@ -324,8 +335,11 @@ TEST_F(CharacterPlayerTest, SelectingCrossFadesTheNewAnimatorToItsStartAndPosesI
     const std::vector<AnimatorCall> calls = CallsOf(animator);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].kind, "CrossFade");
-    EXPECT_EQ(calls[0].name, Game::character_texts::kStartState);
+    EXPECT_EQ(calls[0].id, FenraEngine::Animator::StringToHash(Game::Text(Game::character_texts::kStartState)));
     EXPECT_FLOAT_EQ(calls[0].value, 0.0f);
+    EXPECT_EQ(calls[0].layer, -1) << "the state's own layer";
+    EXPECT_EQ(calls[0].normalizedTime, -std::numeric_limits<float>::infinity()) << "from its start";
+    EXPECT_EQ(calls[0].transitionTime, 0.0f);
     EXPECT_EQ(calls[1].kind, "Update");
     EXPECT_FLOAT_EQ(calls[1].value, 0.0f);
 }

@@ -62,7 +62,7 @@ protected:
         RecordParticleCalls();
         orrery::RegisterInternalCall("FenraEngine.Animation::PlayDefaultAnimation(FenraEngine.PlayMode)",
                                      reinterpret_cast<const void*>(&RecordClipPlay));
-        orrery::RegisterInternalCall("FenraEngine.Animation::Stop()", reinterpret_cast<const void*>(&RecordClipStop));
+        orrery::RegisterInternalCall("FenraEngine.Animation::INTERNAL_CALL_Stop(FenraEngine.Animation)", reinterpret_cast<const void*>(&RecordClipStop));
         SceneDocument scene;
         const world_test::SpriteSheet sheet = world_test::AddSpriteSheet(scene);
         const auto quads = scene.AddGameObject(

@@ -1,8 +1,8 @@
 // Goal: updating 500 animators of a 20-bone rig in the started player (the
 // director's animator phases of a new frame: each graph's prepare step, then
 // both passes in jobs of a few animators, the pose written to the bones) costs at most 2x a
-// plain loop that samples the same two dense clips and blends them by the
-// same weights. Each animator plays a one-state controller whose 1D blend
+// plain loop that samples the same two dense clips, blends them by the
+// same weights and sets the same bones' local rotations. Each animator plays a one-state controller whose 1D blend
 // tree weighs the clips 0.4 and 0.6. A second pair plays the same frames with
 // the pose pass storing the rotations in the bones and writing the values.
 
@@ -10,15 +10,19 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Benchmarks/PlainRigSampling.h"
 #include "Runtime/Animation/Director/ClipEvaluation.h"
 #include "Runtime/Animation/Playables/FlatPosePass.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace
@@ -112,6 +116,22 @@ const kinetra::clip::DenseClip* DenseClipNamed(const char* name)
     return nullptr;
 }
 
+// The bones of every rig, rig after rig, each rig's in the order of its clips' curves.
+std::vector<Transform*> RigBones()
+{
+    std::vector<Transform*> bones;
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    Object::FindObjectsOfClass(Animator::s_ClassTypeRecord, animators, false);
+    for (Object* animator : animators)
+    {
+        GameObject* rig = static_cast<Animator*>(animator)->GetGameObjectPtr();
+        auto* root = rig != nullptr ? static_cast<Transform*>(rig->QueryTransform()) : nullptr;
+        for (int bone = 0; root != nullptr && bone < int(root->GetChildCount()) && bone < kBoneCount; ++bone)
+            bones.push_back(root->GetChild(bone));
+    }
+    return bones;
+}
+
 void BM_AnimatorUpdateAgainstPlainSampling(benchmark::State& state)
 {
     GameTestScene game;
@@ -132,6 +152,7 @@ void BM_AnimatorUpdateAgainstPlainSampling(benchmark::State& state)
     const float weights[2] = {1.0f - kBlend, kBlend};
     const float length = float(kFrameCount - 1) / kSampleRate;
     PlainRigSampling plain(*dense[0], *dense[1], kCurveCount, kRigCount, weights);
+    plain.SetBones(RigBones());
     float plainTime = 0.0f;
     RunBenchmarkPairInProcessTime(
         state, kRigCount,

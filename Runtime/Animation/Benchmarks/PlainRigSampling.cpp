@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Runtime/Objects/Transform/Transform.h"
+
 void PlainRigSampling::Run(float t)
 {
     const size_t curves = size_t(m_CurveCount);
@@ -19,6 +21,10 @@ void PlainRigSampling::Run(float t)
             for (size_t k = 0; k < 4; ++k)
                 out[i + k] = q[k] * scale;
         }
+        if (!m_Bones.empty())
+            for (size_t i = 0; i < curves; i += 4)
+                m_Bones[size_t(r) * curves / 4 + i / 4]->SetLocalRotation(
+                    Quaternionf(out[i], out[i + 1], out[i + 2], out[i + 3]));
         benchmark::DoNotOptimize(out[3]);
     }
 }

@@ -83,11 +83,11 @@ void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable
             input->CollectClipPlayables(playables);
 }
 
-void AnimationPlayable::RegisterUsers(Object& user)
+void AnimationPlayable::RegisterUsers(UserList& users)
 {
     for (int i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* input = AnimationInput(*this, i))
-            input->RegisterUsers(user);
+            input->RegisterUsers(users);
 }
 
 void AnimationPlayable::Bind(const AnimationEvaluationConstant&)

@@ -21,6 +21,7 @@ class AnimationClipPlayable;
 class AnimationPosePlayable;
 class AnimatorControllerPlayable;
 class Object;
+class UserList;
 
 // The managed assembly of the animation classes.
 inline constexpr const char* kAnimationModuleAssembly = "FenraEngine.CoreModule.dll";
@@ -70,7 +71,8 @@ public:
     virtual void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight);
     virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
     virtual void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables);
-    virtual void RegisterUsers(Object& user);
+    // Links the user list with the controllers of this playable and its inputs.
+    virtual void RegisterUsers(UserList& users);
     virtual void Bind(const AnimationEvaluationConstant& constant);
     virtual void Unbind();
     virtual bool StructureChanged() const;

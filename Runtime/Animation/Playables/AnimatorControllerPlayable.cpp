@@ -217,6 +217,9 @@ void AnimatorControllerPlayable::BuildMemory()
             m_Controller->GetInstanceID());
         return;
     }
+    // The controller builds its clips' animation set when first asked: here on the main thread, before a step
+    // (perhaps on a worker) reads it.
+    m_Controller->GetAnimationSetBindings();
     // The parameters and layer weights live in the controller memory, which the state machines step.
     m_Memory = CreateControllerMemory(*m_Constant, m_Allocator);
     if (m_Memory == nullptr || m_Memory->m_Values.IsNull())
@@ -576,9 +579,11 @@ void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<Animat
     playables.push_back(this);
 }
 
-void AnimatorControllerPlayable::RegisterUsers(Object& user)
+void AnimatorControllerPlayable::RegisterUsers(UserList& users)
 {
-    AnimationPlayable::RegisterUsers(user);
+    if (m_Controller != nullptr)
+        m_Controller->AddUser(users);
+    AnimationPlayable::RegisterUsers(users);
 }
 
 Object* AnimatorControllerPlayable::GetAsset() const

@@ -110,7 +110,7 @@ public:
     // Finds the float curves on the animator's own parameters (by name hash) among the bound clips.
     void Bind(const AnimationEvaluationConstant& constant) override;
     void Unbind() override;
-    void RegisterUsers(Object& user) override;
+    void RegisterUsers(UserList& users) override;
     Object* GetAsset() const override;
     // Each layer's tree takes the step with that layer's latest output, so a pose playable captures the layer's pose.
     void InputStep(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput* output) override;

@@ -56,7 +56,7 @@ bool Animation::PlayDefaultAnimation(PlayMode mode)
 
 void Animation::Stop()
 {
-    static orrery::InternalCall<void(Animation*)> s_Call("FenraEngine.Animation::Stop()");
+    static orrery::InternalCall<void(Animation*)> s_Call("FenraEngine.Animation::INTERNAL_CALL_Stop(FenraEngine.Animation)");
     s_Call(this);
 }
 

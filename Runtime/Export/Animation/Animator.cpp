@@ -1,5 +1,7 @@
 #include "Runtime/Export/Animation/Animator.h"
 
+#include <limits>
+
 #include "Platform/Orrery/InternalCall.h"
 
 namespace FenraEngine
@@ -65,11 +67,17 @@ void Animator::Play(int32_t stateHash, int32_t layer, float normalizedTime)
     s_Call(this, stateHash, layer, normalizedTime);
 }
 
+void Animator::CrossFade(int32_t stateHash, float transitionDuration, int32_t layer, float normalizedTime,
+                         float normalizedTransitionTime)
+{
+    static orrery::InternalCall<void(Animator*, int32_t, float, int32_t, float, float)> s_Call(
+        "FenraEngine.Animator::CrossFade(System.Int32,System.Single,System.Int32,System.Single,System.Single)");
+    s_Call(this, stateHash, transitionDuration, layer, normalizedTime, normalizedTransitionTime);
+}
+
 void Animator::CrossFade(orrery::String* stateName, float transitionDuration)
 {
-    static orrery::InternalCall<void(Animator*, orrery::String*, float)> s_Call(
-        "FenraEngine.Animator::CrossFade(System.String,System.Single)");
-    s_Call(this, stateName, transitionDuration);
+    CrossFade(StringToHash(stateName), transitionDuration, -1, -std::numeric_limits<float>::infinity(), 0.0f);
 }
 
 bool Animator::get_hasBoundPlayables()
@@ -87,11 +95,9 @@ int32_t Animator::GetLayerIndex(orrery::String* layerName)
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layer)
 {
-    static orrery::InternalCall<void(Animator*, int32_t, AnimatorStateInfo*)> s_Call(
-        "FenraEngine.Animator::INTERNAL_GetCurrentAnimatorStateInfo(System.Int32,FenraEngine.AnimatorStateInfo&)");
-    AnimatorStateInfo info{};
-    s_Call(this, layer, &info);
-    return info;
+    static orrery::InternalCall<AnimatorStateInfo(Animator*, int32_t)> s_Call(
+        "FenraEngine.Animator::GetCurrentAnimatorStateInfo(System.Int32)");
+    return s_Call(this, layer);
 }
 
 void Animator::Update(float deltaTime)

@@ -50,7 +50,12 @@ public:
     static int32_t StringToHash(orrery::String* name);
     // Plays the state of that full-path hash on the layer (-1: every layer) from the normalized time.
     void Play(int32_t stateHash, int32_t layer, float normalizedTime);
-    // Blends from the current state into the named one on the default layer over the seconds.
+    // Blends from the current state into the state of that full-path hash on the layer (-1: the state's own)
+    // over the duration, entering it at the normalized time (-infinity: from its start unless it already plays)
+    // with the transition at its normalized transition time.
+    void CrossFade(int32_t stateHash, float transitionDuration, int32_t layer, float normalizedTime,
+                   float normalizedTransitionTime);
+    // The same for the named state on its own layer, from its start, with the transition from its beginning.
     void CrossFade(orrery::String* stateName, float transitionDuration);
     // -1 for a name no layer has.
     int32_t GetLayerIndex(orrery::String* layerName);

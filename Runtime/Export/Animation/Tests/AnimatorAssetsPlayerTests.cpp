@@ -26,6 +26,8 @@
 #include "Runtime/Export/Animation/AnimationEvent.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/RendererAnimationBindings.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererBase.h"
@@ -34,6 +36,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/UserList.h"
 #include "Runtime/Export/Animation/Tests/AnimatorTestClips.h"
 #include "Runtime/Export/Animation/Tests/AnimatorTestObjects.h"
 #include "Tests/Support/GameTestScene.h"
@@ -433,16 +436,23 @@ std::string ChainAvatarJson()
         "m_TOS": [{"first": )" + bone + R"(, "second": "Bone"}, {"first": )" + tip + R"(, "second": "Bone/Tip"}]}})";
 }
 
-TEST(AnimatorAssetsPlayerTest, AnOptimizedHierarchyPlacesItsExposedTransformsAtTheirNodesPoses)
+// "Flat": an animator of an optimized hierarchy on the chain avatar, playing a controller of one clip that
+// raises the bone node to (2, 0.5).
+SceneDocument::Placed AddFlatRig(SceneDocument& scene, const std::string& transform)
 {
-    SceneDocument scene;
     const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.5f));
     const int64_t controller = scene.AddObject(ControllerJson(SceneDocument::Reference(clip)));
     const int64_t avatar = scene.AddObject(ChainAvatarJson());
-    const SceneDocument::Placed rig = scene.AddGameObject(
+    return scene.AddGameObject(
         "Flat", {R"({"class": "Animator", "fields": {"m_HasTransformHierarchy": false, "m_Avatar": )" +
                  SceneDocument::Reference(avatar) + R"(, "m_Controller": )" + SceneDocument::Reference(controller) + "}}"},
-        R"({"m_LocalPosition": {"x": 5, "y": 0, "z": 0}})");
+        transform);
+}
+
+TEST(AnimatorAssetsPlayerTest, AnOptimizedHierarchyPlacesItsExposedTransformsAtTheirNodesPoses)
+{
+    SceneDocument scene;
+    const SceneDocument::Placed rig = AddFlatRig(scene, R"({"m_LocalPosition": {"x": 5, "y": 0, "z": 0}})");
     // "Bone" names its node by path, "Tip" by the avatar's name list; "Loose" names no node.
     for (const char* child : {"Bone", "Tip", "Loose"})
         scene.AddGameObject(child, {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) +
@@ -607,6 +617,124 @@ TEST(AnimatorAssetsPlayerTest, ASkinnedMeshOfAnAnimatorWithoutHierarchyIsSkinned
     EXPECT_EQ(optimized.GetBoundAvatarConstant(), nullptr);
     EXPECT_EQ(AnimatorOf("Second").GetBoundAvatarConstant(), nullptr);
     EXPECT_FALSE(optimized.IsInitialized());
+    game.Stop();
+}
+
+// A rig of an optimized hierarchy playing a controller of one clip through its avatar, each asset destroyed
+// mid-play in its turn: the next frames run, the animator binds again from what is left, and once the object
+// is switched off and on the animator still stands on the remaining assets.
+TEST(AnimatorAssetsPlayerTest, AClipControllerOrAvatarDestroyedWhileItsAnimatorPlaysLeavesTheNextFramesRunning)
+{
+    struct Case
+    {
+        const char* asset;
+        Object* (*find)(::Animator&);
+        // Whether the animator is bound again after the asset has gone.
+        bool boundAfter;
+    };
+    const Case cases[] = {
+        {"clip", [](::Animator& animator) -> Object* {
+             return animator.GetRuntimeAnimatorController()->GetAnimationClips()[0].Resolve();
+         }, true},
+        {"controller", [](::Animator& animator) -> Object* { return animator.GetRuntimeAnimatorController(); }, true},
+        {"avatar", [](::Animator& animator) -> Object* { return animator.GetAvatar(); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        SceneDocument scene;
+        const SceneDocument::Placed rig = AddFlatRig(scene, "{}");
+        scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(scene.Text())) << c.asset;
+        ASSERT_TRUE(game.Start()) << c.asset;
+        game.RunFrames(2);
+        ::Animator& animator = AnimatorOf("Flat");
+        ASSERT_TRUE(animator.IsInitialized()) << c.asset;
+        Object* asset = c.find(animator);
+        ASSERT_NE(asset, nullptr) << c.asset;
+
+        DestroyObjectImmediate(asset, false);
+        game.RunFrames(3);
+        EXPECT_EQ(animator.IsInitialized(), c.boundAfter) << c.asset;
+        if (RuntimeAnimatorController* left = animator.GetRuntimeAnimatorController())
+        {
+            // The controller's clip set is built again without a destroyed clip.
+            const AnimationSetBindings* set = left->GetAnimationSetBindings();
+            ASSERT_NE(set, nullptr) << c.asset;
+            EXPECT_EQ(set->animationSet->clips[0].clip, left->GetAnimationClips()[0].Resolve()) << c.asset;
+        }
+        animator.GetGameObjectPtr()->SetActive(false);
+        animator.GetGameObjectPtr()->SetActive(true);
+        game.RunFrames(2);
+        EXPECT_EQ(animator.IsInitialized(), c.boundAfter) << c.asset;
+        game.Stop();
+    }
+}
+
+// A clip that holds the material property "_Glow" of the renderer on the child "Lamp" at 0.75.
+std::string GlowClip()
+{
+    GenericBinding glow;
+    RendererMaterialAnimationBinding().GenerateBinding("material._Glow", false, glow);
+    return R"({"class": "AnimationClip", "fields": {"m_Name": "Glowing", "m_MuscleClipSize": 4096,
+        "m_MuscleClip": {"m_StopTime": 1, "m_Clip": {"data": {"m_ConstantClip": {"data": [0.75]}}}},
+        "m_ClipBindingConstant": {"genericBindings": [{"path": )" + std::to_string(AnimationNameHash("Lamp")) +
+           R"(, "attribute": )" + std::to_string(glow.attribute) + R"(, "script": {"fileID": 0, "pathID": 0},
+            "typeID": )" + std::to_string(MeshRenderer::s_ClassTypeRecord.persistentTypeID) +
+           R"(, "customType": )" + std::to_string(kRendererMaterialPropertyBindingType) + R"(, "isPPtrCurve": 0}]}}})";
+}
+
+TEST(AnimatorAssetsPlayerTest, SwitchingAnAnimatorsObjectOffDropsThePropertyBlocksItsClipsWrote)
+{
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(GlowClip());
+    const int64_t controller = scene.AddObject(ControllerJson(SceneDocument::Reference(clip)));
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        "Lit", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}"});
+    scene.AddGameObject("Lamp", {R"({"class": "MeshRenderer", "fields": {}})"},
+                        R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    auto* lamp = ComponentOf<MeshRenderer>(FindNamed<GameObject>("Lamp"));
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(lamp->GetPropertyBlock(), nullptr) << "the clip writes the lamp's property block";
+
+    AnimatorOf("Lit").GetGameObjectPtr()->SetActive(false);
+    EXPECT_EQ(lamp->GetPropertyBlock(), nullptr);
+    game.Stop();
+}
+
+// Renaming a bound clip tells its animator, and the animator tells the objects that use it: here a second
+// animator, playing a clip of its own, registered as a user of the first.
+TEST(AnimatorAssetsPlayerTest, AChangedClipClearsItsAnimatorsBindingsAndReachesTheAnimatorsUsers)
+{
+    SceneDocument scene;
+    for (const char* name : {"Heard", "Listener"})
+    {
+        const int64_t clip = scene.AddObject(ConstantPositionClip(name, 2.0f));
+        AddRig(scene, name, R"("m_Controller": )" +
+                                SceneDocument::Reference(scene.AddObject(ControllerJson(SceneDocument::Reference(clip)))));
+    }
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    ::Animator& heard = AnimatorOf("Heard");
+    ::Animator& listener = AnimatorOf("Listener");
+    ASSERT_TRUE(heard.IsInitialized());
+    ASSERT_TRUE(listener.IsInitialized());
+    {
+        UserList listening(listener);
+        heard.AddUser(listening);
+        heard.GetRuntimeAnimatorController()->GetAnimationClips()[0].Resolve()->SetName("Renamed");
+        EXPECT_FALSE(heard.IsInitialized());
+        EXPECT_FALSE(listener.IsInitialized()) << "the animator passes the news on";
+    }
+    game.RunFrames(1);
+    EXPECT_TRUE(heard.IsInitialized()) << "the next pass binds again";
+    EXPECT_TRUE(listener.IsInitialized());
     game.Stop();
 }
 

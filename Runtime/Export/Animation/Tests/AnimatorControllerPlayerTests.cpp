@@ -201,7 +201,9 @@ TEST(AnimatorControllerPlayerTest, AControllerAuthoredAsJsonLoadsItsConstantAndR
             EXPECT_EQ(StreamReadObject(stored, *copy), stored.bytes.size());
         ExpectAuthoredController(*copy);
         EXPECT_EQ(copy->GetControllerSize(), 8192u);
-        EXPECT_EQ(copy->GetAnimationSetBindings(), nullptr) << "bindings come with awake only";
+        // The copy binds the clips it names when first asked.
+        ASSERT_NE(copy->GetAnimationSetBindings(), nullptr);
+        EXPECT_EQ(copy->GetAnimationSetBindings()->animationSet->clipCount, 2u);
         DestroyObjectImmediate(copy, false);
     }
     game.Stop();

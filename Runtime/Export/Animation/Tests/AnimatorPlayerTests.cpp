@@ -331,7 +331,8 @@ private:
 };
 
 // Jumps between the two states by script: Play to Moving on frame 5, a cross-fade back to Idle on frame 15,
-// and on frame 25 a Play of the playing Idle from negative infinity, which leaves it running.
+// on frame 25 a Play of the playing Idle from negative infinity, which leaves it running, and on frame 30 a
+// cross-fade of ten seconds to Moving on layer 0 that enters its transition half-way.
 class PlayProbe : public FenraEngine::ScriptBehaviour
 {
 public:
@@ -346,6 +347,9 @@ public:
         else if (m_Frame == 25)
             animator->Play(FenraEngine::Animator::StringToHash(orrery::String::New("Idle")), -1,
                            -std::numeric_limits<float>::infinity());
+        else if (m_Frame == 30)
+            animator->CrossFade(FenraEngine::Animator::StringToHash(orrery::String::New("Moving")), 10.0f, 0, 0.5f,
+                                0.5f);
     }
 
     void LateUpdate()
@@ -753,7 +757,14 @@ TEST(AnimatorPlayerTest, PlayAndCrossFadeFromAScriptChangeTheStateAtTheNextStep)
     for (const PlayReading& reading : s_PlayReadings)
     {
         const char* phase = reading.frame < 5 ? "before Play" : reading.frame < 15 ? "after Play" : "after CrossFade";
-        if (reading.frame < 5)
+        if (reading.frame >= 30)
+        {
+            // Half-way into a transition of ten seconds: the two clips weigh about the same.
+            EXPECT_EQ(reading.stateHash, idleHash) << "frame " << reading.frame;
+            EXPECT_GT(reading.boneX, 3.5f - 1e-3f) << "frame " << reading.frame;
+            EXPECT_LT(reading.boneX, 3.7f) << "frame " << reading.frame;
+        }
+        else if (reading.frame < 5)
         {
             EXPECT_EQ(reading.stateHash, idleHash) << phase << ", frame " << reading.frame;
             EXPECT_NEAR(reading.boneX, 2.0f, 1e-4f) << phase << ", frame " << reading.frame;
@@ -777,9 +788,11 @@ TEST(AnimatorPlayerTest, PlayAndCrossFadeFromAScriptChangeTheStateAtTheNextStep)
         }
     }
     EXPECT_TRUE(faded) << "CrossFade blends the two clips";
-    const PlayReading& last = s_PlayReadings.back();
-    EXPECT_EQ(last.stateHash, idleHash);
-    EXPECT_NEAR(last.boneX, 2.0f, 1e-4f);
+    const auto settled = std::find_if(s_PlayReadings.begin(), s_PlayReadings.end(),
+                                      [](const PlayReading& reading) { return reading.frame == 29; });
+    ASSERT_NE(settled, s_PlayReadings.end());
+    EXPECT_EQ(settled->stateHash, idleHash);
+    EXPECT_NEAR(settled->boneX, 2.0f, 1e-4f);
 }
 
 TEST(AnimatorPlayerTest, StateMachineBehavioursHearTheirStatesEnteredUpdatedAndLeftWhileDisabledOnesHearNothing)

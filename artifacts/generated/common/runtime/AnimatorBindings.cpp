@@ -5,7 +5,6 @@
 // from the native component, and the animator's parameters, states and
 // playback from the native animator. Names hash as the animator hashes them.
 
-#include <limits>
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -56,11 +55,6 @@ ScriptingBool Animation_Play(ScriptingObjectPtr self, ScriptingStringPtr name, i
 ScriptingBool Animation_PlayDefaultAnimation(ScriptingObjectPtr self, int32_t mode)
 {
     return ScriptingGetSelf<Animation>(self)->PlayDefault(mode) ? 1 : 0;
-}
-
-void Animation_Stop(ScriptingObjectPtr self)
-{
-    ScriptingGetSelf<Animation>(self)->Stop();
 }
 
 void Animation_INTERNAL_CALL_Stop(ScriptingObjectPtr self)
@@ -182,11 +176,10 @@ void Animator_Play(ScriptingObjectPtr self, int32_t stateHash, int32_t layer, fl
     NativeAnimator(self).Play(stateHash, layer, normalizedTime);
 }
 
-// On the state's layer, from its start unless it already plays.
-void Animator_CrossFade(ScriptingObjectPtr self, ScriptingStringPtr stateName, float transitionDuration)
+void Animator_CrossFade(ScriptingObjectPtr self, int32_t stateHash, float transitionDuration, int32_t layer,
+                        float normalizedTime, float normalizedTransitionTime)
 {
-    NativeAnimator(self).CrossFade(HashOf(stateName), transitionDuration, -1, -std::numeric_limits<float>::infinity(),
-                                   0.0f);
+    NativeAnimator(self).CrossFade(stateHash, transitionDuration, layer, normalizedTime, normalizedTransitionTime);
 }
 
 int32_t Animator_GetLayerIndex(ScriptingObjectPtr self, ScriptingStringPtr layerName)
@@ -197,9 +190,11 @@ int32_t Animator_GetLayerIndex(ScriptingObjectPtr self, ScriptingStringPtr layer
     return animator.GetLayerIndex(ScriptingStringToCoreString(layerName).c_str());
 }
 
-void Animator_INTERNAL_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer, AnimatorStateInfo* info)
+AnimatorStateInfo Animator_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer)
 {
-    *info = NativeAnimator(self).GetCurrentAnimatorStateInfo(layer);
+    AnimatorStateInfo info{};
+    info = NativeAnimator(self).GetCurrentAnimatorStateInfo(layer);
+    return info;
 }
 
 void Animator_Update(ScriptingObjectPtr self, float deltaTime)
@@ -215,7 +210,6 @@ bool Animator_get_hasBoundPlayables(ScriptingObjectPtr self)
 
 FENRA_INTERNAL_CALL(Animation, Play)
 FENRA_INTERNAL_CALL(Animation, PlayDefaultAnimation)
-FENRA_INTERNAL_CALL(Animation, Stop)
 FENRA_INTERNAL_CALL(Animation, INTERNAL_CALL_Stop)
 FENRA_INTERNAL_CALL(Animation, INTERNAL_CALL_Sample)
 FENRA_INTERNAL_CALL(Animation, get_isPlaying)
@@ -239,7 +233,7 @@ FENRA_INTERNAL_CALL(Animator, StringToHash)
 FENRA_INTERNAL_CALL(Animator, Play)
 FENRA_INTERNAL_CALL(Animator, CrossFade)
 FENRA_INTERNAL_CALL(Animator, GetLayerIndex)
-FENRA_INTERNAL_CALL(Animator, INTERNAL_GetCurrentAnimatorStateInfo)
+FENRA_INTERNAL_CALL(Animator, GetCurrentAnimatorStateInfo)
 FENRA_INTERNAL_CALL(Animator, Update)
 FENRA_INTERNAL_CALL(Animator, get_hasBoundPlayables)
 FENRA_INTERNAL_CALL(Motion, get_isLooping)
