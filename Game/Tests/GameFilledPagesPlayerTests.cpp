@@ -16,6 +16,7 @@
 #include "Game/Tests/PageTexts.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/CrashPanel.h"
+#include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PagePanel.h"
 #include "Game/UI/PopupManager.h"
@@ -200,6 +201,63 @@ TEST_F(GameFilledPagesPlayerTest, PageDownTurnsThePausesSectionsEachComingToRest
         const std::vector<std::string> faults = page_texts::FaultsUnder(nullptr);
         EXPECT_TRUE(faults.empty()) << "section " << section << ": " << testing::PrintToString(faults);
     }
+}
+
+// A popup page on the screen is an open one, laid out around its texts: `make run`'s guided first run shows its
+// hint's title and body inside the hint's box, drawn in the frames, and no empty box at any frame of the ride.
+TEST_F(GameFilledPagesPlayerTest, TheScriptedFirstRunDrawsItsHintsTextsInsideItsBoxAndNoEmptyBox)
+{
+    const std::string path = std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input";
+    const char* const arguments[] = {"FenraPlayer", "-frames", "600", "-input-script", path.c_str()};
+    InputScript script;
+    ASSERT_TRUE(script.ReadFromArguments(5, arguments));
+    ASSERT_TRUE(StartTheGame(m_Game));
+    int hintFramesRead = 0;
+    for (int frame = 1; frame <= script.LastFrame(); ++frame)
+    {
+        RunFrame(&script);
+        PopupManager* popups = PopupManager::get_Instance();
+        if (popups == nullptr)
+            continue;
+        for (PopupPage* page : *popups->pages)
+        {
+            if (!page->get_gameObject()->get_activeInHierarchy() || page->get_transform()->get_localScale().x <= 0.0f)
+                continue;
+            ASSERT_TRUE(page->isOpen) << "frame " << frame << ": a popup's box shows without its texts";
+            if (frame % 20 != 0 || page->isAnimating)
+                continue;
+            ++hintFramesRead;
+            const std::string title = page->title->get_text()->ToUtf8();
+            EXPECT_TRUE(title == "Tap to jump" || title == "Land on your board") << "a hint of the guided run: " << title;
+            const std::vector<std::string> faults = page_texts::FaultsUnder(page->get_gameObject());
+            EXPECT_TRUE(faults.empty()) << "frame " << frame << ": " << testing::PrintToString(faults);
+            const camera_test::CapturedFrame shot = Frame();
+            EXPECT_GT(InkIn(shot, page_texts::TextBoxOf(page->title)).light, 0.04f) << "frame " << frame << ": its title";
+            EXPECT_GT(InkIn(shot, BoxOf(page->background)).dark, 0.5f) << "frame " << frame << ": its box, over the rest";
+        }
+    }
+    EXPECT_GT(hintFramesRead, 3) << "the hint shows for its seconds";
+}
+
+// The best distance's marker lies beyond the ground laid so far: its popup waits for the marker to reach the
+// ground before it opens, and shows nothing until then.
+TEST_F(GameFilledPagesPlayerTest, AMarkersPopupWaitingForTheGroundShowsNoBoxUntilItOpens)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    RunStats::GetData()->modeUnlocked0 = 1;
+    RunStats::GetData()->bestDistance = 5000;
+    ASSERT_TRUE(RideARun(30));
+    DistanceMarkerEntry* best = DistanceMarkers::get_Instance()->bestMarker;
+    ASSERT_NE(best, nullptr);
+    ASSERT_NE(best->page, nullptr);
+    ASSERT_FALSE(best->page->isOpen) << "the ground there is not laid yet";
+    EXPECT_TRUE(best->page->get_gameObject()->get_activeSelf()) << "the page is taken for the marker";
+    EXPECT_EQ(best->page->get_transform()->get_localScale().x, 0.0f) << "out of sight until it opens";
+    best->page->Open();
+    m_Game.RunFrames(30);
+    EXPECT_EQ(best->page->get_transform()->get_localScale().x, 1.0f);
+    const std::vector<std::string> faults = page_texts::FaultsUnder(best->page->get_gameObject());
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 }
 }
