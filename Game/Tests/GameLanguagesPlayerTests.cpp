@@ -1,7 +1,7 @@
 // Every page a player meets, in each language of the localization tables: the menu and its pages, the paged menu's
-// sections, a run's HUD and goal panel, the pause's sections, the crash page with its second chance, the goal
-// review with its cards and the results. Each text it draws is its language's text from the tables, drawn whole
-// by its font, inside its box.
+// sections, a run's HUD, goal panel and the game modes' popups, the pause's sections, the crash page with its second
+// chance, the goal review with its cards and the results. Each text it draws is its language's text from the
+// tables, drawn whole by its font, inside its box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@
 #include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/UI/PopupManager.h"
 
 namespace Game
 {
@@ -87,6 +88,17 @@ TEST_P(GameLanguagesPlayerTest, EveryPageDrawsItsLanguagesTextsWholeInsideTheirB
     // chance (left to run out), then the goal review's steps and the results.
     ASSERT_TRUE(RideARun(60));
     Check("run");
+    // Each popup a game mode shows, one at a time over the run.
+    for (GameMode* mode : *GameModeList::get_Instance()->modes)
+        for (PopupData* popup : {mode->startPopup, mode->fallPopup})
+            if (popup != nullptr && popup->HasContent())
+            {
+                PopupPage* page = PopupManager::get_Instance()->Show(popup, false);
+                ASSERT_NE(page, nullptr);
+                Settle(30);
+                Check("popup " + popup->titleKey->ToUtf8());
+                page->Close(false);
+            }
     Play("1 key down escape\n3 key up escape", 40);
     ASSERT_EQ(GameState(), State::kPaused);
     CheckSections("pause");
