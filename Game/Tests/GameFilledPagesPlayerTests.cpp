@@ -253,8 +253,11 @@ TEST_F(GameFilledPagesPlayerTest, AMarkersPopupWaitingForTheGroundShowsNoBoxUnti
     ASSERT_FALSE(best->page->isOpen) << "the ground there is not laid yet";
     EXPECT_TRUE(best->page->get_gameObject()->get_activeSelf()) << "the page is taken for the marker";
     EXPECT_EQ(best->page->get_transform()->get_localScale().x, 0.0f) << "out of sight until it opens";
+    // Opened as the snap opens it once the marker is placed: past its open tween it stands whole.
     best->page->Open();
-    m_Game.RunFrames(30);
+    for (int frame = 0; frame < 60 && best->page->isAnimating; ++frame)
+        RunFrame();
+    ASSERT_EQ(best->page->data != nullptr, true) << "the run went on with the marker";
     EXPECT_EQ(best->page->get_transform()->get_localScale().x, 1.0f);
     const std::vector<std::string> faults = page_texts::FaultsUnder(best->page->get_gameObject());
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
