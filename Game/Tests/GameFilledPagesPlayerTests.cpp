@@ -2,9 +2,12 @@
 // rows name the level's goals with their targets and progress over their backings, the run's goal panel lists
 // them as the run starts and leaves after its seconds or at a pause, a game mode's popup without a text is not
 // shown, the results stand on their panel with the rider, the run's coins and their buttons, the second chance's
-// offer blurs the game behind it, and the pause's sections turn by Page Down and come to rest in its strip.
+// offer blurs the game behind it, and the pause's sections turn by Page Down and come to rest in its strip. The
+// guided first run's hints show their texts in their box and no popup shows an empty one; the first hint's close
+// queues the level's unlock popup, and the guided run's end restarts the run's distance under its goal panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Game/Flow/GameMode.h"
@@ -261,6 +264,51 @@ TEST_F(GameFilledPagesPlayerTest, AMarkersPopupWaitingForTheGroundShowsNoBoxUnti
     EXPECT_EQ(best->page->get_transform()->get_localScale().x, 1.0f);
     const std::vector<std::string> faults = page_texts::FaultsUnder(best->page->get_gameObject());
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
+// As the guided run's first hint closes, the unlock popup of the run's level that has not been shown is queued
+// (a level's unlock item, given here to the first run's level).
+TEST_F(GameFilledPagesPlayerTest, TheFirstHintsCloseQueuesTheUnlockPopupOfTheGuidedRunsLevel)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameModeLevel* level = GameModeList::get_Instance()->GetByKind(0)->levels->get_Item(0);
+    auto* unlock = orrery::New<GameModeItem>();
+    unlock->kind = GameModeItem::kUnlockPopupItem;
+    level->items->Add(unlock);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    PopupPage* hint = nullptr;
+    for (int i = 0; i < 30 && hint == nullptr; ++i, hint = OpenPopup())
+        RunFrame();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(PopupManager::get_Instance()->queuedItems->get_Count(), 0) << "not while the hint shows";
+    for (int i = 0; i < 600 && OpenPopup() != nullptr; ++i)
+        RunFrame();
+    ASSERT_EQ(OpenPopup(), nullptr) << "the hint closes by itself";
+    orrery::List<GameModeItem*>* queued = PopupManager::get_Instance()->queuedItems;
+    ASSERT_EQ(queued->get_Count(), 1);
+    EXPECT_EQ(queued->get_Item(0), unlock);
+}
+
+// Once the guided run is done the run goes on as a run of its own: its distance counts from there, and its goal
+// panel shows.
+TEST_F(GameFilledPagesPlayerTest, TheGuidedRunsEndRestartsTheRunsDistanceUnderItsGoalPanel)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    RunRecord* run = RunStats::get_Instance()->run;
+    int32_t ridden = 0;
+    RideTheFirstRun(6000, [&] {
+        ridden = std::max(ridden, run->distance);
+        return !firstRun->inProgress;
+    });
+    ASSERT_FALSE(firstRun->inProgress) << "the guided run ends";
+    ASSERT_GT(ridden, 100);
+    EXPECT_LT(run->distance, 5) << "counted from the guided run's end";
+    m_Game.RunFrames(30);
+    EXPECT_GT(GoalPanelAlpha(), 0.5f);
 }
 }
 }
