@@ -314,6 +314,8 @@ void GameMode::Finish(bool toMenu)
     }
     if (PlayerController* player = PlayerController::get_Instance(); LiveOrNull(player))
         player->ApplyLookOptions(true);
+    // The run goes on as a run of its own: its distance counts from here, under its goal panel.
+    GameModeList::RestartDistance();
     SetGameSoundState(flow_texts::kStateModeFinished);
     PostGameSound(flow_texts::kEventModeFinished, LiveOrNull(list) ? list->get_gameObject() : nullptr);
 }

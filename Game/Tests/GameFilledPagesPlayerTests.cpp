@@ -2,9 +2,12 @@
 // rows name the level's goals with their targets and progress over their backings, the run's goal panel lists
 // them as the run starts and leaves after its seconds or at a pause, a game mode's popup without a text is not
 // shown, the results stand on their panel with the rider, the run's coins and their buttons, the second chance's
-// offer blurs the game behind it, and the pause's sections turn by Page Down and come to rest in its strip.
+// offer blurs the game behind it, and the pause's sections turn by Page Down and come to rest in its strip. The
+// guided first run's hints show their texts in their box and no popup shows an empty one; the first hint's close
+// queues the level's unlock popup, and the guided run's end restarts the run's distance under its goal panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Game/Flow/GameMode.h"
@@ -16,6 +19,7 @@
 #include "Game/Tests/PageTexts.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/CrashPanel.h"
+#include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PagePanel.h"
 #include "Game/UI/PopupManager.h"
@@ -200,6 +204,111 @@ TEST_F(GameFilledPagesPlayerTest, PageDownTurnsThePausesSectionsEachComingToRest
         const std::vector<std::string> faults = page_texts::FaultsUnder(nullptr);
         EXPECT_TRUE(faults.empty()) << "section " << section << ": " << testing::PrintToString(faults);
     }
+}
+
+// A popup page on the screen is an open one, laid out around its texts: `make run`'s guided first run shows its
+// hint's title and body inside the hint's box, drawn in the frames, and no empty box at any frame of the ride.
+TEST_F(GameFilledPagesPlayerTest, TheScriptedFirstRunDrawsItsHintsTextsInsideItsBoxAndNoEmptyBox)
+{
+    const std::string path = std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input";
+    const char* const arguments[] = {"FenraPlayer", "-frames", "600", "-input-script", path.c_str()};
+    InputScript script;
+    ASSERT_TRUE(script.ReadFromArguments(5, arguments));
+    ASSERT_TRUE(StartTheGame(m_Game));
+    int hintFramesRead = 0;
+    for (int frame = 1; frame <= script.LastFrame(); ++frame)
+    {
+        RunFrame(&script);
+        PopupManager* popups = PopupManager::get_Instance();
+        if (popups == nullptr)
+            continue;
+        for (PopupPage* page : *popups->pages)
+        {
+            if (!page->get_gameObject()->get_activeInHierarchy() || page->get_transform()->get_localScale().x <= 0.0f)
+                continue;
+            ASSERT_TRUE(page->isOpen) << "frame " << frame << ": a popup's box shows without its texts";
+            if (frame % 20 != 0 || page->isAnimating)
+                continue;
+            ++hintFramesRead;
+            const std::string title = page->title->get_text()->ToUtf8();
+            EXPECT_TRUE(title == "Tap to jump" || title == "Land on your board") << "a hint of the guided run: " << title;
+            const std::vector<std::string> faults = page_texts::FaultsUnder(page->get_gameObject());
+            EXPECT_TRUE(faults.empty()) << "frame " << frame << ": " << testing::PrintToString(faults);
+            const camera_test::CapturedFrame shot = Frame();
+            EXPECT_GT(InkIn(shot, page_texts::TextBoxOf(page->title)).light, 0.04f) << "frame " << frame << ": its title";
+            EXPECT_GT(InkIn(shot, BoxOf(page->background)).dark, 0.5f) << "frame " << frame << ": its box, over the rest";
+        }
+    }
+    EXPECT_GT(hintFramesRead, 3) << "the hint shows for its seconds";
+}
+
+// The best distance's marker lies beyond the ground laid so far: its popup waits for the marker to reach the
+// ground before it opens, and shows nothing until then.
+TEST_F(GameFilledPagesPlayerTest, AMarkersPopupWaitingForTheGroundShowsNoBoxUntilItOpens)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    RunStats::GetData()->modeUnlocked0 = 1;
+    RunStats::GetData()->bestDistance = 5000;
+    ASSERT_TRUE(RideARun(30));
+    DistanceMarkerEntry* best = DistanceMarkers::get_Instance()->bestMarker;
+    ASSERT_NE(best, nullptr);
+    ASSERT_NE(best->page, nullptr);
+    ASSERT_FALSE(best->page->isOpen) << "the ground there is not laid yet";
+    EXPECT_TRUE(best->page->get_gameObject()->get_activeSelf()) << "the page is taken for the marker";
+    EXPECT_EQ(best->page->get_transform()->get_localScale().x, 0.0f) << "out of sight until it opens";
+    // Opened as the snap opens it once the marker is placed: past its open tween it stands whole.
+    best->page->Open();
+    for (int frame = 0; frame < 60 && best->page->isAnimating; ++frame)
+        RunFrame();
+    ASSERT_EQ(best->page->data != nullptr, true) << "the run went on with the marker";
+    EXPECT_EQ(best->page->get_transform()->get_localScale().x, 1.0f);
+    const std::vector<std::string> faults = page_texts::FaultsUnder(best->page->get_gameObject());
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
+// As the guided run's first hint closes, the unlock popup of the run's level that has not been shown is queued
+// (a level's unlock item, given here to the first run's level).
+TEST_F(GameFilledPagesPlayerTest, TheFirstHintsCloseQueuesTheUnlockPopupOfTheGuidedRunsLevel)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameModeLevel* level = GameModeList::get_Instance()->GetByKind(0)->levels->get_Item(0);
+    auto* unlock = orrery::New<GameModeItem>();
+    unlock->kind = GameModeItem::kUnlockPopupItem;
+    level->items->Add(unlock);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    PopupPage* hint = nullptr;
+    for (int i = 0; i < 30 && hint == nullptr; ++i, hint = OpenPopup())
+        RunFrame();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(PopupManager::get_Instance()->queuedItems->get_Count(), 0) << "not while the hint shows";
+    for (int i = 0; i < 600 && OpenPopup() != nullptr; ++i)
+        RunFrame();
+    ASSERT_EQ(OpenPopup(), nullptr) << "the hint closes by itself";
+    orrery::List<GameModeItem*>* queued = PopupManager::get_Instance()->queuedItems;
+    ASSERT_EQ(queued->get_Count(), 1);
+    EXPECT_EQ(queued->get_Item(0), unlock);
+}
+
+// Once the guided run is done the run goes on as a run of its own: its distance counts from there, and its goal
+// panel shows.
+TEST_F(GameFilledPagesPlayerTest, TheGuidedRunsEndRestartsTheRunsDistanceUnderItsGoalPanel)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    RunRecord* run = RunStats::get_Instance()->run;
+    int32_t ridden = 0;
+    RideTheFirstRun(6000, [&] {
+        ridden = std::max(ridden, run->distance);
+        return !firstRun->inProgress;
+    });
+    ASSERT_FALSE(firstRun->inProgress) << "the guided run ends";
+    ASSERT_GT(ridden, 100);
+    EXPECT_LT(run->distance, 5) << "counted from the guided run's end";
+    m_Game.RunFrames(30);
+    EXPECT_GT(GoalPanelAlpha(), 0.5f);
 }
 }
 }

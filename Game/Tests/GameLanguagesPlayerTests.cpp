@@ -1,7 +1,7 @@
 // Every page a player meets, in each language of the localization tables: the menu and its pages, the paged menu's
-// sections, a run's HUD and goal panel, the pause's sections, the crash page with its second chance, the goal
-// review with its cards and the results. Each text it draws is its language's text from the tables, drawn whole
-// by its font, inside its box.
+// sections, a run's HUD, goal panel and the game modes' popups, the pause's sections, the crash page with its second
+// chance, the goal review with its cards and the results. Each text it draws is its language's text from the
+// tables, drawn whole by its font, inside its box, and its numbers are grouped as the language groups them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@
 #include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/UI/PopupManager.h"
 
 namespace Game
 {
@@ -25,6 +26,9 @@ using State = GameController::GameState;
 
 // The languages of the tables' columns.
 constexpr int kLanguages = 6;
+// A thousand coins in each language, as the store's balance writes them: a no-break space between the French and
+// Russian groups.
+constexpr const char* kThousandCoins[kLanguages] = {"1,000", "1\u00A0000", "1.000", "1.000", "1\u00A0000", "1,000"};
 
 class GameLanguagesPlayerTest : public PlayedGameTest, public testing::WithParamInterface<int>
 {
@@ -74,6 +78,9 @@ TEST_P(GameLanguagesPlayerTest, EveryPageDrawsItsLanguagesTextsWholeInsideTheirB
         controller->SetState(state, -1.0f);
         Settle();
         Check(page);
+        if (state == 4)
+            EXPECT_NE(TextOf("Store Balance").find(kThousandCoins[GetParam()]), std::string::npos)
+                << "the coins are grouped as the language groups them: " << TextOf("Store Balance");
         controller->SetState(State::kMenu, -1.0f);
         Settle();
     }
@@ -87,6 +94,17 @@ TEST_P(GameLanguagesPlayerTest, EveryPageDrawsItsLanguagesTextsWholeInsideTheirB
     // chance (left to run out), then the goal review's steps and the results.
     ASSERT_TRUE(RideARun(60));
     Check("run");
+    // Each popup a game mode shows, one at a time over the run.
+    for (GameMode* mode : *GameModeList::get_Instance()->modes)
+        for (PopupData* popup : {mode->startPopup, mode->fallPopup})
+            if (popup != nullptr && popup->HasContent())
+            {
+                PopupPage* page = PopupManager::get_Instance()->Show(popup, false);
+                ASSERT_NE(page, nullptr);
+                Settle(30);
+                Check("popup " + popup->titleKey->ToUtf8());
+                page->Close(false);
+            }
     Play("1 key down escape\n3 key up escape", 40);
     ASSERT_EQ(GameState(), State::kPaused);
     CheckSections("pause");

@@ -41,14 +41,15 @@ protected:
         EXPECT_EQ(switcher->meshFilter->get_sharedMesh(), switcher->defaultMesh) << "reset to its default mesh";
         EXPECT_EQ(switcher->defaultMesh, model->instance) << "the default is the palette's recoloured copy";
         EXPECT_NE(model->instance, model->sourceMesh);
-        // Seated on its line between the point at or left of it and the next, lifted by its offset.
+        // Seated on its line between the point at or left of it and the next, lifted by its offset, from the frame
+        // it lands on the rail.
         FenraEngine::LineRenderer* line = item->lineRenderer;
         ASSERT_TRUE(item->segment >= 0 && item->segment + 1 < line->get_positionCount());
         const Vector3 a = line->GetPosition(item->segment), b = line->GetPosition(item->segment + 1);
         const Vector3 onTheLine = a + (b - a) * item->fraction + item->offset;
         const Vector3 at = bird.get_transform()->get_position();
-        EXPECT_NEAR(at.x, onTheLine.x, 0.05f);
-        EXPECT_NEAR(at.y, onTheLine.y, 0.05f);
+        EXPECT_NEAR(at.x, onTheLine.x, 0.001f);
+        EXPECT_NEAR(at.y, onTheLine.y, 0.001f);
         m_OnARail = true;
     }
 

@@ -4,6 +4,7 @@
 #include "Game/UI/LocalizationTexts.h"
 #include "Game/UI/LocalizedFontSwitcher.h"
 #include "Game/World/BoolPassThrough.h"
+#include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Resources.h"
@@ -25,6 +26,20 @@ LanguageEntry* FirstEntry(orrery::ArrayOf<LanguageEntry*>* entries)
 {
     return EntryCount(entries) > 0 ? (*entries)[0] : nullptr;
 }
+}
+
+orrery::String* LanguageSelector::FormatNumbers(orrery::String* format, orrery::ArrayOf<orrery::Object*>* arguments)
+{
+    return orrery::FormatComposite(GetStatics().Culture, format, arguments);
+}
+
+orrery::String* LanguageSelector::FormatNumbers(const char* format, std::initializer_list<orrery::Object*> arguments)
+{
+    auto* array = orrery::ArrayOf<orrery::Object*>::New(static_cast<int32_t>(arguments.size()));
+    int32_t i = 0;
+    for (orrery::Object* argument : arguments)
+        (*array)[i++] = argument;
+    return FormatNumbers(Text(format), array);
 }
 
 LanguageSelector::Statics& LanguageSelector::GetStatics()

@@ -8,6 +8,7 @@
 // an entry selects its column, switches the fonts for it and sets the culture.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Globalization.h"
@@ -45,6 +46,9 @@ public:
         orrery::CultureInfo* Culture;
     };
     static Statics& GetStatics();
+    // The composite format of the arguments, their numbers written as the current language writes them.
+    static orrery::String* FormatNumbers(orrery::String* format, orrery::ArrayOf<orrery::Object*>* arguments);
+    static orrery::String* FormatNumbers(const char* format, std::initializer_list<orrery::Object*> arguments);
 
     bool followSystemLanguage;
     orrery::ArrayOf<LanguageEntry*>* entries;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizationTexts.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
@@ -146,7 +147,8 @@ bool Localization::Exists(orrery::String* key)
 
 orrery::String* Localization::Format(orrery::String* key, orrery::ArrayOf<orrery::Object*>* arguments)
 {
-    return orrery::FormatComposite(Get(key, true), arguments);
+    // Filled before it is shaped: shaping turns a right-to-left text's placeholders around with it.
+    return ShapeText(LanguageSelector::FormatNumbers(Get(key, false), arguments), true);
 }
 
 orrery::String* Localization::get_Language()

@@ -18,6 +18,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/LanguageList.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/MenuTexts.h"
@@ -73,7 +74,7 @@ orrery::String* FormatNumber(int64_t value)
 {
     auto* arguments = orrery::ArrayOf<orrery::Object*>::New(1);
     (*arguments)[0] = orrery::Box(value);
-    return orrery::FormatComposite(menu_texts::kNumberFormat, arguments);
+    return LanguageSelector::FormatNumbers(Text(menu_texts::kNumberFormat), arguments);
 }
 
 orrery::String* FormatPair(const char* format, orrery::Object* first, orrery::Object* second)

@@ -76,7 +76,11 @@ PopupPage* PopupManager::Show(PopupData* data, bool deferOpen)
         return nullptr;
     page->data = data;
     page->get_gameObject()->SetActive(true);
-    if (!deferOpen)
+    // A page whose opening waits (a marker not yet on the ground) stays out of sight until it opens and lays
+    // itself out: a fresh page would show its empty box.
+    if (deferOpen)
+        page->get_transform()->set_localScale(FenraEngine::Vector3::get_zero());
+    else
         page->Open();
     return page;
 }

@@ -6,6 +6,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/OptionToggles.h"
 #include "Game/UI/ResultsTexts.h"
@@ -26,7 +27,7 @@ orrery::String* RunDistanceText::GetText()
 {
     RunStats* stats = LiveOrNull(RunStats::get_Instance());
     const int32_t distance = stats != nullptr && stats->run != nullptr ? stats->run->distance : 0;
-    orrery::String* number = FormatText(Utf8Of(format).c_str(), {orrery::Box(distance)});
+    orrery::String* number = LanguageSelector::FormatNumbers(Utf8Of(format).c_str(), {orrery::Box(distance)});
     return unitKey != nullptr ? Text(Utf8Of(number) + Utf8Of(Localization::Get(unitKey, true))) : number;
 }
 

@@ -6,6 +6,7 @@
 #include "Game/Player/CharacterSet.h"
 #include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Services/PluginEventHandler.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/UI/StoreCatalog.h"
@@ -65,8 +66,8 @@ void RunResultsPanel::Refresh()
         if (CharacterStats* stats = characters->GetCurrentStats(); stats != nullptr)
             characterIcon->set_spriteName(stats->iconName);
     if (Object::op_Implicit(resultLabel))
-        resultLabel->set_text(FormatText(Utf8Of(resultFormat).c_str(),
-                                         {Localization::Get(resultTitleKey, true), orrery::Box(CurrentRunResult())}));
+        resultLabel->set_text(LanguageSelector::FormatNumbers(
+            Utf8Of(resultFormat).c_str(), {Localization::Get(resultTitleKey, true), orrery::Box(CurrentRunResult())}));
     if (ScreenshotShare* share = LiveOrNull(ScreenshotShare::get_Instance()))
         share->StartCoroutine(ScreenshotShare::MakeAfterRunCaptureRoutine(share));
     if (Object::op_Implicit(nextCharacterCollider))

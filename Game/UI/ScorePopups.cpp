@@ -7,6 +7,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/UI/GameTimeFade.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Game/Util/GameTexts.h"
 #include "Kits/Tween/Easing.h"
 #include "Kits/Tween/Tweens.h"
@@ -49,7 +50,7 @@ int32_t Ease(FenraTween::EaseKind kind)
 
 orrery::String* Number(int32_t value)
 {
-    return FormatText(kNumberFormat, {orrery::Box(value)});
+    return LanguageSelector::FormatNumbers(kNumberFormat, {orrery::Box(value)});
 }
 
 bool PlayViewOn()

@@ -11,6 +11,7 @@
 #include "Game/Services/PurchaseBridge.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/StorePage.h"
 #include "Game/UI/StoreTexts.h"
@@ -40,7 +41,7 @@ orrery::String* KeyText(orrery::String* key)
 
 orrery::String* Number(int32_t value)
 {
-    return FormatText(kNumberFormat, {orrery::Box(value)});
+    return LanguageSelector::FormatNumbers(kNumberFormat, {orrery::Box(value)});
 }
 
 orrery::String* Format(orrery::String* key, std::initializer_list<orrery::Object*> arguments)

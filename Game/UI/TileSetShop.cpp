@@ -7,6 +7,7 @@
 #include "Game/UI/CharacterSelectPanel.h"
 #include "Game/UI/ControllerScheme.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/UI/UICharacterList.h"
@@ -117,9 +118,10 @@ orrery::Enumerator TileSetShop::PurchaseRoutine(Biome* tileSet)
 {
     DialogBox* dialog = orrery::NullCheck(DialogBox::get_Instance());
     orrery::NullCheck(tileSet);
-    orrery::String* price = FormatText(kPriceFormat, {orrery::Box(tileSet->price)});
+    auto* price = orrery::ArrayOf<orrery::Object*>::New(1);
+    (*price)[0] = LanguageSelector::FormatNumbers(kPriceFormat, {orrery::Box(tileSet->price)});
     dialog->Show(DialogBox::kQuestion, Localization::Get(tileSet->nameKey, true),
-                 FormatText(Utf8Of(Localization::Get(tileSet->purchaseMessageKey, true)).c_str(), {price}),
+                 Localization::Format(tileSet->purchaseMessageKey, price),
                  Localized(kThemeBuyKey), Localized(kThemeCancelKey), false);
     while (!dialog->answered)
         co_yield nullptr;

@@ -582,6 +582,9 @@ void GrindRail::AddItem(RailItem* item, bool align)
     if (FenraEngine::Object::op_Implicit(item->meshSwitcher))
         item->meshSwitcher->Reset();
     item->FindSegment();
+    // On the line from the frame it is taken: it would otherwise stay where it landed (on the rail's collider, which
+    // follows the swaying line only when it is refreshed) until the rail's next refresh.
+    item->FollowRail();
     items->Add(item);
 }
 }

@@ -265,13 +265,13 @@ TEST_F(HudPlayerTest, TheBannerShowsTheRidersMessagesOneAtATime)
         RunFrame();
         if (banner->get_alpha() == 1.0f && (shown.empty() || shown.back() != TextOf("Banner Text")))
             shown.push_back(TextOf("Banner Text"));
-        // The first run's hint at the top of the screen leaves the banner clear.
+        // The first run's hint at the foot of the screen leaves the banner clear.
         auto* hint = ComponentOf<FenraUI::AtlasSprite>("Popup Background");
         if (banner->get_alpha() == 1.0f && hint != nullptr)
         {
             ++besideAHint;
-            EXPECT_LT(OnScreen(ComponentOf<FenraUI::AtlasSprite>("Banner Backdrop")).y1, OnScreen(hint).y0)
-                << "the banner lies under the hint, frame " << i;
+            EXPECT_LT(OnScreen(hint).y1, OnScreen(ComponentOf<FenraUI::AtlasSprite>("Banner Backdrop")).y0)
+                << "the hint lies under the banner, frame " << i;
         }
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"Bad landing!", "Gap!"}));

@@ -7,6 +7,7 @@
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/Globalization.h"
 #include "Platform/Orrery/Metadata.h"
 
 namespace orrery
@@ -116,9 +117,37 @@ std::string FormatInteger(I value, const NumberFormat& format)
     return negative ? "-" + digits : digits;
 }
 
+void AppendUtf8(std::string& text, char16_t c)
+{
+    if (c < 0x80)
+        text += static_cast<char>(c);
+    else if (c < 0x800)
+        text += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    else
+        text += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// An invariant number's text written with the culture's separators (none: the invariant culture's).
+std::string WithSeparatorsOf(const CultureInfo* culture, const std::string& number)
+{
+    if (culture == nullptr)
+        return number;
+    std::string text;
+    for (const char c : number)
+        if (c == ',')
+            AppendUtf8(text, culture->get_NumberGroupSeparator());
+        else if (c == '.')
+            AppendUtf8(text, culture->get_NumberDecimalSeparator());
+        else
+            text += c;
+    return text;
+}
+
 // The text of a boxed number or boolean, or of a value type with its own
-// registered ToString; false for any other object.
-bool FormatBoxedValue(Object* box, const std::string& formatText, std::string& text)
+// registered ToString; false for any other object. Numbers are written with
+// the culture's separators.
+bool FormatBoxedValue(Object* box, const std::string& formatText, const CultureInfo* culture, std::string& text)
 {
     Class* klass = box->GetClass();
     void* value = UnboxAddress(box);
@@ -139,7 +168,10 @@ bool FormatBoxedValue(Object* box, const std::string& formatText, std::string& t
     else if (klass == ClassOf<uint8_t>())
         text = FormatInteger(*static_cast<uint8_t*>(value), ParseNumberFormat(formatText));
     else if (klass == ClassOf<bool>())
+    {
         text = *static_cast<bool*>(value) ? "True" : "False";
+        return true;
+    }
     else
     {
         // Boxes share their base's vtable: a value type's own ToString is a registered method.
@@ -148,16 +180,18 @@ bool FormatBoxedValue(Object* box, const std::string& formatText, std::string& t
             return false;
         String* result = static_cast<String*>(own->invoker(own, value, nullptr));
         text = result != nullptr ? result->ToUtf8() : std::string();
+        return true;
     }
+    text = WithSeparatorsOf(culture, text);
     return true;
 }
 
-std::string FormatArgument(Object* argument, const std::string& formatText)
+std::string FormatArgument(Object* argument, const std::string& formatText, const CultureInfo* culture)
 {
     if (argument == nullptr)
         return std::string();
     std::string text;
-    if (FormatBoxedValue(argument, formatText, text))
+    if (FormatBoxedValue(argument, formatText, culture, text))
         return text;
     String* own = argument->ToString();
     return own != nullptr ? own->ToUtf8() : std::string();
@@ -186,7 +220,7 @@ void SkipBlanks(const std::string& text, size_t& position)
 }
 }
 
-String* FormatComposite(const char* format, ArrayOf<Object*>* arguments)
+String* FormatComposite(const CultureInfo* culture, const char* format, ArrayOf<Object*>* arguments)
 {
     if (format == nullptr)
         Throw(MakeArgumentNullException("format"));
@@ -248,7 +282,7 @@ String* FormatComposite(const char* format, ArrayOf<Object*>* arguments)
         ++position;
         if (index >= arguments->GetLength())
             ThrowBadFormat();
-        std::string item = FormatArgument((*arguments)[index], itemFormat);
+        std::string item = FormatArgument((*arguments)[index], itemFormat, culture);
         const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
         if (item.size() < width)
             item.insert(alignment > 0 ? 0 : item.size(), width - item.size(), ' ');
@@ -257,16 +291,26 @@ String* FormatComposite(const char* format, ArrayOf<Object*>* arguments)
     return String::New(output.c_str(), output.size());
 }
 
-String* FormatComposite(String* format, ArrayOf<Object*>* arguments)
+String* FormatComposite(const CultureInfo* culture, String* format, ArrayOf<Object*>* arguments)
 {
     if (format == nullptr)
         Throw(MakeArgumentNullException("format"));
-    return FormatComposite(format->ToUtf8().c_str(), arguments);
+    return FormatComposite(culture, format->ToUtf8().c_str(), arguments);
+}
+
+String* FormatComposite(const char* format, ArrayOf<Object*>* arguments)
+{
+    return FormatComposite(nullptr, format, arguments);
+}
+
+String* FormatComposite(String* format, ArrayOf<Object*>* arguments)
+{
+    return FormatComposite(nullptr, format, arguments);
 }
 
 String* ValueType::ToString()
 {
     std::string text;
-    return FormatBoxedValue(this, std::string(), text) ? String::New(text.c_str()) : Object::ToString();
+    return FormatBoxedValue(this, std::string(), nullptr, text) ? String::New(text.c_str()) : Object::ToString();
 }
 }

@@ -1,4 +1,5 @@
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Platform/Orrery/ClassLibrary/Globalization.h"
 #include "Platform/Orrery/Tests/OrreryTestSupport.h"
 
 namespace orrery_test
@@ -43,6 +44,27 @@ TEST_F(FormattingTest, BoxedNumbersTakeTheStandardFormatsInvariantly)
     auto* texts = ArrayOf<Object*>::New(2);
     (*texts)[0] = String::New("name");
     EXPECT_EQ(FormatComposite("{0}:{1}", texts)->ToUtf8(), "name:") << "null gives the empty text";
+}
+
+// Each culture writes a number's groups and fraction with its own separators (a no-break space between the French
+// and Russian groups); a culture the library does not know, and a text that is not a number, keep theirs.
+TEST_F(FormattingTest, ACulturesNumbersTakeItsSeparators)
+{
+    auto* arguments = ArrayOf<Object*>::New(3);
+    (*arguments)[0] = Box(int32_t{9980});
+    (*arguments)[1] = Box(-1234.5);
+    (*arguments)[2] = String::New("1,5.");
+    const auto formatted = [&](const char* culture) {
+        return FormatComposite(CultureInfo::GetCultureInfo(String::New(culture)), "{0:N0} {1:N1} {1:F2} {2}", arguments)
+            ->ToUtf8();
+    };
+    EXPECT_EQ(formatted("en-US"), "9,980 -1,234.5 -1234.50 1,5.");
+    EXPECT_EQ(formatted("de-DE"), "9.980 -1.234,5 -1234,50 1,5.");
+    EXPECT_EQ(formatted("fr-FR"), "9\u00A0980 -1\u00A0234,5 -1234,50 1,5.");
+    EXPECT_EQ(formatted("ru-RU"), "9\u00A0980 -1\u00A0234,5 -1234,50 1,5.");
+    EXPECT_EQ(formatted("ar-SA"), "9,980 -1,234.5 -1234.50 1,5.");
+    EXPECT_EQ(formatted("xx"), "9,980 -1,234.5 -1234.50 1,5.");
+    EXPECT_EQ(FormatComposite(static_cast<const CultureInfo*>(nullptr), "{0:N0}", arguments)->ToUtf8(), "9,980");
 }
 
 TEST_F(FormattingTest, MalformedItemsRaiseFormatException)

@@ -119,12 +119,16 @@ def add_goals_and_modes(level):
         level.levels.append(scene.asset("GoalLevel", "Level " + str(number + 1), {
             "goals": [ref(g) for g in goal_ids], "stepText": "".join(steps),
             "biomeSteps": [{"areaName": marker} for marker in steps]}))
+    # As the guided run's first hint closes, the unlock popups of the mode's level are queued.
+    unlock_trigger = scene.game_object("Unlock Popups", [("Script:UnlockPopupTrigger", {})])
+    start_popup = dict(FIRST_RUN_START_HINT, closeActions=[
+        {"target": ref(unlock_trigger["components"][0]), "methodName": "Trigger"}])
     level.modes = [scene.asset("GameMode", "Classic", {"category": 0, "kind": 0, "titleKey": "Mode Classic",
                                                         "biome": 0, "levelIndex": 0,
                                                         # The weather's cycle runs on through the guided run.
                                                         "resetWeather": 0,
                                                         "levels": [ref(add_first_run_level(level))],
-                                                        "startPopup": FIRST_RUN_START_HINT,
+                                                        "startPopup": start_popup,
                                                         "fallPopup": FIRST_RUN_FALL_HINT}),
                    scene.asset("GameMode", "Zen", {"category": 1, "kind": 1, "titleKey": "Mode Zen",
                                                     "biome": 2, "levelIndex": 0}),

@@ -15,13 +15,14 @@ PAUSING_STATES = [("Mode Paused", MODE_PAUSED), ("Zen Paused", 16)]
 CRASH_QUIPS = [("Crash", ["Crashed", "Quip Snow Taste", "Quip Gravity", "Quip Style"])]
 
 # The first run's hints, shown on the guided run's popup pages: at its start and when the rider falls out of
-# it. Timed popups, so that they never hold the ride up; at the top of the screen, the tail up.
+# it. Timed popups, so that they never hold the ride up; at the foot of the screen, the tail down, clear of the
+# run's goal panel at the top, which shows as the run starts.
 HINT_SECONDS = 5
 
 
 def hint(title_key, body_key):
     return {"titleKey": title_key, "bodyKey": body_key, "kind": 2, "autoCloseSeconds": HINT_SECONDS,
-            "anchorMode": 0, "screenAnchor": 3, "tailSide": 2, "tailOffset": 90, "maxWidth": 560,
+            "anchorMode": 0, "screenAnchor": 7, "tailSide": 3, "tailOffset": 90, "maxWidth": 560,
             "followTarget": 1, "roundToPixels": 1, "fadeAtViewEdge": 0, "minDisplayTime": 0.5, "playSounds": 1}
 
 
@@ -30,7 +31,6 @@ FIRST_RUN_FALL_HINT = hint("Hint Landing", "Hint Landing Body")
 
 NOT_PLACED = {
     "ModeUnlockPopups": "the unlock popups of the game modes' items; no mode level here holds an unlock item",
-    "UnlockPopupTrigger": "queues the mode levels' unlock items, which no mode level here holds",
     "ModeRunButton": "the paged menu's button of a game mode, which the menus do not build here",
     "AchievementGoal": "no platform achievement is defined for the local Game Center stand-in",
     "AnalyticsOnceTrigger": "sends a once-per-installation event from a trigger object no scene holds",
