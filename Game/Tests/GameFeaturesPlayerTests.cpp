@@ -526,9 +526,9 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 class GameBouldersPlayerTest : public GameFeaturesPlayerTest
 {
 protected:
-    // A run whose rider meets a boulder, which stand from 700 units on (1 again since the foxes no longer stop the
-    // rider, whose ride of seed 4 then met none).
-    int32_t RunSeed() const override { return 1; }
+    // A run whose rider meets a boulder, which stand from 700 units on (2 since the ramps and drops are smooth
+    // curves, the ride of seed 1 then meeting none).
+    int32_t RunSeed() const override { return 2; }
 };
 
 // A boulder the invincible rider meets is smashed: it hides its own picture and throws its stones apart (a zen

@@ -147,6 +147,9 @@ TEST_F(GameGapsPlayerTest, AZenRunLiftsARiderWhoFallsIntoTheChasmOutPastItsFarEd
     ASSERT_TRUE(StartToTheMenu());
     FinishTheGuidedRun();
     RunFrame();
+    // A ride that reaches the chasm fast enough to meet its bottom before the rescue lifts it (3 since the ramps
+    // and drops are smooth curves).
+    SeedTheRun(3);
     GameController::get_Instance()->zenRunRequested = true;
     ASSERT_TRUE(RunUntilState(State::kPlaying, 300)) << "the zen run starts";
     ASSERT_TRUE(GameController::get_Instance()->zenMode);

@@ -144,8 +144,8 @@ protected:
 };
 
 // Thirty thousand frames (eight minutes of play) of runs one after another: at least five runs end, and those after
-// the guided first run ride past the first humps (a median of 120 m or more, where a hop off the first hump used to
-// end every run at 68 m);
+// the guided first run ride past the first humps, ramps and drops (a median of 200 m or more, where a hop off the
+// first hump used to end every run at 68 m);
 // the pages after each run go on at each way of answering; the flips landed complete the first level's goals.
 TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
 {
@@ -161,7 +161,7 @@ TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
     EXPECT_GT(GoalManager::get_Instance()->currentLevel, 0) << "the first level's goals, flips landed among them, are done";
     std::vector<int32_t> later(distances.begin() + 1, distances.end());
     std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
-    EXPECT_GE(later[later.size() / 2], 120) << list;
+    EXPECT_GE(later[later.size() / 2], 200) << list;
 }
 
 // The guided first run's hint says what the controls do, and they do it: a tap jumps, a press held in the air turns

@@ -32,9 +32,9 @@ TEST_F(GameLemurLimpPlayerTest, TheLemurHangsBelowAFlippingRiderAndGoesLimp)
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    // 3 since the foxes no longer stop the rider, which changed the first run's ride once more: the seed 4 rider then
-    // met no hop in the hang window (nor the seed 1 one in the storm's first run).
-    SeedTheRun(3);
+    // 7 since the ramps rise as sine curves and the drops fall as smooth ones, which changed the first run's ride
+    // once more: the seed 3 rider then met no hop in the hang window.
+    SeedTheRun(7);
     InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
     // Frames from a hop's start to the flip's start, one a hop.
     const int kLeads[] = {20, 26, 14, 32, 23, 17, 29, 11, 35};

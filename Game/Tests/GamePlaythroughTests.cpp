@@ -246,7 +246,7 @@ GrindRail* RailAfter(GrindRail* rail)
     return nullptr;
 }
 
-// The rider rides on to the first rail ahead and onto it where the ground drops away below it, and grinds along
+// The rider rides on to the first rail ahead and hops onto it where the ground drops away below it, and grinds along
 // it and on along the rail that follows: each rail's surface adds its grind event to the combo on its first contact
 // and counts the grind, and both count the distance ground, in the run and in the player's lifetime figures.
 void GamePlaythrough::GrindAlongTheFirstRailAhead()
@@ -258,8 +258,19 @@ void GamePlaythrough::GrindAlongTheFirstRailAhead()
     ASSERT_NE(rail, nullptr) << "the spawner hangs rails past the first stretch";
     const int32_t comboBefore = scores->comboCount;
     const int32_t pointsBefore = scores->comboPoints;
+    // Reaching the rail's start on the ground, the rider hops up onto it.
+    bool hopped = false;
     for (int i = 0; i < 1200 && player->state != BoardState::Grinding && GameState() == State::kPlaying; ++i)
-        RunFrame();
+    {
+        if (!hopped && player->state == BoardState::Riding &&
+            player->get_transform()->get_position().x >= rail->GetStartPoint().x)
+        {
+            hopped = true;
+            Play("1 key down space\n3 key up space", 3);
+        }
+        else
+            RunFrame();
+    }
     ASSERT_EQ(player->state, BoardState::Grinding) << "the rider lands on the rail";
     EXPECT_EQ(player->board->grindPoint, rail->grindPoint) << "and grinds the rail's surface";
     EXPECT_TRUE(rail->grindPoint->scored);

@@ -177,8 +177,9 @@ protected:
     // under a readout and not where the rider's shadow lies on the lip below it, and those of them drawn in the
     // ground's colours, lit (under a scenery piece's shadow, perhaps shaded by it); of those out of the scenery's
     // shadows whose lip a little deeper is in the picture too, those whose pale cap stands out from it (whatever the
-    // lighting's tint: a face drawn in one colour has none). Then, at a point inside each shown scenery silhouette
-    // (its first triangle's middle) over the bare lip, whether the ground is drawn under the silhouette colour.
+    // lighting's tint and the face's shade: a face drawn in one colour has none; the deeper point not under a
+    // readout either). Then, at a point inside each shown scenery silhouette (its first triangle's middle) over the
+    // bare lip, whether the ground is drawn under the silhouette colour.
     static GroundFigures GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view, float riderX)
     {
         static const std::set<Colour> ground = SnowGroundColours();
@@ -206,10 +207,11 @@ protected:
             const bool inShade = Inside(shadowed, onScreen);
             figures.inColour += lit_colours::ShowsOneOf(cap, ground, look, depth) ||
                                 (inShade && lit_colours::ShowsOneOf(cap, ground, look, depth, 4, true)) ? 1 : 0;
-            if (deeper.y < 0.0f || inShade || Inside(shadowed, deeper))
+            if (deeper.y < 0.0f || inShade || Inside(shadowed, deeper) || Inside(hidden, deeper))
                 continue;
             ++figures.layered;
-            figures.capped += brightness(cap) > brightness(At(picture, deeper.x, deeper.y)) + 60 ? 1 : 0;
+            // By a share of the deeper lip's brightness: a face turned from the light is darker, cap and lip alike.
+            figures.capped += brightness(cap) > brightness(At(picture, deeper.x, deeper.y)) * 1.1f ? 1 : 0;
         }
         const float cameraZ = view->get_transform()->get_position().z;
         for (const scenery_shadows::Shadow& shadow : SceneryShadows())

@@ -30,11 +30,14 @@ BIOME_WEIGHTS = {("Boulders", "Boulders"): (1.0, 0.5, 0.2),
 CHANCE_BY_BIOME_WEIGHT = {"m_Curve": [{"time": 0, "value": 1, "inSlope": 0, "outSlope": -19},
                                       {"time": 0.05, "value": 0.05, "inSlope": -19, "outSlope": 1},
                                       {"time": 1, "value": 1, "inSlope": 1, "outSlope": 1}]}
-# Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
+# Terrain segment shapes of each biome's zone: (name, width, drop, ease kind). A ramp rises as a quarter sine
+# (ease kind 1), steepest at its lip, so that a rider landing on its face meets a slope no steeper than the lip's;
+# drops and steps fall as a half sine (kind 0), which a rider follows down instead of being thrown off a near-sheer
+# face onto the flat below. Slopes, dunes and flats are straight (kind 10).
 TERRAIN_SHAPES = [
-    [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
+    [("Slope", 30, -8, 10), ("Ramp", 12, 3, 1), ("Drop", 16, -10, 0)],
     [("Dune", 24, -3, 10), ("Flat", 30, -1, 10)],
-    [("Slope", 26, -9, 10), ("Step", 10, -4, 6), ("Ramp", 14, 4, 3)],
+    [("Slope", 26, -9, 10), ("Step", 10, -4, 0), ("Ramp", 14, 4, 1)],
 ]
 # Scenery of each biome's tile, a stretch wider than half the view at the scenery depth plus half the widest view
 # of the ground (so that the copy moved on is out of sight and the next is laid before it comes into sight), and
