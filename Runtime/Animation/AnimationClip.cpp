@@ -9,6 +9,7 @@
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -98,6 +99,23 @@ bool AnimationClip::MuscleClipCoversItsBindings() const
         if (index < -1 || (index >= 0 && uint32_t(index) >= stored))
             return false;
     return bound <= stored && stored <= kMostCurves;
+}
+
+void AnimationClip::CheckConsistency()
+{
+    Motion::CheckConsistency();
+    StoredFloatRepair repair(*this);
+    repair.Finite(m_SampleRate, 60.0f, "m_SampleRate");
+    if (!HasMuscleClip())
+        return;
+    const kinetra::clip::ClipMuscleConstant defaults;
+    kinetra::clip::ClipMuscleConstant& muscle = *m_MuscleClip;
+    repair.Finite(muscle.m_StartTime, defaults.m_StartTime, "m_MuscleClip.m_StartTime");
+    repair.Finite(muscle.m_StopTime, defaults.m_StopTime, "m_MuscleClip.m_StopTime");
+    repair.Finite(muscle.m_OrientationOffsetY, defaults.m_OrientationOffsetY, "m_MuscleClip.m_OrientationOffsetY");
+    repair.Finite(muscle.m_Level, defaults.m_Level, "m_MuscleClip.m_Level");
+    repair.Finite(muscle.m_CycleOffset, defaults.m_CycleOffset, "m_MuscleClip.m_CycleOffset");
+    repair.Finite(muscle.m_AverageAngularSpeed, defaults.m_AverageAngularSpeed, "m_MuscleClip.m_AverageAngularSpeed");
 }
 
 void AnimationClip::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -105,6 +105,7 @@ public:
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
     // The users hear of a new name.
     void SetName(const char* name) override;
 

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
@@ -25,6 +26,46 @@ void DropAnimationSetOnMotionChange(Object* receiver, int, MessageData&)
 {
     static_cast<AnimatorController*>(receiver)->DropAnimationSet();
 }
+
+void RepairTransitions(uint32_t count, const OffsetPtr<kinetra::BlobSlot<kinetra::TransitionConstant>>& transitions,
+                       StoredFloatRepair& repair)
+{
+    const kinetra::TransitionConstant defaults;
+    for (uint32_t i = 0; i < count && !transitions.IsNull(); ++i)
+    {
+        kinetra::TransitionConstant* transition = transitions[i].Get();
+        if (transition == nullptr)
+            continue;
+        repair.Finite(transition->m_TransitionDuration, defaults.m_TransitionDuration, "m_TransitionDuration");
+        repair.Finite(transition->m_TransitionOffset, defaults.m_TransitionOffset, "m_TransitionOffset");
+        repair.Finite(transition->m_ExitTime, defaults.m_ExitTime, "m_ExitTime");
+    }
+}
+}
+
+void AnimatorController::CheckConsistency()
+{
+    RuntimeAnimatorController::CheckConsistency();
+    if (m_Controller == nullptr || m_Controller->m_StateMachineArray.IsNull())
+        return;
+    StoredFloatRepair repair(*this);
+    const kinetra::StateConstant stateDefaults;
+    for (uint32_t m = 0; m < m_Controller->m_StateMachineCount; ++m)
+    {
+        kinetra::StateMachineConstant* machine = m_Controller->m_StateMachineArray[m].Get();
+        if (machine == nullptr)
+            continue;
+        RepairTransitions(machine->m_AnyStateTransitionConstantCount, machine->m_AnyStateTransitionConstantArray, repair);
+        for (uint32_t s = 0; s < machine->m_StateConstantCount && !machine->m_StateConstantArray.IsNull(); ++s)
+        {
+            kinetra::StateConstant* state = machine->m_StateConstantArray[s].Get();
+            if (state == nullptr)
+                continue;
+            repair.Finite(state->m_Speed, stateDefaults.m_Speed, "m_Speed");
+            repair.Finite(state->m_CycleOffset, stateDefaults.m_CycleOffset, "m_CycleOffset");
+            RepairTransitions(state->m_TransitionConstantCount, state->m_TransitionConstantArray, repair);
+        }
+    }
 }
 
 void RegisterClass_AnimatorController(ClassTypeRegistry& registry)

@@ -28,6 +28,8 @@ public:
     void CleanupBeforeDestroy() override;
     // Registers with the clips and builds their bindings, once.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Non-finite stored state speeds, cycle offsets and transition times take their defaults (logged).
+    void CheckConsistency() override;
     // Registers the clip message handlers.
     static void InitializeClass();
 

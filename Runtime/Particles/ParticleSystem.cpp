@@ -169,6 +169,9 @@ void ParticleSystemMainSettings::Transfer(TransferFunction& transfer)
                     randomSeed = 0;
                 autoRandomSeed = randomSeed == 0;
             }
+        const ParticleSystemMainSettings defaults;
+        nonFiniteOnRead.Finite(lengthInSec, defaults.lengthInSec, 0);
+        nonFiniteOnRead.Finite(simulationSpeed, defaults.simulationSpeed, 1);
         Clamp();
     }
 }
@@ -225,10 +228,18 @@ FENRA_IMPLEMENT_OBJECT_TRANSFERS(ParticleSystem, Component)
 void ParticleSystem::CheckConsistency()
 {
     Component::CheckConsistency();
+    ReportNonFiniteFields();
     m_MainSettings->CheckConsistency();
     CapParticleCount();
     m_Modules->emission.CheckConsistency(m_MainSettings->lengthInSec);
     m_Modules->uv.CheckConsistency();
+}
+
+void ParticleSystem::ReportNonFiniteFields()
+{
+    StoredFloatRepair repair(*this);
+    repair.Report(m_MainSettings->nonFiniteOnRead, ParticleSystemMainSettings::kNonFiniteFieldNames);
+    repair.Report(m_Modules->initial.nonFiniteOnRead, InitialModule::kNonFiniteFieldNames);
 }
 
 void ParticleSystem::CapParticleCount()

@@ -15,6 +15,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/Modules/ParticleModuleLists.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleModules.h"
@@ -94,6 +95,9 @@ struct ParticleSystemMainSettings
     int32_t moveWithTransform = kSimulationSpaceLocal;
     int32_t scalingMode = kScalingModeLocal;
     PPtr<Transform> moveWithCustomTransform;
+    // Of the last read, by kNonFiniteFieldNames (not stored).
+    ReplacedOnRead nonFiniteOnRead;
+    static constexpr const char* kNonFiniteFieldNames[] = {"lengthInSec", "simulationSpeed"};
 
     // The defaults; the custom simulation space is kept.
     void Reset();
@@ -268,6 +272,8 @@ public:
 private:
     // Stored data asking for more particles than one system may hold is cut down, with a logged line.
     void CapParticleCount();
+    // Reports the stored floats that the read found NaN or infinite and replaced by their defaults.
+    void ReportNonFiniteFields();
     friend void DestroyActiveParticleSystems();
 
     void StartNewRun();

@@ -4,6 +4,7 @@
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/KitConversions.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -69,6 +70,14 @@ void BoxCollider::ResetToDefaults()
     Collider::ResetToDefaults();
     m_Center = Vector3f::zero;
     m_Size = Vector3f(1.0f, 1.0f, 1.0f);
+}
+
+void BoxCollider::CheckConsistency()
+{
+    Collider::CheckConsistency();
+    StoredFloatRepair repair(*this);
+    repair.Finite(m_Size, Vector3f(1.0f, 1.0f, 1.0f), "m_Size");
+    repair.Finite(m_Center, Vector3f::zero, "m_Center");
 }
 
 void BoxCollider::ResetWithContext()

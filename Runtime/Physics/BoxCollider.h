@@ -22,6 +22,7 @@ public:
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void ResetToDefaults() override;
+    void CheckConsistency() override;
     // Fits the box to the renderer's local bounds.
     void ResetWithContext() override;
     FENRA_DECLARE_OBJECT_TRANSFERS;

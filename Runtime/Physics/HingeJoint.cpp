@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Physics/KitConversions.h"
 #include "Runtime/Physics/PhysicsKitStartup.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -112,6 +113,21 @@ void HingeJoint::CheckConsistency()
                          &m_Spring.spring, &m_Spring.damper})
         *value = std::clamp(*value, 0.0f, kLargestSetting);
     m_Spring.targetPosition = std::clamp(m_Spring.targetPosition, -180.0f, 180.0f);
+}
+
+void HingeJoint::RepairStoredFloats(StoredFloatRepair& repair)
+{
+    Joint::RepairStoredFloats(repair);
+    repair.NotNaN(m_Motor.targetVelocity, 0.0f, "m_Motor.targetVelocity");
+    repair.NotNaN(m_Motor.force, 0.0f, "m_Motor.force");
+    repair.NotNaN(m_Limits.min, 0.0f, "m_Limits.min");
+    repair.NotNaN(m_Limits.max, 0.0f, "m_Limits.max");
+    repair.NotNaN(m_Limits.bounciness, 0.0f, "m_Limits.bounciness");
+    repair.NotNaN(m_Limits.bounceMinVelocity, JointLimits().bounceMinVelocity, "m_Limits.bounceMinVelocity");
+    repair.NotNaN(m_Limits.contactDistance, 0.0f, "m_Limits.contactDistance");
+    repair.NotNaN(m_Spring.spring, 0.0f, "m_Spring.spring");
+    repair.NotNaN(m_Spring.damper, 0.0f, "m_Spring.damper");
+    repair.NotNaN(m_Spring.targetPosition, 0.0f, "m_Spring.targetPosition");
 }
 
 void HingeJoint::Create()

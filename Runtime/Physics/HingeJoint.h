@@ -77,6 +77,9 @@ public:
     bool UsesSixAxisJoint() const { return m_UsesSixAxisJoint; }
     const Quaternionf& GetInitialRelativeRotation() const { return m_InitialRelativeRotation; }
 
+protected:
+    void RepairStoredFloats(StoredFloatRepair& repair) override;
+
 private:
     void ApplyHingeSettings(const physkit::Pose& frame0, const physkit::Pose& frame1);
 

@@ -8,6 +8,7 @@
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/KitConversions.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -75,8 +76,24 @@ void Joint::CheckConsistency()
     const Rigidbody* own = GetOwnBody();
     if (own != nullptr && m_ConnectedBody.GetInstanceID() == own->GetInstanceID())
         m_ConnectedBody = PPtr<Rigidbody>();
+    {
+        StoredFloatRepair repair(*this);
+        RepairStoredFloats(repair);
+    }
     for (float* scale : {&m_MassScale, &m_ConnectedMassScale})
         *scale = *scale > 0.0f ? std::min(*scale, kLargestFloat) : 0.0f;
+}
+
+void Joint::RepairStoredFloats(StoredFloatRepair& repair)
+{
+    repair.Finite(m_Anchor, Vector3f::zero, "m_Anchor");
+    repair.Finite(m_Axis, Vector3f(1.0f, 0.0f, 0.0f), "m_Axis");
+    repair.Finite(m_ConnectedAnchor, Vector3f::zero, "m_ConnectedAnchor");
+    // An infinite break force or torque is a joint that never breaks.
+    repair.NotNaN(m_BreakForce, kInfinity, "m_BreakForce");
+    repair.NotNaN(m_BreakTorque, kInfinity, "m_BreakTorque");
+    repair.NotNaN(m_MassScale, 1.0f, "m_MassScale");
+    repair.NotNaN(m_ConnectedMassScale, 1.0f, "m_ConnectedMassScale");
 }
 
 void Joint::ResetToDefaults()

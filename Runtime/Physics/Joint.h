@@ -19,6 +19,7 @@
 
 class ClassTypeRegistry;
 class Rigidbody;
+class StoredFloatRepair;
 class Transform;
 
 namespace Fenra
@@ -80,6 +81,8 @@ public:
     bool IsKitJointBroken() const;
 
 protected:
+    // Replaces the stored floats that hold NaN or an infinity the joint allows not; one repair reports a joint's.
+    virtual void RepairStoredFloats(StoredFloatRepair& repair);
     // An unbroken kit joint, or null.
     physkit::Joint* LiveJoint() const { return IsKitJointBroken() ? nullptr : m_Joint; }
     Rigidbody* GetOwnBody() const;

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/ColliderFilterData.h"
@@ -160,6 +161,12 @@ void Rigidbody::ResetToDefaults()
 void Rigidbody::CheckConsistency()
 {
     Component::CheckConsistency();
+    {
+        StoredFloatRepair repair(*this);
+        repair.Finite(m_Mass, 1.0f, "m_Mass");
+        repair.Finite(m_Drag, 0.0f, "m_Drag");
+        repair.Finite(m_AngularDrag, 0.05f, "m_AngularDrag");
+    }
     m_Mass = std::max(m_Mass, kMinimumMass);
 }
 

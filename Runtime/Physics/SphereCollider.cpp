@@ -5,6 +5,7 @@
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
@@ -41,6 +42,14 @@ void SphereCollider::ResetToDefaults()
     Collider::ResetToDefaults();
     m_Radius = 0.5f;
     m_Center = Vector3f::zero;
+}
+
+void SphereCollider::CheckConsistency()
+{
+    Collider::CheckConsistency();
+    StoredFloatRepair repair(*this);
+    repair.Finite(m_Radius, 0.5f, "m_Radius");
+    repair.Finite(m_Center, Vector3f::zero, "m_Center");
 }
 
 void SphereCollider::ResetWithContext()

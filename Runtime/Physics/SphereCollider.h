@@ -19,6 +19,7 @@ public:
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void ResetToDefaults() override;
+    void CheckConsistency() override;
     // Fits the sphere to the renderer's local bounds.
     void ResetWithContext() override;
     FENRA_DECLARE_OBJECT_TRANSFERS;

@@ -59,6 +59,9 @@ public:
     {
         if (m_Failed)
             return false;
+        // An empty (or absent) block has no room for the NUL.
+        if (Remaining() == 0)
+            return Fail();
         const void* nul = std::memchr(m_Current, 0, Remaining());
         if (nul == nullptr)
             return Fail();

@@ -88,6 +88,13 @@ void Font::ResetToDefaults()
     m_LineSpacing = 0.1f;
 }
 
+void Font::CheckConsistency()
+{
+    NamedObject::CheckConsistency();
+    static constexpr const char* kReplacedFieldNames[] = {"m_FontSize"};
+    StoredFloatRepair(*this).Report(m_ReplacedOnRead, kReplacedFieldNames);
+}
+
 bool Font::IsDynamic() const
 {
     return m_Impl->m_ConvertCase == kDynamicFontConvertCase;
@@ -347,7 +354,13 @@ void Font::TransferFields(TransferFunction& transfer)
     float fontSize = static_cast<float>(m_FontSize);
     transfer.Transfer(fontSize, "m_FontSize");
     if constexpr (TransferFunction::IsReading())
-        m_FontSize = static_cast<int32_t>(fontSize);
+    {
+        // A stored size that is no whole number of the int range takes the default, reported by the check.
+        const bool representable = fontSize >= -2147483648.0f && fontSize < 2147483648.0f;
+        m_FontSize = representable ? static_cast<int32_t>(fontSize) : 0;
+        if (!representable)
+            m_ReplacedOnRead.Note(0);
+    }
     transfer.Transfer(m_Texture, "m_Texture", kAlignBytesFlag);
     transfer.Transfer(impl.m_AsciiStartOffset, "m_AsciiStartOffset");
     transfer.Transfer(impl.m_Tracking, "m_Tracking");

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Text/CharacterInfo.h"
 #include "Runtime/Text/RichTextMarkup.h"
@@ -58,6 +59,8 @@ public:
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void ResetToDefaults() override;
+    // Reports a stored size that the read found outside the int range.
+    void CheckConsistency() override;
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
     bool IsDynamic() const;
@@ -139,6 +142,8 @@ private:
 
     float m_LineSpacing = 0.1f;
     int32_t m_FontSize = 0;
+    // Of the last read (not stored): bit 0, the size was outside the int range and took the default.
+    ReplacedOnRead m_ReplacedOnRead;
     PPtr<Material> m_DefaultMaterial;
     PPtr<Texture> m_Texture;
     FontImpl* m_Impl;

@@ -65,6 +65,7 @@
 #include "Tests/Support/WaveFileWriter.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/Fuzz/FuzzSupport.h"
+#include "Tools/Fuzz/GIDataFileKinds.h"
 
 namespace
 {
@@ -680,7 +681,7 @@ constexpr const char* kProceduralPackageSeed = R"({"graphs": [{"name": "Rock",
 
 std::string GameLevelText()
 {
-    std::ifstream file(FENRA_GAME_CONTENT_DIR "/level1.json", std::ios::binary);
+    std::ifstream file(FENRA_CONTENT_DIR "/Game/level1.json", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
@@ -689,9 +690,22 @@ bool BuildGameLevelFile(const char* name, const std::string& text, dynamic_array
 {
     const fs::path scratch = fs::temp_directory_path() / "fenra-fuzz-seed-data";
     fs::create_directories(scratch);
-    const bool built = BuildSerializedFileFromJson(name, text.c_str(), file, FENRA_GAME_CONTENT_DIR, scratch.c_str());
+    const bool built = BuildSerializedFileFromJson(name, text.c_str(), file, FENRA_CONTENT_DIR, scratch.c_str());
     fs::remove_all(scratch);
     return built;
+}
+
+// The id a reference into the level itself names, or 0 for any other value.
+int64_t LevelReference(const rapidjson::Value& value)
+{
+    if (!value.IsObject())
+        return 0;
+    const auto file = value.FindMember("fileID");
+    const auto path = value.FindMember("pathID");
+    return file != value.MemberEnd() && path != value.MemberEnd() && file->value.IsInt() && file->value.GetInt() == 0 &&
+                   path->value.IsInt64()
+               ? path->value.GetInt64()
+               : 0;
 }
 
 // The ids of the level's objects that the value names (references into the level itself).
@@ -699,11 +713,8 @@ void CollectLevelReferences(const rapidjson::Value& value, std::vector<int64_t>&
 {
     if (value.IsObject())
     {
-        const auto file = value.FindMember("fileID");
-        const auto path = value.FindMember("pathID");
-        if (file != value.MemberEnd() && path != value.MemberEnd() && file->value.IsInt() && file->value.GetInt() == 0 &&
-            path->value.IsInt64())
-            ids.push_back(path->value.GetInt64());
+        if (const int64_t id = LevelReference(value); id != 0)
+            ids.push_back(id);
         for (const auto& member : value.GetObject())
             CollectLevelReferences(member.value, ids);
     }
@@ -714,7 +725,39 @@ void CollectLevelReferences(const rapidjson::Value& value, std::vector<int64_t>&
     }
 }
 
-// Up to `most` of the level's objects of the class, each in a file of its own with the objects it reaches.
+// References to objects left out of a seed: list entries naming one (a game
+// object's component entry too) are removed, other references made null.
+void DropReferencesOutside(rapidjson::Value& value, const std::set<int64_t>& kept)
+{
+    const auto outside = [&kept](const rapidjson::Value& item) {
+        const rapidjson::Value* reference = &item;
+        if (item.IsObject() && item.MemberCount() == 1 && item.HasMember("component"))
+            reference = &item["component"];
+        const int64_t id = LevelReference(*reference);
+        return id != 0 && kept.count(id) == 0;
+    };
+    if (value.IsArray())
+    {
+        for (auto item = value.Begin(); item != value.End();)
+            item = outside(*item) ? value.Erase(item) : item + 1;
+        for (rapidjson::Value& item : value.GetArray())
+            DropReferencesOutside(item, kept);
+    }
+    else if (value.IsObject())
+    {
+        if (outside(value))
+        {
+            value["pathID"].SetInt64(0);
+            return;
+        }
+        for (auto& member : value.GetObject())
+            DropReferencesOutside(member.value, kept);
+    }
+}
+
+// Up to `most` of the level's objects of the class, each in a file of its own
+// with the objects it reaches: through a Transform's father and children and
+// to script behaviours (whose scripts the seed has not) it does not reach.
 bool WriteGameLevelObjectSeeds(const fs::path& folder, const char* className, size_t most)
 {
     const std::string text = GameLevelText();
@@ -733,20 +776,33 @@ bool WriteGameLevelObjectSeeds(const fs::path& folder, const char* className, si
             std::strcmp(object["class"].GetString(), className) != 0)
             continue;
         std::set<int64_t> reached;
+        rapidjson::Document scratch;
         std::vector<int64_t> pending{object["id"].GetInt64()};
         while (!pending.empty())
         {
             const int64_t id = pending.back();
             pending.pop_back();
             const auto found = byID.find(id);
-            if (found != byID.end() && reached.insert(id).second)
-                CollectLevelReferences(*found->second, pending);
+            if (found == byID.end() || std::strcmp((*found->second)["class"].GetString(), "ScriptBehaviour") == 0 ||
+                !reached.insert(id).second)
+                continue;
+            rapidjson::Value followed(*found->second, scratch.GetAllocator());
+            if (followed.HasMember("fields"))
+            {
+                followed["fields"].RemoveMember("m_Father");
+                followed["fields"].RemoveMember("m_Children");
+            }
+            CollectLevelReferences(followed, pending);
         }
         rapidjson::Document seed(rapidjson::kObjectType);
         seed.AddMember("externals", rapidjson::Value(level["externals"], seed.GetAllocator()), seed.GetAllocator());
         rapidjson::Value kept(rapidjson::kArrayType);
         for (int64_t id : reached)
-            kept.PushBack(rapidjson::Value(*byID[id], seed.GetAllocator()), seed.GetAllocator());
+        {
+            rapidjson::Value copy(*byID[id], seed.GetAllocator());
+            DropReferencesOutside(copy, reached);
+            kept.PushBack(copy, seed.GetAllocator());
+        }
         seed.AddMember("objects", kept, seed.GetAllocator());
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -911,6 +967,65 @@ bool WriteGameCenterStoreSeeds(const fs::path& folder)
     return WriteSeed(folder / "store.json", GameKit::WriteStoreText(store));
 }
 
+// GI data files ---------------------------------------------------------------
+
+// A scene whose realtime GI lights two quads facing each other and one light
+// probe between them; the data builder's precompute writes each kind of file.
+constexpr const char* kLitSceneSettings = R"({"objects": [{"class": "BuildSettings", "id": 11, "fields":
+    {"scenes": ["Assets/Scenes/Lit.fenra"], "m_Version": "7.4.10f1"}}]})";
+constexpr const char* kLitScene = R"({"objects": [
+    {"class": "LightmapSettings", "id": 1, "realtimeGI": {"atlasSize": 16, "patchTexels": 4},
+        "fields": {"m_LightProbes": {"fileID": 0, "pathID": 2}}},
+    {"class": "LightProbes", "id": 2, "fields": {"m_Positions": [{"x": 0, "y": 0, "z": 0.5}]}},
+    {"class": "Mesh", "id": 3, "generate": "Quad.fbx", "lightmapUVs": true},
+    {"class": "GameObject", "id": 4, "fields": {"m_Name": "Floor",
+        "m_Component": [{"component": {"fileID": 0, "pathID": 5}}, {"component": {"fileID": 0, "pathID": 6}},
+                        {"component": {"fileID": 0, "pathID": 7}}]}},
+    {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}}},
+    {"class": "MeshFilter", "id": 6, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}, "m_Mesh": {"fileID": 0, "pathID": 3}}},
+    {"class": "MeshRenderer", "id": 7, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}, "m_LightmapIndexDynamic": 0}},
+    {"class": "GameObject", "id": 8, "fields": {"m_Name": "Ceiling",
+        "m_Component": [{"component": {"fileID": 0, "pathID": 9}}, {"component": {"fileID": 0, "pathID": 10}},
+                        {"component": {"fileID": 0, "pathID": 12}}]}},
+    {"class": "Transform", "id": 9, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8},
+        "m_LocalPosition": {"x": 0, "y": 0, "z": 1}, "m_LocalRotation": {"x": 0, "y": 1, "z": 0, "w": 0}}},
+    {"class": "MeshFilter", "id": 10, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8}, "m_Mesh": {"fileID": 0, "pathID": 3}}},
+    {"class": "MeshRenderer", "id": 12, "fields": {"m_GameObject": {"fileID": 0, "pathID": 8}, "m_LightmapIndexDynamic": 0}}]})";
+
+// Each file the precompute writes, its kind's index first; fails unless every kind has one.
+bool WriteGIDataFileSeeds(const fs::path& folder)
+{
+    const fs::path content = fs::temp_directory_path() / "fenra-fuzz-seed-gi-content";
+    const fs::path built = fs::temp_directory_path() / "fenra-fuzz-seed-gi-data";
+    fs::create_directories(content / kDefaultSceneFolder);
+    std::ofstream(content / "globalgamemanagers.json") << kLitSceneSettings;
+    std::ofstream(content / kDefaultSceneFolder / "level0.json") << kLitScene;
+    const bool builtData = BuildDataFolder(content.c_str(), built.c_str(), false, kDefaultSceneFolder);
+    std::set<size_t> kinds;
+    bool ok = builtData;
+    for (const auto& entry : fs::recursive_directory_iterator(built))
+    {
+        const std::string name = entry.path().filename().string();
+        for (size_t kind = 0; kind < kGIDataFileKindCount && ok; ++kind)
+        {
+            const std::string extension = std::string(".") + kGIDataFileExtensions[kind];
+            if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+                continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            std::string bytes(1, char(kind));
+            bytes.append(std::istreambuf_iterator<char>(file), {});
+            ok = WriteSeed(folder / (std::string(kGIDataFileExtensions[kind]) + std::to_string(kinds.count(kind))), bytes);
+            kinds.insert(kind);
+        }
+    }
+    fs::remove_all(content);
+    fs::remove_all(built);
+    if (builtData && kinds.size() != kGIDataFileKindCount)
+        std::fprintf(stderr, "FuzzSeeds: the lit scene's GI data has %zu of the %zu kinds\n", kinds.size(),
+                     kGIDataFileKindCount);
+    return ok && kinds.size() == kGIDataFileKindCount;
+}
+
 // A small movie with sound, and one whose width is off the scaler's block size, without.
 bool WriteMovieReaderSeeds(const fs::path& folder)
 {
@@ -1025,6 +1140,8 @@ int main(int argc, char** argv)
             written = WriteTableSeeds(folder);
         else if (target == "MovieReader")
             written = WriteMovieReaderSeeds(folder);
+        else if (target == "GIDataFile")
+            written = WriteGIDataFileSeeds(folder);
         else if (target == "BuilderPng")
             written = WriteImageFileSeeds(folder);
         else

@@ -51,19 +51,26 @@ core::string SolverExtension(const char* kind, int solverType)
 
 size_t FenraGeoStream::Read(void* destination, size_t size, size_t count)
 {
+    if (size != 0 && uint64_t(count) > UINT64_MAX / uint64_t(size))
+    {
+        m_Good = false;
+        return 0;
+    }
     const uint64_t length = uint64_t(size) * uint64_t(count);
     if (length == 0)
         return 0;
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        if (m_Position >= m_BufferStart && m_Position + length <= m_BufferStart + m_BufferLength)
+        // Written so that no sum wraps: a position may be anywhere a file's offsets sent it.
+        if (m_Position >= m_BufferStart && length <= m_BufferLength &&
+            m_Position - m_BufferStart <= m_BufferLength - length)
         {
             std::memcpy(destination, m_Buffer + (m_Position - m_BufferStart), size_t(length));
             m_Position += length;
             return count;
         }
         const uint64_t page = m_Position - m_Position % kPageSize;
-        if (attempt == 1 || m_Position + length > page + kPageSize)
+        if (attempt == 1 || length > kPageSize - (m_Position - page))
             break;
         const uint64_t got = m_File->ReadAt(page, m_Buffer, kPageSize);
         if (got == 0)
@@ -115,8 +122,8 @@ size_t FenraGeoStream::Write(const void* source, size_t size, size_t count)
     const uint64_t length = uint64_t(size) * uint64_t(count);
     for (int attempt = 0; attempt < 2; ++attempt)
     {
-        if (m_Position >= m_BufferStart && m_Position + length <= m_BufferStart + kPageSize &&
-            m_Position <= m_BufferStart + m_BufferLength)
+        if (m_Position >= m_BufferStart && m_Position - m_BufferStart <= m_BufferLength &&
+            length <= kPageSize - (m_Position - m_BufferStart))
         {
             std::memcpy(m_Buffer + (m_Position - m_BufferStart), source, size_t(length));
             m_BufferLength = std::max(m_BufferLength, m_Position + length - m_BufferStart);

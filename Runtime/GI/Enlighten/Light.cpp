@@ -13,6 +13,7 @@
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MathTransfers.h"
@@ -139,7 +140,29 @@ void Light::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Light::CheckConsistency()
 {
     Behaviour::CheckConsistency();
-    UnshareLightData().CheckConsistency();
+    SharedLightData& data = UnshareLightData();
+    {
+        // The fields with a two-sided range meet their clamp; those with one side take no infinity.
+        StoredFloatRepair repair(*this);
+        repair.Finite(data.m_Color.r, 1.0f, "m_Color.r");
+        repair.Finite(data.m_Color.g, 1.0f, "m_Color.g");
+        repair.Finite(data.m_Color.b, 1.0f, "m_Color.b");
+        repair.Finite(data.m_Color.a, 1.0f, "m_Color.a");
+        repair.Finite(data.m_Intensity, 1.0f, "m_Intensity");
+        repair.Finite(data.m_Range, 10.0f, "m_Range");
+        repair.NotNaN(data.m_SpotAngle, 30.0f, "m_SpotAngle");
+        repair.Finite(data.m_CookieSize, 10.0f, "m_CookieSize");
+        repair.Finite(data.m_AreaSize.x, 1.0f, "m_AreaSize.x");
+        repair.Finite(data.m_AreaSize.y, 1.0f, "m_AreaSize.y");
+        repair.Finite(data.m_BounceIntensity, 1.0f, "m_BounceIntensity");
+        repair.Finite(data.m_ColorTemperature, 6570.0f, "m_ColorTemperature");
+        const ShadowSettings defaults;
+        repair.NotNaN(data.m_Shadows.m_Strength, defaults.m_Strength, "m_Shadows.m_Strength");
+        repair.NotNaN(data.m_Shadows.m_Bias, defaults.m_Bias, "m_Shadows.m_Bias");
+        repair.NotNaN(data.m_Shadows.m_NormalBias, defaults.m_NormalBias, "m_Shadows.m_NormalBias");
+        repair.NotNaN(data.m_Shadows.m_NearPlane, defaults.m_NearPlane, "m_Shadows.m_NearPlane");
+    }
+    data.CheckConsistency();
 }
 
 void Light::ResetToDefaults()

@@ -44,11 +44,6 @@ int32_t SlotOf(const Transform* transform)
     return static_cast<int32_t>(transform->GetTransformAccess().index);
 }
 
-Vector4f ToVector4(const Vector3f& v)
-{
-    return Vector4f(v.x, v.y, v.z, 0.0f);
-}
-
 // Whether the child array's entry is a child the tree walks: loaded data that
 // skipped the consistency check may hold a null entry or a Transform whose
 // father is another, even this one's own ancestor, and walking it would never end.

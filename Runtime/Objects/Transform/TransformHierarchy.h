@@ -131,6 +131,12 @@ uint32_t GetLastDescendant(const Transform& transform);
 // Transform types --------------------------------------------------------------
 
 uint32_t CalculateTransformType(const Vector4f& localScale);
+
+// A position or scale as a slot stores it (w is 0).
+inline Vector4f ToVector4(const Vector3f& v)
+{
+    return Vector4f(v.x, v.y, v.z, 0.0f);
+}
 uint32_t CalculateTransformType(const TransformHierarchy& hierarchy, uint32_t slot);
 void UpdateTransformType(TransformHierarchy& hierarchy, uint32_t slot);
 // The type of the slot combined with those of all its ancestors.

@@ -25,11 +25,6 @@ Vector3f ToVector3(const Vector4f& v)
     return Vector3f(v.x, v.y, v.z);
 }
 
-Vector4f ToVector4(const Vector3f& v)
-{
-    return Vector4f(v.x, v.y, v.z, 0.0f);
-}
-
 float SignOf(float value)
 {
     return std::signbit(value) ? -1.0f : 1.0f;

@@ -191,6 +191,27 @@ void InitialModule::UpdateGravity(ParticleArrays& particles, size_t first, size_
         std::fill(axis->begin() + first, axis->begin() + end, 0.0f);
 }
 
+void InitialModule::ReplaceNonFiniteConstants()
+{
+    const InitialModule defaults;
+    MinMaxCurve InitialModule::* const curves[] = {&InitialModule::startLifetime, &InitialModule::startSpeed,
+                                                   &InitialModule::startSize, &InitialModule::gravityModifier};
+    for (int field = 0; field < int(std::size(curves)); ++field)
+    {
+        MinMaxCurve& curve = this->*curves[field];
+        const MinMaxCurve& fallback = defaults.*curves[field];
+        float scalar = curve.GetScalar();
+        float minScalar = curve.GetMinScalar();
+        nonFiniteOnRead.Finite(scalar, fallback.GetScalar(), field);
+        nonFiniteOnRead.Finite(minScalar, fallback.GetMinScalar(), field);
+        // A NaN compares unequal to itself: only a replaced constant is set.
+        if (scalar != curve.GetScalar())
+            curve.SetScalar(scalar);
+        if (minScalar != curve.GetMinScalar())
+            curve.SetMinScalar(minScalar);
+    }
+}
+
 void InitialModule::Clamp(bool gravity)
 {
     startLifetime.ClampConstants(0.0001f, std::numeric_limits<float>::infinity());

@@ -13,6 +13,7 @@
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 
 class ParticleArrays;
 struct Matrix4x4f;
@@ -49,6 +50,8 @@ public:
 
     // Holds the settings to their ranges (the gravity modifier only when asked).
     void Clamp(bool gravity = true);
+    // NaN and infinite constants of the start curves take their defaults, noted in nonFiniteOnRead.
+    void ReplaceNonFiniteConstants();
     // The module's random streams from the run's seed.
     void ResetSeed(uint32_t seed);
     // Start values of the particles [first, end): lifetime, direction along
@@ -73,6 +76,10 @@ public:
         startRotation, gravityModifier;
     MinMaxGradient startColor;
     float randomizeRotationDirection = 0.0f;
+    // Of the last read, by kNonFiniteFieldNames (not stored).
+    ReplacedOnRead nonFiniteOnRead;
+    static constexpr const char* kNonFiniteFieldNames[] = {"InitialModule.startLifetime", "InitialModule.startSpeed",
+                                                           "InitialModule.startSize", "InitialModule.gravityModifier"};
     int32_t maxNumParticles = 1000;
     bool size3D = false;
     bool rotation3D = false;
@@ -130,5 +137,8 @@ void InitialModule::Transfer(TransferFunction& transfer)
         transfer.Transfer(gravityModifier, "gravityModifier");
     }
     if constexpr (TransferFunction::IsReading())
+    {
+        ReplaceNonFiniteConstants();
         Clamp(!plainGravity);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Serialization/MetadataCursor.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/Tests/PersistentTestClasses.h"
 #include "Runtime/Serialization/Tests/SerializedFileFixtures.h"
@@ -277,3 +278,21 @@ TEST_F(SerializedFileReadTest, OpeningReportsWhyAFileIsRefused)
     EXPECT_EQ(result, SerializedFile::kReadInvalid);
 }
 } // namespace
+
+// A metadata string needs its NUL inside the block: an empty block, also one without bytes behind it, fails.
+TEST(MetadataCursorTest, AStringReadFromAnEmptyBlockFails)
+{
+    const uint8_t bytes[] = {'a', 'b'};
+    for (const uint8_t* begin : {static_cast<const uint8_t*>(nullptr), bytes + 2})
+    {
+        MetadataCursor cursor(begin, begin, false);
+        const char* text = nullptr;
+        size_t length = 7;
+        EXPECT_FALSE(cursor.ReadString(text, length));
+        EXPECT_EQ(text, nullptr);
+    }
+    MetadataCursor unterminated(bytes, bytes + 2, false);
+    const char* text = nullptr;
+    size_t length = 0;
+    EXPECT_FALSE(unterminated.ReadString(text, length));
+}

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
@@ -276,6 +280,35 @@ TEST_F(FontTest, AGridOfCellCountsOutOfRangeIsRefused)
         EXPECT_TRUE(log.HasMessage("The grid font's cell counts are out of range."));
         EXPECT_TRUE(font.GetCharacterRects().empty());
         EXPECT_FLOAT_EQ(font.GetImpl().m_PixelScale, 0.1f);
+    }
+}
+
+// The size is a whole number stored as a float: NaN or one outside the int range takes the default, reported.
+TEST_F(FontTest, AStoredSizeOutsideTheIntRangeTakesTheDefaultNamingTheFont)
+{
+    Font& font = MakeStaticFont(7022);
+    font.SetName("Letters");
+    const StoredForm form = StoreObject(font);
+    const float stored = 7022.0f;
+    const auto* storedBytes = reinterpret_cast<const uint8_t*>(&stored);
+    const auto at = std::search(form.bytes.begin(), form.bytes.end(), storedBytes, storedBytes + 4);
+    ASSERT_NE(at, form.bytes.end());
+    for (const float patched : {3e9f, -3e9f, std::numeric_limits<float>::quiet_NaN(), 2147483520.0f})
+    {
+        SCOPED_TRACE(patched);
+        StoredForm changed;
+        changed.tree = form.tree;
+        changed.bytes = form.bytes;
+        std::memcpy(changed.bytes.data() + (at - form.bytes.begin()), &patched, 4);
+        Font& loaded = MakeFont();
+        LogCapture log("m_FontSize");
+        EXPECT_EQ(StreamReadObject(changed, loaded), changed.bytes.size());
+        loaded.CheckConsistency();
+        const bool representable = patched == 2147483520.0f;
+        EXPECT_EQ(loaded.GetFontSize(), representable ? 2147483520 : 0);
+        EXPECT_EQ(log.GetEntries().size(), representable ? 0u : 1u);
+        if (!representable)
+            EXPECT_TRUE(log.HasMessage("Font \"Letters\": the stored m_FontSize"));
     }
 }
 

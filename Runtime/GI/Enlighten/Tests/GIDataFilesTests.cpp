@@ -285,6 +285,28 @@ TEST(GIDataFiles, ThePagedStreamServesSmallReadsFromItsPageAndReadsAcrossPagesDi
     file.Close();
 }
 
+TEST(GIDataFiles, ThePagedStreamRefusesPositionsAndSizesWhoseSumsWouldWrap)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/pages";
+    WriteFile(path, std::vector<uint8_t>(16, 3));
+    File file;
+    ASSERT_TRUE(file.Open(path.c_str(), kFilePermissionRead));
+    uint8_t got[4] = {};
+    for (const uint64_t position : {UINT64_MAX, UINT64_MAX - 2})
+    {
+        FenraGeoStream stream(file);
+        EXPECT_EQ(stream.Read(got, 1, 1), 1u) << "the first page is held";
+        stream.SetPosition(position);
+        EXPECT_EQ(stream.Read(got, 4, 1), 0u) << position;
+        EXPECT_FALSE(stream.IsOk());
+    }
+    FenraGeoStream stream(file);
+    EXPECT_EQ(stream.Read(got, size_t(1) << 62, 8), 0u) << "a size times a count past 64 bits";
+    EXPECT_FALSE(stream.IsOk());
+    file.Close();
+}
+
 TEST(GIDataFiles, AProbePositionsFileShortOfItsCountFails)
 {
     TemporaryFolder folder;
