@@ -748,7 +748,9 @@ void Animator::OnControllerModified()
     ReleaseControllerPlayable();
     // A controller playable of another graph whose controller lost its constant (recompiled or going away)
     // lets go of it: it plays nothing until it is given a controller again.
-    const RuntimeAnimatorController* own = m_Controller.Resolve();
+    // Looked up among the live objects, never loaded: a controller being destroyed tells its users while the
+    // object table is locked, and a load would take the loader's lock after it.
+    const Object* own = Object::FindLiveObject(m_Controller.GetInstanceID());
     dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
     playables.assign(m_ControllerPlayables.begin(), m_ControllerPlayables.end());
     for (AnimatorControllerPlayable* playable : playables)
