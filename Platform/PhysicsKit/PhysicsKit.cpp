@@ -614,12 +614,12 @@ void BodyActor::RebuildCollisionShape()
         m_CompoundShapes.push_back(m_Shapes[i]);
     }
     const bool simulated = m_CompoundShapes.size() > 0;
-    // A lone mesh shape at the body's frame stands for the body itself, where
-    // the contact callback's inner-edge correction can find its edge angles.
-    const bool loneMesh = m_CompoundShapes.size() == 1 &&
-                          m_CompoundShapes[0]->m_Geometry.type == kGeometryTriangleMesh &&
-                          m_Compound.getChildTransform(0) == btTransform::getIdentity();
-    m_Body->setCollisionShape(loneMesh    ? m_CompoundShapes[0]->m_Bullet
+    // A lone shape at the body's frame is the body's shape itself: Bullet meets
+    // it without the compound's per-child work, and the contact callback's
+    // inner-edge correction finds a lone mesh's edge angles.
+    const bool lone = m_CompoundShapes.size() == 1 && m_Compound.getChildTransform(0) == btTransform::getIdentity();
+    const bool loneMesh = lone && m_CompoundShapes[0]->m_Geometry.type == kGeometryTriangleMesh;
+    m_Body->setCollisionShape(lone        ? m_CompoundShapes[0]->m_Bullet
                               : simulated ? static_cast<btCollisionShape*>(&m_Compound)
                                           : &s_Empty);
     int flags = m_Body->getCollisionFlags() &
