@@ -597,6 +597,19 @@ ShapeImpl* BodyActor::SimulatedShape(int childIndex) const
                : m_CompoundShapes[0];
 }
 
+namespace
+{
+// The rounding of the matrix products that place a collider on its body can
+// keep it off the identity: within a tenth of a millimetre and of a
+// milliradian counts as at the body's frame.
+bool NearIdentity(const btTransform& transform)
+{
+    const btQuaternion rotation = transform.getRotation();
+    const btVector3 axis(rotation.x(), rotation.y(), rotation.z());
+    return transform.getOrigin().length2() < 1e-8f && axis.length2() < 2.5e-9f;
+}
+}
+
 void BodyActor::RebuildCollisionShape()
 {
     SceneImpl* scene = m_Scene;
@@ -617,7 +630,7 @@ void BodyActor::RebuildCollisionShape()
     // A lone shape at the body's frame is the body's shape itself: Bullet meets
     // it without the compound's per-child work, and the contact callback's
     // inner-edge correction finds a lone mesh's edge angles.
-    const bool lone = m_CompoundShapes.size() == 1 && m_Compound.getChildTransform(0) == btTransform::getIdentity();
+    const bool lone = m_CompoundShapes.size() == 1 && NearIdentity(m_Compound.getChildTransform(0));
     const bool loneMesh = lone && m_CompoundShapes[0]->m_Geometry.type == kGeometryTriangleMesh;
     m_Body->setCollisionShape(lone        ? m_CompoundShapes[0]->m_Bullet
                               : simulated ? static_cast<btCollisionShape*>(&m_Compound)

@@ -33,11 +33,14 @@ protected:
         box.halfExtents = halfExtents;
         return *m_Physics->CreateShape(box, *m_Material);
     }
-    // A unit box with the mass and inertia of its shape, as the engine gives its bodies.
+    // A unit box as the engine makes one: the mass and inertia of its shape, and
+    // the shape at the body's frame but for the rounding of a matrix product.
     physkit::RigidDynamic& AddBox(const physkit::Vec3& position)
     {
         physkit::RigidDynamic* body = m_Physics->CreateRigidDynamic({position, {}});
-        body->AttachShape(CreateBox({0.5f, 0.5f, 0.5f}));
+        physkit::Shape& box = CreateBox({0.5f, 0.5f, 0.5f});
+        box.SetLocalPose({{1e-6f, -1e-6f, 0.0f}, {1e-7f, 0.0f, -1e-7f, 1.0f}});
+        body->AttachShape(box);
         physkit::SetMassAndUpdateInertia(*body, 1.0f, nullptr, false);
         m_Scene->AddActor(*body);
         m_Actors.push_back(body);
@@ -102,22 +105,22 @@ TEST_F(KitSleepTest, APileOfBoxesFallsAsleepTwoSecondsAfterItComesToRest)
 TEST_F(KitSleepTest, ABodyStandsOnWhicheverOfItsCollidersIsLowestAsTheyComeAndGo)
 {
     physkit::RigidDynamic& body = AddBox({});
-    EXPECT_NEAR(SettledHeight(body, 0.5f), 0.5f, 0.05f) << "a lone collider";
+    EXPECT_NEAR(SettledHeight(body, 0.5f), 0.5f, 0.01f) << "a lone collider";
 
     // A wide slab under the first box.
-    physkit::Shape& base = CreateBox({2.0f, 0.25f, 2.0f});
+    physkit::Shape& base = CreateBox({1.0f, 0.25f, 1.0f});
     base.SetLocalPose({{0.0f, -0.75f, 0.0f}, {}});
     body.AttachShape(base);
-    EXPECT_NEAR(SettledHeight(body, 1.0f), 1.0f, 0.05f) << "a second collider reaching lower";
+    EXPECT_NEAR(SettledHeight(body, 1.0f), 1.0f, 0.01f) << "a second collider reaching lower";
 
     physkit::Shape* first = nullptr;
     body.GetShapes(&first, 1, 0);
     body.DetachShape(*first, true);
     first->Release();
-    EXPECT_NEAR(SettledHeight(body, 1.0f), 1.0f, 0.05f) << "the second alone, off the body's frame";
+    EXPECT_NEAR(SettledHeight(body, 1.0f), 1.0f, 0.01f) << "the second alone, off the body's frame";
 
     base.SetLocalPose({});
-    EXPECT_NEAR(SettledHeight(body, 0.25f), 0.25f, 0.05f) << "the second alone, at the body's frame";
+    EXPECT_NEAR(SettledHeight(body, 0.25f), 0.25f, 0.01f) << "the second alone, at the body's frame";
     EXPECT_TRUE(m_Errors.codes.empty());
 }
 }
