@@ -597,6 +597,19 @@ ShapeImpl* BodyActor::SimulatedShape(int childIndex) const
                : m_CompoundShapes[0];
 }
 
+namespace
+{
+// The rounding of the matrix products that place a collider on its body can
+// keep it off the identity: within a tenth of a millimetre and of a
+// milliradian counts as at the body's frame.
+bool NearIdentity(const btTransform& transform)
+{
+    const btQuaternion rotation = transform.getRotation();
+    const btVector3 axis(rotation.x(), rotation.y(), rotation.z());
+    return transform.getOrigin().length2() < 1e-8f && axis.length2() < 2.5e-9f;
+}
+}
+
 void BodyActor::RebuildCollisionShape()
 {
     SceneImpl* scene = m_Scene;
@@ -614,12 +627,12 @@ void BodyActor::RebuildCollisionShape()
         m_CompoundShapes.push_back(m_Shapes[i]);
     }
     const bool simulated = m_CompoundShapes.size() > 0;
-    // A lone mesh shape at the body's frame stands for the body itself, where
-    // the contact callback's inner-edge correction can find its edge angles.
-    const bool loneMesh = m_CompoundShapes.size() == 1 &&
-                          m_CompoundShapes[0]->m_Geometry.type == kGeometryTriangleMesh &&
-                          m_Compound.getChildTransform(0) == btTransform::getIdentity();
-    m_Body->setCollisionShape(loneMesh    ? m_CompoundShapes[0]->m_Bullet
+    // A lone shape at the body's frame is the body's shape itself: Bullet meets
+    // it without the compound's per-child work, and the contact callback's
+    // inner-edge correction finds a lone mesh's edge angles.
+    const bool lone = m_CompoundShapes.size() == 1 && NearIdentity(m_Compound.getChildTransform(0));
+    const bool loneMesh = lone && m_CompoundShapes[0]->m_Geometry.type == kGeometryTriangleMesh;
+    m_Body->setCollisionShape(lone        ? m_CompoundShapes[0]->m_Bullet
                               : simulated ? static_cast<btCollisionShape*>(&m_Compound)
                                           : &s_Empty);
     int flags = m_Body->getCollisionFlags() &

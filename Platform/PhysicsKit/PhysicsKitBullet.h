@@ -2,8 +2,8 @@
 
 // The kit's objects over Bullet, shared by its sources. An actor is one Bullet
 // rigid body (mass 0 for statics) whose compound holds its simulation shapes,
-// in the centre-of-mass frame (a lone mesh shape at that frame is the body's
-// shape itself); a shape without the simulation flag (a trigger,
+// in the centre-of-mass frame (a lone shape at that frame is the body's shape
+// itself); a shape without the simulation flag (a trigger,
 // or a query-only shape) is a collision object of its own that follows the
 // actor and never responds to contacts. Pairs pass the broadphase when the
 // scene's filter shader keeps some pair of their shapes.

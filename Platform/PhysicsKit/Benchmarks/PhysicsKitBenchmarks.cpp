@@ -1,13 +1,16 @@
 // Stepping 1,000 boxes resting on a plane through the kit's scene, beside
-// stepping the same boxes in a Bullet world made directly (the anchor); and
+// stepping the same boxes in a Bullet world made directly (the anchor); a pile
+// of 500 boxes in one island the same way, held awake and asleep; and
 // 10,000 closest-hit ray casts against 1,000 static boxes through the kit's
 // scene queries with a layer-mask pre-filter, beside the same rays tested
 // against the same boxes in a Bullet collision world.
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -22,6 +25,32 @@ constexpr float kStep = 0.02f;
 btVector3 BoxPosition(int i)
 {
     return btVector3(float(i % 40) * 1.5f, 0.5f, float(i / 40) * 1.5f);
+}
+
+constexpr int kPileBoxes = 500;
+
+// Box i of a pile laid like bricks: 10 x 10 boxes, 9 x 9 over their gaps, and
+// so on up, 0.1 apart and each layer dropped 0.01 onto the one below.
+btVector3 PileBoxPosition(int i)
+{
+    int layer = 0;
+    for (int side = 10; i >= side * side; side = 19 - side, ++layer)
+        i -= side * side;
+    const int side = 10 - layer % 2;
+    const float inset = 0.55f * float(layer % 2);
+    return btVector3(float(i % side) * 1.1f + inset, 0.5f + 1.01f * float(layer), float(i / side) * 1.1f + inset);
+}
+
+// The kit's body settings, which the Bullet side takes for the same work.
+constexpr float kKitSleepThreshold = 0.005f;
+constexpr float kKitAngularDamping = 0.05f;
+constexpr float kFriction = 0.6f;
+constexpr int kKitSolverIterations = 4;
+
+// The kit's sleep threshold (a mass-normalised kinetic energy) as a speed.
+float SleepSpeed(float threshold)
+{
+    return std::sqrt(2.0f * threshold);
 }
 
 class HeapAllocator final : public physkit::AllocatorCallback
@@ -68,10 +97,10 @@ struct KitWorld
         desc.gravity = {0.0f, -9.81f, 0.0f};
         desc.cpuDispatcher = &dispatcher;
         scene = physics->CreateScene(desc);
-        material = physics->CreateMaterial(0.6f, 0.6f, 0.0f);
+        material = physics->CreateMaterial(kFriction, kFriction, 0.0f);
     }
-    // A plane with the boxes falling onto it.
-    void AddRestingBoxes()
+    // A plane with the boxes falling onto it, at the places given.
+    void AddBoxesOnAPlane(int count, btVector3 (*position)(int), float sleepThreshold)
     {
         physkit::Geometry plane;
         plane.type = physkit::kGeometryPlane;
@@ -82,15 +111,19 @@ struct KitWorld
         actors.push_back(ground);
         physkit::Geometry box;
         box.type = physkit::kGeometryBox;
-        for (int i = 0; i < kBoxes; ++i)
+        for (int i = 0; i < count; ++i)
         {
-            const btVector3 p = BoxPosition(i);
+            const btVector3 p = position(i);
             physkit::RigidDynamic* body = physics->CreateRigidDynamic({{float(p.x()), float(p.y()), float(p.z())}, {}});
             body->AttachShape(*physics->CreateShape(box, *material));
+            // The mass and inertia of the box, as the engine gives its bodies.
+            physkit::SetMassAndUpdateInertia(*body, 1.0f, nullptr, false);
+            body->SetSleepThreshold(sleepThreshold);
             scene->AddActor(*body);
             actors.push_back(body);
         }
     }
+    uint32_t AwakeBodies() const { return scene->GetSimulationStatistics().nbActiveDynamicBodies; }
     ~KitWorld()
     {
         for (physkit::Actor* actor : actors)
@@ -120,27 +153,42 @@ struct KitWorld
 
 struct BulletWorld
 {
-    BulletWorld() : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
+    BulletWorld(int count, btVector3 (*position)(int), float sleepThreshold)
+        : dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration)
     {
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_numIterations = kKitSolverIterations;
         Add(0.0f, &plane, btVector3(0, 0, 0));
-        for (int i = 0; i < kBoxes; ++i)
-            Add(1.0f, &box, BoxPosition(i));
+        for (int i = 0; i < count; ++i)
+        {
+            btRigidBody& body = Add(1.0f, &box, position(i));
+            body.setSleepingThresholds(SleepSpeed(sleepThreshold), SleepSpeed(sleepThreshold));
+            body.setDamping(0.0f, kKitAngularDamping);
+        }
     }
     ~BulletWorld()
     {
         for (auto& body : bodies)
             world.removeRigidBody(body.get());
     }
-    void Add(float mass, btCollisionShape* shape, const btVector3& position)
+    btRigidBody& Add(float mass, btCollisionShape* shape, const btVector3& position)
     {
         btVector3 inertia(0, 0, 0);
         if (mass > 0.0f)
             shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform.setOrigin(position);
+        info.m_friction = kFriction;
         bodies.push_back(std::make_unique<btRigidBody>(info));
         world.addRigidBody(bodies.back().get());
+        return *bodies.back();
+    }
+    int AwakeBodies() const
+    {
+        int awake = 0;
+        for (const auto& body : bodies)
+            awake += body->getInvMass() > 0 && body->isActive();
+        return awake;
     }
 
     btDefaultCollisionConfiguration configuration;
@@ -153,21 +201,75 @@ struct BulletWorld
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
-void BM_StepRestingBoxes(benchmark::State& state)
+// The same boxes on a plane through the kit and in Bullet, stepped side by side.
+struct SteppedBoxes
 {
-    KitWorld kit;
-    kit.AddRestingBoxes();
-    BulletWorld bullet;
-    // Let both settle first, so that the pair measures resting contact.
-    for (int i = 0; i < 25; ++i)
+    SteppedBoxes(int count, btVector3 (*position)(int), float sleepThreshold)
+        : count(count), bullet(count, position, sleepThreshold)
+    {
+        kit.AddBoxesOnAPlane(count, position, sleepThreshold);
+    }
+    void StepBoth()
     {
         kit.Step();
         bullet.world.stepSimulation(kStep, 0);
     }
-    RunBenchmarkPair(
-        state, kBoxes, [&] { kit.Step(); }, [&] { bullet.world.stepSimulation(kStep, 0); });
+    void RunPair(benchmark::State& state)
+    {
+        RunBenchmarkPair(
+            state, count, [&] { kit.Step(); }, [&] { bullet.world.stepSimulation(kStep, 0); });
+    }
+
+    int count;
+    KitWorld kit;
+    BulletWorld bullet;
+};
+
+void BM_StepRestingBoxes(benchmark::State& state)
+{
+    SteppedBoxes boxes(kBoxes, BoxPosition, kKitSleepThreshold);
+    // Let both settle first, so that the pair measures resting contact.
+    for (int i = 0; i < 25; ++i)
+        boxes.StepBoth();
+    boxes.RunPair(state);
 }
 BENCHMARK(BM_StepRestingBoxes)->Unit(benchmark::kMillisecond);
+
+// The pile held awake (no sleep threshold): every step solves the whole island.
+void BM_StepAwakePile(benchmark::State& state)
+{
+    SteppedBoxes pile(kPileBoxes, PileBoxPosition, 0.0f);
+    for (int i = 0; i < 25; ++i)
+        pile.StepBoth();
+    pile.RunPair(state);
+}
+BENCHMARK(BM_StepAwakePile)->Unit(benchmark::kMillisecond);
+
+// The pile once both sides have put it to sleep.
+void BM_StepSleepingPile(benchmark::State& state)
+{
+    SteppedBoxes pile(kPileBoxes, PileBoxPosition, kKitSleepThreshold);
+    constexpr int kSettleSteps = int(10.0f / kStep);
+    int kitAsleepStep = 0, bulletAsleepStep = 0;
+    for (int i = 1; i <= kSettleSteps && (kitAsleepStep == 0 || bulletAsleepStep == 0); ++i)
+    {
+        pile.StepBoth();
+        kitAsleepStep = kitAsleepStep == 0 && pile.kit.AwakeBodies() == 0 ? i : kitAsleepStep;
+        bulletAsleepStep = bulletAsleepStep == 0 && pile.bullet.AwakeBodies() == 0 ? i : bulletAsleepStep;
+    }
+    if (kitAsleepStep == 0 || bulletAsleepStep == 0)
+    {
+        state.SkipWithError(("the pile is still awake after 10 s: " + std::to_string(pile.kit.AwakeBodies()) +
+                             " bodies in the kit, " + std::to_string(pile.bullet.AwakeBodies()) + " in Bullet")
+                                .c_str());
+        return;
+    }
+    // The simulated seconds each side took to put the whole pile to sleep.
+    state.counters["project_asleep_s"] = float(kitAsleepStep) * kStep;
+    state.counters["anchor_asleep_s"] = float(bulletAsleepStep) * kStep;
+    pile.RunPair(state);
+}
+BENCHMARK(BM_StepSleepingPile)->Unit(benchmark::kMillisecond);
 
 constexpr int kRays = 10000;
 
