@@ -82,8 +82,9 @@ egl::Context* GetCurrentEAGLContext()
 }
 
 ScopedDeviceHandOver::ScopedDeviceHandOver()
-    : m_TookDevice(GetGfxThreadingMode() == kGfxThreadingModeThreaded && IsGfxDeviceCreated() &&
-                   CurrentThread::IsMainThread() && !IsRealGfxDeviceThread())
+    // The device itself knows whether a render thread owns it (a client
+    // made directly, as tests do, leaves the chosen threading mode unset).
+    : m_TookDevice(IsGfxDeviceCreated() && CurrentThread::IsMainThread() && !IsRealGfxDeviceThread())
 {
     if (m_TookDevice)
         GetGfxDevice().AcquireThreadOwnership();
