@@ -15,8 +15,9 @@
 
 The modules of gamecontent/ follow the game's folders (flow, player, world, presentation, UI): each places
 its own classes. Objects get their ids in the order written; a reference may name an object written before
-or after it. Run it after changing a recipe and commit the documents.
+or after it. Run it after changing a recipe and commit the documents (with --out DIR it writes them into DIR instead).
 """
+import argparse
 import json
 import os
 import types
@@ -26,6 +27,7 @@ from gamecontent import (common, courseprops, creatures, decorations, effects, f
                          rails, references, rigs, scarves, seededeffects, servicerows, silhouettes, sound, streamers,
                          tints, titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides, water,
                          world, zenview)
+from gamecontent import document
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
@@ -183,6 +185,9 @@ def write_game_managers():
 
 
 if __name__ == "__main__":
+    parser = argparse.ArgumentParser(description="Writes the game's scenes and data assets.")
+    parser.add_argument("--out", default=document.OUT, help="the folder written (Content/Game by default)")
+    document.OUT = parser.parse_args().out
     with open(os.path.join(CONTENT, "globalgamemanagers.assets.json"), encoding="utf-8") as f:
         first_free = max(o["id"] for o in json.load(f)["objects"]) + 1
     script_assets = Scripts(first_free)
