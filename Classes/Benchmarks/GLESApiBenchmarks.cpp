@@ -1,7 +1,9 @@
-// The GL layer's wrappers on a cache hit beside the raw GL calls they save,
-// both sides on one llvmpipe context in one run: three state changes that the
-// wrappers find already set (so no GL call is made) and the same changes
-// issued straight to GL.
+// The GL layer's wrappers on a cache hit beside the least a caller can write
+// for the same work, both sides on one llvmpipe context in one run: three
+// state changes that are already set, which the wrappers find in their state
+// cache and the anchor in three plain fields checked before each GL call, so
+// that neither side calls GL. Goal: the wrappers within 1.5x of the plain
+// checks.
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +37,7 @@ GLESApi* LlvmpipeGLESApi()
 // Rounds of the three changes per timed call: one round is some nanoseconds.
 constexpr int kRoundsPerCall = 1000;
 
-void BM_GLESApiWrappersOnCacheHitBesideRawGLCalls(benchmark::State& state)
+void BM_GLESApiWrappersOnCacheHitBesidePlainChecks(benchmark::State& state)
 {
     BenchmarkThreadMemory memory;
     GLESApi* api = LlvmpipeGLESApi();
@@ -48,6 +50,15 @@ void BM_GLESApiWrappersOnCacheHitBesideRawGLCalls(benchmark::State& state)
     api->SetCullMode(2);
     api->UseProgram(0, false);
     const GLESEntryPoints& gl = api->gl;
+    // The anchor's own record of the state it set, as the wrappers keep theirs.
+    struct PlainState
+    {
+        bool blend = true;
+        bool cullFace = true;
+        GLenum cullMode = GL_BACK;
+        GLuint program = 0;
+    } plain;
+    benchmark::DoNotOptimize(&plain);
     RunBenchmarkPair(
         state, 3 * kRoundsPerCall,
         [api] {
@@ -59,16 +70,29 @@ void BM_GLESApiWrappersOnCacheHitBesideRawGLCalls(benchmark::State& state)
                 benchmark::ClobberMemory();
             }
         },
-        [&gl] {
+        [&gl, &plain] {
             for (int round = 0; round < kRoundsPerCall; ++round)
             {
-                gl.glEnable(GL_BLEND);
-                gl.glCullFace(GL_BACK);
-                gl.glEnable(GL_CULL_FACE);
-                gl.glUseProgram(0);
+                if (!plain.blend)
+                {
+                    gl.glEnable(GL_BLEND);
+                    plain.blend = true;
+                }
+                if (!plain.cullFace || plain.cullMode != GL_BACK)
+                {
+                    gl.glCullFace(GL_BACK);
+                    gl.glEnable(GL_CULL_FACE);
+                    plain.cullFace = true;
+                    plain.cullMode = GL_BACK;
+                }
+                if (plain.program != 0)
+                {
+                    gl.glUseProgram(0);
+                    plain.program = 0;
+                }
                 benchmark::ClobberMemory();
             }
         });
 }
-FENRA_BENCHMARK_PAIR(BM_GLESApiWrappersOnCacheHitBesideRawGLCalls);
+FENRA_BENCHMARK_PAIR(BM_GLESApiWrappersOnCacheHitBesidePlainChecks);
 } // namespace

@@ -84,5 +84,5 @@ void BM_GameRideFrameOnMetalBesideOpenGLES(benchmark::State& state)
     state.counters["anchor_ns"] = static_cast<double>(gles) / frames;
     state.counters["ratio"] = gles > 0 ? static_cast<double>(metal) / static_cast<double>(gles) : 0.0;
 }
-BENCHMARK(BM_GameRideFrameOnMetalBesideOpenGLES)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+FENRA_BENCHMARK_PAIR(BM_GameRideFrameOnMetalBesideOpenGLES)->Iterations(1)->Unit(benchmark::kSecond);
 }

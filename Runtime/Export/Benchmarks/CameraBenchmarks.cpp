@@ -92,7 +92,8 @@ FENRA_BENCHMARK_PAIR(BM_WorldToScreenPointThroughWrapperVsNative);
 
 void BM_MainCameraThroughWrapperVsNative(benchmark::State& state)
 {
-    if (FindMainCamera() == nullptr || FenraEngine::Camera::get_main() != Scene().main)
+    FenraEngine::Camera* main = Scene().main;
+    if (FindMainCamera() == nullptr || FenraEngine::Camera::get_main() != main)
     {
         state.SkipWithError("no main camera");
         return;

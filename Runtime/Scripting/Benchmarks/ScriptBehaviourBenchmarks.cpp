@@ -1,6 +1,7 @@
 // The behaviour manager's update pass over 1k and 10k script behaviours with
-// an empty Update, against a C++ virtual call on as many objects (goal: under
-// 20 ns per behaviour); and a hit of the cached method lookup by name,
+// an empty Update, beside a C++ virtual call on as many objects for scale (the
+// goal is a fixed time, under 20 ns per behaviour, reported as update_ns beside
+// it: a virtual call does a fraction of a managed update's work); and a hit of the cached method lookup by name,
 // against a std::unordered_map keyed by the name (goal: faster); and one
 // step of 1k coroutines that yield null, against as many delayed calls of an
 // empty native callback run in a manager of their own (goal: a frame under 50 us).
@@ -198,6 +199,7 @@ void ScriptBehaviourUpdatePass(benchmark::State& state)
             for (auto& native : natives)
                 native->Update();
         });
+    ReportBesideGoal(state, "update_ns", state.counters["project_ns"].value, 20.0);
 }
 FENRA_BENCHMARK_PAIR(ScriptBehaviourUpdatePass)->Name("BehaviourManager::Update vs C++ virtual call")->Arg(1000)->Arg(10000);
 

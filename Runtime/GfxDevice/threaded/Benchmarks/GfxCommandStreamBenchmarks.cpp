@@ -4,7 +4,8 @@
 // 4096-byte chunks, beside one memcpy of 16 MB (target half its speed); and
 // one DrawBuffers command (two streams, one range: 108 bytes) written into
 // a ring, beside a memcpy of 108 bytes (target within 3x), with the publish
-// that makes it visible timed apart (publish_ns).
+// that makes each visible timed apart (publish_ns, a draw's cost with it less
+// the draw's alone).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -118,7 +119,10 @@ BENCHMARK(Memcpy16MB)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The id, the 40-byte header, two 16-byte streams and one 32-byte range.
 constexpr size_t kDrawCommandBytes = 4 + 40 + 2 * 16 + 32;
-constexpr int kDrawsPerCall = 64;
+// Enough draws that each timed side takes microseconds and the clock's own
+// cost, taken off, stays small beside it (64 draws' memcpy took less time than
+// the clock's reading varies by).
+constexpr int kDrawsPerCall = 1024;
 
 // Writes a DrawBuffers command's items without publishing them.
 void WriteDrawWithoutPublish(ThreadedStreamBuffer& ring, const GfxCmdDrawBuffers& draw)
@@ -171,13 +175,19 @@ void DrawBuffersCommandBesideMemcpy(benchmark::State& state)
             std::memcpy(destination.data() + i * kDrawCommandBytes, source, kDrawCommandBytes);
         benchmark::ClobberMemory();
         int64_t copied = Now<CLOCK_THREAD_CPUTIME_ID>();
-        // The publish, timed apart: the client makes one after every draw.
-        ring.WriteSubmitData();
-        publishTime += Now<CLOCK_THREAD_CPUTIME_ID>() - copied - readingCost;
+        // The same draws each published, as the client does after every draw:
+        // the publish's cost is the difference.
+        for (int i = 0; i < kDrawsPerCall; ++i)
+        {
+            WriteDrawWithoutPublish(ring, draw.command);
+            ring.WriteSubmitData();
+        }
+        int64_t published = Now<CLOCK_THREAD_CPUTIME_ID>();
+        publishTime += (published - copied) - (written - start);
         anchorTime += copied - written - readingCost;
         projectTime += written - start - readingCost;
         // Untimed: read everything back.
-        for (int i = 0; i < kDrawsPerCall; ++i)
+        for (int i = 0; i < 2 * kDrawsPerCall; ++i)
         {
             uint32_t id = 0;
             ring.ReadValue(id);
@@ -195,7 +205,7 @@ void DrawBuffersCommandBesideMemcpy(benchmark::State& state)
     state.counters["project_ns"] = benchmark::Counter(static_cast<double>(projectTime) / items);
     state.counters["anchor_ns"] = benchmark::Counter(static_cast<double>(anchorTime) / items);
     state.counters["ratio"] = benchmark::Counter(anchorTime > 0 ? double(projectTime) / double(anchorTime) : 0);
-    state.counters["publish_ns"] = benchmark::Counter(static_cast<double>(publishTime) / double(state.iterations()));
+    state.counters["publish_ns"] = benchmark::Counter(static_cast<double>(publishTime) / items);
     state.SetItemsProcessed(state.iterations() * kDrawsPerCall);
 }
 BENCHMARK(DrawBuffersCommandBesideMemcpy);
