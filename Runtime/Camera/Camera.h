@@ -449,6 +449,9 @@ private:
     Matrix4x4f m_StereoProjectionMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     Matrix4x4f m_StereoWorldToClipMatrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     Matrix4x4f m_CullingMatrix = Matrix4x4f::identity;
+    // The inverses of the world-to-camera and world-to-clip matrices.
+    CachedMatrixInverse m_CameraToWorld;
+    CachedMatrixInverse m_ClipToWorld;
 
     // Targets.
     RenderTextureReference m_TargetTexture;

@@ -151,16 +151,12 @@ bool HasRotationOrShear3x3(const Matrix4x4f& m)
 
 Matrix4x4f Camera::GetCameraToWorldMatrix()
 {
-    Matrix4x4f cameraToWorld;
-    InvertMatrix4x4(GetWorldToCameraMatrix(), cameraToWorld);
-    return cameraToWorld;
+    return m_CameraToWorld.Of(GetWorldToCameraMatrix());
 }
 
 Matrix4x4f Camera::GetClipToWorldMatrix()
 {
-    Matrix4x4f clipToWorld;
-    InvertMatrix4x4(GetWorldToClipMatrix(), clipToWorld);
-    return clipToWorld;
+    return m_ClipToWorld.Of(GetWorldToClipMatrix());
 }
 
 Vector3f Camera::WorldToScreenPoint(const Vector3f& world, bool* success)

@@ -292,6 +292,17 @@ bool InvertMatrix4x4(const Matrix4x4f& source, Matrix4x4f& destination)
     return true;
 }
 
+const Matrix4x4f& CachedMatrixInverse::Of(const Matrix4x4f& source)
+{
+    if (!m_Valid || std::memcmp(m_Source.m_Data, source.m_Data, sizeof(source.m_Data)) != 0)
+    {
+        m_Source = source;
+        InvertMatrix4x4(source, m_Inverse);
+        m_Valid = true;
+    }
+    return m_Inverse;
+}
+
 bool InvertAffineMatrix4x4(const Matrix4x4f& source, Matrix4x4f& destination)
 {
     const Matrix4x4f& m = source;

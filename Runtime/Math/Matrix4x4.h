@@ -96,6 +96,20 @@ inline Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b)
 // singular matrix gives false and an all-zero destination. source and
 // destination may be the same matrix.
 bool InvertMatrix4x4(const Matrix4x4f& source, Matrix4x4f& destination);
+
+// The inverse of the matrix last given, inverted again only when a matrix of
+// other values is given: a camera's point conversions ask for the same inverse
+// many times a frame.
+class CachedMatrixInverse
+{
+public:
+    const Matrix4x4f& Of(const Matrix4x4f& source);
+
+private:
+    Matrix4x4f m_Source = {};
+    Matrix4x4f m_Inverse = {};
+    bool m_Valid = false;
+};
 // Inverse of the 3x3 block plus translation (the bottom row is ignored).
 // False, with an all-zero destination, when the determinant's square is
 // below 1e-25. source and destination may be the same matrix.
