@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "Platform/Host/ApplicationLoop.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -57,7 +58,7 @@ bool IsPlayerHelpRequested(int argc, const char* const* argv)
 
 std::string GetPlayerUsage(const char* program)
 {
-    std::string usage = std::string("usage: ") + program + " [argument...]\n";
+    std::string usage = std::string("usage: ") + program + " [argument...] [URL]\n";
     for (const PlayerArgument& known : kPlayerArguments)
     {
         std::string name = std::string("  ") + known.name;
@@ -66,7 +67,9 @@ std::string GetPlayerUsage(const char* program)
         name.resize(std::max<size_t>(name.size() + 1, 36), ' ');
         usage += name + known.meaning + "\n";
     }
-    return usage;
+    std::string url = "  URL";
+    url.resize(36, ' ');
+    return usage + url + "open the URL in the game (as the desktop's URL activation gives it)\n";
 }
 
 int ReportUnknownPlayerArguments(int argc, const char* const* argv)
@@ -75,7 +78,7 @@ int ReportUnknownPlayerArguments(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i)
     {
         const char* argument = argv[i];
-        if (IsHelpArgument(argument))
+        if (IsHelpArgument(argument) || PlatformHost::IsURLArgument(argument))
             continue;
         if (const PlayerArgument* known = FindPlayerArgument(argument))
         {

@@ -465,14 +465,26 @@ struct WindowScript
     bool mouseDownAtBegan = false;
     bool mouseUpAtEnded = false;
     int rebuiltWidth = 0, rebuiltHeight = 0;
+    // The application events that the window's focus and minimising raised, as their notifications came.
+    std::vector<std::string> lifecycle;
 };
 WindowScript s_Script;
+
 InputManager* s_ScriptInput = nullptr;
 
 void PushSDLEvent(SDL_Event event)
 {
     event.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&event);
+}
+
+void PushWindowEvent(SDL_WindowEventID id)
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = s_Script.windowID;
+    event.window.event = uint8_t(id);
+    PushSDLEvent(event);
 }
 
 void PushMouseButton(bool pressed)
@@ -561,16 +573,18 @@ void RunWindowScript()
             SDL_JoystickSetVirtualButton(s_Script.joystick, SDL_CONTROLLER_BUTTON_A, 1);
             break;
         case 6:
-        {
             if (!input.GetKey(InputGetKeyCodeForName("joystick 1 button 14")))
                 return;
-            SDL_Event close = {};
-            close.type = SDL_WINDOWEVENT;
-            close.window.windowID = s_Script.windowID;
-            close.window.event = SDL_WINDOWEVENT_CLOSE;
-            PushSDLEvent(close);
+            for (SDL_WindowEventID id : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED,
+                                         SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED})
+                PushWindowEvent(id);
             break;
-        }
+        case 7:
+            // Frames run again once the application is active.
+            if (s_Script.lifecycle.size() < 6 || IsApplicationInactive())
+                return;
+            PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+            break;
         default: return;
     }
     ++s_Script.step;
@@ -609,6 +623,12 @@ TEST_F(HostWindowUnderXvfb, AWindowShowsTheFrameAndItsKeysMouseResizeControllerA
     GetPlayerLoopCallbacks().slots[2] = &RunWindowScript;
     PlatformHost::SetHostKeyHandler(&InputSetKeyState);
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
+    std::vector<int> observers;
+    for (const char* name : {PlatformHost::kApplicationWillResignActiveNotification, PlatformHost::kApplicationDidBecomeActiveNotification,
+                             PlatformHost::kApplicationDidEnterBackgroundNotification,
+                             PlatformHost::kApplicationWillEnterForegroundNotification})
+        observers.push_back(PlatformHost::AddNotificationObserver(
+            name, [](const PlatformHost::Notification& posted) { s_Script.lifecycle.push_back(posted.name); }));
     const ProcessExitHandler previousExit = SetProcessExitHandler(&RecordExit);
     testing::internal::CaptureStdout();
     {
@@ -630,6 +650,8 @@ TEST_F(HostWindowUnderXvfb, AWindowShowsTheFrameAndItsKeysMouseResizeControllerA
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(nullptr, SDL_GetWindowFromID(s_Script.windowID)) << "the view destroyed its SDL window with it";
     SetProcessExitHandler(previousExit);
+    for (int observer : observers)
+        PlatformHost::RemoveNotificationObserver(observer);
     PlatformHost::SetHostKeyHandler(nullptr);
     PlatformHost::SetHostQuitHandler(nullptr);
     PlatformHost::GetGameControllers().clear();
@@ -638,7 +660,15 @@ TEST_F(HostWindowUnderXvfb, AWindowShowsTheFrameAndItsKeysMouseResizeControllerA
     EXPECT_EQ(0u, SDL_WasInit(0)) << "stopping the windowing ends every SDL subsystem";
 
     EXPECT_NE(std::string::npos, printed.find("Host window: SDL2 1280x720\n"));
-    EXPECT_EQ(7, s_Script.step) << "the script stopped there, after " << s_Script.frames << " frames";
+    EXPECT_EQ(8, s_Script.step) << "the script stopped there, after " << s_Script.frames << " frames";
+    // The launch's own activation came before the observers'; the second focus loss comes while minimised.
+    const std::vector<std::string> lifecycle = {
+        PlatformHost::kApplicationWillResignActiveNotification,  PlatformHost::kApplicationDidBecomeActiveNotification,
+        PlatformHost::kApplicationWillResignActiveNotification,  PlatformHost::kApplicationDidEnterBackgroundNotification,
+        PlatformHost::kApplicationWillEnterForegroundNotification, PlatformHost::kApplicationDidBecomeActiveNotification};
+    EXPECT_EQ(lifecycle, s_Script.lifecycle) << "focus and minimising raise the application's events";
+    EXPECT_NE(std::string::npos, printed.find("-> applicationWillResignActive()\n")) << printed;
+    EXPECT_NE(std::string::npos, printed.find("-> applicationDidEnterBackground()\n")) << printed;
     EXPECT_EQ((std::vector<int>{0, 3}), s_Script.touchPhases);
     EXPECT_TRUE(s_Script.mouseDownAtBegan) << "the began touch holds mouse button 0";
     EXPECT_TRUE(s_Script.mouseUpAtEnded) << "the ended touch lets it go";

@@ -408,7 +408,7 @@ TEST_F(PlayerProcessTest, HelpListsTheArgumentsAndStartsNothing)
     {
         const PlayerRun run = Run({"-frames", "2", help});
         EXPECT_EQ(run.status, 0) << help;
-        EXPECT_EQ(run.output.rfind("usage: " + Player() + " [argument...]\n", 0), 0u) << run.output;
+        EXPECT_EQ(run.output.rfind("usage: " + Player() + " [argument...] [URL]\n", 0), 0u) << run.output;
         EXPECT_NE(run.output.find("  -frames N "), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("  -capture-frames DIR "), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("  -input-script FILE "), std::string::npos) << run.output;

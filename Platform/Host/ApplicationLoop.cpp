@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/MainTaskQueue.h"
+#include "Platform/Host/MemoryPressure.h"
 #include "Platform/Host/NotificationCenter.h"
 
 namespace PlatformHost
@@ -252,6 +254,8 @@ void InjectApplicationEvent(ApplicationEvent event)
 
 bool DeliverApplicationEvents(ApplicationDelegate& delegate)
 {
+    if (TakeMemoryPressureNotice())
+        s_Events.push_back(ApplicationEventRecord{ApplicationEvent::kDidReceiveMemoryWarning, {}, {}, {}});
     if (s_TerminateSignalled)
     {
         s_TerminateSignalled = 0;
@@ -319,7 +323,12 @@ int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& d
     if (!delegate.applicationWillFinishLaunching() || !delegate.applicationDidFinishLaunching())
         return 0;
     Post(kApplicationDidFinishLaunchingNotification);
+    for (int i = 1; i < argc; ++i)
+        if (IsURLArgument(argv[i]))
+            InjectApplicationEvent(ApplicationEventRecord{ApplicationEvent::kOpenURL, argv[i], {}, {}});
     InjectApplicationEvent(ApplicationEvent::kDidBecomeActive);
+    if (!s_Headless)
+        StartMemoryPressureWatch();
     for (long pass = 1;; ++pass)
     {
         if (s_LoopPassHandler != nullptr)
@@ -327,7 +336,19 @@ int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& d
         if (!RunApplicationLoopPass(delegate))
             break;
     }
+    StopMemoryPressureWatch();
     return 0;
+}
+
+bool IsURLArgument(const char* argument)
+{
+    const char* colon = std::strchr(argument, ':');
+    if (colon == nullptr || colon - argument < 2 || colon[1] == '\0' || !std::isalpha(uint8_t(argument[0])))
+        return false;
+    for (const char* c = argument; c != colon; ++c)
+        if (!std::isalnum(uint8_t(*c)) && *c != '+' && *c != '-' && *c != '.')
+            return false;
+    return true;
 }
 
 void SetLoopPassHandler(LoopPassHandler handler)
@@ -381,6 +402,7 @@ void ResetApplicationLoop()
     }
     s_StopRequested = false;
     s_LoopPassHandler = nullptr;
+    StopMemoryPressureWatch();
     SetFrameLimit(0, nullptr);
     ResetTotalTickCount();
 }

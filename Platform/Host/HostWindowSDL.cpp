@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/GameControllers.h"
 #include "Platform/Host/HostSDL.h"
@@ -54,6 +55,15 @@ struct OpenController
     uint32_t pressedSinceCopy;
 };
 std::vector<OpenController> s_Controllers;
+
+// The application's state as its windows tell it: active while it has the
+// focus, in the background while minimised.
+struct WindowActivity
+{
+    bool active = true;
+    bool background = false;
+};
+WindowActivity s_Activity;
 
 bool HasBatchModeArgument(int argc, const char* const* argv)
 {
@@ -150,11 +160,58 @@ void LetGoOfHeldInput(HostWindow& window)
     }
 }
 
+void ResignActive()
+{
+    if (!s_Activity.active)
+        return;
+    s_Activity.active = false;
+    InjectApplicationEvent(ApplicationEvent::kWillResignActive);
+}
+
+void BecomeActive()
+{
+    if (s_Activity.active || s_Activity.background)
+        return;
+    s_Activity.active = true;
+    InjectApplicationEvent(ApplicationEvent::kDidBecomeActive);
+}
+
+// Focus lost resigns active and focus gained becomes active again; minimising
+// resigns, then enters the background; restoring enters the foreground and
+// becomes active.
+void FollowWindowActivity(const SDL_WindowEvent& event)
+{
+    switch (event.event)
+    {
+        case SDL_WINDOWEVENT_FOCUS_LOST: ResignActive(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: BecomeActive(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            ResignActive();
+            if (!s_Activity.background)
+            {
+                s_Activity.background = true;
+                InjectApplicationEvent(ApplicationEvent::kDidEnterBackground);
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (s_Activity.background)
+            {
+                s_Activity.background = false;
+                InjectApplicationEvent(ApplicationEvent::kWillEnterForeground);
+                BecomeActive();
+            }
+            break;
+        default: break;
+    }
+}
+
 void HandleWindowEvent(const SDL_WindowEvent& event)
 {
     HostWindow* window = FindWindow(event.windowID);
     if (window == nullptr)
         return;
+    FollowWindowActivity(event);
     if (event.event == SDL_WINDOWEVENT_FOCUS_LOST)
         LetGoOfHeldInput(*window);
     if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && window->view != nullptr)
@@ -348,6 +405,7 @@ bool StartHostWindowing(int argc, const char* const* argv)
     }
     s_SDL = sdl;
     s_Started = true;
+    s_Activity = {};
     SetControllerRumbleHandler(&RumbleSDLController);
     return true;
 }

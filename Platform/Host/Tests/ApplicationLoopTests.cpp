@@ -15,6 +15,7 @@
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/MainTaskQueue.h"
+#include "Platform/Host/MemoryPressure.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/PreferredLanguage.h"
 #include "Tests/Support/FreshProcess.h"
@@ -113,6 +114,7 @@ struct RecordingDelegate : PlatformHost::ApplicationDelegate
             std::raise(SIGTERM);
     }
     void applicationWillResignActive() override { events.push_back("resign"); }
+    void applicationDidReceiveMemoryWarning() override { events.push_back("memory"); }
     void applicationWillTerminate() override { events.push_back("terminate"); }
     bool applicationOpenURL(const std::string& url, const std::optional<std::string>& source,
                             const std::optional<std::string>&) override
@@ -296,6 +298,46 @@ TEST_F(ApplicationLoopTest, InjectedEventsArriveInOrderWithTheirData)
     PlatformHost::InjectApplicationEvent(PlatformHost::ApplicationEvent::kDidBecomeActive);
     EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(delegate));
     EXPECT_EQ((std::vector<std::string>{"resign", "a://b from mail", "active"}), delegate.events);
+}
+
+// The desktop's URL activation hands the URL to the program: it is opened after the launch, before the first
+// activation; paths, drives and options are not URLs.
+TEST_F(ApplicationLoopTest, AURLArgumentIsOpenedBetweenTheLaunchAndTheFirstActivation)
+{
+    RecordingDelegate delegate;
+    PlatformHost::FrameTicker ticker([] { PlatformHost::StopApplicationLoop(); });
+    ticker.addToRunLoop();
+    const char* argv[] = {"player", "-input-script", "runs/first.input", "fenraride://goal/3", "-batchmode"};
+    EXPECT_EQ(0, PlatformHost::RunApplicationLoop(5, argv, delegate));
+    EXPECT_EQ((std::vector<std::string>{"launch", "fenraride://goal/3", "active"}), delegate.events);
+
+    for (const char* url : {"https://example.org/a?b=c", "mailto:rider@example.org", "fenra+ride.2-x:go"})
+        EXPECT_TRUE(PlatformHost::IsURLArgument(url)) << url;
+    for (const char* other : {"runs/first.input", "C:\\saves", "-frames", "a:", ":b", "2x:y", "dir/a:b", "level1.json"})
+        EXPECT_FALSE(PlatformHost::IsURLArgument(other)) << other;
+}
+
+// Each memory-pressure notice is a memory warning of the next delivery; a quiet trigger gives none.
+TEST_F(ApplicationLoopTest, MemoryPressureNoticesBecomeMemoryWarnings)
+{
+    int notices[2];
+    ASSERT_EQ(0, pipe2(notices, O_NONBLOCK | O_CLOEXEC));
+    PlatformHost::WatchMemoryPressureDescriptor(notices[0]);
+    RecordingDelegate delegate;
+    EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(delegate));
+    EXPECT_TRUE(delegate.events.empty());
+    ASSERT_EQ(3, write(notices[1], "abc", 3)) << "three bytes before one delivery are one notice";
+    EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(delegate));
+    EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(delegate));
+    EXPECT_EQ((std::vector<std::string>{"memory"}), delegate.events);
+    PlatformHost::StopMemoryPressureWatch();
+    close(notices[0]);
+    close(notices[1]);
+
+    // The kernel's own trigger, where it offers one: armed and quiet, or refused with its reason.
+    if (PlatformHost::StartMemoryPressureWatch())
+        PlatformHost::StopMemoryPressureWatch();
+    EXPECT_FALSE(PlatformHost::StartMemoryPressureWatch("/nonexistent/pressure"));
 }
 
 TEST(NotificationCenter, ObserversGetTheirNameOnlyUntilRemoved)
