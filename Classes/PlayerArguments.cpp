@@ -6,7 +6,7 @@
 #include <cstring>
 #include <set>
 
-#include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/UrlOpener.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -78,7 +78,7 @@ int ReportUnknownPlayerArguments(int argc, const char* const* argv)
     for (int i = 1; i < argc; ++i)
     {
         const char* argument = argv[i];
-        if (IsHelpArgument(argument) || PlatformHost::IsURLArgument(argument))
+        if (IsHelpArgument(argument) || PlatformHost::IsOpenableUrl(argument))
             continue;
         if (const PlayerArgument* known = FindPlayerArgument(argument))
         {

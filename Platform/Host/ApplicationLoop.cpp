@@ -4,7 +4,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/MemoryPressure.h"
 #include "Platform/Host/NotificationCenter.h"
+#include "Platform/Host/UrlOpener.h"
 
 namespace PlatformHost
 {
@@ -324,7 +324,7 @@ int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& d
         return 0;
     Post(kApplicationDidFinishLaunchingNotification);
     for (int i = 1; i < argc; ++i)
-        if (IsURLArgument(argv[i]))
+        if (IsOpenableUrl(argv[i]))
             InjectApplicationEvent(ApplicationEventRecord{ApplicationEvent::kOpenURL, argv[i], {}, {}});
     InjectApplicationEvent(ApplicationEvent::kDidBecomeActive);
     if (!s_Headless)
@@ -338,17 +338,6 @@ int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& d
     }
     StopMemoryPressureWatch();
     return 0;
-}
-
-bool IsURLArgument(const char* argument)
-{
-    const char* colon = std::strchr(argument, ':');
-    if (colon == nullptr || colon - argument < 2 || colon[1] == '\0' || !std::isalpha(uint8_t(argument[0])))
-        return false;
-    for (const char* c = argument; c != colon; ++c)
-        if (!std::isalnum(uint8_t(*c)) && *c != '+' && *c != '-' && *c != '.')
-            return false;
-    return true;
 }
 
 void SetLoopPassHandler(LoopPassHandler handler)

@@ -84,15 +84,11 @@ inline constexpr long kLargestFrameLimit = 2147483647;
 // not a whole number above 0 or above kLargestFrameLimit is reported and the
 // run ends at once with kBadArgumentsStatus, launching nothing. Given more
 // than once, the first count is used and each later one reported.
-// A URL among the arguments (as the desktop's URL activation hands one to the
-// program) is delivered as kOpenURL after the launch, before the first
-// activation. With a window, the kernel's memory-pressure notices become
+// A URL among the arguments (IsOpenableUrl: as the desktop's URL activation
+// hands one to the program) is delivered as kOpenURL after the launch, before
+// the first activation. With a window, the kernel's memory-pressure notices become
 // memory warnings (MemoryPressure.h).
 int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& delegate);
-// Whether an argument is a URL: a scheme of two or more letters, digits, "+",
-// "-" or "." (a letter first), a colon, then something (a path holds no colon
-// before its first "/", and "C:" is a drive).
-bool IsURLArgument(const char* argument);
 // One pass: events, due tasks, one tick of every running ticker. False when the loop should end.
 bool RunApplicationLoopPass(ApplicationDelegate& delegate);
 void StopApplicationLoop();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +60,16 @@ bool IsWebAddress(const char* url)
 
 bool IsOpenableUrl(const char* url)
 {
-    return IsWebAddress(url) || HasSchemeAndPlainText(url, "mailto:");
+    const char* colon = url != nullptr ? std::strchr(url, ':') : nullptr;
+    if (colon == nullptr || colon - url < 2 || colon[1] == '\0' || !std::isalpha(uint8_t(url[0])))
+        return false;
+    for (const char* c = url; c != colon; ++c)
+        if (!std::isalnum(uint8_t(*c)) && *c != '+' && *c != '-' && *c != '.')
+            return false;
+    for (const char* c = colon; *c != '\0'; ++c)
+        if (uint8_t(*c) < 0x20 || *c == 0x7f)
+            return false;
+    return true;
 }
 
 void SetUrlOpenerProgram(const char* program)

@@ -1,14 +1,14 @@
 #pragma once
 
-// Hands an address to the desktop's URL opener ("xdg-open"). Only http, https
-// and mailto addresses are opened; the address is passed as one argument of the
-// program, never through a shell.
+// Hands a URL to the desktop's URL opener ("xdg-open"), which opens it with
+// the application that handles its scheme. Only a well-formed URL is handed
+// on, as one argument of the program, never through a shell.
 namespace PlatformHost
 {
 enum class UrlOpenResult
 {
     kStarted,
-    // Not an http, https or mailto address (or null, or holding a control character).
+    // Not a well-formed URL (see IsOpenableUrl).
     kRefusedScheme,
     // The opener program could not be started.
     kFailedToStart,
@@ -21,8 +21,10 @@ UrlOpenResult OpenUrlWithDesktop(const char* url);
 // followed by at least one character, and no control characters.
 bool IsWebAddress(const char* url);
 
-// Whether the URL would be handed on: a web address, or "mailto:" (any case)
-// followed by at least one character and no control characters.
+// Whether the URL would be handed on: a scheme of two or more letters, digits,
+// "+", "-" or "." (a letter first), a colon, then at least one character, and
+// no control character anywhere (a path holds no colon before its
+// first "/", and "C:" is a drive, so neither is a URL).
 bool IsOpenableUrl(const char* url);
 
 // Whether some application declares itself the handler of the URL scheme

@@ -11,7 +11,7 @@ bool OpenURLWithSystem(const core::string& url)
         case PlatformHost::UrlOpenResult::kStarted:
             return true;
         case PlatformHost::UrlOpenResult::kRefusedScheme:
-            ErrorString(core::string("OpenURL: only http, https and mailto addresses are opened (refused \"") + url + "\")");
+            ErrorString(core::string("OpenURL: \"") + url + "\" is not a URL; nothing is opened");
             return false;
         case PlatformHost::UrlOpenResult::kFailedToStart:
             ErrorString(core::string("OpenURL: the desktop's URL opener could not be started for ") + url);

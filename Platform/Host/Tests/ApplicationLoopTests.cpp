@@ -301,7 +301,7 @@ TEST_F(ApplicationLoopTest, InjectedEventsArriveInOrderWithTheirData)
 }
 
 // The desktop's URL activation hands the URL to the program: it is opened after the launch, before the first
-// activation; paths, drives and options are not URLs.
+// activation.
 TEST_F(ApplicationLoopTest, AURLArgumentIsOpenedBetweenTheLaunchAndTheFirstActivation)
 {
     RecordingDelegate delegate;
@@ -310,11 +310,6 @@ TEST_F(ApplicationLoopTest, AURLArgumentIsOpenedBetweenTheLaunchAndTheFirstActiv
     const char* argv[] = {"player", "-input-script", "runs/first.input", "fenraride://goal/3", "-batchmode"};
     EXPECT_EQ(0, PlatformHost::RunApplicationLoop(5, argv, delegate));
     EXPECT_EQ((std::vector<std::string>{"launch", "fenraride://goal/3", "active"}), delegate.events);
-
-    for (const char* url : {"https://example.org/a?b=c", "mailto:rider@example.org", "fenra+ride.2-x:go"})
-        EXPECT_TRUE(PlatformHost::IsURLArgument(url)) << url;
-    for (const char* other : {"runs/first.input", "C:\\saves", "-frames", "a:", ":b", "2x:y", "dir/a:b", "level1.json"})
-        EXPECT_FALSE(PlatformHost::IsURLArgument(other)) << other;
 }
 
 // Each memory-pressure notice is a memory warning of the next delivery; a quiet trigger gives none.

@@ -21,7 +21,8 @@ namespace
 {
 namespace fs = std::filesystem;
 
-TEST(UrlOpener, AcceptsOnlyHttpHttpsAndMailto)
+// Every well-formed URL goes to the desktop, whatever its scheme; paths, drives, options and broken text do not.
+TEST(UrlOpener, AcceptsEveryWellFormedUrl)
 {
     struct Case
     {
@@ -32,18 +33,24 @@ TEST(UrlOpener, AcceptsOnlyHttpHttpsAndMailto)
         {"https://example.org/a?b=c", true},
         {"HTTP://example.org", true},
         {"mailto:rider@example.org", true},
+        {"file:///home/rider/run.png", true},
+        {"fenra+ride.2-x:goal/3", true},
         {"mailto:", false},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"https://", false},
         {"https://example.org/\nsecond", false},
+        {"https://example.org/a b", true},
+        {"runs/first.input", false},
+        {"dir/a:b", false},
+        {"C:\\saves", false},
+        {"-frames", false},
+        {":b", false},
+        {"2x:y", false},
         {"", false},
         {nullptr, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlatformHost::IsOpenableUrl(c.url), c.openable) << (c.url ? c.url : "(null)");
     EXPECT_FALSE(PlatformHost::IsWebAddress("mailto:rider@example.org")) << "a mail address is no page to show";
-    EXPECT_EQ(PlatformHost::OpenUrlWithDesktop("file:///etc/passwd"), PlatformHost::UrlOpenResult::kRefusedScheme);
+    EXPECT_EQ(PlatformHost::OpenUrlWithDesktop("not a url"), PlatformHost::UrlOpenResult::kRefusedScheme);
 }
 
 // A fake opener records how many arguments it got and the first one, so

@@ -194,11 +194,11 @@ TEST(SystemFontLookup, TheTextSystemOpensAFamilysBoldItalicFace)
     TextRendering::SetSystemFontCalls({});
 }
 
-TEST(UrlOpening, RefusesOtherSchemesWithAnError)
+TEST(UrlOpening, RefusesWhatIsNoURLWithAnError)
 {
     LogCapture log("OpenURL");
-    EXPECT_FALSE(OpenURLWithSystem("file:///etc/passwd"));
-    EXPECT_TRUE(log.HasMessage("only http, https and mailto"));
+    EXPECT_FALSE(OpenURLWithSystem("levels/level1 json"));
+    EXPECT_TRUE(log.HasMessage("\"levels/level1 json\" is not a URL"));
 }
 
 TEST(UrlOpening, WebViewShowsErrorPageAndClosesEveryTime)
