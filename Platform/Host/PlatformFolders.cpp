@@ -22,6 +22,7 @@ enum Folder
     kFolderDocuments,
     kFolderLibrary,
     kFolderCaches,
+    kFolderPictures,
     kFolderCount
 };
 
@@ -64,6 +65,39 @@ void XdgDirectory(char (&out)[PATH_MAX], const char* variable, const char* homeR
         JoinInto(out, HomeDirectory(), homeRelative);
 }
 
+// The user's pictures folder as the desktop names it: XDG_PICTURES_DIR in
+// user-dirs.dirs of the config home ("$HOME/..." or an absolute path), else
+// "Pictures" in the home directory.
+void PicturesFolder(char (&out)[PATH_MAX])
+{
+    char config[PATH_MAX];
+    XdgDirectory(config, "XDG_CONFIG_HOME", "/.config");
+    char file[PATH_MAX];
+    JoinInto(file, config, "/user-dirs.dirs");
+    JoinInto(out, HomeDirectory(), "/Pictures");
+    FILE* dirs = file[0] != '\0' ? std::fopen(file, "r") : nullptr;
+    if (dirs == nullptr)
+        return;
+    constexpr char kKey[] = "XDG_PICTURES_DIR=\"";
+    char line[PATH_MAX + 32];
+    while (std::fgets(line, sizeof line, dirs) != nullptr)
+    {
+        if (std::strncmp(line, kKey, sizeof kKey - 1) != 0)
+            continue;
+        char* value = line + sizeof kKey - 1;
+        char* end = std::strchr(value, '"');
+        if (end == nullptr)
+            break;
+        *end = '\0';
+        if (std::strncmp(value, "$HOME/", 6) == 0)
+            JoinInto(out, HomeDirectory(), value + 5);
+        else if (value[0] == '/')
+            JoinInto(out, value, "");
+        break;
+    }
+    std::fclose(dirs);
+}
+
 void ExecutableFolder(char (&out)[PATH_MAX])
 {
     ssize_t length = readlink("/proc/self/exe", out, PATH_MAX - 1);
@@ -100,6 +134,9 @@ void ComputeDefault(Folder folder, char (&out)[PATH_MAX])
             XdgDirectory(base, "XDG_CACHE_HOME", "/.cache");
             JoinInto(out, base, "/fenra");
             return;
+        case kFolderPictures:
+            PicturesFolder(out);
+            return;
         case kFolderCount:
             break;
     }
@@ -108,7 +145,8 @@ void ComputeDefault(Folder folder, char (&out)[PATH_MAX])
 
 const char* GetFolder(Folder folder)
 {
-    static const char* const kBelowRoot[kFolderCount] = {"/Bundle", "/Documents", "/Library", "/Library/Caches"};
+    static const char* const kBelowRoot[kFolderCount] = {"/Bundle", "/Documents", "/Library", "/Library/Caches",
+                                                         "/Pictures"};
     std::lock_guard<std::mutex> lock(s_Folders.mutex);
     if (!s_Folders.computed[folder])
     {
@@ -134,6 +172,11 @@ void SetFolderRoot(const char* root)
 const char* GetBundlePath()
 {
     return GetFolder(kFolderBundle);
+}
+
+const char* GetPicturesDirectoryPath()
+{
+    return GetFolder(kFolderPictures);
 }
 
 const char* GetDocumentsDirectoryPath()

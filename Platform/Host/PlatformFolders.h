@@ -4,8 +4,10 @@
 // the user's documents, library and caches folders, each computed once and
 // kept. By default the bundle is the executable's folder and the others
 // follow the XDG base directories ("fenra/Documents" and "fenra/Library" in
-// the data home, "fenra" in the cache home). A folder root puts all four
-// below one folder instead: Bundle, Documents, Library and Library/Caches.
+// the data home, "fenra" in the cache home), and the user's pictures folder
+// is the desktop's (XDG_PICTURES_DIR of user-dirs.dirs, else ~/Pictures). A
+// folder root puts all five below one folder instead: Bundle, Documents,
+// Library, Library/Caches and Pictures.
 // A path that cannot be formed is empty.
 namespace PlatformHost
 {
@@ -16,6 +18,8 @@ const char* GetBundlePath();
 const char* GetDocumentsDirectoryPath();
 const char* GetCachesDirectoryPath();
 const char* GetLibraryDirectoryPath();
+// Where saved photos go.
+const char* GetPicturesDirectoryPath();
 
 // Marks the path as excluded from backups (or removes the mark) through a
 // "user." extended attribute. Where the file system keeps no such

@@ -25,6 +25,7 @@ namespace
 {
 std::mutex s_OpenerMutex;
 std::string s_OpenerProgram = kDefaultUrlOpener;
+std::string s_ComposerProgram = kDefaultMailComposer;
 
 bool HasPrefixIgnoringCase(const char* text, const char* prefix)
 {
@@ -78,31 +79,59 @@ void SetUrlOpenerProgram(const char* program)
     s_OpenerProgram = program != nullptr && program[0] != '\0' ? program : kDefaultUrlOpener;
 }
 
-UrlOpenResult OpenUrlWithDesktop(const char* url)
+namespace
 {
-    if (!IsOpenableUrl(url))
-        return UrlOpenResult::kRefusedScheme;
-
-    std::string program;
-    {
-        std::lock_guard<std::mutex> lock(s_OpenerMutex);
-        program = s_OpenerProgram;
-    }
-    std::string argument = url;
-    char* arguments[] = {program.data(), argument.data(), nullptr};
+// Starts the program (searched on PATH unless it holds a '/') with the
+// arguments, no shell between, and does not wait for it; false when it could not be started.
+bool StartDesktopProgram(const std::string& program, std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
     const int error = program.find('/') != std::string::npos
-        ? posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ)
-        : posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ);
+        ? posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ)
+        : posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0)
-        return UrlOpenResult::kFailedToStart;
-    // Reap the opener when it ends so that it leaves no zombie behind. The
+        return false;
+    // Reap the program when it ends so that it leaves no zombie behind. The
     // reaper may outlive the engine's allocator at exit, so it allocates
     // nothing through it (a std::thread frees its state there when it ends).
     pthread_t reaper;
     if (pthread_create(&reaper, nullptr, ReapChild, reinterpret_cast<void*>(static_cast<intptr_t>(child))) == 0)
         pthread_detach(reaper);
-    return UrlOpenResult::kStarted;
+    return true;
+}
+
+std::string ProgramOf(const std::string& program)
+{
+    std::lock_guard<std::mutex> lock(s_OpenerMutex);
+    return program;
+}
+}
+
+UrlOpenResult OpenUrlWithDesktop(const char* url)
+{
+    if (!IsOpenableUrl(url))
+        return UrlOpenResult::kRefusedScheme;
+    return StartDesktopProgram(ProgramOf(s_OpenerProgram), {url}) ? UrlOpenResult::kStarted
+                                                                  : UrlOpenResult::kFailedToStart;
+}
+
+bool ComposeMailWithDesktop(const std::string& subject, const std::string& body, const std::string& attachment)
+{
+    std::vector<std::string> arguments = {"--utf8", "--subject", subject, "--body", body};
+    if (!attachment.empty())
+        arguments.insert(arguments.end(), {"--attach", attachment});
+    return StartDesktopProgram(ProgramOf(s_ComposerProgram), std::move(arguments));
+}
+
+void SetMailComposerProgram(const char* program)
+{
+    std::lock_guard<std::mutex> lock(s_OpenerMutex);
+    s_ComposerProgram = program != nullptr && program[0] != '\0' ? program : kDefaultMailComposer;
 }
 
 namespace

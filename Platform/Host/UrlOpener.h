@@ -3,6 +3,8 @@
 // Hands a URL to the desktop's URL opener ("xdg-open"), which opens it with
 // the application that handles its scheme. Only a well-formed URL is handed
 // on, as one argument of the program, never through a shell.
+#include <string>
+
 namespace PlatformHost
 {
 enum class UrlOpenResult
@@ -38,4 +40,13 @@ bool HasUrlSchemeHandler(const char* scheme);
 void SetUrlOpenerProgram(const char* program);
 
 inline constexpr const char* kDefaultUrlOpener = "xdg-open";
+
+// Hands a message to the desktop's mail composer ("xdg-email --utf8"): the
+// subject, the body and, when not empty, a file to attach, each one argument
+// of the program. False when the program could not be started.
+bool ComposeMailWithDesktop(const std::string& subject, const std::string& body, const std::string& attachment);
+// Replaces the composer program as SetUrlOpenerProgram does; null returns to kDefaultMailComposer.
+void SetMailComposerProgram(const char* program);
+
+inline constexpr const char* kDefaultMailComposer = "xdg-email";
 }

@@ -12,8 +12,10 @@
 
 #include "Game/Plugins/Linux/NativeAlerts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
+#include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/PlatformFolders.h"
+#include "Platform/Host/UrlOpener.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
@@ -93,6 +95,17 @@ std::filesystem::path DocumentsFolder(const char* folder)
     return error ? std::filesystem::path() : path;
 }
 
+// The user's pictures folder, made when missing; empty when it cannot be.
+std::filesystem::path PicturesFolder()
+{
+    const char* pictures = PlatformHost::GetPicturesDirectoryPath();
+    if (pictures == nullptr || pictures[0] == '\0')
+        return {};
+    std::error_code error;
+    std::filesystem::create_directories(pictures, error);
+    return error ? std::filesystem::path() : std::filesystem::path(pictures);
+}
+
 // <folder>/<prefix>-NNNN with the first number whose file of the extension does not exist.
 std::filesystem::path NextFreePath(const std::filesystem::path& folder, const char* prefix, const char* extension)
 {
@@ -156,7 +169,7 @@ void SocialSharingPlugin::save(const char* path)
     // The album writes later, as the system's does, and calls back on the main queue.
     auto target = std::make_shared<SocialSharingPlugin>();
     PlatformHost::DispatchOnMainQueue([target, decoded = std::move(*image)] {
-        const std::filesystem::path folder = DocumentsFolder(kPhotosFolder);
+        const std::filesystem::path folder = PicturesFolder();
         const std::string photo = folder.empty() ? std::string() : NextFreePath(folder, "photo", ".png").string() + ".png";
         const bool saved = !photo.empty() && WritePng(photo, decoded);
         if (saved)
@@ -198,12 +211,19 @@ void SocialSharing_Share(const char* text, const char* url, const char* image, f
     if (folder.empty())
         return;
     const std::string base = NextFreePath(folder, "share", ".txt").string();
-    std::ofstream items(base + ".txt", std::ios::binary);
-    items << kShareSubject << "\n";
-    if (!message.empty())
-        items << message;
-    if (picture)
-        WritePng(base + ".png", *picture);
+    {
+        std::ofstream items(base + ".txt", std::ios::binary);
+        items << kShareSubject << "\n";
+        if (!message.empty())
+            items << message;
+    }
+    const bool attached = picture && WritePng(base + ".png", *picture);
+    // A window's player hands the share to the desktop; a headless run has no one to compose it.
+    if (PlatformHost::IsHeadless())
+        return;
+    if (!PlatformHost::ComposeMailWithDesktop(kShareSubject, message, attached ? base + ".png" : std::string()))
+        ConsolePrintf("Share: the desktop's mail composer (%s) could not be started; the share is kept as %s.txt\n",
+                      PlatformHost::kDefaultMailComposer, base.c_str());
 }
 
 void SocialSharing_SaveToPhotos(const char* path)

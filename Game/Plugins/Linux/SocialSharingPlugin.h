@@ -1,10 +1,11 @@
 #pragma once
 
-// Sharing and photo saving. The host has no share sheet and no photo album:
-// a share writes its items into "Shared" of the user's documents folder (the
-// subject and message as share-NNNN.txt, the image as share-NNNN.png) and a
-// saved photo becomes photo-NNNN.png in "Photos" there. Outcomes are shown
-// as native alerts.
+// Sharing and photo saving on the desktop. A share writes its items into
+// "Shared" of the user's documents folder (the subject and message as
+// share-NNNN.txt, the image as share-NNNN.png) and, in a window's run, hands
+// them to the desktop's mail composer with the image attached; a saved photo
+// becomes photo-NNNN.png in the user's pictures folder. Outcomes are shown as
+// native alerts.
 
 #include <cstdint>
 #include <string>
@@ -37,7 +38,6 @@ public:
 // The share sheet's subject.
 inline constexpr const char* kShareSubject = "Ovir's Sundrow Photo";
 inline constexpr const char* kSharedFolder = "Shared";
-inline constexpr const char* kPhotosFolder = "Photos";
 
 extern "C"
 {

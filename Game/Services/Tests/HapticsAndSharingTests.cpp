@@ -2,10 +2,12 @@
 // called through the managed bridges in the player.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -17,8 +19,10 @@
 #include "Game/Services/Tests/ServiceProbes.h"
 #include "Game/Util/GameTexts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
+#include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/GameControllers.h"
 #include "Platform/Host/PlatformFolders.h"
+#include "Platform/Host/UrlOpener.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 
 namespace services_test
@@ -169,6 +173,29 @@ TEST_F(SharingPlayerTest, AShareWritesTheSubjectTheMessageAndTheImage)
     EXPECT_TRUE(AlertTexts().empty());
 }
 
+// In a window's run the share goes to the desktop's mail composer: the subject, the message and the image
+// attached, each one argument of the program (a fake composer records them, one a line).
+TEST_F(SharingPlayerTest, AWindowsShareGoesToTheDesktopsMailComposerWithTheImage)
+{
+    const std::filesystem::path composer = m_Documents / "fake-composer";
+    const std::filesystem::path record = m_Documents / "composed";
+    std::ofstream(composer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << ".tmp'\nmv '"
+                            << record.string() << ".tmp' '" << record.string() << "'\n";
+    std::filesystem::permissions(composer, std::filesystem::perms::owner_all);
+    PlatformHost::SetMailComposerProgram(composer.c_str());
+    PlatformHost::SetHeadless(false);
+    SocialSharingBridge::ShareImage(Text("Look"), Text("https://example.org/ride"), Text(m_Picture), 0.5f, 0.5f);
+    PlatformHost::SetHeadless(true);
+    PlatformHost::SetMailComposerProgram(nullptr);
+    // The composer runs on its own: its record appears when it is done.
+    for (int attempt = 0; attempt < 500 && !std::filesystem::exists(record); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(record);
+    const std::string composed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(composed, "--utf8\n--subject\nOvir's Sundrow Photo\n--body\nLook\nhttps://example.org/ride\n--attach\n" +
+                            (m_Documents / kSharedFolder / "share-0001.png").string() + "\n");
+}
+
 TEST_F(SharingPlayerTest, AnImageThatCannotBeHadAlertsAndTheTextIsStillShared)
 {
     const std::string notAnImage = (m_Documents / "notes.png").string();
@@ -196,7 +223,7 @@ TEST_F(SharingPlayerTest, AnImageThatCannotBeHadAlertsAndTheTextIsStillShared)
     }
 }
 
-TEST_F(SharingPlayerTest, SavedPhotosLandInThePhotosFolderAndTheIndicatorStopsOnCompletion)
+TEST_F(SharingPlayerTest, SavedPhotosLandInThePicturesFolderAndTheIndicatorStopsOnCompletion)
 {
     SocialSharingBridge::SaveImageToPhotos(Text((m_Documents / "missing.png").string()));
     EXPECT_FALSE(GetSaveActivityIndicator().animating) << "no loadable image: nothing happens";
@@ -207,10 +234,11 @@ TEST_F(SharingPlayerTest, SavedPhotosLandInThePhotosFolderAndTheIndicatorStopsOn
     SocialSharingBridge::SaveImageToPhotos(Text(m_Picture));
     EXPECT_TRUE(GetSaveActivityIndicator().created);
     EXPECT_TRUE(GetSaveActivityIndicator().animating);
-    EXPECT_FALSE(Exists(kPhotosFolder, "photo-0001.png")) << "the album writes later";
+    const std::filesystem::path pictures = PlatformHost::GetPicturesDirectoryPath();
+    EXPECT_FALSE(std::filesystem::exists(pictures / "photo-0001.png")) << "the album writes later";
     m_Game.RunFrames(1);
-    EXPECT_TRUE(Exists(kPhotosFolder, "photo-0001.png"));
-    EXPECT_TRUE(Exists(kPhotosFolder, "photo-0002.png"));
+    EXPECT_TRUE(std::filesystem::exists(pictures / "photo-0001.png"));
+    EXPECT_TRUE(std::filesystem::exists(pictures / "photo-0002.png"));
     EXPECT_FALSE(GetSaveActivityIndicator().animating);
     EXPECT_EQ(AlertTexts(), (std::vector<std::string>{"Photo Saved|", "Photo Saved|"}));
 }

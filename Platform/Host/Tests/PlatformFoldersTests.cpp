@@ -20,17 +20,48 @@ protected:
     {
         unsetenv("XDG_DATA_HOME");
         unsetenv("XDG_CACHE_HOME");
+        unsetenv("XDG_CONFIG_HOME");
         SetFolderRoot(nullptr);
     }
 };
 
-TEST_F(PlatformFolders, ARootHoldsAllFourFolders)
+TEST_F(PlatformFolders, ARootHoldsAllFiveFolders)
 {
     SetFolderRoot("/sandbox/app");
     EXPECT_STREQ(GetBundlePath(), "/sandbox/app/Bundle");
     EXPECT_STREQ(GetDocumentsDirectoryPath(), "/sandbox/app/Documents");
     EXPECT_STREQ(GetLibraryDirectoryPath(), "/sandbox/app/Library");
     EXPECT_STREQ(GetCachesDirectoryPath(), "/sandbox/app/Library/Caches");
+    EXPECT_STREQ(GetPicturesDirectoryPath(), "/sandbox/app/Pictures");
+}
+
+// The pictures folder is the one the desktop's user-dirs.dirs names, relative to the home or absolute; without
+// an entry it is ~/Pictures.
+TEST_F(PlatformFolders, PicturesGoWhereTheDesktopsUserFoldersSay)
+{
+    TemporaryFolder config;
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    struct Case
+    {
+        const char* dirs;
+        std::string pictures;
+    };
+    const Case cases[] = {
+        {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home + "/Bilder"},
+        {"XDG_PICTURES_DIR=\"/srv/photos\"\n", "/srv/photos"},
+        {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", home + "/Pictures"},
+        {"XDG_PICTURES_DIR=\"$HOME/unterminated\n", home + "/Pictures"},
+    };
+    for (const Case& c : cases)
+    {
+        FILE* dirs = std::fopen((config / "user-dirs.dirs").c_str(), "w");
+        ASSERT_NE(nullptr, dirs);
+        std::fputs(c.dirs, dirs);
+        std::fclose(dirs);
+        SetFolderRoot(nullptr);
+        EXPECT_EQ(GetPicturesDirectoryPath(), c.pictures) << c.dirs;
+    }
 }
 
 TEST_F(PlatformFolders, DefaultsFollowTheXdgDirectories)
