@@ -1,7 +1,7 @@
 // A frame of a run of the game, played from its built data through the real
 // start-up and player loop, beside the empty frame (the same application loop
 // pass with every phase of the player loop empty). Goals: in batch mode, with
-// nothing rendered, a frame costs under 0.3 ms of the main thread's processor
+// nothing rendered, a frame costs under 0.2 ms of the main thread's processor
 // time ("main_cpu_ns"; `taskset -c N ... --benchmark_filter=BatchMode`);
 // rendered at 1280 x 720 on llvmpipe, under 12 ms on four cores
 // (`LP_NUM_THREADS=4 taskset -c N-N+3 ... --benchmark_filter=Rendered`).
@@ -133,7 +133,7 @@ struct ProcessorTime
 };
 
 // Batch mode's goal is the main thread's processor time; a rendered frame's the wall clock's.
-constexpr double kBatchFrameMainThreadGoalNs = 300000;
+constexpr double kBatchFrameMainThreadGoalNs = 200000;
 constexpr double kRenderedFrameGoalNs = 12000000;
 
 void RunFramePair(benchmark::State& state, bool batchMode)
@@ -174,7 +174,7 @@ void RunFramePair(benchmark::State& state, bool batchMode)
         ReportBesideGoal(state, "frame_ns", static_cast<double>(gameWallNs) / frames, kRenderedFrameGoalNs);
 }
 
-// Goal: the game's frame under 0.3 ms of main-thread processor time (main_cpu_ns beside main_cpu_ns_goal).
+// Goal: the game's frame under 0.2 ms of main-thread processor time (main_cpu_ns beside main_cpu_ns_goal).
 void BM_GameRunFrameInBatchModeBesideEmptyFrame(benchmark::State& state)
 {
     RunFramePair(state, true);
