@@ -224,12 +224,24 @@ void* GetMetalDevice()
     return MTLDevice::CreateSystemDefaultDevice().get();
 }
 
+namespace
+{
+// The player setting of the restricted back buffer, as the main display's Metal surface took it.
+bool MainSurfaceFramebufferOnly()
+{
+    const FenraDisplaySurfaceBase* surface = GetMainDisplaySurface();
+    return surface != nullptr && surface->api == apiMetal &&
+           static_cast<const FenraDisplaySurfaceMTL*>(surface)->framebufferOnly != 0;
+}
+}
+
 void InstallMetalPlatformCalls()
 {
     MetalPlatformCalls calls;
     calls.presentDrawable = &PresentToMainWindow;
     calls.metalDevice = &MTLDevice::CreateSystemDefaultDevice;
     calls.mainSurfaceSize = &GetMainGLESSurfaceSize;
+    calls.mainSurfaceFramebufferOnly = &MainSurfaceFramebufferOnly;
     SetMetalPlatformCalls(calls);
 }
 

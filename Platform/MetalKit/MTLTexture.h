@@ -68,6 +68,8 @@ struct MTLTextureDescriptor
     // the rasterizer's tie rule on a pixel centre lying on an edge matches OpenGL's. Draws, copies, reads and
     // presents still see Metal's rows (row 0 at the top); a shader sampling such a texture sees it upside down.
     bool rowsBottomUp = false;
+    // Only drawn into and presented, as a layer's drawables may be: the device reads and copies no pixels of it.
+    bool framebufferOnly = false;
 };
 
 struct MTLOrigin
@@ -112,6 +114,7 @@ public:
     const std::string& label() const { return m_Label; }
     void setLabel(const std::string& label) { m_Label = label; }
     bool rowsBottomUp() const { return m_Descriptor.rowsBottomUp; }
+    bool isFramebufferOnly() const { return m_Descriptor.framebufferOnly; }
     // The first stored row of `height` Metal rows from `y` down, at a level: `y` itself unless the rows are
     // kept bottom up.
     uint32_t storedRow(uint32_t y, uint32_t height, uint32_t level) const;

@@ -222,13 +222,14 @@ void GfxDeviceMetal::FinishCommands()
 void GfxDeviceMetal::PresentFrameImpl()
 {
     const MetalPlatformCalls& platform = GetMetalPlatformCalls();
+    // The frame's passes end first: the present callback and the display's end
+    // of frame see the finished frame; the drawable is presented with the
+    // command buffer.
+    EndRenderPassAndResetTargets(false);
     if (platform.presentCallback != nullptr)
         platform.presentCallback(GetFrameStats());
     if (platform.endFrameRendering != nullptr)
         platform.endFrameRendering();
-
-    // The frame's passes end; the drawable is presented with the command buffer.
-    EndRenderPassAndResetTargets(false);
     m_FrameSemaphore.Acquire();
     if (m_CommandState.commandBuffer != nullptr)
     {

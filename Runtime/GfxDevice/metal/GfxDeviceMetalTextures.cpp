@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
 #include "Runtime/Graphics/Image/GfxFormatConvertImages.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -513,6 +514,8 @@ std::shared_ptr<MTLTexture> GfxDeviceMetal::AcquireDrawable()
         // Rows kept as OpenGL keeps its back buffer's, so that both devices fill the same pixels where an edge
         // meets a pixel centre.
         descriptor.rowsBottomUp = true;
+        const MetalPlatformCalls& platform = GetMetalPlatformCalls();
+        descriptor.framebufferOnly = platform.mainSurfaceFramebufferOnly != nullptr && platform.mainSurfaceFramebufferOnly();
         m_Drawable = m_Device->newTextureWithDescriptor(descriptor);
         if (m_Drawable != nullptr)
             m_Drawable->setLabel("Drawable");
@@ -535,8 +538,9 @@ void GfxDeviceMetal::CaptureDrawable()
 
 namespace
 {
-// The format a Metal texture's bytes are read in; none for pixel formats read
-// back never (a read in a narrower format would overrun the rows).
+// The format a Metal texture's bytes are read in: any other pixel format of
+// four bytes a pixel reads as BGRA; none for the rest (a read in a narrower
+// format would overrun the rows).
 GfxFormat ReadFormatOf(uint16_t pixelFormat)
 {
     switch (pixelFormat)
@@ -545,11 +549,17 @@ GfxFormat ReadFormatOf(uint16_t pixelFormat)
     case MTLPixelFormatRGBA8Unorm_sRGB: return TextureFormatToGfxFormat(kTexFormatRGBA32, false);
     case MTLPixelFormatRGBA16Float: return TextureFormatToGfxFormat(kTexFormatRGBAHalf, false);
     case MTLPixelFormatRGBA32Float: return TextureFormatToGfxFormat(kTexFormatRGBAFloat, false);
-    case MTLPixelFormatBGRA8Unorm:
-    case MTLPixelFormatBGRA8Unorm_sRGB: return TextureFormatToGfxFormat(kTexFormatBGRA32, false);
-    default: return kGfxFormatNone;
+    default:
+        return PixelFormatBytesPerBlock(pixelFormat) == 4 && PixelFormatBlockSize(pixelFormat) == 1
+                   ? TextureFormatToGfxFormat(kTexFormatBGRA32, false)
+                   : kGfxFormatNone;
     }
 }
+
+constexpr const char* kRestrictedReadError =
+    "Metal: Cannot read pixels from restricted buffer. Uncheck 'Metal Restricted backbuffer Use' in PlayerSettings.";
+constexpr const char* kRestrictedGrabError = "Metal: Cannot grab pixels into RenderTexture from restricted buffer. "
+                                             "Uncheck 'Metal Restricted backbuffer Use' in PlayerSettings.";
 } // namespace
 
 MTLTexture* GfxDeviceMetal::ActiveColorReadTexture() const
@@ -577,6 +587,11 @@ bool GfxDeviceMetal::ReadActiveColorPixels(const RectInt& rect, GfxFormat destin
         rect.y + rect.height > levelHeight)
     {
         ErrorString("Reading pixels out of bounds of the current active render texture");
+        return false;
+    }
+    if (texture->isFramebufferOnly())
+    {
+        ErrorString(kRestrictedReadError);
         return false;
     }
     const GfxFormat readFormat = ReadFormatOf(texture->pixelFormat());
@@ -652,6 +667,11 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     {
         ErrorString("Metal: Cannot grab pixels into RenderTexture from memoryless texture. Remove memoryless flag "
                     "from Texture.");
+        return;
+    }
+    if (source->isFramebufferOnly())
+    {
+        ErrorString(kRestrictedGrabError);
         return;
     }
     MTLTexture& destination = *AsMetal(color)->texture;

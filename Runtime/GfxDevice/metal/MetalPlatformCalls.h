@@ -23,6 +23,9 @@ struct MetalPlatformCalls
     void (*startFrameRendering)() = nullptr;
     // Shows the frame's drawable once its command buffer is committed (on the device's thread).
     void (*presentDrawable)(const MTLTexture& drawable) = nullptr;
+    // Whether the main display's drawables are only to be drawn into (the player setting of the restricted back
+    // buffer): reading or grabbing their pixels is then refused.
+    bool (*mainSurfaceFramebufferOnly)() = nullptr;
 };
 
 const MetalPlatformCalls& GetMetalPlatformCalls();

@@ -284,6 +284,40 @@ TEST_P(GfxDeviceMetalRenderPassTest, ReadPixelsReadsTheRectangleBottomUpAndRefus
     EXPECT_EQ(untouched, std::vector<uint8_t>(2 * 2 * 4, 0xEE));
 }
 
+// A back buffer whose drawable is only drawn into (the restricted back buffer) refuses reads and grabs with the
+// message that names the setting, and leaves the destination as it was.
+TEST_P(GfxDeviceMetalRenderPassTest, ARestrictedBackBufferRefusesReadsAndGrabs)
+{
+    MetalPlatformCalls calls = GetMetalPlatformCalls();
+    calls.mainSurfaceSize = [](int& width, int& height) { width = height = kSize; };
+    calls.mainSurfaceFramebufferOnly = [] { return true; };
+    SetMetalPlatformCalls(calls);
+    device->BeginFrame();
+    device->EndFrame();
+    device->PresentFrameImpl();
+    device->BeginFrame();
+    Target(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+    Clear(kGreen);
+    {
+        LogCapture log("Metal: Cannot read pixels from restricted buffer. Uncheck 'Metal Restricted backbuffer Use' in "
+                       "PlayerSettings.");
+        std::vector<uint8_t> untouched(2 * 2 * 4, 0xEE);
+        EXPECT_FALSE(device->ReadPixels({0, 0, 2, 2}, kGfxFormatRGBA8UNorm, untouched.data()));
+        EXPECT_EQ(untouched, std::vector<uint8_t>(2 * 2 * 4, 0xEE));
+        EXPECT_EQ(log.GetEntries().size(), 1u);
+    }
+    {
+        LogCapture log("Metal: Cannot grab pixels into RenderTexture from restricted buffer.");
+        device->GrabIntoRenderTexture(Color(kRGBA8), nullptr, {0, 0, 2, 2});
+        // A render thread grabs on its own time.
+        device->FinishCommands();
+        EXPECT_EQ(log.GetEntries().size(), 1u);
+    }
+    calls.mainSurfaceSize = nullptr;
+    calls.mainSurfaceFramebufferOnly = nullptr;
+    SetMetalPlatformCalls(calls);
+}
+
 TEST_P(GfxDeviceMetalRenderPassTest, GrabCopiesTheRectangleTopRowFirstInEachPath)
 {
     constexpr int kHalf = 2;

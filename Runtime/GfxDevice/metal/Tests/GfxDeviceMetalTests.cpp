@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -62,6 +64,34 @@ TEST_F(GfxDeviceMetalTest, PresentsPaceFramesAndRecordTheCompletedFrame)
     EXPECT_EQ(GetMetalCompletedFrameNumber(), 6u);
     EXPECT_EQ(device->GetFrameSemaphore().GetCount(), 4) << "every completion gave its frame back";
     EXPECT_NE(device->GetCurrentCommandBuffer(), nullptr) << "finishing starts a new buffer";
+}
+
+// The present ends the frame's open pass before the platform's present callback and end of frame rendering see
+// the frame, then starts the next frame after them.
+TEST_F(GfxDeviceMetalTest, APresentEndsThePassBeforeThePlatformSeesTheFrame)
+{
+    static GfxDeviceMetal* s_Device = nullptr;
+    static std::vector<std::string> s_Steps;
+    s_Device = device;
+    s_Steps.clear();
+    MetalPlatformCalls calls = GetMetalPlatformCalls();
+    calls.presentCallback = [](const GfxDeviceStats&) {
+        s_Steps.push_back(s_Device->IsPassOpen() ? "present with the pass open" : "present");
+    };
+    calls.endFrameRendering = [] { s_Steps.push_back(s_Device->IsPassOpen() ? "end with the pass open" : "end"); };
+    calls.startFrameRendering = [] { s_Steps.push_back("start"); };
+    SetMetalPlatformCalls(calls);
+    device->BeginFrame();
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    device->Clear(kGfxClearColor, grey, 1.0f, 0);
+    EXPECT_TRUE(device->IsPassOpen()) << "the clear opened the back buffer's pass";
+    device->EndFrame();
+    device->PresentFrameImpl();
+    calls.presentCallback = nullptr;
+    calls.endFrameRendering = nullptr;
+    calls.startFrameRendering = nullptr;
+    SetMetalPlatformCalls(calls);
+    EXPECT_EQ(s_Steps, (std::vector<std::string>{"present", "end", "start"}));
 }
 
 TEST_F(GfxDeviceMetalTest, APresentWithoutCommandBufferKeepsTheSemaphore)
