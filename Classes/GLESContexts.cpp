@@ -7,7 +7,9 @@
 #include "Platform/EGL/EGLContexts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
 #include "Platform/MetalKit/MTLDevice.h"
+#include "Platform/MetalKit/SpirvCache.h"
 #include "Platform/Host/HostWindow.h"
+#include "Platform/Host/PlatformFolders.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Camera/Camera.h"
@@ -242,6 +244,9 @@ void InstallMetalPlatformCalls()
     calls.metalDevice = &MTLDevice::CreateSystemDefaultDevice;
     calls.mainSurfaceSize = &GetMainGLESSurfaceSize;
     calls.mainSurfaceFramebufferOnly = &MainSurfaceFramebufferOnly;
+    // A later start reads the shaders an earlier one compiled.
+    if (const char* caches = PlatformHost::GetCachesDirectoryPath(); caches != nullptr && caches[0] != '\0')
+        SetSpirvCacheFolder(std::string(caches) + "/MetalShaders");
     SetMetalPlatformCalls(calls);
 }
 

@@ -6,6 +6,7 @@
 #include <shaderc/shaderc.h>
 
 #include "Platform/MetalKit/MTLDevice.h"
+#include "Platform/MetalKit/SpirvCache.h"
 
 MTLBuffer::MTLBuffer(std::shared_ptr<MTLDevice> device, VkBuffer buffer, VkDeviceMemory memory, void* contents,
                      size_t length)
@@ -128,11 +129,15 @@ std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& s
         any = true;
         std::vector<uint32_t> spirv;
         std::string message;
-        if (!CompileGLSLToSPIRV(source, stages[i], spirv, message))
+        if (!ReadCachedSpirv(source, blocks[i], spirv))
         {
-            if (error != nullptr)
-                *error = {"Compilation failed", message};
-            return nullptr;
+            if (!CompileGLSLToSPIRV(source, stages[i], spirv, message))
+            {
+                if (error != nullptr)
+                    *error = {"Compilation failed", message};
+                return nullptr;
+            }
+            WriteCachedSpirv(source, blocks[i], spirv);
         }
         VkShaderModuleCreateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;

@@ -1,5 +1,8 @@
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +10,8 @@
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLPipeline.h"
 #include "Platform/MetalKit/MTLResources.h"
+#include "Platform/MetalKit/SpirvCache.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -93,6 +98,39 @@ TEST_F(MetalKitTest, LibraryCompilesBothStagesAndRefusesBadSource)
     EXPECT_EQ(device->newLibraryWithSource(broken, &error), nullptr);
     EXPECT_NE(error.localizedFailureReason.find("undefinedName"), std::string::npos) << error.localizedFailureReason;
     EXPECT_EQ(device->newLibraryWithSource("#version 450\nvoid main() {}\n", &error), nullptr);
+}
+
+// A compiled stage is kept in the cache folder and read back by the next library of the same source; a damaged or
+// foreign file is compiled over; another source or stage finds nothing.
+TEST_F(MetalKitTest, CompiledStagesAreKeptForTheNextStartAndDamagedOnesCompiledAgain)
+{
+    TemporaryFolder folder;
+    SetSpirvCacheFolder(folder.Path());
+    std::vector<uint32_t> spirv;
+    EXPECT_FALSE(ReadCachedSpirv(kColorSource, "VERTEX", spirv));
+    MTLError error;
+    ASSERT_NE(device->newLibraryWithSource(kColorSource, &error), nullptr) << error.localizedFailureReason;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        files.push_back(entry.path());
+    EXPECT_EQ(files.size(), 2u) << "one file a stage";
+    std::vector<uint32_t> compiled;
+    std::string message;
+    ASSERT_TRUE(CompileGLSLToSPIRV(kColorSource, MTLFunctionTypeFragment, compiled, message)) << message;
+    ASSERT_TRUE(ReadCachedSpirv(kColorSource, "FRAGMENT", spirv));
+    EXPECT_EQ(spirv, compiled);
+    EXPECT_FALSE(ReadCachedSpirv(std::string(kColorSource) + " ", "FRAGMENT", spirv)) << "another source";
+    EXPECT_FALSE(ReadCachedSpirv(kColorSource, "COMPUTE", spirv)) << "another stage";
+
+    // Damaged files (cut short, or overwritten) are not read; the next library compiles and keeps the stage again.
+    for (const std::filesystem::path& file : files)
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    EXPECT_FALSE(ReadCachedSpirv(kColorSource, "FRAGMENT", spirv));
+    ASSERT_NE(device->newLibraryWithSource(kColorSource, &error), nullptr) << error.localizedFailureReason;
+    ASSERT_TRUE(ReadCachedSpirv(kColorSource, "FRAGMENT", spirv));
+    EXPECT_EQ(spirv, compiled);
+    SetSpirvCacheFolder("");
+    EXPECT_FALSE(ReadCachedSpirv(kColorSource, "FRAGMENT", spirv)) << "no folder, no cache";
 }
 
 // The texture indices a stage samples with a depth comparison, from its SPIR-V: they take the comparing form of
