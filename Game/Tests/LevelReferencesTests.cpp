@@ -1,6 +1,7 @@
 // The game's own data folder booted by the real start-up: the references
 // between level1's behaviours load whichever of two objects the scene file
-// holds first (a biome area's transitions name areas and tiles stored after it).
+// holds first (a biome area's transitions name areas and tiles stored after it);
+// the bootstrap scene's warm-up prepares every shader the game scene draws with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +10,14 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/SceneDataRegistry.h"
+#include "Game/Flow/StartupWarmup.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Shaders/Materials/ShaderVariantCollection.h"
 
 namespace Game
 {
@@ -108,6 +113,31 @@ TEST_F(LevelReferencesPlayerTest, TheSceneDataRegistryNamesTheHoldersOfTheScenes
     CharacterSet::set_Instance(nullptr);
     EXPECT_EQ(SceneDataRegistry::Find<CharacterSet>(), characters) << "found on its holder, inactive";
     characters->get_gameObject()->SetActive(true);
+}
+
+// The start-up warm-up's collection is warmed up by the time the game scene is loaded, and it lists the shader of
+// every renderer the game scene shows: the game scene's first frame builds no shader program.
+TEST_F(LevelReferencesPlayerTest, TheWarmUpPreparesTheShaderOfEveryRendererOfTheGameScene)
+{
+    ASSERT_NE(StartUntilLoaded<BiomeList>(), nullptr) << "level1 loads";
+    StartupWarmup* warmup = FenraEngine::Object::FindObjectOfType<StartupWarmup>();
+    ASSERT_NE(warmup, nullptr);
+    ASSERT_TRUE(FenraEngine::Object::op_Implicit(warmup->fullVariants));
+    const auto* collection = dynamic_cast<const ::ShaderVariantCollection*>(
+        ResolvePPtr(warmup->fullVariants->GetInstanceID()));
+    ASSERT_NE(collection, nullptr);
+    EXPECT_TRUE(collection->IsWarmedUp());
+    int drawn = 0;
+    for (FenraEngine::Renderer* renderer : *FenraEngine::Object::FindObjectsOfType<FenraEngine::Renderer>())
+    {
+        FenraEngine::Material* material = renderer->get_sharedMaterial();
+        if (!FenraEngine::Object::op_Implicit(material) || !FenraEngine::Object::op_Implicit(material->get_shader()))
+            continue;
+        ++drawn;
+        EXPECT_EQ(collection->GetShaders().count(material->get_shader()->GetInstanceID()), 1u)
+            << renderer->get_gameObject()->get_name()->ToUtf8() << " draws with a shader the warm-up leaves out";
+    }
+    EXPECT_GT(drawn, 0);
 }
 }
 }

@@ -47,6 +47,7 @@ LEVEL1_SPRITES = [
 
 
 def write_level1(scripts):
+    """Writes the game scene's shared assets; the scene's document, written once its shaders are placed."""
     # The art, in the scene's shared assets (native references load on demand).
     shared = Document(scripts, [DEFAULT_RESOURCES])
     shared.add("PreloadData")
@@ -133,7 +134,7 @@ def write_level1(scripts):
     railbirds.add_rail_finches(level)
     tints.add_time_tints(level)
     scarves.add_scarves(level)
-    scene.write("level1.json")
+    return scene
 
 
 def write_script_assets(scripts):
@@ -191,7 +192,11 @@ if __name__ == "__main__":
     with open(os.path.join(CONTENT, "globalgamemanagers.assets.json"), encoding="utf-8") as f:
         first_free = max(o["id"] for o in json.load(f)["objects"]) + 1
     script_assets = Scripts(first_free)
-    flow.write_level0(script_assets)
-    write_level1(script_assets)
+    level0_shared, level0 = flow.build_level0(script_assets)
+    level1 = write_level1(script_assets)
+    flow.add_shader_warmup(level0_shared, level0, level1)
+    level0_shared.write("sharedassets0.assets.json")
+    level0.write("level0.json")
+    level1.write("level1.json")
     write_script_assets(script_assets)
     write_game_managers()

@@ -141,6 +141,21 @@ class Document:
             f.write("\n    ]\n}\n")
 
 
+def visit_references(document, visit):
+    """Calls visit with every reference ({"fileID", "pathID"}) in the fields of the document's objects."""
+    def walk(value):
+        if isinstance(value, dict):
+            if set(value) == {"fileID", "pathID"}:
+                visit(value)
+            for item in value.values():
+                walk(item)
+        elif isinstance(value, list):
+            for item in value:
+                walk(item)
+    for entry in document.objects:
+        walk(entry["fields"])
+
+
 def ref(ident, file_id=0):
     return {"fileID": file_id, "pathID": ident}
 
@@ -218,14 +233,7 @@ class LitLooks:
         ids = {name: scene.add("Shader", None, shader=source) for name, source in self.SHADERS.items()}
         ids["lit sprite material"] = scene.add("Material", {"m_Name": "Lit Sprite", "m_Shader": ref(ids["lit sprite"])})
 
-        def resolve(value):
-            if isinstance(value, dict):
-                if set(value) == {"fileID", "pathID"} and isinstance(value["pathID"], str):
-                    value["pathID"] = ids[value["pathID"]]
-                for item in value.values():
-                    resolve(item)
-            elif isinstance(value, list):
-                for item in value:
-                    resolve(item)
-        for entry in scene.objects:
-            resolve(entry["fields"])
+        def resolve(reference):
+            if isinstance(reference["pathID"], str):
+                reference["pathID"] = ids[reference["pathID"]]
+        visit_references(scene, resolve)

@@ -1,6 +1,9 @@
 """The game's flow (Game/Flow): the bootstrap scene with its services and loading screen, the score events,
 the goals with their levels, the game modes, and the managers the controller and its states ask for."""
-from .document import DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, colour, ref, sprite_renderer
+import json
+import os
+
+from .document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, colour, ref, sprite_renderer, visit_references
 from .pages import FIRST_RUN_FALL_HINT, FIRST_RUN_START_HINT
 from .world import BIOMES
 
@@ -41,7 +44,9 @@ ACHIEVEMENTS = {"checkInterval": 5, "achievements": [], "promptTitleKey": "Sign 
                 "declinedTextKey": "Sign In Declined", "declinedButtonKey": "StoreOk"}
 
 
-def write_level0(scripts):
+def build_level0(scripts):
+    """The bootstrap scene and its shared assets, to be written once the game scene's shaders are among them
+    (add_shader_warmup); the two documents."""
     shared = Document(scripts, [DEFAULT_RESOURCES])
     shared.add("PreloadData")
     art = Art(shared)
@@ -50,7 +55,6 @@ def write_level0(scripts):
     near = art.sprite("backdrop-mountains-near", 20, (0.5, 0))
     snow = art.sprite("terrain-snow", 16, (0.5, 1))
     rider = art.sprite("rider", 16, (0.5, 0))
-    shared.write("sharedassets0.assets.json")
 
     scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets0.assets"])
     resources, art_file = scene.file_id(DEFAULT_RESOURCES), scene.file_id("sharedassets0.assets")
@@ -85,7 +89,54 @@ def write_level0(scripts):
     loader = scene.game_object("Loader", [
         ("Script:StartupLoader", {"sceneIndex": 1, "crossFadeTargets": cross, "fadeTargets": faded})])
     assert loader["transform"] == loader_transform
-    scene.write("level0.json")
+    return shared, scene
+
+
+# The keywords the game draws with everywhere (the full shader set's and the quality level's billboards), and those
+# the forward base pass adds under the game's one directional light and its fog.
+GLOBAL_KEYWORDS = ["BILLBOARD_FACE_CAMERA_POS", "FULL_SHADERS"]
+FORWARD_BASE_KEYWORDS = ["DIRECTIONAL", "FOG_EXP2", "LIGHTPROBE_SH"]
+PASS_TYPES = {"": 0, "FORWARDBASE": 4, "SHADOWCASTER": 8}
+with open(os.path.join(CONTENT, DEFAULT_RESOURCES.split("/")[-1] + ".json"), encoding="utf-8") as _f:
+    DEFAULT_SHADERS = {o["id"]: o["shader"] for o in json.load(_f)["objects"] if o["class"] == "Shader"}
+
+
+def shader_variants(source):
+    """The variants a shader source (Content/<source>) draws with in the game: one a pass type of its passes."""
+    with open(os.path.join(CONTENT, source), encoding="utf-8") as f:
+        shader = json.load(f)
+    modes = {dict((t["first"], t["second"]) for t in p["m_State"]["m_Tags"]["tags"]).get("LIGHTMODE", "")
+             for sub in shader["m_SubShaders"] for p in sub["m_Passes"]}
+    return [{"keywords": " ".join(sorted(GLOBAL_KEYWORDS + (FORWARD_BASE_KEYWORDS if mode == "FORWARDBASE" else []))),
+             "passType": PASS_TYPES[mode]} for mode in sorted(modes)]
+
+
+def add_shader_warmup(shared, scene, game_scene):
+    """Moves the game scene's shaders into the bootstrap scene's shared assets, beside a variant collection of them
+    and of the default resources' shaders the game scene names, which the start-up warm-up prepares: the game
+    scene's first frame then builds no shader program. The game scene's references follow the shaders."""
+    moved = {}
+    for entry in [o for o in game_scene.objects if o["class"] == "Shader"]:
+        game_scene.objects.remove(entry)
+        moved[entry["id"]] = (shared.add("Shader", None, shader=entry["shader"]), entry["shader"])
+    shaders_file = len(game_scene.externals) + 1
+    game_scene.externals.append("sharedassets0.assets")
+    defaults = set()
+
+    def follow(reference):
+        if reference["fileID"] == 0 and reference["pathID"] in moved:
+            reference.update(fileID=shaders_file, pathID=moved[reference["pathID"]][0])
+        elif reference["fileID"] == game_scene.file_id(DEFAULT_RESOURCES) and reference["pathID"] in DEFAULT_SHADERS:
+            defaults.add(reference["pathID"])
+    visit_references(game_scene, follow)
+    listed = [(ref(ident), source) for ident, source in moved.values()]
+    listed += [(ref(ident, shared.file_id(DEFAULT_RESOURCES)), DEFAULT_SHADERS[ident]) for ident in sorted(defaults)]
+    collection = shared.add("ShaderVariantCollection", {"m_Name": "Game Shaders", "m_Shaders": [
+        {"first": shader, "second": {"variants": shader_variants(source)}} for shader, source in listed]})
+    warmup = next(o for o in scene.objects if o["fields"].get("m_Script", {}).get("pathID") ==
+                  scene.scripts.id_of("StartupWarmup"))
+    variants = ref(collection, scene.file_id("sharedassets0.assets"))
+    warmup["fields"].update(fullVariants=variants, reducedVariants=variants)
 
 
 def add_score_events(level):

@@ -31,8 +31,6 @@ UNSET_REFERENCES = {
     "GoalLevel.excludedAreas": "every level walks all three biome areas",
     "GoalManager.alternateLevels": "the game has one set of goal levels",
     "ScoreEvent.relatedObjects": _NEW_LIST + " of the objects that posted it",
-    "StartupWarmup.fullVariants": "the player's shaders compile when loaded; no variant collection is warmed up",
-    "StartupWarmup.reducedVariants": "the player's shaders compile when loaded; no variant collection is warmed up",
     "FeedbackButton.target": "the feedback buttons call their panel by message; no target object is named",
     "FeedbackPanel.confirmationObject": run_time("the panel's confirmation, made with its form"),
     "FeedbackPanel.formObject": run_time("the panel's form, made when it opens"),
