@@ -345,7 +345,7 @@ bool UploadSamples(Sound& sound, const std::vector<int16_t>& samples)
 
 MixerResult Channel::stop()
 {
-    if (source != 0)
+    if (IsReal())
         alSourceStop(source);
     system->FinishChannel(*this);
     return kResultOk;
@@ -354,7 +354,7 @@ MixerResult Channel::stop()
 MixerResult Channel::setPaused(bool value)
 {
     paused = value;
-    if (!started)
+    if (!started || !IsReal())
         return kResultOk;
     ALint state = 0;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -386,7 +386,7 @@ MixerResult Channel::setFrequency(float value)
         return kResultInvalidParam;
     frequency = value;
     // A streamed channel is resampled by the kit itself.
-    if (streamed || sound == nullptr || sound->frequency <= 0)
+    if (streamed || !IsReal() || sound == nullptr || sound->frequency <= 0)
         return kResultOk;
     // OpenAL Soft accepts pitches up to 255; 0 holds the voice (a stopped clock).
     const float pitch = std::clamp(frequency / static_cast<float>(sound->frequency), 0.0001f, 255.0f);
@@ -455,7 +455,7 @@ MixerResult Channel::setPosition(unsigned int value, TimeUnit unit)
     if (frame > sound->frames)
         return kResultInvalidParam;
     streamPosition = frame;
-    if (streamed)
+    if (streamed || !IsReal())
         return kResultOk;
     alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
     return alGetError() == AL_NO_ERROR ? kResultOk : kResultInvalidParam;
@@ -468,7 +468,7 @@ MixerResult Channel::getPosition(unsigned int* value, TimeUnit unit)
     if (sound == nullptr)
         return kResultInvalidParam;
     ALint frame = 0;
-    if (streamed)
+    if (streamed || !IsReal())
         frame = static_cast<ALint>(streamPosition);
     else
         alGetSourcei(source, AL_SAMPLE_OFFSET, &frame);
@@ -481,7 +481,7 @@ MixerResult Channel::setMode(uint32_t mode)
     if ((mode & (kModeLoopOff | kModeLoopNormal)) == 0)
         return kResultInvalidParam;
     looping = (mode & kModeLoopNormal) != 0;
-    if (!streamed)
+    if (!streamed && IsReal())
         alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     return kResultOk;
 }
@@ -499,7 +499,7 @@ MixerResult Channel::set3DAttributes(const Vector* newPosition, const Vector* ne
         velocity = *newVelocity;
     if (panLevel > 0.0f && moved)
         system->PlaceVoice(*this);
-    if (sped)
+    if (sped && IsReal())
         SetSourceVector(source, AL_VELOCITY, velocity);
     system->ApplyGain(*this);
     return kResultOk;
@@ -513,8 +513,6 @@ MixerResult Channel::set3DMinMaxDistance(float minimum, float maximum)
         return kResultOk;
     minDistance = minimum;
     maxDistance = maximum;
-    alSourcef(source, AL_REFERENCE_DISTANCE, std::max(minimum, 0.0001f));
-    alSourcef(source, AL_MAX_DISTANCE, maximum);
     system->ApplyGain(*this);
     return kResultOk;
 }
@@ -545,7 +543,8 @@ MixerResult Channel::set3DConeOrientation(const Vector* orientation)
     if (orientation == nullptr)
         return kResultInvalidParam;
     coneOrientation = *orientation;
-    SetSourceVector(source, AL_DIRECTION, *orientation);
+    if (IsReal())
+        SetSourceVector(source, AL_DIRECTION, *orientation);
     return kResultOk;
 }
 
@@ -578,8 +577,10 @@ MixerResult Channel::isPlaying(bool* playing)
 {
     if (playing == nullptr)
         return kResultInvalidParam;
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    // A virtual voice plays on until the update finds it past its end.
+    ALint state = AL_PLAYING;
+    if (IsReal())
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
     *playing = !started || state == AL_PLAYING || state == AL_PAUSED;
     return kResultOk;
 }
@@ -594,7 +595,7 @@ MixerResult Channel::getWaveData(float* data, int count, int soundChannel)
         return kResultInvalidParam;
     bool playing = false;
     isPlaying(&playing);
-    if (!started || !playing || paused || mute)
+    if (!started || !playing || paused || mute || !IsReal())
         return kResultOk;
     const float gain = appliedGain >= 0.0f ? appliedGain : volume;
     if (streamed)
@@ -626,7 +627,7 @@ MixerResult Channel::isVirtual(bool* value)
 {
     if (value == nullptr)
         return kResultInvalidParam;
-    *value = false;
+    *value = !IsReal();
     return kResultOk;
 }
 
@@ -1349,17 +1350,18 @@ MixerResult System::update()
         dspClock += pending - maxCatchUp;
         pending = maxCatchUp;
     }
+    AssignVoices();
     for (Channel* channel : channels)
-        if (channel->started && channel->streamed && !channel->paused)
-            StreamChannel(*channel, static_cast<unsigned int>(pending));
+        if (channel->started && !channel->paused)
+            AdvanceChannel(*channel, static_cast<unsigned int>(pending));
     for (Channel* channel : channels)
     {
         if (!channel->started && !channel->paused && channel->startClock <= dspClock + pending)
         {
             StartChannel(*channel);
-            if (channel->streamed)
-                StreamChannel(*channel, static_cast<unsigned int>(pending));
-            alSourcePlay(channel->source);
+            if (channel->IsReal() && !channel->streamed)
+                alSourcePlay(channel->source);
+            AdvanceChannel(*channel, static_cast<unsigned int>(pending));
         }
     }
     if (loopback)
@@ -1379,6 +1381,14 @@ MixerResult System::update()
     for (size_t i = 0; i < channels.size();)
     {
         Channel* channel = channels[i];
+        if (!channel->IsReal())
+        {
+            if (channel->started && channel->streamEnded)
+                FinishChannel(*channel);
+            else
+                ++i;
+            continue;
+        }
         ALint state = 0;
         alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
         if (channel->streamed)
@@ -1543,38 +1553,136 @@ MixerResult System::playSound(Sound* sound, bool paused, Channel** channel)
     created->frequency = static_cast<float>(sound->frequency);
     created->startClock = dspClock;
     created->looping = (sound->mode & kModeLoopNormal) != 0;
-    const unsigned int source = created->source;
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
-    alSourcei(source, AL_LOOPING, created->looping ? AL_TRUE : AL_FALSE);
     // A new voice plays as 2D until its pan level says otherwise.
     created->panLevel = (sound->mode & kMode3D) != 0 ? 1.0f : 0.0f;
-    PlaceVoice(*created);
-    channels.push_back(created);
-    ApplyGain(*created);
+    ListChannel(*created);
     *channel = created;
     return kResultOk;
 }
 
 MixerResult System::NewChannel(bool paused, Channel** channel)
 {
-    if (static_cast<int>(channels.size()) >= std::min(maxChannels, std::max(softwareChannels, 1)))
-        return kResultChannelAlloc;
-    unsigned int source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR)
+    if (static_cast<int>(channels.size()) >= maxChannels)
         return kResultChannelAlloc;
     Channel* created = NewObject<Channel>(*this, kMemoryObject);
     if (created == nullptr)
-    {
-        alDeleteSources(1, &source);
         return kResultMemory;
-    }
     created->system = this;
-    created->source = source;
     created->group = master;
     created->paused = paused;
+    created->serial = nextChannelSerial++;
     *channel = created;
     return kResultOk;
+}
+
+void System::ListChannel(Channel& channel)
+{
+    channels.push_back(&channel);
+    ApplyGain(channel);
+    if (RealVoiceCount() < softwareChannels)
+        BindVoice(channel);
+}
+
+int System::RealVoiceCount() const
+{
+    return static_cast<int>(std::count_if(channels.begin(), channels.end(), [](const Channel* channel) { return channel->IsReal(); }));
+}
+
+void System::AssignVoices()
+{
+    if (static_cast<int>(channels.size()) <= softwareChannels && RealVoiceCount() == static_cast<int>(channels.size()))
+        return;
+    std::vector<Channel*> order(channels);
+    std::stable_sort(order.begin(), order.end(), [](const Channel* a, const Channel* b) {
+        if (a->priority != b->priority)
+            return a->priority < b->priority;
+        if (a->audibility != b->audibility)
+            return a->audibility > b->audibility;
+        return a->serial < b->serial;
+    });
+    const size_t realCount = std::min(order.size(), static_cast<size_t>(std::max(softwareChannels, 0)));
+    // Voices free up first, so that the channels ranked in take them.
+    for (size_t i = realCount; i < order.size(); ++i)
+        if (order[i]->IsReal())
+            UnbindVoice(*order[i]);
+    for (size_t i = 0; i < realCount; ++i)
+        if (!order[i]->IsReal())
+            BindVoice(*order[i]);
+}
+
+bool System::BindVoice(Channel& channel)
+{
+    unsigned int source = 0;
+    alGetError();
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR)
+        return false;
+    channel.source = source;
+    // Nothing the source was given before is there: every value goes to it again.
+    channel.appliedGain = -1.0f;
+    channel.appliedHighGain = -1.0f;
+    channel.appliedPitch = -1.0f;
+    if (channel.streamed)
+    {
+        alSourcei(source, AL_LOOPING, AL_FALSE);
+        alSourcef(source, AL_PITCH, 1.0f);
+    }
+    else if (channel.sound != nullptr)
+    {
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(channel.sound->buffer));
+        alSourcei(source, AL_LOOPING, channel.looping ? AL_TRUE : AL_FALSE);
+        alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(channel.streamPosition));
+        channel.setFrequency(channel.frequency);
+    }
+    PlaceVoice(channel);
+    SetSourceVector(source, AL_VELOCITY, channel.velocity);
+    SetSourceVector(source, AL_DIRECTION, channel.coneOrientation);
+    ApplyGain(channel);
+    // A streamed voice plays once the update queues its next block.
+    if (channel.started && !channel.streamed)
+    {
+        alSourcePlay(source);
+        if (channel.paused)
+            alSourcePause(source);
+    }
+    return true;
+}
+
+void System::UnbindVoice(Channel& channel)
+{
+    if (!channel.streamed && channel.sound != nullptr)
+    {
+        ALint frame = 0;
+        alGetSourcei(channel.source, AL_SAMPLE_OFFSET, &frame);
+        channel.streamPosition = frame;
+    }
+    alSourceStop(channel.source);
+    alSourcei(channel.source, AL_BUFFER, 0);
+    alDeleteSources(1, &channel.source);
+    channel.source = 0;
+    ReleaseQueuedBuffers(channel);
+}
+
+void System::ReleaseQueuedBuffers(Channel& channel)
+{
+    if (!channel.queuedBuffers.empty())
+        alDeleteBuffers(static_cast<ALsizei>(channel.queuedBuffers.size()), channel.queuedBuffers.data());
+    channel.queuedBuffers.clear();
+}
+
+void System::AdvanceVirtual(Channel& channel, unsigned int frames)
+{
+    if (channel.sound == nullptr)
+        return;
+    // Output frames at the channel's frequency, in the sound's frames.
+    channel.streamPosition += frames * static_cast<double>(channel.frequency) / softwareRate;
+    const double length = channel.sound->frames;
+    if (channel.streamPosition < length)
+        return;
+    if (channel.looping && length > 0.0)
+        channel.streamPosition = std::fmod(channel.streamPosition, length);
+    else
+        channel.streamEnded = true;
 }
 
 MixerResult System::createDSP(const DSPDescription* description, DSP** dsp)
@@ -1628,9 +1736,7 @@ MixerResult System::playDSP(DSP* dsp, bool paused, Channel** channel)
     created->looping = true;
     created->frequency = static_cast<float>(softwareRate);
     created->startClock = dspClock;
-    alSourcei(created->source, AL_SOURCE_RELATIVE, AL_FALSE);
-    channels.push_back(created);
-    ApplyGain(*created);
+    ListChannel(*created);
     *channel = created;
     return kResultOk;
 }
@@ -1654,6 +1760,11 @@ void System::ApplyGain(Channel& channel)
     // The direct path's level, in millibels.
     if (channel.reverb.direct != 0)
         gain *= std::pow(10.0f, static_cast<float>(channel.reverb.direct) / 2000.0f);
+    channel.audibility = gain;
+    for (const ChannelGroup* group = channel.group; group != nullptr; group = group->parent)
+        channel.audibility *= group->audibilityFactor;
+    if (!channel.IsReal())
+        return;
     if (gain != channel.appliedGain)
         alSourcef(channel.source, AL_GAIN, gain);
     channel.appliedGain = gain;
@@ -1662,6 +1773,8 @@ void System::ApplyGain(Channel& channel)
 
 void System::PlaceVoice(Channel& channel)
 {
+    if (!channel.IsReal())
+        return;
     const Vector twoD{channel.pan, 0.0f, std::sqrt(1.0f - channel.pan * channel.pan)};
     if (channel.panLevel >= 1.0f)
     {
@@ -1700,7 +1813,7 @@ void System::PlaceVoice(Channel& channel)
 
 void System::ApplyFilter(Channel& channel)
 {
-    if (s_Filterf == nullptr)
+    if (s_Filterf == nullptr || !channel.IsReal())
         return;
     float highGain = 1.0f;
     for (const ChannelGroup* group = channel.group; group != nullptr; group = group->parent)
@@ -1779,17 +1892,34 @@ void System::StartChannel(Channel& channel)
     channel.started = true;
     channel.streamed = channel.playedDSP != nullptr ||
                        (channel.sound != nullptr && !channel.sound->samples.empty() && HasCustomUnitAbove(channel.group));
-    if (!channel.streamed)
+    if (!channel.streamed || !channel.IsReal())
         return;
     alSourcei(channel.source, AL_BUFFER, 0);
     alSourcei(channel.source, AL_LOOPING, AL_FALSE);
     alSourcef(channel.source, AL_PITCH, 1.0f);
 }
 
+void System::AdvanceChannel(Channel& channel, unsigned int frames)
+{
+    if (channel.streamed)
+        StreamChannel(channel, frames);
+    else if (!channel.IsReal())
+        AdvanceVirtual(channel, frames);
+}
+
 void System::StreamChannel(Channel& channel, unsigned int frames)
 {
     if (frames == 0 || channel.streamEnded)
         return;
+    // A virtual voice's units do not run: only its place in the sound moves on.
+    if (!channel.IsReal())
+    {
+        if (channel.sound != nullptr)
+            AdvanceVirtual(channel, frames);
+        else
+            channel.streamPosition += frames;
+        return;
+    }
     const int channelCount = channel.sound != nullptr ? channel.sound->channels : GetOutputChannelCount();
     const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channelCount);
     scratch.assign(count * 2, 0.0f);
@@ -1824,6 +1954,10 @@ void System::StreamChannel(Channel& channel, unsigned int frames)
     channel.queuedBuffers.push_back(buffer);
     channel.lastStreamedBlock.assign(in, in + count);
     channel.streamEnded = ended;
+    ALint state = 0;
+    alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING)
+        alSourcePlay(channel.source);
 }
 
 void System::ApplyAllGains()
@@ -1840,9 +1974,12 @@ void System::FinishChannel(Channel& channel)
     channels.erase(found);
     if (channel.callback != nullptr)
         channel.callback(&channel, kChannelCallbackEnd, nullptr, nullptr);
-    alDeleteSources(1, &channel.source);
-    if (!channel.queuedBuffers.empty())
-        alDeleteBuffers(static_cast<ALsizei>(channel.queuedBuffers.size()), channel.queuedBuffers.data());
+    if (channel.IsReal())
+    {
+        alSourcei(channel.source, AL_BUFFER, 0);
+        alDeleteSources(1, &channel.source);
+    }
+    ReleaseQueuedBuffers(channel);
     if (channel.filter != 0 && s_DeleteFilters != nullptr)
         s_DeleteFilters(1, &channel.filter);
     DeleteObject(*this, &channel, kMemoryObject);

@@ -274,17 +274,27 @@ public:
     // The count samples of one of the sound's channels that the channel played
     // last, as loud as it mixes them; silence while paused or stopped.
     MixerResult getWaveData(float* data, int count, int soundChannel);
+    // Whether the channel plays without a voice of the mix (below).
     MixerResult isVirtual(bool* isVirtual);
     MixerResult getCurrentSound(Sound** current);
     MixerResult setUserData(void* userData);
     MixerResult getUserData(void** userData);
     MixerResult setCallback(ChannelCallback callback);
 
+    // A real channel has an OpenAL source and is heard; a virtual one has none:
+    // its place in the sound moves on with the clock, unheard, until a voice is
+    // free for it.
+    bool IsReal() const { return source != 0; }
+
     // Internal state, read by the system.
     System* system = nullptr;
     Sound* sound = nullptr;
     ChannelGroup* group = nullptr;
     unsigned int source = 0;
+    // The order of creation, which ranks channels of equal priority and audibility.
+    uint64_t serial = 0;
+    // The gain the channel would mix with, times its groups' audibility factors: its rank among equal priorities.
+    float audibility = 1.0f;
     void* userData = nullptr;
     ChannelCallback callback = nullptr;
     float volume = 1.0f;
@@ -302,6 +312,7 @@ public:
     bool streamed = false;
     bool looping = false;
     bool streamEnded = false;
+    // Where a streamed or virtual channel is in its sound, in the sound's frames.
     double streamPosition = 0.0;
     std::vector<unsigned int> queuedBuffers;
     // A streamed channel's last queued block (interleaved, after its units).
@@ -391,6 +402,7 @@ public:
     MixerResult setDSPBufferSize(unsigned int blockLength, int blockCount);
     MixerResult getSoftwareFormat(int* rate, int* format, int* outputChannels, int* maxInputChannels, int* resampler);
     MixerResult setSoftwareFormat(int rate, int format, int outputChannels, int maxInputChannels, int resampler);
+    // How many channels are mixed at once (the real voices); init's maxChannels is how many may play.
     MixerResult setSoftwareChannels(int count);
     MixerResult setStreamBufferSize(unsigned int size, TimeUnit unit);
     MixerResult setFileSystem(const FileHooks* hooks, int blockAlign);
@@ -407,7 +419,10 @@ public:
     MixerResult getMasterChannelGroup(ChannelGroup** group);
     MixerResult createChannelGroup(const char* name, ChannelGroup** group);
     MixerResult createSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
-    // Plays on a free channel; paused channels wait for setPaused(false).
+    // Plays on a free channel; paused channels wait for setPaused(false). A
+    // channel past the real voices starts virtual; each update gives the voices
+    // to the channels of highest priority (lowest number), then audibility,
+    // then age.
     MixerResult playSound(Sound* sound, bool paused, Channel** channel);
     MixerResult createDSP(const DSPDescription* description, DSP** dsp);
     MixerResult createDSPByType(DSPType type, DSP** dsp);
@@ -455,6 +470,7 @@ public:
     std::vector<float> rendered;
     std::vector<float> scratch;
     int lastDriverCount = -1;
+    uint64_t nextChannelSerial = 0;
 
     // The gain every channel gets from its volume, mute, groups, distance and direct level.
     void ApplyGain(Channel& channel);
@@ -462,8 +478,22 @@ public:
     // pan level between 0 and 1; its spread widens it.
     void PlaceVoice(Channel& channel);
     void ApplyAllGains();
-    // A channel object with its OpenAL source, in the master group (not yet listed).
+    // A channel object, virtual, in the master group (not yet listed).
     MixerResult NewChannel(bool paused, Channel** channel);
+    // Lists a new channel, with a voice when one is free.
+    void ListChannel(Channel& channel);
+    int RealVoiceCount() const;
+    // Gives the real voices to the channels that rank highest.
+    void AssignVoices();
+    // Gives a channel an OpenAL source set up as the channel stands; false when OpenAL has none.
+    bool BindVoice(Channel& channel);
+    // Takes the channel's source away, keeping its place in the sound.
+    void UnbindVoice(Channel& channel);
+    void ReleaseQueuedBuffers(Channel& channel);
+    // Moves a virtual channel on by frames of output; past a sound's end it ends (or loops).
+    void AdvanceVirtual(Channel& channel, unsigned int frames);
+    // One update's frames of a started channel: streamed, or moved on while virtual.
+    void AdvanceChannel(Channel& channel, unsigned int frames);
     // The low-pass units a channel hears, as its direct filter.
     void ApplyFilter(Channel& channel);
     // Starts a channel: streamed when a custom unit plays it or sits above it.

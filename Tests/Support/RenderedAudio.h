@@ -16,3 +16,22 @@ inline float PeakOfFrames(const std::vector<float>& frames, int channel = -1)
         peak = std::max(peak, std::fabs(frames[i]));
     return peak;
 }
+
+// The amplitude of a tone in one channel of the frames (the Goertzel filter:
+// exact for a tone with whole cycles in the frames, near 0 for other such tones).
+inline float ToneAmplitude(const std::vector<float>& frames, int channel, double frequency, double rate)
+{
+    const size_t count = frames.size() / 2;
+    if (count == 0)
+        return 0.0f;
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / rate);
+    double previous = 0.0, beforePrevious = 0.0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double current = frames[i * 2 + size_t(channel)] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return static_cast<float>(2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count));
+}

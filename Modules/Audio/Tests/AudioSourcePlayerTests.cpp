@@ -590,5 +590,89 @@ TEST_F(AudioSourcePlayerTest, TheGroupsRouteThroughTheWetGroupUnlessEffectsAreBy
     EXPECT_EQ(source->GetWetGroup()->dsps.size(), 1u);
     EXPECT_GT(PeakOver(4), 0.05f);
 }
+// 40 one-shots, each its own tone (300 Hz + 100 Hz x i) from its own source,
+// with the priorities 0..39 in a mixed order: the mixer's 32 real voices play
+// priorities 0..31, the others play virtually (their sources' effects switched
+// off), and when the short one-shot of priority 5 ends, priority 32 is heard.
+TEST(AudioSourceVoicesTest, FortyOneShotsOfMixedPriorityPlayTheThirtyTwoHighestAndAVirtualOneComesBack)
+{
+    constexpr int kVoices = 40;
+    constexpr int kShortPriority = 5;
+    auto toneOf = [](int i) { return 300.0 + 100.0 * i; };
+    auto priorityOf = [](int i) { return i * 7 % kVoices; };
+    SceneDocument scene;
+    scene.AddGameObject("Ear", {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})"});
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const std::string name = "Tone" + std::to_string(i);
+        const float seconds = priorityOf(i) == kShortPriority ? 0.5f : 2.0f;
+        const int64_t clip = scene.AddObject(ClipObject(name, name + ".wav", seconds));
+        scene.AddGameObject(name, {R"({"class": "AudioSource", "fields": {"m_Enabled": 1, "m_PlayOnAwake": false, "m_audioClip": )" +
+                                   SceneDocument::Reference(clip) + "}}"});
+    }
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const int frames = static_cast<int>(kRate * (priorityOf(i) == kShortPriority ? 0.5 : 2.0));
+        std::ofstream(game.DataFolder() + "/Tone" + std::to_string(i) + ".wav", std::ios::binary)
+            << WaveFileBytes(SineTone(toneOf(i), frames), 1, kRate);
+    }
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    AudioManager& manager = *GetAudioManagerPtr();
+    MixerKit::System& mixer = *manager.GetFMODSystem();
+    mixer.keepRenderedFrames = true;
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const std::string name = "Tone" + std::to_string(i);
+        AudioSource* source = FindComponent<AudioSource>(name.c_str(), AudioSource::s_ClassTypeRecord);
+        ASSERT_NE(source, nullptr);
+        source->SetSpatialBlend(0.0f);
+        source->SetPriority(priorityOf(i));
+        source->PlayOneShot(*FindClip(name.c_str()), 0.02f);
+        sources.push_back(source);
+    }
+    // The frames of the next six player frames, cut to whole cycles of every tone.
+    auto mixOverSixFrames = [&] {
+        mixer.TakeRenderedFrames();
+        game.RunFrames(6);
+        std::vector<float> frames = mixer.TakeRenderedFrames();
+        const size_t cycle = 2 * manager.GetOutputSampleRate() / 100;
+        frames.resize(frames.size() - frames.size() % cycle);
+        return frames;
+    };
+    auto heard = [&](const std::vector<float>& frames, int i) {
+        return ToneAmplitude(frames, 0, toneOf(i), manager.GetOutputSampleRate()) > 0.002f;
+    };
+
+    game.RunFrames(2);
+    std::vector<float> frames = mixOverSixFrames();
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const bool real = priorityOf(i) < 32;
+        EXPECT_EQ(heard(frames, i), real) << "priority " << priorityOf(i);
+        EXPECT_EQ(sources[size_t(i)]->AreEffectsDeactivated(), !real) << "priority " << priorityOf(i);
+    }
+
+    AudioSource* shortSource = nullptr;
+    for (AudioSource* source : sources)
+        if (source->GetPriority() == kShortPriority)
+            shortSource = source;
+    for (int frame = 0; frame < 120 && shortSource->IsPlaying(); ++frame)
+        game.RunFrames(1);
+    ASSERT_FALSE(shortSource->IsPlaying());
+    game.RunFrames(1);
+    frames = mixOverSixFrames();
+    for (int i = 0; i < kVoices; ++i)
+    {
+        if (priorityOf(i) == kShortPriority)
+            continue;
+        const bool real = priorityOf(i) <= 32;
+        EXPECT_EQ(heard(frames, i), real) << "priority " << priorityOf(i);
+        EXPECT_EQ(sources[size_t(i)]->AreEffectsDeactivated(), !real) << "priority " << priorityOf(i);
+    }
+}
 }
 }

@@ -49,9 +49,9 @@ protected:
         PlatformHost::ClearVirtualClock();
     }
 
-    Sound* MakeSine(double frequency, int frames, uint32_t extraMode = 0)
+    Sound* MakeSine(double frequency, int frames, uint32_t extraMode = 0, double amplitude = 0.5)
     {
-        std::vector<int16_t> samples = Sine(frequency, frames);
+        std::vector<int16_t> samples = Sine(frequency, frames, amplitude);
         CreateSoundInfo info;
         info.length = static_cast<unsigned int>(samples.size() * sizeof(int16_t));
         info.channels = 1;
@@ -145,6 +145,82 @@ TEST_F(MixerKitTest, AnEndedVoiceRaisesTheEndCallbackOnceAndIsGone)
     channel->setCallback(&CountEnd);
     channel->stop();
     EXPECT_EQ(s_Ended, 2);
+}
+
+// 40 voices, each its own tone (300 Hz + 100 Hz x i), with the priorities
+// 0..39 in a mixed order (i x 7 mod 40): the 32 real voices go to priorities
+// 0..31 whatever the order of starting, and a virtual one comes back, further
+// on in its sound, when a voice ends.
+TEST_F(MixerKitTest, TheRealVoicesGoToTheHighestPrioritiesAndAVirtualVoiceComesBackWhenOneEnds)
+{
+    constexpr int kVoices = 40;
+    constexpr int kShortPriority = 5;
+    auto toneOf = [](int i) { return 300.0 + 100.0 * i; };
+    auto priorityOf = [](int i) { return i * 7 % kVoices; };
+    std::vector<Channel*> voices(kVoices);
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const int frames = priorityOf(i) == kShortPriority ? kRate / 5 : kRate * 2;
+        ASSERT_EQ(system->playSound(MakeSine(toneOf(i), frames, 0, 0.02), true, &voices[size_t(i)]), kResultOk);
+        voices[size_t(i)]->setPriority(priorityOf(i));
+        voices[size_t(i)]->setPaused(false);
+    }
+    auto heard = [&](const std::vector<float>& frames, int i) { return ToneAmplitude(frames, 0, toneOf(i), kRate) > 0.004f; };
+    auto isVirtual = [&](int i) {
+        bool answer = false;
+        EXPECT_EQ(voices[size_t(i)]->isVirtual(&answer), kResultOk);
+        return answer;
+    };
+
+    Advance(0.05);
+    std::vector<float> frames = Advance(0.1);
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const bool real = priorityOf(i) < 32;
+        EXPECT_EQ(heard(frames, i), real) << "priority " << priorityOf(i);
+        EXPECT_EQ(isVirtual(i), !real) << "priority " << priorityOf(i);
+    }
+
+    // The short voice ends at 0.2 s; its voice goes to priority 32, which was
+    // playing unheard all the while.
+    Advance(0.1);
+    frames = Advance(0.1);
+    for (int i = 0; i < kVoices; ++i)
+    {
+        if (priorityOf(i) == kShortPriority)
+            continue;
+        const bool real = priorityOf(i) <= 32;
+        EXPECT_EQ(heard(frames, i), real) << "priority " << priorityOf(i);
+        EXPECT_EQ(isVirtual(i), !real) << "priority " << priorityOf(i);
+        if (priorityOf(i) == 32)
+        {
+            unsigned int position = 0;
+            ASSERT_EQ(voices[size_t(i)]->getPosition(&position, kTimeUnitPCM), kResultOk);
+            EXPECT_GT(position, static_cast<unsigned int>(kRate * 0.3));
+        }
+    }
+    EXPECT_EQ(system->channels.size(), static_cast<size_t>(kVoices - 1));
+}
+
+// Among equal priorities the quieter voice is the one left virtual; a virtual
+// voice that reaches its end ends unheard.
+TEST_F(MixerKitTest, AmongEqualPrioritiesTheLeastAudibleVoiceIsVirtualAndEndsUnheard)
+{
+    s_Ended = 0;
+    std::vector<Channel*> voices(33);
+    for (size_t i = 0; i < voices.size(); ++i)
+        ASSERT_EQ(system->playSound(MakeSine(440.0, i == 0 ? kRate / 10 : kRate, 0, 0.02), false, &voices[i]), kResultOk);
+    voices[0]->setCallback(&CountEnd);
+    voices[0]->setVolume(0.1f);
+    Advance(0.05);
+    bool isVirtual = false;
+    voices[0]->isVirtual(&isVirtual);
+    EXPECT_TRUE(isVirtual);
+    voices[1]->isVirtual(&isVirtual);
+    EXPECT_FALSE(isVirtual);
+    Advance(0.1);
+    EXPECT_EQ(s_Ended, 1);
+    EXPECT_EQ(system->channels.size(), size_t(32));
 }
 
 TEST_F(MixerKitTest, ADelayedStartWaitsForItsDSPClock)
