@@ -15,6 +15,7 @@
 
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
+#include "Platform/Host/HostAudioOutput.h"
 
 namespace MixerKit
 {
@@ -22,6 +23,12 @@ namespace
 {
 // The loopback output keeps at most this many rendered frames for TakeRenderedFrames.
 constexpr size_t kMaxKeptFrames = 48000 * 10;
+// The host's sound output: the one driver, and how far ahead of it the mix may run (in seconds): a stream that
+// ran dry starts again this far ahead, and a mix that runs further ahead (a clock faster than the device's) is
+// dropped.
+constexpr const char* kHostOutputName = "SDL2 sound output";
+constexpr double kHostOutputLeadSeconds = 0.05;
+constexpr double kHostOutputMostQueuedSeconds = 0.25;
 // One update renders at most this many seconds of a stalled clock.
 constexpr double kMaxCatchUpSeconds = 1.0;
 
@@ -68,18 +75,6 @@ float LowPassHighGain(float cutoff)
 {
     const float ratio = kEffectsReferenceFrequency / std::max(cutoff, 1.0f);
     return 1.0f / (1.0f + ratio * ratio);
-}
-
-// The names of the playback devices, from the null-separated list OpenAL gives.
-std::vector<const char*> PlaybackDeviceNames()
-{
-    std::vector<const char*> names;
-    const ALCchar* list = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT")
-                              ? alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER)
-                              : alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
-    for (const ALCchar* name = list; name != nullptr && *name != '\0'; name += std::strlen(name) + 1)
-        names.push_back(name);
-    return names;
 }
 
 // The kit's 3D space is left-handed (x right, y up, z forward), OpenAL's right-handed.
@@ -1019,7 +1014,7 @@ MixerResult System::getNumDrivers(int* count)
     if (count == nullptr)
         return kResultInvalidParam;
     // A headless host has no output device of its own.
-    *count = output == kOutputNoSound || PlatformHost::IsHeadless() ? 0 : static_cast<int>(PlaybackDeviceNames().size());
+    *count = output == kOutputNoSound || PlatformHost::IsHeadless() ? 0 : 1;
     return kResultOk;
 }
 
@@ -1037,36 +1032,23 @@ MixerResult System::setDriver(int value)
     getNumDrivers(&count);
     if (value < 0 || (value > 0 && value >= count))
         return kResultInvalidParam;
-    if (!initialised || loopback || value == driver)
-    {
-        driver = value;
-        return kResultOk;
-    }
-    // Reopen on the chosen device; the old one stays when that fails.
-    const char* name = value < count ? PlaybackDeviceNames()[static_cast<size_t>(value)] : nullptr;
-    ALCdevice* reopened = alcOpenDevice(name);
-    if (reopened == nullptr)
-        return kResultOutputInit;
-    close();
-    device = reopened;
     driver = value;
-    return init(maxChannels, 0, nullptr);
+    return kResultOk;
 }
 
 MixerResult System::getDriverInfo(int index, char* name, int nameLength, uint8_t guid[16])
 {
-    std::vector<const char*> names = PlaybackDeviceNames();
-    if (index < 0 || static_cast<size_t>(index) >= names.size())
+    if (index != 0)
         return kResultInvalidParam;
     if (name != nullptr && nameLength > 0)
     {
-        std::strncpy(name, names[static_cast<size_t>(index)], static_cast<size_t>(nameLength) - 1);
+        std::strncpy(name, kHostOutputName, static_cast<size_t>(nameLength) - 1);
         name[nameLength - 1] = '\0';
     }
     if (guid != nullptr)
     {
         std::memset(guid, 0, 16);
-        std::memcpy(guid, names[static_cast<size_t>(index)], std::min<size_t>(16, std::strlen(names[static_cast<size_t>(index)])));
+        std::memcpy(guid, kHostOutputName, std::min<size_t>(16, std::strlen(kHostOutputName)));
     }
     return kResultOk;
 }
@@ -1231,46 +1213,39 @@ MixerResult System::init(int maxChannelCount, uint32_t, void*)
     if (maxChannelCount < 1 || maxChannelCount > 4095)
         return kResultInvalidParam;
     maxChannels = maxChannelCount;
-    loopback = output == kOutputNoSound || PlatformHost::IsHeadless();
-    if (device == nullptr)
-    {
-        if (loopback)
-        {
-            if (!LoadLoopback())
-                return kResultOutputInit;
-            device = s_LoopbackOpen(nullptr);
-        }
-        else
-        {
-            std::vector<const char*> names = PlaybackDeviceNames();
-            device = alcOpenDevice(driver > 0 && static_cast<size_t>(driver) < names.size() ? names[static_cast<size_t>(driver)]
-                                                                                             : nullptr);
-        }
-    }
-    if (device == nullptr)
+    if (!LoadLoopback())
         return kResultOutputInit;
-    auto* alDevice = static_cast<ALCdevice*>(device);
-    std::vector<ALCint> attributes{ALC_FREQUENCY, softwareRate, ALC_MONO_SOURCES, std::max(softwareChannels, 1)};
-    if (loopback)
+    auto* alDevice = s_LoopbackOpen(nullptr);
+    if (alDevice == nullptr)
+        return kResultOutputInit;
+    if (!s_RenderFormatSupported(alDevice, softwareRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
     {
-        if (!s_RenderFormatSupported(alDevice, softwareRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
-        {
-            alcCloseDevice(alDevice);
-            device = nullptr;
-            return kResultFormat;
-        }
-        attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
+        alcCloseDevice(alDevice);
+        return kResultFormat;
     }
-    attributes.push_back(0);
-    ALCcontext* alContext = alcCreateContext(alDevice, attributes.data());
+    const ALCint attributes[] = {ALC_FREQUENCY,           softwareRate,    ALC_MONO_SOURCES,    std::max(softwareChannels, 1),
+                                 ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 0};
+    ALCcontext* alContext = alcCreateContext(alDevice, attributes);
     if (alContext == nullptr || !alcMakeContextCurrent(alContext))
     {
         if (alContext != nullptr)
             alcDestroyContext(alContext);
         alcCloseDevice(alDevice);
-        device = nullptr;
         return kResultOutputInit;
     }
+    if (output == kOutputAuto && !PlatformHost::IsHeadless())
+    {
+        hostStream = PlatformHost::OpenHostAudioStream(softwareRate, GetOutputChannelCount());
+        if (hostStream == nullptr)
+        {
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(alContext);
+            alcCloseDevice(alDevice);
+            return kResultOutputInit;
+        }
+    }
+    device = alDevice;
     context = alContext;
     // Distance gain is the rolloff callback's, or none: OpenAL's own model stays off.
     alDistanceModel(AL_NONE);
@@ -1288,7 +1263,6 @@ MixerResult System::init(int maxChannelCount, uint32_t, void*)
     listenerPosition = Vector();
     clockStart = PlatformHost::GetTimeSinceStartup();
     initialised = true;
-    lastDriverCount = -1;
     return kResultOk;
 }
 
@@ -1318,6 +1292,8 @@ MixerResult System::close()
         alcCloseDevice(static_cast<ALCdevice*>(device));
         device = nullptr;
     }
+    PlatformHost::CloseHostAudioStream(hostStream);
+    hostStream = nullptr;
     rendered.clear();
     initialised = false;
     return kResultOk;
@@ -1364,12 +1340,13 @@ MixerResult System::update()
             AdvanceChannel(*channel, static_cast<unsigned int>(pending));
         }
     }
-    if (loopback)
     {
         // Without a reader the buffer is only scratch space for the mix.
         const size_t offset = keepRenderedFrames ? rendered.size() : 0;
         rendered.resize(offset + static_cast<size_t>(pending) * 2);
         s_RenderSamples(static_cast<ALCdevice*>(device), rendered.data() + offset, static_cast<ALCsizei>(pending));
+        if (hostStream != nullptr)
+            FeedHostOutput(rendered.data() + offset, static_cast<size_t>(pending));
         if (!keepRenderedFrames)
             rendered.clear();
         else if (rendered.size() > kMaxKeptFrames * 2)
@@ -1415,13 +1392,6 @@ MixerResult System::update()
             ++i;
     }
     ApplyAllGains();
-    if (!loopback && systemCallback != nullptr)
-    {
-        const int count = static_cast<int>(PlaybackDeviceNames().size());
-        if (lastDriverCount >= 0 && count != lastDriverCount)
-            systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
-        lastDriverCount = count;
-    }
     return kResultOk;
 }
 
@@ -1739,6 +1709,19 @@ MixerResult System::playDSP(DSP* dsp, bool paused, Channel** channel)
     ListChannel(*created);
     *channel = created;
     return kResultOk;
+}
+
+void System::FeedHostOutput(const float* frames, size_t frameCount)
+{
+    const size_t queued = PlatformHost::QueuedHostAudioFrames(*hostStream);
+    if (frameCount == 0 || queued > static_cast<size_t>(kHostOutputMostQueuedSeconds * softwareRate))
+        return;
+    if (queued == 0)
+    {
+        const std::vector<float> lead(static_cast<size_t>(kHostOutputLeadSeconds * softwareRate) * 2, 0.0f);
+        PlatformHost::PushHostAudio(*hostStream, lead.data(), lead.size() / 2);
+    }
+    PlatformHost::PushHostAudio(*hostStream, frames, frameCount);
 }
 
 std::vector<float> System::TakeRenderedFrames()

@@ -5,17 +5,18 @@
 // files read through the caller's file hooks) and channels (one OpenAL source
 // each). Every call answers a result code (MixerResult); 0 is success.
 //
-// Output: kOutputAuto opens the system's default device; kOutputNoSound (and
-// kOutputAuto on a headless host) renders the mix through OpenAL Soft's
-// loopback device into buffers, paced by the host clock, so a run needs no
-// sound card and repeats exactly. Tests can read the rendered frames
-// (TakeRenderedFrames).
+// Output: OpenAL Soft's loopback device renders the mix into buffers, paced
+// by the host clock, so that a run repeats exactly; tests can read the
+// rendered frames (TakeRenderedFrames). kOutputAuto on a host that is not
+// headless plays them on the host's SDL2 sound output (the one driver; the
+// game's sound kit plays beside it there); kOutputNoSound, and a headless
+// host, play them nowhere.
 //
 // 3D space is left-handed: x right, y up, z forward (OpenAL's z is turned
 // round at the calls).
 //
 // Main thread only, but for createSound, which a loading thread may call
-// (the sound list is locked); callbacks (channel end, device change, rolloff gain) are
+// (the sound list is locked); callbacks (channel end, rolloff gain) are
 // raised from Update (and a channel's end from Stop).
 
 #include <cstddef>
@@ -23,8 +24,16 @@
 #include <mutex>
 #include <vector>
 
+namespace PlatformHost
+{
+class HostAudioStream;
+}
+
 namespace MixerKit
 {
+// The library that mixes, as log lines name it.
+constexpr const char* kLibraryName = "OpenAL Soft";
+
 enum MixerResult : int32_t
 {
     kResultOk = 0,
@@ -406,6 +415,7 @@ public:
     MixerResult setSoftwareChannels(int count);
     MixerResult setStreamBufferSize(unsigned int size, TimeUnit unit);
     MixerResult setFileSystem(const FileHooks* hooks, int blockAlign);
+    // The host output is the one driver and stays: no device-list change is raised to it.
     MixerResult setCallback(SystemCallback callback);
     MixerResult set3DRolloffCallback(RolloffCallback callback);
     MixerResult set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
@@ -442,7 +452,7 @@ public:
     OutputType output = kOutputAuto;
     void* device = nullptr;
     void* context = nullptr;
-    bool loopback = false;
+    PlatformHost::HostAudioStream* hostStream = nullptr;
     bool initialised = false;
     int driver = 0;
     int speakerMode = 2;
@@ -469,7 +479,6 @@ public:
     std::vector<DSP*> units;
     std::vector<float> rendered;
     std::vector<float> scratch;
-    int lastDriverCount = -1;
     uint64_t nextChannelSerial = 0;
 
     // The gain every channel gets from its volume, mute, groups, distance and direct level.
@@ -503,6 +512,8 @@ public:
     // Queues the next frames of a streamed channel (its units run on them).
     void StreamChannel(Channel& channel, unsigned int frames);
     void FinishChannel(Channel& channel);
+    // Pushes rendered frames to the host's output, keeping the mix a little ahead of the device.
+    void FeedHostOutput(const float* frames, size_t frameCount);
     void* Allocate(size_t size, uint32_t memoryType);
     void Free(void* block, uint32_t memoryType);
 };

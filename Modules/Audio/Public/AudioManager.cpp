@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
@@ -390,7 +391,7 @@ bool AudioManager::InitNormal(bool allowOutput)
 
     if (m_FMODSystem->init(m_VirtualVoiceCount, 0, &startup) != MixerKit::kResultOk)
     {
-        ErrorString("FMOD failed to initialize the output device, attempting to initialize the null output.");
+        ErrorString(std::string(MixerKit::kLibraryName) + " failed to initialize the output device, attempting to initialize the null output.");
         m_FMODSystem->setOutput(MixerKit::kOutputNoSound);
         if (!CheckFMODInitStep(*this, m_FMODSystem->init(m_VirtualVoiceCount, 0, &startup), "FMOD failed to initialize ... "))
             return false;

@@ -20,6 +20,8 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Platform/Host/Clock.h"
+#include "Platform/Host/HostAudioOutput.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -28,6 +30,7 @@
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderedAudio.h"
+#include "Tests/Support/ScopedHostAudioDriver.h"
 #include "Tests/Support/WaveFileWriter.h"
 
 namespace audio_source_test
@@ -590,6 +593,36 @@ TEST_F(AudioSourcePlayerTest, TheGroupsRouteThroughTheWetGroupUnlessEffectsAreBy
     EXPECT_EQ(source->GetWetGroup()->dsps.size(), 1u);
     EXPECT_GT(PeakOver(4), 0.05f);
 }
+// With a display the player's mix plays on the host's SDL2 output: SDL's
+// disk driver captures the source's tone.
+TEST_F(AudioSourcePlayerTest, WithADisplayTheMixIsHeardOnTheHostsSDLOutput)
+{
+    ScopedHostAudioDriver driver("disk");
+    Start();
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    ASSERT_NE(mixer.hostStream, nullptr);
+    source->SetSpatialBlend(0.0f);
+    source->SetLoop(true);
+    source->Play();
+    // The frames run on the virtual clock (which a host with a display leaves to its caller), kept a little ahead
+    // of the device.
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        ASSERT_TRUE(HostAudioDrained(*mixer.hostStream, mixer.softwareRate / 10));
+        PlatformHost::AdvanceVirtualClock(1.0 / 60.0);
+        game.RunFrames(1);
+    }
+    ASSERT_TRUE(HostAudioDrained(*mixer.hostStream));
+    game.Stop();
+
+    std::vector<float> captured = driver.Captured();
+    const size_t cycle = 2 * PlatformHost::kHostAudioRate / 20;
+    captured.resize(captured.size() - captured.size() % cycle);
+    const float seconds = static_cast<float>(captured.size() / 2) / PlatformHost::kHostAudioRate;
+    EXPECT_GT(ToneAmplitude(captured, 0, 440.0, PlatformHost::kHostAudioRate) * seconds, 0.05f);
+    EXPECT_LT(ToneAmplitude(captured, 0, 660.0, PlatformHost::kHostAudioRate) * seconds, 0.005f);
+}
+
 // 40 one-shots, each its own tone (300 Hz + 100 Hz x i) from its own source,
 // with the priorities 0..39 in a mixed order: the mixer's 32 real voices play
 // priorities 0..31, the others play virtually (their sources' effects switched

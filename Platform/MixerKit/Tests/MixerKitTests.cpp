@@ -6,9 +6,11 @@
 
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
+#include "Platform/Host/HostAudioOutput.h"
 #include "Platform/MixerKit/MixerKit.h"
 #include "Tests/Support/OggFileWriter.h"
 #include "Tests/Support/RenderedAudio.h"
+#include "Tests/Support/ScopedHostAudioDriver.h"
 #include "Tests/Support/WaveFileWriter.h"
 
 namespace
@@ -484,5 +486,77 @@ TEST_F(MixerKitTest, PanLevelAndSpreadMoveAVoiceOnTheRightTowardsTheCentre)
     EXPECT_LT(half, full * 0.9f) << "but nearer the centre";
     EXPECT_NEAR(centred, 1.0f, 0.05f) << "a 2D voice at pan 0";
     EXPECT_LT(spread, full * 0.9f) << "a full spread surrounds the listener";
+}
+}
+
+namespace
+{
+// On a host that is not headless the mix plays on the host's SDL2 output,
+// summed there with another stream at its own rate (the game's sound kit
+// mixes at 44.1 kHz): SDL's disk driver captures both tones.
+TEST(MixerKitOnTheHostOutput, TheMixReachesTheSDLOutputBesideAnotherStream)
+{
+    ScopedHostAudioDriver driver("disk");
+    PlatformHost::SetVirtualClock(10.0);
+    System* system = nullptr;
+    ASSERT_EQ(CreateSystem(&system, &kHooks), kResultOk);
+    ASSERT_EQ(system->init(64, 0, nullptr), kResultOk);
+    int drivers = 0;
+    system->getNumDrivers(&drivers);
+    EXPECT_EQ(drivers, 1);
+    ASSERT_NE(system->hostStream, nullptr);
+    EXPECT_EQ(PlatformHost::HostAudioDriverName(), "disk");
+
+    PlatformHost::HostAudioStream* other = PlatformHost::OpenHostAudioStream(44100, 2);
+    ASSERT_NE(other, nullptr);
+    std::vector<float> tone(44100 / 2 * 2);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * static_cast<float>(std::sin(2.0 * M_PI * 400.0 * static_cast<double>(i / 2) / 44100.0));
+    PlatformHost::PushHostAudio(*other, tone.data(), tone.size() / 2);
+
+    std::vector<int16_t> samples = Sine(1000.0, kRate / 2);
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned int>(samples.size() * sizeof(int16_t));
+    info.channels = 1;
+    info.frequency = kRate;
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(samples.data()), kModeOpenMemory | kModeOpenRaw, &info, &sound), kResultOk);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+    // The mix is made on the virtual clock, kept a little ahead of the device.
+    for (int step = 0; step < 10; ++step)
+    {
+        ASSERT_TRUE(HostAudioDrained(*system->hostStream, kRate / 10));
+        PlatformHost::AdvanceVirtualClock(0.05);
+        system->update();
+    }
+    ASSERT_TRUE(HostAudioDrained(*system->hostStream));
+    ASSERT_TRUE(HostAudioDrained(*other));
+    PlatformHost::CloseHostAudioStream(other);
+    system->release();
+    PlatformHost::ClearVirtualClock();
+
+    std::vector<float> captured = driver.Captured();
+    const size_t cycle = 2 * PlatformHost::kHostAudioRate / 100;
+    captured.resize(captured.size() - captured.size() % cycle);
+    ASSERT_GT(captured.size(), size_t(PlatformHost::kHostAudioRate));
+    const float seconds = static_cast<float>(captured.size() / 2) / PlatformHost::kHostAudioRate;
+    // Each tone plays half a second of the capture: its amplitude there, spread over the whole.
+    EXPECT_GT(ToneAmplitude(captured, 0, 1000.0, PlatformHost::kHostAudioRate) * seconds, 0.1f) << "the engine's mix";
+    EXPECT_GT(ToneAmplitude(captured, 0, 400.0, PlatformHost::kHostAudioRate) * seconds, 0.1f) << "the other stream";
+    EXPECT_LT(ToneAmplitude(captured, 0, 700.0, PlatformHost::kHostAudioRate) * seconds, 0.01f);
+}
+
+// An output that does not open is refused at init; the null output then sets up.
+TEST(MixerKitOnTheHostOutput, AnSDLDriverThatDoesNotOpenRefusesTheOutputAndTheNullOutputSetsUp)
+{
+    ScopedHostAudioDriver driver("no-such-driver");
+    System* system = nullptr;
+    ASSERT_EQ(CreateSystem(&system, &kHooks), kResultOk);
+    EXPECT_EQ(system->init(64, 0, nullptr), kResultOutputInit);
+    ASSERT_EQ(system->setOutput(kOutputNoSound), kResultOk);
+    EXPECT_EQ(system->init(64, 0, nullptr), kResultOk);
+    EXPECT_EQ(system->hostStream, nullptr);
+    system->release();
 }
 }
