@@ -1206,6 +1206,41 @@ MixerResult System::getVersion(unsigned int* version)
     return kResultOk;
 }
 
+MixerResult System::registerOutput(const OutputDescription* description, unsigned int* handle)
+{
+    if (description == nullptr || handle == nullptr || description->version != kOutputPluginVersion ||
+        description->getNumDrivers == nullptr || description->getDriverName == nullptr || description->init == nullptr)
+        return kResultInvalidParam;
+    outputPlugins.push_back(*description);
+    *handle = static_cast<unsigned int>(outputPlugins.size() - 1);
+    return kResultOk;
+}
+
+MixerResult System::createOutputRecorder(unsigned int handle, OutputRecorder** recorder)
+{
+    if (recorder == nullptr || handle >= outputPlugins.size())
+        return kResultInvalidParam;
+    *recorder = NewObject<OutputRecorder>(*this, kMemoryObject);
+    if (*recorder == nullptr)
+        return kResultMemory;
+    (*recorder)->description = outputPlugins[handle];
+    recorders.push_back(*recorder);
+    if (initialised && !StartRecorder(**recorder))
+        return kResultOutputInit;
+    return kResultOk;
+}
+
+bool System::StartRecorder(OutputRecorder& recorder)
+{
+    int drivers = 0;
+    SoundFormat format = kFormatPCM16;
+    recorder.started = recorder.description.getNumDrivers(&drivers) == kResultOk && drivers > 0 &&
+                       recorder.description.getDriverName(0, recorder.driverName, sizeof(recorder.driverName)) == kResultOk &&
+                       recorder.description.init(&recorder, softwareRate, GetOutputChannelCount(), &format) == kResultOk &&
+                       format == kFormatPCMFloat;
+    return recorder.started;
+}
+
 MixerResult System::init(int maxChannelCount, uint32_t, void*)
 {
     if (initialised)
@@ -1263,6 +1298,9 @@ MixerResult System::init(int maxChannelCount, uint32_t, void*)
     listenerPosition = Vector();
     clockStart = PlatformHost::GetTimeSinceStartup();
     initialised = true;
+    // A recorder its plug-in refuses stays unstarted; the mix plays on.
+    for (OutputRecorder* recorder : recorders)
+        StartRecorder(*recorder);
     return kResultOk;
 }
 
@@ -1276,6 +1314,10 @@ MixerResult System::close()
         units.back()->release();
     while (!groups.empty())
         groups.back()->release();
+    for (OutputRecorder* recorder : recorders)
+        DeleteObject(*this, recorder, kMemoryObject);
+    recorders.clear();
+    outputPlugins.clear();
     if (master != nullptr)
     {
         DeleteObject(*this, master, kMemoryObject);

@@ -392,6 +392,29 @@ public:
     std::vector<int16_t> samples;
 };
 
+// An output plug-in: the kit asks it for its drivers and starts it on the
+// mix with the output's rate and channel count; it answers the sample format
+// it takes (float only here).
+constexpr uint32_t kOutputPluginVersion = 0x10000;
+struct OutputDescription
+{
+    uint32_t version = 0;
+    MixerResult (*getNumDrivers)(int* count) = nullptr;
+    MixerResult (*getDriverName)(int driver, char* name, int nameLength) = nullptr;
+    MixerResult (*init)(void* outputState, int rate, int channels, SoundFormat* format) = nullptr;
+};
+
+// An output of a registered plug-in beside the system's own, started when
+// the system initialises; nothing is handed to it after its start (its
+// plug-in's description has no further operation).
+class OutputRecorder
+{
+public:
+    OutputDescription description;
+    char driverName[64] = {};
+    bool started = false;
+};
+
 MixerResult CreateSystem(System** system, const MemoryHooks* hooks);
 
 class System
@@ -422,6 +445,10 @@ public:
     MixerResult set3DListenerAttributes(const Vector* position, const Vector* velocity, const Vector* forward,
                                         const Vector* up);
     MixerResult getVersion(unsigned int* version);
+    // Output plug-ins, until the system closes: a description of another version, or without its three
+    // operations, is refused.
+    MixerResult registerOutput(const OutputDescription* description, unsigned int* handle);
+    MixerResult createOutputRecorder(unsigned int handle, OutputRecorder** recorder);
     MixerResult init(int maxChannels, uint32_t flags, void* startupData);
     MixerResult close();
     MixerResult update();
@@ -477,6 +504,8 @@ public:
     std::mutex soundsLock;
     std::vector<ChannelGroup*> groups;
     std::vector<DSP*> units;
+    std::vector<OutputDescription> outputPlugins;
+    std::vector<OutputRecorder*> recorders;
     std::vector<float> rendered;
     std::vector<float> scratch;
     uint64_t nextChannelSerial = 0;
@@ -512,6 +541,8 @@ public:
     // Queues the next frames of a streamed channel (its units run on them).
     void StreamChannel(Channel& channel, unsigned int frames);
     void FinishChannel(Channel& channel);
+    // Starts a recorder's plug-in on the mix; false when the plug-in refuses it.
+    bool StartRecorder(OutputRecorder& recorder);
     // Pushes rendered frames to the host's output, keeping the mix a little ahead of the device.
     void FeedHostOutput(const float* frames, size_t frameCount);
     void* Allocate(size_t size, uint32_t memoryType);

@@ -277,6 +277,11 @@ bool AudioManager::InitFMOD(bool allowOutput)
     }
     unsigned int version = 0;
     FMOD_CHECKED_CALL(kAudioManagerSourceFile, m_FMODSystem->getVersion(&version));
+    if (!CheckFMODInitStep(*this, m_FMODSystem->registerOutput(&GetAudioRendererDescription(), &m_OutputPluginHandle),
+                           "FMOD failed to register internal output recorder ... ") ||
+        !CheckFMODInitStep(*this, m_FMODSystem->createOutputRecorder(m_OutputPluginHandle, &m_OutputRecorder),
+                           "FMOD failed to create internal output recorder ... "))
+        return false;
     if (!CheckFMODInitStep(*this, m_FMODSystem->setStreamBufferSize(kStreamBufferBytes, MixerKit::kTimeUnitRawBytes),
                            "FMOD failed to initialize ... "))
         return false;
@@ -426,6 +431,8 @@ void AudioManager::CloseFMOD()
         FENRA_DELETE(m_SoundManager, kMemAudio);
         m_SoundManager = nullptr;
     }
+    // Closing the kit ends its output plug-ins and their recorders.
+    m_OutputRecorder = nullptr;
     FMOD_CHECKED_CALL(kAudioManagerSourceFile, m_FMODSystem->close());
 }
 

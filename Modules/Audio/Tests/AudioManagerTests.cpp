@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/MixerGlue.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -243,5 +244,12 @@ TEST_F(AudioManagerTest, ReloadingAfterASettingChangedSetsTheMixerUpAgain)
     EXPECT_EQ(manager->GetFMODSystem(), system);
     EXPECT_EQ(manager->GetOutputSampleRate(), 22050u);
     EXPECT_NE(manager->GetSoundManager(), nullptr);
+    // The renderer output plug-in is registered again and its recorder started on the new rate.
+    ASSERT_NE(manager->GetOutputRecorder(), nullptr);
+    EXPECT_TRUE(manager->GetOutputRecorder()->started);
+    EXPECT_STREQ(manager->GetOutputRecorder()->driverName, "FenraAudioRenderer");
+    EXPECT_EQ(GetAudioRendererOutput().outputState, manager->GetOutputRecorder());
+    EXPECT_EQ(GetAudioRendererOutput().rate, 22050);
+    EXPECT_EQ(GetAudioRendererOutput().channels, 2);
 }
 }

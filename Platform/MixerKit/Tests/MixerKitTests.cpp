@@ -274,6 +274,14 @@ TEST_F(MixerKitTest, BadParametersAreRefused)
     EXPECT_EQ(system->createSound(garbage, kModeOpenMemory, &info, &none), kResultFormat);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(system->createSound("file.wav", 0, nullptr, &none), kResultFileNotFound);
+    // Output plug-ins of another version or without their operations, and unknown handles.
+    OutputDescription output{kOutputPluginVersion + 1, nullptr, nullptr, nullptr};
+    unsigned int handle = 0;
+    EXPECT_EQ(system->registerOutput(&output, &handle), kResultInvalidParam);
+    output.version = kOutputPluginVersion;
+    EXPECT_EQ(system->registerOutput(&output, &handle), kResultInvalidParam);
+    OutputRecorder* recorder = nullptr;
+    EXPECT_EQ(system->createOutputRecorder(3, &recorder), kResultInvalidParam);
 }
 
 // Rising zero crossings per second of the left channel: the tone's frequency.
