@@ -135,12 +135,4 @@ size_t QueuedHostAudioFrames(HostAudioStream& stream)
     const size_t deviceFrames = static_cast<size_t>(std::max(sdl.AudioStreamAvailable(stream.conversion), 0)) / kDeviceFrameBytes;
     return deviceFrames * static_cast<size_t>(stream.rate) / kHostAudioRate;
 }
-
-std::string HostAudioDriverName()
-{
-    const HostSDLFunctions* sdl = GetHostSDL();
-    std::lock_guard<std::mutex> device(s_DeviceMutex);
-    const char* name = sdl != nullptr && s_Device != 0 ? sdl->GetCurrentAudioDriver() : nullptr;
-    return name != nullptr ? name : "";
-}
 }

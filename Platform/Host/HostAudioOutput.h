@@ -9,7 +9,6 @@
 // driver, holds every mix. Any thread.
 
 #include <cstddef>
-#include <string>
 
 namespace PlatformHost
 {
@@ -28,7 +27,4 @@ void CloseHostAudioStream(HostAudioStream* stream);
 void PushHostAudio(HostAudioStream& stream, const float* frames, size_t frameCount);
 // The frames pushed and not yet played, at the stream's rate.
 size_t QueuedHostAudioFrames(HostAudioStream& stream);
-
-// The SDL2 audio driver playing ("pulseaudio", "disk"), empty while the device is closed.
-std::string HostAudioDriverName();
 }

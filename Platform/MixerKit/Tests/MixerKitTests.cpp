@@ -513,7 +513,6 @@ TEST(MixerKitOnTheHostOutput, TheMixReachesTheSDLOutputBesideAnotherStream)
     system->getNumDrivers(&drivers);
     EXPECT_EQ(drivers, 1);
     ASSERT_NE(system->hostStream, nullptr);
-    EXPECT_EQ(PlatformHost::HostAudioDriverName(), "disk");
 
     PlatformHost::HostAudioStream* other = PlatformHost::OpenHostAudioStream(44100, 2);
     ASSERT_NE(other, nullptr);
