@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/Host/ApplicationLoop.h"
@@ -23,13 +25,23 @@ public:
     explicit ScopedHostAudioDriver(const char* driver) : m_WasHeadless(PlatformHost::IsHeadless())
     {
         PlatformHost::SetHeadless(false);
-        setenv("SDL_AUDIODRIVER", driver, 1);
-        setenv("SDL_DISKAUDIOFILE", CapturePath().c_str(), 1);
+        for (const auto& [name, value] : {std::pair<const char*, std::string>{"SDL_AUDIODRIVER", driver},
+                                          std::pair<const char*, std::string>{"SDL_DISKAUDIOFILE", CapturePath()}})
+        {
+            const char* before = std::getenv(name);
+            m_Before.emplace_back(name, before != nullptr ? std::optional<std::string>(before) : std::nullopt);
+            setenv(name, value.c_str(), 1);
+        }
     }
     ~ScopedHostAudioDriver()
     {
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
+        for (const auto& [name, before] : m_Before)
+        {
+            if (before.has_value())
+                setenv(name, before->c_str(), 1);
+            else
+                unsetenv(name);
+        }
         PlatformHost::SetHeadless(m_WasHeadless);
     }
     ScopedHostAudioDriver(const ScopedHostAudioDriver&) = delete;
@@ -50,6 +62,8 @@ private:
 
     TemporaryFolder m_Folder;
     bool m_WasHeadless;
+    // The environment's values before, restored at the end.
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_Before;
 };
 
 // Waits (five seconds at most) until the host's device has taken all but `atMost` frames of what the stream holds;

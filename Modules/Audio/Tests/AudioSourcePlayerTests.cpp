@@ -604,23 +604,22 @@ TEST_F(AudioSourcePlayerTest, WithADisplayTheMixIsHeardOnTheHostsSDLOutput)
     source->SetSpatialBlend(0.0f);
     source->SetLoop(true);
     source->Play();
-    // The frames run on the virtual clock (which a host with a display leaves to its caller), kept a little ahead
-    // of the device.
-    for (int frame = 0; frame < 30; ++frame)
+    // The frames run on the virtual clock (which a host with a display leaves to its caller), each 50 ms of sound,
+    // kept a little ahead of the device.
+    for (int frame = 0; frame < 12; ++frame)
     {
         ASSERT_TRUE(HostAudioDrained(*mixer.hostStream, mixer.softwareRate / 10));
-        PlatformHost::AdvanceVirtualClock(1.0 / 60.0);
+        PlatformHost::AdvanceVirtualClock(0.05);
         game.RunFrames(1);
     }
     ASSERT_TRUE(HostAudioDrained(*mixer.hostStream));
     game.Stop();
 
-    std::vector<float> captured = driver.Captured();
-    const size_t cycle = 2 * PlatformHost::kHostAudioRate / 20;
-    captured.resize(captured.size() - captured.size() % cycle);
-    const float seconds = static_cast<float>(captured.size() / 2) / PlatformHost::kHostAudioRate;
-    EXPECT_GT(ToneAmplitude(captured, 0, 440.0, PlatformHost::kHostAudioRate) * seconds, 0.05f);
-    EXPECT_LT(ToneAmplitude(captured, 0, 660.0, PlatformHost::kHostAudioRate) * seconds, 0.005f);
+    // In 50 ms windows: a frame slower than the device leaves a gap, never a tone.
+    const std::vector<float> captured = driver.Captured();
+    const size_t window = PlatformHost::kHostAudioRate / 20;
+    EXPECT_GE(WindowsHoldingTone(captured, 440.0, PlatformHost::kHostAudioRate, window, 0.1f), 4);
+    EXPECT_EQ(WindowsHoldingTone(captured, 660.0, PlatformHost::kHostAudioRate, window, 0.05f), 0);
 }
 
 // 40 one-shots, each its own tone (300 Hz + 100 Hz x i) from its own source,

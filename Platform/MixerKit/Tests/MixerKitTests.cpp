@@ -543,15 +543,12 @@ TEST(MixerKitOnTheHostOutput, TheMixReachesTheSDLOutputBesideAnotherStream)
     system->release();
     PlatformHost::ClearVirtualClock();
 
-    std::vector<float> captured = driver.Captured();
-    const size_t cycle = 2 * PlatformHost::kHostAudioRate / 100;
-    captured.resize(captured.size() - captured.size() % cycle);
-    ASSERT_GT(captured.size(), size_t(PlatformHost::kHostAudioRate));
-    const float seconds = static_cast<float>(captured.size() / 2) / PlatformHost::kHostAudioRate;
-    // Each tone plays half a second of the capture: its amplitude there, spread over the whole.
-    EXPECT_GT(ToneAmplitude(captured, 0, 1000.0, PlatformHost::kHostAudioRate) * seconds, 0.1f) << "the engine's mix";
-    EXPECT_GT(ToneAmplitude(captured, 0, 400.0, PlatformHost::kHostAudioRate) * seconds, 0.1f) << "the other stream";
-    EXPECT_LT(ToneAmplitude(captured, 0, 700.0, PlatformHost::kHostAudioRate) * seconds, 0.01f);
+    // Each tone plays half a second; in 50 ms windows, a gap where an update was late spoils only its window.
+    const std::vector<float> captured = driver.Captured();
+    const size_t window = PlatformHost::kHostAudioRate / 20;
+    EXPECT_GE(WindowsHoldingTone(captured, 1000.0, PlatformHost::kHostAudioRate, window, 0.1f), 4) << "the engine's mix";
+    EXPECT_GE(WindowsHoldingTone(captured, 400.0, PlatformHost::kHostAudioRate, window, 0.1f), 4) << "the other stream";
+    EXPECT_EQ(WindowsHoldingTone(captured, 700.0, PlatformHost::kHostAudioRate, window, 0.05f), 0);
 }
 
 // An output that does not open is refused at init; the null output then sets up.
