@@ -18,6 +18,9 @@ struct SDL_SysWMinfo;
 namespace PlatformHost
 {
 #define FENRA_HOST_SDL_FUNCTIONS(X) \
+    X(AudioStreamAvailable) \
+    X(AudioStreamGet) \
+    X(AudioStreamPut) \
     X(CloseAudioDevice) \
     X(CreateWindow) \
     X(DestroyWindow) \
@@ -28,21 +31,22 @@ namespace PlatformHost
     X(GameControllerName) \
     X(GameControllerOpen) \
     X(GameControllerRumble) \
+    X(FreeAudioStream) \
+    X(GetCurrentAudioDriver) \
     X(GetError) \
-    X(GetQueuedAudioSize) \
     X(GetWindowID) \
     X(InitSubSystem) \
     X(JoystickInstanceID) \
+    X(NewAudioStream) \
     X(OpenAudioDevice) \
     X(PauseAudioDevice) \
     X(PollEvent) \
-    X(QueueAudio) \
     X(Quit) \
     X(QuitSubSystem) \
     X(SetHint) \
     X(WasInit)
 
-// The SDL2 functions the host and the sound output call, by name without "SDL_".
+// The SDL2 functions the host's windows and its sound output call, by name without "SDL_".
 struct HostSDLFunctions
 {
 #define FENRA_HOST_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;

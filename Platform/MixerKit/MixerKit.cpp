@@ -15,6 +15,7 @@
 
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
+#include "Platform/Host/HostAudioOutput.h"
 
 namespace MixerKit
 {
@@ -22,6 +23,12 @@ namespace
 {
 // The loopback output keeps at most this many rendered frames for TakeRenderedFrames.
 constexpr size_t kMaxKeptFrames = 48000 * 10;
+// The host's sound output: the one driver, and how far ahead of it the mix may run (in seconds): a stream that
+// ran dry starts again this far ahead, and a mix that runs further ahead (a clock faster than the device's) is
+// dropped.
+constexpr const char* kHostOutputName = "SDL2 sound output";
+constexpr double kHostOutputLeadSeconds = 0.05;
+constexpr double kHostOutputMostQueuedSeconds = 0.25;
 // One update renders at most this many seconds of a stalled clock.
 constexpr double kMaxCatchUpSeconds = 1.0;
 
@@ -68,18 +75,6 @@ float LowPassHighGain(float cutoff)
 {
     const float ratio = kEffectsReferenceFrequency / std::max(cutoff, 1.0f);
     return 1.0f / (1.0f + ratio * ratio);
-}
-
-// The names of the playback devices, from the null-separated list OpenAL gives.
-std::vector<const char*> PlaybackDeviceNames()
-{
-    std::vector<const char*> names;
-    const ALCchar* list = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT")
-                              ? alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER)
-                              : alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
-    for (const ALCchar* name = list; name != nullptr && *name != '\0'; name += std::strlen(name) + 1)
-        names.push_back(name);
-    return names;
 }
 
 // The kit's 3D space is left-handed (x right, y up, z forward), OpenAL's right-handed.
@@ -345,7 +340,7 @@ bool UploadSamples(Sound& sound, const std::vector<int16_t>& samples)
 
 MixerResult Channel::stop()
 {
-    if (source != 0)
+    if (IsReal())
         alSourceStop(source);
     system->FinishChannel(*this);
     return kResultOk;
@@ -354,7 +349,7 @@ MixerResult Channel::stop()
 MixerResult Channel::setPaused(bool value)
 {
     paused = value;
-    if (!started)
+    if (!started || !IsReal())
         return kResultOk;
     ALint state = 0;
     alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -386,7 +381,7 @@ MixerResult Channel::setFrequency(float value)
         return kResultInvalidParam;
     frequency = value;
     // A streamed channel is resampled by the kit itself.
-    if (streamed || sound == nullptr || sound->frequency <= 0)
+    if (streamed || !IsReal() || sound == nullptr || sound->frequency <= 0)
         return kResultOk;
     // OpenAL Soft accepts pitches up to 255; 0 holds the voice (a stopped clock).
     const float pitch = std::clamp(frequency / static_cast<float>(sound->frequency), 0.0001f, 255.0f);
@@ -455,7 +450,7 @@ MixerResult Channel::setPosition(unsigned int value, TimeUnit unit)
     if (frame > sound->frames)
         return kResultInvalidParam;
     streamPosition = frame;
-    if (streamed)
+    if (streamed || !IsReal())
         return kResultOk;
     alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
     return alGetError() == AL_NO_ERROR ? kResultOk : kResultInvalidParam;
@@ -468,7 +463,7 @@ MixerResult Channel::getPosition(unsigned int* value, TimeUnit unit)
     if (sound == nullptr)
         return kResultInvalidParam;
     ALint frame = 0;
-    if (streamed)
+    if (streamed || !IsReal())
         frame = static_cast<ALint>(streamPosition);
     else
         alGetSourcei(source, AL_SAMPLE_OFFSET, &frame);
@@ -481,7 +476,7 @@ MixerResult Channel::setMode(uint32_t mode)
     if ((mode & (kModeLoopOff | kModeLoopNormal)) == 0)
         return kResultInvalidParam;
     looping = (mode & kModeLoopNormal) != 0;
-    if (!streamed)
+    if (!streamed && IsReal())
         alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     return kResultOk;
 }
@@ -499,7 +494,7 @@ MixerResult Channel::set3DAttributes(const Vector* newPosition, const Vector* ne
         velocity = *newVelocity;
     if (panLevel > 0.0f && moved)
         system->PlaceVoice(*this);
-    if (sped)
+    if (sped && IsReal())
         SetSourceVector(source, AL_VELOCITY, velocity);
     system->ApplyGain(*this);
     return kResultOk;
@@ -513,8 +508,6 @@ MixerResult Channel::set3DMinMaxDistance(float minimum, float maximum)
         return kResultOk;
     minDistance = minimum;
     maxDistance = maximum;
-    alSourcef(source, AL_REFERENCE_DISTANCE, std::max(minimum, 0.0001f));
-    alSourcef(source, AL_MAX_DISTANCE, maximum);
     system->ApplyGain(*this);
     return kResultOk;
 }
@@ -545,7 +538,8 @@ MixerResult Channel::set3DConeOrientation(const Vector* orientation)
     if (orientation == nullptr)
         return kResultInvalidParam;
     coneOrientation = *orientation;
-    SetSourceVector(source, AL_DIRECTION, *orientation);
+    if (IsReal())
+        SetSourceVector(source, AL_DIRECTION, *orientation);
     return kResultOk;
 }
 
@@ -578,8 +572,10 @@ MixerResult Channel::isPlaying(bool* playing)
 {
     if (playing == nullptr)
         return kResultInvalidParam;
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    // A virtual voice plays on until the update finds it past its end.
+    ALint state = AL_PLAYING;
+    if (IsReal())
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
     *playing = !started || state == AL_PLAYING || state == AL_PAUSED;
     return kResultOk;
 }
@@ -594,7 +590,7 @@ MixerResult Channel::getWaveData(float* data, int count, int soundChannel)
         return kResultInvalidParam;
     bool playing = false;
     isPlaying(&playing);
-    if (!started || !playing || paused || mute)
+    if (!started || !playing || paused || mute || !IsReal())
         return kResultOk;
     const float gain = appliedGain >= 0.0f ? appliedGain : volume;
     if (streamed)
@@ -626,7 +622,7 @@ MixerResult Channel::isVirtual(bool* value)
 {
     if (value == nullptr)
         return kResultInvalidParam;
-    *value = false;
+    *value = !IsReal();
     return kResultOk;
 }
 
@@ -1018,7 +1014,7 @@ MixerResult System::getNumDrivers(int* count)
     if (count == nullptr)
         return kResultInvalidParam;
     // A headless host has no output device of its own.
-    *count = output == kOutputNoSound || PlatformHost::IsHeadless() ? 0 : static_cast<int>(PlaybackDeviceNames().size());
+    *count = output == kOutputNoSound || PlatformHost::IsHeadless() ? 0 : 1;
     return kResultOk;
 }
 
@@ -1036,36 +1032,23 @@ MixerResult System::setDriver(int value)
     getNumDrivers(&count);
     if (value < 0 || (value > 0 && value >= count))
         return kResultInvalidParam;
-    if (!initialised || loopback || value == driver)
-    {
-        driver = value;
-        return kResultOk;
-    }
-    // Reopen on the chosen device; the old one stays when that fails.
-    const char* name = value < count ? PlaybackDeviceNames()[static_cast<size_t>(value)] : nullptr;
-    ALCdevice* reopened = alcOpenDevice(name);
-    if (reopened == nullptr)
-        return kResultOutputInit;
-    close();
-    device = reopened;
     driver = value;
-    return init(maxChannels, 0, nullptr);
+    return kResultOk;
 }
 
 MixerResult System::getDriverInfo(int index, char* name, int nameLength, uint8_t guid[16])
 {
-    std::vector<const char*> names = PlaybackDeviceNames();
-    if (index < 0 || static_cast<size_t>(index) >= names.size())
+    if (index != 0)
         return kResultInvalidParam;
     if (name != nullptr && nameLength > 0)
     {
-        std::strncpy(name, names[static_cast<size_t>(index)], static_cast<size_t>(nameLength) - 1);
+        std::strncpy(name, kHostOutputName, static_cast<size_t>(nameLength) - 1);
         name[nameLength - 1] = '\0';
     }
     if (guid != nullptr)
     {
         std::memset(guid, 0, 16);
-        std::memcpy(guid, names[static_cast<size_t>(index)], std::min<size_t>(16, std::strlen(names[static_cast<size_t>(index)])));
+        std::memcpy(guid, kHostOutputName, std::min<size_t>(16, std::strlen(kHostOutputName)));
     }
     return kResultOk;
 }
@@ -1223,6 +1206,41 @@ MixerResult System::getVersion(unsigned int* version)
     return kResultOk;
 }
 
+MixerResult System::registerOutput(const OutputDescription* description, unsigned int* handle)
+{
+    if (description == nullptr || handle == nullptr || description->version != kOutputPluginVersion ||
+        description->getNumDrivers == nullptr || description->getDriverName == nullptr || description->init == nullptr)
+        return kResultInvalidParam;
+    outputPlugins.push_back(*description);
+    *handle = static_cast<unsigned int>(outputPlugins.size() - 1);
+    return kResultOk;
+}
+
+MixerResult System::createOutputRecorder(unsigned int handle, OutputRecorder** recorder)
+{
+    if (recorder == nullptr || handle >= outputPlugins.size())
+        return kResultInvalidParam;
+    *recorder = NewObject<OutputRecorder>(*this, kMemoryObject);
+    if (*recorder == nullptr)
+        return kResultMemory;
+    (*recorder)->description = outputPlugins[handle];
+    recorders.push_back(*recorder);
+    if (initialised && !StartRecorder(**recorder))
+        return kResultOutputInit;
+    return kResultOk;
+}
+
+bool System::StartRecorder(OutputRecorder& recorder)
+{
+    int drivers = 0;
+    SoundFormat format = kFormatPCM16;
+    recorder.started = recorder.description.getNumDrivers(&drivers) == kResultOk && drivers > 0 &&
+                       recorder.description.getDriverName(0, recorder.driverName, sizeof(recorder.driverName)) == kResultOk &&
+                       recorder.description.init(&recorder, softwareRate, GetOutputChannelCount(), &format) == kResultOk &&
+                       format == kFormatPCMFloat;
+    return recorder.started;
+}
+
 MixerResult System::init(int maxChannelCount, uint32_t, void*)
 {
     if (initialised)
@@ -1230,46 +1248,39 @@ MixerResult System::init(int maxChannelCount, uint32_t, void*)
     if (maxChannelCount < 1 || maxChannelCount > 4095)
         return kResultInvalidParam;
     maxChannels = maxChannelCount;
-    loopback = output == kOutputNoSound || PlatformHost::IsHeadless();
-    if (device == nullptr)
-    {
-        if (loopback)
-        {
-            if (!LoadLoopback())
-                return kResultOutputInit;
-            device = s_LoopbackOpen(nullptr);
-        }
-        else
-        {
-            std::vector<const char*> names = PlaybackDeviceNames();
-            device = alcOpenDevice(driver > 0 && static_cast<size_t>(driver) < names.size() ? names[static_cast<size_t>(driver)]
-                                                                                             : nullptr);
-        }
-    }
-    if (device == nullptr)
+    if (!LoadLoopback())
         return kResultOutputInit;
-    auto* alDevice = static_cast<ALCdevice*>(device);
-    std::vector<ALCint> attributes{ALC_FREQUENCY, softwareRate, ALC_MONO_SOURCES, std::max(softwareChannels, 1)};
-    if (loopback)
+    auto* alDevice = s_LoopbackOpen(nullptr);
+    if (alDevice == nullptr)
+        return kResultOutputInit;
+    if (!s_RenderFormatSupported(alDevice, softwareRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
     {
-        if (!s_RenderFormatSupported(alDevice, softwareRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
-        {
-            alcCloseDevice(alDevice);
-            device = nullptr;
-            return kResultFormat;
-        }
-        attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
+        alcCloseDevice(alDevice);
+        return kResultFormat;
     }
-    attributes.push_back(0);
-    ALCcontext* alContext = alcCreateContext(alDevice, attributes.data());
+    const ALCint attributes[] = {ALC_FREQUENCY,           softwareRate,    ALC_MONO_SOURCES,    std::max(softwareChannels, 1),
+                                 ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 0};
+    ALCcontext* alContext = alcCreateContext(alDevice, attributes);
     if (alContext == nullptr || !alcMakeContextCurrent(alContext))
     {
         if (alContext != nullptr)
             alcDestroyContext(alContext);
         alcCloseDevice(alDevice);
-        device = nullptr;
         return kResultOutputInit;
     }
+    if (output == kOutputAuto && !PlatformHost::IsHeadless())
+    {
+        hostStream = PlatformHost::OpenHostAudioStream(softwareRate, GetOutputChannelCount());
+        if (hostStream == nullptr)
+        {
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(alContext);
+            alcCloseDevice(alDevice);
+            return kResultOutputInit;
+        }
+    }
+    device = alDevice;
     context = alContext;
     // Distance gain is the rolloff callback's, or none: OpenAL's own model stays off.
     alDistanceModel(AL_NONE);
@@ -1287,7 +1298,9 @@ MixerResult System::init(int maxChannelCount, uint32_t, void*)
     listenerPosition = Vector();
     clockStart = PlatformHost::GetTimeSinceStartup();
     initialised = true;
-    lastDriverCount = -1;
+    // A recorder its plug-in refuses stays unstarted; the mix plays on.
+    for (OutputRecorder* recorder : recorders)
+        StartRecorder(*recorder);
     return kResultOk;
 }
 
@@ -1301,6 +1314,10 @@ MixerResult System::close()
         units.back()->release();
     while (!groups.empty())
         groups.back()->release();
+    for (OutputRecorder* recorder : recorders)
+        DeleteObject(*this, recorder, kMemoryObject);
+    recorders.clear();
+    outputPlugins.clear();
     if (master != nullptr)
     {
         DeleteObject(*this, master, kMemoryObject);
@@ -1317,6 +1334,8 @@ MixerResult System::close()
         alcCloseDevice(static_cast<ALCdevice*>(device));
         device = nullptr;
     }
+    PlatformHost::CloseHostAudioStream(hostStream);
+    hostStream = nullptr;
     rendered.clear();
     initialised = false;
     return kResultOk;
@@ -1349,25 +1368,27 @@ MixerResult System::update()
         dspClock += pending - maxCatchUp;
         pending = maxCatchUp;
     }
+    AssignVoices();
     for (Channel* channel : channels)
-        if (channel->started && channel->streamed && !channel->paused)
-            StreamChannel(*channel, static_cast<unsigned int>(pending));
+        if (channel->started && !channel->paused)
+            AdvanceChannel(*channel, static_cast<unsigned int>(pending));
     for (Channel* channel : channels)
     {
         if (!channel->started && !channel->paused && channel->startClock <= dspClock + pending)
         {
             StartChannel(*channel);
-            if (channel->streamed)
-                StreamChannel(*channel, static_cast<unsigned int>(pending));
-            alSourcePlay(channel->source);
+            if (channel->IsReal() && !channel->streamed)
+                alSourcePlay(channel->source);
+            AdvanceChannel(*channel, static_cast<unsigned int>(pending));
         }
     }
-    if (loopback)
     {
         // Without a reader the buffer is only scratch space for the mix.
         const size_t offset = keepRenderedFrames ? rendered.size() : 0;
         rendered.resize(offset + static_cast<size_t>(pending) * 2);
         s_RenderSamples(static_cast<ALCdevice*>(device), rendered.data() + offset, static_cast<ALCsizei>(pending));
+        if (hostStream != nullptr)
+            FeedHostOutput(rendered.data() + offset, static_cast<size_t>(pending));
         if (!keepRenderedFrames)
             rendered.clear();
         else if (rendered.size() > kMaxKeptFrames * 2)
@@ -1379,6 +1400,14 @@ MixerResult System::update()
     for (size_t i = 0; i < channels.size();)
     {
         Channel* channel = channels[i];
+        if (!channel->IsReal())
+        {
+            if (channel->started && channel->streamEnded)
+                FinishChannel(*channel);
+            else
+                ++i;
+            continue;
+        }
         ALint state = 0;
         alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
         if (channel->streamed)
@@ -1405,13 +1434,6 @@ MixerResult System::update()
             ++i;
     }
     ApplyAllGains();
-    if (!loopback && systemCallback != nullptr)
-    {
-        const int count = static_cast<int>(PlaybackDeviceNames().size());
-        if (lastDriverCount >= 0 && count != lastDriverCount)
-            systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
-        lastDriverCount = count;
-    }
     return kResultOk;
 }
 
@@ -1543,38 +1565,136 @@ MixerResult System::playSound(Sound* sound, bool paused, Channel** channel)
     created->frequency = static_cast<float>(sound->frequency);
     created->startClock = dspClock;
     created->looping = (sound->mode & kModeLoopNormal) != 0;
-    const unsigned int source = created->source;
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
-    alSourcei(source, AL_LOOPING, created->looping ? AL_TRUE : AL_FALSE);
     // A new voice plays as 2D until its pan level says otherwise.
     created->panLevel = (sound->mode & kMode3D) != 0 ? 1.0f : 0.0f;
-    PlaceVoice(*created);
-    channels.push_back(created);
-    ApplyGain(*created);
+    ListChannel(*created);
     *channel = created;
     return kResultOk;
 }
 
 MixerResult System::NewChannel(bool paused, Channel** channel)
 {
-    if (static_cast<int>(channels.size()) >= std::min(maxChannels, std::max(softwareChannels, 1)))
-        return kResultChannelAlloc;
-    unsigned int source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR)
+    if (static_cast<int>(channels.size()) >= maxChannels)
         return kResultChannelAlloc;
     Channel* created = NewObject<Channel>(*this, kMemoryObject);
     if (created == nullptr)
-    {
-        alDeleteSources(1, &source);
         return kResultMemory;
-    }
     created->system = this;
-    created->source = source;
     created->group = master;
     created->paused = paused;
+    created->serial = nextChannelSerial++;
     *channel = created;
     return kResultOk;
+}
+
+void System::ListChannel(Channel& channel)
+{
+    channels.push_back(&channel);
+    ApplyGain(channel);
+    if (RealVoiceCount() < softwareChannels)
+        BindVoice(channel);
+}
+
+int System::RealVoiceCount() const
+{
+    return static_cast<int>(std::count_if(channels.begin(), channels.end(), [](const Channel* channel) { return channel->IsReal(); }));
+}
+
+void System::AssignVoices()
+{
+    if (static_cast<int>(channels.size()) <= softwareChannels && RealVoiceCount() == static_cast<int>(channels.size()))
+        return;
+    std::vector<Channel*> order(channels);
+    std::stable_sort(order.begin(), order.end(), [](const Channel* a, const Channel* b) {
+        if (a->priority != b->priority)
+            return a->priority < b->priority;
+        if (a->audibility != b->audibility)
+            return a->audibility > b->audibility;
+        return a->serial < b->serial;
+    });
+    const size_t realCount = std::min(order.size(), static_cast<size_t>(std::max(softwareChannels, 0)));
+    // Voices free up first, so that the channels ranked in take them.
+    for (size_t i = realCount; i < order.size(); ++i)
+        if (order[i]->IsReal())
+            UnbindVoice(*order[i]);
+    for (size_t i = 0; i < realCount; ++i)
+        if (!order[i]->IsReal())
+            BindVoice(*order[i]);
+}
+
+bool System::BindVoice(Channel& channel)
+{
+    unsigned int source = 0;
+    alGetError();
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR)
+        return false;
+    channel.source = source;
+    // Nothing the source was given before is there: every value goes to it again.
+    channel.appliedGain = -1.0f;
+    channel.appliedHighGain = -1.0f;
+    channel.appliedPitch = -1.0f;
+    if (channel.streamed)
+    {
+        alSourcei(source, AL_LOOPING, AL_FALSE);
+        alSourcef(source, AL_PITCH, 1.0f);
+    }
+    else if (channel.sound != nullptr)
+    {
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(channel.sound->buffer));
+        alSourcei(source, AL_LOOPING, channel.looping ? AL_TRUE : AL_FALSE);
+        alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(channel.streamPosition));
+        channel.setFrequency(channel.frequency);
+    }
+    PlaceVoice(channel);
+    SetSourceVector(source, AL_VELOCITY, channel.velocity);
+    SetSourceVector(source, AL_DIRECTION, channel.coneOrientation);
+    ApplyGain(channel);
+    // A streamed voice plays once the update queues its next block.
+    if (channel.started && !channel.streamed)
+    {
+        alSourcePlay(source);
+        if (channel.paused)
+            alSourcePause(source);
+    }
+    return true;
+}
+
+void System::UnbindVoice(Channel& channel)
+{
+    if (!channel.streamed && channel.sound != nullptr)
+    {
+        ALint frame = 0;
+        alGetSourcei(channel.source, AL_SAMPLE_OFFSET, &frame);
+        channel.streamPosition = frame;
+    }
+    alSourceStop(channel.source);
+    alSourcei(channel.source, AL_BUFFER, 0);
+    alDeleteSources(1, &channel.source);
+    channel.source = 0;
+    ReleaseQueuedBuffers(channel);
+}
+
+void System::ReleaseQueuedBuffers(Channel& channel)
+{
+    if (!channel.queuedBuffers.empty())
+        alDeleteBuffers(static_cast<ALsizei>(channel.queuedBuffers.size()), channel.queuedBuffers.data());
+    channel.queuedBuffers.clear();
+}
+
+void System::AdvanceVirtual(Channel& channel, unsigned int frames)
+{
+    if (channel.sound == nullptr)
+        return;
+    // Output frames at the channel's frequency, in the sound's frames.
+    channel.streamPosition += frames * static_cast<double>(channel.frequency) / softwareRate;
+    const double length = channel.sound->frames;
+    if (channel.streamPosition < length)
+        return;
+    if (channel.looping && length > 0.0)
+        channel.streamPosition = std::fmod(channel.streamPosition, length);
+    else
+        channel.streamEnded = true;
 }
 
 MixerResult System::createDSP(const DSPDescription* description, DSP** dsp)
@@ -1628,11 +1748,22 @@ MixerResult System::playDSP(DSP* dsp, bool paused, Channel** channel)
     created->looping = true;
     created->frequency = static_cast<float>(softwareRate);
     created->startClock = dspClock;
-    alSourcei(created->source, AL_SOURCE_RELATIVE, AL_FALSE);
-    channels.push_back(created);
-    ApplyGain(*created);
+    ListChannel(*created);
     *channel = created;
     return kResultOk;
+}
+
+void System::FeedHostOutput(const float* frames, size_t frameCount)
+{
+    const size_t queued = PlatformHost::QueuedHostAudioFrames(*hostStream);
+    if (frameCount == 0 || queued > static_cast<size_t>(kHostOutputMostQueuedSeconds * softwareRate))
+        return;
+    if (queued == 0)
+    {
+        const std::vector<float> lead(static_cast<size_t>(kHostOutputLeadSeconds * softwareRate) * 2, 0.0f);
+        PlatformHost::PushHostAudio(*hostStream, lead.data(), lead.size() / 2);
+    }
+    PlatformHost::PushHostAudio(*hostStream, frames, frameCount);
 }
 
 std::vector<float> System::TakeRenderedFrames()
@@ -1654,6 +1785,11 @@ void System::ApplyGain(Channel& channel)
     // The direct path's level, in millibels.
     if (channel.reverb.direct != 0)
         gain *= std::pow(10.0f, static_cast<float>(channel.reverb.direct) / 2000.0f);
+    channel.audibility = gain;
+    for (const ChannelGroup* group = channel.group; group != nullptr; group = group->parent)
+        channel.audibility *= group->audibilityFactor;
+    if (!channel.IsReal())
+        return;
     if (gain != channel.appliedGain)
         alSourcef(channel.source, AL_GAIN, gain);
     channel.appliedGain = gain;
@@ -1662,6 +1798,8 @@ void System::ApplyGain(Channel& channel)
 
 void System::PlaceVoice(Channel& channel)
 {
+    if (!channel.IsReal())
+        return;
     const Vector twoD{channel.pan, 0.0f, std::sqrt(1.0f - channel.pan * channel.pan)};
     if (channel.panLevel >= 1.0f)
     {
@@ -1700,7 +1838,7 @@ void System::PlaceVoice(Channel& channel)
 
 void System::ApplyFilter(Channel& channel)
 {
-    if (s_Filterf == nullptr)
+    if (s_Filterf == nullptr || !channel.IsReal())
         return;
     float highGain = 1.0f;
     for (const ChannelGroup* group = channel.group; group != nullptr; group = group->parent)
@@ -1779,17 +1917,34 @@ void System::StartChannel(Channel& channel)
     channel.started = true;
     channel.streamed = channel.playedDSP != nullptr ||
                        (channel.sound != nullptr && !channel.sound->samples.empty() && HasCustomUnitAbove(channel.group));
-    if (!channel.streamed)
+    if (!channel.streamed || !channel.IsReal())
         return;
     alSourcei(channel.source, AL_BUFFER, 0);
     alSourcei(channel.source, AL_LOOPING, AL_FALSE);
     alSourcef(channel.source, AL_PITCH, 1.0f);
 }
 
+void System::AdvanceChannel(Channel& channel, unsigned int frames)
+{
+    if (channel.streamed)
+        StreamChannel(channel, frames);
+    else if (!channel.IsReal())
+        AdvanceVirtual(channel, frames);
+}
+
 void System::StreamChannel(Channel& channel, unsigned int frames)
 {
     if (frames == 0 || channel.streamEnded)
         return;
+    // A virtual voice's units do not run: only its place in the sound moves on.
+    if (!channel.IsReal())
+    {
+        if (channel.sound != nullptr)
+            AdvanceVirtual(channel, frames);
+        else
+            channel.streamPosition += frames;
+        return;
+    }
     const int channelCount = channel.sound != nullptr ? channel.sound->channels : GetOutputChannelCount();
     const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channelCount);
     scratch.assign(count * 2, 0.0f);
@@ -1824,6 +1979,10 @@ void System::StreamChannel(Channel& channel, unsigned int frames)
     channel.queuedBuffers.push_back(buffer);
     channel.lastStreamedBlock.assign(in, in + count);
     channel.streamEnded = ended;
+    ALint state = 0;
+    alGetSourcei(channel.source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING)
+        alSourcePlay(channel.source);
 }
 
 void System::ApplyAllGains()
@@ -1840,9 +1999,12 @@ void System::FinishChannel(Channel& channel)
     channels.erase(found);
     if (channel.callback != nullptr)
         channel.callback(&channel, kChannelCallbackEnd, nullptr, nullptr);
-    alDeleteSources(1, &channel.source);
-    if (!channel.queuedBuffers.empty())
-        alDeleteBuffers(static_cast<ALsizei>(channel.queuedBuffers.size()), channel.queuedBuffers.data());
+    if (channel.IsReal())
+    {
+        alSourcei(channel.source, AL_BUFFER, 0);
+        alDeleteSources(1, &channel.source);
+    }
+    ReleaseQueuedBuffers(channel);
     if (channel.filter != 0 && s_DeleteFilters != nullptr)
         s_DeleteFilters(1, &channel.filter);
     DeleteObject(*this, &channel, kMemoryObject);

@@ -5,17 +5,18 @@
 // files read through the caller's file hooks) and channels (one OpenAL source
 // each). Every call answers a result code (MixerResult); 0 is success.
 //
-// Output: kOutputAuto opens the system's default device; kOutputNoSound (and
-// kOutputAuto on a headless host) renders the mix through OpenAL Soft's
-// loopback device into buffers, paced by the host clock, so a run needs no
-// sound card and repeats exactly. Tests can read the rendered frames
-// (TakeRenderedFrames).
+// Output: OpenAL Soft's loopback device renders the mix into buffers, paced
+// by the host clock, so that a run repeats exactly; tests can read the
+// rendered frames (TakeRenderedFrames). kOutputAuto on a host that is not
+// headless plays them on the host's SDL2 sound output (the one driver; the
+// game's sound kit plays beside it there); kOutputNoSound, and a headless
+// host, play them nowhere.
 //
 // 3D space is left-handed: x right, y up, z forward (OpenAL's z is turned
 // round at the calls).
 //
 // Main thread only, but for createSound, which a loading thread may call
-// (the sound list is locked); callbacks (channel end, device change, rolloff gain) are
+// (the sound list is locked); callbacks (channel end, rolloff gain) are
 // raised from Update (and a channel's end from Stop).
 
 #include <cstddef>
@@ -23,8 +24,16 @@
 #include <mutex>
 #include <vector>
 
+namespace PlatformHost
+{
+class HostAudioStream;
+}
+
 namespace MixerKit
 {
+// The library that mixes, as log lines name it.
+constexpr const char* kLibraryName = "OpenAL Soft";
+
 enum MixerResult : int32_t
 {
     kResultOk = 0,
@@ -274,17 +283,27 @@ public:
     // The count samples of one of the sound's channels that the channel played
     // last, as loud as it mixes them; silence while paused or stopped.
     MixerResult getWaveData(float* data, int count, int soundChannel);
+    // Whether the channel plays without a voice of the mix (below).
     MixerResult isVirtual(bool* isVirtual);
     MixerResult getCurrentSound(Sound** current);
     MixerResult setUserData(void* userData);
     MixerResult getUserData(void** userData);
     MixerResult setCallback(ChannelCallback callback);
 
+    // A real channel has an OpenAL source and is heard; a virtual one has none:
+    // its place in the sound moves on with the clock, unheard, until a voice is
+    // free for it.
+    bool IsReal() const { return source != 0; }
+
     // Internal state, read by the system.
     System* system = nullptr;
     Sound* sound = nullptr;
     ChannelGroup* group = nullptr;
     unsigned int source = 0;
+    // The order of creation, which ranks channels of equal priority and audibility.
+    uint64_t serial = 0;
+    // The gain the channel would mix with, times its groups' audibility factors: its rank among equal priorities.
+    float audibility = 1.0f;
     void* userData = nullptr;
     ChannelCallback callback = nullptr;
     float volume = 1.0f;
@@ -302,6 +321,7 @@ public:
     bool streamed = false;
     bool looping = false;
     bool streamEnded = false;
+    // Where a streamed or virtual channel is in its sound, in the sound's frames.
     double streamPosition = 0.0;
     std::vector<unsigned int> queuedBuffers;
     // A streamed channel's last queued block (interleaved, after its units).
@@ -372,6 +392,29 @@ public:
     std::vector<int16_t> samples;
 };
 
+// An output plug-in: the kit asks it for its drivers and starts it on the
+// mix with the output's rate and channel count; it answers the sample format
+// it takes (float only here).
+constexpr uint32_t kOutputPluginVersion = 0x10000;
+struct OutputDescription
+{
+    uint32_t version = 0;
+    MixerResult (*getNumDrivers)(int* count) = nullptr;
+    MixerResult (*getDriverName)(int driver, char* name, int nameLength) = nullptr;
+    MixerResult (*init)(void* outputState, int rate, int channels, SoundFormat* format) = nullptr;
+};
+
+// An output of a registered plug-in beside the system's own, started when
+// the system initialises; nothing is handed to it after its start (its
+// plug-in's description has no further operation).
+class OutputRecorder
+{
+public:
+    OutputDescription description;
+    char driverName[64] = {};
+    bool started = false;
+};
+
 MixerResult CreateSystem(System** system, const MemoryHooks* hooks);
 
 class System
@@ -391,15 +434,21 @@ public:
     MixerResult setDSPBufferSize(unsigned int blockLength, int blockCount);
     MixerResult getSoftwareFormat(int* rate, int* format, int* outputChannels, int* maxInputChannels, int* resampler);
     MixerResult setSoftwareFormat(int rate, int format, int outputChannels, int maxInputChannels, int resampler);
+    // How many channels are mixed at once (the real voices); init's maxChannels is how many may play.
     MixerResult setSoftwareChannels(int count);
     MixerResult setStreamBufferSize(unsigned int size, TimeUnit unit);
     MixerResult setFileSystem(const FileHooks* hooks, int blockAlign);
+    // The host output is the one driver and stays: no device-list change is raised to it.
     MixerResult setCallback(SystemCallback callback);
     MixerResult set3DRolloffCallback(RolloffCallback callback);
     MixerResult set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
     MixerResult set3DListenerAttributes(const Vector* position, const Vector* velocity, const Vector* forward,
                                         const Vector* up);
     MixerResult getVersion(unsigned int* version);
+    // Output plug-ins, until the system closes: a description of another version, or without its three
+    // operations, is refused.
+    MixerResult registerOutput(const OutputDescription* description, unsigned int* handle);
+    MixerResult createOutputRecorder(unsigned int handle, OutputRecorder** recorder);
     MixerResult init(int maxChannels, uint32_t flags, void* startupData);
     MixerResult close();
     MixerResult update();
@@ -407,7 +456,10 @@ public:
     MixerResult getMasterChannelGroup(ChannelGroup** group);
     MixerResult createChannelGroup(const char* name, ChannelGroup** group);
     MixerResult createSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
-    // Plays on a free channel; paused channels wait for setPaused(false).
+    // Plays on a free channel; paused channels wait for setPaused(false). A
+    // channel past the real voices starts virtual; each update gives the voices
+    // to the channels of highest priority (lowest number), then audibility,
+    // then age.
     MixerResult playSound(Sound* sound, bool paused, Channel** channel);
     MixerResult createDSP(const DSPDescription* description, DSP** dsp);
     MixerResult createDSPByType(DSPType type, DSP** dsp);
@@ -427,7 +479,7 @@ public:
     OutputType output = kOutputAuto;
     void* device = nullptr;
     void* context = nullptr;
-    bool loopback = false;
+    PlatformHost::HostAudioStream* hostStream = nullptr;
     bool initialised = false;
     int driver = 0;
     int speakerMode = 2;
@@ -452,9 +504,11 @@ public:
     std::mutex soundsLock;
     std::vector<ChannelGroup*> groups;
     std::vector<DSP*> units;
+    std::vector<OutputDescription> outputPlugins;
+    std::vector<OutputRecorder*> recorders;
     std::vector<float> rendered;
     std::vector<float> scratch;
-    int lastDriverCount = -1;
+    uint64_t nextChannelSerial = 0;
 
     // The gain every channel gets from its volume, mute, groups, distance and direct level.
     void ApplyGain(Channel& channel);
@@ -462,8 +516,22 @@ public:
     // pan level between 0 and 1; its spread widens it.
     void PlaceVoice(Channel& channel);
     void ApplyAllGains();
-    // A channel object with its OpenAL source, in the master group (not yet listed).
+    // A channel object, virtual, in the master group (not yet listed).
     MixerResult NewChannel(bool paused, Channel** channel);
+    // Lists a new channel, with a voice when one is free.
+    void ListChannel(Channel& channel);
+    int RealVoiceCount() const;
+    // Gives the real voices to the channels that rank highest.
+    void AssignVoices();
+    // Gives a channel an OpenAL source set up as the channel stands; false when OpenAL has none.
+    bool BindVoice(Channel& channel);
+    // Takes the channel's source away, keeping its place in the sound.
+    void UnbindVoice(Channel& channel);
+    void ReleaseQueuedBuffers(Channel& channel);
+    // Moves a virtual channel on by frames of output; past a sound's end it ends (or loops).
+    void AdvanceVirtual(Channel& channel, unsigned int frames);
+    // One update's frames of a started channel: streamed, or moved on while virtual.
+    void AdvanceChannel(Channel& channel, unsigned int frames);
     // The low-pass units a channel hears, as its direct filter.
     void ApplyFilter(Channel& channel);
     // Starts a channel: streamed when a custom unit plays it or sits above it.
@@ -473,6 +541,10 @@ public:
     // Queues the next frames of a streamed channel (its units run on them).
     void StreamChannel(Channel& channel, unsigned int frames);
     void FinishChannel(Channel& channel);
+    // Starts a recorder's plug-in on the mix; false when the plug-in refuses it.
+    bool StartRecorder(OutputRecorder& recorder);
+    // Pushes rendered frames to the host's output, keeping the mix a little ahead of the device.
+    void FeedHostOutput(const float* frames, size_t frameCount);
     void* Allocate(size_t size, uint32_t memoryType);
     void Free(void* block, uint32_t memoryType);
 };

@@ -3,16 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "Platform/Host/HostSDL.h"
+#include "Platform/Host/HostAudioOutput.h"
 #include "Platform/Host/HostWindow.h"
 
 namespace SoundMixer
 {
-namespace
-{
-constexpr size_t kBlockBytes = sizeof(float) * kBlockFrames * kOutputChannels;
-}
-
 SoundOutput::SoundOutput(Mixer& mixer, bool manual) : m_Mixer(mixer)
 {
     if (manual)
@@ -39,38 +34,17 @@ SoundOutput::~SoundOutput()
 
 bool SoundOutput::OpenDevice()
 {
-    m_SDL = PlatformHost::GetHostSDL();
-    if (m_SDL == nullptr)
+    m_Stream = PlatformHost::OpenHostAudioStream(kMixRate, kOutputChannels);
+    if (m_Stream == nullptr)
         return false;
-    if (!PlatformHost::StartHostSDLSubsystems(SDL_INIT_AUDIO))
-    {
-        std::fprintf(stderr, "Sound output: no SDL2 audio: %s\n", m_SDL->GetError());
-        return false;
-    }
-    SDL_AudioSpec wanted{};
-    wanted.freq = kMixRate;
-    wanted.format = AUDIO_F32SYS;
-    wanted.channels = kOutputChannels;
-    wanted.samples = kBlockFrames;
-    SDL_AudioSpec obtained{};
-    // No allowed changes: SDL converts to the device's own format.
-    m_Device = m_SDL->OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (m_Device == 0)
-    {
-        std::fprintf(stderr, "Sound output: no audio device: %s\n", m_SDL->GetError());
-        PlatformHost::StopHostSDLSubsystems(SDL_INIT_AUDIO);
-        return false;
-    }
-    m_SDL->PauseAudioDevice(m_Device, 0);
     std::fprintf(stderr, "Sound output: SDL2 %d Hz stereo\n", kMixRate);
     return true;
 }
 
 void SoundOutput::CloseDevice()
 {
-    m_SDL->CloseAudioDevice(m_Device);
-    PlatformHost::StopHostSDLSubsystems(SDL_INIT_AUDIO);
-    m_Device = 0;
+    PlatformHost::CloseHostAudioStream(m_Stream);
+    m_Stream = nullptr;
 }
 
 void SoundOutput::RunDevice()
@@ -78,14 +52,14 @@ void SoundOutput::RunDevice()
     std::vector<float> block(kBlockFrames * kOutputChannels);
     while (m_Running)
     {
-        if (m_SDL->GetQueuedAudioSize(m_Device) >= 2 * kBlockBytes)
+        if (PlatformHost::QueuedHostAudioFrames(*m_Stream) >= 2 * kBlockFrames)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
         // The mixer's limiter keeps every sample below full scale.
         m_Mixer.MixBlock(block.data());
-        m_SDL->QueueAudio(m_Device, block.data(), kBlockBytes);
+        PlatformHost::PushHostAudio(*m_Stream, block.data(), kBlockFrames);
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 // Where the mixer's blocks go. With host windowing (a display, no
-// "-batchmode") an SDL2 audio device, fed by the output's own thread, which
-// mixes ahead while fewer than two blocks wait in the device's queue;
-// otherwise the null sink: the output's thread mixes a block per block's
-// worth of wall-clock time and drops it. A manual null sink has no thread:
-// its owner mixes blocks when it pumps them and may keep what they held.
-// SDL2 comes from the host (HostSDL.h), opened when a device is.
+// "-batchmode") a stream of the host's SDL2 sound output (HostAudioOutput.h,
+// shared with the engine's audio), fed by the output's own thread, which
+// mixes ahead while fewer than two blocks wait in the stream; otherwise the
+// null sink: the output's thread mixes a block per block's worth of
+// wall-clock time and drops it. A manual null sink has no thread: its owner
+// mixes blocks when it pumps them and may keep what they held.
 
 #include <atomic>
 #include <memory>
@@ -17,7 +17,7 @@
 
 namespace PlatformHost
 {
-struct HostSDLFunctions;
+class HostAudioStream;
 }
 
 namespace SoundMixer
@@ -54,8 +54,7 @@ private:
 
     Mixer& m_Mixer;
     Kind m_Kind = Kind::ManualNullSink;
-    const PlatformHost::HostSDLFunctions* m_SDL = nullptr;
-    unsigned m_Device = 0;
+    PlatformHost::HostAudioStream* m_Stream = nullptr;
     std::atomic<bool> m_Running{false};
     std::thread m_Thread;
     std::vector<float> m_Kept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
@@ -276,6 +277,11 @@ bool AudioManager::InitFMOD(bool allowOutput)
     }
     unsigned int version = 0;
     FMOD_CHECKED_CALL(kAudioManagerSourceFile, m_FMODSystem->getVersion(&version));
+    if (!CheckFMODInitStep(*this, m_FMODSystem->registerOutput(&GetAudioRendererDescription(), &m_OutputPluginHandle),
+                           "FMOD failed to register internal output recorder ... ") ||
+        !CheckFMODInitStep(*this, m_FMODSystem->createOutputRecorder(m_OutputPluginHandle, &m_OutputRecorder),
+                           "FMOD failed to create internal output recorder ... "))
+        return false;
     if (!CheckFMODInitStep(*this, m_FMODSystem->setStreamBufferSize(kStreamBufferBytes, MixerKit::kTimeUnitRawBytes),
                            "FMOD failed to initialize ... "))
         return false;
@@ -390,7 +396,7 @@ bool AudioManager::InitNormal(bool allowOutput)
 
     if (m_FMODSystem->init(m_VirtualVoiceCount, 0, &startup) != MixerKit::kResultOk)
     {
-        ErrorString("FMOD failed to initialize the output device, attempting to initialize the null output.");
+        ErrorString(std::string(MixerKit::kLibraryName) + " failed to initialize the output device, attempting to initialize the null output.");
         m_FMODSystem->setOutput(MixerKit::kOutputNoSound);
         if (!CheckFMODInitStep(*this, m_FMODSystem->init(m_VirtualVoiceCount, 0, &startup), "FMOD failed to initialize ... "))
             return false;
@@ -425,6 +431,8 @@ void AudioManager::CloseFMOD()
         FENRA_DELETE(m_SoundManager, kMemAudio);
         m_SoundManager = nullptr;
     }
+    // Closing the kit ends its output plug-ins and their recorders.
+    m_OutputRecorder = nullptr;
     FMOD_CHECKED_CALL(kAudioManagerSourceFile, m_FMODSystem->close());
 }
 

@@ -141,6 +141,7 @@ public:
     const core::string& GetAmbisonicDecoderPlugin() const { return m_AmbisonicDecoderPlugin; }
     MixerKit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
     MixerKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
+    MixerKit::OutputRecorder* GetOutputRecorder() const { return m_OutputRecorder; }
     int32_t GetAppliedSpeakerMode() const { return m_Applied.speakerMode; }
 
 private:
@@ -198,6 +199,9 @@ private:
     uint64_t m_PauseStartTicks = 0;
     uint32_t m_DefaultDSPBufferSize = 0;
     SoundManager* m_SoundManager = nullptr;
+    // The "FenraAudioRenderer" output plug-in's handle and its recorder, the kit's until it closes.
+    unsigned int m_OutputPluginHandle = 0;
+    MixerKit::OutputRecorder* m_OutputRecorder = nullptr;
     bool m_ConfigurationChanged = false;
     bool m_DeviceWasChanged = false;
     bool m_ResetRequested = false;

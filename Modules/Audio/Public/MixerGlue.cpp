@@ -1,5 +1,7 @@
 #include "Modules/Audio/Public/MixerGlue.h"
 
+#include <cstring>
+
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -133,6 +135,34 @@ MixerKit::MixerResult FileSeek(void* handle, unsigned int position, void*)
                                                                                : MixerKit::kResultFileBad;
 }
 
+constexpr const char* kAudioRendererName = "FenraAudioRenderer";
+AudioRendererOutput s_AudioRendererOutput;
+
+MixerKit::MixerResult RendererDriverCount(int* count)
+{
+    *count = 1;
+    return MixerKit::kResultOk;
+}
+
+MixerKit::MixerResult RendererDriverName(int, char* name, int nameLength)
+{
+    if (name != nullptr && nameLength > 0)
+    {
+        std::strncpy(name, kAudioRendererName, static_cast<size_t>(nameLength) - 1);
+        name[nameLength - 1] = '\0';
+    }
+    return MixerKit::kResultOk;
+}
+
+MixerKit::MixerResult RendererInit(void* outputState, int rate, int channels, MixerKit::SoundFormat* format)
+{
+    s_AudioRendererOutput = AudioRendererOutput{outputState, rate, channels};
+    *format = MixerKit::kFormatPCMFloat;
+    return MixerKit::kResultOk;
+}
+
+constexpr MixerKit::OutputDescription kAudioRendererDescription{MixerKit::kOutputPluginVersion, &RendererDriverCount,
+                                                                &RendererDriverName, &RendererInit};
 constexpr MixerKit::MemoryHooks kMemoryHooks{&MixerAllocate, &MixerReallocate, &MixerFree};
 constexpr MixerKit::FileHooks kFileHooks{&FileOpen, &FileClose, &FileRead, &FileSeek};
 }
@@ -145,4 +175,14 @@ const MixerKit::MemoryHooks& GetMixerMemoryHooks()
 const MixerKit::FileHooks& GetMixerFileHooks()
 {
     return kFileHooks;
+}
+
+const MixerKit::OutputDescription& GetAudioRendererDescription()
+{
+    return kAudioRendererDescription;
+}
+
+const AudioRendererOutput& GetAudioRendererOutput()
+{
+    return s_AudioRendererOutput;
 }

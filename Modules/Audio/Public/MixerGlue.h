@@ -32,6 +32,17 @@ MemLabelId GetMixerMemoryLabel(uint32_t memoryType);
 const MixerKit::MemoryHooks& GetMixerMemoryHooks();
 const MixerKit::FileHooks& GetMixerFileHooks();
 
+// The output plug-in "FenraAudioRenderer": one driver of that name; its start
+// remembers what it was started with, here.
+const MixerKit::OutputDescription& GetAudioRendererDescription();
+struct AudioRendererOutput
+{
+    void* outputState = nullptr;
+    int rate = 0;
+    int channels = 0;
+};
+const AudioRendererOutput& GetAudioRendererOutput();
+
 // The names by which the call texts of the log lines know the kit's values.
 inline constexpr MixerKit::TimeUnit FMOD_TIMEUNIT_PCM = MixerKit::kTimeUnitPCM;
 inline constexpr MixerKit::TimeUnit FMOD_TIMEUNIT_MS = MixerKit::kTimeUnitMS;

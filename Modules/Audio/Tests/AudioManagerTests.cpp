@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/MixerGlue.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ScopedHostAudioDriver.h"
 #include "Tests/Support/StoredObjectForms.h"
 
 namespace
@@ -106,7 +108,7 @@ TEST_F(AudioManagerTest, SetUpHeadlessMixesIntoTheNullOutputWithTheSettingsItHol
     EXPECT_NE(manager->GetSoundManager(), nullptr);
     EXPECT_EQ(manager->GetOutputSampleRate(), 44100u);
     EXPECT_EQ(manager->GetDSPBufferSize(), 512u);
-    EXPECT_TRUE(manager->GetFMODSystem()->loopback);
+    EXPECT_EQ(manager->GetFMODSystem()->hostStream, nullptr) << "headless: the mix plays nowhere";
     // The null output offers stereo: the mixer sets up with it; the settings keep the mode wanted.
     EXPECT_EQ(manager->GetFMODSystem()->speakerMode, 2);
     EXPECT_EQ(manager->GetAppliedSpeakerMode(), 5);
@@ -206,6 +208,31 @@ TEST_F(AudioManagerTest, TheOutputDeviceFollowsItsIdentifier)
     EXPECT_FALSE(manager->SetOutputDevice(other));
 }
 
+// A host that is not headless plays the mix on its SDL2 output, the one
+// driver; where that output does not open (a restart on a driver SDL lacks),
+// the mixer says so, naming its library, and sets up on the null output.
+TEST_F(AudioManagerTest, SetUpWithADisplayPlaysOnTheHostOutputOrFallsBackToTheNullOutput)
+{
+    const std::string fallback = "OpenAL Soft failed to initialize the output device, attempting to initialize the null output.";
+    {
+        ScopedHostAudioDriver driver("disk");
+        LogCapture log;
+        Load(StoredAudioSettings{});
+        ASSERT_NE(manager->GetFMODSystem(), nullptr);
+        EXPECT_NE(manager->GetFMODSystem()->hostStream, nullptr);
+        EXPECT_EQ(manager->GetNumOutputDrivers(), 1);
+        EXPECT_FALSE(log.HasMessage(fallback));
+    }
+    ScopedHostAudioDriver driver("no-such-driver");
+    LogCapture log;
+    manager->ReloadFMODSounds(true);
+    ASSERT_NE(manager->GetFMODSystem(), nullptr);
+    EXPECT_EQ(manager->GetFMODSystem()->hostStream, nullptr);
+    EXPECT_EQ(manager->GetFMODSystem()->output, MixerKit::kOutputNoSound);
+    EXPECT_TRUE(log.HasMessage(fallback));
+    EXPECT_FALSE(manager->IsAudioDisabled());
+}
+
 TEST_F(AudioManagerTest, ReloadingAfterASettingChangedSetsTheMixerUpAgain)
 {
     Load(StoredAudioSettings{});
@@ -217,5 +244,12 @@ TEST_F(AudioManagerTest, ReloadingAfterASettingChangedSetsTheMixerUpAgain)
     EXPECT_EQ(manager->GetFMODSystem(), system);
     EXPECT_EQ(manager->GetOutputSampleRate(), 22050u);
     EXPECT_NE(manager->GetSoundManager(), nullptr);
+    // The renderer output plug-in is registered again and its recorder started on the new rate.
+    ASSERT_NE(manager->GetOutputRecorder(), nullptr);
+    EXPECT_TRUE(manager->GetOutputRecorder()->started);
+    EXPECT_STREQ(manager->GetOutputRecorder()->driverName, "FenraAudioRenderer");
+    EXPECT_EQ(GetAudioRendererOutput().outputState, manager->GetOutputRecorder());
+    EXPECT_EQ(GetAudioRendererOutput().rate, 22050);
+    EXPECT_EQ(GetAudioRendererOutput().channels, 2);
 }
 }

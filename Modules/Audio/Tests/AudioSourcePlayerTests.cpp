@@ -20,6 +20,8 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Platform/Host/Clock.h"
+#include "Platform/Host/HostAudioOutput.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -28,6 +30,7 @@
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderedAudio.h"
+#include "Tests/Support/ScopedHostAudioDriver.h"
 #include "Tests/Support/WaveFileWriter.h"
 
 namespace audio_source_test
@@ -589,6 +592,119 @@ TEST_F(AudioSourcePlayerTest, TheGroupsRouteThroughTheWetGroupUnlessEffectsAreBy
     ASSERT_NE(source->GetWetGroup(), nullptr);
     EXPECT_EQ(source->GetWetGroup()->dsps.size(), 1u);
     EXPECT_GT(PeakOver(4), 0.05f);
+}
+// With a display the player's mix plays on the host's SDL2 output: SDL's
+// disk driver captures the source's tone.
+TEST_F(AudioSourcePlayerTest, WithADisplayTheMixIsHeardOnTheHostsSDLOutput)
+{
+    ScopedHostAudioDriver driver("disk");
+    Start();
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    ASSERT_NE(mixer.hostStream, nullptr);
+    source->SetSpatialBlend(0.0f);
+    source->SetLoop(true);
+    source->Play();
+    // The frames run on the virtual clock (which a host with a display leaves to its caller), each 50 ms of sound,
+    // kept a little ahead of the device.
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        ASSERT_TRUE(HostAudioDrained(*mixer.hostStream, mixer.softwareRate / 10));
+        PlatformHost::AdvanceVirtualClock(0.05);
+        game.RunFrames(1);
+    }
+    ASSERT_TRUE(HostAudioDrained(*mixer.hostStream));
+    game.Stop();
+
+    // In 50 ms windows: a frame slower than the device leaves a gap, never a tone.
+    const std::vector<float> captured = driver.Captured();
+    const size_t window = PlatformHost::kHostAudioRate / 20;
+    EXPECT_GE(WindowsHoldingTone(captured, 440.0, PlatformHost::kHostAudioRate, window, 0.1f), 4);
+    EXPECT_EQ(WindowsHoldingTone(captured, 660.0, PlatformHost::kHostAudioRate, window, 0.05f), 0);
+}
+
+// 40 one-shots, each its own tone (300 Hz + 100 Hz x i) from its own source,
+// with the priorities 0..39 in a mixed order: the mixer's 32 real voices play
+// priorities 0..31, the others play virtually (their sources' effects switched
+// off), and when the short one-shot of priority 5 ends, priority 32 is heard.
+TEST(AudioSourceVoicesTest, FortyOneShotsOfMixedPriorityPlayTheThirtyTwoHighestAndAVirtualOneComesBack)
+{
+    constexpr int kVoices = 40;
+    constexpr int kShortPriority = 5;
+    auto toneOf = [](int i) { return 300.0 + 100.0 * i; };
+    auto priorityOf = [](int i) { return i * 7 % kVoices; };
+    SceneDocument scene;
+    scene.AddGameObject("Ear", {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})"});
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const std::string name = "Tone" + std::to_string(i);
+        const float seconds = priorityOf(i) == kShortPriority ? 0.5f : 2.0f;
+        const int64_t clip = scene.AddObject(ClipObject(name, name + ".wav", seconds));
+        scene.AddGameObject(name, {R"({"class": "AudioSource", "fields": {"m_Enabled": 1, "m_PlayOnAwake": false, "m_audioClip": )" +
+                                   SceneDocument::Reference(clip) + "}}"});
+    }
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const int frames = static_cast<int>(kRate * (priorityOf(i) == kShortPriority ? 0.5 : 2.0));
+        std::ofstream(game.DataFolder() + "/Tone" + std::to_string(i) + ".wav", std::ios::binary)
+            << WaveFileBytes(SineTone(toneOf(i), frames), 1, kRate);
+    }
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    AudioManager& manager = *GetAudioManagerPtr();
+    MixerKit::System& mixer = *manager.GetFMODSystem();
+    mixer.keepRenderedFrames = true;
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const std::string name = "Tone" + std::to_string(i);
+        AudioSource* source = FindComponent<AudioSource>(name.c_str(), AudioSource::s_ClassTypeRecord);
+        ASSERT_NE(source, nullptr);
+        source->SetSpatialBlend(0.0f);
+        source->SetPriority(priorityOf(i));
+        source->PlayOneShot(*FindClip(name.c_str()), 0.02f);
+        sources.push_back(source);
+    }
+    // The frames of the next six player frames, cut to whole cycles of every tone.
+    auto mixOverSixFrames = [&] {
+        mixer.TakeRenderedFrames();
+        game.RunFrames(6);
+        std::vector<float> frames = mixer.TakeRenderedFrames();
+        const size_t cycle = 2 * manager.GetOutputSampleRate() / 100;
+        frames.resize(frames.size() - frames.size() % cycle);
+        return frames;
+    };
+    auto heard = [&](const std::vector<float>& frames, int i) {
+        return ToneAmplitude(frames, 0, toneOf(i), manager.GetOutputSampleRate()) > 0.002f;
+    };
+
+    game.RunFrames(2);
+    std::vector<float> frames = mixOverSixFrames();
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const bool real = priorityOf(i) < 32;
+        EXPECT_EQ(heard(frames, i), real) << "priority " << priorityOf(i);
+        EXPECT_EQ(sources[size_t(i)]->AreEffectsDeactivated(), !real) << "priority " << priorityOf(i);
+    }
+
+    AudioSource* shortSource = nullptr;
+    for (AudioSource* source : sources)
+        if (source->GetPriority() == kShortPriority)
+            shortSource = source;
+    for (int frame = 0; frame < 120 && shortSource->IsPlaying(); ++frame)
+        game.RunFrames(1);
+    ASSERT_FALSE(shortSource->IsPlaying());
+    game.RunFrames(1);
+    frames = mixOverSixFrames();
+    for (int i = 0; i < kVoices; ++i)
+    {
+        if (priorityOf(i) == kShortPriority)
+            continue;
+        const bool real = priorityOf(i) <= 32;
+        EXPECT_EQ(heard(frames, i), real) << "priority " << priorityOf(i);
+        EXPECT_EQ(sources[size_t(i)]->AreEffectsDeactivated(), !real) << "priority " << priorityOf(i);
+    }
 }
 }
 }

@@ -6,9 +6,11 @@
 
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
+#include "Platform/Host/HostAudioOutput.h"
 #include "Platform/MixerKit/MixerKit.h"
 #include "Tests/Support/OggFileWriter.h"
 #include "Tests/Support/RenderedAudio.h"
+#include "Tests/Support/ScopedHostAudioDriver.h"
 #include "Tests/Support/WaveFileWriter.h"
 
 namespace
@@ -49,9 +51,9 @@ protected:
         PlatformHost::ClearVirtualClock();
     }
 
-    Sound* MakeSine(double frequency, int frames, uint32_t extraMode = 0)
+    Sound* MakeSine(double frequency, int frames, uint32_t extraMode = 0, double amplitude = 0.5)
     {
-        std::vector<int16_t> samples = Sine(frequency, frames);
+        std::vector<int16_t> samples = Sine(frequency, frames, amplitude);
         CreateSoundInfo info;
         info.length = static_cast<unsigned int>(samples.size() * sizeof(int16_t));
         info.channels = 1;
@@ -147,6 +149,82 @@ TEST_F(MixerKitTest, AnEndedVoiceRaisesTheEndCallbackOnceAndIsGone)
     EXPECT_EQ(s_Ended, 2);
 }
 
+// 40 voices, each its own tone (300 Hz + 100 Hz x i), with the priorities
+// 0..39 in a mixed order (i x 7 mod 40): the 32 real voices go to priorities
+// 0..31 whatever the order of starting, and a virtual one comes back, further
+// on in its sound, when a voice ends.
+TEST_F(MixerKitTest, TheRealVoicesGoToTheHighestPrioritiesAndAVirtualVoiceComesBackWhenOneEnds)
+{
+    constexpr int kVoices = 40;
+    constexpr int kShortPriority = 5;
+    auto toneOf = [](int i) { return 300.0 + 100.0 * i; };
+    auto priorityOf = [](int i) { return i * 7 % kVoices; };
+    std::vector<Channel*> voices(kVoices);
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const int frames = priorityOf(i) == kShortPriority ? kRate / 5 : kRate * 2;
+        ASSERT_EQ(system->playSound(MakeSine(toneOf(i), frames, 0, 0.02), true, &voices[size_t(i)]), kResultOk);
+        voices[size_t(i)]->setPriority(priorityOf(i));
+        voices[size_t(i)]->setPaused(false);
+    }
+    auto heard = [&](const std::vector<float>& frames, int i) { return ToneAmplitude(frames, 0, toneOf(i), kRate) > 0.004f; };
+    auto isVirtual = [&](int i) {
+        bool answer = false;
+        EXPECT_EQ(voices[size_t(i)]->isVirtual(&answer), kResultOk);
+        return answer;
+    };
+
+    Advance(0.05);
+    std::vector<float> frames = Advance(0.1);
+    for (int i = 0; i < kVoices; ++i)
+    {
+        const bool real = priorityOf(i) < 32;
+        EXPECT_EQ(heard(frames, i), real) << "priority " << priorityOf(i);
+        EXPECT_EQ(isVirtual(i), !real) << "priority " << priorityOf(i);
+    }
+
+    // The short voice ends at 0.2 s; its voice goes to priority 32, which was
+    // playing unheard all the while.
+    Advance(0.1);
+    frames = Advance(0.1);
+    for (int i = 0; i < kVoices; ++i)
+    {
+        if (priorityOf(i) == kShortPriority)
+            continue;
+        const bool real = priorityOf(i) <= 32;
+        EXPECT_EQ(heard(frames, i), real) << "priority " << priorityOf(i);
+        EXPECT_EQ(isVirtual(i), !real) << "priority " << priorityOf(i);
+        if (priorityOf(i) == 32)
+        {
+            unsigned int position = 0;
+            ASSERT_EQ(voices[size_t(i)]->getPosition(&position, kTimeUnitPCM), kResultOk);
+            EXPECT_GT(position, static_cast<unsigned int>(kRate * 0.3));
+        }
+    }
+    EXPECT_EQ(system->channels.size(), static_cast<size_t>(kVoices - 1));
+}
+
+// Among equal priorities the quieter voice is the one left virtual; a virtual
+// voice that reaches its end ends unheard.
+TEST_F(MixerKitTest, AmongEqualPrioritiesTheLeastAudibleVoiceIsVirtualAndEndsUnheard)
+{
+    s_Ended = 0;
+    std::vector<Channel*> voices(33);
+    for (size_t i = 0; i < voices.size(); ++i)
+        ASSERT_EQ(system->playSound(MakeSine(440.0, i == 0 ? kRate / 10 : kRate, 0, 0.02), false, &voices[i]), kResultOk);
+    voices[0]->setCallback(&CountEnd);
+    voices[0]->setVolume(0.1f);
+    Advance(0.05);
+    bool isVirtual = false;
+    voices[0]->isVirtual(&isVirtual);
+    EXPECT_TRUE(isVirtual);
+    voices[1]->isVirtual(&isVirtual);
+    EXPECT_FALSE(isVirtual);
+    Advance(0.1);
+    EXPECT_EQ(s_Ended, 1);
+    EXPECT_EQ(system->channels.size(), size_t(32));
+}
+
 TEST_F(MixerKitTest, ADelayedStartWaitsForItsDSPClock)
 {
     Sound* sound = MakeSine(440.0, kRate, kModeLoopNormal);
@@ -196,6 +274,14 @@ TEST_F(MixerKitTest, BadParametersAreRefused)
     EXPECT_EQ(system->createSound(garbage, kModeOpenMemory, &info, &none), kResultFormat);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(system->createSound("file.wav", 0, nullptr, &none), kResultFileNotFound);
+    // Output plug-ins of another version or without their operations, and unknown handles.
+    OutputDescription output{kOutputPluginVersion + 1, nullptr, nullptr, nullptr};
+    unsigned int handle = 0;
+    EXPECT_EQ(system->registerOutput(&output, &handle), kResultInvalidParam);
+    output.version = kOutputPluginVersion;
+    EXPECT_EQ(system->registerOutput(&output, &handle), kResultInvalidParam);
+    OutputRecorder* recorder = nullptr;
+    EXPECT_EQ(system->createOutputRecorder(3, &recorder), kResultInvalidParam);
 }
 
 // Rising zero crossings per second of the left channel: the tone's frequency.
@@ -408,5 +494,73 @@ TEST_F(MixerKitTest, PanLevelAndSpreadMoveAVoiceOnTheRightTowardsTheCentre)
     EXPECT_LT(half, full * 0.9f) << "but nearer the centre";
     EXPECT_NEAR(centred, 1.0f, 0.05f) << "a 2D voice at pan 0";
     EXPECT_LT(spread, full * 0.9f) << "a full spread surrounds the listener";
+}
+}
+
+namespace
+{
+// On a host that is not headless the mix plays on the host's SDL2 output,
+// summed there with another stream at its own rate (the game's sound kit
+// mixes at 44.1 kHz): SDL's disk driver captures both tones.
+TEST(MixerKitOnTheHostOutput, TheMixReachesTheSDLOutputBesideAnotherStream)
+{
+    ScopedHostAudioDriver driver("disk");
+    PlatformHost::SetVirtualClock(10.0);
+    System* system = nullptr;
+    ASSERT_EQ(CreateSystem(&system, &kHooks), kResultOk);
+    ASSERT_EQ(system->init(64, 0, nullptr), kResultOk);
+    int drivers = 0;
+    system->getNumDrivers(&drivers);
+    EXPECT_EQ(drivers, 1);
+    ASSERT_NE(system->hostStream, nullptr);
+
+    PlatformHost::HostAudioStream* other = PlatformHost::OpenHostAudioStream(44100, 2);
+    ASSERT_NE(other, nullptr);
+    std::vector<float> tone(44100 / 2 * 2);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * static_cast<float>(std::sin(2.0 * M_PI * 400.0 * static_cast<double>(i / 2) / 44100.0));
+    PlatformHost::PushHostAudio(*other, tone.data(), tone.size() / 2);
+
+    std::vector<int16_t> samples = Sine(1000.0, kRate / 2);
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned int>(samples.size() * sizeof(int16_t));
+    info.channels = 1;
+    info.frequency = kRate;
+    Sound* sound = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(samples.data()), kModeOpenMemory | kModeOpenRaw, &info, &sound), kResultOk);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+    // The mix is made on the virtual clock, kept a little ahead of the device.
+    for (int step = 0; step < 10; ++step)
+    {
+        ASSERT_TRUE(HostAudioDrained(*system->hostStream, kRate / 10));
+        PlatformHost::AdvanceVirtualClock(0.05);
+        system->update();
+    }
+    ASSERT_TRUE(HostAudioDrained(*system->hostStream));
+    ASSERT_TRUE(HostAudioDrained(*other));
+    PlatformHost::CloseHostAudioStream(other);
+    system->release();
+    PlatformHost::ClearVirtualClock();
+
+    // Each tone plays half a second; in 50 ms windows, a gap where an update was late spoils only its window.
+    const std::vector<float> captured = driver.Captured();
+    const size_t window = PlatformHost::kHostAudioRate / 20;
+    EXPECT_GE(WindowsHoldingTone(captured, 1000.0, PlatformHost::kHostAudioRate, window, 0.1f), 4) << "the engine's mix";
+    EXPECT_GE(WindowsHoldingTone(captured, 400.0, PlatformHost::kHostAudioRate, window, 0.1f), 4) << "the other stream";
+    EXPECT_EQ(WindowsHoldingTone(captured, 700.0, PlatformHost::kHostAudioRate, window, 0.05f), 0);
+}
+
+// An output that does not open is refused at init; the null output then sets up.
+TEST(MixerKitOnTheHostOutput, AnSDLDriverThatDoesNotOpenRefusesTheOutputAndTheNullOutputSetsUp)
+{
+    ScopedHostAudioDriver driver("no-such-driver");
+    System* system = nullptr;
+    ASSERT_EQ(CreateSystem(&system, &kHooks), kResultOk);
+    EXPECT_EQ(system->init(64, 0, nullptr), kResultOutputInit);
+    ASSERT_EQ(system->setOutput(kOutputNoSound), kResultOk);
+    EXPECT_EQ(system->init(64, 0, nullptr), kResultOk);
+    EXPECT_EQ(system->hostStream, nullptr);
+    system->release();
 }
 }
