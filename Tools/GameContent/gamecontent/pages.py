@@ -31,7 +31,6 @@ FIRST_RUN_FALL_HINT = hint("Hint Landing", "Hint Landing Body")
 
 NOT_PLACED = {
     "ModeUnlockPopups": "the unlock popups of the game modes' items; no mode level here holds an unlock item",
-    "ModeRunButton": "the paged menu's button of a game mode, which the menus do not build here",
     "AchievementGoal": "no platform achievement is defined for the local Game Center stand-in",
     "AnalyticsOnceTrigger": "sends a once-per-installation event from a trigger object no scene holds",
     "EventParameterBuilder": "a library helper of the analytics events, not a scene object",
@@ -86,21 +85,39 @@ def page_entry(scene, root, name, state, target):
         ("Script:StatePage", {"stateId": state, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
 
 
+# The restart dialog's texts (the mode's title leads them): its question and confirm button asked from the paged
+# menu and from a pause, then its cancel button.
+RESTART_DIALOG_KEYS = {"pagedTextKey": "Mode Restart Question", "pagedSecondKey": "Mode Restart",
+                       "otherTextKey": "Mode Restart Question", "otherSecondKey": "Mode Restart",
+                       "lastKey": "Mode Restart Cancel"}
+# A restart button's mode kind that asks the restart of the mode in progress.
+MODE_IN_PROGRESS = -1
+
+
 def add_pause_pages(scene, root, font, atlas):
     """Each pausing state's page: its title, its resume button and its menu button, which ends the run (through
     the goal review when the run completed goals) and goes back to the main menu; a game mode's pause also ends the
-    mode in progress, the run going on without it once resumed."""
+    mode in progress, the run going on without it once resumed, or restarts it once its dialog is confirmed."""
     modes = components_of(scene, "GameModeList")[0]
+    set_fields(scene, modes, RESTART_DIALOG_KEYS)
     for name, state in PAUSING_STATES:
         paused = add_faded_page(scene, root, name + " Page", state)
-        page_label(scene, font, name + " Title", paused, 150, "Paused", size=(900, 120))
+        page_label(scene, font, name + " Title", paused, 200, "Paused", size=(900, 120))
         if state == MODE_PAUSED:
-            end = click_button(scene, font, name + " End Mode Button", paused, 20, "End Mode", size=(400, 100))
+            end = click_button(scene, font, name + " End Mode Button", paused, 80, "End Mode", size=(400, 100))
             on_click(scene, end, modes, "FinishInProgress")
             button_backing(scene, end, atlas, (400, 100))
-        resume = state_button(scene, font, name + " Resume Button", paused, -100, "Resume", state, 5)
+            # The hit box's click message reaches the restart behaviour.
+            restart = page_label(scene, font, name + " Restart Mode Button", paused, -40, "Restart Mode",
+                                 size=(400, 100), tint=(1, 0.96, 0.82), components=[
+                                     ("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
+                                     ("Script:ModeRunButton", {"modeParameter": MODE_IN_PROGRESS})])
+            button_backing(scene, restart, atlas, (400, 100))
+        resume = state_button(scene, font, name + " Resume Button", paused, -160 if state == MODE_PAUSED else -100,
+                              "Resume", state, 5)
         button_backing(scene, resume, atlas, (400, 100))
-        menu = page_label(scene, font, name + " Menu Button", paused, -220, "Main Menu", size=(400, 100),
+        menu = page_label(scene, font, name + " Menu Button", paused, -280 if state == MODE_PAUSED else -220,
+                          "Main Menu", size=(400, 100),
                           tint=(1, 0.96, 0.82), components=[("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
                                                             ("Script:ReplayButton", {"state": state})])
         button_backing(scene, menu, atlas, (400, 100))
