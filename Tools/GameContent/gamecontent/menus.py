@@ -58,8 +58,6 @@ NOT_PLACED = {
     "TextProvider": "a base class of the provided texts",
     "SegmentedSelector": "a choice among more than two values: the game's int settings are all on or off (haptics, "
                          "cloud saves, the frame rate), which the options' switches show",
-    "PrefsToggleGroup": "a designer's switch between two object groups by a stored preference; its Part names no "
-                        "preference of the game and no objects for it",
     "ServiceManagerA": "an empty manager of the services' event-parameter group, which no code of the game calls",
     "ServiceLogNote": "a component of the services' event-parameter group writing one log line; no code of the game "
                       "or scene binding calls it",

@@ -250,6 +250,7 @@ def add_results_page(scene, root, font, atlas):
         "atlas": ref(atlas), "spriteName": "ServiceOn", "width": 64, "height": 64, "pivot": 4,
         "color": colour(1, 1, 1), "depth": 2})], position=(340, -140, 0), parent=tweens["transform"],
         layer=UI_LAYER)
+    add_cloud_note(scene, font, tweens)
     indicator = scene.next_id + 2
     scene.game_object("Results", [("Script:UIToggleObject", {"target": ref(new_best["gameObject"])}),
                                   ("Script:RunResultsPanel", {
@@ -261,6 +262,23 @@ def add_results_page(scene, root, font, atlas):
         parent=results["transform"], layer=UI_LAYER)
     page_entry(scene, root, "Results Page", 9, results["gameObject"])
     return indicator
+
+
+# The preference of the cloud saves (1 while they are on), which the results' note follows.
+CLOUD_SAVES_KEY = "CloudSaveEnabled"
+
+
+def add_cloud_note(scene, font, parent):
+    """The note at the foot of the results of where the run's progress is kept: in the cloud while the cloud saves
+    are on, else on the device; each hidden until the stored preference picks it."""
+    on = page_label(scene, font, "Results Cloud On", parent, -225, "Results Saved Cloud", size=(700, 40))
+    off = page_label(scene, font, "Results Cloud Off", parent, -225, "Results Saved Device", size=(700, 40))
+    for note in (on, off):
+        scene.fields_of(note["gameObject"])["m_IsActive"] = False
+        scene.fields_of(note["components"][0]).update({"fontSize": 24, "color": colour(0.78, 0.84, 0.95)})
+    scene.game_object("Results Cloud Note", [("Script:PrefsToggleGroup", {
+        "prefKey": CLOUD_SAVES_KEY, "objectsWhenSet": [ref(off["gameObject"])],
+        "objectsWhenUnset": [ref(on["gameObject"])]})], parent=parent["transform"], layer=UI_LAYER)
 
 
 # The goal review's named sequences (played by the review through its page entry): the object each fades in,
