@@ -65,6 +65,17 @@ protected:
         EXPECT_GT(ink.light, 0.04f) << name << ": its letters";
         EXPECT_GT(ink.dark, 0.02f) << name << ": their outline";
     }
+    // Rides a run for the frames, crashes it and ends it at its game-over button: true once the results show.
+    bool RideToTheResults(int frames)
+    {
+        if (!RideARun(frames) || !CrashTheRun() || WaitUnder(0.0f, 0.0f, "Game Over") != "Game Over")
+            return false;
+        Tap(0.0f, 0.0f);
+        if (!RunUntilState(State::kRunOver, 300))
+            return false;
+        m_Game.RunFrames(60);
+        return true;
+    }
     static float GoalPanelAlpha() { return Named("Goal Panel")->GetComponent<FenraUI::Panel>()->get_alpha(); }
     bool WaitForTheContinueButton()
     {
@@ -146,12 +157,7 @@ TEST_F(GameFilledPagesPlayerTest, TheResultsShowTheirPanelTheRiderTheRunsCoinsAn
 {
     ASSERT_TRUE(StartToTheMenu());
     RunStats::GetData()->signInState = -1;
-    ASSERT_TRUE(RideARun(120));
-    ASSERT_TRUE(CrashTheRun());
-    ASSERT_EQ(WaitUnder(0.0f, 0.0f, "Game Over"), "Game Over");
-    Tap(0.0f, 0.0f);
-    ASSERT_TRUE(RunUntilState(State::kRunOver, 300));
-    m_Game.RunFrames(60);
+    ASSERT_TRUE(RideToTheResults(120));
     RunRecord* run = RunStats::get_Instance()->run;
     EXPECT_EQ(TextOf("Result Line"), "Score " + std::to_string(run->ComputeTotal()));
     EXPECT_EQ(TextOf("Run Distance"), std::to_string(run->distance) + " M");
@@ -186,12 +192,7 @@ TEST_F(GameFilledPagesPlayerTest, WithTheCloudSavesOffTheResultsSayTheProgressIs
     ASSERT_TRUE(StartToTheMenu());
     RunStats::GetData()->signInState = -1;
     SaveManager::get_Instance()->SetCloudEnabled(false);
-    ASSERT_TRUE(RideARun(60));
-    ASSERT_TRUE(CrashTheRun());
-    ASSERT_EQ(WaitUnder(0.0f, 0.0f, "Game Over"), "Game Over");
-    Tap(0.0f, 0.0f);
-    ASSERT_TRUE(RunUntilState(State::kRunOver, 300));
-    m_Game.RunFrames(60);
+    ASSERT_TRUE(RideToTheResults(60));
     EXPECT_EQ(TextOf("Results Cloud Off"), "Your progress is saved on this device.");
     EXPECT_EQ(TextOf("Results Cloud On"), "(hidden)");
 }
