@@ -47,7 +47,6 @@ NOT_PLACED = {
     "HoldButton": "a designer's component of the small menu pieces; its Part names no button of the game that is "
                   "held, and every menu button acts on its tap",
     "HoldRevealPanel": "a debug panel revealed by a long hold",
-    "PressAnywhereTrigger": "the title's press is taken by the title menu",
     "ValueTrigger": "a designer's component of the small menu pieces (actions run as its object is enabled or "
                     "disabled); its Part names no object of the game that carries it",
     "SlowMotionBackdrop": "a designer's component of the small menu pieces; its Part names no popup or page whose "

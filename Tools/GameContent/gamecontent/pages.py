@@ -145,6 +145,11 @@ def add_crash_page(scene, root, font, atlas):
         ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
         ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
         parent=crash["transform"], layer=UI_LAYER)
+    # Once the crash routine shows it (hidden until then), a new press anywhere (a click, a touch, the controller's
+    # A) ends the run as its button does.
+    scene.fields_of(game_over["gameObject"])["m_IsActive"] = False
+    scene.attach(game_over, [("Script:PressAnywhereTrigger", {
+        "active": 1, "onPressDown": 1, "actions": [{"target": ref(game_over["components"][4]), "methodName": "OnClick"}]})])
     counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
     # The offer shows at once (the crash's slow motion would hold a fade); its press button times the wait
     # before the countdown, its accept button the wait before the rider rides on.
