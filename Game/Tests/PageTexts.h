@@ -4,8 +4,8 @@
 // the faults a player would see in it. A text is at fault when it is a table's key or a format left unfilled, when
 // a localized label's key has no text in the current language, when it keeps the English text of a key translated
 // otherwise, when its font lacks one of its characters, or when it runs out of its box: its own rectangle, the
-// backings it is drawn on (its button's, its page's panel) and the screen. Read from a frame, a text is at fault
-// when its letters do not stand out in its box.
+// backings it is drawn on (its button's, its page's panel) and the screen, or when its button overlaps another's.
+// Read from a frame, a text is at fault when its letters do not stand out in its box.
 
 #include <algorithm>
 #include <cmath>
@@ -288,11 +288,31 @@ inline std::vector<std::string> UndrawnTextsUnder(const camera_test::CapturedFra
     return faults;
 }
 
+// The button a label is drawn on: its nearest backing of a button's picture, or null.
+inline FenraUI::AtlasSprite* ButtonOf(FenraUI::Label* label)
+{
+    for (FenraUI::AtlasSprite* backing : BackingsOf(label))
+        if (const std::string name = backing->get_spriteName()->ToUtf8(); name == "MenuButton" || name == "Button")
+            return backing;
+    return nullptr;
+}
+
 // The faults of the texts drawn under the object (the interface's root when null), each a line naming the label.
 inline std::vector<std::string> FaultsUnder(FenraEngine::GameObject* top)
 {
     const Tables tables = Tables::Current();
     std::vector<std::string> faults;
+    // The buttons in sight, each checked against those before it (a button under a box shown over it is not).
+    FenraEngine::GameObject* root = top != nullptr ? top : UIPages::get_Instance()->uiRoot->get_gameObject();
+    std::vector<std::pair<FenraUI::Label*, FenraUI::AtlasSprite*>> buttons;
+    for (FenraUI::Label* label : LabelsInSightUnder(top))
+        if (FenraUI::AtlasSprite* button = ButtonOf(label); button != nullptr && !CoveredByABoxOver(label, root))
+        {
+            for (const auto& [other, otherButton] : buttons)
+                if (otherButton != button && BoxOf(otherButton).Overlaps(BoxOf(button)))
+                    faults.push_back(NameOf(label) + ": its button overlaps the button of " + NameOf(other));
+            buttons.emplace_back(label, button);
+        }
     for (FenraUI::Label* label : LabelsInSightUnder(top))
     {
         const std::string text = label->get_text()->ToUtf8();

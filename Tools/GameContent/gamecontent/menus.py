@@ -553,8 +553,8 @@ SWITCH_X = 200
 # haptics switch, left of the back button.
 FEEDBACK_BUTTON_AT = (320, 75)
 ABOUT_BUTTON_AT = (-300, -215)
-# The statistics' progress reset: right of the back button.
-RESET_BUTTON_AT = (250, -215)
+# The statistics' progress reset: right of the back button, clear of it also when either grows selected.
+RESET_BUTTON_AT = (290, -215)
 
 
 def add_language_list(writer, section):
