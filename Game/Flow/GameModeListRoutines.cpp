@@ -69,12 +69,14 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
         {
             mode->ResetLevels();
             GameController* controller = GameController::get_Instance();
-            if (CurrentState() == GameController::kPaused && LiveOrNull(controller))
+            // A mode in progress pauses into its own pause state.
+            const int32_t state = CurrentState();
+            if ((state == GameController::kPaused || state == GameController::kModePaused) && LiveOrNull(controller))
             {
                 controller->SetState(GameController::kPlaying, -1.0f);
                 mode->inProgress = true;
             }
-            else if (CurrentState() == GameController::kPagedMenu && LiveOrNull(controller))
+            else if (state == GameController::kPagedMenu && LiveOrNull(controller))
             {
                 controller->SetState(GameController::kMenu, -1.0f);
                 mode->queued = true;

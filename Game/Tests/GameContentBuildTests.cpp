@@ -50,8 +50,8 @@ void CollectTexts(const rapidjson::Value& value, const std::string& suffix, std:
     for (const auto& member : value.GetObject())
     {
         const std::string name = member.name.GetString();
-        // An option's preference key names a stored preference, not a text.
-        if (member.value.IsString() && name != "preferenceKey" && name.size() >= suffix.size() &&
+        // An option's or a toggle group's preference key names a stored preference, not a text.
+        if (member.value.IsString() && name != "preferenceKey" && name != "prefKey" && name.size() >= suffix.size() &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
             texts.insert(member.value.GetString());
         CollectTexts(member.value, suffix, texts);

@@ -1,10 +1,11 @@
 // The pages of a run as a player meets them, read from their frames and their interface tree: the goal review's
 // rows name the level's goals with their targets and progress over their backings, the run's goal panel lists
 // them as the run starts and leaves after its seconds or at a pause, a game mode's popup without a text is not
-// shown, the results stand on their panel with the rider, the run's coins and their buttons, the second chance's
-// offer blurs the game behind it, and the pause's sections turn by Page Down and come to rest in its strip. The
-// guided first run's hints show their texts in their box and no popup shows an empty one; the first hint's close
-// queues the level's unlock popup, and the guided run's end restarts the run's distance under its goal panel.
+// shown, the results stand on their panel with the rider, the run's coins, their buttons and where the progress is
+// saved, the second chance's offer blurs the game behind it, and the pause's sections turn by Page Down and come to
+// rest in its strip. The guided first run's hints show their texts in their box and no popup shows an empty one;
+// the first hint's close queues the level's unlock popup, and the guided run's end restarts the run's distance
+// under its goal panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/BlurEffect.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/Services/SaveManager.h"
 #include "Game/Tests/PageTexts.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/CrashPanel.h"
@@ -62,6 +64,17 @@ protected:
         const page_texts::Ink ink = InkIn(frame, page_texts::TextBoxOf(label));
         EXPECT_GT(ink.light, 0.04f) << name << ": its letters";
         EXPECT_GT(ink.dark, 0.02f) << name << ": their outline";
+    }
+    // Rides a run for the frames, crashes it and ends it at its game-over button: true once the results show.
+    bool RideToTheResults(int frames)
+    {
+        if (!RideARun(frames) || !CrashTheRun() || WaitUnder(0.0f, 0.0f, "Game Over") != "Game Over")
+            return false;
+        Tap(0.0f, 0.0f);
+        if (!RunUntilState(State::kRunOver, 300))
+            return false;
+        m_Game.RunFrames(60);
+        return true;
     }
     static float GoalPanelAlpha() { return Named("Goal Panel")->GetComponent<FenraUI::Panel>()->get_alpha(); }
     bool WaitForTheContinueButton()
@@ -144,12 +157,7 @@ TEST_F(GameFilledPagesPlayerTest, TheResultsShowTheirPanelTheRiderTheRunsCoinsAn
 {
     ASSERT_TRUE(StartToTheMenu());
     RunStats::GetData()->signInState = -1;
-    ASSERT_TRUE(RideARun(120));
-    ASSERT_TRUE(CrashTheRun());
-    ASSERT_EQ(WaitUnder(0.0f, 0.0f, "Game Over"), "Game Over");
-    Tap(0.0f, 0.0f);
-    ASSERT_TRUE(RunUntilState(State::kRunOver, 300));
-    m_Game.RunFrames(60);
+    ASSERT_TRUE(RideToTheResults(120));
     RunRecord* run = RunStats::get_Instance()->run;
     EXPECT_EQ(TextOf("Result Line"), "Score " + std::to_string(run->ComputeTotal()));
     EXPECT_EQ(TextOf("Run Distance"), std::to_string(run->distance) + " M");
@@ -160,10 +168,15 @@ TEST_F(GameFilledPagesPlayerTest, TheResultsShowTheirPanelTheRiderTheRunsCoinsAn
     const int32_t newArticles = StoreCatalog::get_Instance()->CountNewItems();
     ASSERT_GT(newArticles, 0) << "a new player has not seen the store";
     EXPECT_EQ(TextOf("Results New Articles Count"), std::to_string(newArticles)) << "the store's badge";
+    EXPECT_EQ(TextOf("Results Cloud On"), "Your progress is saved in the cloud.") << "a new player's cloud saves are on";
+    EXPECT_EQ(TextOf("Results Cloud Off"), "(hidden)");
 
     const camera_test::CapturedFrame frame = Frame();
-    for (const char* name : {"Result Line", "Run Distance", "Run Coins", "Replay Button", "Results Store Button"})
+    for (const char* name :
+         {"Result Line", "Run Distance", "Run Coins", "Replay Button", "Results Store Button", "Results Cloud On"})
         ExpectDrawn(frame, name);
+    const std::vector<std::string> faults = page_texts::FaultsUnder(nullptr);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
     const page_texts::Ink panel = InkIn(frame, {330.0f, -250.0f, 430.0f, -200.0f});
     EXPECT_GT(panel.dark, 0.9f) << "the results' panel is drawn behind them";
     const page_texts::Ink rider = InkIn(frame, BoxOf(Named("Results Rider")->GetComponent<FenraUI::AtlasSprite>()));
@@ -172,6 +185,16 @@ TEST_F(GameFilledPagesPlayerTest, TheResultsShowTheirPanelTheRiderTheRunsCoinsAn
     Tap(0.0f, -140.0f);
     m_Game.RunFrames(30);
     EXPECT_EQ(GameState(), 4) << "the store button opens the store";
+}
+
+TEST_F(GameFilledPagesPlayerTest, WithTheCloudSavesOffTheResultsSayTheProgressIsSavedOnTheDevice)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    RunStats::GetData()->signInState = -1;
+    SaveManager::get_Instance()->SetCloudEnabled(false);
+    ASSERT_TRUE(RideToTheResults(60));
+    EXPECT_EQ(TextOf("Results Cloud Off"), "Your progress is saved on this device.");
+    EXPECT_EQ(TextOf("Results Cloud On"), "(hidden)");
 }
 
 TEST_F(GameFilledPagesPlayerTest, TheSecondChancesOfferBlursTheGameBehindIt)

@@ -1,7 +1,8 @@
 // Every page a player meets, in each language of the localization tables: the menu and its pages, the paged menu's
-// sections, a run's HUD, goal panel and the game modes' popups, the pause's sections, the crash page with its second
-// chance, the goal review with its cards and the results. Each text it draws is its language's text from the
-// tables, drawn whole by its font, inside its box, and its numbers are grouped as the language groups them.
+// sections, a run's HUD, goal panel and the game modes' popups, the pause's sections, a game mode's pause with its
+// restart question, the crash page with its second chance, the goal review with its cards and the results. Each
+// text it draws is its language's text from the tables, drawn whole by its font, inside its box, its letters
+// showing in the page's frame, and its numbers are grouped as the language groups them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupManager.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -33,10 +35,15 @@ constexpr const char* kThousandCoins[kLanguages] = {"1,000", "1\u00A0000", "1.00
 class GameLanguagesPlayerTest : public PlayedGameTest, public testing::WithParamInterface<int>
 {
 protected:
-    // The faults of the page's texts, each line led by the page's name.
+    // The faults of the page's texts, in its interface and in its frame, each line led by the page's name.
     void Check(const std::string& page)
     {
         for (const std::string& fault : page_texts::FaultsUnder(nullptr))
+            m_Faults.push_back(page + ": " + fault);
+        TemporaryFolder folder;
+        camera_test::CapturedFrame frame;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, folder.Path(), frame));
+        for (const std::string& fault : page_texts::UndrawnTextsUnder(frame, nullptr))
             m_Faults.push_back(page + ": " + fault);
     }
     void Settle(int frames = 40) { m_Game.RunFrames(frames); }
@@ -109,6 +116,23 @@ TEST_P(GameLanguagesPlayerTest, EveryPageDrawsItsLanguagesTextsWholeInsideTheirB
     ASSERT_EQ(GameState(), State::kPaused);
     CheckSections("pause");
     Play("1 key down escape\n3 key up escape", 40);
+    // A game mode's pause, and the question of its restart button (declined).
+    GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+    firstRun->inProgress = true;
+    Settle(120);  // past the resumed run's countdown
+    Play("1 key down escape\n3 key up escape", 40);
+    ASSERT_EQ(GameState(), State::kModePaused);
+    Settle();
+    Check("mode pause");
+    Tap(0.0f, -40.0f);
+    Settle(30);
+    ASSERT_TRUE(DialogBox::get_Instance()->visible);
+    Check("mode restart question");
+    Tap(150.0f, -90.0f);
+    Settle(30);
+    Play("1 key down escape\n3 key up escape", 40);
+    ASSERT_EQ(GameState(), State::kPlaying);
+    firstRun->inProgress = false;
     for (Goal* goal : *GoalManager::get_Instance()->GetCurrentLevel()->goals)
         goal->complete = true;
     ASSERT_TRUE(CrashTheRun());

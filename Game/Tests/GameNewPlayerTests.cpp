@@ -107,7 +107,7 @@ TEST_F(GameNewPlayerThroughTheDevice, TheGuidedFirstRunEndsAndTheRunsNextCrashBr
         RunFrame();
     EXPECT_EQ(OpenPopup(), nullptr) << "the hint closes by itself";
     EXPECT_EQ(GameState(), State::kPlaying);
-    PauseAndResume(State::kModePaused, "Mode Paused Resume Button");
+    PauseAndResume(State::kModePaused, "Mode Paused Resume Button", 0.0f, -160.0f);
 
     // Long-held jumps land badly; the guided run refuses the crashes and comes to its end all the same. Each bad
     // landing stops the rider and throws its board off, up and ahead: the rider has none until it rides on.

@@ -1,6 +1,6 @@
 // A run's pages in the built game: the crash page's comment and its second chance for an owned revive, a second
-// crash of the same run that ends it, the results, and the run's end reported to the local Game Center and
-// analytics stand-ins' files.
+// crash of the same run that ends it, a press anywhere that ends it once its game over shows, the results, and the
+// run's end reported to the local Game Center and analytics stand-ins' files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,6 +121,17 @@ TEST_F(GamePagesPlayerTest, ACrashOffersTheOwnedReviveTheNextEndsTheRunAndTheRun
 
 // A timed effect of the world's effect table shows its timer on the HUD while it plays: faded in, its bar filling
 // as the effect runs, faded out once it ends.
+// Once the crash page's game over shows, a press anywhere ends the run as its button does.
+TEST_F(GamePagesPlayerTest, OnceTheGameOverShowsAPressAnywhereEndsTheRun)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_TRUE(RideARun(120));
+    ASSERT_TRUE(CrashTheRun());
+    ASSERT_EQ(WaitUnder(0.0f, 0.0f, "Game Over"), "Game Over");
+    Tap(400.0f, 250.0f);
+    EXPECT_TRUE(RunUntilState(State::kRunOver, 300)) << "a tap away from the game over's button ends the run";
+}
+
 TEST_F(GamePagesPlayerTest, ATimedEffectShowsItsTimerOnTheHudWhileItPlays)
 {
     ASSERT_TRUE(StartToTheMenu());

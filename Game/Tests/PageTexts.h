@@ -4,7 +4,8 @@
 // the faults a player would see in it. A text is at fault when it is a table's key or a format left unfilled, when
 // a localized label's key has no text in the current language, when it keeps the English text of a key translated
 // otherwise, when its font lacks one of its characters, or when it runs out of its box: its own rectangle, the
-// backings it is drawn on (its button's, its page's panel) and the screen.
+// backings it is drawn on (its button's, its page's panel) and the screen, or when its button overlaps another's.
+// Read from a frame, a text is at fault when its letters do not stand out in its box.
 
 #include <algorithm>
 #include <cmath>
@@ -210,21 +211,113 @@ inline std::string NameOf(FenraEngine::Component* component)
     return component->get_gameObject()->get_name()->ToUtf8();
 }
 
+// The labels under the object (the interface's root when null) that are on the screen: enabled, not faded out,
+// and inside the area they can be drawn in (not a prefab kept off the screen, not a section scrolled away).
+inline std::vector<FenraUI::Label*> LabelsInSightUnder(FenraEngine::GameObject* top)
+{
+    std::vector<FenraUI::Label*> labels;
+    FenraEngine::GameObject* root = top != nullptr ? top : UIPages::get_Instance()->uiRoot->get_gameObject();
+    for (FenraUI::Label* label : *root->GetComponentsInChildren<FenraUI::Label>(false))
+        if (label->get_enabled() && label->get_finalAlpha() >= 0.05f && ShownAreaOf(label).Overlaps(BoxOf(label)))
+            labels.push_back(label);
+    return labels;
+}
+
+// The share of the box's pixels that stand out of the rest: whose brightness is far from the box's median one. A
+// text drawn in its box makes letters (and their outline) stand out of its backing or of the scene behind it.
+inline float StandingOutShareIn(const camera_test::CapturedFrame& frame, const Box& box)
+{
+    std::vector<int> lumas;
+    for (int y = std::max(0, int(360.0f - box.top)); y < std::min(frame.height, int(360.0f - box.bottom)); ++y)
+        for (int x = std::max(0, int(640.0f + box.left)); x < std::min(frame.width, int(640.0f + box.right)); ++x)
+        {
+            const uint8_t* pixel = frame.At(x, y);
+            lumas.push_back((pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10);
+        }
+    if (lumas.empty())
+        return 0.0f;
+    std::vector<int> sorted = lumas;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const int median = sorted[sorted.size() / 2];
+    const auto outstanding = std::count_if(lumas.begin(), lumas.end(), [&](int luma) { return std::abs(luma - median) > 60; });
+    return static_cast<float>(outstanding) / static_cast<float>(lumas.size());
+}
+
+// Whether the upper widget is drawn over the lower one: its panel lies above the other's, or in the same panel its
+// depth is higher.
+inline bool DrawnOver(FenraUI::Widget* upper, FenraUI::Widget* lower)
+{
+    FenraUI::Panel* upperPanel = upper->get_panel();
+    FenraUI::Panel* lowerPanel = lower->get_panel();
+    const int32_t upperDepth = upperPanel != nullptr ? upperPanel->get_depth() : 0;
+    const int32_t lowerDepth = lowerPanel != nullptr ? lowerPanel->get_depth() : 0;
+    return upperDepth != lowerDepth ? upperDepth > lowerDepth : upper->get_depth() > lower->get_depth();
+}
+
+// Whether a box shown over the page (a card, a notice: a panel's picture drawn over the label and not one of its
+// backings) covers the middle of the label's text.
+inline bool CoveredByABoxOver(FenraUI::Label* label, FenraEngine::GameObject* root)
+{
+    const Box text = TextBoxOf(label);
+    const float x = (text.left + text.right) / 2.0f, y = (text.bottom + text.top) / 2.0f;
+    const std::vector<FenraUI::AtlasSprite*> backings = BackingsOf(label);
+    for (FenraUI::AtlasSprite* sprite : *root->GetComponentsInChildren<FenraUI::AtlasSprite>(false))
+        if (sprite->get_enabled() && sprite->get_finalAlpha() >= 0.5f && sprite->get_spriteName()->ToUtf8() == "Panel" &&
+            std::find(backings.begin(), backings.end(), sprite) == backings.end() &&
+            BoxOf(sprite).Contains({x, y, x, y}, 0.0f) && DrawnOver(sprite, label))
+            return true;
+    return false;
+}
+
+// The labels in sight under the object whose text does not show in the frame, each a line naming the label. A
+// label dimmed on purpose (drawn at under half its alpha, as the paged menu's headers of the sections not shown)
+// or covered by a box shown over it is not looked for.
+inline std::vector<std::string> UndrawnTextsUnder(const camera_test::CapturedFrame& frame, FenraEngine::GameObject* top)
+{
+    FenraEngine::GameObject* root = top != nullptr ? top : UIPages::get_Instance()->uiRoot->get_gameObject();
+    std::vector<std::string> faults;
+    for (FenraUI::Label* label : LabelsInSightUnder(top))
+    {
+        const std::string text = label->get_text()->ToUtf8();
+        if (text.find_first_not_of(' ') == std::string::npos || label->get_finalAlpha() < 0.5f ||
+            CoveredByABoxOver(label, root))
+            continue;
+        if (StandingOutShareIn(frame, TextBoxOf(label)) < 0.03f)
+            faults.push_back(NameOf(label) + " \"" + text + "\": its letters do not show in the frame");
+    }
+    return faults;
+}
+
+// The button a label is drawn on: its nearest backing of a button's picture, or null.
+inline FenraUI::AtlasSprite* ButtonOf(FenraUI::Label* label)
+{
+    for (FenraUI::AtlasSprite* backing : BackingsOf(label))
+        if (const std::string name = backing->get_spriteName()->ToUtf8(); name == "MenuButton" || name == "Button")
+            return backing;
+    return nullptr;
+}
+
 // The faults of the texts drawn under the object (the interface's root when null), each a line naming the label.
 inline std::vector<std::string> FaultsUnder(FenraEngine::GameObject* top)
 {
     const Tables tables = Tables::Current();
     std::vector<std::string> faults;
+    // The buttons in sight, each checked against those before it (a button under a box shown over it is not).
     FenraEngine::GameObject* root = top != nullptr ? top : UIPages::get_Instance()->uiRoot->get_gameObject();
-    for (FenraUI::Label* label : *root->GetComponentsInChildren<FenraUI::Label>(false))
+    std::vector<std::pair<FenraUI::Label*, FenraUI::AtlasSprite*>> buttons;
+    for (FenraUI::Label* label : LabelsInSightUnder(top))
+        if (FenraUI::AtlasSprite* button = ButtonOf(label); button != nullptr && !CoveredByABoxOver(label, root))
+        {
+            for (const auto& [other, otherButton] : buttons)
+                if (otherButton != button && BoxOf(otherButton).Overlaps(BoxOf(button)))
+                    faults.push_back(NameOf(label) + ": its button overlaps the button of " + NameOf(other));
+            buttons.emplace_back(label, button);
+        }
+    for (FenraUI::Label* label : LabelsInSightUnder(top))
     {
         const std::string text = label->get_text()->ToUtf8();
-        if (!label->get_enabled() || label->get_finalAlpha() < 0.05f)
-            continue;
         const Box rect = BoxOf(label);
         const Box shown = ShownAreaOf(label);
-        if (!shown.Overlaps(rect))
-            continue;  // out of sight: a prefab kept off the screen, a section scrolled away
         const std::string where = NameOf(label) + " \"" + text + "\": ";
         if (LocalizedLabel* localized = label->GetComponent<LocalizedLabel>(); localized != nullptr && localized->key != nullptr &&
                                                                                 !tables.HasOwnText(localized->key->ToUtf8()))

@@ -172,7 +172,9 @@ void ResetProgressButton::OnClick()
 void ModeRunButton::OnClick()
 {
     GameModeList* modes = orrery::NullCheck(LiveOrNull(GameModeList::get_Instance()));
-    if (GameMode* mode = modes->GetByKind(modeParameter); mode != nullptr)
+    if (modeParameter < 0)
+        modes->Run(true, nullptr);
+    else if (GameMode* mode = modes->GetByKind(modeParameter); mode != nullptr)
         modes->Run(true, mode);
 }
 

@@ -76,7 +76,7 @@ public:
 class ModeRunButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    // The kind of the mode that is run.
+    // The kind of the mode whose restart is asked; a negative kind asks it for the mode in progress.
     int32_t modeParameter;
 
     void OnClick();

@@ -522,6 +522,8 @@ TEST_F(GameModeRoutinesPlayerTest, TheRestartDialogAsksWithTheTextsOfTheStateAnd
         {"kind 0 confirmed in the paged menu", 0, State::kPagedMenu, true, "PagedText", "PagedSecond", true, false, State::kPagedMenu},
         {"kind 0 declined elsewhere", 0, State::kMenu, false, "OtherText", "OtherSecond", false, false, State::kMenu},
         {"kind 2 confirmed while paused", 1, State::kPaused, true, "PagedText", "PagedSecond", false, true, State::kPlaying},
+        {"kind 2 confirmed in a mode's pause", 1, State::kModePaused, true, "PagedText", "PagedSecond", false, true,
+         State::kPlaying},
         {"kind 2 confirmed in the paged menu", 1, State::kPagedMenu, true, "PagedText", "PagedSecond", true, false, State::kMenu},
         {"kind 2 declined", 1, State::kPaused, false, "PagedText", "PagedSecond", false, false, State::kPaused},
     };

@@ -47,7 +47,6 @@ NOT_PLACED = {
     "HoldButton": "a designer's component of the small menu pieces; its Part names no button of the game that is "
                   "held, and every menu button acts on its tap",
     "HoldRevealPanel": "a debug panel revealed by a long hold",
-    "PressAnywhereTrigger": "the title's press is taken by the title menu",
     "ValueTrigger": "a designer's component of the small menu pieces (actions run as its object is enabled or "
                     "disabled); its Part names no object of the game that carries it",
     "SlowMotionBackdrop": "a designer's component of the small menu pieces; its Part names no popup or page whose "
@@ -58,8 +57,6 @@ NOT_PLACED = {
     "TextProvider": "a base class of the provided texts",
     "SegmentedSelector": "a choice among more than two values: the game's int settings are all on or off (haptics, "
                          "cloud saves, the frame rate), which the options' switches show",
-    "PrefsToggleGroup": "a designer's switch between two object groups by a stored preference; its Part names no "
-                        "preference of the game and no objects for it",
     "ServiceManagerA": "an empty manager of the services' event-parameter group, which no code of the game calls",
     "ServiceLogNote": "a component of the services' event-parameter group writing one log line; no code of the game "
                       "or scene binding calls it",
@@ -556,8 +553,8 @@ SWITCH_X = 200
 # haptics switch, left of the back button.
 FEEDBACK_BUTTON_AT = (320, 75)
 ABOUT_BUTTON_AT = (-300, -215)
-# The statistics' progress reset: right of the back button.
-RESET_BUTTON_AT = (250, -215)
+# The statistics' progress reset: right of the back button, clear of it also when either grows selected.
+RESET_BUTTON_AT = (290, -215)
 
 
 def add_language_list(writer, section):

@@ -31,7 +31,6 @@ FIRST_RUN_FALL_HINT = hint("Hint Landing", "Hint Landing Body")
 
 NOT_PLACED = {
     "ModeUnlockPopups": "the unlock popups of the game modes' items; no mode level here holds an unlock item",
-    "ModeRunButton": "the paged menu's button of a game mode, which the menus do not build here",
     "AchievementGoal": "no platform achievement is defined for the local Game Center stand-in",
     "AnalyticsOnceTrigger": "sends a once-per-installation event from a trigger object no scene holds",
     "EventParameterBuilder": "a library helper of the analytics events, not a scene object",
@@ -86,21 +85,39 @@ def page_entry(scene, root, name, state, target):
         ("Script:StatePage", {"stateId": state, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
 
 
+# The restart dialog's texts (the mode's title leads them): its question and confirm button asked from the paged
+# menu and from a pause, then its cancel button.
+RESTART_DIALOG_KEYS = {"pagedTextKey": "Mode Restart Question", "pagedSecondKey": "Mode Restart",
+                       "otherTextKey": "Mode Restart Question", "otherSecondKey": "Mode Restart",
+                       "lastKey": "Mode Restart Cancel"}
+# A restart button's mode kind that asks the restart of the mode in progress.
+MODE_IN_PROGRESS = -1
+
+
 def add_pause_pages(scene, root, font, atlas):
     """Each pausing state's page: its title, its resume button and its menu button, which ends the run (through
     the goal review when the run completed goals) and goes back to the main menu; a game mode's pause also ends the
-    mode in progress, the run going on without it once resumed."""
+    mode in progress, the run going on without it once resumed, or restarts it once its dialog is confirmed."""
     modes = components_of(scene, "GameModeList")[0]
+    set_fields(scene, modes, RESTART_DIALOG_KEYS)
     for name, state in PAUSING_STATES:
         paused = add_faded_page(scene, root, name + " Page", state)
-        page_label(scene, font, name + " Title", paused, 150, "Paused", size=(900, 120))
+        page_label(scene, font, name + " Title", paused, 200, "Paused", size=(900, 120))
         if state == MODE_PAUSED:
-            end = click_button(scene, font, name + " End Mode Button", paused, 20, "End Mode", size=(400, 100))
+            end = click_button(scene, font, name + " End Mode Button", paused, 80, "End Mode", size=(400, 100))
             on_click(scene, end, modes, "FinishInProgress")
             button_backing(scene, end, atlas, (400, 100))
-        resume = state_button(scene, font, name + " Resume Button", paused, -100, "Resume", state, 5)
+            # The hit box's click message reaches the restart behaviour.
+            restart = page_label(scene, font, name + " Restart Mode Button", paused, -40, "Restart Mode",
+                                 size=(400, 100), tint=(1, 0.96, 0.82), components=[
+                                     ("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
+                                     ("Script:ModeRunButton", {"modeParameter": MODE_IN_PROGRESS})])
+            button_backing(scene, restart, atlas, (400, 100))
+        resume = state_button(scene, font, name + " Resume Button", paused, -160 if state == MODE_PAUSED else -100,
+                              "Resume", state, 5)
         button_backing(scene, resume, atlas, (400, 100))
-        menu = page_label(scene, font, name + " Menu Button", paused, -220, "Main Menu", size=(400, 100),
+        menu = page_label(scene, font, name + " Menu Button", paused, -280 if state == MODE_PAUSED else -220,
+                          "Main Menu", size=(400, 100),
                           tint=(1, 0.96, 0.82), components=[("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
                                                             ("Script:ReplayButton", {"state": state})])
         button_backing(scene, menu, atlas, (400, 100))
@@ -128,6 +145,11 @@ def add_crash_page(scene, root, font, atlas):
         ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
         ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
         parent=crash["transform"], layer=UI_LAYER)
+    # Once the crash routine shows it (hidden until then), a new press anywhere (a click, a touch, the controller's
+    # A) ends the run as its button does.
+    scene.fields_of(game_over["gameObject"])["m_IsActive"] = False
+    scene.attach(game_over, [("Script:PressAnywhereTrigger", {
+        "active": 1, "onPressDown": 1, "actions": [{"target": ref(game_over["components"][4]), "methodName": "OnClick"}]})])
     counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
     # The offer shows at once (the crash's slow motion would hold a fade); its press button times the wait
     # before the countdown, its accept button the wait before the rider rides on.
@@ -233,6 +255,7 @@ def add_results_page(scene, root, font, atlas):
         "atlas": ref(atlas), "spriteName": "ServiceOn", "width": 64, "height": 64, "pivot": 4,
         "color": colour(1, 1, 1), "depth": 2})], position=(340, -140, 0), parent=tweens["transform"],
         layer=UI_LAYER)
+    add_cloud_note(scene, font, tweens)
     indicator = scene.next_id + 2
     scene.game_object("Results", [("Script:UIToggleObject", {"target": ref(new_best["gameObject"])}),
                                   ("Script:RunResultsPanel", {
@@ -244,6 +267,23 @@ def add_results_page(scene, root, font, atlas):
         parent=results["transform"], layer=UI_LAYER)
     page_entry(scene, root, "Results Page", 9, results["gameObject"])
     return indicator
+
+
+# The preference of the cloud saves (1 while they are on), which the results' note follows.
+CLOUD_SAVES_KEY = "CloudSaveEnabled"
+
+
+def add_cloud_note(scene, font, parent):
+    """The note at the foot of the results of where the run's progress is kept: in the cloud while the cloud saves
+    are on, else on the device; each hidden until the stored preference picks it."""
+    on = page_label(scene, font, "Results Cloud On", parent, -225, "Results Saved Cloud", size=(700, 40))
+    off = page_label(scene, font, "Results Cloud Off", parent, -225, "Results Saved Device", size=(700, 40))
+    for note in (on, off):
+        scene.fields_of(note["gameObject"])["m_IsActive"] = False
+        scene.fields_of(note["components"][0]).update({"fontSize": 24, "color": colour(0.78, 0.84, 0.95)})
+    scene.game_object("Results Cloud Note", [("Script:PrefsToggleGroup", {
+        "prefKey": CLOUD_SAVES_KEY, "objectsWhenSet": [ref(off["gameObject"])],
+        "objectsWhenUnset": [ref(on["gameObject"])]})], parent=parent["transform"], layer=UI_LAYER)
 
 
 # The goal review's named sequences (played by the review through its page entry): the object each fades in,
