@@ -33,6 +33,7 @@
 #include "Game/Tests/StoredPreferences.h"
 #include "Kits/CloudStore/KeyValueStore.h"
 #include "Platform/GameKit/GameKitStore.h"
+#include "Platform/Host/PlatformFolders.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
@@ -266,7 +267,7 @@ TEST_F(GamePhotoSavePlayerTest, ASavedPhotoIsConfirmedToThePlayerAndTheLogNamesI
     ASSERT_NE(named, std::string::npos) << console;
     const std::string photo = console.substr(named + saved.size(), console.find('\n', named) - named - saved.size());
     EXPECT_TRUE(fs::is_regular_file(photo)) << photo;
-    EXPECT_EQ(fs::path(photo).parent_path().filename(), "Photos");
+    EXPECT_EQ(fs::path(photo).parent_path(), fs::path(PlatformHost::GetPicturesDirectoryPath())) << "the pictures folder";
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_EQ(entry.message.find("Destroying active render texture"), std::string::npos) << entry.message;
     EXPECT_EQ(console.find("Destroying active render texture"), std::string::npos);
