@@ -24,6 +24,7 @@ struct ActiveLight
     int32_t shadowSlot = -1;
     bool castsShadows = false;
     bool visible = false;
+    // GetLightBakeState: 2 fully baked, 1 mixed with subtractive lighting, else 0.
     int32_t bakeState = 0;
     uint32_t cullingMask = 0;
     bool crossesNearPlane = false;
@@ -42,6 +43,9 @@ struct ActiveLight
     float luminance = 0.0f;
     bool offScreen = false;
     float fade = 1.0f;
+
+    // Mixed with subtractive lighting: the lightmaps already hold its direct light.
+    bool IsExcludedFromLightmappedObjects() const { return bakeState == 1; }
 };
 
 // One camera's active lights: directional (main light first), spot in view,
