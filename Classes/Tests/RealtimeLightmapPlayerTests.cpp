@@ -322,6 +322,23 @@ TEST(RealtimeGIThroughTheDevice, AClosedRoomUnderUniformEmissionGathersTheAnalyt
     game.Stop();
 }
 
+// A frame's GI step uploads the output of the pass it ran: the frame that changes a light already shows it.
+TEST(RealtimeGIThroughTheDevice, TheFrameThatChangesALightUploadsThePassThatSolvedIt)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(60);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    const int settled = gi->GetAtlasUploadCount();
+    game.RunFrames(2);
+    ASSERT_EQ(gi->GetAtlasUploadCount(), settled) << "the output moves less than the temporal coherence threshold";
+    FindLamp()->SetColor(ColorRGBAf(1.0f, 0.3f, 0.3f, 1.0f));
+    game.RunFrames(1);
+    EXPECT_EQ(gi->GetAtlasUploadCount(), settled + 1);
+    game.Stop();
+}
+
 TEST(RealtimeGIThroughTheDevice, AMissingGIDataFileIsNamedAndTheSceneDrawsWithoutIndirectLight)
 {
     GameTestScene game;
