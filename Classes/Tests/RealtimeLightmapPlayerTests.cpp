@@ -34,6 +34,7 @@
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Utilities/HexString.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PNGFile.h"
@@ -336,6 +337,32 @@ TEST(RealtimeGIThroughTheDevice, TheFrameThatChangesALightUploadsThePassThatSolv
     FindLamp()->SetColor(ColorRGBAf(1.0f, 0.3f, 0.3f, 1.0f));
     game.RunFrames(1);
     EXPECT_EQ(gi->GetAtlasUploadCount(), settled + 1);
+    game.Stop();
+}
+
+// A system whose output would reach past its atlas is refused with the solution-space error when the solver
+// takes the systems again (here after a new lightmaps mode), and the solver writes nothing out of the atlas.
+TEST(RealtimeGIThroughTheDevice, ASystemWhoseOutputReachesPastItsAtlasIsRefused)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(5);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    ASSERT_EQ(gi->GetRegisteredSystems().Size(), 1u);
+    LightmapSettings* settings = GetLightmapSettings();
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    dynamic_array<EnlightenSystemAtlasInformation> atlases(mapping.GetSystemAtlases());
+    atlases[0].atlasSize = 16;
+    mapping.SetEntries(mapping.GetRenderers(), mapping.GetSystems(), mapping.GetProbesets(), atlases,
+                       mapping.GetTerrainChunks());
+    LogCapture log;
+    settings->SetLightmapsMode(1);
+    game.RunFrames(2);
+    EXPECT_TRUE(log.HasMessage("Error adding Enlighten system " +
+                               std::string(Hash128ToHexString(mapping.GetSystems()[0].radiositySystemHash).c_str()) +
+                               ": Failed to allocate system solution space."));
+    EXPECT_EQ(gi->GetRegisteredSystems().Size(), 0u);
     game.Stop();
 }
 

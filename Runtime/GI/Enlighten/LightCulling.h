@@ -85,6 +85,9 @@ struct LightCullingCamera
     float nearDistance = 0.3f;
     float farDistance = 1000.0f;
     float shadowDistance = 0.0f;
+    // The camera's shadow culling data while it culls shadows; a local light with a fade sphere there casts
+    // shadows only when it reaches the sphere and the shadow range.
+    const struct ShadowCullData* shadowCull = nullptr;
     // The view-projection, or one per eye for a stereo camera.
     Matrix4x4f worldToClip = Matrix4x4f::identity;
     bool stereo = false;
