@@ -38,6 +38,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
@@ -62,10 +63,12 @@ std::string Light(float range, const char* mask, float intensity = 1.0f, int typ
            R"(, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_CullingMask": {"m_Bits": )" + mask + "}}}";
 }
 
-// Scene render settings without ambient light, with further fields as JSON members.
+// Scene render settings of a flat ambient, black unless the further fields (JSON members) give its colour.
 std::string DarkRenderSettings(const std::string& fields = "")
 {
-    return R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1})" +
+    const bool ownAmbient = fields.find("m_AmbientSkyColor") != std::string::npos;
+    return std::string(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3)") +
+           (ownAmbient ? "" : R"(, "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1})") +
            (fields.empty() ? std::string() : ", " + fields) + "}}";
 }
 
@@ -194,7 +197,8 @@ float CornerLightAt(const CornerLight& light, float x, float y, bool perPixel)
 // The plane's brightness at (x, y) when the first pixelLights corner lights
 // draw per pixel and the others per vertex (between vertices, the mean of
 // the cell's corners: the points tried are vertices and cell centres), plus
-// the directional light's SH colour (its SH evaluates to its colour along its direction).
+// the directional light's SH colour (its SH evaluates to its linear colour along its direction, which the
+// gamma-space target shows in gamma).
 float PredictedBrightness(float x, float y, int pixelLights, float sunColor)
 {
     float brightness = sunColor;
@@ -300,7 +304,7 @@ TEST(ForwardLightsThroughTheDevice, ThePixelLightCountDecidesWhichLightsDrawPerP
     for (const ::Light* light = GetLightManager()->First(); light != nullptr; light = GetLightManager()->Next(*light))
     {
         if (light->GetType() == kLightDirectional)
-            sunColor = light->GetLightData().finalColor.r;
+            sunColor = LinearToGammaSpace(light->GetLightData().finalColor.r);
     }
     ASSERT_GT(sunColor, 0.0f);
     QualitySettings& quality = GetQualitySettings();
@@ -393,6 +397,32 @@ TEST(RenderSettingsThroughTheDevice, FogOfEachModeTintsQuadsAtKnownDepthsToThePr
     }
 }
 
+// In a gamma-space project (the default) a flat ambient is picked as a gamma colour: an unlit white quad
+// shows it as picked, on the forward, light pre-pass and deferred paths alike.
+TEST(RenderSettingsThroughTheDevice, AFlatAmbientShowsItsPickedColourOnEveryRenderingPath)
+{
+    for (int renderingPath : {1, 2, 3})
+    {
+        SCOPED_TRACE(renderingPath);
+        SceneDocument scene;
+        const int32_t resources = scene.AddExternal("Library/fenra default resources");
+        const int64_t material = AddCameraAndLitMaterial(
+            scene, 2, R"("m_AmbientSkyColor": {"r": 0.3, "g": 0.5, "b": 0.7, "a": 1})", renderingPath);
+        scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material),
+                            R"({"m_LocalScale": {"x": 3, "y": 3, "z": 1}})");
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(scene.Text()));
+        ASSERT_TRUE(game.Start());
+        const Frame frame = CaptureFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        const uint8_t* pixel = frame.At(0.1f, 0.1f);
+        EXPECT_NEAR(pixel[0], 77, 2);
+        EXPECT_NEAR(pixel[1], 128, 2);
+        EXPECT_NEAR(pixel[2], 179, 2);
+        game.Stop();
+    }
+}
+
 // A camera that clears to the skybox draws the render settings' procedural
 // sky behind a red quad: white at the horizon, blending to the sky tint
 // above and the ground colour below by the height of the view direction (an
@@ -449,10 +479,12 @@ float ProbeGreen(const Vector3f& p)
 }
 constexpr float kProbeBlue = 0.2f;
 
-std::string LightProbesObject()
+// With an occlusion below 1, each probe holds that baked occlusion for the light of probe occlusion index 0.
+std::string LightProbesObject(float occlusion = 1.0f)
 {
     std::string positions;
     std::string coefficients;
+    std::string occlusions;
     std::vector<Vector3f> points;
     for (float z : {-4.0f, 4.0f})
         for (float y : {-4.0f, 4.0f})
@@ -466,9 +498,14 @@ std::string LightProbesObject()
                      R"(, "z": )" + std::to_string(p.z) + "}";
         coefficients += comma + std::string(R"({"sh[ 0]": )") + std::to_string(ProbeRed(p)) + R"(, "sh[ 9]": )" +
                         std::to_string(ProbeGreen(p)) + R"(, "sh[18]": )" + std::to_string(kProbeBlue) + "}";
+        occlusions += comma + std::string(R"({"m_ProbeOcclusionLightIndex[0]": 0, "m_ProbeOcclusionLightIndex[1]": -1,
+            "m_ProbeOcclusionLightIndex[2]": -1, "m_ProbeOcclusionLightIndex[3]": -1, "m_Occlusion[0]": )") +
+                      std::to_string(occlusion) + R"(, "m_OcclusionMaskChannel[0]": -1, "m_OcclusionMaskChannel[1]": -1,
+            "m_OcclusionMaskChannel[2]": -1, "m_OcclusionMaskChannel[3]": -1})";
     }
     return R"({"class": "LightProbes", "generate": "cells", "fields": {"m_Name": "Probes", "m_Positions": [)" +
-           positions + R"(], "m_BakedCoefficients": [)" + coefficients + "]}}";
+           positions + R"(], "m_BakedCoefficients": [)" + coefficients + "]" +
+           (occlusion < 1.0f ? R"(, "m_BakedOcclusion": [)" + occlusions + "]" : std::string()) + "}}";
 }
 
 Vector3f s_ProbeRiderTarget(0, 0, 0);
@@ -532,17 +569,53 @@ TEST(LightProbesThroughTheDevice, AQuadMovingThroughProbesTakesTheSHItsPositionP
             EXPECT_NEAR(sh[18], kProbeBlue, 1e-3f);
             for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 10, 19, 26})
                 EXPECT_EQ(sh[i], 0.0f) << i;
-            // Without lights or ambient light the quad shows its SH's constant term.
+            // Without lights or ambient light the quad shows its SH's constant term, in gamma on the gamma target.
             const uint8_t* pixel = frame.At(target.x + 0.05f, target.y + 0.05f);
-            EXPECT_NEAR(pixel[0], 255.0f * ProbeRed(target), 3.0f);
-            EXPECT_NEAR(pixel[1], 255.0f * ProbeGreen(target), 3.0f);
-            EXPECT_NEAR(pixel[2], 255.0f * kProbeBlue, 3.0f);
+            EXPECT_NEAR(pixel[0], 255.0f * LinearToGammaSpace(ProbeRed(target)), 3.0f);
+            EXPECT_NEAR(pixel[1], 255.0f * LinearToGammaSpace(ProbeGreen(target)), 3.0f);
+            EXPECT_NEAR(pixel[2], 255.0f * LinearToGammaSpace(kProbeBlue), 3.0f);
         }
         game.Stop();
     }
 }
 
 // The power of two nearest to a probe count, the grid's resolution per axis.
+// A mixed sun whose probe occlusion the probes bake: a probe-lit quad takes the sun's light times that
+// occlusion (its forward main light's factor) over the probes' SH, which a gamma target shows in gamma.
+TEST(LightProbesThroughTheDevice, TheProbesOcclusionDimsTheMainLight)
+{
+    constexpr float kSunIntensity = 0.3f;
+    for (float occlusion : {1.0f, 0.25f})
+    {
+        SCOPED_TRACE(occlusion);
+        SceneDocument scene;
+        const int32_t resources = scene.AddExternal("Library/fenra default resources");
+        const int64_t material = AddCameraAndLitMaterial(scene);
+        const int64_t probes = scene.AddObject(LightProbesObject(occlusion));
+        scene.AddObject(R"({"class": "LightmapSettings", "fields": {"m_LightProbes": )" + SceneDocument::Reference(probes) +
+                        "}}");
+        std::vector<std::string> quad = LitMesh(resources, kBuiltinQuadMesh, material);
+        quad[1].insert(quad[1].find("\"m_Materials\""), R"("m_LightProbeUsage": 1, )");
+        scene.AddGameObject("Quad", quad, R"({"m_LocalScale": {"x": 2, "y": 2, "z": 1}})");
+        scene.AddGameObject("Sun",
+                            {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 1, "m_Intensity": )" +
+                             std::to_string(kSunIntensity) + R"(, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1},
+                             "m_BakingOutput": {"probeOcclusionLightIndex": 0, "occlusionMaskChannel": -1,
+                                 "lightmapBakeMode": {"lightmapBakeType": 1, "mixedLightingMode": 0}, "isBaked": true}}})"},
+                            At(0.0f, 0.0f, -20.0f));
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(scene.Text()));
+        ASSERT_TRUE(game.Start());
+        const Frame frame = CaptureFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        const Vector3f centre(0.0f, 0.0f, 0.0f);
+        const uint8_t* pixel = frame.At(0.05f, 0.05f);
+        EXPECT_NEAR(pixel[2], 255.0f * (kSunIntensity * occlusion + LinearToGammaSpace(kProbeBlue)), 3.0f);
+        EXPECT_NEAR(pixel[1], 255.0f * (kSunIntensity * occlusion + LinearToGammaSpace(ProbeGreen(centre))), 3.0f);
+        game.Stop();
+    }
+}
+
 TEST(LightProbeProxyVolumeResolution, AnAxisTakesThePowerOfTwoNearestItsProbeCount)
 {
     const struct

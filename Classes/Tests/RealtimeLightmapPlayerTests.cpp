@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Runtime/GI/Enlighten/GITextureInspector.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/GIDebugViews.h"
+#include "Platform/GISolver/RadiositySystem.h"
 #include "Platform/GISolver/UpdateManager.h"
 #include "Runtime/GI/ForwardLighting.h"
 #include "Runtime/GI/GIInputHashes.h"
@@ -32,6 +34,7 @@
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Utilities/HexString.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PNGFile.h"
@@ -115,7 +118,14 @@ enum class RoomSky
     kSkybox,
 };
 
-std::string RedWallRoom(bool withProbes = false, RoomSky sky = RoomSky::kBlack)
+// The room closed by a white ceiling at y = 4 (facing down), and the lamp's height.
+struct RoomLayout
+{
+    bool ceiling = false;
+    float lampHeight = 1.5f;
+};
+
+std::string RedWallRoom(bool withProbes = false, RoomSky sky = RoomSky::kBlack, RoomLayout layout = {})
 {
     SceneDocument scene;
     if (sky == RoomSky::kSkybox)
@@ -171,10 +181,14 @@ std::string RedWallRoom(bool withProbes = false, RoomSky sky = RoomSky::kBlack)
     surface("Front Wall", white(), R"({"m_LocalPosition": {"x": 0, "y": 2, "z": -2},
                                      "m_LocalRotation": {"x": 0, "y": 1, "z": 0, "w": 0},
                                      "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
+    if (layout.ceiling)
+        surface("Ceiling", white(), R"({"m_LocalPosition": {"x": 0, "y": 4, "z": 0},
+                                      "m_LocalRotation": {"x": -0.70710678, "y": 0, "z": 0, "w": 0.70710678},
+                                      "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
     scene.AddGameObject("Lamp",
                         {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 2, "m_Range": 8, "m_Intensity": 1,
                              "m_Lightmapping": 4, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}}})"},
-                        R"({"m_LocalPosition": {"x": 0, "y": 1.5, "z": 0}})");
+                        R"({"m_LocalPosition": {"x": 0, "y": )" + std::to_string(layout.lampHeight) + R"(, "z": 0}})");
     return scene.Text();
 }
 
@@ -222,6 +236,133 @@ TEST(RealtimeGIThroughTheDevice, TheFloorBesideARedWallTurnsRedderThanBesideTheW
     // Indirect light also reaches the floor's corners the lamp lights least.
     const uint8_t* corner = frame.At(1.7f, 1.7f);
     EXPECT_GT(corner[1], 0);
+    game.Stop();
+}
+
+namespace
+{
+// The solver's system of the room, once the passes queued so far have run.
+const gisolver::RadiositySystem* RoomSystem()
+{
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    gi->GetUpdateManager()->Flush();
+    const Hash128 guid = GetLightmapSettings()->GetEnlightenSceneMapping().GetSystems()[0].inputSystemHash;
+    return gi->GetUpdateManager()->FindSystem(guid);
+}
+
+float Brightest(const std::vector<gisolver::Rgb>& light)
+{
+    float brightest = 0.0f;
+    for (const gisolver::Rgb& patch : light)
+        brightest = std::max({brightest, patch.r, patch.g, patch.b});
+    return brightest;
+}
+}  // namespace
+
+// The closed room's walls and ceiling shut out a lamp above it: no patch inside takes direct or bounced
+// light; the same lamp inside lights the floor.
+TEST(RealtimeGIThroughTheDevice, AClosedRoomTakesNoLightFromALampAboveItsCeiling)
+{
+    struct Case
+    {
+        float lampHeight;
+        bool lit;
+    };
+    for (const Case& c : {Case{5.0f, false}, Case{2.0f, true}})
+    {
+        SCOPED_TRACE(c.lampHeight);
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(RedWallRoom(false, RoomSky::kBlack, RoomLayout{true, c.lampHeight})));
+        ASSERT_TRUE(game.Start());
+        game.RunFrames(30);
+        const gisolver::RadiositySystem* room = RoomSystem();
+        ASSERT_NE(room, nullptr);
+        const std::vector<gisolver::Rgb>& direct = room->DirectLight();
+        if (c.lit)
+        {
+            EXPECT_GT(Brightest(direct), 0.05f);
+            EXPECT_GT(Brightest(room->GetIrradiance()), 0.01f);
+        }
+        else
+        {
+            EXPECT_EQ(Brightest(direct), 0.0f);
+            EXPECT_EQ(Brightest(room->GetIrradiance()), 0.0f);
+        }
+        game.Stop();
+    }
+}
+
+// The form factors of a closed room keep its light: every row sums to 1 within 2 %, and under a uniform
+// emission of 1 with albedo 0.5 the irradiance converges to 1 / (1 - 0.5) = 2 at every patch, corners and
+// edges included.
+TEST(RealtimeGIThroughTheDevice, AClosedRoomUnderUniformEmissionGathersTheAnalyticIrradianceEverywhere)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom(false, RoomSky::kBlack, RoomLayout{true, 2.0f})));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    const gisolver::RadiositySystem* room = RoomSystem();
+    ASSERT_NE(room, nullptr);
+    const gisolver::RadiosityData& data = room->GetData();
+    ASSERT_GT(data.PatchCount(), 6u * 9u);
+    for (uint32_t i = 0; i < data.PatchCount(); ++i)
+    {
+        float row = 0.0f;
+        for (uint32_t k = data.rowStart[i]; k < data.rowStart[i + 1]; ++k)
+            row += data.weights[k];
+        EXPECT_NEAR(row, 1.0f, 0.02f) << "patch " << i;
+    }
+    gisolver::RadiositySystem uniform(room->GetGuid(), data);
+    uniform.SetAlbedo(std::vector<gisolver::Rgb>(data.PatchCount(), gisolver::Rgb{0.5f, 0.5f, 0.5f}));
+    uniform.SetEmission(std::vector<gisolver::Rgb>(data.PatchCount(), gisolver::Rgb{1.0f, 1.0f, 1.0f}));
+    for (int pass = 0; pass < 60; ++pass)
+        uniform.Update(1.0f);
+    for (uint32_t i = 0; i < data.PatchCount(); ++i)
+        EXPECT_NEAR(uniform.GetIrradiance()[i].g, 2.0f, 0.04f) << "patch " << i << " at " << data.positions[i].x << ", "
+                                                               << data.positions[i].y << ", " << data.positions[i].z;
+    game.Stop();
+}
+
+// A frame's GI step uploads the output of the pass it ran: the frame that changes a light already shows it.
+TEST(RealtimeGIThroughTheDevice, TheFrameThatChangesALightUploadsThePassThatSolvedIt)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(60);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    const int settled = gi->GetAtlasUploadCount();
+    game.RunFrames(2);
+    ASSERT_EQ(gi->GetAtlasUploadCount(), settled) << "the output moves less than the temporal coherence threshold";
+    FindLamp()->SetColor(ColorRGBAf(1.0f, 0.3f, 0.3f, 1.0f));
+    game.RunFrames(1);
+    EXPECT_EQ(gi->GetAtlasUploadCount(), settled + 1);
+    game.Stop();
+}
+
+// A system whose output would reach past its atlas is refused with the solution-space error when the solver
+// takes the systems again (here after a new lightmaps mode), and the solver writes nothing out of the atlas.
+TEST(RealtimeGIThroughTheDevice, ASystemWhoseOutputReachesPastItsAtlasIsRefused)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(5);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    ASSERT_EQ(gi->GetRegisteredSystems().Size(), 1u);
+    LightmapSettings* settings = GetLightmapSettings();
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    dynamic_array<EnlightenSystemAtlasInformation> atlases(mapping.GetSystemAtlases());
+    atlases[0].atlasSize = 16;
+    mapping.SetEntries(mapping.GetRenderers(), mapping.GetSystems(), mapping.GetProbesets(), atlases,
+                       mapping.GetTerrainChunks());
+    LogCapture log;
+    settings->SetLightmapsMode(1);
+    game.RunFrames(2);
+    EXPECT_TRUE(log.HasMessage("Error adding Enlighten system " +
+                               std::string(Hash128ToHexString(mapping.GetSystems()[0].radiositySystemHash).c_str()) +
+                               ": Failed to allocate system solution space."));
+    EXPECT_EQ(gi->GetRegisteredSystems().Size(), 0u);
     game.Stop();
 }
 

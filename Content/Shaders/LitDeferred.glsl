@@ -27,6 +27,8 @@ uniform highp vec4 fenra_SHBr;
 uniform highp vec4 fenra_SHBg;
 uniform highp vec4 fenra_SHBb;
 uniform highp vec4 fenra_SHC;
+// 1 in a gamma-space project: the SH holds linear light, which such a target takes back to gamma.
+uniform mediump float fenra_GammaColorSpace;
 in highp vec3 worldNormal;
 layout(location = 0) out vec4 albedo;
 layout(location = 1) out vec4 specular;
@@ -39,7 +41,10 @@ vec3 SphericalHarmonics(vec3 n)
     vec3 light = vec3(dot(fenra_SHAr, first), dot(fenra_SHAg, first), dot(fenra_SHAb, first));
     light += vec3(dot(fenra_SHBr, second), dot(fenra_SHBg, second), dot(fenra_SHBb, second));
     light += fenra_SHC.rgb * (n.x * n.x - n.y * n.y);
-    return max(light, vec3(0.0));
+    light = max(light, vec3(0.0));
+    if (fenra_GammaColorSpace > 0.5)
+        light = mix(light * 12.92, 1.055 * pow(light, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), light));
+    return light;
 }
 void main()
 {

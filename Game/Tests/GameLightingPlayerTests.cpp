@@ -28,7 +28,6 @@
 #include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Camera/Drawing.h"
-#include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -207,10 +206,9 @@ TEST_F(GameLightingPlayerTest, RidingIntoTheNextBiomeMovesTheLightAndTheFogToIts
     const float fogChange[3] = {next.fog.r - first.fog.r, next.fog.g - first.fog.g, next.fog.b - first.fog.b};
     const float lightChange[3] = {next.light.r - first.light.r, next.light.g - first.light.g,
                                   next.light.b - first.light.b};
-    const auto linear = [](float v) { return FenraEngine::Mathf::GammaToLinearSpace(v); };
-    const float ambientChange[3] = {linear(next.ambient.r) - linear(first.ambient.r),
-                                    linear(next.ambient.g) - linear(first.ambient.g),
-                                    linear(next.ambient.b) - linear(first.ambient.b)};
+    // The game renders in gamma space: the ambient light shows as picked.
+    const float ambientChange[3] = {next.ambient.r - first.ambient.r, next.ambient.g - first.ambient.g,
+                                    next.ambient.b - first.ambient.b};
     ASSERT_GT(before.ground.count, 0);
     ASSERT_GT(after.ground.count, 0);
     int skyChannels = 0, groundChannels = 0;

@@ -2,7 +2,7 @@
 
 // The colours the game's lit materials draw, as the built game's frames show them: a surface colour times the
 // scene light's share on it (its intensity, its angle and any shadow: 0 to 1 of the light's colour) plus the
-// ambient light (the scene's ambient probe, which holds the ambient colour in linear space), faded into the fog
+// ambient light (the ambient colour as picked: the game renders in gamma space), faded into the fog
 // colour by the squared exponential fog of its depth from the camera. A silhouette laid on a surface draws the
 // lighting's silhouette colour over that, unfogged, with the colour's alpha (premultiplied).
 
@@ -13,7 +13,6 @@
 
 #include "Game/Presentation/LightingManager.h"
 #include "Runtime/Export/Camera/Drawing.h"
-#include "Runtime/Export/Core/Mathf.h"
 
 namespace Game::lit_colours
 {
@@ -46,9 +45,7 @@ inline bool ShowsLitColour(Colour pixel, Colour surface, const SceneLook& look, 
     const float amount = look.fogDensity * depth;
     const float visible = std::exp(-amount * amount);
     const float light[3] = {look.light.r, look.light.g, look.light.b};
-    const float ambient[3] = {FenraEngine::Mathf::GammaToLinearSpace(look.ambient.r),
-                              FenraEngine::Mathf::GammaToLinearSpace(look.ambient.g),
-                              FenraEngine::Mathf::GammaToLinearSpace(look.ambient.b)};
+    const float ambient[3] = {look.ambient.r, look.ambient.g, look.ambient.b};
     const float fog[3] = {look.fog.r, look.fog.g, look.fog.b};
     const float shade[3] = {look.silhouette.r, look.silhouette.g, look.silhouette.b};
     const float shadeAlpha = shaded ? std::clamp(look.silhouette.a, 0.0f, 1.0f) : 0.0f;

@@ -587,6 +587,18 @@ bool DecodeRadiosityData(const InputWorkspace& workspace, const void* visibility
         if (!sky.Read(skyPatches) || skyPatches != count || !sky.ReadArray(data.skyVisibility, count))
             return false;
     }
+    // The surfaces that block direct light, when the workspace holds them.
+    if (workspace.m_ClusterData.m_Length > 0)
+    {
+        PayloadReader surfaces(workspace.m_ClusterData);
+        uint32_t triangles = 0;
+        std::vector<float> corners;
+        if (!surfaces.Read(triangles) || !surfaces.ReadArray(corners, size_t(triangles) * 9))
+            return false;
+        data.occluders.resize(size_t(triangles) * 3);
+        for (size_t c = 0; c < data.occluders.size(); ++c)
+            data.occluders[c] = Vector3f(corners[c * 3], corners[c * 3 + 1], corners[c * 3 + 2]);
+    }
     int32_t length = 0;
     std::memcpy(&length, visibility, 4);
     PayloadReader rows(static_cast<const uint8_t*>(visibility) + 4, size_t(std::max(0, length)));
@@ -859,6 +871,18 @@ void EncodeInputWorkspace(const Hash128& guid, const RadiosityData& data, InputW
         sky.Write(data.PatchCount());
         sky.WriteArray(data.skyVisibility);
         sky.Into(workspace.m_LightingData, 16);
+    }
+    if (!data.occluders.empty())
+    {
+        PayloadWriter surfaces;
+        surfaces.Write(uint32_t(data.occluders.size() / 3));
+        for (const Vector3f& corner : data.occluders)
+        {
+            surfaces.Write(corner.x);
+            surfaces.Write(corner.y);
+            surfaces.Write(corner.z);
+        }
+        surfaces.Into(workspace.m_ClusterData, 8);
     }
 }
 

@@ -10,7 +10,8 @@
 //
 // Payloads (the kit's own):
 //   input workspace block 0: uint32 patch count, then per patch position and normal (6 floats);
-//     section 16: uint32 patch count, then the part of the sky each patch sees (floats, 0 to 1).
+//     section 16: uint32 patch count, then the part of the sky each patch sees (floats, 0 to 1);
+//     section 8: uint32 triangle count, then 9 floats a triangle: the surfaces that block direct light.
 //   visibility: uint32 patch count, uint32 entry count, row starts (patch count + 1), sources, weights.
 //   system core header: GUID (16 bytes), output width and height (int32 at 16 and 20); block 0: one
 //     int32 patch per output texel (-1: none).

@@ -25,7 +25,7 @@ bool RadiosityData::IsConsistent() const
     for (int32_t patch : texelPatches)
         if (patch < -1 || patch >= int32_t(count))
             return false;
-    return skyVisibility.empty() || skyVisibility.size() == count;
+    return (skyVisibility.empty() || skyVisibility.size() == count) && occluders.size() % 3 == 0;
 }
 
 RadiositySystem::RadiositySystem(const Hash128& guid, const RadiosityData& data)

@@ -42,6 +42,9 @@ struct RadiosityData
     std::vector<int32_t> texelPatches;
     // How much of the sky each patch sees (0 to 1); empty: none.
     std::vector<float> skyVisibility;
+    // The system's surfaces as triangles (three corners each): they block the lights' direct light on its
+    // way to any system's patches. Empty: they block nothing.
+    std::vector<Vector3f> occluders;
 
     uint32_t PatchCount() const { return uint32_t(positions.size()); }
     // Rows, sources and texels name existing patches; false with the first fault.
@@ -65,6 +68,7 @@ public:
     void SetEmission(const std::vector<Rgb>& emission) { m_Emission = emission; m_Emission.resize(PatchCount()); }
     // The direct light arriving at each patch (the update manager's lights fill it).
     std::vector<Rgb>& DirectLight() { return m_DirectLight; }
+    const std::vector<Rgb>& DirectLight() const { return m_DirectLight; }
 
     // One gather step with the bounce scale.
     void Update(float bounceScale);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/GISolver/Occluders.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Utilities/SphericalHarmonicsL2.h"
 
@@ -101,6 +102,7 @@ void UpdateManager::AddSystem(std::unique_ptr<RadiositySystem> system)
                                                [&](const auto& s) { return s->GetGuid() == guid; }),
                                 manager.m_Systems.end());
         manager.m_Systems.push_back(std::move(*held));
+        manager.m_LightVisibility.clear();
     });
 }
 
@@ -110,6 +112,7 @@ void UpdateManager::RemoveSystem(const Hash128& guid)
         manager.m_Systems.erase(std::remove_if(manager.m_Systems.begin(), manager.m_Systems.end(),
                                                [&](const auto& s) { return s->GetGuid() == guid; }),
                                 manager.m_Systems.end());
+        manager.m_LightVisibility.clear();
     });
 }
 
@@ -136,6 +139,7 @@ void UpdateManager::RemoveProbeSet(const Hash128& guid)
 void UpdateManager::SetLight(const Light& light)
 {
     Post([light](UpdateManager& manager) {
+        manager.ForgetLightVisibility(light.guid);
         for (Light& existing : manager.m_Lights)
             if (existing.guid == light.guid)
             {
@@ -149,6 +153,7 @@ void UpdateManager::SetLight(const Light& light)
 void UpdateManager::RemoveLight(const Hash128& guid)
 {
     Post([guid](UpdateManager& manager) {
+        manager.ForgetLightVisibility(guid);
         manager.m_Lights.erase(std::remove_if(manager.m_Lights.begin(), manager.m_Lights.end(),
                                               [&](const Light& l) { return l.guid == guid; }),
                                manager.m_Lights.end());
@@ -244,15 +249,50 @@ ProbeSet* UpdateManager::FindProbeSet(const Hash128& guid)
     return nullptr;
 }
 
-void UpdateManager::GatherDirectLight(RadiositySystem& system) const
+void UpdateManager::ForgetLightVisibility(const Hash128& light)
+{
+    for (auto it = m_LightVisibility.begin(); it != m_LightVisibility.end();)
+        it = it->first.second == light ? m_LightVisibility.erase(it) : std::next(it);
+}
+
+const std::vector<uint8_t>& UpdateManager::LightVisibility(const RadiositySystem& system, const Light& light)
+{
+    auto [entry, added] = m_LightVisibility.try_emplace({system.GetGuid(), light.guid});
+    if (!added)
+        return entry->second;
+    // Far enough to leave every system's surfaces behind on the way to a directional light.
+    constexpr float kDirectionalDistance = 1e4f;
+    const RadiosityData& data = system.GetData();
+    entry->second.assign(data.PatchCount(), 1);
+    for (uint32_t i = 0; i < data.PatchCount(); ++i)
+    {
+        const Vector3f from = data.positions[i] + data.normals[i] * 1e-3f;
+        const Vector3f to = light.type == kDirectionalLight ? from - light.direction * kDirectionalDistance : light.position;
+        for (const auto& other : m_Systems)
+            if (SegmentBlocked(from, to, other->GetData().occluders))
+            {
+                entry->second[i] = 0;
+                break;
+            }
+    }
+    return entry->second;
+}
+
+void UpdateManager::GatherDirectLight(RadiositySystem& system)
 {
     const RadiosityData& data = system.GetData();
     std::vector<Rgb>& direct = system.DirectLight();
+    std::vector<const std::vector<uint8_t>*> visibility;
+    for (const Light& light : m_Lights)
+        visibility.push_back(&LightVisibility(system, light));
     for (uint32_t i = 0; i < system.PatchCount(); ++i)
     {
         Rgb sum;
-        for (const Light& light : m_Lights)
+        for (size_t l = 0; l < m_Lights.size(); ++l)
         {
+            const Light& light = m_Lights[l];
+            if ((*visibility[l])[i] == 0)
+                continue;
             Vector3f toLight = -light.direction;
             float attenuation = 1.0f;
             if (light.type != kDirectionalLight)

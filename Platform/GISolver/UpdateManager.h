@@ -3,7 +3,7 @@
 // The solver's update manager: it owns the registered systems, probe sets
 // and lights, takes changes as commands, and runs solver passes: queued
 // commands take effect, each system's direct light is gathered from the
-// lights, every system takes one gather step (spread over the thread group
+// lights that reach its patches past every system's surfaces, every system takes one gather step (spread over the thread group
 // the engine gives), and each probe set sums its SH from the systems'
 // radiosity. Run threaded, the passes and commands execute on the manager's
 // own worker thread, and Flush waits until everything queued before it ran.
@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -164,7 +165,11 @@ public:
 private:
     void RunPass();
     void ExecuteCommands();
-    void GatherDirectLight(RadiositySystem& system) const;
+    void GatherDirectLight(RadiositySystem& system);
+    // Per patch of the system, 1 when the light reaches it past the surfaces of every system; kept until the
+    // light or the systems change.
+    const std::vector<uint8_t>& LightVisibility(const RadiositySystem& system, const Light& light);
+    void ForgetLightVisibility(const Hash128& light);
     Rgb EnvironmentIrradiance(const Vector3f& normal) const;
     void UpdateProbeSet(ProbeSet& probes);
     void WorkerLoop();
@@ -173,6 +178,7 @@ private:
     std::vector<std::unique_ptr<RadiositySystem>> m_Systems;
     std::vector<std::unique_ptr<ProbeSet>> m_ProbeSets;
     std::vector<Light> m_Lights;
+    std::map<std::pair<Hash128, Hash128>, std::vector<uint8_t>> m_LightVisibility;  // by system, then light
     float m_BounceScale = 1.0f;
     float m_IndirectOutputScale = 1.0f;
     float m_TemporalCoherenceThreshold = 0.0f;

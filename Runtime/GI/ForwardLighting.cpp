@@ -121,30 +121,46 @@ void AddLightToSH(const AABB& objectBounds, const SharedLightData& light, float*
     std::memcpy(sh, harmonics.coefficients, sizeof(harmonics.coefficients));
 }
 
-void ComputeLightOcclusions(const ForwardLightBlock& block, const LightingEnvironment* environment,
-                            const RenderNode& node, float* occlusions, float occlusionBias)
+namespace
 {
+float LightOcclusion(const ActiveLight& light, const LightingEnvironment* environment, const RenderNode& node,
+                     float occlusionBias)
+{
+    const int32_t lightId = light.lightData->m_BakingOutput.probeOcclusionLightIndex;
+    if (environment == nullptr || lightId < 0)
+        return 1.0f;
+    const float occlusion = (node.flagWord & kRendererFlagExplicitLightProbe) != 0
+                                ? ProbeLightOcclusion(*environment, node.lightProbeSample.tetrahedron, lightId)
+                                : InterpolateLightOcclusion(*environment, node.lightProbeSample, lightId);
+    return std::clamp(occlusion + occlusionBias, 0.0f, 1.0f);
+}
+}  // namespace
+
+void ComputeLightOcclusions(ForwardLightBlock& block, const LightingEnvironment* environment, const RenderNode& node,
+                            float occlusionBias)
+{
+    if (block.mainLight != nullptr)
+        block.mainLightFactor = LightOcclusion(*block.mainLight, environment, node, occlusionBias);
     const ActiveLight* const* lights = block.GetLights();
+    float* occlusions = const_cast<float*>(block.GetLightFactors());
     for (int i = 0; i < block.GetLightCount(); ++i)
-    {
-        const int32_t lightId = lights[i]->lightData->m_BakingOutput.probeOcclusionLightIndex;
-        float occlusion = 1.0f;
-        if (environment != nullptr && lightId >= 0)
-        {
-            occlusion = (node.flagWord & kRendererFlagExplicitLightProbe) != 0
-                            ? ProbeLightOcclusion(*environment, node.lightProbeSample.tetrahedron, lightId)
-                            : InterpolateLightOcclusion(*environment, node.lightProbeSample, lightId);
-            occlusion = std::clamp(occlusion + occlusionBias, 0.0f, 1.0f);
-        }
-        occlusions[i] = occlusion;
-    }
+        occlusions[i] = LightOcclusion(*lights[i], environment, node, occlusionBias);
 }
 
 void BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const ObjectLightPair* list, int count,
-                            const ActiveLights* lights, const RenderNode& node, uint32_t objectFlags,
-                            int pixelLightLimit, const SphericalHarmonicsL2& ambient, float occlusionBias,
-                            const LightingEnvironment* environment)
+                            const ActiveLights* lights, const RenderNode& node, bool dropExcludedLights,
+                            uint32_t objectFlags, int pixelLightLimit, const SphericalHarmonicsL2& ambient,
+                            float occlusionBias, const LightingEnvironment* environment)
 {
+    dynamic_array<ObjectLightPair> kept(kMemTempAlloc);
+    if (dropExcludedLights && lights != nullptr && (objectFlags & kForwardObjectVertexLit) == 0)
+    {
+        for (int i = 0; i < count; ++i)
+            if (!lights->lights[size_t(list[i].lightIndex)].IsExcludedFromLightmappedObjects())
+                kept.push_back(list[i]);
+        list = kept.data();
+        count = int(kept.size());
+    }
     ForwardLightBlock block{};
     block.lightingMode = int32_t((objectFlags & kForwardObjectLightingModeMask) >> kForwardObjectLightingModeShift);
     block.mainLightFactor = 1.0f;
@@ -236,7 +252,6 @@ void BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const ObjectLightPai
     auto** pointers = const_cast<const ActiveLight**>(stored->GetLights());
     std::copy(pixel.begin(), pixel.end(), pointers);
     std::copy(vertex.begin(), vertex.end(), pointers + pixel.size());
-    auto* occlusions = const_cast<float*>(stored->GetLightFactors());
     if (ProbeLit(objectFlags) && (objectFlags & kForwardObjectVertexLit) == 0 && environment != nullptr)
     {
         const int usage = (int(node.flagByte) & 3);
@@ -249,9 +264,14 @@ void BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const ObjectLightPai
         }
     }
     if (ProbeLit(objectFlags))
-        ComputeLightOcclusions(*stored, environment, node, occlusions, occlusionBias);
+    {
+        ComputeLightOcclusions(*stored, environment, node, occlusionBias);
+    }
     else
+    {
+        auto* occlusions = const_cast<float*>(stored->GetLightFactors());
         std::fill(occlusions, occlusions + stored->GetLightCount(), 1.0f);
+    }
 }
 
 void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvironment& environment,
@@ -267,7 +287,8 @@ void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvir
         list = lists->pairs.data() + first;
         count = end > first ? int(end - first) : 0;
     }
-    BuildForwardLightBlock(buffer, list, count, environment.activeLights, node, objectFlags,
+    const bool lightmapped = (objectFlags & kForwardObjectLightmapped) != 0;
+    BuildForwardLightBlock(buffer, list, count, environment.activeLights, node, lightmapped, objectFlags,
                            environment.pixelLightCount, environment.ambientProbe, 0.0f, &environment);
 }
 

@@ -22,22 +22,26 @@ LightingEnvironment CaptureLightingEnvironment();
 // the farther of their distance and the object's size.
 void AddLightToSH(const AABB& objectBounds, const SharedLightData& light, float* sh, float weight);
 
-// One intensity factor per light of the block: its baked occlusion at the
-// node's probes plus the bias, held to [0, 1]; 1 for a light without a baked id.
-void ComputeLightOcclusions(const ForwardLightBlock& block, const LightingEnvironment* environment,
-                            const RenderNode& node, float* occlusions, float occlusionBias);
+// The intensity factors of the block's main light and of each of its lights:
+// the light's baked occlusion at the node's probes plus the bias, held to
+// [0, 1]; 1 for a light without a baked id.
+void ComputeLightOcclusions(ForwardLightBlock& block, const LightingEnvironment* environment, const RenderNode& node,
+                            float occlusionBias);
 
-// Appends the block of an object from its sorted light list: the main
-// directional light, up to pixelLightLimit pixel lights (important lights
+// Appends the block of an object from its sorted light list (without the
+// lights excluded from lightmapped objects when asked, unless vertex-lit):
+// the main directional light, up to pixelLightLimit pixel lights (important lights
 // always), up to four vertex lights and the rest folded into the SH, with
 // the cross-fades where the pixel and the vertex budgets run out; up to
 // eight vertex lights for a vertex-lit object.
 void BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const ObjectLightPair* list, int count,
-                            const ActiveLights* lights, const RenderNode& node, uint32_t objectFlags,
-                            int pixelLightLimit, const SphericalHarmonicsL2& ambient, float occlusionBias,
-                            const LightingEnvironment* environment = nullptr);
+                            const ActiveLights* lights, const RenderNode& node, bool dropExcludedLights,
+                            uint32_t objectFlags, int pixelLightLimit, const SphericalHarmonicsL2& ambient,
+                            float occlusionBias, const LightingEnvironment* environment = nullptr);
 
-// The block of the node from the environment's node lists and pixel light count.
+// The block of the node from the environment's node lists and pixel light
+// count; a lightmapped object drops the lights excluded from it.
+
 void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvironment& environment,
                              uint32_t objectFlags, const RenderNode& node, uint32_t nodeIndex);
 

@@ -512,10 +512,12 @@ void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
 {
     uint64_t realtimeShift = kNoLightmapShift;
     if (m_EnlightenSceneMapping.FindSceneRange(sceneHandle) != nullptr)
+    {
         realtimeShift = m_EnlightenSceneMapping.RemoveScene(sceneHandle);
-    // The scene's systems leave the solver and their data the store.
-    if (IEnlighten* gi = GetIEnlighten())
-        gi->UpdateSceneSystems(sceneHandle, false, "");
+        // The scene's systems leave the solver and their data the store.
+        if (IEnlighten* gi = GetIEnlighten())
+            gi->UpdateSceneSystems(sceneHandle, false, "");
+    }
     const uint64_t bakedShift = RemoveSceneLightmaps(sceneHandle);
     if ((realtimeShift >> 32) == 0 && (bakedShift >> 32) == 0)
         return;

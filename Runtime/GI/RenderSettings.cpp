@@ -347,6 +347,14 @@ void RenderSettings::SetupAmbient() const
     SetBuiltinVector4("fenra_AmbientGround", ToVector(ForActiveColorSpace(m_AmbientGroundColor)));
     SetBuiltinVector4("fenra_IndirectSpecColor", ToVector(m_IndirectSpecularColor));
     SetBuiltinVector4("fenra_ShadowColor", ToVector(ForActiveColorSpace(m_SubtractiveShadowColor)));
+    // The ambient probe holds linear light in either colour space: the lit shaders take it back to gamma for
+    // a gamma-space target.
+    if (gGlobalPassApplyContext != nullptr)
+    {
+        static const int gammaColorSpace = FastPropertyName::GetID("fenra_GammaColorSpace");
+        gGlobalPassApplyContext->properties.SetFloat(gammaColorSpace, 0,
+                                                     GetActiveColorSpace() == kLinearColorSpace ? 0.0f : 1.0f);
+    }
 }
 
 // Setters and getters -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Platform/GISolver/GeoData.h"
+#include "Platform/GISolver/Occluders.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
@@ -18,11 +19,12 @@ namespace
 constexpr float kFormFactorPi = 3.14159265f;
 constexpr int kDefaultAtlasSize = 32;
 constexpr int kDefaultPatchTexels = 2;
-// Form factors below this are left out.
+// Probe weights below this are left out.
 constexpr float kSmallestFormFactor = 1e-5f;
-// The rays that find how much sky a patch sees, and how far they look.
-constexpr int kSkyRings = 4;
-constexpr int kSkySteps = 8;
+// The cosine-weighted rays each patch casts over its hemisphere (rings from the normal outwards, steps
+// around it), and how far they look before they count as reaching the sky.
+constexpr int kHemisphereRings = 16;
+constexpr int kHemisphereSteps = 32;
 constexpr float kSkyDistance = 1000.0f;
 
 Hash128 HashOf(const void* bytes, size_t size, uint64_t seed)
@@ -55,41 +57,9 @@ struct PatchSum
     float u = 0.0f;
     float v = 0.0f;
     float area = 0.0f;
-    int texels = 0;
+    std::vector<Vector3f> texelPoints;
     uint32_t material = 0;
 };
-
-// Möller-Trumbore: does the segment from a to b cross the triangle (ends excluded)?
-bool SegmentHitsTriangle(const Vector3f& a, const Vector3f& b, const Vector3f* triangle)
-{
-    const Vector3f direction = b - a;
-    const Vector3f edge1 = triangle[1] - triangle[0], edge2 = triangle[2] - triangle[0];
-    const Vector3f p = Cross(direction, edge2);
-    const float determinant = Dot(edge1, p);
-    if (std::fabs(determinant) < 1e-9f)
-        return false;
-    const float inverse = 1.0f / determinant;
-    const Vector3f s = a - triangle[0];
-    const float u = Dot(s, p) * inverse;
-    if (u < 0.0f || u > 1.0f)
-        return false;
-    const Vector3f q = Cross(s, edge1);
-    const float v = Dot(direction, q) * inverse;
-    if (v < 0.0f || u + v > 1.0f)
-        return false;
-    const float t = Dot(edge2, q) * inverse;
-    // Hits within a thousandth of a unit of either end are the surfaces the segment joins.
-    const float ends = 1e-3f / Magnitude(direction);
-    return t > ends && t < 1.0f - ends;
-}
-
-bool Visible(const Vector3f& a, const Vector3f& b, const std::vector<Vector3f>& triangles)
-{
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3)
-        if (SegmentHitsTriangle(a, b, &triangles[t]))
-            return false;
-    return true;
-}
 
 rapidjson::Value HashValue(const Hash128& hash, rapidjson::Document::AllocatorType& allocator)
 {
@@ -167,6 +137,80 @@ void LayOut(PrecomputedSystem& system, int atlasSize)
         }
 }
 
+// Form factors and sky: each patch casts cosine-weighted rays over its hemisphere from its texels; the part
+// of them that first meets the front of patch j is the form factor to j, the part that meets nothing is the
+// sky it sees. In a closed room every ray meets a surface, so each row sums to 1.
+void CastHemisphereRays(PrecomputedSystem& system, const std::vector<PatchSum>& sums)
+{
+    gisolver::RadiosityData& data = system.data;
+    std::vector<uint32_t> rendererOfTriangle;
+    for (size_t r = 0; r < system.renderers.size(); ++r)
+    {
+        CollectWorldTriangles(*system.renderers[r].mesh, system.renderers[r].world, data.occluders);
+        rendererOfTriangle.resize(data.occluders.size() / 3, uint32_t(r));
+    }
+    const uint32_t patches = data.PatchCount();
+    std::vector<std::vector<uint32_t>> patchesOfRenderer(system.renderers.size());
+    for (uint32_t j = 0; j < patches; ++j)
+        patchesOfRenderer[sums[j].material].push_back(j);
+    // A hit belongs to the nearest patch of the renderer it lands on.
+    const auto patchAt = [&](const gisolver::RayHit& hit) {
+        uint32_t nearest = patches;
+        float nearestSquared = 0.0f;
+        for (uint32_t j : patchesOfRenderer[rendererOfTriangle[size_t(hit.triangle)]])
+        {
+            const Vector3f offset = data.positions[j] - hit.point;
+            const float squared = Dot(offset, offset);
+            if (nearest == patches || squared < nearestSquared)
+            {
+                nearest = j;
+                nearestSquared = squared;
+            }
+        }
+        return nearest;
+    };
+    constexpr int kRays = kHemisphereRings * kHemisphereSteps;
+    data.rowStart.assign(1, 0);
+    std::vector<int> hits(patches, 0);
+    for (uint32_t i = 0; i < patches; ++i)
+    {
+        const Vector3f normal = data.normals[i];
+        const Vector3f side = std::fabs(normal.x) < 0.9f ? Normalize(Cross(normal, Vector3f(1, 0, 0)))
+                                                         : Normalize(Cross(normal, Vector3f(0, 1, 0)));
+        const Vector3f other = Cross(normal, side);
+        const std::vector<Vector3f>& origins = sums[i].texelPoints;
+        std::fill(hits.begin(), hits.end(), 0);
+        int open = 0;
+        for (int ring = 0; ring < kHemisphereRings; ++ring)
+            for (int step = 0; step < kHemisphereSteps; ++step)
+            {
+                const float radius = std::sqrt((float(ring) + 0.5f) / float(kHemisphereRings));
+                const float angle = 2.0f * kFormFactorPi * (float(step) + 0.5f) / float(kHemisphereSteps);
+                const Vector3f direction = side * (radius * std::cos(angle)) + other * (radius * std::sin(angle)) +
+                                           normal * std::sqrt(std::max(0.0f, 1.0f - radius * radius));
+                const Vector3f from = origins[size_t(ring * kHemisphereSteps + step) % origins.size()] + normal * 1e-3f;
+                const gisolver::RayHit hit = gisolver::FirstHit(from, direction, kSkyDistance, data.occluders);
+                if (hit.triangle < 0)
+                {
+                    ++open;
+                    continue;
+                }
+                const uint32_t j = patchAt(hit);
+                // The back of a surface sends no light.
+                if (j < patches && j != i && Dot(data.normals[j], direction) < 0.0f)
+                    ++hits[j];
+            }
+        for (uint32_t j = 0; j < patches; ++j)
+            if (hits[j] > 0)
+            {
+                data.sources.push_back(j);
+                data.weights.push_back(float(hits[j]) / float(kRays));
+            }
+        data.rowStart.push_back(uint32_t(data.sources.size()));
+        data.skyVisibility.push_back(float(open) / float(kRays));
+    }
+}
+
 void BuildPatches(PrecomputedSystem& system, int atlasSize, int patchTexels)
 {
     gisolver::RadiosityData& data = system.data;
@@ -195,7 +239,7 @@ void BuildPatches(PrecomputedSystem& system, int atlasSize, int patchTexels)
                              sum.u += (float(texel.x) + 0.5f) / float(atlasSize);
                              sum.v += (float(texel.y) + 0.5f) / float(atlasSize);
                              sum.area += texel.area;
-                             ++sum.texels;
+                             sum.texelPoints.push_back(texel.point);
                              texelToPatch.emplace_back(size_t(texel.y) * size_t(atlasSize) + size_t(texel.x), found->second);
                          });
     }
@@ -220,70 +264,13 @@ void BuildPatches(PrecomputedSystem& system, int atlasSize, int patchTexels)
         }
     for (const PatchSum& sum : sums)
     {
-        const float count = float(sum.texels);
+        const float count = float(sum.texelPoints.size());
         data.positions.push_back(sum.point / count);
         data.normals.push_back(Normalize(sum.normal));
         system.areas.push_back(sum.area);
         system.materials.push_back({sum.u / count, sum.v / count, sum.material});
     }
-    // Form factors: patch i gathers from every patch j it sees, cos_i cos_j A_j / (pi r^2 + A_j).
-    std::vector<Vector3f> triangles;
-    for (const SystemRenderer& renderer : system.renderers)
-        CollectWorldTriangles(*renderer.mesh, renderer.world, triangles);
-    const uint32_t patches = data.PatchCount();
-    data.rowStart.assign(1, 0);
-    for (uint32_t i = 0; i < patches; ++i)
-    {
-        float rowSum = 0.0f;
-        const size_t rowBegin = data.sources.size();
-        for (uint32_t j = 0; j < patches; ++j)
-        {
-            if (i == j)
-                continue;
-            const Vector3f toSource = data.positions[j] - data.positions[i];
-            const float squared = Dot(toSource, toSource);
-            if (squared < 1e-10f)
-                continue;
-            const float distance = std::sqrt(squared);
-            const float cosineHere = Dot(data.normals[i], toSource) / distance;
-            const float cosineThere = -Dot(data.normals[j], toSource) / distance;
-            if (cosineHere <= 0.0f || cosineThere <= 0.0f)
-                continue;
-            const float factor = cosineHere * cosineThere * sums[j].area / (kFormFactorPi * squared + sums[j].area);
-            if (factor < kSmallestFormFactor ||
-                !Visible(data.positions[i] + data.normals[i] * 1e-3f, data.positions[j] + data.normals[j] * 1e-3f,
-                         triangles))
-                continue;
-            data.sources.push_back(j);
-            data.weights.push_back(factor);
-            rowSum += factor;
-        }
-        // A patch gathers at most all the light around it.
-        if (rowSum > 1.0f)
-            for (size_t k = rowBegin; k < data.weights.size(); ++k)
-                data.weights[k] /= rowSum;
-        data.rowStart.push_back(uint32_t(data.sources.size()));
-    }
-    // The sky each patch sees: the part of cosine-weighted rays over its hemisphere that leave the system.
-    for (uint32_t i = 0; i < patches; ++i)
-    {
-        const Vector3f normal = data.normals[i];
-        const Vector3f side = std::fabs(normal.x) < 0.9f ? Normalize(Cross(normal, Vector3f(1, 0, 0)))
-                                                         : Normalize(Cross(normal, Vector3f(0, 1, 0)));
-        const Vector3f other = Cross(normal, side);
-        int open = 0;
-        for (int ring = 0; ring < kSkyRings; ++ring)
-            for (int step = 0; step < kSkySteps; ++step)
-            {
-                const float radius = std::sqrt((float(ring) + 0.5f) / float(kSkyRings));
-                const float angle = 2.0f * kFormFactorPi * (float(step) + 0.5f) / float(kSkySteps);
-                const Vector3f direction = side * (radius * std::cos(angle)) + other * (radius * std::sin(angle)) +
-                                           normal * std::sqrt(std::max(0.0f, 1.0f - radius * radius));
-                const Vector3f from = data.positions[i] + normal * 1e-3f;
-                open += Visible(from, from + direction * kSkyDistance, triangles) ? 1 : 0;
-            }
-        data.skyVisibility.push_back(float(open) / float(kSkyRings * kSkySteps));
-    }
+    CastHemisphereRays(system, sums);
 }
 
 using DataFileContents = std::vector<std::pair<const char*, std::vector<uint8_t>>>;
@@ -338,6 +325,7 @@ void WriteSystemFiles(const PrecomputedSystem& system, const Hash128& guid, cons
     rgbx->Release();
     workspace.m_InputWorkspacePrecomp.Release();
     workspace.m_LightingData.Release();
+    workspace.m_ClusterData.Release();
     core.m_RadiosityPrecomp.Release();
     materials.m_ClusterMaterials.Release();
     materials.m_MaterialGuids.Release();
@@ -373,7 +361,7 @@ void WriteProbeSetFiles(const std::vector<Vector3f>& probes, const std::vector<c
                 const float area = systems[s]->areas[j];
                 const float weight = cosine * area / (kFormFactorPi * squared + area);
                 if (cosine <= 0.0f || weight < kSmallestFormFactor ||
-                    !Visible(probe, data.positions[j] + data.normals[j] * 1e-3f, triangles))
+                    gisolver::SegmentBlocked(probe, data.positions[j] + data.normals[j] * 1e-3f, triangles))
                     continue;
                 set.samples.push_back({uint32_t(s), j, weight, toPatch / distance});
             }

@@ -74,6 +74,12 @@ bool EnlightenRuntimeManager::AddProbeSet(const Hash128& dataHash, const LightPr
         ErrorString(FormatString("Error adding Enlighten probe set: Failed to allocate probe set %s.", hex.c_str()));
         return false;
     }
+    if (m_ProbeSets.count(guid) != 0)
+    {
+        ErrorString(FormatString("Error adding Enlighten probe set: Failed to add probe set %s to update manager.",
+                                 hex.c_str()));
+        return false;
+    }
     m_UpdateManager->AddProbeSet(std::move(probes));
     m_ProbeSets.emplace(guid, RegisteredProbeSet{first, count, 0});
     m_GuidToDataHash[guid] = dataHash;

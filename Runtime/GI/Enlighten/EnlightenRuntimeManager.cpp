@@ -163,26 +163,15 @@ void EnlightenRuntimeManager::UpdateSolverSettings(bool force)
 void EnlightenRuntimeManager::UpdateRealtimeGI()
 {
     const LightmapSettings* settings = GetLightmapSettings();
-    if (settings != nullptr && !settings->GetGISettings().m_EnableRealtimeLightmaps)
+    if ((settings != nullptr && !settings->GetGISettings().m_EnableRealtimeLightmaps) || m_UpdateManager == nullptr)
         return;
-    if (m_UpdateManager == nullptr || NeedsUpdateManagerRecreate())
+    if (NeedsUpdateManagerRecreate())
         RecreateUpdateManager();
     if (m_SceneLoadPending.load())
         return;
     // The worker still holds a pass: this frame adds none.
     if (m_UpdateManager->PendingPasses() > 0)
         return;
-    // The atlases the last pass wrote go up while the worker is idle, so that no upload reads texels
-    // the solver is writing.
-    const bool uploaded = UploadAtlases();
-    const bool probesChanged = ReadProbeOutputs();
-    if (probesChanged)
-        ++m_ProbeOutputUpdateCounter;
-    ReleaseUnusedAtlases();
-    if (uploaded || probesChanged)
-        CallOptionalModuleObject();
-    if (probesChanged)
-        GlobalCallbacks::Get().lightProbesChanged.Invoke();
     const int queued = int(m_AlbedoRenderQueue.size());
     const int previous = m_PreviousAlbedoQueueLength;
     m_PreviousAlbedoQueueLength = queued;
@@ -198,8 +187,20 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
     UpdateSolverSettings(false);
     if (!m_AlbedoApplyQueue.empty())
         ApplyAlbedoQueue();
+    // A pass has written its output when it returns: the frame shows the pass it ran, and no upload reads
+    // texels the solver is writing.
     m_UpdateManager->UpdatePass();
+    m_UpdateManager->Flush();
     ++m_SolverPasses;
+    const bool uploaded = UploadAtlases();
+    const bool probesChanged = ReadProbeOutputs();
+    if (probesChanged)
+        ++m_ProbeOutputUpdateCounter;
+    ReleaseUnusedAtlases();
+    if (uploaded || probesChanged)
+        CallOptionalModuleObject();
+    if (probesChanged)
+        GlobalCallbacks::Get().lightProbesChanged.Invoke();
 }
 
 void EnlightenRuntimeManager::UpdateEnvironment()

@@ -82,10 +82,11 @@ public:
     // Made from the solver's default table on first use.
     FenraInputLightFalloffTable* GetLightFalloffTable() override;
 
-    // The frame's GI step.
+    // The frame's GI step: nothing without an update manager; else one solver pass whose output the frame
+    // uploads.
     void UpdateRealtimeGI();
     // Lets the solver go, its worker ended, before the textures whose texels it writes are destroyed; the
-    // next GI step starts a new one.
+    // next scene's systems start a new one.
     void StopSolver();
 
     gisolver::UpdateManager* GetUpdateManager() const { return m_UpdateManager; }

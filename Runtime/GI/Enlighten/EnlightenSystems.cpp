@@ -274,9 +274,25 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& dataHash)
         ErrorString(FormatString("Error adding Enlighten system %s: Failed to allocate system.", hex.c_str()));
         return false;
     }
-    auto system = std::make_unique<AtlasedSystem>(guid, solverData);
+    if (m_Systems.count(guid) != 0)
+    {
+        ErrorString(FormatString("Error adding Enlighten system %s: Failed to add system to manager.", hex.c_str()));
+        return false;
+    }
     const EnlightenSceneMapping* mapping = ActiveMapping();
     const EnlightenSystemAtlasInformation* atlas = mapping != nullptr ? mapping->FindSystemAtlas(guid) : nullptr;
+    const EnlightenSystemInformation* placement = mapping != nullptr ? mapping->FindSystem(guid) : nullptr;
+    // The solver writes the system's output rectangle into its atlas's texels: it must lie inside them.
+    if (atlas != nullptr && placement != nullptr &&
+        (placement->atlasOffsetX < 0 || placement->atlasOffsetY < 0 ||
+         int64_t(placement->atlasOffsetX) + solverData.outputWidth > atlas->atlasSize ||
+         int64_t(placement->atlasOffsetY) + solverData.outputHeight > atlas->atlasSize))
+    {
+        ErrorString(FormatString("Error adding Enlighten system %s: Failed to allocate system solution space.",
+                                 hex.c_str()));
+        return false;
+    }
+    auto system = std::make_unique<AtlasedSystem>(guid, solverData);
     const int32_t rowBytes = atlas != nullptr ? atlas->atlasSize * 4 : 0;
     const int irradianceFormat =
         GetGIOutputFormat() == kTexFormatRGB9e5Float ? gisolver::kTextureFormatRGB9E5 : gisolver::kTextureFormatRGBA8;
@@ -289,8 +305,7 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& dataHash)
     system->SetOutputTextures(textures[0], textures[1], irradianceFormat);
     // The systems' precomputed RGBX images share the atlas's third texture.
     AtlasEntry* entry = system->GetAtlasEntry();
-    const EnlightenSystemInformation* information = mapping != nullptr ? mapping->FindSystem(guid) : nullptr;
-    if (entry != nullptr && information != nullptr && data->rgbxTexture != nullptr)
+    if (entry != nullptr && placement != nullptr && data->rgbxTexture != nullptr)
     {
         Texture2D* rgbx = ResolveTexture(entry->textureIDs[2]);
         if (rgbx == nullptr)
@@ -301,10 +316,10 @@ bool EnlightenRuntimeManager::AddSystem(const Hash128& dataHash)
         if (uint8_t* pixels = TexturePixels(rgbx))
         {
             const gisolver::GeoRGBXTexture& source = *data->rgbxTexture;
-            for (int32_t y = 0; y < source.GetHeight() && information->atlasOffsetY + y < atlas->atlasSize; ++y)
-                for (int32_t x = 0; x < source.GetWidth() && information->atlasOffsetX + x < atlas->atlasSize; ++x)
-                    std::memcpy(pixels + (size_t(information->atlasOffsetY + y) * size_t(atlas->atlasSize) +
-                                          size_t(information->atlasOffsetX + x)) * 4,
+            for (int32_t y = 0; y < source.GetHeight() && placement->atlasOffsetY + y < atlas->atlasSize; ++y)
+                for (int32_t x = 0; x < source.GetWidth() && placement->atlasOffsetX + x < atlas->atlasSize; ++x)
+                    std::memcpy(pixels + (size_t(placement->atlasOffsetY + y) * size_t(atlas->atlasSize) +
+                                          size_t(placement->atlasOffsetX + x)) * 4,
                                 &source.Texels()[size_t(y) * size_t(source.GetWidth()) + size_t(x)], 4);
             entry->dirty[2].store(1);
             entry->valid[2].store(1);

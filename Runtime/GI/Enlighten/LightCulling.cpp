@@ -191,6 +191,12 @@ void InitLocalActiveLight(const LightCullingCamera& camera, SharedLightData& lig
     }
     const bool shadowsPossible = camera.shadowDistance > camera.nearDistance;
     record.castsShadows = shadowsPossible && nearDepth < camera.shadowDistance && record.visible;
+    const ShadowCullData* cull = camera.shadowCull;
+    if (record.castsShadows && cull != nullptr && cull->fadeEnabled)
+    {
+        const float reach = radius + cull->fadeRadius;
+        record.castsShadows = SqrMagnitude(centre - cull->fadeCenter) <= reach * reach && IsInShadowRange(*cull, record.bounds);
+    }
 }
 
 void BuildLocalActiveLights(const LightCullingCamera& camera, LocalLightCulling& culling, ActiveLights& output)
@@ -496,6 +502,8 @@ void CullCameraLights(CullResults& results, JobFence dependency)
     camera.worldToClip = parameters.worldToClip;
     if (results.activeLights == nullptr)
         results.activeLights = FENRA_NEW(ActiveLights, kMemTempJobAlloc)();
+    if (const ShadowCulling* shadows = results.activeLights->shadows)
+        camera.shadowCull = &shadows->data;
     CullLights(camera, *results.activeLights);
     // The caster jobs read the renderer scene, which the culling unlocks when it ends: they end first.
     if (ShadowCulling* shadows = results.activeLights->shadows)

@@ -24,6 +24,7 @@ struct ActiveLight
     int32_t shadowSlot = -1;
     bool castsShadows = false;
     bool visible = false;
+    // GetLightBakeState: 2 fully baked, 1 mixed with subtractive lighting, else 0.
     int32_t bakeState = 0;
     uint32_t cullingMask = 0;
     bool crossesNearPlane = false;
@@ -42,6 +43,9 @@ struct ActiveLight
     float luminance = 0.0f;
     bool offScreen = false;
     float fade = 1.0f;
+
+    // Mixed with subtractive lighting: the lightmaps already hold its direct light.
+    bool IsExcludedFromLightmappedObjects() const { return bakeState == 1; }
 };
 
 // One camera's active lights: directional (main light first), spot in view,
@@ -81,6 +85,9 @@ struct LightCullingCamera
     float nearDistance = 0.3f;
     float farDistance = 1000.0f;
     float shadowDistance = 0.0f;
+    // The camera's shadow culling data while it culls shadows; a local light with a fade sphere there casts
+    // shadows only when it reaches the sphere and the shadow range.
+    const struct ShadowCullData* shadowCull = nullptr;
     // The view-projection, or one per eye for a stereo camera.
     Matrix4x4f worldToClip = Matrix4x4f::identity;
     bool stereo = false;

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Serialization/Hash128Transfer.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/NullEnlighten.h"
 #include "Tests/Support/StoredObjectForms.h"
 #include "Tests/Support/TestGameObjects.h"
 
@@ -318,6 +321,33 @@ TEST(LightmapSettingsTest, RemovingASceneGivesTheShiftOfTheLightmapsAfterIt)
     ASSERT_EQ(settings.GetLightmapSceneRanges().size(), 2u);
     EXPECT_EQ(settings.GetLightmapSceneRanges()[1].first, 2);
     EXPECT_EQ(settings.RemoveSceneLightmaps(30), kNoLightmapShift) << "the last scene's removal moves nothing";
+}
+
+namespace
+{
+// Counts the scenes whose systems the realtime GI runtime is told to drop.
+class SceneSystemsCounter : public NullEnlighten
+{
+public:
+    void UpdateSceneSystems(int32_t sceneHandle, bool, const char*) override { updated.push_back(sceneHandle); }
+    std::vector<int32_t> updated;
+};
+}  // namespace
+
+// Only a scene that brought systems to the mapping has them taken out of the solver when it unloads.
+TEST(LightmapSettingsTest, UnloadingASceneUpdatesTheSolversSystemsOnlyWhenTheMappingHasItsRange)
+{
+    SceneSystemsCounter gi;
+    IEnlighten* previous = GetIEnlighten();
+    SetIEnlighten(&gi);
+    LightmapSettings settings;
+    FillMapping(settings.GetEnlightenSceneMapping(), 40);
+    settings.GetEnlightenSceneMapping().SetSingleSceneRange(7);
+    settings.OnSceneUnloaded(99);
+    EXPECT_TRUE(gi.updated.empty()) << "a scene without a range";
+    settings.OnSceneUnloaded(7);
+    EXPECT_EQ(gi.updated, std::vector<int32_t>{7});
+    SetIEnlighten(previous);
 }
 
 TEST(LightmapSettingsTest, AHolderOfTheSharedBlockKeepsItsTextureIDsWhileTheSettingsChange)

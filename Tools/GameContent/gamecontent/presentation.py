@@ -32,8 +32,8 @@ def keyed_gradient(keys):
     return dict(fields, m_Mode=0, m_NumColorKeys=len(keys), m_NumAlphaKeys=len(keys))
 
 
-# A scheme's light, ambient and fog colours: the day's by default. The ambient light reaches the lit materials in
-# linear space (0.73 of the colour gives about half).
+# A scheme's light, ambient and fog colours: the day's by default. The ambient colours are given on the sRGB curve
+# (0.73 gives about half) and the scenes hold them made linear (ambient_light).
 DAY_LIGHT = ((1, 0.97, 0.9, 1), (0.75, 0.76, 0.8, 1), (0.7, 0.78, 0.9, 1))
 # The fog's density (squared exponential fog): the ground, 40 units from the camera, stays clear, the near
 # mountains fade by a quarter, the far ones by two thirds and the sky to nine tenths.
@@ -67,9 +67,18 @@ def phase_colour(c, channel, phase):
     return tuple((c[k] * (1 - share) + mixed[k] * share) * brightness for k in range(3)) + (c[3],)
 
 
+def ambient_light(c):
+    """The ambient colour c, given on the sRGB curve, as the light a lit material takes: the game renders in gamma
+    space, where the ambient colour shows as set."""
+    def linear(x):
+        return x / 12.92 if x <= 0.04045 else ((x + 0.055) / 1.055) ** 2.4
+    return tuple(linear(x) for x in c[:3]) + tuple(c[3:])
+
+
 def day_gradient(c, channel):
     """A gradient that gives the channel's day colour c the look of each phase of the day."""
-    return keyed_gradient([(time, phase_colour(c, channel, phase)) for time, phase in DAY_KEYS])
+    shown = ambient_light if channel == "ambient" else tuple
+    return keyed_gradient([(time, shown(phase_colour(c, channel, phase))) for time, phase in DAY_KEYS])
 
 
 def lighting_scheme_fields(tint, light=DAY_LIGHT, fog_density=FOG_DENSITY, through_the_day=True):
@@ -79,7 +88,8 @@ def lighting_scheme_fields(tint, light=DAY_LIGHT, fog_density=FOG_DENSITY, throu
     colour the camera clears to, is the fog's colour: the sky lies beyond the backdrop, wholly in the fog; the
     silhouettes take the ambient light's shade."""
     light_colour, ambient, fog = light
-    gradient = day_gradient if through_the_day else (lambda c, _: flat_gradient(c))
+    gradient = day_gradient if through_the_day else \
+        (lambda c, channel: flat_gradient(ambient_light(c) if channel == "ambient" else c))
     silhouette = tuple(c * SILHOUETTE_SHADE for c in ambient[:3]) + (SILHOUETTE_OPACITY,)
     silhouettes = keyed_gradient([(time, tuple(c * SILHOUETTE_SHADE for c in phase_colour(ambient, "ambient", phase)[:3])
                                    + (SILHOUETTE_OPACITY,)) for time, phase in DAY_KEYS]) \
@@ -240,4 +250,4 @@ def add_render_settings(level):
     _, ambient, fog = DAY_LIGHT
     level.scene.add("RenderSettings", {"m_Fog": True, "m_FogMode": FOG_EXP2, "m_FogColor": colour(*fog),
                                        "m_FogDensity": FOG_DENSITY, "m_AmbientMode": AMBIENT_FLAT,
-                                       "m_AmbientSkyColor": colour(*ambient), "m_Sun": ref(level.sun_light)})
+                                       "m_AmbientSkyColor": colour(*ambient_light(ambient)), "m_Sun": ref(level.sun_light)})

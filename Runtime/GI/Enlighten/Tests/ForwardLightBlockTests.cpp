@@ -189,8 +189,8 @@ TEST(ForwardLightBlockTest, TheListBecomesMainPixelVertexAndSHLights)
         dynamic_array<uint8_t> buffer(kMemTempAlloc);
         SphericalHarmonicsL2 ambient;
         ambient.Clear();
-        BuildForwardLightBlock(buffer, list.data(), int(list.size()), &lights, NodeAt(Vector3f::zero, 0.5f), test.flags,
-                               test.pixelLimit, ambient, 0.0f);
+        BuildForwardLightBlock(buffer, list.data(), int(list.size()), &lights, NodeAt(Vector3f::zero, 0.5f), false,
+                               test.flags, test.pixelLimit, ambient, 0.0f);
         const auto& block = *reinterpret_cast<const ForwardLightBlock*>(buffer.data());
         EXPECT_EQ(buffer.size(), block.GetByteSize());
         EXPECT_EQ(block.GetByteSize() % alignof(ForwardLightBlock), 0u) << "the next block starts aligned";
@@ -207,6 +207,41 @@ TEST(ForwardLightBlockTest, TheListBecomesMainPixelVertexAndSHLights)
         EXPECT_FLOAT_EQ(block.lastVertexLightFade, test.lastVertexFade);
         for (int i = 0; i < block.GetLightCount(); ++i)
             EXPECT_EQ(block.GetLightFactors()[i], 1.0f);
+    }
+}
+
+// A mixed subtractive light is in the lightmaps already: asked to, the block leaves it out, unless vertex-lit.
+TEST(ForwardLightBlockTest, LightsExcludedFromLightmappedObjectsLeaveTheListWhenAsked)
+{
+    struct Case
+    {
+        const char* name;
+        bool drop;
+        uint32_t flags;
+        int pixelLights;
+        int vertexLights;
+    };
+    const Case cases[] = {
+        {"dropped", true, 0, 1, 0},
+        {"kept when not asked", false, 0, 2, 0},
+        {"kept in a vertex-lit block", true, kForwardObjectVertexLit, 0, 2},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ActiveLights lights;
+        AddLight(lights, kLightPoint, Vector3f(0, 0, -2), 5.0f, 1.0f).bakeState = 1;
+        AddLight(lights, kLightPoint, Vector3f(0, 0, -2), 5.0f, 1.0f);
+        const ObjectLightPair list[] = {{0, 2.0f}, {1, 1.0f}};
+        dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        SphericalHarmonicsL2 ambient;
+        ambient.Clear();
+        BuildForwardLightBlock(buffer, list, 2, &lights, NodeAt(Vector3f::zero, 0.5f), test.drop, test.flags, 4,
+                               ambient, 0.0f);
+        const auto& block = *reinterpret_cast<const ForwardLightBlock*>(buffer.data());
+        EXPECT_EQ(block.pixelLightCount, test.pixelLights);
+        EXPECT_EQ(block.vertexLightCount, test.vertexLights);
+        EXPECT_EQ(block.GetLights()[block.GetLightCount() - 1], &lights.lights[1]);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraConversions.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
+#include "Runtime/GI/Enlighten/ShadowCasterCulling.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -127,6 +128,31 @@ TEST_F(LightCullingTest, ASpotWhosePyramidLiesBeyondTheFarPlaneIsMadeInvisible)
     EXPECT_EQ(spot.screenRects[0].width, 0.0f);
     EXPECT_TRUE(spot.crossesFarPlane);
     EXPECT_FALSE(spot.castsShadows);
+}
+
+// Within the shadow distance a local light casts shadows; with the camera's shadow fade sphere only when its own
+// sphere reaches that one.
+TEST_F(LightCullingTest, ALocalLightCastsShadowsOnlyWhereItReachesTheShadowFadeSphere)
+{
+    MakeTypedLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f), 2.0f);
+    MakeTypedLight(kLightPoint, Vector3f(4.0f, 4.0f, 30.0f), 2.0f);
+    m_Camera.shadowDistance = 50.0f;
+    ShadowCullData cull;
+    cull.fadeEnabled = true;
+    cull.fadeCenter = Vector3f(0.0f, 0.0f, 10.0f);
+    cull.fadeRadius = 3.0f;
+    cull.fadeRadiusSquared = 9.0f;
+    const ShadowCullData* const cases[] = {nullptr, &cull};
+    for (const ShadowCullData* shadows : cases)
+    {
+        SCOPED_TRACE(shadows != nullptr ? "with the fade sphere" : "without it");
+        m_Camera.shadowCull = shadows;
+        m_Lights.Clear();
+        CullLights(m_Camera, m_Lights);
+        ASSERT_EQ(m_Lights.pointCount, 2);
+        EXPECT_TRUE(m_Lights.lights[0].castsShadows);
+        EXPECT_EQ(m_Lights.lights[1].castsShadows, shadows == nullptr);
+    }
 }
 
 TEST_F(LightCullingTest, AStereoCameraGetsARectangleAndAFlagBitPerEye)

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Runtime/Objects/Modules/IEnlighten.h"
+#include "Tests/Support/NullEnlighten.h"
 #include "Runtime/Graphics/Mesh/RendererAnimationBindings.h"
 #include "Runtime/Graphics/Mesh/Tests/RendererTestFixture.h"
 #include "Runtime/Objects/GameObject.h"
@@ -27,14 +27,9 @@ public:
     IAnimationBinding* bindings[32] = {};
 };
 
-class RecordingEmission : public IEnlighten
+class RecordingEmission : public NullEnlighten
 {
 public:
-    bool PreloadSceneGIData(int, int32_t, Object&) override { return true; }
-    void OnSceneLoadStarted() override {}
-    void TakeSceneLightingData(int32_t) override {}
-    void OnSceneIntegrated(int32_t, int32_t) override {}
-    void OnSceneLoadEnded(int32_t) override {}
     void SetRendererEmission(Object&, const ColorRGBAf& emission) override { reports.push_back(emission); }
     std::vector<ColorRGBAf> reports;
 };
