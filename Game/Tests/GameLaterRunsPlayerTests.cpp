@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <cmath>
 #include <string>
@@ -15,11 +16,13 @@
 #include "Game/Flow/ScoreEvent.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/BoardController.h"
+#include "Game/Player/BoostGauge.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/WingsuitController.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/GameHUD.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
@@ -62,14 +65,14 @@ protected:
     // run, a hop every 1.1 to 1.4 s, every fifth press held through a flip and every seventh a pause in the air; on
     // the pages between runs, a tap or a key every 0.75 s (on the menu, a tap on its play button) and Return on a dialog's button.
     // A run whose rider stays within a unit of one spot for 5 s of play is counted in stalls.
-    std::vector<int32_t> PlayASessionOfRuns(int frames, int& stalls)
+    std::vector<int32_t> PlayASessionOfRuns(int frames, int& stalls, const std::function<bool()>& done = [] { return false; })
     {
         std::vector<int32_t> distances;
         int32_t lastState = GameState();
         int untilNextPress = 70, holdLeft = 0, presses = 0, waited = 0, stillFrames = 0;
         float stillX = 0.0f;
         stalls = 0;
-        for (int frame = 0; frame < frames; ++frame)
+        for (int frame = 0; frame < frames && !done(); ++frame)
         {
             const int32_t state = GameState();
             if (PlayerController* player = PlayerController::get_Instance(); state == State::kPlaying && player != nullptr)
@@ -222,6 +225,55 @@ TEST_F(GameLaterRunsPlayerTest, TheRidersTricksEachScoreAnEventOfTheirOwn)
     ASSERT_NE(suit->collectCounter, nullptr);
     EXPECT_NE(suit->lowFlyCounter->kind, suit->collectCounter->kind);
     EXPECT_NE(suit->lowFlyCounter->kind, suit->distanceCounter->kind);
+}
+
+// A player who bought the wingsuit and hops and holds as the first run taught charges it within the first runs: the
+// boost gauge's glow shows the charge left and the gauge takes presses only while the suit is charged; Backspace
+// opens the suit, and so does a tap on the gauge.
+TEST_F(GameLaterRunsPlayerTest, ABoughtWingsuitChargesInTheFirstRunsShowsItsChargeAndOpensByItsKeyAndTheGauge)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    RunStats::GetData()->wingsuitUnlocked = 1;
+    auto chargedOnTheBoard = [] {
+        PlayerController* player = PlayerController::get_Instance();
+        return GameState() == State::kPlaying && player != nullptr && player->wingsuitCharged &&
+               player->mode == PlayerController::kRiding && player->state == BoardState::Riding;
+    };
+    int stalls = 0;
+    const std::vector<int32_t> ended = PlayASessionOfRuns(9000, stalls, chargedOnTheBoard);
+    ASSERT_TRUE(chargedOnTheBoard()) << ended.size() << " runs ended uncharged";
+    EXPECT_LE(ended.size(), 3u) << "charged within the first runs";
+    PlayerController* player = PlayerController::get_Instance();
+    GameHUD* hud = GameHUD::get_Instance();
+    ASSERT_NE(hud->boostButtonCollider, nullptr);
+    ASSERT_NE(hud->boostMeter, nullptr);
+    m_Game.RunFrames(10);
+    EXPECT_TRUE(hud->boostButtonCollider->get_enabled()) << "the charged gauge takes the press";
+    const float charge = player->GetWingsuitCharge();
+    EXPECT_GT(charge, 0.0f);
+    EXPECT_NEAR(hud->boostMeter->get_alpha(), hud->boostMeterScale * charge, 0.05f) << "the glow shows the charge";
+
+    Play("1 key down backspace\n3 key up backspace", 30);
+    EXPECT_EQ(player->mode, PlayerController::kWingsuit) << "Backspace opens the charged suit";
+    EXPECT_EQ(player->state, BoardState::Gliding);
+    for (int i = 0; i < 900 && player->mode == PlayerController::kWingsuit; ++i)
+        RunFrame();
+    ASSERT_EQ(player->mode, PlayerController::kRiding) << "the glide ends on the board";
+
+    for (int i = 0; i < 900 && GameState() == State::kPlaying && !chargedOnTheBoard(); ++i)
+        RunFrame();
+    ASSERT_TRUE(chargedOnTheBoard());
+    ASSERT_EQ(WaitUnder(-476.0f, -318.0f, "Boost Frame", 1), "Boost Frame");
+    Tap(-476.0f, -318.0f);
+    Play("", 30);
+    EXPECT_EQ(player->mode, PlayerController::kWingsuit) << "a tap on the charged gauge opens the suit";
+
+    // Uncharged, the gauge takes no press: a tap there is the rider's jump.
+    player->wingsuitCharged = false;
+    player->wingsuitUnlocked = false;
+    RunFrame();
+    EXPECT_FALSE(hud->boostButtonCollider->get_enabled());
 }
 }
 }
