@@ -229,7 +229,7 @@ TEST_F(GameLaterRunsPlayerTest, TheRidersTricksEachScoreAnEventOfTheirOwn)
 
 // A player who bought the wingsuit and hops and holds as the first run taught charges it within the first runs: the
 // boost gauge's glow shows the charge left and the gauge takes presses only while the suit is charged; Backspace
-// opens the suit, and so does a tap on the gauge.
+// opens the suit, a glide held in pulses goes on, and a tap on the gauge opens the suit too.
 TEST_F(GameLaterRunsPlayerTest, ABoughtWingsuitChargesInTheFirstRunsShowsItsChargeAndOpensByItsKeyAndTheGauge)
 {
     ASSERT_TRUE(StartToTheMenu());
@@ -257,6 +257,12 @@ TEST_F(GameLaterRunsPlayerTest, ABoughtWingsuitChargesInTheFirstRunsShowsItsChar
     Play("1 key down backspace\n3 key up backspace", 30);
     EXPECT_EQ(player->mode, PlayerController::kWingsuit) << "Backspace opens the charged suit";
     EXPECT_EQ(player->state, BoardState::Gliding);
+    // Held in pulses (the hold turns the flight upward), the glide goes on; space stays the rider's, pressing no HUD
+    // control (the charged gauge would close the suit).
+    int glide = 30;
+    for (; glide < 900 && player->mode == PlayerController::kWingsuit; glide += 24)
+        Play("1 key down space\n13 key up space", 24);
+    EXPECT_GE(glide, 120) << "frames of a held glide";
     for (int i = 0; i < 900 && player->mode == PlayerController::kWingsuit; ++i)
         RunFrame();
     ASSERT_EQ(player->mode, PlayerController::kRiding) << "the glide ends on the board";
@@ -266,7 +272,8 @@ TEST_F(GameLaterRunsPlayerTest, ABoughtWingsuitChargesInTheFirstRunsShowsItsChar
     ASSERT_TRUE(chargedOnTheBoard());
     ASSERT_EQ(WaitUnder(-476.0f, -318.0f, "Boost Frame", 1), "Boost Frame");
     Tap(-476.0f, -318.0f);
-    Play("", 30);
+    for (int i = 0; i < 30 && player->mode == PlayerController::kRiding; ++i)
+        RunFrame();
     EXPECT_EQ(player->mode, PlayerController::kWingsuit) << "a tap on the charged gauge opens the suit";
 
     // Uncharged, the gauge takes no press: a tap there is the rider's jump.
