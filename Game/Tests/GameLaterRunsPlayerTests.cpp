@@ -167,6 +167,52 @@ TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
     EXPECT_GE(later[later.size() / 2], 200) << list;
 }
 
+// In the guided first run a crash stops the rider and a hint says what to do; a player who taps the hint away,
+// pushes off and holds through a flip crashes again before riding on: that stop shows the hint again.
+TEST_F(GameLaterRunsPlayerTest, AStopOfTheGuidedRunStraightAfterThePushShowsItsHintAgain)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    PlayerController* player = PlayerController::get_Instance();
+    auto crashUntilTheHint = [&] {
+        for (int jump = 0; jump < 20 && OpenPopup() == nullptr; ++jump)
+        {
+            for (int i = 0; i < 300 && (OpenPopup() != nullptr || player->state != BoardState::Riding); ++i)
+                RunFrame();
+            Play(kLongHeldJump, 72);
+            for (int i = 0; i < 240 && OpenPopup() == nullptr; ++i)
+                RunFrame();
+        }
+        return OpenPopup() != nullptr;
+    };
+    // The first run's start hint, then a stop's hint; presses held through a flip take the hint away and push
+    // off into a crash before the rider rides (a player who rides on in between tries again).
+    for (int i = 0; i < 600 && (OpenPopup() != nullptr || player->state != BoardState::Riding); ++i)
+        RunFrame();
+    bool crashedAfterThePush = false;
+    for (int attempt = 0; attempt < 6 && !crashedAfterThePush; ++attempt)
+    {
+        ASSERT_TRUE(crashUntilTheHint()) << "a stop shows its hint";
+        bool rode = false, pushed = false;
+        for (int press = 0; press < 4 && !rode && !(pushed && player->state == BoardState::Stopped); ++press)
+        {
+            FrameWith("1 key down space");
+            for (int i = 0; i < 80; ++i, RunFrame())
+                pushed = pushed || (OpenPopup() == nullptr && player->state != BoardState::Stopped);
+            FrameWith("1 key up space");
+            for (int i = 0; i < 120 && player->state != BoardState::Stopped; ++i, RunFrame())
+                rode = rode || player->state == BoardState::Riding;
+        }
+        crashedAfterThePush = pushed && !rode && player->state == BoardState::Stopped;
+    }
+    ASSERT_TRUE(crashedAfterThePush) << "stopped again before riding";
+    for (int i = 0; i < 300 && OpenPopup() == nullptr; ++i)
+        RunFrame();
+    EXPECT_NE(OpenPopup(), nullptr) << "the second stop shows the hint too";
+}
+
 // The guided first run's hint says what the controls do, and they do it: a tap jumps, a press held in the air turns
 // the rider over, and letting go ends the turn.
 TEST_F(GameLaterRunsPlayerTest, TheFirstRunsHintTeachesTheControlsAsTheyAct)
