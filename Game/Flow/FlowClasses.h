@@ -177,6 +177,7 @@ inline constexpr orrery::FieldDefinition kZoneSwitchFields[] = {
     ORRERY_FIELD(ZoneLightingSwitch, zenApplied, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kZoneSwitchMethods[] = {
     ORRERY_CONSTRUCTOR(ZoneLightingSwitch, Construct), ORRERY_METHOD(ZoneLightingSwitch, Start),
+    ORRERY_METHOD(ZoneLightingSwitch, OnDisable),
     ORRERY_METHOD(ZoneLightingSwitch, SetAmount),      ORRERY_METHOD(ZoneLightingSwitch, SetZoneActive),
     ORRERY_METHOD(ZoneLightingSwitch, ApplyZenLook),   ORRERY_METHOD(ZoneLightingSwitch, EnableMenuBehaviour)};
 inline constexpr orrery::FieldDefinition kFormPostFields[] = {ORRERY_FIELD(FormPost, url)};

@@ -6,6 +6,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/Localization.h"
@@ -147,7 +148,9 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
     while (popupComing && (!LiveOrNull(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3()))
         co_yield nullptr;
     SetActionLock(player, 0.0f);
-    while (player->state != 1)
+    // Done once the rider has left its stall (stopped or tumbling): a rider that crashes again straight after its
+    // push, before it rides, stalls anew and is watched anew.
+    while (player->state == BoardState::Stopped || player->state == BoardState::Tumbling)
         co_yield nullptr;
     monitorRunning = false;
 }

@@ -61,6 +61,27 @@ void ZoneLightingSwitch::Start()
     lightAnchor = GameObject::Find(Text(flow_texts::kLightAnchorObject));
 }
 
+void ZoneLightingSwitch::OnDisable()
+{
+    if (hasSavedLighting)
+        GiveLightingBack();
+}
+
+// The lighting's clock, weather and update as they were before the zone took them; when the lighting has already
+// stored its state for the next scene, that state gets the clock's speed too.
+void ZoneLightingSwitch::GiveLightingBack()
+{
+    if (LightingManager* lighting = LightingManager::get_Instance(); LiveOrNull(lighting))
+    {
+        lighting->timeSpeed = savedLightingValue;
+        lighting->weatherEnabled = true;
+        lighting->set_enabled(true);
+    }
+    if (LightingSaveState* carried = LightingManager::GetStatics().savedState; carried != nullptr && carried->valid)
+        carried->speed = savedLightingValue;
+    hasSavedLighting = false;
+}
+
 void ZoneLightingSwitch::SetAmount(float amount)
 {
     if (amount > kActiveAmount)
@@ -137,14 +158,9 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
         }
         return;
     }
+    GiveLightingBack();
     if (LiveOrNull(lighting))
-    {
-        lighting->timeSpeed = savedLightingValue;
-        lighting->weatherEnabled = true;
-        lighting->set_enabled(true);
         lighting->Refresh(true);
-    }
-    hasSavedLighting = false;
     SetObjectActive(scenery, false);
     SetObjectActive(zenShownObject, false);
     if (LiveOrNull(lightAnchor))

@@ -50,9 +50,14 @@ public:
 
     void Construct();
     void Start();
+    // A switch that goes away holding the lighting (the scene reloads for a run) gives the clock back first.
+    void OnDisable();
     void SetAmount(float amount);
     void SetZoneActive(bool active);
     void ApplyZenLook(bool on);
     void EnableMenuBehaviour();
+
+private:
+    void GiveLightingBack();
 };
 }

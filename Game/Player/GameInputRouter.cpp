@@ -217,6 +217,14 @@ orrery::Enumerator GameInputRouter::MakeSchemeRoutine(int32_t scheme)
             widget->mode = controller ? 1 : 2;
 }
 
+// While playing, the action control is the rider's (unless a popup takes it from the rider): it does not also press
+// the interface's selection, which in a run falls to a HUD control such as the wingsuit's gauge.
+bool GameInputRouter::ActionIsTheRiders()
+{
+    PopupManager* popups = PopupManager::get_Instance();
+    return GameState() == GameController::kPlaying && !(Object::op_Implicit(popups) && popups->IsPopupOpen());
+}
+
 void GameInputRouter::UpdateMenuNavigation()
 {
     FenraUI::PointerRecord* controller = EventCamera::get_controller();
@@ -234,7 +242,7 @@ void GameInputRouter::UpdateMenuNavigation()
     const auto useController = [] { EventCamera::set_currentScheme(static_cast<int32_t>(FenraUI::ControlScheme::Controller)); };
     const bool pressed = ControlPressed(ControlType::Action1);
     const bool released = !pressed && ControlReleased(ControlType::Action1);
-    if (pressed || released)
+    if ((pressed || released) && !ActionIsTheRiders())
     {
         useController();
         controller->current = selected;

@@ -55,6 +55,8 @@ public:
     void SimulatePress();
     // The UI kit's custom input while the controller scheme is on: the controller navigates the menus.
     static void UpdateMenuNavigation();
+    // Whether the action control belongs to the rider this frame rather than to the interface.
+    static bool ActionIsTheRiders();
 
     void OnEnable();
     void OnDisable();

@@ -245,6 +245,8 @@ public:
     }
     // chargeOffRange by the player's progress: chargeLevel over chargeLevelMax.
     float GetChargeOffLevel();
+    // The wingsuit's charge left for the HUD: 1 at the charge-on fill, 0 at the off level.
+    float GetWingsuitCharge();
     MinMaxRange GetBoomDurationRange();
     Vector3 GetBoomPosition();
     Vector3 GetBoomScale();

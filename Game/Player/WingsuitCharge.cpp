@@ -61,6 +61,14 @@ float PlayerController::GetChargeOffLevel()
     return chargeOffRange.Lerp(progress);
 }
 
+float PlayerController::GetWingsuitCharge()
+{
+    BoostGauge* gauge = BoostGauge::get_Instance();
+    const float fill = Object::op_Implicit(gauge) ? gauge->fill : 0.0f;
+    const float off = GetChargeOffLevel();
+    return chargeOnLevel > off ? Mathf::Clamp01((fill - off) / (chargeOnLevel - off)) : 1.0f;
+}
+
 void PlayerController::StartBoom(float strength)
 {
     boomTimeLeft = GetBoomDurationRange().Lerp(strength);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <cmath>
 #include <string>
@@ -15,11 +16,13 @@
 #include "Game/Flow/ScoreEvent.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/BoardController.h"
+#include "Game/Player/BoostGauge.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/WingsuitController.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/GameHUD.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
@@ -62,14 +65,14 @@ protected:
     // run, a hop every 1.1 to 1.4 s, every fifth press held through a flip and every seventh a pause in the air; on
     // the pages between runs, a tap or a key every 0.75 s (on the menu, a tap on its play button) and Return on a dialog's button.
     // A run whose rider stays within a unit of one spot for 5 s of play is counted in stalls.
-    std::vector<int32_t> PlayASessionOfRuns(int frames, int& stalls)
+    std::vector<int32_t> PlayASessionOfRuns(int frames, int& stalls, const std::function<bool()>& done = [] { return false; })
     {
         std::vector<int32_t> distances;
         int32_t lastState = GameState();
         int untilNextPress = 70, holdLeft = 0, presses = 0, waited = 0, stillFrames = 0;
         float stillX = 0.0f;
         stalls = 0;
-        for (int frame = 0; frame < frames; ++frame)
+        for (int frame = 0; frame < frames && !done(); ++frame)
         {
             const int32_t state = GameState();
             if (PlayerController* player = PlayerController::get_Instance(); state == State::kPlaying && player != nullptr)
@@ -164,6 +167,52 @@ TEST_F(GameLaterRunsPlayerTest, RunsAfterTheFirstRidePastTheFirstHumps)
     EXPECT_GE(later[later.size() / 2], 200) << list;
 }
 
+// In the guided first run a crash stops the rider and a hint says what to do; a player who taps the hint away,
+// pushes off and holds through a flip crashes again before riding on: that stop shows the hint again.
+TEST_F(GameLaterRunsPlayerTest, AStopOfTheGuidedRunStraightAfterThePushShowsItsHintAgain)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    PlayerController* player = PlayerController::get_Instance();
+    auto crashUntilTheHint = [&] {
+        for (int jump = 0; jump < 20 && OpenPopup() == nullptr; ++jump)
+        {
+            for (int i = 0; i < 300 && (OpenPopup() != nullptr || player->state != BoardState::Riding); ++i)
+                RunFrame();
+            Play(kLongHeldJump, 72);
+            for (int i = 0; i < 240 && OpenPopup() == nullptr; ++i)
+                RunFrame();
+        }
+        return OpenPopup() != nullptr;
+    };
+    // The first run's start hint, then a stop's hint; presses held through a flip take the hint away and push
+    // off into a crash before the rider rides (a player who rides on in between tries again).
+    for (int i = 0; i < 600 && (OpenPopup() != nullptr || player->state != BoardState::Riding); ++i)
+        RunFrame();
+    bool crashedAfterThePush = false;
+    for (int attempt = 0; attempt < 6 && !crashedAfterThePush; ++attempt)
+    {
+        ASSERT_TRUE(crashUntilTheHint()) << "a stop shows its hint";
+        bool rode = false, pushed = false;
+        for (int press = 0; press < 4 && !rode && !(pushed && player->state == BoardState::Stopped); ++press)
+        {
+            FrameWith("1 key down space");
+            for (int i = 0; i < 80; ++i, RunFrame())
+                pushed = pushed || (OpenPopup() == nullptr && player->state != BoardState::Stopped);
+            FrameWith("1 key up space");
+            for (int i = 0; i < 120 && player->state != BoardState::Stopped; ++i, RunFrame())
+                rode = rode || player->state == BoardState::Riding;
+        }
+        crashedAfterThePush = pushed && !rode && player->state == BoardState::Stopped;
+    }
+    ASSERT_TRUE(crashedAfterThePush) << "stopped again before riding";
+    for (int i = 0; i < 300 && OpenPopup() == nullptr; ++i)
+        RunFrame();
+    EXPECT_NE(OpenPopup(), nullptr) << "the second stop shows the hint too";
+}
+
 // The guided first run's hint says what the controls do, and they do it: a tap jumps, a press held in the air turns
 // the rider over, and letting go ends the turn.
 TEST_F(GameLaterRunsPlayerTest, TheFirstRunsHintTeachesTheControlsAsTheyAct)
@@ -222,6 +271,62 @@ TEST_F(GameLaterRunsPlayerTest, TheRidersTricksEachScoreAnEventOfTheirOwn)
     ASSERT_NE(suit->collectCounter, nullptr);
     EXPECT_NE(suit->lowFlyCounter->kind, suit->collectCounter->kind);
     EXPECT_NE(suit->lowFlyCounter->kind, suit->distanceCounter->kind);
+}
+
+// A player who bought the wingsuit and hops and holds as the first run taught charges it within the first runs: the
+// boost gauge's glow shows the charge left and the gauge takes presses only while the suit is charged; Backspace
+// opens the suit, a glide held in pulses goes on, and a tap on the gauge opens the suit too.
+TEST_F(GameLaterRunsPlayerTest, ABoughtWingsuitChargesInTheFirstRunsShowsItsChargeAndOpensByItsKeyAndTheGauge)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    RunStats::GetData()->wingsuitUnlocked = 1;
+    auto chargedOnTheBoard = [] {
+        PlayerController* player = PlayerController::get_Instance();
+        return GameState() == State::kPlaying && player != nullptr && player->wingsuitCharged &&
+               player->mode == PlayerController::kRiding && player->state == BoardState::Riding;
+    };
+    int stalls = 0;
+    const std::vector<int32_t> ended = PlayASessionOfRuns(9000, stalls, chargedOnTheBoard);
+    ASSERT_TRUE(chargedOnTheBoard()) << ended.size() << " runs ended uncharged";
+    EXPECT_LE(ended.size(), 3u) << "charged within the first runs";
+    PlayerController* player = PlayerController::get_Instance();
+    GameHUD* hud = GameHUD::get_Instance();
+    ASSERT_NE(hud->boostButtonCollider, nullptr);
+    ASSERT_NE(hud->boostMeter, nullptr);
+    m_Game.RunFrames(10);
+    EXPECT_TRUE(hud->boostButtonCollider->get_enabled()) << "the charged gauge takes the press";
+    const float charge = player->GetWingsuitCharge();
+    EXPECT_GT(charge, 0.0f);
+    EXPECT_NEAR(hud->boostMeter->get_alpha(), hud->boostMeterScale * charge, 0.05f) << "the glow shows the charge";
+
+    Play("1 key down backspace\n3 key up backspace", 30);
+    EXPECT_EQ(player->mode, PlayerController::kWingsuit) << "Backspace opens the charged suit";
+    EXPECT_EQ(player->state, BoardState::Gliding);
+    // Held in pulses (the hold turns the flight upward), the glide goes on; space stays the rider's, pressing no HUD
+    // control (the charged gauge would close the suit).
+    int glide = 30;
+    for (; glide < 900 && player->mode == PlayerController::kWingsuit; glide += 24)
+        Play("1 key down space\n13 key up space", 24);
+    EXPECT_GE(glide, 120) << "frames of a held glide";
+    for (int i = 0; i < 900 && player->mode == PlayerController::kWingsuit; ++i)
+        RunFrame();
+    ASSERT_EQ(player->mode, PlayerController::kRiding) << "the glide ends on the board";
+
+    for (int i = 0; i < 900 && GameState() == State::kPlaying && !chargedOnTheBoard(); ++i)
+        RunFrame();
+    ASSERT_TRUE(chargedOnTheBoard());
+    ASSERT_EQ(WaitUnder(-476.0f, -318.0f, "Boost Frame", 1), "Boost Frame");
+    Tap(-476.0f, -318.0f);
+    for (int i = 0; i < 30 && player->mode == PlayerController::kRiding; ++i)
+        RunFrame();
+    EXPECT_EQ(player->mode, PlayerController::kWingsuit) << "a tap on the charged gauge opens the suit";
+
+    // Uncharged, the gauge takes no press: a tap there is the rider's jump.
+    player->wingsuitCharged = false;
+    player->wingsuitUnlocked = false;
+    RunFrame();
+    EXPECT_FALSE(hud->boostButtonCollider->get_enabled());
 }
 }
 }

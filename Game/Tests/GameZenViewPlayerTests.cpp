@@ -27,6 +27,7 @@
 #include "Kits/UIKit/ScrollView.h"
 #include "Kits/UIKit/Widget.h"
 #include "Platform/Host/GameControllers.h"
+#include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -324,6 +325,43 @@ TEST_F(GameZenViewPlayerTest, ThePlayViewsOwnButtonShowsTheIntroThenStartsItsRun
     FenraUI::Label* clock = Named("Clock Text")->GetComponent<FenraUI::Label>();
     EXPECT_FALSE(clock->get_enabled());
     EXPECT_EQ(clock->get_panel(), nullptr) << "its panel does not draw it";
+}
+}
+}
+
+namespace Game
+{
+namespace
+{
+// The scene reloads for a run while the second view's zone holds the clock (the start-run routine the menu starts):
+// the switch gives the clock back as it goes, so the run's clock runs, and so does the next run's.
+TEST_F(GameZenViewPlayerTest, AReloadWhileTheZoneHoldsTheClockLeavesTheNextRunsClockRunning)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    Drag(-600.0f, 600.0f);
+    ASSERT_TRUE(ZoneLightingSwitch::get_Instance()->hasSavedLighting) << "the zone holds the clock";
+    ASSERT_EQ(LightingManager::get_Instance()->timeSpeed, 0.0f);
+    GameController::get_Instance()->runRequested = true;
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 300));
+    for (int run = 0; run < 2; ++run)
+    {
+        m_Game.RunFrames(60);
+        LightingManager* lighting = LightingManager::get_Instance();
+        const float before = lighting->timeOfDay;
+        m_Game.RunFrames(120);
+        EXPECT_GT(lighting->timeSpeed, 0.0f) << "run " << run;
+        EXPECT_TRUE(lighting->get_enabled()) << "run " << run;
+        EXPECT_GT(std::abs(FenraEngine::Mathf::DeltaAngle(before * 3.6f, lighting->timeOfDay * 3.6f)), 0.0f)
+            << "run " << run << ": the clock moves";
+        if (run == 0)
+        {
+            GameController::get_Instance()->runRequested = true;
+            for (int i = 0; i < 300 && GameState() == State::kPlaying; ++i)
+                RunFrame();
+            ASSERT_TRUE(RunUntilState(State::kPlaying, 300)) << "the next run starts";
+        }
+    }
 }
 }
 }

@@ -156,24 +156,23 @@ void GameHUD::Update()
             clockLabel->set_text(lighting->GetClockText());
     }
 
+    // The boost shows while the wingsuit is charged: the meter glows with the charge left, the speed lines with
+    // the speed, and the gauge takes the press that opens the suit.
     PlayerController* player = PlayerController::get_Instance();
-    BoostGauge* boost = BoostGauge::get_Instance();
-    const bool boostShown = Object::op_Implicit(boost) && boost->active;
+    const bool boostShown = Object::op_Implicit(player) && player->wingsuitCharged;
     float scale = 0.0f;
     if (boostShown)
     {
-        const bool state7 = Object::op_Implicit(player) && player->state == 7;
-        scale = state7 ? boostMeterScaleState7 : boostMeterScale;
-        const float speedFactor = Object::op_Implicit(player) ? player->speedFraction : 0.0f;
-        const float speed = Object::op_Implicit(player) ? player->speed : 0.0f;
-        const float range = boost->speedThreshold - speedFactor;
+        scale = player->state == 7 ? boostMeterScaleState7 : boostMeterScale;
+        BoostGauge* boost = BoostGauge::get_Instance();
+        const float range = (Object::op_Implicit(boost) ? boost->speedThreshold : 0.0f) - player->speedFraction;
         if (speedLines != nullptr)
             for (FenraUI::Widget* line : *speedLines)
-                SetHudAlpha(line, (speed - speedFactor) / range);
+                SetHudAlpha(line, (player->speed - player->speedFraction) / range);
     }
     if (Object::op_Implicit(boostButtonCollider))
         boostButtonCollider->set_enabled(boostShown);
-    const float charge = boostShown ? boost->fill : 0.0f;
+    const float charge = boostShown ? player->GetWingsuitCharge() : 0.0f;
     SetHudAlpha(boostMeter, Mathf::Lerp(HudAlpha(boostMeter), scale * charge, Time::get_deltaTime() * 20.0f));
 
     if (Object::op_Implicit(goalMetersGroup) && goalMetersGroup->get_activeSelf())

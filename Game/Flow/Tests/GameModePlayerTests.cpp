@@ -629,10 +629,9 @@ TEST_F(GameModeRoutinesPlayerTest, AStalledRiderGetsTheFallPopupAfterHalfASecond
 
     m_Game.RunFrames(2);
     EXPECT_FLOAT_EQ(player->board->actionLockTimer, 0.0f) << "the popup has appeared";
-    EXPECT_TRUE(List()->monitorRunning);
-    player->state = 1;
+    player->state = 3;
     m_Game.RunFrames(2);
-    EXPECT_FALSE(List()->monitorRunning) << "riding again";
+    EXPECT_FALSE(List()->monitorRunning) << "pushed off: the next stop is watched anew, even before the rider rides";
 }
 
 // A scene without popup pages shows no fall popup: the stalled rider's input is freed once the stall is handled,

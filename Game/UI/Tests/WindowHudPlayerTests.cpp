@@ -13,7 +13,6 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
-#include "Game/Player/BoostGauge.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/Player/PlayerController.h"
@@ -431,24 +430,6 @@ TEST_F(WindowHudPlayerTest, AGoalProgressChangeShowsTheMetersForTheirShowTimeOfG
     while (hud->goalMetersVisible && Time::get_time() < changed + 3.0f)
         m_Scene.RunFrames(1);
     EXPECT_NEAR(Time::get_time() - changed, 1.0f, 0.1f) << "hidden once the show time has passed (within a few frames)";
-}
-
-TEST_F(WindowHudPlayerTest, TheBoostMeterFollowsTheChargeWhileTheBoostIsShown)
-{
-    ASSERT_TRUE(m_Scene.Start("", AddGoalMetersAndClock)) << m_Scene.Error();
-    m_Scene.RunFrames(2);
-    Game::GameHUD* hud = m_Scene.Hud();
-    EXPECT_FALSE(hud->boostButtonCollider->get_enabled()) << "no boost shown";
-    auto* boost = Game::BoostGauge::get_Instance();
-    boost->active = true;
-    boost->fill = 0.6f;
-    m_Scene.RunForReal(1.0f);
-    EXPECT_TRUE(hud->boostButtonCollider->get_enabled());
-    EXPECT_NEAR(hud->boostMeter->get_alpha(), 0.6f, 1e-3f) << "the meter's scale times the charge";
-    boost->active = false;
-    m_Scene.RunForReal(1.0f);
-    EXPECT_NEAR(hud->boostMeter->get_alpha(), 0.0f, 1e-3f);
-    EXPECT_FALSE(hud->boostButtonCollider->get_enabled());
 }
 
 TEST_F(WindowHudPlayerTest, TheClockFollowsTheTimeOfDayAndThePlayViewHidesTheClockTextAndServices)

@@ -60,6 +60,7 @@ def add_hud(level):
         "biomeTitleLabel": ref(title), "biomeTitleButtons": ref(title_buttons),
         "clockObject": ref(readouts["clock"]), "hourHand": ref(readouts["hands"][0]),
         "minuteHand": ref(readouts["hands"][1]), "boostMeter": ref(readouts["boost glow"]),
+        "boostButtonCollider": ref(readouts["boost button"]),
         "countdownLabel": ref(countdown["components"][0]), "clockLabel": ref(readouts["clock text"]),
         "goTextKey": "Go", "goalMetersGroup": ref(readouts["goal meters"]),
         "goalMeter0": ref(readouts["meters"][0]), "goalMeter1": ref(readouts["meters"][1]),
@@ -199,10 +200,15 @@ def add_readouts(level):
     ids["boost glow"] = place("Boost Glow", [("Script:FenraUI.AtlasSprite", dict({
         "atlas": ref(atlas), "spriteName": "HudBar", "pivot": 6, "color": colour(1, 0.9, 0.45, 0)},
         **anchors(root, 0, 0, gauge_at[0] - 6, gauge_at[1] - 6, 292, 48)))], parent=gauge)["components"][0]
-    place("Boost Frame", [("Script:FenraUI.AtlasSprite", dict({
+    # The frame is also the button that opens the wingsuit: the HUD lets it take presses only while the suit is
+    # charged, so that until then the jumps' touches there reach the rider.
+    frame = place("Boost Frame", [("Script:FenraUI.AtlasSprite", dict({
         "atlas": ref(atlas), "spriteName": "Panel", "type": 1, "pivot": 6, "depth": 1, "color": colour(1, 1, 1)},
-        **anchors(root, 0, 0, gauge_at[0], gauge_at[1], 280, 36))), ("Script:UiAlphaApplier", {"alpha": 0.9})],
-        parent=gauge)
+        **anchors(root, 0, 0, gauge_at[0], gauge_at[1], 280, 36))), ("Script:UiAlphaApplier", {"alpha": 0.9}),
+        ("Script:FenraUI.HitBox", {}), ("Script:FenraUI.Button", {"hover": colour(1, 0.9, 0.7)})], parent=gauge)
+    ids["boost button"] = frame["components"][2]
+    scene.fields_of(frame["components"][3])["onClick"] = [
+        {"target": ref(level.player["components"][4]), "methodName": "ToggleWingsuit"}]
     ids["boost fill"] = place("Boost Fill", [
         ("Script:FenraUI.AtlasSprite", dict({"atlas": ref(atlas), "spriteName": "HudBar", "type": 3,
                                              "fillDirection": 0, "fillAmount": 0, "pivot": 6, "depth": 2},

@@ -231,8 +231,6 @@ UNSET_REFERENCES = {
     "GameHUD.companionIndicator": "the HUD has no companion marker: the lemur is seen riding with the rider",
     "GameHUD.dropButton": "the reward drop is set off by the rider, not by a button",
     "GameHUD.itemCollectTweens": "not read by the game",
-    "GameHUD.boostButtonCollider": "the boost gauge takes no press: a hit area over it would take the jumps' "
-                                   "touches there",
     "GameHUD.persistentObject": "the HUD has no object shown in every view",
     "GameHUD.serviceFallbackObject": "the services' fallback shows on the pages",
     "GoalReviewPage.reviewScrollView": "the goal review fits its page without scrolling",
