@@ -131,6 +131,7 @@ def write_level1(scripts):
     railbirds.add_rail_finches(level)
     tints.add_time_tints(level)
     scarves.add_scarves(level)
+    flow.add_mode_unlock_popups(level)
     scene.write("level1.json")
 
 
