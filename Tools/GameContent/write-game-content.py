@@ -22,10 +22,10 @@ import os
 import types
 
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
-                         models, obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats,
-                         rails, references, rigs, scarves, seededeffects, servicerows, silhouettes, sound, streamers,
-                         tints, titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides, water,
-                         world, zenview)
+                         models, nightsky, obstacles, pages, player, playertrail, powerups, presentation, railbirds,
+                         railfloats, rails, references, rigs, scarves, seededeffects, servicerows, silhouettes, sound,
+                         streamers, tints, titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides,
+                         water, world, zenview)
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
@@ -132,6 +132,7 @@ def write_level1(scripts):
     tints.add_time_tints(level)
     scarves.add_scarves(level)
     flow.add_mode_unlock_popups(level)
+    nightsky.add_night_sky(level)
     scene.write("level1.json")
 
 
