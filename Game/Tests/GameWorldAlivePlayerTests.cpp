@@ -1,7 +1,8 @@
 // The built game's world as time passes, through the real start-up and the player's frame: the sky of the frame
-// follows the lighting's clock through dawn, noon, dusk and night, with the stars out at night; a new player's first run meets a storm, its rain
-// and its sound, and the storm's flash lights the frame and shows its bolt; the scenery and creatures that belong
-// to some biomes are placed by each biome's weight, the biome list found through the scene's data registry.
+// follows the lighting's clock through dawn, noon, dusk and night, with the stars out at night; a new player's
+// first run meets a storm, its rain and its sound, and the storm's flash lights the frame and shows its bolt; the
+// scenery and creatures that belong to some biomes are placed by each biome's weight, the biome list found through
+// the scene's data registry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
