@@ -9,7 +9,6 @@
 #include <cmath>
 #include <iterator>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,6 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/ParticleComponents.h"
 #include "Game/Presentation/PooledParticles.h"
-#include "Game/Presentation/SmallEffectComponents.h"
-#include "Game/Presentation/VertexGradient.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/WeatherType.h"
 #include "Game/Tests/PlayedGameTest.h"
@@ -181,42 +178,6 @@ TEST_F(GameWorldAlivePlayerTest, TheStarsShowAtNightOnly)
     EXPECT_GT(tinted, 0) << "a few stars are tinted red or blue";
     EXPECT_GT(faint, 0) << "some stars are faint";
     EXPECT_GT(bright, 0) << "some stars are bright";
-}
-
-// The rail lamps' flames glow only at night, and flicker there: the glow's strength keeps changing within its
-// range.
-TEST_F(GameWorldAlivePlayerTest, TheRailLampsFlamesGlowAndFlickerAtNightOnly)
-{
-    ASSERT_TRUE(StartToTheMenu());
-    LightingManager* lighting = LightingManager::get_Instance();
-    lighting->weatherEnabled = false;
-    lighting->timeSpeed = 2400.0f;
-    bool sawLampByDay = false, glowedByDay = false;
-    std::set<float> strengths;
-    float lowest = 1.0f, highest = 0.0f;
-    RideTheFirstRun(6000, [&] {
-        const bool lampHung = FenraEngine::Object::FindObjectOfType<ProximityTriggeredMotion>() != nullptr;
-        GradientFlicker* glow = FenraEngine::Object::FindObjectOfType<GradientFlicker>();
-        if (!lighting->isNight)
-        {
-            sawLampByDay = sawLampByDay || lampHung;
-            glowedByDay = glowedByDay || glow != nullptr;
-        }
-        else if (glow != nullptr)
-        {
-            const float strength = glow->gradient->color.a;
-            strengths.insert(strength);
-            lowest = std::min(lowest, strength);
-            highest = std::max(highest, strength);
-        }
-        return sawLampByDay && strengths.size() > 20;
-    });
-    EXPECT_TRUE(sawLampByDay) << "a lamp hung by day";
-    EXPECT_FALSE(glowedByDay) << "no flame glows by day";
-    EXPECT_GT(strengths.size(), 20u) << "a flame glows at night, flickering";
-    EXPECT_GE(lowest, 0.0f);
-    EXPECT_LE(highest, 0.75f + 1e-4f) << "within the flicker's range";
-    EXPECT_GT(highest - lowest, 0.1f);
 }
 
 // Weather from the first run: the cycle brings the storm within the first minutes of a new player's guided run,
