@@ -38,6 +38,7 @@
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightningBolt.h"
+#include "Game/Presentation/MotionComponents.h"
 #include "Game/Presentation/PlayerTrailWidth.h"
 #include "Game/Presentation/SmallEffectComponents.h"
 #include "Game/Presentation/SurfaceSplash.h"
@@ -353,13 +354,13 @@ TEST_F(GameFeaturesPlayerTest, ABreakableRailRiddenBreaksOnceTheRiderLeavesIt)
 }
 
 
-// A lamp hung under a rail, knocked loose by the grinding rider, leaves the rail's line and falls; a knocked lamp
-// the rails' pool hangs on a later rail rides that rail's line again.
+// A lamp hung under a rail, knocked loose by the grinding rider, leaves the rail's line and falls, its body lagging
+// its hook as it drops; a knocked lamp the rails' pool hangs on a later rail rides that rail's line again.
 TEST_F(GameFeaturesPlayerTest, AGrindingRiderKnocksARailLampLooseAndThePoolHangsItAgain)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     std::map<ProximityTriggeredMotion*, float> knockedAt;
-    bool fell = false, hungAgain = false;
+    bool fell = false, hungAgain = false, lagged = false;
     EXPECT_TRUE(RideUntil([&] {
         for (ProximityTriggeredMotion* lamp : *Object::FindObjectsOfType<ProximityTriggeredMotion>())
         {
@@ -370,6 +371,9 @@ TEST_F(GameFeaturesPlayerTest, AGrindingRiderKnocksARailLampLooseAndThePoolHangs
                 EXPECT_FALSE(item->get_enabled()) << "a knocked lamp no longer rides its rail";
                 auto [at, added] = knockedAt.try_emplace(lamp, y);
                 fell = fell || (!added && at->second - y > 1.0f);
+                // Its body lags its hook as it drops.
+                ParentSway* body = lamp->GetComponentInChildren<ParentSway>();
+                lagged = lagged || (Object::op_Implicit(body) && body->get_transform()->get_localPosition().y > 0.02f);
             }
             else if (knockedAt.count(lamp) != 0 && lamp->get_gameObject()->get_activeInHierarchy())
             {
@@ -379,6 +383,7 @@ TEST_F(GameFeaturesPlayerTest, AGrindingRiderKnocksARailLampLooseAndThePoolHangs
         return fell && hungAgain;
     }));
     EXPECT_TRUE(fell) << "a knocked lamp fell";
+    EXPECT_TRUE(lagged) << "a falling lamp's body lags its hook";
     EXPECT_TRUE(hungAgain) << "a knocked lamp hung on a later rail";
 }
 

@@ -23,6 +23,7 @@
 #include "Game/UI/CrashPanel.h"
 #include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/PagePanel.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/StatePage.h"
@@ -289,28 +290,32 @@ TEST_F(GameFilledPagesPlayerTest, AMarkersPopupWaitingForTheGroundShowsNoBoxUnti
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 
-// As the guided run's first hint closes, the unlock popup of the run's level that has not been shown is queued
-// (a level's unlock item, given here to the first run's level).
-TEST_F(GameFilledPagesPlayerTest, TheFirstHintsCloseQueuesTheUnlockPopupOfTheGuidedRunsLevel)
+// As the guided run's first hint closes, the unlock item of the run's level is queued and its popup shows: what
+// finishing the guided run opens.
+TEST_F(GameFilledPagesPlayerTest, TheFirstHintsCloseShowsTheUnlockPopupOfTheGuidedRunsLevel)
 {
     ASSERT_TRUE(StartToTheMenu());
     GameModeLevel* level = GameModeList::get_Instance()->GetByKind(0)->levels->get_Item(0);
-    auto* unlock = orrery::New<GameModeItem>();
-    unlock->kind = GameModeItem::kUnlockPopupItem;
-    level->items->Add(unlock);
+    GameModeItem* unlock = nullptr;
+    for (GameModeItem* item : *level->items)
+        if (item->kind == GameModeItem::kUnlockPopupItem && unlock == nullptr)
+            unlock = item;
+    ASSERT_NE(unlock, nullptr) << "the guided run's level holds an unlock item";
     Tap(0.0f, -150.0f);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
     PopupPage* hint = nullptr;
     for (int i = 0; i < 30 && hint == nullptr; ++i, hint = OpenPopup())
         RunFrame();
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(PopupManager::get_Instance()->queuedItems->get_Count(), 0) << "not while the hint shows";
-    for (int i = 0; i < 600 && OpenPopup() != nullptr; ++i)
+    ModeUnlockPopups* unlocks = ModeUnlockPopups::get_Instance();
+    EXPECT_FALSE(unlock->shown) << "not while the hint shows";
+    for (int i = 0; i < 600 && unlocks->currentData == nullptr; ++i)
         RunFrame();
-    ASSERT_EQ(OpenPopup(), nullptr) << "the hint closes by itself";
-    orrery::List<GameModeItem*>* queued = PopupManager::get_Instance()->queuedItems;
-    ASSERT_EQ(queued->get_Count(), 1);
-    EXPECT_EQ(queued->get_Item(0), unlock);
+    ASSERT_NE(unlocks->currentData, nullptr) << "once the hint has closed by itself";
+    EXPECT_TRUE(unlock->shown);
+    EXPECT_EQ(unlocks->currentData, unlocks->entries->get_Item(0)->lockedPopup);
+    EXPECT_TRUE(unlocks->current->isOpen);
+    EXPECT_EQ(PopupManager::get_Instance()->queuedItems->get_Count(), 0);
 }
 
 // Once the guided run is done the run goes on as a run of its own: its distance counts from there, and its goal

@@ -109,11 +109,13 @@ protected:
     static int32_t LanternsAt(float x, float y)
     {
         int32_t count = 0;
+        // The night objects hung on something (the night sky hangs on nothing).
         for (GameObject* glow : *LightingManager::get_Instance()->nightObjects)
-        {
-            const Vector3 post = glow->get_transform()->get_parent()->get_position();
-            count += std::fabs(post.x - x) < 0.01f && std::fabs(post.y - y) < 0.01f;
-        }
+            if (FenraEngine::Transform* holder = glow->get_transform()->get_parent(); Object::op_Implicit(holder))
+            {
+                const Vector3 post = holder->get_position();
+                count += std::fabs(post.x - x) < 0.01f && std::fabs(post.y - y) < 0.01f;
+            }
         return count;
     }
     // The furniture the spawner placed at the gap once the rider comes near: a marker post at each edge, whose

@@ -1,7 +1,8 @@
 // The built game's world as time passes, through the real start-up and the player's frame: the sky of the frame
-// follows the lighting's clock through dawn, noon, dusk and night; a new player's first run meets a storm, its rain
-// and its sound, and the storm's flash lights the frame and shows its bolt; the scenery and creatures that belong
-// to some biomes are placed by each biome's weight, the biome list found through the scene's data registry.
+// follows the lighting's clock through dawn, noon, dusk and night, with the stars out at night; a new player's
+// first run meets a storm, its rain and its sound, and the storm's flash lights the frame and shows its bolt; the
+// scenery and creatures that belong to some biomes are placed by each biome's weight, the biome list found through
+// the scene's data registry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +10,12 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Game/Flow/GameModeList.h"
 #include "Game/Presentation/AudioSourceFader.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/ParticleComponents.h"
 #include "Game/Presentation/PooledParticles.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/WeatherType.h"
@@ -112,6 +115,69 @@ TEST_F(GameWorldAlivePlayerTest, TheSkyFollowsTheTimeOfDayThroughADay)
     const float noonWarmth = skies["noon"].r - skies["noon"].b;
     EXPECT_GT(skies["dawn"].r - skies["dawn"].b, noonWarmth + 20.0f) << "a pink dawn " << skies["dawn"].Text();
     EXPECT_GT(skies["dusk"].r - skies["dusk"].b, noonWarmth + 20.0f) << "an orange dusk " << skies["dusk"].Text();
+}
+
+// The stars come out at night: by day the sky holds none, at night (and the next night again) it is strewn with
+// points far brighter than the sky around them; as they first come out a few are tinted red or blue, each of its
+// own brightness.
+TEST_F(GameWorldAlivePlayerTest, TheStarsShowAtNightOnly)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    LightingManager* lighting = LightingManager::get_Instance();
+    lighting->weatherEnabled = false;
+    lighting->timeSpeed = 2400.0f;
+    const auto starPixelsInView = [this] {
+        camera_test::CapturedFrame picture;
+        TemporaryFolder frames;
+        EXPECT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), picture));
+        const float sky = SkyColour::Of(picture).Brightness();
+        int count = 0;
+        for (int y = 20; y < 220; ++y)
+            for (int x = 300; x < 980; ++x)
+            {
+                const uint8_t* p = picture.At(x, y);
+                count += p[0] + p[1] + p[2] > sky + 150.0f;
+            }
+        return count;
+    };
+    // Noon, the first night, the next noon and the next night.
+    const float times[] = {50.0f, 92.0f, 50.0f, 92.0f};
+    std::vector<int> seen;
+    int tinted = 0, faint = 0, bright = 0;
+    float last = lighting->timeOfDay;
+    RideTheFirstRun(6000, [&] {
+        const float now = lighting->timeOfDay;
+        if (const float at = times[seen.size()]; last < at && at <= now)
+        {
+            seen.push_back(starPixelsInView());
+            // The stars' system, out at the first night.
+            ParticleTint* tint = FenraEngine::Object::FindObjectOfType<ParticleTint>();
+            if (seen.size() == 2 && tint != nullptr)
+            {
+                FenraEngine::ParticleSystem* stars = tint->GetComponent<FenraEngine::ParticleSystem>();
+                auto* particles = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(stars->get_particleCount());
+                stars->GetParticles(particles);
+                for (const FenraEngine::ParticleSystem::Particle& star : *particles)
+                {
+                    tinted += star.startColor.r != star.startColor.b;
+                    faint += star.startColor.a < 80;
+                    bright += star.startColor.a > 230;
+                }
+            }
+        }
+        last = now;
+        return seen.size() == std::size(times);
+    });
+    ASSERT_EQ(seen.size(), std::size(times)) << "the clock runs through two days";
+    for (size_t day = 0; day < seen.size(); day += 2)
+    {
+        EXPECT_EQ(seen[day], 0) << "no star by day, day " << day / 2;
+        EXPECT_GT(seen[day + 1], 15) << "stars at night, night " << day / 2;
+    }
+    EXPECT_GT(tinted + faint + bright, 0) << "the stars' tint was found at night";
+    EXPECT_GT(tinted, 0) << "a few stars are tinted red or blue";
+    EXPECT_GT(faint, 0) << "some stars are faint";
+    EXPECT_GT(bright, 0) << "some stars are bright";
 }
 
 // Weather from the first run: the cycle brings the storm within the first minutes of a new player's guided run,

@@ -1,20 +1,48 @@
 #pragma once
 
+// The popups that tell the player about the game modes. The unlock item that
+// a mode in progress queues (GameModeList::QueueUnlockPopups) shows its
+// mode's locked popup (what finishing the mode unlocks); a mode once unlocked
+// shows its unlocked popup at a run's start, once per player (remembered in
+// the preferences). One popup at a time, only while a run is played outside
+// the zen mode: the queue waits for the next run otherwise.
+
 #include <cstdint>
 
+#include "Game/UI/PopupData.h"
+#include "Game/UI/PopupPage.h"
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
+class ModeUnlockEntry : public orrery::Object
+{
+public:
+    int32_t modeKind;
+    PopupData* lockedPopup;
+    PopupData* unlockedPopup;
+};
+
 class ModeUnlockPopups : public Singleton<ModeUnlockPopups>
 {
 public:
-    int32_t flushes;
-    int32_t shows;
-    int32_t nextShows;
+    orrery::List<ModeUnlockEntry*>* entries;
+    PopupPage* current;
+    PopupData* currentData;
 
-    void Flush() { ++flushes; }
-    void ShowModeUnlock() { ++shows; }
-    void ShowNext() { ++nextShows; }
+    void Construct();
+    // Hides the popup shown; the queue goes on with the next one.
+    void Flush();
+    // The unlocked popup of the first unlocked mode not yet announced, else the next queued one.
+    void ShowModeUnlock();
+    // The locked popup of the next queued unlock item.
+    void ShowNext();
+    void Update();
+
+private:
+    bool CanShow();
+    ModeUnlockEntry* FindEntry(int32_t modeKind);
+    void ShowPopup(PopupData* data);
 };
 }

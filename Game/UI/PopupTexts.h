@@ -25,3 +25,12 @@ inline constexpr const char* kMarkerDistanceFormat = "{0} m";
 inline constexpr const char* kBestDistanceKey = "BestDistance";
 inline constexpr const char* kTestMarkerLabelFormat = "Test Marker {0}";
 }
+
+namespace Game::ui_texts
+{
+// The mode-unlock popups: the preference that marks a mode's unlock as
+// announced (with the mode's kind), and the error of an item whose mode has
+// no popups.
+inline constexpr const char* kModeUnlockAnnouncedKey = "ModeUnlockAnnounced.";
+inline constexpr const char* kNoModeUnlockEntry = "A queued unlock item's game mode has no unlock popups";
+}

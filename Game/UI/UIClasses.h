@@ -27,9 +27,16 @@ inline constexpr orrery::MethodDefinition kStatePageMethods[] = {
     ORRERY_METHOD(StatePage, Start),
     ORRERY_METHOD(StatePage, ResetBlur),       ORRERY_METHOD(StatePage, FindSequence),
     ORRERY_METHOD(StatePage, PlaySequence)};
-inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
-                                                          ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
-                                                          ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kModeUnlockEntryFields[] = {
+    ORRERY_FIELD(ModeUnlockEntry, modeKind), ORRERY_FIELD(ModeUnlockEntry, lockedPopup),
+    ORRERY_FIELD(ModeUnlockEntry, unlockedPopup)};
+inline constexpr orrery::FieldDefinition kModeUnlockFields[] = {
+    ORRERY_FIELD(ModeUnlockPopups, entries), ORRERY_FIELD(ModeUnlockPopups, current, kFieldPrivate),
+    ORRERY_FIELD(ModeUnlockPopups, currentData, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kModeUnlockMethods[] = {
+    ORRERY_CONSTRUCTOR(ModeUnlockPopups, Construct), ORRERY_METHOD(ModeUnlockPopups, Flush),
+    ORRERY_METHOD(ModeUnlockPopups, ShowModeUnlock), ORRERY_METHOD(ModeUnlockPopups, ShowNext),
+    ORRERY_METHOD(ModeUnlockPopups, Update)};
 inline constexpr orrery::FieldDefinition kCharacterListFields[] = {
     ORRERY_FIELD(UICharacterList, scrollView), ORRERY_FIELD(UICharacterList, panels),
     ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
@@ -59,8 +66,12 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
     {.namespaceName = "", .name = "StatePage", ORRERY_CLASS(StatePage),                                              \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kStatePageFields,                \
      .methods = ui_tables::kStatePageMethods},                                                                       \
+        {.namespaceName = "", .name = "ModeUnlockEntry", ORRERY_CLASS(ModeUnlockEntry),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = ui_tables::kModeUnlockEntryFields},                                                               \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
-         .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
+         .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kModeUnlockFields,            \
+         .methods = ui_tables::kModeUnlockMethods},                                                                  \
         {.namespaceName = "", .name = "UICharacterList", ORRERY_CLASS(UICharacterList),                              \
          .parent = &orrery::ClassOf<Singleton<UICharacterList>>, .fields = ui_tables::kCharacterListFields,  \
          .methods = ui_tables::kCharacterListMethods},        \

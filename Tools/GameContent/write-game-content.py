@@ -23,10 +23,10 @@ import os
 import types
 
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
-                         models, obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats,
-                         rails, references, rigs, scarves, seededeffects, servicerows, silhouettes, sound, streamers,
-                         tints, titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides, water,
-                         world, zenview)
+                         models, nightsky, obstacles, pages, player, playertrail, powerups, presentation, railbirds,
+                         railfloats, rails, references, rigs, scarves, seededeffects, servicerows, silhouettes, sound,
+                         streamers, tints, titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides,
+                         water, world, zenview)
 from gamecontent import document
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
@@ -134,6 +134,8 @@ def write_level1(scripts):
     railbirds.add_rail_finches(level)
     tints.add_time_tints(level)
     scarves.add_scarves(level)
+    flow.add_mode_unlock_popups(level)
+    nightsky.add_night_sky(level)
     return scene
 
 

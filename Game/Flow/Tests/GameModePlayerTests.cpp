@@ -27,6 +27,7 @@
 #include "Game/World/TerrainSegmentList.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -132,7 +133,9 @@ SceneDocument ModeScene(const std::vector<ModeForm>& modes, const std::string& l
     scene.AddGameObject("Ui", {SceneDocument::Script("UIPages"),
                                SceneDocument::Script("GameHUD", R"("goalPanel": )" + SceneDocument::Reference(goalPanel.components[0]) +
                                                                     R"(, "goalTweens": )" + SceneDocument::Reference(goalTweens.components[0])),
-                               SceneDocument::Script("ModeUnlockPopups")});
+                               SceneDocument::Script("ModeUnlockPopups", R"("entries": [
+                                   {"modeKind": 0, "lockedPopup": {"titleKey": "Locked0"}, "unlockedPopup": {"titleKey": "Unlocked0"}},
+                                   {"modeKind": 2, "lockedPopup": {"titleKey": "Locked2"}, "unlockedPopup": {"titleKey": "Unlocked2"}}])")});
     flow_test::AddDialog(scene);
     const auto page = scene.AddGameObject("Page", {SceneDocument::Script("PopupPage")}, "{}", false);
     scene.AddGameObject("Popups", {SceneDocument::Script("PopupManager", R"("prefab": )" +
@@ -196,7 +199,6 @@ TEST_F(GameModePlayerTest, AQueuedModeStartsWithTheRunPlacesItsLevelAndHoldsTheR
     EXPECT_EQ(segments->get_Count(), before + 2) << "the zones, not the run start's segment";
     EXPECT_FALSE(level->items->get_Item(0)->shown) << "placing resets the goals; starting the levels the items";
     EXPECT_EQ(level->items->get_Item(0)->counter, 0);
-    EXPECT_EQ(ModeUnlockPopups::get_Instance()->flushes, 1);
     EXPECT_FALSE(GoalPanelShowing()) << "placing a level hides the goal panel";
     LightingManager* lighting = LightingManager::get_Instance();
     EXPECT_FALSE(lighting->weatherEnabled);
@@ -722,6 +724,52 @@ TEST_F(GameModeRoutinesPlayerTest, PopupHelpersOfTheModeInProgress)
 
     List()->StopAll();
     EXPECT_FALSE(List()->flagged);
+}
+
+TEST_F(GameModeRoutinesPlayerTest, AModesUnlockItemAndItsUnlockShowTheirPopupsOnceAndOnlyWhileARunIsPlayed)
+{
+    FenraEngine::PlayerPrefs::DeleteAll();
+    ModeForm first;
+    first.queued = true;
+    first.levels = {LevelForm{"", Item(4, false)}};
+    ModeForm wingsuit;
+    wingsuit.kind = 2;
+    SceneDocument scene = ModeScene({first, wingsuit});
+    scene.AddGameObject("Trigger", {SceneDocument::Script("UnlockPopupTrigger")});
+    Play(scene);
+    ModeUnlockPopups* unlocks = ModeUnlockPopups::get_Instance();
+    const auto shownTitle = [unlocks]() -> std::string {
+        PopupPage* page = unlocks->current;
+        return page != nullptr && page->data == unlocks->currentData && page->data != nullptr ? page->data->titleKey->ToUtf8() : "";
+    };
+    StartRun();
+    Mode(0)->GetCurrentLevel()->endPoint.x = 1.0e6f;
+    EXPECT_EQ(shownTitle(), "") << "no mode is unlocked and nothing is queued";
+
+    Object::FindObjectOfType<UnlockPopupTrigger>()->Trigger();
+    m_Game.RunFrames(1);
+    EXPECT_EQ(shownTitle(), "Locked0") << "the queued item shows its mode's locked popup";
+    EXPECT_TRUE(Mode(0)->GetCurrentLevel()->items->get_Item(0)->shown);
+    Object::FindObjectOfType<UnlockPopupTrigger>()->Trigger();
+    EXPECT_EQ(PopupManager::get_Instance()->queuedItems->get_Count(), 0) << "a shown item is not queued again";
+
+    Mode(0)->Finish(false);
+    Mode(1)->SetUnlocked(1);
+    unlocks->ShowModeUnlock();
+    EXPECT_EQ(shownTitle(), "Locked0") << "one popup at a time";
+    unlocks->Flush();
+    EXPECT_EQ(shownTitle(), "");
+
+    Statics().state = State::kMenu;
+    unlocks->ShowModeUnlock();
+    EXPECT_EQ(shownTitle(), "") << "outside a run the unlocks wait";
+    Statics().state = State::kPlaying;
+    for (const char* expected : {"Unlocked0", "Unlocked2", ""})
+    {
+        unlocks->ShowModeUnlock();
+        EXPECT_EQ(shownTitle(), expected) << "each unlocked mode is announced once, in the list's order";
+        unlocks->Flush();
+    }
 }
 }
 }

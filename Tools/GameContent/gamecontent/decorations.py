@@ -24,7 +24,7 @@ _DESIGNER = ("a small component designers attach to scenery, creatures or interf
 NOT_PLACED = {
     "TerrainObject": "a base class: the reward crates derive from it and are placed instead",
     "ShaderKeywordSet": "a data asset naming a shader keyword, which no Part of the game reads",
-    **{name: _DESIGNER for name in ["ParentSway", "FlashMeshAssigner", "OcclusionFader", "PropertyBlockTint",
+    **{name: _DESIGNER for name in ["FlashMeshAssigner", "OcclusionFader", "PropertyBlockTint",
                                     "GradientFlicker", "GradientFlickerEnabler"]},
 }
 

@@ -15,8 +15,9 @@ _DESIGNER = "a small component designers attach to an object; its Part names no 
 NOT_PLACED = {
     "ConstantMover": _DESIGNER + " (one of the simple motion components, which no code calls)",
     "CameraFacingTrail": _DESIGNER + " (its trail is configured entirely in the scene and used by nothing)",
-    "ParticleAutoPlay": _DESIGNER + " (the game's particle systems are played by the code that owns them)",
-    "ParticleTint": _DESIGNER + " (the game's particle systems take their colours from their own settings)",
+    "ParticleAutoPlay": _DESIGNER + " (the game's particle systems are played by the code that owns them, or on "
+                        "their own awake: the night's stars, hidden by day, must start again each night, and this "
+                        "plays only once, as it starts)",
 }
 
 # The bolt stands at this depth, between the far row of mountains and the near one (world.MOUNTAIN_LAYERS), in the

@@ -4,7 +4,7 @@ import json
 import os
 
 from .document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, colour, ref, sprite_renderer, visit_references
-from .pages import FIRST_RUN_FALL_HINT, FIRST_RUN_START_HINT
+from .pages import FIRST_RUN_FALL_HINT, FIRST_RUN_START_HINT, hint
 from .world import BIOMES
 
 SCORE_EVENTS = [
@@ -199,7 +199,19 @@ def add_first_run_level(level):
         "titleKey": "Goal Distance " + str(FIRST_RUN_DISTANCE), "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": 1},
         "requiredAmount": FIRST_RUN_DISTANCE})
     return scene.asset("GameModeLevel", "First Run", {"advanceKind": 1, "goals": [ref(distance)],
+                                                       "items": [{"kind": 4}],
                                                        "zones": [ref(level.coin_patterns), ref(slopes)]})
+
+
+def add_mode_unlock_popups(level):
+    """The popups of the modes' unlocks: the guided run's unlock item tells what finishing it opens (queued as
+    its first hint closes); once a mode is unlocked, the next run's start announces it."""
+    level.scene.game_object("Mode Unlock Popups", [("Script:ModeUnlockPopups", {"entries": [
+        {"modeKind": 0, "lockedPopup": hint("Unlock Free Ride", "Unlock Free Ride Body"),
+         "unlockedPopup": hint("Unlocked Free Ride", "Unlocked Free Ride Body")},
+        # The zen and wingsuit modes hold no unlock item: only their unlock is announced.
+        {"modeKind": 1, "unlockedPopup": hint("Unlocked Zen", "Unlocked Zen Body")},
+        {"modeKind": 2, "unlockedPopup": hint("Unlocked Wingsuit", "Unlocked Wingsuit Body")}]})])
 
 
 def add_debug(level):

@@ -1,6 +1,7 @@
 """The pieces hung from the grind rails (Game/World, Game/Presentation): lamps hanging under the plain rails, which
 the grinding rider knocks loose as it passes; a loosened lamp leaves the rail's line and falls, turning, and hangs
-again when the rails' pool puts it on another rail."""
+again when the rails' pool puts it on another rail. A lamp's body lags its hook as the rail sways or the lamp
+drops, and settles back under it."""
 from .document import ref, vec
 from .features import components_of
 
@@ -18,6 +19,8 @@ LAMPS_DROPPED_STAT = 73
 LAMP_SLOTS = {"spacing": 7, "chance": 0.5, "margin": 3}
 # The grinding rider within this distance of a lamp knocks it loose.
 KNOCK_RADIUS = 2
+# The lamp body's lag behind its hook's motion (in both axes of the view), and how fast it settles back.
+LAMP_SWAY = {"swayX": 1, "swayY": 1, "swayAmount": 0.6, "returnSpeed": 4}
 
 
 def add_rail_lamps(level):
@@ -29,8 +32,9 @@ def add_rail_lamps(level):
             "fallSpeedRange": {"min": 6, "max": 12}, "spinRange": {"min": -120, "max": 120},
             "statCounter": {"scope": 0, "kind": LAMPS_DROPPED_STAT}, "triggerRadius": KNOCK_RADIUS,
             "fallCurve": {"m_Curve": [{"time": 0, "value": 0, "inSlope": 2, "outSlope": 2},
-                                      {"time": 1, "value": 1, "inSlope": 0, "outSlope": 0}]}}),
-        level.sprite("rail-lamp", 2)], active=False)
+                                      {"time": 1, "value": 1, "inSlope": 0, "outSlope": 0}]}})], active=False)
+    scene.game_object("Rail Lamp Body", [level.sprite("rail-lamp", 2), ("Script:ParentSway", LAMP_SWAY)],
+                      parent=lamp["transform"])
     scene.fields_of(lamp["components"][1])["linkedObject"] = ref(lamp["components"][0])
     anchor = components_of(scene, "GrindRailAnchor")[0]
     rail = scene.fields_of(anchor)["rails"][0]

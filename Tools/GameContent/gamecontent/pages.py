@@ -30,7 +30,6 @@ FIRST_RUN_START_HINT = hint("Hint Jump", "Hint Jump Body")
 FIRST_RUN_FALL_HINT = hint("Hint Landing", "Hint Landing Body")
 
 NOT_PLACED = {
-    "ModeUnlockPopups": "the unlock popups of the game modes' items; no mode level here holds an unlock item",
     "AchievementGoal": "no platform achievement is defined for the local Game Center stand-in",
     "AnalyticsOnceTrigger": "sends a once-per-installation event from a trigger object no scene holds",
     "EventParameterBuilder": "a library helper of the analytics events, not a scene object",

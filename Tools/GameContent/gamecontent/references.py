@@ -202,7 +202,7 @@ UNSET_REFERENCES = {
     "LightingManager.flashMaterials": "the flash lights the scene through its scheme and the bolt; no material "
                                       "takes a flash colour",
     **fields_of("LightingManager", "the night shows in the schemes' colours; no mesh or material is switched at "
-                "night", "nightMaterials", "nightMeshesA", "nightMeshesB", "nightObjects"),
+                "night", "nightMaterials", "nightMeshesA", "nightMeshesB"),
     "LightingManager.overlayScheme": "set by the screen transitions while they blend their scheme",
     "LightingManager.playBehaviour": "no behaviour waits for play to start",
     "LightingManager.skyColorMaterial": "the sky is the camera's clear colour; no sky material",
