@@ -195,7 +195,8 @@ public:
         int Depth() const { return highest < 0 ? 0 : breaks ? highest + 1 : highest; }
     };
 
-    void GatherCell(int32_t head, const UIRenderItem& item, Overlapped& found) const
+    // Inlined into both paths of Place: a call per cell costs the one-cell path a tenth.
+    [[gnu::always_inline]] void GatherCell(int32_t head, const UIRenderItem& item, Overlapped& found) const
     {
         int highest = found.highest;
         bool breaks = found.breaks;
