@@ -181,7 +181,8 @@ OverlayPixels CountOverlay(const PresentedFrame& frame)
     return counts;
 }
 
-TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheGameUntilTheKeyboardCloses)
+// A blue game whose probe opens a single-line keyboard on "hi".
+void StartKeyboardOverlayGame(GameTestScene& game)
 {
     orrery::RegisterAssembly(kAssembly);
     s_Reports.clear();
@@ -193,9 +194,14 @@ TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheG
                              "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
                         R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
     scene.AddGameObject("Probe", {SceneDocument::Script("KeyboardPlayerTests.dll:KeyboardProbe")});
-    GameTestScene game{{"KeyboardPlayerTests.dll"}};
     ASSERT_TRUE(game.Build(scene.Text()));
     ASSERT_TRUE(game.Start());
+}
+
+TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheGameUntilTheKeyboardCloses)
+{
+    GameTestScene game{{"KeyboardPlayerTests.dll"}};
+    ASSERT_NO_FATAL_FAILURE(StartKeyboardOverlayGame(game));
     InputScript input;
     std::string error;
     ASSERT_TRUE(input.Parse("6 key down a\n7 key down b\n8 key down c\n9 key down d\n10 key down e\n"
@@ -217,6 +223,39 @@ TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheG
     EXPECT_EQ(s_Reports.back(), "hiabcde inactive done");
     EXPECT_EQ(closed.lit + closed.darkBand, 0) << "a closed keyboard draws nothing";
     EXPECT_EQ(closed.notBlueAbove, 0);
+}
+
+// The column of the caret's bar: the first whose band rows are lit over nearly the font's height (-1: none).
+int CaretColumn(const PresentedFrame& frame)
+{
+    for (int x = 0; x < frame.width; ++x)
+    {
+        int lit = 0;
+        for (int y = 0; y < kKeyboardOverlayHeight; ++y)
+            lit += frame.At(x, y)[0] > 160 && frame.At(x, y)[1] > 160 ? 1 : 0;
+        if (lit >= 22)
+            return x;
+    }
+    return -1;
+}
+
+TEST(KeyboardOverlayPlayerThroughTheDevice, TheCaretStandsInTheTypedLineWhereTheCaretKeysPutIt)
+{
+    GameTestScene game{{"KeyboardPlayerTests.dll"}};
+    ASSERT_NO_FATAL_FAILURE(StartKeyboardOverlayGame(game));
+    InputScript input;
+    std::string error;
+    // Each capture a few frames after its key: a render thread presents a frame later.
+    ASSERT_TRUE(input.Parse("8 key down home\n16 key down right\n24 key down end\n", error)) << error;
+    const int atEnd = CaretColumn(RunFramesCapturingTheLast(game, 6, input));
+    const int atStart = CaretColumn(RunFramesCapturingTheLast(game, 8, input));
+    const int afterH = CaretColumn(RunFramesCapturingTheLast(game, 8, input));
+    const int atEndAgain = CaretColumn(RunFramesCapturingTheLast(game, 8, input));
+    EXPECT_EQ(atStart, 12) << "at the band's margin, before the line";
+    EXPECT_GT(afterH, atStart + 8) << "one letter on";
+    EXPECT_GT(atEnd, afterH + 2) << "after the line";
+    EXPECT_EQ(atEndAgain, atEnd);
+    EXPECT_EQ(s_Reports.back(), "hi active") << "the caret keys type nothing";
 }
 }
 }

@@ -22,12 +22,14 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/FeedbackPanel.h"
 #include "Platform/Host/GameControllers.h"
 #include "Platform/Host/HostWindow.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"
+#include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/ScopedXvfb.h"
@@ -186,6 +188,16 @@ protected:
     void SetControllerButton(SDL_GameControllerButton button, bool down)
     {
         ASSERT_EQ(SDL_JoystickSetVirtualButton(m_Joystick, button, down ? 1 : 0), 0) << SDL_GetError();
+    }
+
+    // Boots the game's data with its window up to the menu.
+    void PlayToTheMenu()
+    {
+        ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+        ASSERT_TRUE(m_Game.Start());
+        m_WindowID = OpenWindowID();
+        ASSERT_NE(m_WindowID, 0u) << "the game opened no window";
+        ASSERT_TRUE(RunUntilState(State::kMenu, 900)) << "state " << CurrentState();
     }
 
     // Boots the game's data with its window up to the menu, then starts a
@@ -408,11 +420,7 @@ TEST_F(GameWindowUnderXvfb, LosingTheFocusLetsGoOfTheHeldKeyAndMouseButton)
 // scaled pixel in the smaller window, its rows counted from the window's new top.
 TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(m_Game.Start());
-    m_WindowID = OpenWindowID();
-    ASSERT_NE(m_WindowID, 0u);
-    ASSERT_TRUE(RunUntilState(State::kMenu, 900));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheMenu());
     SDL_SetWindowSize(SDL_GetWindowFromID(m_WindowID), 1024, 576);
     ASSERT_TRUE(RunUntil([] { return FenraEngine::Screen::get_height() == 576; }, 30));
     for (int frame = 0; frame < 30; ++frame)
@@ -425,6 +433,39 @@ TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
     PushMouseButton(false, 512, 375);
     RunFrame();
     EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
+}
+
+// The feedback form's field, clicked and typed into from the window's keys: the on-screen keyboard's line edits
+// as a desktop text line, its arrow keys moving the caret, and the field takes what it holds.
+TEST_F(GameWindowUnderXvfb, TheFeedbackFormsTypedLineMovesItsCaretWithTheArrowKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayToTheMenu());
+    FeedbackPanel* panel = FeedbackPanel::get_Instance();
+    ASSERT_NE(panel, nullptr);
+    panel->Open();
+    ASSERT_TRUE(RunUntil([panel] { return panel->fadeProgress == 1.0f; }, 120));
+    // The form's canvas overlays the window: its world units are the window's pixels, rows counted from the bottom.
+    FenraEngine::UI::InputField* field = panel->secondInput;
+    auto* corners = orrery::ArrayOf<FenraEngine::Vector3>::New(4);
+    static_cast<FenraEngine::RectTransform*>(field->get_transform())->GetWorldCorners(corners);
+    const int x = int(((*corners)[0].x + (*corners)[2].x) / 2), y = 720 - int(((*corners)[0].y + (*corners)[2].y) / 2);
+    PushMouseButton(true, x, y);
+    RunFrame();
+    PushMouseButton(false, x, y);
+    ASSERT_TRUE(RunUntil([field] { return field->get_isFocused(); }, 10));
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame();
+    for (SDL_Keycode key : {SDLK_h, SDLK_e, SDLK_l, SDLK_l, SDLK_o, SDLK_SPACE, SDLK_w, SDLK_BACKSPACE, SDLK_x, SDLK_LEFT,
+                            SDLK_y})
+        TapKey(key);
+    RunFrame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "hello yx") << "y typed left of the x";
+    EXPECT_EQ(field->get_caretPosition(), 7) << "the field's caret follows the keyboard's";
+    TapKey(SDLK_HOME);
+    TapKey(SDLK_DELETE);
+    RunFrame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "ello yx");
+    EXPECT_EQ(field->get_caretPosition(), 0);
 }
 
 // Clicks of the display's own pointer at the screen places of the menu's pixels, with the window moved on the

@@ -382,37 +382,85 @@ bool KeyboardDelegate::ReplaceSelection(const char* replacement)
     return true;
 }
 
-void KeyboardDelegate::DeleteBackward()
-{
-    if (m_InputView == nullptr)
-        return;
-    std::vector<uint16_t> units = ToUtf16(m_InputView->text);
-    size_t end = std::min(static_cast<size_t>(std::max(m_InputView->selectionStart, 0)), units.size());
-    size_t start = end;
-    if (m_InputView->selectionLength > 0)
-        end = std::min(start + static_cast<size_t>(m_InputView->selectionLength), units.size());
-    else if (start > 0)
-    {
-        --start;
-        // A surrogate pair goes as one character.
-        if (start > 0 && units[start] >= 0xDC00 && units[start] <= 0xDFFF && units[start - 1] >= 0xD800 &&
-            units[start - 1] <= 0xDBFF)
-            --start;
-    }
-    units.erase(units.begin() + static_cast<ptrdiff_t>(start), units.begin() + static_cast<ptrdiff_t>(end));
-    m_InputView->text = ToUtf8(units);
-    m_InputView->selectionStart = static_cast<int32_t>(start);
-    m_InputView->selectionLength = 0;
-}
-
 namespace
 {
 constexpr int kBackspaceKey = 8;
 constexpr int kReturnKey = 13;
 constexpr int kEscapeKey = 27;
+constexpr int kDeleteKey = 127;
 constexpr int kKeypadEnterKey = 271;
+constexpr int kRightArrowKey = 275;
+constexpr int kLeftArrowKey = 276;
+constexpr int kHomeKey = 278;
+constexpr int kEndKey = 279;
 constexpr int kRightShiftKey = 303;
 constexpr int kLeftShiftKey = 304;
+
+// The selection of an input as UTF-16 indices inside its text.
+struct UnitRange
+{
+    size_t start, end;
+};
+
+UnitRange SelectionOf(const KeyboardInput& input, size_t length)
+{
+    const size_t start = std::min(static_cast<size_t>(std::max(input.selectionStart, 0)), length);
+    return {start, std::min(start + static_cast<size_t>(std::max(input.selectionLength, 0)), length)};
+}
+
+// Whether a surrogate pair starts at high: the caret and the deletions step over it as one character.
+bool IsPair(const std::vector<uint16_t>& units, size_t high)
+{
+    return high + 1 < units.size() && units[high] >= 0xD800 && units[high] <= 0xDBFF && units[high + 1] >= 0xDC00 &&
+           units[high + 1] <= 0xDFFF;
+}
+
+size_t CharacterBefore(const std::vector<uint16_t>& units, size_t index)
+{
+    if (index == 0)
+        return 0;
+    return index >= 2 && IsPair(units, index - 2) ? index - 2 : index - 1;
+}
+
+size_t CharacterAfter(const std::vector<uint16_t>& units, size_t index)
+{
+    if (index >= units.size())
+        return units.size();
+    return IsPair(units, index) ? index + 2 : index + 1;
+}
+}
+
+void KeyboardDelegate::DeleteSelectionOrCharacter(bool forward)
+{
+    if (m_InputView == nullptr)
+        return;
+    std::vector<uint16_t> units = ToUtf16(m_InputView->text);
+    UnitRange erased = SelectionOf(*m_InputView, units.size());
+    if (erased.start == erased.end)
+        erased = forward ? UnitRange{erased.start, CharacterAfter(units, erased.start)}
+                         : UnitRange{CharacterBefore(units, erased.start), erased.start};
+    units.erase(units.begin() + static_cast<ptrdiff_t>(erased.start), units.begin() + static_cast<ptrdiff_t>(erased.end));
+    m_InputView->text = ToUtf8(units);
+    m_InputView->selectionStart = static_cast<int32_t>(erased.start);
+    m_InputView->selectionLength = 0;
+}
+
+void KeyboardDelegate::MoveCaret(int keyCode)
+{
+    if (m_InputView == nullptr)
+        return;
+    const std::vector<uint16_t> units = ToUtf16(m_InputView->text);
+    size_t caret = SelectionOf(*m_InputView, units.size()).start;
+    if (keyCode == kLeftArrowKey)
+        caret = CharacterBefore(units, caret);
+    else if (keyCode == kRightArrowKey)
+        caret = CharacterAfter(units, caret);
+    else if (keyCode == kHomeKey)
+        caret = 0;
+    else if (keyCode == kEndKey)
+        caret = units.size();
+    m_InputView->selectionStart = static_cast<int32_t>(caret);
+    m_InputView->selectionLength = 0;
 }
 
 bool KeyboardDelegate::TypeKey(int keyCode, bool shift)
@@ -420,7 +468,11 @@ bool KeyboardDelegate::TypeKey(int keyCode, bool shift)
     if (m_InputView == nullptr || !m_InputView->firstResponder)
         return false;
     if (keyCode == kBackspaceKey)
-        DeleteBackward();
+        DeleteSelectionOrCharacter(false);
+    else if (keyCode == kDeleteKey)
+        DeleteSelectionOrCharacter(true);
+    else if (keyCode == kLeftArrowKey || keyCode == kRightArrowKey || keyCode == kHomeKey || keyCode == kEndKey)
+        MoveCaret(keyCode);
     else if (keyCode == kReturnKey || keyCode == kKeypadEnterKey)
     {
         if (m_Multiline)
@@ -430,7 +482,7 @@ bool KeyboardDelegate::TypeKey(int keyCode, bool shift)
     }
     else if (keyCode == kEscapeKey)
         TextInputCancel();
-    else if (keyCode >= 32 && keyCode <= 126)
+    else if (keyCode >= 32 && keyCode < kDeleteKey)
     {
         const char typed[2] = {static_cast<char>(shift && keyCode >= 'a' && keyCode <= 'z' ? keyCode - 32 : keyCode), 0};
         ReplaceSelection(typed);

@@ -95,12 +95,16 @@ public:
     // An edit of the active input replacing its selection; refused (false)
     // when the replacement holds an emoji.
     bool ReplaceSelection(const char* replacement);
-    // The host's Backspace: deletes the selection, else the character before the caret.
-    void DeleteBackward();
+    // The host's Backspace and Delete (forward): delete the selection, else the character before (after) the caret.
+    void DeleteSelectionOrCharacter(bool forward);
+    // The host's caret keys, as a desktop text line takes them: Left and Right
+    // step one character, Home and End go to the text's ends.
+    void MoveCaret(int keyCode);
     // A key typed while the active input is first responder (engine key
     // codes): printable keys type their character (capitals with Shift),
-    // Backspace deletes, Return is the return key (a new line in the text
-    // view), Escape is Cancel. False when no input is first responder.
+    // Backspace and Delete delete, the caret keys move the caret, Return is
+    // the return key (a new line in the text view), Escape is Cancel. False
+    // when no input is first responder.
     bool TypeKey(int keyCode, bool shift);
 
     void UpdateInputHidden();

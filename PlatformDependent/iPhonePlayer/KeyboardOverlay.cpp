@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/KeyboardOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -26,29 +27,58 @@ constexpr float kOverlayMargin = 12.0f;
 // Anchor 3: the block's left edge, its middle row.
 constexpr int32_t kMiddleLeft = 3;
 
-// The text view's last line (the one being typed), as UTF-16.
-dynamic_array<uint16_t> TypedLine(const std::string& text)
+// The caret: a light bar as tall as the font, two pixels wide, in the band's middle.
+constexpr int kCaretWidth = 2;
+constexpr float kCaretColor[4] = {0.9f, 0.9f, 0.9f, 1.0f};
+
+// The text view's last line (the one being typed) as UTF-16, and the caret's
+// index in it (-1 when the caret is on an earlier line).
+struct TypedLine
 {
-    const size_t lineStart = text.rfind('\n');
-    const std::string line = lineStart == std::string::npos ? text : text.substr(lineStart + 1);
-    dynamic_array<uint16_t> units(kMemTempAlloc);
-    units.resize_uninitialized(line.size() + 1);
+    dynamic_array<uint16_t> units{kMemTempAlloc};
+    int32_t caret = -1;
+};
+
+TypedLine LastLineOf(const std::string& text, int32_t caret)
+{
+    dynamic_array<uint16_t> all(kMemTempAlloc);
+    all.resize_uninitialized(text.size() + 1);
     int32_t count = 0;
-    ConvertUTF8toUTF16(line.c_str(), static_cast<int32_t>(line.size()), units.data(), count);
-    units.resize_uninitialized(size_t(count));
-    return units;
+    ConvertUTF8toUTF16(text.c_str(), static_cast<int32_t>(text.size()), all.data(), count);
+    int32_t lineStart = count;
+    while (lineStart > 0 && all[size_t(lineStart - 1)] != '\n')
+        --lineStart;
+    TypedLine line;
+    line.units.assign(all.begin() + lineStart, all.begin() + count);
+    if (caret >= lineStart)
+        line.caret = std::min(caret, count) - lineStart;
+    return line;
 }
 
-void DrawTypedLine(GfxDevice& device, const dynamic_array<uint16_t>& line, float width)
+void DrawCaret(GfxDevice& device, float x)
+{
+    const int bottom = (kKeyboardOverlayHeight - kOverlayFontSize) / 2;
+    device.SetScissorRect(RectInt{int(std::floor(x)), bottom, kCaretWidth, kOverlayFontSize});
+    device.Clear(kGfxClearColor, kCaretColor, 1.0f, 0);
+    device.DisableScissor();
+}
+
+void DrawTypedLine(GfxDevice& device, const TypedLine& line, float width)
 {
     using namespace TextRendering;
+    if (line.units.empty())
+    {
+        if (line.caret >= 0)
+            DrawCaret(device, kOverlayMargin);
+        return;
+    }
     Font* font = GetBuiltinFont();
     Material* material = font != nullptr ? PPtr<Material>(font->GetMaterial()).Resolve() : nullptr;
-    if (material == nullptr || line.empty() || gGlobalPassApplyContext == nullptr)
+    if (material == nullptr || gGlobalPassApplyContext == nullptr)
         return;
-    TextMeshGenerator* generator = TextMeshGenerator::Get(line.data(), int32_t(line.size()), font, kMiddleLeft, kAlignLeft,
-                                                          false, true, ColorRGBA32(255, 255, 255, 255), kOverlayFontSize,
-                                                          0.0f, 4.0f, 1.0f, 1.0f, 0);
+    TextMeshGenerator* generator = TextMeshGenerator::Get(line.units.data(), int32_t(line.units.size()), font, kMiddleLeft,
+                                                          kAlignLeft, false, true, ColorRGBA32(255, 255, 255, 255),
+                                                          kOverlayFontSize, 0.0f, 4.0f, 1.0f, 1.0f, 0);
     Mesh* mesh = generator != nullptr ? generator->GetMesh() : nullptr;
     if (mesh == nullptr || mesh->GetVertexCount() == 0)
         return;
@@ -56,10 +86,14 @@ void DrawTypedLine(GfxDevice& device, const dynamic_array<uint16_t>& line, float
     float left = kOverlayMargin;
     if (block.width > width - 2.0f * kOverlayMargin)
         left = width - kOverlayMargin - block.width;
+    const float originX = std::floor(left - block.x + 0.5f);
+    const dynamic_array<Vector2f>& cursors = generator->GetCursorPositions();
+    if (line.caret >= 0 && !cursors.empty())
+        DrawCaret(device, originX + cursors[std::min(size_t(line.caret), cursors.size() - 1)].x);
     // y up from the screen's bottom; the layout runs y down from its first line's top.
     const float top = std::floor(kKeyboardOverlayHeight / 2.0f + block.height / 2.0f + block.y + 0.5f);
     Matrix4x4f place;
-    place.SetTranslate(Vector3f(std::floor(left - block.x + 0.5f), top, 0.0f));
+    place.SetTranslate(Vector3f(originX, top, 0.0f));
     Matrix4x4f flip;
     flip.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
     device.SetViewMatrix(place * flip);
@@ -88,7 +122,9 @@ void DrawKeyboardOverlay(int beforePresent)
     device.Clear(kGfxClearColor | kGfxClearDepth, kKeyboardOverlayColor, 1.0f, 0);
     device.DisableScissor();
     LoadPixelMatrix(Rectf(0.0f, 0.0f, float(width), float(height)), device, false);
-    DrawTypedLine(device, TypedLine(keyboard->GetText()), float(width));
+    int32_t caret = 0, selected = 0;
+    keyboard->QuerySelection(caret, selected);
+    DrawTypedLine(device, LastLineOf(keyboard->GetText(), caret), float(width));
 }
 }
 

@@ -3,8 +3,9 @@
 // The on-screen keyboard's text-entry strip on this host: while the keyboard
 // is active and its input shown, a dark band along the bottom of the screen
 // with the line being typed, laid out by the text generator in the built-in
-// font, drawn over the game's frame just before it is presented. The line's
-// end stays in view when it is wider than the band. Main thread.
+// font, and its caret, drawn over the game's frame just before it is
+// presented. The line's end stays in view when it is wider than the band.
+// Main thread.
 
 // Installs the drawing as the player loop's present hook (once per delegate).
 void InstallKeyboardOverlay();

@@ -146,6 +146,9 @@ struct GraphicsCaps
     uint32_t defaultChannelMask = 0;
     // The device draws quads itself; else the dynamic vertex buffer turns them into triangles.
     bool hasNativeQuads = false;
+    // Texture contents that change piece by piece (a dynamic font's glyphs) are written into the texture's CPU
+    // image, which is then applied, instead of going to the device as sub-image uploads: the image keeps them.
+    bool updatesTexturesThroughImage = false;
 
     // The GPU program kinds the device accepts, in the order detected.
     int32_t supportedProgramKinds[4] = {};

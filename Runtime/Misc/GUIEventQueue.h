@@ -39,6 +39,9 @@ enum InputEventType : int32_t
 
 // Modifier bits of an event.
 inline constexpr int32_t kInputEventShiftModifier = 1 << 0;
+inline constexpr int32_t kInputEventControlModifier = 1 << 1;
+inline constexpr int32_t kInputEventAltModifier = 1 << 2;
+inline constexpr int32_t kInputEventCommandModifier = 1 << 3;
 
 struct InputEvent
 {

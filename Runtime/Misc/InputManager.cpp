@@ -302,15 +302,24 @@ void InputManager::SetKeyState(int code, bool down)
 
 void InputManager::QueueKeyEvent(int code, bool down)
 {
-    constexpr int kRightShift = 303, kLeftShift = 304;
+    // Each modifier with its right and left keys' codes.
+    constexpr struct
+    {
+        int32_t modifier;
+        int rightKey, leftKey;
+    } kModifierKeys[] = {{kInputEventShiftModifier, 303, 304},
+                         {kInputEventControlModifier, 305, 306},
+                         {kInputEventAltModifier, 307, 308},
+                         {kInputEventCommandModifier, 309, 310}};
     InputEvent event(0);
     event.type = down ? kInputEventKeyDown : kInputEventKeyUp;
     event.mousePosition = m_LastGUIMousePosition;
     event.keyCode = static_cast<uint16_t>(code);
     // Printable keys type their own character.
     event.character = code >= 32 && code < 127 ? static_cast<uint16_t>(code) : 0;
-    if (TestBit(m_CurrentKeyState, kLeftShift) || TestBit(m_CurrentKeyState, kRightShift))
-        event.modifiers |= kInputEventShiftModifier;
+    for (const auto& keys : kModifierKeys)
+        if (TestBit(m_CurrentKeyState, keys.rightKey) || TestBit(m_CurrentKeyState, keys.leftKey))
+            event.modifiers |= keys.modifier;
     GetGUIEventQueue().PushBack(event);
 }
 

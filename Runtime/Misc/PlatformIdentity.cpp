@@ -8,6 +8,7 @@ constexpr const char* kSystemLanguageCodes[kSystemLanguageUnknown] = {
     "pt", "ro", "ru", "hr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi", "zh-hans", "zh-hant",
 };
 
+constinit int s_RuntimePlatform = kRuntimePlatform;
 constinit int s_TargetFrameRate = -1;
 constinit FrameRateChangedCallback s_FrameRateChanged = nullptr;
 constinit SystemLanguageQuery s_SystemLanguageQuery = nullptr;
@@ -15,7 +16,12 @@ constinit SystemLanguageQuery s_SystemLanguageQuery = nullptr;
 
 int GetRuntimePlatform()
 {
-    return kRuntimePlatform;
+    return s_RuntimePlatform;
+}
+
+void SetRuntimePlatform(int platform)
+{
+    s_RuntimePlatform = platform;
 }
 
 int GetOperatingSystemFamily()

@@ -12,7 +12,10 @@ inline constexpr int kOperatingSystemFamily = 0;
 // The system-language value of a language the platform does not recognise.
 inline constexpr int kSystemLanguageUnknown = 42;
 
+// kRuntimePlatform until the platform reports another number (SetRuntimePlatform): one without an on-screen
+// keyboard, say, whose input fields then edit in place.
 int GetRuntimePlatform();
+void SetRuntimePlatform(int platform);
 int GetOperatingSystemFamily();
 
 // The code of a system-language value (0 "af" ... 41 "zh-hant"); empty for

@@ -2,6 +2,9 @@
 // rasterised and packed into square cells of an Alpha8 texture; a full
 // texture grows by the area the characters need and is rebuilt with only
 // what is needed now, and the font's users are told that it was rebuilt.
+// Glyph pixels go straight to the device, or into the texture's image, which
+// is applied once a request has added its glyphs, where the device's
+// capabilities say that texture updates go through the image.
 
 #include <algorithm>
 #include <bit>
@@ -14,7 +17,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageBlit.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontImpl.h"
@@ -62,8 +68,28 @@ bool Overlaps(const RectInt& a, const RectInt& b)
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-void UploadAlpha(Texture2D& texture, const uint8_t* pixels, int x, int y, int width, int height)
+bool UpdatesThroughImage()
 {
+    return GetGraphicsCaps().updatesTexturesThroughImage;
+}
+
+Texture2D* FindTexture2D(int32_t instanceID)
+{
+    return dynamic_cast<Texture2D*>(Object::FindLiveObject(instanceID));
+}
+
+// Writes a block of coverage bytes at (x, y) of the texture: into its image
+// when updates go through it (to be applied), else to the device.
+void WriteAlpha(Texture2D& texture, const uint8_t* pixels, int x, int y, int width, int height)
+{
+    if (UpdatesThroughImage())
+    {
+        ImageReference image;
+        TextureImageData* data = texture.GetUnsharedImageData();
+        if (data != nullptr && data->GetImageReference(image, 0, 0))
+            BlitImage(image, x, y, ImageReference(width, height, width, kTexFormatAlpha8, const_cast<uint8_t*>(pixels)));
+        return;
+    }
     if (IsGfxDeviceCreated())
         GetGfxDevice().UploadTextureSubData2D(texture.GetTextureID(), pixels, width * height, 0, x, y, width, height,
                                               kTexFormatAlpha8);
@@ -232,8 +258,8 @@ bool Font::AddCharacterToTexture(uint32_t code, int32_t size, int32_t style, flo
                         impl.m_CharacterSpacing + storedHeight + 2 * padding, x, y))
         return false;
     if (!stored.empty())
-        if (auto* texture = dynamic_cast<Texture2D*>(Object::FindLiveObject(GetTexture())))
-            UploadAlpha(*texture, stored.data(), x + padding, y + padding, storedWidth, storedHeight);
+        if (Texture2D* texture = FindTexture2D(GetTexture()))
+            WriteAlpha(*texture, stored.data(), x + padding, y + padding, storedWidth, storedHeight);
 
     const float width = static_cast<float>(impl.textureWidth);
     const float height = static_cast<float>(impl.textureHeight);
@@ -264,22 +290,32 @@ bool Font::ResetCachedTexture()
     impl.m_CharacterRects.clear_dealloc();
     impl.lookup.clear_dealloc();
 
-    auto* texture = dynamic_cast<Texture2D*>(Object::FindLiveObject(GetTexture()));
+    Texture2D* texture = FindTexture2D(GetTexture());
     if (texture == nullptr)
         return false;
+    // Through the image the texture keeps it; else its contents live on the device only.
+    const bool throughImage = UpdatesThroughImage();
+    if (throughImage)
+        texture->SetIsReadable(true);
+    else
+        texture->MarkNonReadable();
     const int width = static_cast<int>(impl.textureWidth);
     const int height = static_cast<int>(impl.textureHeight);
     const bool alwaysRecreate = IsGfxDeviceCreated() && GetGfxDevice().GetRenderer() != kGfxRendererNull;
     if (texture->GetDataWidth() != width || texture->GetDataHeight() != height || !texture->IsUploaded() ||
-        alwaysRecreate)
+        alwaysRecreate || (throughImage && texture->GetImageData() == nullptr))
     {
         if (!texture->InitTexture(width, height, kTexFormatAlpha8, 0, 1, 1, 0, kTexDim2D))
             return false;
-        texture->Apply(false, false);
+        // Through the image, the cleared image below is the one upload.
+        if (!throughImage)
+            texture->Apply(false, false);
     }
     dynamic_array<uint8_t> zeros(kMemTempAlloc);
     zeros.resize_fill(static_cast<size_t>(width) * height, 0);
-    UploadAlpha(*texture, zeros.data(), 0, 0, width, height);
+    WriteAlpha(*texture, zeros.data(), 0, 0, width, height);
+    if (throughImage)
+        texture->Apply(false, false);
 
     ResetPacking();
     impl.cellIndex = 0;
@@ -361,12 +397,18 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
     SortRequestKeys(requested, neededArea, largestSize);
     bool rebuilt = false;
     bool failedBefore = false;
+    bool added = false;
     for (auto key = requested.begin(); key != requested.end();)
     {
         const uint32_t code = (key->index + static_cast<uint32_t>(impl.m_AsciiStartOffset)) & 0xFFFFu;
-        if (code < 32 || HasCharacterInTexture(code, key->size, key->style, nullptr, key->scale) ||
-            AddCharacterToTexture(code, key->size, key->style, key->scale))
+        if (code < 32 || HasCharacterInTexture(code, key->size, key->style, nullptr, key->scale))
         {
+            ++key;
+            continue;
+        }
+        if (AddCharacterToTexture(code, key->size, key->style, key->scale))
+        {
+            added = true;
             ++key;
             continue;
         }
@@ -400,6 +442,9 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
         key = requested.begin();
     }
 
+    if (added && UpdatesThroughImage())
+        if (Texture2D* texture = FindTexture2D(GetTexture()))
+            texture->Apply(false, false);
     if (rebuilt)
     {
         ++impl.rebuildNesting;

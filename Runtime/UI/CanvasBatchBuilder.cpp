@@ -76,10 +76,13 @@ constexpr int kCellBlockSize = 8;
 // comparison). lowestA is the least of each component of the block's overlap
 // vectors (the first operand of a strict overlap test): an item whose second
 // vector is not above it overlaps none of the block's items, so the block is
-// passed over with one test.
+// passed over with one test, as is a block whose entries all lie below the
+// highest overlapping depth found so far (or at it, once that breaks).
 struct CellBlock
 {
     Vector4f lowestA;
+    // The highest depth among the block's entries.
+    int32_t highestDepth;
     // overlapA's x, y, z and w of each entry.
     float overlapA[4][kCellBlockSize];
     int32_t item[kCellBlockSize];
@@ -180,11 +183,23 @@ public:
         m_Blocks.clear();
     }
 
-    // The highest depth among the overlapping items of the cell, one more when one of them breaks the batch.
-    int DepthInCell(int32_t head, const UIRenderItem& item) const
+    // The highest depth among the overlapping items of the cells an item
+    // covers and whether one at that depth breaks the batch, gathered cell by
+    // cell. The item's depth, highest (+1 when it breaks), is the greatest of
+    // the depths each cell alone would give.
+    struct Overlapped
     {
         int highest = -1;
         bool breaks = false;
+
+        int Depth() const { return highest < 0 ? 0 : breaks ? highest + 1 : highest; }
+    };
+
+    // Inlined into both paths of Place: a call per cell costs the one-cell path a tenth.
+    [[gnu::always_inline]] void GatherCell(int32_t head, const UIRenderItem& item, Overlapped& found) const
+    {
+        int highest = found.highest;
+        bool breaks = found.breaks;
         const Vector4f& newB = item.overlapB;
 #if defined(__SSE2__)
         const __m128 wholeB = _mm_loadu_ps(&newB.x);
@@ -193,6 +208,8 @@ public:
         for (int32_t b = head; b >= 0; b = m_Blocks[size_t(b)].next)
         {
             const CellBlock& block = m_Blocks[size_t(b)];
+            if (block.highestDepth < highest || (block.highestDepth == highest && breaks))
+                continue;
             // Bit e: entry e overlaps the item (every component of A(placed) below B(new)).
             uint32_t overlapping = 0;
 #if defined(__SSE2__)
@@ -231,9 +248,8 @@ public:
                     breaks = true;
             }
         }
-        if (highest < 0)
-            return 0;
-        return breaks ? highest + 1 : highest;
+        found.highest = highest;
+        found.breaks = breaks;
     }
 
     int Place(const UIRenderItem& item, int itemIndex)
@@ -243,18 +259,22 @@ public:
         {
             // One cell of the dense grid: small elements.
             int32_t& head = m_Dense[size_t(y0 - m_Y0) * size_t(m_Width) + size_t(x0 - m_X0)];
-            const int depth = head >= 0 ? DepthInCell(head, item) : 0;
+            Overlapped found;
+            if (head >= 0)
+                GatherCell(head, item, found);
+            const int depth = found.Depth();
             Add(head, item, itemIndex, depth);
             return depth;
         }
-        int depth = 0;
+        Overlapped found;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
             {
                 const int32_t head = Head(x, y);
                 if (head >= 0)
-                    depth = std::max(depth, DepthInCell(head, item));
+                    GatherCell(head, item, found);
             }
+        const int depth = found.Depth();
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
                 Add(HeadSlot(x, y), item, itemIndex, depth);
@@ -272,6 +292,7 @@ private:
             CellBlock& fresh = m_Blocks.back();
             const float infinity = std::numeric_limits<float>::infinity();
             fresh.lowestA = Vector4f(infinity, infinity, infinity, infinity);
+            fresh.highestDepth = depth;
             fresh.count = 0;
             fresh.next = head;
             head = int32_t(m_Blocks.size() - 1);
@@ -292,6 +313,7 @@ private:
         block.overlapA[3][block.count] = item.overlapA.w;
         block.item[block.count] = itemIndex;
         block.depth[block.count] = depth;
+        block.highestDepth = std::max(block.highestDepth, depth);
         ++block.count;
     }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Platform/Host/MainTaskQueue.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
 #include "PlatformDependent/iPhonePlayer/NativeKeyboard.h"
@@ -166,6 +168,44 @@ TEST_F(KeyboardTest, HostKeysTypeOnlyIntoAFirstResponderAndBackspaceTakesAWholeC
     PlatformHost::RunDueMainQueueTasks();
     EXPECT_FALSE(KeyboardIsActive());
     EXPECT_EQ(KeyboardGetText(), "aBc");
+}
+
+// The typed line edits as a desktop text line: the caret keys move the caret (a character at a time, a surrogate
+// pair as one), typing and the deletions act at it.
+TEST_F(KeyboardTest, CaretKeysMoveTheCaretThatTypingAndDeletingActAt)
+{
+    constexpr int kLeft = 276, kRight = 275, kHome = 278, kEnd = 279, kBackspace = 8, kDelete = 127;
+    const struct
+    {
+        const char* what;
+        // The caret starts at its end.
+        const char* text;
+        std::vector<int> keys;
+        const char* edited;
+        int32_t caret;
+    } cases[] = {
+        {"left, then typing", "hello w", {kBackspace, 'x', kLeft, 'y'}, "hello yx", 7},
+        {"right", "abc", {kHome, kRight, kRight, 'x'}, "abxc", 3},
+        {"left at the start and right at the end stay", "ab", {kHome, kLeft, kEnd, kRight}, "ab", 2},
+        {"home and end", "abc", {kHome, 'x', kEnd, 'y'}, "xabcy", 5},
+        {"delete takes the character after the caret", "abc", {kLeft, kLeft, kDelete}, "ac", 1},
+        {"delete at the end", "abc", {kDelete}, "abc", 3},
+        {"a surrogate pair is one step", "a\xF0\x9F\x98\x80" "b", {kLeft, kLeft, 'x'}, "ax\xF0\x9F\x98\x80" "b", 2},
+        {"and one deletion", "a\xF0\x9F\x98\x80" "b", {kHome, kRight, kDelete}, "ab", 1},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        KeyboardSetParams(0, true, false, false, false, test.text, nullptr);
+        KeyboardShow();
+        for (int key : test.keys)
+            EXPECT_TRUE(KeyboardTakeHostKey(key, true));
+        EXPECT_EQ(KeyboardGetText(), test.edited);
+        int32_t start = -1, length = -1;
+        KeyboardGetSelection(start, length);
+        EXPECT_EQ(start, test.caret);
+        EXPECT_EQ(length, 0);
+    }
 }
 
 TEST_F(KeyboardTest, ASecondInitializeIsAnError)

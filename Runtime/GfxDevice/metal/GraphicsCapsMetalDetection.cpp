@@ -107,6 +107,7 @@ void InitGraphicsCapsMetal(GraphicsCaps& caps, const MetalDeviceFacts& facts)
     // Render textures are limited as on the other devices (left at 0, none could be made).
     caps.maxRenderTextureSize = std::min(caps.maxTextureSize, caps.maxRenderbufferSize);
     caps.maxTextureArraySlices = 2048;
+    caps.updatesTexturesThroughImage = true;
     caps.maxMRTs = facts.family2 ? 8 : 4;
     caps.maxRandomWriteTargets = 8;
     caps.hasAnisoFilter = caps.hasMipMaxLevel = caps.hasMSAA = caps.hasBlendPerMRT = true;

@@ -487,6 +487,7 @@ void DetectFeatures(Detection& d)
     // A program reading normals, colours or tangents a mesh lacks gets them from the default stream.
     caps.defaultChannelMask = (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) | (1u << kShaderChannelTangent);
     caps.hasNativeQuads = false;
+    caps.updatesTexturesThroughImage = true;
     // Appending chunks maps ranges of a buffer without invalidating the rest.
     g.useSharedDynamicBuffers = g.hasMapBufferRange;
     // Linear rendering needs sRGB textures and targets; deferred shading needs several targets.

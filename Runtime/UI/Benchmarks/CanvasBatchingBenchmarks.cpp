@@ -7,6 +7,7 @@
 // run's base vertex). Target: ratio at most 1.5.
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
@@ -115,6 +116,81 @@ void BM_CanvasBatchingBesideSortAndMerge(benchmark::State& state)
         });
 }
 FENRA_BENCHMARK_PAIR(BM_CanvasBatchingBesideSortAndMerge)->Unit(benchmark::kMicrosecond);
+
+// Sorting 1,000 items into draw order (their depths on the cell grid, then
+// the order) beside a standard sort of the same order's keys computed
+// beforehand, both writing the items in that order: the tiled grid of the
+// batching pair (one depth, few runs), and elements of 40 materials strewn
+// over a 1280 x 720 canvas so that many overlap (many depths and runs).
+// Target: ratio at most 1.5.
+enum class Layout
+{
+    Tiled,
+    Strewn,
+};
+
+std::vector<UIRenderItem> MakeSortedElements(Layout layout)
+{
+    std::vector<UIRenderItem> items = MakeElements();
+    if (layout == Layout::Tiled)
+        return items;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    for (UIRenderItem& item : items)
+    {
+        const float x = float(next(1240)), y = float(next(690));
+        const float width = float(8 + next(40)), height = float(8 + next(24));
+        UIInstruction instruction;
+        instruction.localBounds = MinMaxAABB(Vector3f(x, y, 0), Vector3f(x + width, y + height, 0));
+        instruction.UpdateCanvasBounds();
+        item.canvasBounds = instruction.canvasBounds;
+        item.overlapA = instruction.overlapA;
+        item.overlapB = instruction.overlapB;
+        item.materialID = 1 + int32_t(next(40));
+        item.textureID = 1 + int32_t(next(4));
+    }
+    return items;
+}
+
+void BM_SortRenderItemsBesideStandardSort(benchmark::State& state, Layout layout)
+{
+    const std::vector<UIRenderItem> items = MakeSortedElements(layout);
+    std::vector<UIRenderItem> sorted(items.size());
+    std::vector<UIRenderItem> gathered(items.size());
+    struct Key
+    {
+        int32_t depth, material;
+        uint32_t texture;
+        int32_t sequence;
+    };
+    std::vector<int32_t> depths(items.size());
+    ComputeRenderItemDepths(items.data(), kElements, 48, depths.data());
+    std::vector<Key> computed(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        computed[i] = {depths[i], items[i].materialID, uint32_t(items[i].textureID), items[i].sequenceIndex};
+    std::vector<Key> keys(items.size());
+    RunBenchmarkPair(
+        state, kElements,
+        [&] {
+            SortRenderItems(items.data(), kElements, sorted.data(), 48);
+            benchmark::DoNotOptimize(sorted.data());
+        },
+        [&] {
+            keys = computed;
+            std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+                return std::tie(a.depth, a.material, a.texture, a.sequence) <
+                       std::tie(b.depth, b.material, b.texture, b.sequence);
+            });
+            for (size_t i = 0; i < keys.size(); ++i)
+                gathered[i] = items[size_t(keys[i].sequence)];
+            benchmark::DoNotOptimize(gathered.data());
+        });
+}
+FENRA_BENCHMARK_PAIR_CAPTURE(BM_SortRenderItemsBesideStandardSort, Tiled, Layout::Tiled)->Unit(benchmark::kMicrosecond);
+FENRA_BENCHMARK_PAIR_CAPTURE(BM_SortRenderItemsBesideStandardSort, Strewn, Layout::Strewn)->Unit(benchmark::kMicrosecond);
 }
 
 int main(int argc, char** argv)

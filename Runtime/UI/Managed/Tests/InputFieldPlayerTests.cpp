@@ -2,7 +2,9 @@
 // the line type, the character limit and the validation, fires its event only
 // on a change and refreshes the label (masked for passwords, the placeholder
 // while empty); the content-type presets and their falling back to Custom;
-// each validation's rules character by character.
+// each validation's rules character by character; on a platform without an
+// on-screen keyboard, editing in place by keys (caret moves, selection,
+// deletion and the clipboard).
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,11 @@
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/UI/Managed/EventSystem.h"
 #include "Runtime/UI/Managed/InputField.h"
+#include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/UI/Managed/RawImage.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Runtime/UI/Managed/Tests/UIPlayerTestScenes.h"
@@ -295,6 +299,146 @@ TEST_F(InputFieldPlayerThroughTheDevice, TypedKeysEnterTextThroughEachContentTyp
         EXPECT_EQ(TextOf(), test.entered) << int(test.content) << " typed " << test.keys;
         EXPECT_EQ(m_Label->get_text()->ToUtf8(), test.shown) << int(test.content);
     }
+}
+
+// The same field on a platform that has no on-screen keyboard (its number is
+// among those the keyboard's support test refuses): a tap focuses it and the
+// field edits its text in place by the keys it is sent.
+class InPlaceEditingPlayerThroughTheDevice : public InputFieldPlayerThroughTheDevice
+{
+protected:
+    static constexpr int kPlatformWithoutKeyboard = 18;
+
+    void SetUp() override
+    {
+        SetRuntimePlatform(kPlatformWithoutKeyboard);
+        InputFieldPlayerThroughTheDevice::SetUp();
+    }
+    void TearDown() override
+    {
+        InputFieldPlayerThroughTheDevice::TearDown();
+        SetRuntimePlatform(kRuntimePlatform);
+    }
+
+    void Tap()
+    {
+        InputScript tap = At(m_Game.FrameCount(), {{1, "touch began 0 60 20"}, {2, "touch ended 0 60 20"}});
+        m_Game.RunFrames(4, tap);
+    }
+
+    // Presses each key ("left", "shift+home", "left ctrl+c") and lets it go, one event a frame.
+    void PressKeys(const std::vector<std::string>& keys)
+    {
+        std::vector<std::pair<int, std::string>> events;
+        int frame = 1;
+        for (const std::string& key : keys)
+        {
+            const size_t plus = key.find('+');
+            const std::string modifier = plus == std::string::npos ? "" : key.substr(0, plus);
+            const std::string name = plus == std::string::npos ? key : key.substr(plus + 1);
+            if (!modifier.empty())
+                events.push_back({frame++, "key down " + modifier});
+            events.push_back({frame++, "key down " + name});
+            events.push_back({frame++, "key up " + name});
+            if (!modifier.empty())
+                events.push_back({frame++, "key up " + modifier});
+        }
+        InputScript script = At(m_Game.FrameCount(), events);
+        m_Game.RunFrames(frame + 1, script);
+    }
+};
+
+TEST_F(InPlaceEditingPlayerThroughTheDevice, KeysEditTheFocusedFieldsTextInPlace)
+{
+    ASSERT_FALSE(FenraEngine::TouchScreenKeyboard::get_isSupported());
+    Tap();
+    ASSERT_TRUE(m_Field->get_isFocused());
+    EXPECT_EQ(m_Field->m_Keyboard, nullptr) << "no on-screen keyboard";
+    EXPECT_EQ(m_Field->get_selectionAnchorPosition(), 5) << "focus selects all";
+    EXPECT_EQ(m_Field->get_selectionFocusPosition(), 0);
+
+    const struct
+    {
+        const char* what;
+        const char* text;
+        int anchor, focus;
+        std::vector<std::string> keys;
+        const char* edited;
+        int editedAnchor, editedFocus;
+        // The clipboard afterwards (it holds "clip" before).
+        const char* clipboard;
+    } cases[] = {
+        {"left", "hello world", 5, 5, {"left"}, "hello world", 4, 4, "clip"},
+        {"right", "hello world", 5, 5, {"right", "right"}, "hello world", 7, 7, "clip"},
+        {"left at the start", "hello world", 0, 0, {"left"}, "hello world", 0, 0, "clip"},
+        {"right at the end", "hello world", 11, 11, {"right"}, "hello world", 11, 11, "clip"},
+        {"left collapses a selection", "hello world", 2, 7, {"left"}, "hello world", 2, 2, "clip"},
+        {"right collapses a selection", "hello world", 7, 2, {"right"}, "hello world", 7, 7, "clip"},
+        {"ctrl left to the word's start", "hello world", 11, 11, {"left ctrl+left"}, "hello world", 6, 6, "clip"},
+        {"ctrl right past the word", "hello world", 0, 0, {"left ctrl+right"}, "hello world", 6, 6, "clip"},
+        {"shift left selects", "hello world", 5, 5, {"left shift+left", "left shift+left"}, "hello world", 5, 3, "clip"},
+        {"shift right selects", "hello world", 5, 5, {"right shift+right"}, "hello world", 5, 6, "clip"},
+        {"home", "hello world", 5, 5, {"home"}, "hello world", 0, 0, "clip"},
+        {"end", "hello world", 5, 5, {"end"}, "hello world", 11, 11, "clip"},
+        {"shift home keeps the anchor", "hello world", 5, 5, {"left shift+home"}, "hello world", 5, 0, "clip"},
+        {"shift end keeps the anchor", "hello world", 2, 2, {"left shift+end"}, "hello world", 2, 11, "clip"},
+        {"backspace", "hello world", 5, 5, {"backspace"}, "hell world", 4, 4, "clip"},
+        {"backspace at the start", "hello world", 0, 0, {"backspace"}, "hello world", 0, 0, "clip"},
+        {"backspace deletes a selection", "hello world", 0, 6, {"backspace"}, "world", 0, 0, "clip"},
+        {"delete", "hello world", 5, 5, {"delete"}, "helloworld", 5, 5, "clip"},
+        {"delete at the end", "hello world", 11, 11, {"delete"}, "hello world", 11, 11, "clip"},
+        {"delete deletes a selection", "hello world", 11, 5, {"delete"}, "hello", 5, 5, "clip"},
+        {"typing replaces a selection", "hello world", 6, 11, {"x"}, "hello x", 7, 7, "clip"},
+        {"ctrl a selects all", "hello world", 3, 3, {"left ctrl+a"}, "hello world", 11, 0, "clip"},
+        {"ctrl c copies", "hello world", 0, 5, {"left ctrl+c"}, "hello world", 0, 5, "hello"},
+        {"ctrl c without a selection", "hello world", 3, 3, {"left ctrl+c"}, "hello world", 3, 3, ""},
+        {"ctrl x cuts", "hello world", 0, 6, {"left ctrl+x"}, "world", 0, 0, "hello "},
+        {"ctrl v pastes", "hello world", 6, 6, {"left ctrl+v"}, "hello clipworld", 10, 10, "clip"},
+        {"ctrl v over a selection", "hello world", 6, 11, {"left ctrl+v"}, "hello clip", 10, 10, "clip"},
+        {"shift selection, then cut", "hello world", 11, 11, {"left shift+left", "left shift+left", "left ctrl+x"},
+         "hello wor", 9, 9, "ld"},
+        {"a letter without ctrl types", "hello world", 11, 11, {"c"}, "hello worldc", 12, 12, "clip"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        SetText(test.text);
+        m_Field->set_selectionAnchorPosition(test.anchor);
+        m_Field->set_selectionFocusPosition(test.focus);
+        FenraEngine::GUIUtility::set_systemCopyBuffer(orrery::String::New("clip"));
+        s_Changes.clear();
+        PressKeys(test.keys);
+        ASSERT_TRUE(m_Field->get_isFocused());
+        EXPECT_EQ(TextOf(), test.edited);
+        EXPECT_EQ(m_Field->get_selectionAnchorPosition(), test.editedAnchor);
+        EXPECT_EQ(m_Field->get_selectionFocusPosition(), test.editedFocus);
+        EXPECT_EQ(FenraEngine::GUIUtility::get_systemCopyBuffer()->ToUtf8(), test.clipboard);
+        EXPECT_EQ(s_Changes.empty(), std::string(test.text) == test.edited) << "a value-changed event for each edit";
+    }
+}
+
+// A password field copies nothing but still cuts; escape restores the text that editing began with and return
+// ends the edit.
+TEST_F(InPlaceEditingPlayerThroughTheDevice, PasswordsCopyNothingAndEscapeOrReturnEndsTheEdit)
+{
+    m_Field->set_contentType(Content::Password);
+    Tap();
+    ASSERT_TRUE(m_Field->get_isFocused());
+    FenraEngine::GUIUtility::set_systemCopyBuffer(orrery::String::New("clip"));
+    PressKeys({"left ctrl+c"});
+    EXPECT_EQ(FenraEngine::GUIUtility::get_systemCopyBuffer()->ToUtf8(), "");
+    PressKeys({"left ctrl+x"});
+    EXPECT_EQ(TextOf(), "") << "the selection is cut";
+    PressKeys({"a", "b", "escape"});
+    EXPECT_FALSE(m_Field->get_isFocused()) << "escape ends the edit";
+    EXPECT_EQ(TextOf(), "hello") << "and restores the text";
+
+    Tap();
+    ASSERT_TRUE(m_Field->get_isFocused());
+    PressKeys({"end", "x", "return"});
+    EXPECT_FALSE(m_Field->get_isFocused()) << "return ends the edit";
+    EXPECT_EQ(TextOf(), "hellox");
+    EXPECT_EQ(m_Label->get_text()->ToUtf8(), "******");
 }
 }
 }

@@ -1,14 +1,18 @@
 // The text graphic in the played player: a dynamic font's string wraps in
 // a narrow rect and aligns to its anchor, drawn on llvmpipe; clearing,
 // setting and re-setting the text and the typographic properties mark only
-// what changed; the anchor pivots; a text without a font draws nothing.
+// what changed; the anchor pivots; a text without a font draws nothing; the
+// font texture's image holds the drawn glyphs.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/RectTransform.h"
+#include "Runtime/Export/Graphics/Texture.h"
+#include "Runtime/Export/TextRendering/Font.h"
 #include "Runtime/UI/Managed/Tests/WidgetScene.h"
 #include "Runtime/UI/Managed/Text.h"
 #include "Runtime/UI/Managed/VertexHelper.h"
@@ -108,6 +112,51 @@ TEST_F(TextPlayerThroughTheDevice, ATextWrapsAndAlignsItsString)
     right->OnPopulateMesh(vh);
     EXPECT_NEAR(XRange(vh).first, 0.0f, 4.0f);
     ExpectPixel(frame, 350, 30, kBlue, "a text without a font draws nothing");
+    ExpectNoErrors(m_Log);
+}
+
+// Read back on the CPU, the font texture holds the drawn glyphs: a glyph's rectangle has coverage inside its
+// padding ring, the ring and the texture's unused corner are clear.
+TEST_F(TextPlayerThroughTheDevice, TheFontTexturesImageHoldsTheDrawnGlyphs)
+{
+    RunFramesCapturingTheLast(m_Game, 3);
+    FenraEngine::Font* font = TextOn("Wrapped")->get_font();
+    FenraEngine::Texture2D* texture = nullptr;
+    auto* textures = FenraEngine::Object::FindObjectsOfType<FenraEngine::Texture2D>();
+    for (FenraEngine::Texture2D* candidate : *textures)
+        if (candidate->get_name()->ToUtf8() == "Text Font Texture")
+            texture = candidate;
+    ASSERT_NE(texture, nullptr);
+    const int32_t width = texture->get_width(), height = texture->get_height();
+    // The coverage of texel (x, y): the bilinear read at its corner takes the texel alone.
+    const auto coverage = [&](int32_t x, int32_t y) {
+        return texture->GetPixelBilinear(float(x) / float(width), float(y) / float(height)).a;
+    };
+    for (char16_t character : std::u16string(u"Hlw"))
+    {
+        SCOPED_TRACE(char(character));
+        FenraEngine::CharacterInfo info;
+        ASSERT_TRUE(font->GetCharacterInfo(character, &info, 20, FenraEngine::FontStyle::Normal));
+        // uv: the padded rectangle, y at its upper edge and a negative height.
+        const int32_t left = int32_t(std::lround(info.uv.m_XMin * float(width)));
+        const int32_t right = int32_t(std::lround((info.uv.m_XMin + info.uv.m_Width) * float(width)));
+        const int32_t top = int32_t(std::lround(info.uv.m_YMin * float(height)));
+        const int32_t bottom = int32_t(std::lround((info.uv.m_YMin + info.uv.m_Height) * float(height)));
+        ASSERT_GT(right - left, 2);
+        ASSERT_GT(top - bottom, 2);
+        int covered = 0, ring = 0;
+        for (int32_t y = bottom; y < top; ++y)
+            for (int32_t x = left; x < right; ++x)
+            {
+                const bool onRing = x == left || x == right - 1 || y == bottom || y == top - 1;
+                const float value = coverage(x, y);
+                ring += onRing && value > 0.0f ? 1 : 0;
+                covered += !onRing && value > 0.5f ? 1 : 0;
+            }
+        EXPECT_GT(covered, (right - left - 2) * (top - bottom - 2) / 5) << "the glyph's strokes";
+        EXPECT_EQ(ring, 0) << "the padding stays clear";
+    }
+    EXPECT_EQ(coverage(width - 1, height - 1), 0.0f) << "cleared where no glyph lies";
     ExpectNoErrors(m_Log);
 }
 
