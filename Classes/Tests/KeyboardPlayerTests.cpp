@@ -156,10 +156,12 @@ TEST_F(KeyboardPlayerTest, ResignAndBecomeActiveSendPauseAndFocusAndTheLanguageI
     const std::vector<std::string> expected = {"blur", "pause", "focus", "resume"};
     EXPECT_EQ(s_Messages, expected);
 }
-// Pixels of the band's rows lit by text, and pixels above the band that are not the game's blue.
+// Pixels of the band's rows lit by text, left of the buttons (the typed line) and on them (their labels),
+// and pixels above the band that are not the game's blue.
 struct OverlayPixels
 {
     int lit = 0;
+    int litButtons = 0;
     int darkBand = 0;
     int notBlueAbove = 0;
 };
@@ -167,6 +169,7 @@ struct OverlayPixels
 OverlayPixels CountOverlay(const PresentedFrame& frame)
 {
     OverlayPixels counts;
+    const int buttonsLeft = frame.width - 2 * kKeyboardOverlayButtonWidth;
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x)
         {
@@ -174,7 +177,7 @@ OverlayPixels CountOverlay(const PresentedFrame& frame)
             if (y >= kKeyboardOverlayHeight)
                 counts.notBlueAbove += pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 255 ? 1 : 0;
             else if (pixel[0] > 160 && pixel[1] > 160)
-                ++counts.lit;
+                ++(x < buttonsLeft ? counts.lit : counts.litButtons);
             else if (pixel[2] < 100)
                 ++counts.darkBand;
         }
@@ -205,6 +208,7 @@ TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheG
 
     const OverlayPixels opened = CountOverlay(RunFramesCapturingTheLast(game, 4, input));
     EXPECT_GT(opened.lit, 20) << "\"hi\" is drawn in the band";
+    EXPECT_GT(opened.litButtons, 40) << "the Done and Cancel labels are drawn at its right end";
     EXPECT_GT(opened.darkBand, 1000) << "the band covers the bottom of the frame";
     EXPECT_EQ(opened.notBlueAbove, 0) << "the game's frame above the band is untouched";
 
@@ -215,7 +219,7 @@ TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheG
 
     const OverlayPixels closed = CountOverlay(RunFramesCapturingTheLast(game, 4, input));
     EXPECT_EQ(s_Reports.back(), "hiabcde inactive done");
-    EXPECT_EQ(closed.lit + closed.darkBand, 0) << "a closed keyboard draws nothing";
+    EXPECT_EQ(closed.lit + closed.litButtons + closed.darkBand, 0) << "a closed keyboard draws nothing";
     EXPECT_EQ(closed.notBlueAbove, 0);
 }
 }

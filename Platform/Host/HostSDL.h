@@ -21,6 +21,7 @@ namespace PlatformHost
     X(CloseAudioDevice) \
     X(CreateWindow) \
     X(DestroyWindow) \
+    X(free) \
     X(GameControllerClose) \
     X(GameControllerGetAxis) \
     X(GameControllerGetButton) \
@@ -28,6 +29,7 @@ namespace PlatformHost
     X(GameControllerName) \
     X(GameControllerOpen) \
     X(GameControllerRumble) \
+    X(GetClipboardText) \
     X(GetError) \
     X(GetQueuedAudioSize) \
     X(GetWindowID) \
@@ -40,6 +42,8 @@ namespace PlatformHost
     X(Quit) \
     X(QuitSubSystem) \
     X(SetHint) \
+    X(StartTextInput) \
+    X(StopTextInput) \
     X(WasInit)
 
 // The SDL2 functions the host and the sound output call, by name without "SDL_".

@@ -98,10 +98,15 @@ public:
     // The host's Backspace: deletes the selection, else the character before the caret.
     void DeleteBackward();
     // A key typed while the active input is first responder (engine key
-    // codes): printable keys type their character (capitals with Shift),
-    // Backspace deletes, Return is the return key (a new line in the text
+    // codes): printable keys type their character (capitals with Shift)
+    // unless the host's text input is on (TypeText types them), Backspace deletes, Return is the return key (a new line in the text
     // view), Escape is Cancel. False when no input is first responder.
     bool TypeKey(int keyCode, bool shift);
+    // Text typed or pasted while the active input is first responder (UTF-8):
+    // an edit replacing the selection, its line breaks spaces in the
+    // single-line field. False when no input is first responder, and when
+    // the text is refused as a whole: it holds an emoji, or is not UTF-8 (logged).
+    bool TypeText(const char* utf8);
 
     void UpdateInputHidden();
     void ShouldHideInput(bool hide);
@@ -163,6 +168,8 @@ void KeyboardGetSelection(int32_t& start, int32_t& length);
 // while an input is first responder); key releases are never taken, so that
 // the engine lets go of keys held before the keyboard opened.
 bool KeyboardTakeHostKey(int keyCode, bool pressed);
+// The host's typed or pasted text: into the keyboard's input while one is first responder.
+void KeyboardTakeHostText(const char* utf8);
 // Registers the lost focus of the keyboard with every scene activation,
 // before the scene's objects awake. Once at start-up; a second call adds nothing.
 void RegisterKeyboardSceneActivation();

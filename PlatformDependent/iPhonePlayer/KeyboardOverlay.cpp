@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/KeyboardOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -26,24 +27,47 @@ constexpr float kOverlayMargin = 12.0f;
 // Anchor 3: the block's left edge, its middle row.
 constexpr int32_t kMiddleLeft = 3;
 
-// The text view's last line (the one being typed), as UTF-16.
-dynamic_array<uint16_t> TypedLine(const std::string& text)
+constexpr float kButtonColor[4] = {0.22f, 0.22f, 0.27f, 1.0f};
+// The buttons' gap to one another and to the band's edges.
+constexpr int kButtonInset = 4;
+
+dynamic_array<uint16_t> TextUnits(const std::string& text)
 {
-    const size_t lineStart = text.rfind('\n');
-    const std::string line = lineStart == std::string::npos ? text : text.substr(lineStart + 1);
     dynamic_array<uint16_t> units(kMemTempAlloc);
-    units.resize_uninitialized(line.size() + 1);
+    units.resize_uninitialized(text.size() + 1);
     int32_t count = 0;
-    ConvertUTF8toUTF16(line.c_str(), static_cast<int32_t>(line.size()), units.data(), count);
+    ConvertUTF8toUTF16(text.c_str(), static_cast<int32_t>(text.size()), units.data(), count);
     units.resize_uninitialized(size_t(count));
     return units;
 }
 
-void DrawTypedLine(GfxDevice& device, const dynamic_array<uint16_t>& line, float width)
+// The text view's last line (the one being typed).
+std::string TypedLine(const std::string& text)
+{
+    const size_t lineStart = text.rfind('\n');
+    return lineStart == std::string::npos ? text : text.substr(lineStart + 1);
+}
+
+bool IsOverlayShown()
+{
+    const KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr();
+    return keyboard != nullptr && keyboard->IsActive() && !keyboard->IsInputHidden() && GetScreenManager() != nullptr;
+}
+
+// The left edge of a button, in pixels.
+int ButtonLeft(KeyboardOverlayPart button, int width)
+{
+    return width - (button == KeyboardOverlayPart::kDone ? 2 : 1) * kKeyboardOverlayButtonWidth;
+}
+
+// A line of text in the band, its block's left edge at `left`, or its end at `right` when it is wider than
+// `right - left`; `centred` puts it in the middle of the two instead.
+void DrawLine(GfxDevice& device, const std::string& text, float left, float right, bool centred)
 {
     using namespace TextRendering;
     Font* font = GetBuiltinFont();
     Material* material = font != nullptr ? PPtr<Material>(font->GetMaterial()).Resolve() : nullptr;
+    const dynamic_array<uint16_t> line = TextUnits(text);
     if (material == nullptr || line.empty() || gGlobalPassApplyContext == nullptr)
         return;
     TextMeshGenerator* generator = TextMeshGenerator::Get(line.data(), int32_t(line.size()), font, kMiddleLeft, kAlignLeft,
@@ -53,9 +77,10 @@ void DrawTypedLine(GfxDevice& device, const dynamic_array<uint16_t>& line, float
     if (mesh == nullptr || mesh->GetVertexCount() == 0)
         return;
     const Rectf& block = generator->GetTextRect();
-    float left = kOverlayMargin;
-    if (block.width > width - 2.0f * kOverlayMargin)
-        left = width - kOverlayMargin - block.width;
+    if (centred)
+        left = (left + right - block.width) / 2.0f;
+    else if (block.width > right - left)
+        left = right - block.width;
     // y up from the screen's bottom; the layout runs y down from its first line's top.
     const float top = std::floor(kKeyboardOverlayHeight / 2.0f + block.height / 2.0f + block.y + 0.5f);
     Matrix4x4f place;
@@ -72,24 +97,55 @@ void DrawTypedLine(GfxDevice& device, const dynamic_array<uint16_t>& line, float
     }
 }
 
+void DrawButton(GfxDevice& device, KeyboardOverlayPart button, const char* label, int width)
+{
+    const int left = ButtonLeft(button, width);
+    device.SetScissorRect(RectInt{left + kButtonInset / 2, kButtonInset, kKeyboardOverlayButtonWidth - kButtonInset,
+                                  kKeyboardOverlayHeight - 2 * kButtonInset});
+    device.Clear(kGfxClearColor, kButtonColor, 1.0f, 0);
+    device.DisableScissor();
+    DrawLine(device, label, float(left), float(left + kKeyboardOverlayButtonWidth), true);
+}
+
 void DrawKeyboardOverlay(int beforePresent)
 {
-    const KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr();
-    const ScreenManager* screen = GetScreenManager();
-    if (beforePresent != 1 || keyboard == nullptr || !keyboard->IsActive() || keyboard->IsInputHidden() ||
-        screen == nullptr || !IsGfxDeviceCreated())
+    if (beforePresent != 1 || !IsOverlayShown() || !IsGfxDeviceCreated())
         return;
+    const ScreenManager* screen = GetScreenManager();
     GfxDevice& device = GetGfxDevice();
     const int width = screen->GetWidth();
     const int height = screen->GetHeight();
+    const int fieldRight = ButtonLeft(KeyboardOverlayPart::kDone, width);
     DeviceMatricesScope savedMatrices(device);
     device.SetViewport(RectInt{0, 0, width, height});
     device.SetScissorRect(RectInt{0, 0, width, kKeyboardOverlayHeight});
     device.Clear(kGfxClearColor | kGfxClearDepth, kKeyboardOverlayColor, 1.0f, 0);
-    device.DisableScissor();
     LoadPixelMatrix(Rectf(0.0f, 0.0f, float(width), float(height)), device, false);
-    DrawTypedLine(device, TypedLine(keyboard->GetText()), float(width));
+    // The line stays left of the buttons.
+    device.SetScissorRect(RectInt{0, 0, std::max(fieldRight, 0), kKeyboardOverlayHeight});
+    DrawLine(device, TypedLine(KeyboardDelegate::InstancePtr()->GetText()), kOverlayMargin, fieldRight - kOverlayMargin,
+             false);
+    device.DisableScissor();
+    DrawButton(device, KeyboardOverlayPart::kDone, "Done", width);
+    DrawButton(device, KeyboardOverlayPart::kCancel, "Cancel", width);
 }
+}
+
+KeyboardOverlayPart KeyboardOverlayPartAt(double x, double y, double viewWidth, double viewHeight)
+{
+    if (!IsOverlayShown() || viewWidth <= 0.0 || viewHeight <= 0.0)
+        return KeyboardOverlayPart::kNone;
+    const ScreenManager* screen = GetScreenManager();
+    const int width = screen->GetWidth();
+    const double pixelX = x / viewWidth * width;
+    const double pixelY = (1.0 - y / viewHeight) * screen->GetHeight();
+    if (pixelX < 0.0 || pixelX >= width || pixelY < 0.0 || pixelY >= kKeyboardOverlayHeight)
+        return KeyboardOverlayPart::kNone;
+    if (pixelX >= ButtonLeft(KeyboardOverlayPart::kCancel, width))
+        return KeyboardOverlayPart::kCancel;
+    if (pixelX >= ButtonLeft(KeyboardOverlayPart::kDone, width))
+        return KeyboardOverlayPart::kDone;
+    return KeyboardOverlayPart::kBand;
 }
 
 void InstallKeyboardOverlay()
