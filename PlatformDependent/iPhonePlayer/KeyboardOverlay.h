@@ -17,7 +17,7 @@ inline constexpr int kKeyboardOverlayHeight = 48;
 // Its colour (linear red, green, blue).
 inline constexpr float kKeyboardOverlayColor[4] = {0.08f, 0.08f, 0.1f, 1.0f};
 // Each button's width in pixels.
-inline constexpr int kKeyboardOverlayButtonWidth = 87;
+inline constexpr int kKeyboardOverlayButtonWidth = 100;
 
 enum class KeyboardOverlayPart
 {
