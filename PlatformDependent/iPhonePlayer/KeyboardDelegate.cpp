@@ -453,7 +453,11 @@ bool KeyboardDelegate::TypeText(const char* utf8)
         return false;
     }
     if (!m_Multiline)
+    {
+        for (size_t crlf = text.find("\r\n"); crlf != std::string::npos; crlf = text.find("\r\n", crlf))
+            text.erase(crlf, 1);
         std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    }
     return ReplaceSelection(text.c_str());
 }
 

@@ -197,8 +197,8 @@ TEST_F(KeyboardTest, TypedTextArrivesWholeAndEmojiOrBrokenTextIsRefusedAsAWhole)
         EXPECT_TRUE(log.HasMessage("The keyboard refused typed text that is not UTF-8"));
     }
     EXPECT_EQ(KeyboardGetText(), "a");
-    EXPECT_TRUE(Keyboard().TypeText("b\r\nc\nd"));
-    EXPECT_EQ(KeyboardGetText(), "ab  c d") << "the single-line field takes no line breaks";
+    EXPECT_TRUE(Keyboard().TypeText("b\r\nc\nd\re"));
+    EXPECT_EQ(KeyboardGetText(), "ab c d e") << "the single-line field takes no line breaks";
 
     KeyboardSetParams(0, true, true, false, false, "", nullptr);
     KeyboardShow();
