@@ -10,6 +10,7 @@
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/UI/FenraView.h"
 #include "Classes/UI/FenraViewController.h"
+#include "Classes/UI/KeyboardToolbarView.h"
 #include "Platform/Host/DeviceOrientationNotifications.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostScreen.h"
@@ -145,6 +146,8 @@ bool FenraAppController::applicationDidFinishLaunching()
     createUI();
     preStartFenra();
     KeyboardDelegate::Initialize();
+    m_KeyboardToolbar = std::make_unique<KeyboardToolbarView>();
+    m_FenraView->addSubview(m_KeyboardToolbar.get());
     KeyboardHostView& keyboardView = KeyboardDelegate::HostView();
     keyboardView.width = static_cast<float>(m_FenraView->width());
     keyboardView.height = static_cast<float>(m_FenraView->height());

@@ -18,6 +18,7 @@
 
 class FenraView;
 class FenraViewControllerBase;
+class KeyboardToolbarView;
 class RenderPluginDelegate;
 namespace PlatformHost
 {
@@ -151,6 +152,8 @@ private:
 
     std::unique_ptr<PlatformHost::HostView> m_Window;
     std::unique_ptr<FenraView> m_FenraView;
+    // A subview of the engine view's; goes before it.
+    std::unique_ptr<KeyboardToolbarView> m_KeyboardToolbar;
     // The engine view once the first root controller took it.
     PlatformHost::HostView* m_RootView = nullptr;
     // Slot 0 auto-rotating, 1..4 one per orientation; the spare auto-rotating one.

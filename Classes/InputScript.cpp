@@ -291,10 +291,10 @@ void InputScript::FeedTouch(const Event& event, PlatformHost::HostView* view)
         touch->previousX = touch->x;
         touch->previousY = touch->y;
     }
-    touch->view = view;
     touch->x = touch->preciseX = event.x;
     touch->y = touch->preciseY = event.y;
     touch->phase = event.phase;
+    touch->view = view != nullptr ? view->touchTargetFor(*touch) : nullptr;
     touch->force = event.force;
     touch->maximumPossibleForce = event.maximumPossibleForce;
     touch->majorRadius = event.majorRadius;
@@ -303,7 +303,7 @@ void InputScript::FeedTouch(const Event& event, PlatformHost::HostView* view)
     PlatformHost::TouchSet allTouches;
     for (const auto& [finger, live] : m_Fingers)
         allTouches.push_back(live);
-    PlatformHost::InjectTouchEvent(view, {touch}, allTouches);
+    PlatformHost::InjectTouchEvent(touch->view, {touch}, allTouches);
     if (event.phase == HostTouch::kEnded || event.phase == HostTouch::kCancelled)
         m_Fingers.erase(event.finger);
 }

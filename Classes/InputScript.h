@@ -66,7 +66,8 @@ public:
     // The last frame that has an event; 0 for an empty script.
     int LastFrame() const;
 
-    // Feeds the events of the frame: touches to the view (the engine's view),
+    // Feeds the events of the frame: touches to the view (the engine's view)
+    // or to the view of its tree that takes them where they begin,
     // keys to the host's key handler, controller changes into the connected
     // controllers (after the changes that waited from the frame before).
     void FeedFrame(int frame, PlatformHost::HostView* view);

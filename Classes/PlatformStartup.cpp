@@ -124,6 +124,7 @@ void SetUpPlatformLayer()
     SetPhysicalMemoryQuery(&QueryPhysicalMemorySize);
     InstallDisplayBindings();
     PlatformHost::SetHostKeyHandler(&DeliverHostKey);
+    PlatformHost::SetHostTextHandler(&KeyboardTakeHostText);
     RegisterKeyboardSceneActivation();
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);

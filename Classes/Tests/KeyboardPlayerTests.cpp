@@ -1,14 +1,22 @@
 // The on-screen keyboard and the application events in the running player: a
 // probe script opens the keyboard through the managed API and records what
 // it reports each frame, while an input script types into it, and the typed
-// line shows in the text-entry strip over the game's frame; the
+// line shows in the text-entry strip over the game's frame; in a window,
+// the window system's typed and pasted text reaches it and a tap on the
+// strip's Done or Cancel ends the editing without reaching the game; the
 // application's resign and become-active events reach the probe's pause and
 // focus messages.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "Classes/FenraAppController.h"
+#include "Classes/UI/FenraView.h"
 
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Orrery/Registration.h"
@@ -19,6 +27,9 @@
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PresentedFrame.h"
+#include "Tests/Support/SDLTestEvents.h"
+#include "Tests/Support/ScopedXvfb.h"
+#include "Tests/Support/XvfbWindowing.h"
 
 namespace keyboard_player_test
 {
@@ -33,6 +44,7 @@ std::vector<std::string> s_Messages;
 const char* s_InitialText = "hi";
 bool s_Multiline = false;
 bool s_GameSawTypedKey = false;
+bool s_GameSawTouch = false;
 
 class KeyboardProbe : public FenraEngine::ScriptBehaviour
 {
@@ -45,6 +57,7 @@ public:
     void Update()
     {
         s_GameSawTypedKey |= FenraEngine::Input::GetKeyDown(orrery::String::New("k"));
+        s_GameSawTouch |= FenraEngine::Input::get_touchCount() > 0;
         if (m_Keyboard == nullptr)
             return;
         std::string line = m_Keyboard->get_text()->ToUtf8();
@@ -79,6 +92,7 @@ protected:
         s_InitialText = "hi";
         s_Multiline = false;
         s_GameSawTypedKey = false;
+        s_GameSawTouch = false;
     }
 
     void Start()
@@ -136,6 +150,136 @@ TEST_F(KeyboardPlayerTest, EscapeCancelsAndTheTextIsTheOneGivenAtOpening)
     EXPECT_EQ(s_Reports, expected);
 }
 
+// The centre of a strip button (counted from the screen's right edge, in pixels) as a point of the engine view.
+struct ViewPoint
+{
+    double x, y;
+};
+ViewPoint StripButtonPoint(int pixelsFromRight)
+{
+    const FenraView* view = GetMainFenraView();
+    const double scale = view->contentScaleFactor();
+    return {(view->pixelWidth() - pixelsFromRight) / scale, (view->pixelHeight() - kKeyboardOverlayHeight / 2) / scale};
+}
+constexpr int kDoneFromRight = kKeyboardOverlayButtonWidth * 3 / 2;
+constexpr int kCancelFromRight = kKeyboardOverlayButtonWidth / 2;
+
+TEST_F(KeyboardPlayerTest, ATapOnTheStripsCancelCancelsAndNoTouchOfTheStripReachesTheGame)
+{
+    s_InitialText = "start";
+    Start();
+    const ViewPoint cancel = StripButtonPoint(kCancelFromRight);
+    const ViewPoint done = StripButtonPoint(kDoneFromRight);
+    const std::string at = " " + std::to_string(cancel.x) + " " + std::to_string(cancel.y) + "\n";
+    const std::string band = " 20 " + std::to_string(cancel.y) + "\n";
+    const std::string onDone = " " + std::to_string(done.x) + " " + std::to_string(done.y) + "\n";
+    // A touch that leaves Done before it ends presses nothing; one on the band left of the buttons neither.
+    Play("2 key down a\n"
+         "3 touch began 0" + onDone + "4 touch ended 0" + band +
+         "5 touch began 1" + band + "6 touch ended 1" + band,
+         8);
+    EXPECT_EQ(s_Reports.back(), "starta active");
+    Play(std::to_string(m_Game.FrameCount() + 1) + " touch began 0" + at + std::to_string(m_Game.FrameCount() + 2) +
+             " touch ended 0" + at,
+         4);
+    EXPECT_EQ(s_Reports.back(), "start inactive done cancelled");
+    EXPECT_FALSE(s_GameSawTouch) << "the strip's touches are the keyboard's";
+    // With the keyboard closed the same place is the game's.
+    Play(std::to_string(m_Game.FrameCount() + 1) + " touch began 0" + at, 2);
+    EXPECT_TRUE(s_GameSawTouch);
+}
+
+// In an SDL2 window: text as the window system's input methods deliver it, a paste and a tap on Done.
+class KeyboardWindowUnderXvfb : public KeyboardPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardPlayerTest::SetUp();
+        StartWindowingOnXvfb(m_Xvfb);
+    }
+    void TearDown() override
+    {
+        m_Game.Stop();
+        PlatformHost::StopHostWindowing();
+        unsetenv("DISPLAY");
+    }
+    void Push(SDL_Event event)
+    {
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void PushText(const char* utf8)
+    {
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
+        Push(event);
+    }
+    void PushKey(SDL_Keycode key, bool down, Uint16 modifiers = KMOD_NONE)
+    {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
+        Push(event);
+    }
+    void PushMouseButton(bool down, const ViewPoint& point)
+    {
+        const double scale = GetMainFenraView()->contentScaleFactor();
+        Push(LeftMouseButtonEvent(m_WindowID, down, int(point.x * scale), int(point.y * scale)));
+    }
+
+    ScopedXvfb m_Xvfb;
+    uint32_t m_WindowID = 0;
+};
+
+TEST_F(KeyboardWindowUnderXvfb, TypedTextOfAnyScriptAndAPasteArriveWholeEmojiIsRefusedAndDoneEndsTheEditing)
+{
+    s_InitialText = "";
+    Start();
+    m_WindowID = PlatformHost::GetHostWindowID(GetMainFenraView()->hostWindow());
+    ASSERT_NE(m_WindowID, 0u) << "the player opened no window";
+    m_Game.RunFrames(2);
+    ASSERT_TRUE(PlatformHost::IsHostTextInputOn()) << "the edited input turned the window's text input on";
+    ASSERT_TRUE(SDL_IsTextInputActive());
+
+    // A printable key comes with its text: the letter is typed once.
+    PushKey(SDLK_a, true);
+    PushText("a");
+    PushKey(SDLK_a, false);
+    PushText(" \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");  // Привет
+    PushText(" \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7");            // مرحبا
+    PushText(" \xC3\xA9");                                              // é
+    PushText("\xF0\x9F\x98\x80");                                        // an emoji
+    m_Game.RunFrames(2);
+    const std::string typed = "a \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xC3\xA9";
+    EXPECT_EQ(s_Reports.back(), typed + " active");
+
+    ASSERT_EQ(SDL_SetClipboardText(" pasted\nline"), 0) << SDL_GetError();
+    PushKey(SDLK_LCTRL, true, KMOD_LCTRL);
+    PushKey(SDLK_v, true, KMOD_LCTRL);
+    PushKey(SDLK_v, false, KMOD_LCTRL);
+    PushKey(SDLK_LCTRL, false);
+    m_Game.RunFrames(2);
+    EXPECT_EQ(s_Reports.back(), typed + " pasted line active") << "the single-line field takes the line break as a space";
+    ASSERT_EQ(SDL_SetClipboardText("\xE2\x98\x80"), 0);
+    PushKey(SDLK_v, true, KMOD_RCTRL);
+    m_Game.RunFrames(2);
+    EXPECT_EQ(s_Reports.back(), typed + " pasted line active") << "a pasted emoji is refused";
+
+    const ViewPoint done = StripButtonPoint(kDoneFromRight);
+    PushMouseButton(true, done);
+    m_Game.RunFrames(1);
+    PushMouseButton(false, done);
+    m_Game.RunFrames(3);
+    EXPECT_EQ(s_Reports.back(), typed + " pasted line inactive done");
+    EXPECT_FALSE(s_GameSawTouch) << "the tap on Done is the keyboard's";
+    EXPECT_FALSE(PlatformHost::IsHostTextInputOn()) << "the editing's end turned the text input off";
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 TEST_F(KeyboardPlayerTest, ResignAndBecomeActiveSendPauseAndFocusAndTheLanguageIsCopiedAtLaunch)
 {
     const char* saved = std::getenv("LC_ALL");
@@ -156,10 +300,12 @@ TEST_F(KeyboardPlayerTest, ResignAndBecomeActiveSendPauseAndFocusAndTheLanguageI
     const std::vector<std::string> expected = {"blur", "pause", "focus", "resume"};
     EXPECT_EQ(s_Messages, expected);
 }
-// Pixels of the band's rows lit by text, and pixels above the band that are not the game's blue.
+// Pixels of the band's rows lit by text, left of the buttons (the typed line) and on them (their labels),
+// and pixels above the band that are not the game's blue.
 struct OverlayPixels
 {
     int lit = 0;
+    int litButtons = 0;
     int darkBand = 0;
     int notBlueAbove = 0;
 };
@@ -167,6 +313,7 @@ struct OverlayPixels
 OverlayPixels CountOverlay(const PresentedFrame& frame)
 {
     OverlayPixels counts;
+    const int buttonsLeft = frame.width - 2 * kKeyboardOverlayButtonWidth;
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x)
         {
@@ -174,7 +321,7 @@ OverlayPixels CountOverlay(const PresentedFrame& frame)
             if (y >= kKeyboardOverlayHeight)
                 counts.notBlueAbove += pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 255 ? 1 : 0;
             else if (pixel[0] > 160 && pixel[1] > 160)
-                ++counts.lit;
+                ++(x < buttonsLeft ? counts.lit : counts.litButtons);
             else if (pixel[2] < 100)
                 ++counts.darkBand;
         }
@@ -211,6 +358,7 @@ TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheG
 
     const OverlayPixels opened = CountOverlay(RunFramesCapturingTheLast(game, 4, input));
     EXPECT_GT(opened.lit, 20) << "\"hi\" is drawn in the band";
+    EXPECT_GT(opened.litButtons, 40) << "the Done and Cancel labels are drawn at its right end";
     EXPECT_GT(opened.darkBand, 1000) << "the band covers the bottom of the frame";
     EXPECT_EQ(opened.notBlueAbove, 0) << "the game's frame above the band is untouched";
 
@@ -221,7 +369,7 @@ TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheG
 
     const OverlayPixels closed = CountOverlay(RunFramesCapturingTheLast(game, 4, input));
     EXPECT_EQ(s_Reports.back(), "hiabcde inactive done");
-    EXPECT_EQ(closed.lit + closed.darkBand, 0) << "a closed keyboard draws nothing";
+    EXPECT_EQ(closed.lit + closed.litButtons + closed.darkBand, 0) << "a closed keyboard draws nothing";
     EXPECT_EQ(closed.notBlueAbove, 0);
 }
 

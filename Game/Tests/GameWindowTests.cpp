@@ -32,6 +32,7 @@
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Tests/Support/SDLTestEvents.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/ScreenPointer.h"
 #include "Tests/Support/XvfbWindowing.h"
@@ -134,18 +135,7 @@ protected:
         m_Game.RunFrames(1);
     }
 
-    void PushMouseButton(bool down, int x, int y)
-    {
-        SDL_Event event = {};
-        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.windowID = m_WindowID;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-        Push(event);
-    }
+    void PushMouseButton(bool down, int x, int y) { Push(LeftMouseButtonEvent(m_WindowID, down, x, y)); }
 
     // A click of the window at an interface point (one unit a screen point from the centre of the
     // 1280 x 720 screen): the button goes down before the next frame and up before the one after.

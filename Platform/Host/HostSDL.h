@@ -24,6 +24,7 @@ namespace PlatformHost
     X(CloseAudioDevice) \
     X(CreateWindow) \
     X(DestroyWindow) \
+    X(free) \
     X(GameControllerClose) \
     X(GameControllerGetAxis) \
     X(GameControllerGetButton) \
@@ -33,6 +34,7 @@ namespace PlatformHost
     X(GameControllerRumble) \
     X(FreeAudioStream) \
     X(GetCurrentAudioDriver) \
+    X(GetClipboardText) \
     X(GetError) \
     X(GetWindowID) \
     X(InitSubSystem) \
@@ -44,6 +46,8 @@ namespace PlatformHost
     X(Quit) \
     X(QuitSubSystem) \
     X(SetHint) \
+    X(StartTextInput) \
+    X(StopTextInput) \
     X(WasInit)
 
 // The SDL2 functions the host's windows and its sound output call, by name without "SDL_".

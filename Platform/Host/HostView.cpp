@@ -129,6 +129,39 @@ void HostView::bringSubviewToFront(HostView* view)
     m_Subviews.push_back(view);
 }
 
+HostView* HostView::touchTargetFor(const HostTouch& touch)
+{
+    if (touch.phase == HostTouch::kBegan)
+    {
+        HostView* taker = frontMostViewTaking(touch.x, touch.y);
+        return taker != nullptr ? taker : this;
+    }
+    // The touch's view is only compared, never followed: it may be gone.
+    return holdsInTree(touch.view) ? touch.view : this;
+}
+
+HostView* HostView::frontMostViewTaking(double x, double y)
+{
+    for (auto child = m_Subviews.rbegin(); child != m_Subviews.rend(); ++child)
+    {
+        if (HostView* taker = (*child)->frontMostViewTaking(x, y))
+            return taker;
+        if ((*child)->takesTouchAt(x, y))
+            return *child;
+    }
+    return nullptr;
+}
+
+bool HostView::holdsInTree(const HostView* view) const
+{
+    if (view == this)
+        return true;
+    for (const HostView* child : m_Subviews)
+        if (child->holdsInTree(view))
+            return true;
+    return false;
+}
+
 void HostView::removeFromSuperview()
 {
     if (m_Superview == nullptr)

@@ -62,12 +62,23 @@ public:
     HostView* superview() const { return m_Superview; }
     const std::vector<HostView*>& subviews() const { return m_Subviews; }
 
+    // Whether a touch that begins at the point (points, the window's origin)
+    // is this view's rather than its superview's; a plain view takes none.
+    virtual bool takesTouchAt(double x, double y) const { (void)x, (void)y; return false; }
+    // The view of this view's tree that a touch of its belongs to: when the
+    // touch begins, the front-most view that takes it (searched in depth),
+    // else this view; later, the view it began on while that is in the tree.
+    HostView* touchTargetFor(const HostTouch& touch);
+
     // The layout pass the system runs after a bounds change.
     virtual void layoutSubviews() {}
     // A touch event of the host's feed: the changed touches and all the event's touches.
     virtual void touchesChanged(const TouchSet& touches, const TouchSet& allTouches) { (void)touches, (void)allTouches; }
 
 private:
+    HostView* frontMostViewTaking(double x, double y);
+    bool holdsInTree(const HostView* view) const;
+
     double m_Width;
     double m_Height;
     double m_ContentScale = 1.0;

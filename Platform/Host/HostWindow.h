@@ -6,7 +6,8 @@
 // injectable events: keys to the key handler, the left mouse button as one
 // touch of the window's view, a resize as the view's new bounds, closing as
 // the quit handler, and game controllers into GetGameControllers()
-// (hot-plugged). Key repeats are dropped; losing the focus releases the held
+// (hot-plugged), and, while text input is on, typed and pasted text to the
+// text handler. Key repeats are dropped; losing the focus releases the held
 // keys and cancels the mouse touch. Without windowing nothing opens and the
 // pump does nothing. Main thread.
 
@@ -38,6 +39,14 @@ using HostKeyHandler = void (*)(int keyCode, bool pressed);
 void SetHostKeyHandler(HostKeyHandler handler);
 // A key event fed as the window system's are: to the key handler, at once (headless runs too).
 void InjectKeyEvent(int keyCode, bool pressed);
+// Text input: while it is on, the text the window system types (UTF-8, as
+// its input methods compose it) and the clipboard's text at Ctrl+V go to the
+// text handler; the keys still go to the key handler. Off until asked for,
+// and only a started windowing has it on.
+using HostTextHandler = void (*)(const char* utf8);
+void SetHostTextHandler(HostTextHandler handler);
+void SetHostTextInput(bool on);
+bool IsHostTextInputOn();
 // A window was closed: the application should quit.
 using HostQuitHandler = void (*)();
 void SetHostQuitHandler(HostQuitHandler handler);

@@ -39,6 +39,9 @@ const HostSDLFunctions* s_SDL = nullptr;
 bool s_Started = false;
 HostKeyHandler s_KeyHandler = nullptr;
 HostQuitHandler s_QuitHandler = nullptr;
+HostTextHandler s_TextHandler = nullptr;
+// Asked for by SetHostTextInput; SDL's own state follows it while windowing runs.
+bool s_TextInputWanted = false;
 std::vector<HostWindow*> s_Windows;
 // The engine key codes delivered as down and not yet up: losing the focus lets go of them (the window
 // system no longer reports their release to this window).
@@ -97,13 +100,13 @@ void DeliverMouseTouch(HostWindow& window, double x, double y, int phase, int cl
     touch.y = touch.preciseY = y;
     touch.precisePreviousX = touch.previousX;
     touch.precisePreviousY = touch.previousY;
-    touch.view = window.view;
     touch.phase = phase;
+    touch.view = window.view->touchTargetFor(touch);
     touch.timestamp = GetTimeSinceStartup();
     if (clicks > 0)
         touch.tapCount = clicks;
     const TouchSet touches{window.mouseTouch};
-    InjectTouchEvent(window.view, touches, touches);
+    InjectTouchEvent(touch.view, touches, touches);
 }
 
 // The mouse touch at window pixel (x, y).
@@ -259,6 +262,44 @@ int EngineKeyCodeForSDLKey(int key)
     return 0;
 }
 
+void ApplyTextInput()
+{
+    if (s_TextInputWanted)
+        s_SDL->StartTextInput();
+    else
+        s_SDL->StopTextInput();
+}
+
+void DeliverText(const char* utf8)
+{
+    if (s_TextHandler != nullptr && utf8 != nullptr && utf8[0] != '\0')
+        s_TextHandler(utf8);
+}
+
+bool IsPasteKey(const SDL_KeyboardEvent& event)
+{
+    return event.type == SDL_KEYDOWN && event.keysym.sym == SDLK_v && (event.keysym.mod & KMOD_CTRL) != 0 &&
+           (event.keysym.mod & (KMOD_ALT | KMOD_GUI)) == 0;
+}
+
+void PasteClipboard()
+{
+    // SDL answers an empty string, never null, when the clipboard holds no text.
+    char* text = s_SDL->GetClipboardText();
+    DeliverText(text);
+    s_SDL->free(text);
+}
+
+void HandleKey(const SDL_KeyboardEvent& event)
+{
+    if (event.repeat != 0)
+        return;
+    if (const int code = EngineKeyCodeForSDLKey(event.keysym.sym))
+        DeliverKey(code, event.type == SDL_KEYDOWN);
+    if (IsHostTextInputOn() && IsPasteKey(event))
+        PasteClipboard();
+}
+
 void AddController(int deviceIndex)
 {
     if (GetGameControllers().size() >= kMaxGameControllers)
@@ -406,6 +447,8 @@ bool StartHostWindowing(int argc, const char* const* argv)
     s_SDL = sdl;
     s_Started = true;
     s_Activity = {};
+    // SDL starts its text input with the video; it stays off until the keyboard asks for it.
+    ApplyTextInput();
     SetControllerRumbleHandler(&RumbleSDLController);
     return true;
 }
@@ -497,6 +540,23 @@ void InjectKeyEvent(int keyCode, bool pressed)
         s_KeyHandler(keyCode, pressed);
 }
 
+void SetHostTextHandler(HostTextHandler handler)
+{
+    s_TextHandler = handler;
+}
+
+void SetHostTextInput(bool on)
+{
+    s_TextInputWanted = on;
+    if (s_Started)
+        ApplyTextInput();
+}
+
+bool IsHostTextInputOn()
+{
+    return s_Started && s_TextInputWanted;
+}
+
 void SetHostQuitHandler(HostQuitHandler handler)
 {
     s_QuitHandler = handler;
@@ -512,10 +572,10 @@ void PumpHostWindowEvents()
         switch (event.type)
         {
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (event.key.repeat == 0)
-                    if (const int code = EngineKeyCodeForSDLKey(event.key.keysym.sym))
-                        DeliverKey(code, event.type == SDL_KEYDOWN);
+            case SDL_KEYUP: HandleKey(event.key); break;
+            case SDL_TEXTINPUT:
+                if (IsHostTextInputOn())
+                    DeliverText(event.text.text);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: HandleMouseButton(event.button); break;

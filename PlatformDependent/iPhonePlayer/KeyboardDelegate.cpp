@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Platform/Host/HostWindow.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -135,6 +136,7 @@ void KeyboardDelegate::Initialize()
 void KeyboardDelegate::Destroy()
 {
     UninstallKeyboardOverlay();
+    PlatformHost::SetHostTextInput(false);
     FENRA_DELETE(s_Instance, kMemDefault);
     s_Instance = nullptr;
 }
@@ -202,6 +204,7 @@ void KeyboardDelegate::Show()
     m_EditView->hidden = true;
     m_EditView->inEngineView = true;
     m_InputView->firstResponder = true;
+    PlatformHost::SetHostTextInput(true);
     AnnounceHostKeyboardShown();
 }
 
@@ -210,6 +213,7 @@ void KeyboardDelegate::Hide()
     if (m_InputView == nullptr)
         return;
     m_InputView->firstResponder = false;
+    PlatformHost::SetHostTextInput(false);
     m_EditView->inEngineView = false;
     m_EditView->hidden = true;
     AnnounceHostKeyboardHidden();
@@ -482,12 +486,31 @@ bool KeyboardDelegate::TypeKey(int keyCode, bool shift)
     }
     else if (keyCode == kEscapeKey)
         TextInputCancel();
-    else if (keyCode >= 32 && keyCode < kDeleteKey)
+    else if (keyCode >= 32 && keyCode < kDeleteKey && !PlatformHost::IsHostTextInputOn())
     {
         const char typed[2] = {static_cast<char>(shift && keyCode >= 'a' && keyCode <= 'z' ? keyCode - 32 : keyCode), 0};
         ReplaceSelection(typed);
     }
     return true;
+}
+
+bool KeyboardDelegate::TypeText(const char* utf8)
+{
+    if (m_InputView == nullptr || !m_InputView->firstResponder || utf8 == nullptr)
+        return false;
+    std::string text(utf8);
+    if (!text.empty() && ToUtf16(text).empty())
+    {
+        ErrorString("The keyboard refused typed text that is not UTF-8");
+        return false;
+    }
+    if (!m_Multiline)
+    {
+        for (size_t crlf = text.find("\r\n"); crlf != std::string::npos; crlf = text.find("\r\n", crlf))
+            text.erase(crlf, 1);
+        std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    }
+    return ReplaceSelection(text.c_str());
 }
 
 // The bridge ------------------------------------------------------------------
@@ -584,6 +607,12 @@ bool KeyboardTakeHostKey(int keyCode, bool pressed)
     }
     KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr();
     return pressed && keyboard != nullptr && keyboard->TypeKey(keyCode, s_LeftShift || s_RightShift);
+}
+
+void KeyboardTakeHostText(const char* utf8)
+{
+    if (KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr())
+        keyboard->TypeText(utf8);
 }
 
 namespace

@@ -8,7 +8,9 @@
 // Cancel, return and the keyboard's frame arrive as events. On this host the
 // system keyboard is the hardware one: it has no height, announces itself in
 // the main queue's next pass after an input becomes first responder, and its
-// keys type into that input (KeyboardTakeHostKey). Main thread.
+// keys type into that input (KeyboardTakeHostKey), as does the window's
+// typed and pasted text (KeyboardTakeHostText): the host's text input is on
+// while an input is first responder. Main thread.
 
 #include <cstdint>
 #include <string>
@@ -106,6 +108,13 @@ public:
     // the return key (a new line in the text view), Escape is Cancel. False
     // when no input is first responder.
     bool TypeKey(int keyCode, bool shift);
+    // Text typed or pasted while the active input is first responder (UTF-8):
+    // an edit replacing the selection, its line breaks ("\r\n", "\n" or
+    // "\r") spaces in the single-line field. False when no input is first
+    // responder, and when the text is refused as a whole: it holds an emoji,
+    // or is not UTF-8 (logged). While the host's text input is on, the
+    // printable keys leave their characters to it and type none themselves.
+    bool TypeText(const char* utf8);
 
     void UpdateInputHidden();
     void ShouldHideInput(bool hide);
@@ -167,6 +176,8 @@ void KeyboardGetSelection(int32_t& start, int32_t& length);
 // while an input is first responder); key releases are never taken, so that
 // the engine lets go of keys held before the keyboard opened.
 bool KeyboardTakeHostKey(int keyCode, bool pressed);
+// The host's typed or pasted text: into the keyboard's input while one is first responder.
+void KeyboardTakeHostText(const char* utf8);
 // Registers the lost focus of the keyboard with every scene activation,
 // before the scene's objects awake. Once at start-up; a second call adds nothing.
 void RegisterKeyboardSceneActivation();

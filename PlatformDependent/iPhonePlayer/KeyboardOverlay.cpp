@@ -31,28 +31,52 @@ constexpr int32_t kMiddleLeft = 3;
 constexpr int kCaretWidth = 2;
 constexpr float kCaretColor[4] = {0.9f, 0.9f, 0.9f, 1.0f};
 
-// The text view's last line (the one being typed) as UTF-16, and the caret's
-// index in it (-1 when the caret is on an earlier line).
-struct TypedLine
+constexpr float kButtonColor[4] = {0.22f, 0.22f, 0.27f, 1.0f};
+// The buttons' gap to one another and to the band's edges.
+constexpr int kButtonInset = 4;
+
+// A line of the band as UTF-16, and the caret's index in it (-1 for none).
+struct BandLine
 {
     dynamic_array<uint16_t> units{kMemTempAlloc};
     int32_t caret = -1;
 };
 
-TypedLine LastLineOf(const std::string& text, int32_t caret)
+dynamic_array<uint16_t> TextUnits(const std::string& text)
 {
-    dynamic_array<uint16_t> all(kMemTempAlloc);
-    all.resize_uninitialized(text.size() + 1);
+    dynamic_array<uint16_t> units(kMemTempAlloc);
+    units.resize_uninitialized(text.size() + 1);
     int32_t count = 0;
-    ConvertUTF8toUTF16(text.c_str(), static_cast<int32_t>(text.size()), all.data(), count);
+    ConvertUTF8toUTF16(text.c_str(), static_cast<int32_t>(text.size()), units.data(), count);
+    units.resize_uninitialized(size_t(count));
+    return units;
+}
+
+// The text view's last line (the one being typed), with the caret when it stands in that line.
+BandLine LastLineOf(const std::string& text, int32_t caret)
+{
+    const dynamic_array<uint16_t> all = TextUnits(text);
+    const int32_t count = int32_t(all.size());
     int32_t lineStart = count;
     while (lineStart > 0 && all[size_t(lineStart - 1)] != '\n')
         --lineStart;
-    TypedLine line;
+    BandLine line;
     line.units.assign(all.begin() + lineStart, all.begin() + count);
     if (caret >= lineStart)
         line.caret = std::min(caret, count) - lineStart;
     return line;
+}
+
+bool IsOverlayShown()
+{
+    const KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr();
+    return keyboard != nullptr && keyboard->IsActive() && !keyboard->IsInputHidden() && GetScreenManager() != nullptr;
+}
+
+// The left edge of a button, in pixels.
+int ButtonLeft(KeyboardOverlayPart button, int width)
+{
+    return width - (button == KeyboardOverlayPart::kDone ? 2 : 1) * kKeyboardOverlayButtonWidth;
 }
 
 void DrawCaret(GfxDevice& device, float x)
@@ -63,13 +87,15 @@ void DrawCaret(GfxDevice& device, float x)
     device.DisableScissor();
 }
 
-void DrawTypedLine(GfxDevice& device, const TypedLine& line, float width)
+// A line of text in the band, its block's left edge at `left`, or its end at `right` when it is wider than
+// `right - left`; `centred` puts it in the middle of the two instead. Its caret is drawn last.
+void DrawLine(GfxDevice& device, const BandLine& line, float left, float right, bool centred)
 {
     using namespace TextRendering;
     if (line.units.empty())
     {
         if (line.caret >= 0)
-            DrawCaret(device, kOverlayMargin);
+            DrawCaret(device, left);
         return;
     }
     Font* font = GetBuiltinFont();
@@ -83,13 +109,11 @@ void DrawTypedLine(GfxDevice& device, const TypedLine& line, float width)
     if (mesh == nullptr || mesh->GetVertexCount() == 0)
         return;
     const Rectf& block = generator->GetTextRect();
-    float left = kOverlayMargin;
-    if (block.width > width - 2.0f * kOverlayMargin)
-        left = width - kOverlayMargin - block.width;
+    if (centred)
+        left = (left + right - block.width) / 2.0f;
+    else if (block.width > right - left)
+        left = right - block.width;
     const float originX = std::floor(left - block.x + 0.5f);
-    const dynamic_array<Vector2f>& cursors = generator->GetCursorPositions();
-    if (line.caret >= 0 && !cursors.empty())
-        DrawCaret(device, originX + cursors[std::min(size_t(line.caret), cursors.size() - 1)].x);
     // y up from the screen's bottom; the layout runs y down from its first line's top.
     const float top = std::floor(kKeyboardOverlayHeight / 2.0f + block.height / 2.0f + block.y + 0.5f);
     Matrix4x4f place;
@@ -104,28 +128,64 @@ void DrawTypedLine(GfxDevice& device, const TypedLine& line, float width)
         if (channels >= 0)
             DrawMeshImmediate(*mesh, uint32_t(channels) & kTextVertexChannels);
     }
+    const dynamic_array<Vector2f>& cursors = generator->GetCursorPositions();
+    if (line.caret >= 0 && !cursors.empty())
+        DrawCaret(device, originX + cursors[std::min(size_t(line.caret), cursors.size() - 1)].x);
+}
+
+void DrawButton(GfxDevice& device, KeyboardOverlayPart button, const char* label, int width)
+{
+    const int left = ButtonLeft(button, width);
+    device.SetScissorRect(RectInt{left + kButtonInset / 2, kButtonInset, kKeyboardOverlayButtonWidth - kButtonInset,
+                                  kKeyboardOverlayHeight - 2 * kButtonInset});
+    device.Clear(kGfxClearColor, kButtonColor, 1.0f, 0);
+    device.DisableScissor();
+    BandLine text;
+    text.units = TextUnits(label);
+    DrawLine(device, text, float(left), float(left + kKeyboardOverlayButtonWidth), true);
 }
 
 void DrawKeyboardOverlay(int beforePresent)
 {
-    const KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr();
-    const ScreenManager* screen = GetScreenManager();
-    if (beforePresent != 1 || keyboard == nullptr || !keyboard->IsActive() || keyboard->IsInputHidden() ||
-        screen == nullptr || !IsGfxDeviceCreated())
+    if (beforePresent != 1 || !IsOverlayShown() || !IsGfxDeviceCreated())
         return;
+    const ScreenManager* screen = GetScreenManager();
     GfxDevice& device = GetGfxDevice();
     const int width = screen->GetWidth();
     const int height = screen->GetHeight();
+    const int fieldRight = ButtonLeft(KeyboardOverlayPart::kDone, width);
     DeviceMatricesScope savedMatrices(device);
     device.SetViewport(RectInt{0, 0, width, height});
     device.SetScissorRect(RectInt{0, 0, width, kKeyboardOverlayHeight});
     device.Clear(kGfxClearColor | kGfxClearDepth, kKeyboardOverlayColor, 1.0f, 0);
-    device.DisableScissor();
     LoadPixelMatrix(Rectf(0.0f, 0.0f, float(width), float(height)), device, false);
+    // The line stays left of the buttons.
+    const KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr();
     int32_t caret = 0, selected = 0;
     keyboard->QuerySelection(caret, selected);
-    DrawTypedLine(device, LastLineOf(keyboard->GetText(), caret), float(width));
+    device.SetScissorRect(RectInt{0, 0, std::max(fieldRight, 0), kKeyboardOverlayHeight});
+    DrawLine(device, LastLineOf(keyboard->GetText(), caret), kOverlayMargin, fieldRight - kOverlayMargin, false);
+    device.DisableScissor();
+    DrawButton(device, KeyboardOverlayPart::kDone, "Done", width);
+    DrawButton(device, KeyboardOverlayPart::kCancel, "Cancel", width);
 }
+}
+
+KeyboardOverlayPart KeyboardOverlayPartAt(double x, double y, double viewWidth, double viewHeight)
+{
+    if (!IsOverlayShown() || viewWidth <= 0.0 || viewHeight <= 0.0)
+        return KeyboardOverlayPart::kNone;
+    const ScreenManager* screen = GetScreenManager();
+    const int width = screen->GetWidth();
+    const double pixelX = x / viewWidth * width;
+    const double pixelY = (1.0 - y / viewHeight) * screen->GetHeight();
+    if (pixelX < 0.0 || pixelX >= width || pixelY < 0.0 || pixelY >= kKeyboardOverlayHeight)
+        return KeyboardOverlayPart::kNone;
+    if (pixelX >= ButtonLeft(KeyboardOverlayPart::kCancel, width))
+        return KeyboardOverlayPart::kCancel;
+    if (pixelX >= ButtonLeft(KeyboardOverlayPart::kDone, width))
+        return KeyboardOverlayPart::kDone;
+    return KeyboardOverlayPart::kBand;
 }
 
 void InstallKeyboardOverlay()

@@ -179,6 +179,41 @@ TEST(HostTouchFeed, EachEventIsDeliveredWithTheTouchAsItWasInjected)
     EXPECT_EQ(touch->phase, PlatformHost::HostTouch::kEnded);
 }
 
+// A touch belongs to the front-most view that takes it where it begins, in depth, else to the root; it keeps
+// that view for its life while the view stays in the tree, and falls back to the root once it left.
+TEST(HostTouchFeed, ATouchBelongsToTheFrontMostViewTakingItWhereItBegins)
+{
+    struct TakingView : PlatformHost::HostView
+    {
+        explicit TakingView(double left) : HostView(0.0, 0.0), left(left) {}
+        bool takesTouchAt(double x, double) const override { return x >= left; }
+        double left;
+    };
+    PlatformHost::HostView root(100.0, 100.0), plain(100.0, 100.0);
+    TakingView back(50.0), front(80.0), nested(90.0);
+    root.addSubview(&back);
+    root.addSubview(&plain);
+    root.addSubview(&front);
+    front.addSubview(&nested);
+    PlatformHost::HostTouch touch;
+    const struct
+    {
+        double x;
+        const PlatformHost::HostView* target;
+    } cases[] = {{10.0, &root}, {60.0, &back}, {85.0, &front}, {95.0, &nested}};
+    for (const auto& c : cases)
+    {
+        touch.x = c.x;
+        EXPECT_EQ(root.touchTargetFor(touch), c.target) << c.x;
+    }
+    touch.view = &back;
+    touch.phase = PlatformHost::HostTouch::kMoved;
+    touch.x = 10.0;
+    EXPECT_EQ(root.touchTargetFor(touch), &back) << "a moving touch keeps its view wherever it goes";
+    back.removeFromSuperview();
+    EXPECT_EQ(root.touchTargetFor(touch), &root);
+}
+
 TEST(HostFacts, TheLanguageCodeComesFromTheFirstLocaleVariableAndCNamesNone)
 {
     struct Case

@@ -208,6 +208,47 @@ TEST_F(KeyboardTest, CaretKeysMoveTheCaretThatTypingAndDeletingActAt)
     }
 }
 
+TEST_F(KeyboardTest, TypedTextArrivesWholeAndEmojiOrBrokenTextIsRefusedAsAWhole)
+{
+    KeyboardSetParams(0, true, false, false, false, "", nullptr);
+    EXPECT_FALSE(Keyboard().TypeText("early")) << "no input is first responder yet";
+    KeyboardShow();
+    struct Case
+    {
+        const char* typed;
+        bool taken;
+        const char* text;
+    } cases[] = {
+        {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", true, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+        {" \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", true,
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"},
+        {"\xC3\xA9", true, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7\xC3\xA9"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Keyboard().TypeText(c.typed), c.taken) << c.typed;
+        EXPECT_EQ(KeyboardGetText(), c.text);
+    }
+    KeyboardSetText("a");
+    {
+        LogCapture log;
+        for (const char* refused : {"b\xF0\x9F\x98\x80", "1\xE2\x83\xA3", "\xE2\x98\x80", "c\xC3"})
+            EXPECT_FALSE(Keyboard().TypeText(refused)) << refused;
+        EXPECT_TRUE(log.HasMessage("The keyboard refused typed text that is not UTF-8"));
+    }
+    EXPECT_EQ(KeyboardGetText(), "a");
+    EXPECT_TRUE(Keyboard().TypeText("b\r\nc\nd\re"));
+    EXPECT_EQ(KeyboardGetText(), "ab c d e") << "the single-line field takes no line breaks";
+
+    KeyboardSetParams(0, true, true, false, false, "", nullptr);
+    KeyboardShow();
+    KeyboardTakeHostText("one\ntwo");
+    EXPECT_EQ(KeyboardGetText(), "one\ntwo") << "the text view keeps them";
+    Keyboard().TextInputDone();
+    KeyboardTakeHostText("more");
+    EXPECT_EQ(KeyboardGetText(), "one\ntwo") << "text after the editing ended goes nowhere";
+}
+
 TEST_F(KeyboardTest, ASecondInitializeIsAnError)
 {
     Keyboard();
