@@ -209,13 +209,7 @@ protected:
         event.common.timestamp = SDL_GetTicks();
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
-    void PushText(const char* utf8)
-    {
-        SDL_Event event = {};
-        event.type = SDL_TEXTINPUT;
-        std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
-        Push(event);
-    }
+    void PushText(const char* utf8) { Push(TextInputEvent(m_WindowID, utf8)); }
     void PushKey(SDL_Keycode key, bool down, Uint16 modifiers = KMOD_NONE)
     {
         SDL_Event event = {};

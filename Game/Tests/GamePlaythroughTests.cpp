@@ -67,6 +67,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderedAudio.h"
 #include "Tests/Support/ScopedXvfb.h"
+#include "Tests/Support/SDLTestEvents.h"
 #include "Tests/Support/XvfbWindowing.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -987,6 +988,15 @@ protected:
             FAIL() << "the run sends no controller events";
         event.common.timestamp = SDL_GetTicks();
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        // While text input is on, a printable key's press brings its text too, as the window system sends it.
+        if (event.type == SDL_KEYDOWN && SDL_IsTextInputActive() && event.key.keysym.sym >= SDLK_SPACE &&
+            event.key.keysym.sym < SDLK_DELETE)
+        {
+            const char text[2] = {char(event.key.keysym.sym), 0};
+            SDL_Event typed = TextInputEvent(event.key.windowID, text);
+            typed.common.timestamp = SDL_GetTicks();
+            ASSERT_EQ(SDL_PushEvent(&typed), 1) << SDL_GetError();
+        }
     }
 
     // The SDL key of the engine's key code: the same for the ASCII keys, the arrows and the page keys apart.

@@ -126,10 +126,16 @@ protected:
         Push(event);
     }
 
-    // A key pressed for one frame, then let go: the game acts on its release.
+    // A key pressed for one frame, then let go: the game acts on its release. While text input is on, a
+    // printable key's press also brings its text, as the window system sends it.
     void TapKey(SDL_Keycode key)
     {
         PushKey(key, true);
+        if (SDL_IsTextInputActive() && key >= SDLK_SPACE && key < SDLK_DELETE)
+        {
+            const char text[2] = {char(key), 0};
+            Push(TextInputEvent(m_WindowID, text));
+        }
         m_Game.RunFrames(1);
         PushKey(key, false);
         m_Game.RunFrames(1);

@@ -538,6 +538,12 @@ void InjectKeyEvent(int keyCode, bool pressed)
 {
     if (s_KeyHandler != nullptr)
         s_KeyHandler(keyCode, pressed);
+    // While text input is on, a printable key's press types its character, as the window system's text does.
+    if (pressed && IsHostTextInputOn() && s_TextHandler != nullptr && keyCode >= ' ' && keyCode < 127)
+    {
+        const char text[2] = {char(keyCode), 0};
+        s_TextHandler(text);
+    }
 }
 
 void SetHostTextHandler(HostTextHandler handler)

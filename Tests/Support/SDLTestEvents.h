@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <cstring>
 
 // The left mouse button pressed or let go at the window's pixel (x, y), as one click.
 inline SDL_Event LeftMouseButtonEvent(uint32_t windowID, bool down, int x, int y)
@@ -17,5 +18,15 @@ inline SDL_Event LeftMouseButtonEvent(uint32_t windowID, bool down, int x, int y
     event.button.clicks = 1;
     event.button.x = x;
     event.button.y = y;
+    return event;
+}
+
+// The text the window system sends with a key press while text input is on (what an input method composed).
+inline SDL_Event TextInputEvent(uint32_t windowID, const char* utf8)
+{
+    SDL_Event event = {};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = windowID;
+    std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
     return event;
 }
