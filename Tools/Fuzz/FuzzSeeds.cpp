@@ -65,6 +65,7 @@
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Utilities/JsonParse.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
+#include "Tests/Support/OggFileWriter.h"
 #include "Tests/Support/ShaderStreamForms.h"
 #include "Tests/Support/TestMovie.h"
 #include "Tests/Support/WaveFileWriter.h"
@@ -944,6 +945,23 @@ bool WriteAvatarFileSeeds(const fs::path& folder)
     return BuildGameLevelFile("avatar.json", text, file) && WriteSeed(folder / "humanoid", file);
 }
 
+// The game's own clips (two WAV files and an Ogg Vorbis loop) and a short FLAC tone.
+bool WriteClipDecodingSeeds(const fs::path& folder)
+{
+    bool ok = true;
+    for (const char* name : {"coin.wav", "chirp.wav", "board-loop.ogg"})
+    {
+        std::error_code error;
+        fs::copy_file(fs::path(FENRA_CONTENT_DIR) / "Game" / "Sounds" / name, folder / name,
+                      fs::copy_options::overwrite_existing, error);
+        ok = !error && ok;
+    }
+    std::vector<int16_t> tone(2000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = int16_t((i % 40) * 800 - 16000);
+    return WriteSeed(folder / "tone.flac", FlacFileBytes(tone, 1, 8000)) && ok;
+}
+
 // Content and scenes ---------------------------------------------------------
 
 // A scene's objects as the content folder writes them: a parent and a child
@@ -1241,6 +1259,8 @@ int main(int argc, char** argv)
             written = WriteNetworkPacketsSeeds(folder);
         else if (target == "MetalProgram")
             written = WriteMetalProgramSeeds(folder);
+        else if (target == "ClipDecoding")
+            written = WriteClipDecodingSeeds(folder);
         else if (target.size() > 4 && target.compare(target.size() - 4, 4, "File") == 0 &&
                  GetClassTypeRegistry().FindByName(target.substr(0, target.size() - 4).c_str()) != nullptr)
             written = WriteGameLevelObjectSeeds(folder, target.substr(0, target.size() - 4).c_str(), 4);
