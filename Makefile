@@ -80,15 +80,10 @@ bench: build
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 
-# The game's level, built by the default build, is one of the scene-file seeds.
-FUZZ_GAME_LEVEL := $(CURDIR)/build/default/Classes/Data/level1
-
 fuzz: deps
-	@$(MAKE) --no-print-directory configure BUILD_DIR=build/default
-	@cmake --build build/default -j $(JOBS) --target FenraPlayerData
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DFENRA_FUZZ=ON -DFENRA_BUILD_TESTS=ON -DFENRA_BUILD_BENCHMARKS=OFF \
-	  -DFENRA_FUZZ_SECONDS=$(FUZZ_SECONDS) -DFENRA_FUZZ_GAME_LEVEL=$(FUZZ_GAME_LEVEL) >/dev/null
+	  -DFENRA_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz
 
 # The short pass: every target for ten seconds (a cold fuzz build takes long on two cores, so CI leaves it out).

@@ -1073,6 +1073,31 @@ bool WriteInputScriptSeeds(const fs::path& folder)
                                                             "9 controller 0 pause 1\n"}});
 }
 
+// Taps into the played controls' input field, typed keys, a selection by drag, and the field left.
+bool WriteInputFieldSeeds(const fs::path& folder)
+{
+    return WriteTextSeeds(folder, {{"typing", "1 touch began 0 60 280\n2 touch ended 0 60 280\n3 key down a\n"
+                                              "4 key up a\n5 key down backspace\n6 key up backspace\n"
+                                              "7 key down return\n8 key up return\n"},
+                                   {"selecting", "1 touch began 0 30 280\n2 touch moved 0 200 280\n"
+                                                 "3 touch ended 0 200 280\n4 key down left\n5 key up left\n"
+                                                 "6 key down escape\n7 key up escape\n"}});
+}
+
+// The game's first-run script, and taps, drags and keys on the played controls' immediate-mode ones.
+bool WriteGUIEventsSeeds(const fs::path& folder)
+{
+    std::error_code error;
+    fs::copy_file(fs::path(FENRA_CONTENT_DIR) / "Game" / "first-run.input", folder / "first-run.input",
+                  fs::copy_options::overwrite_existing, error);
+    return !error && WriteTextSeeds(folder, {{"controls", "1 touch began 0 60 40\n2 touch ended 0 60 40\n"
+                                                          "3 touch began 0 30 90\n4 touch moved 0 150 90\n"
+                                                          "5 touch ended 0 150 90\n6 touch began 0 350 210\n"
+                                                          "7 touch moved 0 250 300\n8 touch ended 0 250 300\n"},
+                                             {"keys", "1 key down tab\n2 key up tab\n3 key down return\n"
+                                                      "4 key up return\n5 controller 0 a 1\n6 controller 0 a 0\n"}});
+}
+
 // A bank of every action kind, its sound choices by switch and state, and a curve.
 constexpr const char* kSoundBankSeed = R"({"sounds": {"Tone": {"file": "tone.wav", "loop": 1}, "Pair": {"file": "pair.wav"}},
   "parameters": {"Speed": 0.5},
@@ -1261,6 +1286,10 @@ int main(int argc, char** argv)
             written = WriteMetalProgramSeeds(folder);
         else if (target == "ClipDecoding")
             written = WriteClipDecodingSeeds(folder);
+        else if (target == "GUIEvents")
+            written = WriteGUIEventsSeeds(folder);
+        else if (target == "InputField")
+            written = WriteInputFieldSeeds(folder);
         else if (target.size() > 4 && target.compare(target.size() - 4, 4, "File") == 0 &&
                  GetClassTypeRegistry().FindByName(target.substr(0, target.size() - 4).c_str()) != nullptr)
             written = WriteGameLevelObjectSeeds(folder, target.substr(0, target.size() - 4).c_str(), 4);
@@ -1294,7 +1323,7 @@ int main(int argc, char** argv)
             written = WriteQuickActionsSeeds(folder);
         else if (target == "LocalizationCsv" || target == "BuilderCsv")
             written = WriteTableSeeds(folder);
-        else if (target == "MovieReader")
+        else if (target == "MovieReader" || target == "MoviePlayer")
             written = WriteMovieReaderSeeds(folder);
         else if (target == "GIDataFile")
             written = WriteGIDataFileSeeds(folder);
