@@ -37,6 +37,8 @@ void FuzzTargetInitialize()
     if (CreateSystem(&s_System, &kHooks) != kResultOk || s_System->setOutput(kOutputNoSound) != kResultOk ||
         s_System->init(8, 0, nullptr) != kResultOk)
         __builtin_trap();  // no mixer: every input would be refused unread
+    // The output device is closed at exit, quietly.
+    std::atexit([] { s_System->release(); });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
