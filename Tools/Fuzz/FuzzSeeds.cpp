@@ -1323,7 +1323,7 @@ int main(int argc, char** argv)
             written = WriteQuickActionsSeeds(folder);
         else if (target == "LocalizationCsv" || target == "BuilderCsv")
             written = WriteTableSeeds(folder);
-        else if (target == "MovieReader" || target == "MoviePlayer")
+        else if (target == "MovieReader" || target == "MoviePlayer" || target == "PlayedMovie")
             written = WriteMovieReaderSeeds(folder);
         else if (target == "GIDataFile")
             written = WriteGIDataFileSeeds(folder);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "Classes/FenraAppController.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Export/IMGUI/GUIStyle.h"
 #include "Runtime/UI/Managed/Tests/UIPlayerTestScenes.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tools/Fuzz/FuzzPlayedScene.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
 namespace
@@ -81,13 +83,6 @@ const orrery::AssemblyDefinition kAssembly{"PlayedControlsFuzzer", kClasses};
 GameTestScene* s_Game = nullptr;
 } // namespace
 
-// The process's leak check at exit is off too (its option -detect_leaks=0 covers the runs): the managed heap,
-// which holds the native objects' owners, is not one the leak checker scans.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 void FuzzTargetInitialize()
 {
     orrery::RegisterAssembly(kAssembly);
@@ -121,6 +116,8 @@ void FuzzTargetInitialize()
     s_Game = new GameTestScene({"PlayedControlsFuzzer.dll"});
     if (!s_Game->Build(level) || !s_Game->Start())
         __builtin_trap();  // the scene itself does not play: no input is to blame
+    // The player stops at exit (its sound output closes quietly).
+    std::atexit([] { s_Game->Stop(); });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
