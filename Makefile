@@ -11,6 +11,7 @@
 #   make bench          build and run the benchmarks
 #   make fuzz           build the fuzz targets with clang, write their seed files and run each
 #                       for a minute, quietly (FUZZ_SECONDS=n for another time; Tools/Fuzz)
+#   make fuzz-short     the same for ten seconds a target
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
@@ -33,7 +34,7 @@ else
   BUILD_DIR ?= build/default
 endif
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build test run bench fuzz fuzz-short clean
 
 all: build
 
@@ -84,6 +85,10 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ -DFENRA_FUZZ=ON -DFENRA_BUILD_TESTS=ON -DFENRA_BUILD_BENCHMARKS=OFF \
 	  -DFENRA_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz
+
+# The short pass: every target for ten seconds (a cold fuzz build takes long on two cores, so CI leaves it out).
+fuzz-short:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 clean:
 	@rm -rf build

@@ -52,7 +52,7 @@ private:
     template<class T>
     static bool TryToInt32(T value, int32_t& out)
     {
-        const auto raw = static_cast<std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type>(value);
+        const auto raw = static_cast<typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type>(value);
         if (!std::in_range<int32_t>(raw))
             return false;
         out = static_cast<int32_t>(raw);

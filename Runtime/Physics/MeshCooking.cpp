@@ -139,6 +139,14 @@ bool ExtractCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& vertices, dyn
             mesh.GetInstanceID());
         return false;
     }
+    // A stored vertex count without a position channel holds no data to cook, however large.
+    if (!mesh.HasChannel(kShaderChannelVertex))
+    {
+        ErrorStringWithInstanceID(
+            "CollisionMeshData couldn't be created because the mesh has no vertex positions. " + MeshContextText(mesh),
+            mesh.GetInstanceID());
+        return false;
+    }
     vertices.resize_uninitialized(mesh.GetVertexCount());
     mesh.GetPositionsAsFloat3(vertices.data());
     indices.clear();

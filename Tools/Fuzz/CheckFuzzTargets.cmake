@@ -1,4 +1,5 @@
-# Writes the seed folders, then runs every fuzz target over its seeds and a
+# Writes the seed folders, then runs every fuzz target (with the options `make fuzz`
+# gives it, from <target>.options beside it) over its seeds and a
 # few hundred inputs more (a fixed random seed): each must find seeds, end
 # well and print little.
 #   cmake -D SEEDS=<FuzzSeeds> -D CORPUS=<folder> -D TARGETS=<name|name...>
@@ -12,12 +13,14 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "FuzzSeeds failed (${result}): ${errors}")
 endif()
 foreach(target IN LISTS targets)
-  execute_process(COMMAND "${FOLDER}/${target}Fuzzer" -runs=500 -seed=1 -verbosity=0 -print_funcs=0 "${CORPUS}/${target}"
+  file(READ "${FOLDER}/${target}.options" options)
+  execute_process(COMMAND "${FOLDER}/${target}Fuzzer" -runs=500 -seed=1 -verbosity=0 -print_funcs=0 ${options}
+                          "${CORPUS}/${target}"
     OUTPUT_VARIABLE output
     ERROR_VARIABLE output
     RESULT_VARIABLE result)
   string(LENGTH "${output}" length)
-  if(NOT result EQUAL 0)
+  if(NOT result EQUAL 0 OR output MATCHES "runtime error:")
     message(FATAL_ERROR "${target}Fuzzer failed (${result}):\n${output}")
   endif()
   if(length GREATER max_output_bytes)

@@ -35,18 +35,23 @@
 #include "Kits/CloudStore/KeyValueStore.h"
 #include "Platform/Crunch/CrunchKit.h"
 #include "Platform/GameKit/GameKitStore.h"
+#include "Platform/PeerTransport/RakPeer.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
 #include "Runtime/2D/Geometry/Polygon2D.h"
 #include "Runtime/2D/SpriteFrame/Sprite.h"
+#include "Runtime/Director/Core/Tests/HumanAvatarScene.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Files/CachingManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/GfxDevice/TagNameRegistry.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Network/BitstreamPacker.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -60,10 +65,12 @@
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Utilities/JsonParse.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
+#include "Tests/Support/OggFileWriter.h"
 #include "Tests/Support/ShaderStreamForms.h"
 #include "Tests/Support/TestMovie.h"
 #include "Tests/Support/WaveFileWriter.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/MetalShaderSource.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 #include "Tools/Fuzz/GIDataFileKinds.h"
 
@@ -816,6 +823,145 @@ bool WriteGameLevelObjectSeeds(const fs::path& folder, const char* className, si
     return written != 0;
 }
 
+// Packets and cooking ---------------------------------------------------------
+
+// The quad meshes of the Mesh target, each cooked as a triangle mesh with the
+// default options and as a cleaned convex hull (first byte: options, bit 4 convex).
+bool WriteMeshColliderCookingSeeds(const fs::path& folder)
+{
+    const fs::path scratch = folder / "scratch";
+    fs::create_directories(scratch);
+    if (!WriteMeshSeeds(scratch))
+        return false;
+    bool ok = true;
+    for (const auto& entry : fs::directory_iterator(scratch))
+    {
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string mesh(std::istreambuf_iterator<char>(file), {});
+        for (const auto& [suffix, flags] : {std::pair<const char*, char>{"-triangles", 14}, {"-convex", 0x10 | 4}})
+            ok = WriteSeed(folder / (entry.path().filename().string() + suffix), std::string(1, flags) + mesh) && ok;
+    }
+    fs::remove_all(scratch);
+    return ok;
+}
+
+// A remote call packet as the peer writes one: an optional timestamp, the
+// call's identifier, its name's length and name, its argument bits, the arguments.
+std::string RpcPacket(const char* name, const BitStream& arguments, bool timestamped)
+{
+    std::string packet;
+    if (timestamped)
+        packet += std::string{char(kIdTimestamp), 0, 0, 0, 0, 0, 0, 0x30, 0x39};
+    packet += char(kIdRemoteProcedureCall);
+    packet += char(std::strlen(name));
+    packet += name;
+    const uint32_t bits = arguments.GetNumberOfBytesUsed() * 8;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        packet += char(bits >> shift);
+    packet.append(reinterpret_cast<const char*>(arguments.GetData()), arguments.GetNumberOfBytesUsed());
+    return packet;
+}
+
+std::string StreamBytes(const BitStream& stream)
+{
+    return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetNumberOfBytesUsed());
+}
+
+// What a client sends a server: its init, a request to remove calls, and the engine's remote calls.
+bool WriteNetworkPacketsSeeds(const fs::path& folder)
+{
+    const NetworkViewID view{0, 7, NetworkViewID::kAllocatedKind};
+    BitStream init;
+    const uint8_t initId = kNetworkClientInit;
+    init.WriteBytes(&initId, 1);
+    PackUInt32(1, init);
+    BitStream removal;
+    const uint8_t removalId = kNetworkRemoveRpcsRequest;
+    removal.WriteBytes(&removalId, 1);
+    PackUInt32(1, removal);
+    PackViewID(view, removal);
+    PackUInt32(~0u, removal);
+    BitStream destroyed;
+    PackViewID(view, destroyed);
+    BitStream instantiated;
+    PackUInt32(0, instantiated);
+    for (uint32_t word : {1u, 2u, 3u, 4u})
+        PackUInt32(word, instantiated);
+    const uint8_t component = 0;
+    instantiated.WriteBytes(&component, 1);
+    for (float value : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        PackFloat(value, instantiated);
+    PackUInt32(1, instantiated);
+    PackViewID(view, instantiated);
+    BitStream batch;
+    PackInt32(3, batch);
+    return WriteSeed(folder / "client-init", StreamBytes(init)) &&
+           WriteSeed(folder / "remove-rpcs", StreamBytes(removal)) &&
+           WriteSeed(folder / "request-batch", RpcPacket(kRpcRequestViewIDBatch, BitStream(), false)) &&
+           WriteSeed(folder / "receive-batch", RpcPacket(kRpcReceiveViewIDBatch, batch, false)) &&
+           WriteSeed(folder / "destroy", RpcPacket(kRpcNetworkDestroy, destroyed, true)) &&
+           WriteSeed(folder / "instantiate", RpcPacket(kRpcNetworkInstantiate, instantiated, true));
+}
+
+// The Metal programs the data builder writes for built-in shaders, each
+// stage with the default remap key and with one that swaps two inputs.
+bool WriteMetalProgramSeeds(const fs::path& folder)
+{
+    bool ok = true;
+    for (const char* shader : {"Colored", "Font"})
+    {
+        std::ifstream file(fs::path(FENRA_CONTENT_DIR) / "Shaders" / (std::string(shader) + ".glsl"), std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(file), {});
+        MetalShaderVariant variant;
+        core::string reason;
+        if (!MakeMetalShaderVariant(text, variant, reason))
+        {
+            std::fprintf(stderr, "FuzzSeeds: no Metal form of %s: %s\n", shader, reason.c_str());
+            return false;
+        }
+        for (const auto& [stage, entryPoint] : {std::pair<char, const char*>{0, "vertex"}, {1, "fragment"}})
+        {
+            const dynamic_array<uint8_t> code = MetalProgramCode(variant.source, entryPoint);
+            for (const auto& [key, keyName] : {std::pair<uint64_t, const char*>{kDefaultRemapKey, "default"},
+                                               {0x0123456701234576ull, "swapped"}})
+            {
+                std::string seed(1, stage);
+                for (int i = 0; i < 8; ++i)
+                    seed += char(key >> (8 * i));
+                seed.append(reinterpret_cast<const char*>(code.data()), code.size());
+                ok = WriteSeed(folder / (std::string(shader) + "-" + entryPoint + "-" + keyName), seed) && ok;
+            }
+        }
+    }
+    return ok;
+}
+
+// The humanoid avatar of the animation tests, in a file of its own.
+bool WriteAvatarFileSeeds(const fs::path& folder)
+{
+    const std::string avatar = human_avatar_scene::AvatarJson();
+    const std::string text = R"({"objects": [)" + avatar.substr(0, 1) + R"("id": 1, )" + avatar.substr(1) + "]}";
+    dynamic_array<uint8_t> file(kMemSerialization);
+    return BuildGameLevelFile("avatar.json", text, file) && WriteSeed(folder / "humanoid", file);
+}
+
+// The game's own clips (two WAV files and an Ogg Vorbis loop) and a short FLAC tone.
+bool WriteClipDecodingSeeds(const fs::path& folder)
+{
+    bool ok = true;
+    for (const char* name : {"coin.wav", "chirp.wav", "board-loop.ogg"})
+    {
+        std::error_code error;
+        fs::copy_file(fs::path(FENRA_CONTENT_DIR) / "Game" / "Sounds" / name, folder / name,
+                      fs::copy_options::overwrite_existing, error);
+        ok = !error && ok;
+    }
+    std::vector<int16_t> tone(2000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = int16_t((i % 40) * 800 - 16000);
+    return WriteSeed(folder / "tone.flac", FlacFileBytes(tone, 1, 8000)) && ok;
+}
+
 // Content and scenes ---------------------------------------------------------
 
 // A scene's objects as the content folder writes them: a parent and a child
@@ -925,6 +1071,31 @@ bool WriteInputScriptSeeds(const fs::path& folder)
                                    {"keys-and-controllers", "5 key down space\n6 key up space\n\n"
                                                             "7 controller 0 a 1\n8 controller 1 leftStickX -0.5\n"
                                                             "9 controller 0 pause 1\n"}});
+}
+
+// Taps into the played controls' input field, typed keys, a selection by drag, and the field left.
+bool WriteInputFieldSeeds(const fs::path& folder)
+{
+    return WriteTextSeeds(folder, {{"typing", "1 touch began 0 60 280\n2 touch ended 0 60 280\n3 key down a\n"
+                                              "4 key up a\n5 key down backspace\n6 key up backspace\n"
+                                              "7 key down return\n8 key up return\n"},
+                                   {"selecting", "1 touch began 0 30 280\n2 touch moved 0 200 280\n"
+                                                 "3 touch ended 0 200 280\n4 key down left\n5 key up left\n"
+                                                 "6 key down escape\n7 key up escape\n"}});
+}
+
+// The game's first-run script, and taps, drags and keys on the played controls' immediate-mode ones.
+bool WriteGUIEventsSeeds(const fs::path& folder)
+{
+    std::error_code error;
+    fs::copy_file(fs::path(FENRA_CONTENT_DIR) / "Game" / "first-run.input", folder / "first-run.input",
+                  fs::copy_options::overwrite_existing, error);
+    return !error && WriteTextSeeds(folder, {{"controls", "1 touch began 0 60 40\n2 touch ended 0 60 40\n"
+                                                          "3 touch began 0 30 90\n4 touch moved 0 150 90\n"
+                                                          "5 touch ended 0 150 90\n6 touch began 0 350 210\n"
+                                                          "7 touch moved 0 250 300\n8 touch ended 0 250 300\n"},
+                                             {"keys", "1 key down tab\n2 key up tab\n3 key down return\n"
+                                                      "4 key up return\n5 controller 0 a 1\n6 controller 0 a 0\n"}});
 }
 
 // A bank of every action kind, its sound choices by switch and state, and a curve.
@@ -1105,6 +1276,20 @@ int main(int argc, char** argv)
             written = WriteShaderAssetSeeds(folder);
         else if (target == "SceneFile")
             written = WriteSceneFileSeeds(folder, serializedFiles);
+        else if (target == "AvatarFile")
+            written = WriteAvatarFileSeeds(folder);
+        else if (target == "MeshColliderCooking")
+            written = WriteMeshColliderCookingSeeds(folder);
+        else if (target == "NetworkPackets")
+            written = WriteNetworkPacketsSeeds(folder);
+        else if (target == "MetalProgram")
+            written = WriteMetalProgramSeeds(folder);
+        else if (target == "ClipDecoding")
+            written = WriteClipDecodingSeeds(folder);
+        else if (target == "GUIEvents")
+            written = WriteGUIEventsSeeds(folder);
+        else if (target == "InputField")
+            written = WriteInputFieldSeeds(folder);
         else if (target.size() > 4 && target.compare(target.size() - 4, 4, "File") == 0 &&
                  GetClassTypeRegistry().FindByName(target.substr(0, target.size() - 4).c_str()) != nullptr)
             written = WriteGameLevelObjectSeeds(folder, target.substr(0, target.size() - 4).c_str(), 4);
@@ -1138,7 +1323,7 @@ int main(int argc, char** argv)
             written = WriteQuickActionsSeeds(folder);
         else if (target == "LocalizationCsv" || target == "BuilderCsv")
             written = WriteTableSeeds(folder);
-        else if (target == "MovieReader")
+        else if (target == "MovieReader" || target == "MoviePlayer" || target == "PlayedMovie")
             written = WriteMovieReaderSeeds(folder);
         else if (target == "GIDataFile")
             written = WriteGIDataFileSeeds(folder);

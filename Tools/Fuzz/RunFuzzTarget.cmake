@@ -16,3 +16,7 @@ message("${name}:\n${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${name} failed (${result})")
 endif()
+# The undefined-behaviour check reports and goes on: a report fails the run all the same.
+if(output MATCHES "runtime error:")
+  message(FATAL_ERROR "${name} met undefined behaviour")
+endif()

@@ -7,12 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Misc/ProcessExit.h"
-#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Tools/Fuzz/FuzzInputFile.h"
@@ -29,9 +30,10 @@ void StayInTheProcess(int)
 void FuzzTargetInitialize()
 {
     SetProcessExitHandler(&StayInTheProcess);
-    RegisterAllClasses();
-    GetClassTypeRegistry().AssignRuntimeTypeIndices();
-    CreateAsyncReadManager();
+    // The player's start of its classes and modules, and the message table its graphics start builds: without
+    // them no object hears the messages of another (an animator would not hear that its controller goes).
+    InitializeEngine();
+    GetEngineMessageHandler().BuildSupportTable();
 }
 
 namespace
@@ -43,6 +45,9 @@ void DestroyLiveObjects(const dynamic_array<int>& instanceIDs)
         if (Object* object = Object::FindLiveObject(instanceID))
             DestroyObjectImmediate(object, true);
     }
+    // The playable graphs of destroyed animators go at the director's next step, as in a frame of the player.
+    if (DirectorManager* director = GetDirectorManagerIfExists())
+        director->DeferredStep();
 }
 
 void LoadAsAWholeFile(const std::string& path)

@@ -49,7 +49,7 @@ kinetra::AvatarConstant& Avatar::EditAvatar()
 {
     if (m_Avatar == nullptr)
     {
-        m_Allocator.Reserve(m_AvatarSize);
+        m_Allocator.ReserveStoredSize(m_AvatarSize);
         m_Avatar = m_Allocator.Construct<kinetra::AvatarConstant>();
     }
     return *m_Avatar;

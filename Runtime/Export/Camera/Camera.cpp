@@ -3,6 +3,7 @@
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/NativeHandle.h"
 #include "Runtime/Export/Graphics/Texture.h"
 
@@ -470,8 +471,8 @@ Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
         "FenraEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)");
     int32_t relativeX = 0;
     int32_t relativeY = 0;
-    const int32_t index =
-        s_Call(int32_t(inputMouseCoordinates.x), int32_t(inputMouseCoordinates.y), &relativeX, &relativeY);
+    const int32_t index = s_Call(Mathf::SaturateToInt(inputMouseCoordinates.x),
+                                 Mathf::SaturateToInt(inputMouseCoordinates.y), &relativeX, &relativeY);
     return Vector3(float(relativeX), float(relativeY), float(index));
 }
 

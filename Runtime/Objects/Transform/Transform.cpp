@@ -239,6 +239,21 @@ void Transform::CleanupBeforeDestroy()
     m_Access.hierarchy = nullptr;
 }
 
+void Transform::WillDestroyComponent()
+{
+    if (GetGameObjectPtr() != nullptr)
+        return;
+    // Destroyed alone (a damaged file's transform that no game object holds): its children become roots
+    // with blocks of their own and it leaves its parent, so that nothing points to it once it goes.
+    dynamic_array<Transform*> children(kMemTempAlloc);
+    children.assign(m_Children.begin(), m_Children.end());
+    for (Transform* child : children)
+        if (child != nullptr && child->m_Father == this)
+            child->DetachFromParent();
+    m_Children.clear();
+    DetachFromParent();
+}
+
 void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (m_Access.hierarchy == nullptr)

@@ -31,6 +31,7 @@ public:
     ~Transform() override;
 
     void CleanupBeforeDestroy() override;
+    void WillDestroyComponent() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void ResetToDefaults() override;

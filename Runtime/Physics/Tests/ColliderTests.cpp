@@ -913,6 +913,26 @@ TEST_F(ColliderTest, CookingMergesIdenticalVerticesUnlessTheOptionsKeepThem)
     hull->Release();
 }
 
+TEST_F(ColliderTest, AMeshWithVerticesButNoPositionsIsRefusedWithItsName)
+{
+    // A stored mesh of many vertices and no channel at all: nothing to cook, and no room made for it.
+    auto* mesh = ProduceComponent<Mesh>();
+    m_Meshes.push_back(mesh);
+    mesh->SetName("Hollow");
+    mesh->SetVertexCountAndChannels(1u << 20, 0, 0, kDefaultVertexChannelFormats);
+    ASSERT_FALSE(mesh->HasChannel(kShaderChannelVertex));
+    dynamic_array<Vector3f> vertices(kMemTempAlloc);
+    dynamic_array<uint32_t> indices(kMemTempAlloc), remap(kMemTempAlloc);
+    LogCapture log;
+    EXPECT_FALSE(ExtractCollisionMeshData(*mesh, vertices, indices, remap, false));
+    EXPECT_TRUE(vertices.empty());
+    for (const bool convex : {false, true})
+        EXPECT_EQ(CookPhysXMesh(*mesh, convex, 14, nullptr, 0, 0.0f), nullptr) << (convex ? "convex" : "triangles");
+    ASSERT_FALSE(log.GetEntries().empty());
+    EXPECT_NE(log.GetEntries()[0].message.find("has no vertex positions"), std::string::npos);
+    EXPECT_NE(log.GetEntries()[0].message.find("Hollow"), std::string::npos) << log.GetEntries()[0].message;
+}
+
 TEST_F(ColliderTest, AMirroringTransformFlipsTheCookedWindingAndScalesTheVertices)
 {
     Mesh& mesh = TetrahedronWithDuplicate(m_Meshes);

@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/Director/HumanBody.h"
 #include "Runtime/Animation/Director/SkeletonPose.h"
+#include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Tests/Support/GameTestScene.h"
@@ -60,6 +61,30 @@ std::string AvatarJson()
             "m_Human": {"data": {)" + SkeletonAndPose() + R"(, "m_HumanBoneIndex": [)" + bones + R"(],
                                  "m_HasLeftHand": true}}},
         "m_TOS": [{"first": 1001, "second": "Hips"}]}})";
+}
+
+// The stored size is only where the constant's memory starts: a damaged one of
+// 4 GB reserves no more than the cap, and the avatar still loads whole.
+TEST(AvatarPlayerTest, AStoredSizeOfFourGigabytesReservesNoMoreThanTheCap)
+{
+    std::string avatar = AvatarJson();
+    avatar.replace(avatar.find("\"m_AvatarSize\": 16384"), 21, "\"m_AvatarSize\": 4294967295");
+    SceneDocument scene;
+    scene.AddObject(avatar);
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfClass(Avatar::s_ClassTypeRecord, found, false);
+    ASSERT_EQ(found.size(), 1u);
+    const Avatar& loaded = static_cast<Avatar&>(*found[0]);
+    ASSERT_NE(loaded.GetAvatarConstant(), nullptr);
+    ASSERT_FALSE(loaded.GetAvatarConstant()->m_Human.IsNull());
+    EXPECT_EQ(loaded.GetAvatarConstant()->m_Human->m_Skeleton->m_NodeCount, 26u);
+    BaseAllocator* heap = GetMemoryManager().GetAllocator(loaded.GetMemoryLabel());
+    ASSERT_NE(heap, nullptr);
+    EXPECT_LT(heap->GetAllocatedMemorySize(), size_t(1) << 30);
 }
 
 TEST(AvatarPlayerTest, AnAvatarsHumanDescriptionGivesItsBodyMeasures)

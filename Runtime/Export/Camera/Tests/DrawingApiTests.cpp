@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,12 @@ TEST_F(DrawingApiTest, RenderSettingsReadZeroWhileAbsentAndStoreWhenPresent)
     SetRenderSettings(nullptr);
 }
 
-int32_t s_MouseArguments[2];
+float s_MouseArguments[2];
 
 int RelativeMouseAtNowhere(float x, float y, float* relativeX, float* relativeY)
 {
-    s_MouseArguments[0] = int32_t(x);
-    s_MouseArguments[1] = int32_t(y);
+    s_MouseArguments[0] = x;
+    s_MouseArguments[1] = y;
     *relativeX = 0.0f;
     *relativeY = 0.0f;
     return 0;
@@ -113,9 +114,14 @@ TEST_F(DrawingApiTest, TheDisplayListKeepsItsPlaceholderUntilScreensAreListed)
     const DisplayBindingCalls calls{nullptr, nullptr, &RelativeMouseAtNowhere};
     SetDisplayBindingCalls(&calls);
     const Vector3 relative = Display::RelativeMouseAt(Vector3(12.9f, -3.7f, 5.0f));
-    SetDisplayBindingCalls(nullptr);
-    EXPECT_EQ((std::vector<int32_t>{s_MouseArguments[0], s_MouseArguments[1]}), (std::vector<int32_t>{12, -3}));
+    EXPECT_EQ((std::vector<float>{s_MouseArguments[0], s_MouseArguments[1]}), (std::vector<float>{12, -3}));
     EXPECT_EQ((std::vector<float>{relative.x, relative.y, relative.z}), (std::vector<float>{0, 0, 0}));
+    // A position no pixel has (a touch far off the screen, not a number) is cut to the integer range.
+    Display::RelativeMouseAt(Vector3(1.7e38f, -std::numeric_limits<float>::infinity(), 0.0f));
+    EXPECT_EQ((std::vector<float>{s_MouseArguments[0], s_MouseArguments[1]}), (std::vector<float>{2147483647.0f, -2147483648.0f}));
+    Display::RelativeMouseAt(Vector3(std::numeric_limits<float>::quiet_NaN(), 7.0f, 0.0f));
+    EXPECT_EQ((std::vector<float>{s_MouseArguments[0], s_MouseArguments[1]}), (std::vector<float>{0, 7}));
+    SetDisplayBindingCalls(nullptr);
 }
 
 // Records the events a culling group delivers.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
@@ -335,6 +336,25 @@ TEST(TransformComponentTest, ALoadedTransformItsGameObjectLostTakesThePlaceOfThe
     EXPECT_EQ(&parent, stored->GetParent());
     ASSERT_EQ(1u, parent.GetChildCount());
     EXPECT_EQ(stored, parent.GetChild(0));
+}
+
+// A damaged file's transform that no game object holds sits between a parent
+// and a child: destroyed alone, it leaves its parent and makes its child a
+// root, so that nothing points to it once it goes.
+TEST(TransformComponentTest, ATransformWithoutAGameObjectDestroyedAloneLetsGoOfItsParentAndChildren)
+{
+    TransformGameObjectScope scope;
+    Transform& parent = scope.Make("Parent");
+    Transform* stray = ProduceTestObject<Transform>();
+    stray->SetFatherInternal(&parent);
+    parent.GetChildrenInternal().push_back(stray);
+    Transform& child = scope.Make("Child", stray);
+
+    DestroyObjectImmediate(stray, true);
+    EXPECT_EQ(0u, parent.GetChildCount());
+    EXPECT_EQ(nullptr, child.GetParent());
+    ASSERT_NE(nullptr, child.GetTransformAccess().hierarchy) << "the child keeps a block of its own";
+    EXPECT_EQ(0u, child.GetTransformAccess().index);
 }
 
 namespace
