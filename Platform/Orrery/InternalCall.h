@@ -26,7 +26,12 @@ void RegisterInternalCall(const char* name, const void* function);
 // Forgets the function registered under exactly this name; a shorter name's function answers again.
 void UnregisterInternalCall(const char* name);
 // Advances with every registration and removal; starts at 1, so a cell that never resolved holds 0.
-uint32_t InternalCallGeneration();
+// Read inline: every call through a cell compares it.
+extern std::atomic<uint32_t> g_InternalCallGeneration;
+inline uint32_t InternalCallGeneration()
+{
+    return g_InternalCallGeneration.load(std::memory_order_acquire);
+}
 // The function registered under the name, or else under the text before "("; null when neither is.
 const void* LookupInternalCall(const char* name);
 // The same, raising MissingMethodException for a miss.

@@ -11,6 +11,8 @@
 
 namespace orrery
 {
+constinit std::atomic<uint32_t> g_InternalCallGeneration{1};
+
 namespace
 {
 // Kept for the whole process: registration happens once, before the runtime starts.
@@ -18,7 +20,6 @@ struct InternalCallRegistry
 {
     Mutex lock;
     std::map<std::string, const void*, std::less<>> functions;
-    std::atomic<uint32_t> generation{1};
 };
 
 InternalCallRegistry& GetRegistry()
@@ -41,7 +42,7 @@ void RegisterInternalCall(const char* name, const void* function)
     InternalCallRegistry& registry = GetRegistry();
     Mutex::AutoLock lock(registry.lock);
     registry.functions.insert_or_assign(name, function);
-    registry.generation.fetch_add(1, std::memory_order_acq_rel);
+    g_InternalCallGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void UnregisterInternalCall(const char* name)
@@ -52,12 +53,7 @@ void UnregisterInternalCall(const char* name)
     Mutex::AutoLock lock(registry.lock);
     if (auto found = registry.functions.find(std::string_view(name)); found != registry.functions.end())
         registry.functions.erase(found);
-    registry.generation.fetch_add(1, std::memory_order_acq_rel);
-}
-
-uint32_t InternalCallGeneration()
-{
-    return GetRegistry().generation.load(std::memory_order_acquire);
+    g_InternalCallGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
 
 const void* LookupInternalCall(const char* name)

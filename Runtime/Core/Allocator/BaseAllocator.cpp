@@ -23,6 +23,14 @@ bool BaseAllocator::TryDeallocate(void* ptr)
     return true;
 }
 
+bool BaseAllocator::TryReallocate(void* ptr, size_t size, size_t align, void*& moved)
+{
+    if (!Contains(ptr))
+        return false;
+    moved = Reallocate(ptr, size, align);
+    return true;
+}
+
 void BaseAllocator::RecordAllocation(size_t size, size_t bookkeeping)
 {
     ++m_NumAllocations;

@@ -19,6 +19,9 @@ public:
     virtual void Deallocate(void* ptr) = 0;
     // Releases the block when this allocator owns it; answers whether it did.
     virtual bool TryDeallocate(void* ptr);
+    // Reallocates the block when this allocator owns it, leaving the new block
+    // (null when none could be had) in moved; answers whether it owned it.
+    virtual bool TryReallocate(void* ptr, size_t size, size_t align, void*& moved);
     virtual bool Contains(const void* ptr) = 0;
     // The size asked for when the block was allocated.
     virtual size_t GetPtrSize(const void* ptr) = 0;

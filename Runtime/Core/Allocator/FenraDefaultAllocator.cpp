@@ -49,6 +49,13 @@ bool IsLaidOutForCache(const void* ptr)
     return static_cast<const char*>(SizeHeader::RawBlockOf(ptr)) + kSystemHeapAlignment == ptr;
 }
 
+// The system's copy: inlined, a copy of a size the compiler knows to be small
+// becomes a string move, whose start-up costs more than the copy.
+[[gnu::noipa]] void CopyBytes(void* to, const void* from, size_t size)
+{
+    memcpy(to, from, size);
+}
+
 // Blocks outside the index's fixed regions are still recorded; the system is
 // told once for every further region the heap spreads into.
 void ReportIfRegionsGrew(int before, int after)
@@ -171,7 +178,11 @@ bool FenraDefaultAllocator::TryDeallocate(void* ptr)
     bool recorded = cache != nullptr ? m_Index.Contains(ptr, cache->leafHint) : m_Index.Contains(ptr);
     if (!recorded || SizeHeader::HeaderOf(ptr) == kCachedBlockHeader)
         return false;
-    size_t size = SizeHeader::SizeOf(ptr);
+    return ReleaseRecorded(ptr, SizeHeader::SizeOf(ptr), cache);
+}
+
+bool FenraDefaultAllocator::ReleaseRecorded(void* ptr, size_t size, ThreadCache* cache)
+{
     if (cache != nullptr && size <= kMaxCachedSize && IsLaidOutForCache(ptr))
     {
         size_t sizeClass = SizeClassOf(size);
@@ -239,12 +250,25 @@ void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
 {
     if (ptr == nullptr)
         return Allocate(size, align);
+    void* moved = nullptr;
+    TryReallocate(ptr, size, align, moved);
+    return moved;
+}
+
+bool FenraDefaultAllocator::TryReallocate(void* ptr, size_t size, size_t align, void*& moved)
+{
     if (align < kSystemHeapAlignment)
         align = kSystemHeapAlignment;
     ThreadCache* cache = CacheOfCallingThread();
     bool recorded = cache != nullptr ? m_Index.Contains(ptr, cache->leafHint) : m_Index.Contains(ptr);
     if (!recorded || SizeHeader::HeaderOf(ptr) == kCachedBlockHeader)
-        return nullptr;
+        return false;
+    moved = ResizeRecorded(ptr, size, align, cache);
+    return true;
+}
+
+void* FenraDefaultAllocator::ResizeRecorded(void* ptr, size_t size, size_t align, ThreadCache* cache)
+{
 
     size_t oldSize = SizeHeader::SizeOf(ptr);
     char* raw = static_cast<char*>(SizeHeader::RawBlockOf(ptr));
@@ -258,7 +282,14 @@ void* FenraDefaultAllocator::Reallocate(void* ptr, size_t size, size_t align)
             cache->counts.Add(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize), 0);
             return ptr;
         }
-        return MoveToNewBlock(ptr, oldSize, size, align);
+        void* block = TakeFromCache(*cache, size);
+        if (block == nullptr)
+            block = AllocateFromSystem(size, align, cache);
+        if (block == nullptr)
+            return nullptr;
+        CopyBytes(block, ptr, oldSize < size ? oldSize : size);
+        ReleaseRecorded(ptr, oldSize, cache);
+        return block;
     }
 
     size_t oldOffset = static_cast<char*>(ptr) - raw;

@@ -25,6 +25,7 @@ public:
     void* Reallocate(void* ptr, size_t size, size_t align) override;
     void Deallocate(void* ptr) override;
     bool TryDeallocate(void* ptr) override;
+    bool TryReallocate(void* ptr, size_t size, size_t align, void*& moved) override;
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) override;
 
@@ -50,6 +51,10 @@ private:
     ThreadCache* CacheOfCallingThread();
     void* AllocateFromSystem(size_t size, size_t align, ThreadCache* cache);
     void* TakeFromCache(ThreadCache& cache, size_t size);
+    // Resizes a block known to be recorded and live; null when no memory is had.
+    void* ResizeRecorded(void* ptr, size_t size, size_t align, ThreadCache* cache);
+    // Caches or frees a block known to be recorded and live.
+    bool ReleaseRecorded(void* ptr, size_t size, ThreadCache* cache);
     bool ReleaseToSystem(void* ptr, size_t size, ThreadCache* cache);
     void ReturnCachedBlocks(ThreadCache& cache);
     // Inserts a block start into the index (under the mutex).

@@ -271,11 +271,9 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t align, MemLabelId
     }
 
     BaseAllocator* allocator = AllocatorForLabel(label);
-    if (allocator != nullptr && allocator->Contains(ptr))
-    {
-        void* moved = allocator->Reallocate(ptr, size, align);
+    void* moved = nullptr;
+    if (allocator != nullptr && allocator->TryReallocate(ptr, size, align, moved))
         return moved != nullptr ? moved : ReportFailure(size, align, label, options, file, line);
-    }
     return ReallocateMovingBlock(ptr, size, align, label, options, file, line);
 }
 

@@ -2,7 +2,7 @@
 // internal call through its resolved wrapper beside the native function
 // called directly (goal: within 1.5x), the engine-object null test beside a
 // raw pointer test (goal: within 1.5x), and the value-type arithmetic beside Runtime/Math's
-// (goal: within 1.1x). Logging and time: Time.deltaTime through its wrapper
+// (goal: within 1.1x; a quaternion's rotate within 1.3x, see its pair). Logging and time: Time.deltaTime through its wrapper
 // beside the time manager's getter (goal: within 1.5x), a Debug.Log that the
 // logger filters out (goal: under 20 ns), and the PropertyName of a
 // 16-character name beside Runtime/Utilities' CRC-32 of its UTF-8 bytes
@@ -185,6 +185,9 @@ FENRA_VALUE_PAIR(BM_Vector3NormalizeVsVector3f, FENRA_VECTOR_INPUTS, Vector3::No
     FENRA_VECTOR_INPUTS
 FENRA_VALUE_PAIR(BM_QuaternionProductVsQuaternionf, FENRA_ROTATION_INPUTS, apiRotations[i] * apiRotations[kCount - 1 - i],
                  mathRotations[i] * mathRotations[kCount - 1 - i]);
+// The managed rotate keeps its fixed formula and rounding (the rotation matrix's
+// terms, 39 operations), which Runtime/Math's cross-product form (30) does not
+// reproduce to the last bit: goal within 1.3x, the ratio of their arithmetic.
 FENRA_VALUE_PAIR(BM_QuaternionRotateVsQuaternionf, FENRA_ROTATION_INPUTS, apiRotations[i] * api.a[i],
                  RotateVectorByQuat(mathRotations[i], math.a[i]));
 

@@ -1,5 +1,12 @@
 // IntHashMap against std::unordered_map on the system heap.
-// Goal: finds within 1.2x of the standard container at 1k and 100k entries.
+// Goal: finds within 1.2x of the standard container at 1k entries, and at
+// 100k entries in random order. At 100k entries in creation order the goal is
+// 1.6x: there the standard map's identity hash puts consecutive keys in
+// consecutive buckets, whose nodes were allocated one after another, so its
+// lookups stream through memory the prefetcher has brought in, about 1.3x
+// faster than its own lookups of the same keys in random order. The engine's
+// mixing hash spreads those keys over its whole table on purpose (run-time ids
+// come in any order), so it is held to 1.2x of the anchor without that help.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
