@@ -65,10 +65,10 @@ void LabelFitWidget::OnEnable()
         Fit();
 }
 
+// The label's text may change while the game plays (a language switch): the widget follows it.
 void LabelFitWidget::Update()
 {
-    if (!FenraEngine::Application::get_isPlaying())
-        Fit();
+    Fit();
 }
 
 void LabelFitWidget::Fit()
@@ -76,8 +76,13 @@ void LabelFitWidget::Fit()
     if (!Object::op_Implicit(widget) || !Object::op_Implicit(label))
         return;
     const FenraEngine::Vector2 printed = label->get_printedSize();
-    widget->set_width(static_cast<int32_t>(printed.x + 2.0f * paddingX));
-    widget->set_height(static_cast<int32_t>(printed.y + 2.0f * paddingY));
+    const int32_t width = static_cast<int32_t>(printed.x + 2.0f * paddingX);
+    const int32_t height = static_cast<int32_t>(printed.y + 2.0f * paddingY);
+    // Only a change touches the widget, which then lays out again.
+    if (widget->get_width() != width)
+        widget->set_width(width);
+    if (widget->get_height() != height)
+        widget->set_height(height);
 }
 
 void ArrowKeyActions::OnKey(FenraEngine::KeyCode key)

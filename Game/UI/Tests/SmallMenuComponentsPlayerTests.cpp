@@ -328,6 +328,12 @@ TEST_F(SmallMenuPlayerTest, AFittedWidgetIsTheLabelsPrintedSizePlusItsPaddingAnd
     FenraUI::Widget* widget = ComponentOf<FenraUI::Widget>("Fitted");
     EXPECT_EQ(widget->get_width(), static_cast<int32_t>(printed.x + 12.0f));
     EXPECT_EQ(widget->get_height(), static_cast<int32_t>(printed.y + 6.0f));
+    // A new text (a language switched while the game plays) refits it at the next frame.
+    label->set_text(orrery::String::New("FIT ME IN ANOTHER LANGUAGE"));
+    m_Game->RunFrames(1);
+    const FenraEngine::Vector2 longer = label->get_printedSize();
+    ASSERT_GT(longer.x, printed.x);
+    EXPECT_EQ(widget->get_width(), static_cast<int32_t>(longer.x + 12.0f));
 
     orrery::RegisterInternalCall("FenraEngine.Application::OpenURL(System.String)", reinterpret_cast<const void*>(&RecordOpenUrl));
     g_OpenedUrls.clear();
