@@ -48,7 +48,8 @@ elseif(NOT ran STREQUAL expected)
   string(APPEND failures "every family: ran \"${ran}\", expected \"${expected}\"\n")
 endif()
 
-# A family whose filter the program answers with nothing fails the run, naming it.
+# A family whose filter the program answers with nothing fails the run, naming it (CMake's message wraps its
+# lines where the paths' lengths put them).
 file(REMOVE "${WORK_DIR}/ran")
 stand_in("${WORK_DIR}/unmatched" "if [ $list = 1 ] && [ \"$filter\" != '^BM_Plain(/|$)' ]; then exit 0; fi
 if [ $list = 1 ]; then grep -E \"$filter\" \"$names\"; fi")
@@ -56,7 +57,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=${WORK_DIR}/unmatched -P 
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(result EQUAL 0)
   string(APPEND failures "a filter that selects nothing: the runner passed:\n${output}\n")
-elseif(NOT output MATCHES "ScriptingInvocation::Invoke \\(its filter selects nothing\\)")
+elseif(NOT output MATCHES "ScriptingInvocation::Invoke[ \t\r\n]+\\(its filter selects nothing\\)")
   string(APPEND failures "a filter that selects nothing: not named:\n${output}\n")
 endif()
 
