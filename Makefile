@@ -11,7 +11,7 @@
 #   make bench          build and run the benchmarks
 #   make fuzz           build the fuzz targets with clang, write their seed files and run each
 #                       for a minute, quietly (FUZZ_SECONDS=n for another time; Tools/Fuzz)
-#   make fuzz-short     the same for ten seconds a target
+#   make fuzz-short     the same for ten seconds a target, from a fixed random seed (.ci/run runs it)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
@@ -79,16 +79,18 @@ bench: build
 
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_SEED ?= 0
 
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DFENRA_FUZZ=ON -DFENRA_BUILD_TESTS=ON -DFENRA_BUILD_BENCHMARKS=OFF \
-	  -DFENRA_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	  -DFENRA_FUZZ_SECONDS=$(FUZZ_SECONDS) -DFENRA_FUZZ_SEED=$(FUZZ_SEED) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz
 
-# The short pass: every target for ten seconds (a cold fuzz build takes long on two cores, so CI leaves it out).
+# The short pass that keeps the targets building and clean: every target for ten seconds from a fixed
+# random seed, so that a pass explores the same inputs on every run as far as its time reaches.
 fuzz-short:
-	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10 FUZZ_SEED=1
 
 clean:
 	@rm -rf build

@@ -107,17 +107,32 @@ bool CheckBoundedData(const BoundedData& data, uint32_t elementSize, const char*
     return true;
 }
 
+// The points of a description, refused when one is not finite: the hull
+// computation never ends on a NaN, and no shape holds an infinite point.
+bool CopyFinitePoints(const BoundedData& data, const char* operation, std::vector<Vec3>& points)
+{
+    points.resize(data.count);
+    for (uint32_t i = 0; i < data.count; ++i)
+    {
+        points[i] = PointAt(data, i);
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z))
+        {
+            Report(kErrorInvalidParameter, __LINE__, "Cooking::%s: point %u is not finite", operation, i);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The triangles of the description, with the source triangle of each; with
 // cleaning, triangles that repeat a corner or have no area are dropped.
 bool BuildTriangles(const TriangleMeshDesc& desc, bool clean, std::vector<Vec3>& vertices,
                     std::vector<uint32_t>& indices, std::vector<uint32_t>& remap)
 {
     if (!CheckBoundedData(desc.points, sizeof(Vec3), "points") ||
-        !CheckBoundedData(desc.triangles, 3 * sizeof(uint32_t), "triangles"))
+        !CheckBoundedData(desc.triangles, 3 * sizeof(uint32_t), "triangles") ||
+        !CopyFinitePoints(desc.points, "CookTriangleMesh", vertices))
         return false;
-    vertices.resize(desc.points.count);
-    for (uint32_t i = 0; i < desc.points.count; ++i)
-        vertices[i] = PointAt(desc.points, i);
     const bool flip = (desc.flags & kMeshFlagFlipNormals) != 0;
     indices.clear();
     remap.clear();
@@ -167,11 +182,10 @@ public:
 
     bool CookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) override
     {
-        if (!CheckBoundedData(desc.points, sizeof(Vec3), "points"))
+        std::vector<Vec3> points;
+        if (!CheckBoundedData(desc.points, sizeof(Vec3), "points") ||
+            !CopyFinitePoints(desc.points, "CookConvexMesh", points))
             return false;
-        std::vector<Vec3> points(desc.points.count);
-        for (uint32_t i = 0; i < desc.points.count; ++i)
-            points[i] = PointAt(desc.points, i);
         std::vector<Vec3> vertices;
         std::vector<HullPlane> planes;
         const uint32_t limit = desc.vertexLimit >= 4 ? desc.vertexLimit : 4;

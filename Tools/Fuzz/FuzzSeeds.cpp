@@ -867,6 +867,21 @@ std::string StreamBytes(const BitStream& stream)
     return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetNumberOfBytesUsed());
 }
 
+// Handshake messages as the peer's link sends them, each after its length byte: a request (guid, password
+// length, password), the same request again, an acceptance (guid) and the two refusals.
+bool WritePeerHandshakeSeeds(const fs::path& folder)
+{
+    const std::string guid(8, '\x07');
+    const std::string request = std::string(1, '\x01') + guid + char(4) + "fuzz";
+    const std::string wrongPassword = std::string(1, '\x01') + guid + char(3) + "bad";
+    const auto framed = [](const std::string& message) { return char(message.size()) + message; };
+    return WriteSeed(folder / "request", framed(request)) &&
+           WriteSeed(folder / "request-twice", framed(request) + framed(request)) &&
+           WriteSeed(folder / "wrong-password", framed(wrongPassword)) &&
+           WriteSeed(folder / "acceptance", framed(std::string(1, '\x02') + guid)) &&
+           WriteSeed(folder / "refusals", framed("\x03") + framed("\x04"));
+}
+
 // What a client sends a server: its init, a request to remove calls, and the engine's remote calls.
 bool WriteNetworkPacketsSeeds(const fs::path& folder)
 {
@@ -1282,6 +1297,8 @@ int main(int argc, char** argv)
             written = WriteMeshColliderCookingSeeds(folder);
         else if (target == "NetworkPackets")
             written = WriteNetworkPacketsSeeds(folder);
+        else if (target == "PeerHandshake")
+            written = WritePeerHandshakeSeeds(folder);
         else if (target == "MetalProgram")
             written = WriteMetalProgramSeeds(folder);
         else if (target == "ClipDecoding")

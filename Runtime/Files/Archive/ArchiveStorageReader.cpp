@@ -454,9 +454,19 @@ IDecompressor* ArchiveStorageReader::GetDecompressor(int32_t compressionType)
     return decompressor;
 }
 
+bool ArchiveStorageReader::BlockEndsWithinFile(uint32_t index)
+{
+    Mutex::AutoLock lock(m_FileLock);
+    const uint64_t end = m_Info.dataStart + m_CompressedStarts[index] + m_Info.blocks[index].compressedSize;
+    return m_Accessor == nullptr || end <= m_Accessor->Size();
+}
+
 int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveCachedBlock& entry)
 {
     const uint32_t index = static_cast<uint32_t>(entry.blockIndex);
+    // A block whose stored sizes reach past the file's end is short: no room is made for what it claims.
+    if (!BlockEndsWithinFile(index))
+        return kDecodeShort;
     entry.data.resize_uninitialized(m_Info.blocks[index].uncompressedSize);
     entry.windowStart = 0;
     return DecodeBlockInto(index, entry.input, entry.data.data());
@@ -468,6 +478,8 @@ int32_t ArchiveStorageReader::DecodeBlockInto(uint32_t index, dynamic_array<uint
     IDecompressor* decompressor = GetDecompressor(block.CompressionType());
     if (decompressor == nullptr)
         return kDecodeFailed;
+    if (!BlockEndsWithinFile(index))
+        return kDecodeShort;
     input.resize_uninitialized(block.compressedSize);
     uint64_t read = 0;
     if (!RawRead(m_CompressedStarts[index], block.compressedSize, input.data(), read))

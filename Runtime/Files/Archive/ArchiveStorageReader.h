@@ -91,6 +91,7 @@ private:
     // Reads stored bytes at a data-stream-relative position; the bytes read
     // may be fewer at the file's end.
     bool RawRead(uint64_t position, uint64_t size, void* destination, uint64_t& bytesRead);
+    bool BlockEndsWithinFile(uint32_t index);
     bool ReadFromFile(uint64_t position, uint64_t size, uint8_t* destination, uint64_t& bytesRead);
     void ParseDirectoryFromData(uint64_t position, const uint8_t* bytes, uint64_t size);
     void ReadDirectoryFromData();

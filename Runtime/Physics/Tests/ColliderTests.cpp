@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -931,6 +932,32 @@ TEST_F(ColliderTest, AMeshWithVerticesButNoPositionsIsRefusedWithItsName)
     ASSERT_FALSE(log.GetEntries().empty());
     EXPECT_NE(log.GetEntries()[0].message.find("has no vertex positions"), std::string::npos);
     EXPECT_NE(log.GetEntries()[0].message.find("Hollow"), std::string::npos) << log.GetEntries()[0].message;
+}
+
+TEST_F(ColliderTest, AMeshWithANonFinitePointIsRefusedAndNeverHangsTheHull)
+{
+    // The hull computation loops forever on a NaN corner.
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    {
+        auto* mesh = ProduceComponent<Mesh>();
+        m_Meshes.push_back(mesh);
+        mesh->SetName("Broken");
+        const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0, 1, bad}};
+        const uint32_t triangles[12] = {0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2};
+        mesh->SetVertices(positions, 4);
+        mesh->SetIndices(triangles, 12, 0, kPrimitiveTriangles, 0);
+        mesh->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        for (const bool convex : {false, true})
+        {
+            LogCapture log;
+            EXPECT_EQ(CookPhysXMesh(*mesh, convex, 14, nullptr, 0, 0.0f), nullptr) << bad << (convex ? " convex" : "");
+            ASSERT_FALSE(log.GetEntries().empty());
+            EXPECT_NE(log.GetEntries()[0].message.find("point 3 is not finite"), std::string::npos)
+                << log.GetEntries()[0].message;
+            if (convex)
+                EXPECT_NE(log.GetEntries().back().message.find("Broken"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(ColliderTest, AMirroringTransformFlipsTheCookedWindingAndScalesTheVertices)
