@@ -324,6 +324,8 @@ public:
     // combined view, need a VR device, which this system does not have.
     bool GetCullingParameters(CullingParameters& parameters);
     bool IsCulling() const { return m_IsCulling; }
+    // The extra flags with 4 (lights and shadows) and 2 when the camera culls by occlusion.
+    uint32_t CullFlags(uint32_t extraFlags) const;
     // Rendering (CameraRender.cpp). Render runs the pre-render callbacks,
     // sets up target, matrices and shader values, renders the depth textures
     // asked for, hands the culled nodes to the render loop, then runs the
@@ -384,8 +386,10 @@ public:
     // time per camera; the device state is saved and restored unless flag 16.
     void RenderFromScript(int renderFlags, Shader* replacementShader, const core::string& replacementTag);
     // Renders the faces of the mask into a cube render texture or a readable
-    // cubemap, through a square temporary scale times the face size.
-    bool RenderToCubemap(Texture& target, int faceMask, float scale);
+    // cubemap, through a square temporary scale times the face size; the face
+    // callback, when given, adjusts each face's culling parameters.
+    bool RenderToCubemap(Texture& target, int faceMask, float scale,
+                         void (*faceCallback)(CullingParameters& parameters) = nullptr);
     bool GetTransparentPassUsesCameraProjection() const { return m_TransparentPassUsesCameraProjection; }
     bool GetCurrentTargetIsHDR() const { return m_CurrentTargetIsHDR; }
 
