@@ -324,8 +324,6 @@ public:
     // combined view, need a VR device, which this system does not have.
     bool GetCullingParameters(CullingParameters& parameters);
     bool IsCulling() const { return m_IsCulling; }
-    // The extra flags with 4 (lights and shadows) and 2 when the camera culls by occlusion.
-    uint32_t CullFlags(uint32_t extraFlags) const;
     // Rendering (CameraRender.cpp). Render runs the pre-render callbacks,
     // sets up target, matrices and shader values, renders the depth textures
     // asked for, hands the culled nodes to the render loop, then runs the
@@ -434,6 +432,8 @@ private:
                               RenderSurfaceHandle depth, RenderTexture* const* owners);
     // One empty colour buffer and no depth surface.
     void ResetTargetBuffers();
+    // The extra flags with 4 (lights and shadows) and 2 when the camera culls by occlusion.
+    uint32_t CullFlags(uint32_t extraFlags) const;
     // The depth renders of PrepareDepthTextures.
     void RenderDepthTexture(CullResults& results, int renderFlags);
     void RenderDepthNormalsTexture(CullResults& results, int renderFlags);
