@@ -21,6 +21,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/SkyboxDrawing.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -461,6 +462,36 @@ TEST(RenderSettingsThroughTheDevice, ASkyboxClearDrawsTheSkyBehindTheScene)
         EXPECT_NEAR(pixel[0], other, 3.0f);
         EXPECT_NEAR(pixel[1], height > 0.0f ? other : 255.0f, 3.0f);
         EXPECT_NEAR(pixel[2], height > 0.0f ? 255.0f : other, 3.0f);
+    }
+    game.Stop();
+}
+
+// The sky is drawn with the camera's projection made infinite: the device's
+// depth epsilon (1 millionth from the OpenGL ES detection) keeps a direction
+// at infinity that much inside the far plane, and a perspective camera's
+// near plane (a hundredth of its own) still maps to -1.
+TEST(RenderSettingsThroughTheDevice, TheSkysInfiniteProjectionKeepsTheDevicesDepthEpsilonInsideTheFarPlane)
+{
+    SceneDocument scene;
+    AddCameraAndLitMaterial(scene, 1);
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(GetGraphicsCaps().depthEpsilon, 1.0f);
+    ASSERT_FALSE(GetRenderManager().GetOnscreenCameras().empty());
+    auto* camera = static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+    ASSERT_NE(camera, nullptr);
+    for (bool orthographic : {true, false})
+    {
+        SCOPED_TRACE(orthographic);
+        camera->SetOrthographic(orthographic);
+        const Matrix4x4f projection = SkyboxProjection(*camera);
+        const float farthest = projection.MultiplyPoint(Vector3f(0.0f, 0.0f, -1e9f)).z;
+        EXPECT_NEAR(farthest, 1.0f - 1e-6f, 1e-7f);
+        EXPECT_LT(farthest, 1.0f);
+        // An orthographic camera's sky starts from the identity (w = 1 - z), a perspective one from its own.
+        if (!orthographic)
+            EXPECT_NEAR(projection.MultiplyPoint(Vector3f(0.0f, 0.0f, -camera->GetNear() * 0.01f)).z, -1.0f, 1e-5f);
     }
     game.Stop();
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GITextureInspector.h"
 #include "Runtime/GI/Enlighten/Light.h"
@@ -364,6 +365,38 @@ TEST(RealtimeGIThroughTheDevice, ASystemWhoseOutputReachesPastItsAtlasIsRefused)
                                ": Failed to allocate system solution space."));
     EXPECT_EQ(gi->GetRegisteredSystems().Size(), 0u);
     game.Stop();
+}
+
+// The solver's stop releases the room's atlas, whose system went with it; an acquisition still held keeps
+// the atlas's textures, with an error, until it is let go.
+TEST(RealtimeGIThroughTheDevice, AnAtlasStillHeldWhenTheSolverStopsKeepsItsTexturesWithAnError)
+{
+    for (bool held : {false, true})
+    {
+        SCOPED_TRACE(held);
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(RedWallRoom()));
+        ASSERT_TRUE(game.Start());
+        game.RunFrames(3);
+        EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+        const EnlightenSystemInformation& room = GetLightmapSettings()->GetEnlightenSceneMapping().GetSystems()[0];
+        const Texture2D* irradiance = gi->GetSystemAtlasTexture(room.radiositySystemHash, 0);
+        ASSERT_NE(irradiance, nullptr);
+        const int32_t irradianceID = irradiance->GetInstanceID();
+        {
+            AtlasedSystem holder(room.inputSystemHash, gisolver::RadiosityData());
+            // Its two acquisitions, as a system registered with the solver holds them.
+            if (held)
+                for (int kind : {0, 1})
+                    ASSERT_NE(gi->AcquireAtlasPixels(room.inputSystemHash, holder, kind), nullptr);
+            LogCapture log;
+            gi->StopSolver();
+            EXPECT_EQ(log.HasMessage("Attempting to release atlas texture that is in use. Cannot release texture."), held);
+            EXPECT_EQ(Object::FindLiveObject(irradianceID) != nullptr, held);
+        }
+        game.Stop();
+        EXPECT_EQ(Object::FindLiveObject(irradianceID), nullptr) << "released with the runtime";
+    }
 }
 
 TEST(RealtimeGIThroughTheDevice, AMissingGIDataFileIsNamedAndTheSceneDrawsWithoutIndirectLight)

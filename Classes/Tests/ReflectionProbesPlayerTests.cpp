@@ -3,19 +3,26 @@
 // inside its box samples the capture, so the camera sees in the mirror what
 // lies behind the camera; without the object behind, the mirror shows the
 // probe's own background, and a captured sky leaves out the sun's colour.
-// The capture puts the shadow distance back.
+// The capture puts the shadow distance back, culls by occlusion as the
+// probe's flag byte says, and the capture without a probe sees the sky alone.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/GI/ReflectionProbeCapture.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
+#include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -59,7 +66,7 @@ enum class Surroundings
 // and a realtime probe at z = 2 whose background is green; behind the camera a
 // red cube that only the probe's -z face sees, nothing, or a black procedural
 // sky the probe clears to with a red sun along -z.
-SceneDocument MirrorScene(Surroundings surroundings)
+SceneDocument MirrorScene(Surroundings surroundings, const std::string& probeFields = "")
 {
     const bool redBehind = surroundings == Surroundings::RedCubeBehind;
     const bool sky = surroundings == Surroundings::SunInTheSky;
@@ -98,7 +105,7 @@ SceneDocument MirrorScene(Surroundings surroundings)
                         {R"({"class": "ReflectionProbe", "fields": {"m_Enabled": 1, "m_Mode": 1, "m_RefreshMode": 1,
                              "m_TimeSlicingMode": 2, "m_Resolution": 128, "m_BoxSize": {"x": 20, "y": 20, "z": 20},
                              "m_ClearFlags": )" + std::string(sky ? "1" : "2") + R"(, "m_BackGroundColor": {"r": 0, "g": 1, "b": 0, "a": 0},
-                             "m_NearClip": 0.3, "m_FarClip": 100, "m_ShadowDistance": -3}})"},
+                             "m_NearClip": 0.3, "m_FarClip": 100, "m_ShadowDistance": -3)" + probeFields + "}}"},
                         At(0.0f, 0.0f, 2.0f));
     return scene;
 }
@@ -159,54 +166,152 @@ TEST(ReflectionProbesThroughTheDevice, AMirrorShowsWhatTheProbeCapturedBehindThe
     }
 }
 
+// The cullings of the reflection-probe camera (type 16) while registered.
+struct ProbeCameraCulls
+{
+    std::vector<uint32_t> requestFlags;
+    std::vector<uint32_t> parameterFlags;
+};
+ProbeCameraCulls s_ProbeCameraCulls;
+
+void RecordProbeCameraCull(const VisibleNodeList*, const CullingOutput& output)
+{
+    constexpr int32_t kReflectionProbeCameraType = 16;
+    if (output.parameters == nullptr || output.parameters->cameraType != kReflectionProbeCameraType)
+        return;
+    s_ProbeCameraCulls.requestFlags.push_back(output.cullingFlags);
+    s_ProbeCameraCulls.parameterFlags.push_back(output.parameters->flags);
+}
+
+// The probe's flag byte (its render-dynamic-objects field) becomes the capture camera's occlusion-culling
+// flag: every face the player's refresh culls asks for occlusion culling exactly when the byte is set.
+TEST(ReflectionProbesThroughTheDevice, TheProbesFlagByteDecidesWhetherItsFacesCullByOcclusion)
+{
+    for (int flag : {1, 0})
+    {
+        SCOPED_TRACE(flag);
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(
+            MirrorScene(Surroundings::RedCubeBehind, std::string(R"(, "m_RenderDynamicObjects": )") + (flag != 0 ? "true" : "false")).Text()));
+        ASSERT_TRUE(game.Start());
+        QualitySettings& quality = GetQualitySettings();
+        QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+        const QualitySetting saved = level;
+        level.realtimeReflectionProbes = true;
+        s_ProbeCameraCulls = ProbeCameraCulls();
+        GlobalCallbacks::Get().cullingFinished.Register(&RecordProbeCameraCull);
+        game.RunFrames(2);
+        GlobalCallbacks::Get().cullingFinished.Unregister(&RecordProbeCameraCull);
+        ASSERT_GE(s_ProbeCameraCulls.requestFlags.size(), 6u) << "a refresh culls each of the six faces";
+        for (size_t i = 0; i < s_ProbeCameraCulls.requestFlags.size(); ++i)
+        {
+            EXPECT_EQ((s_ProbeCameraCulls.requestFlags[i] & kCullFlagOcclusionCulling) != 0, flag != 0) << i;
+            EXPECT_EQ(s_ProbeCameraCulls.parameterFlags[i],
+                      kCullingParametersBase | (flag != 0 ? uint32_t(kCullingParametersOcclusion) : 0u))
+                << i;
+        }
+        // No occlusion data here: either way the capture sees the red cube.
+        const std::vector<uint8_t> pixel = CenterPixel(game);
+        ASSERT_EQ(pixel.size(), 3u);
+        EXPECT_NEAR(pixel[0], 255, 3);
+        level = saved;
+        game.Stop();
+    }
+}
+
+// The mirror scene with the red cube, started and one frame on: a copy of its probe's record.
+std::optional<ReflectionProbeRecord> StartRedCubeScene(GameTestScene& game)
+{
+    if (!game.Build(MirrorScene(Surroundings::RedCubeBehind).Text()) || !game.Start())
+        return std::nullopt;
+    game.RunFrames(1);
+    const ReflectionProbeManager& probes = GetReflectionProbeManager();
+    if (probes.GetProbes().size() != 1)
+        return std::nullopt;
+    return *probes.GetProbes()[0];
+}
+
+RenderTexture* MakeTarget(int dimension)
+{
+    auto* target = static_cast<RenderTexture*>(Object::ProduceObject(
+        RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+    if (target == nullptr)
+        return nullptr;
+    target->ResetToDefaults();
+    target->SetWidth(16);
+    target->SetHeight(16);
+    target->SetColorFormat(0);
+    target->SetDepthFormat(2);
+    target->SetDimension(dimension);
+    target->Create();
+    target->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    return target;
+}
+
+// The centre texel of a face of the target (-1: a flat target).
+std::vector<int> CentreTexel(RenderTexture& target, int face = -1)
+{
+    RenderTexture::SetActive(&target, 0, face);
+    uint8_t pixel[4] = {};
+    GetGfxDevice().ReadPixels(RectInt{8, 8, 1, 1}, int(kGfxFormatRGBA8UNorm), pixel);
+    RenderTexture::SetActive(nullptr);
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+// The capture without a probe renders the sky alone, from the origin: its -z face leaves out the red
+// cube there that a probe's capture at the origin shows; the probes camera keeps its own culling mask.
+TEST(ReflectionProbesThroughTheDevice, TheSkyOnlyCaptureLeavesTheSceneOutOfEveryFace)
+{
+    GameTestScene game;
+    std::optional<ReflectionProbeRecord> atOrigin = StartRedCubeScene(game);
+    ASSERT_TRUE(atOrigin.has_value());
+    atOrigin->transform->SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    RenderTexture* cube = MakeTarget(kTexDimCube);
+    ASSERT_NE(cube, nullptr);
+    constexpr int kNegativeZ = 5;
+
+    CaptureReflectionProbe(*cube, &*atOrigin, kAllCubeFaces, 0);
+    EXPECT_EQ(CentreTexel(*cube, kNegativeZ), (std::vector<int>{255, 0, 0})) << "the probe sees the cube";
+    CaptureReflectionProbe(*cube, nullptr, kAllCubeFaces, 0);
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(CentreTexel(*cube, face)[0], 0) << "face " << face << ": the sky alone";
+    Camera* camera = GetReflectionProbeManager().GetProbesCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetCullingMask(), atOrigin->cullingMask);
+    DestroyObjectImmediate(cube, true);
+    atOrigin->transform->SetPosition(Vector3f(0.0f, 0.0f, 2.0f));
+    game.Stop();
+}
+
 // The flat capture of a probe of type 1 looks back along -forward from its
 // near plane, orthographic over its scale: it sees the red cube behind it;
 // with zero scale it still renders (size 0.01). A probe of type 2 captures nothing.
 TEST(ReflectionProbesThroughTheDevice, AFlatProbeCapturesTheViewBehindItsPlaneEvenAtZeroScale)
 {
     GameTestScene game;
-    ASSERT_TRUE(game.Build(MirrorScene(Surroundings::RedCubeBehind).Text()));
-    ASSERT_TRUE(game.Start());
-    game.RunFrames(1);
-    ReflectionProbeManager& probes = GetReflectionProbeManager();
-    ASSERT_EQ(probes.GetProbes().size(), 1u);
-    ReflectionProbeRecord flat = *probes.GetProbes()[0];
-    flat.type = kReflectionProbeCard;
+    std::optional<ReflectionProbeRecord> flat = StartRedCubeScene(game);
+    ASSERT_TRUE(flat.has_value());
+    flat->type = kReflectionProbeCard;
 
-    auto* target = static_cast<RenderTexture*>(Object::ProduceObject(
-        RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+    RenderTexture* target = MakeTarget(kTexDim2D);
     ASSERT_NE(target, nullptr);
-    target->ResetToDefaults();
-    target->SetWidth(16);
-    target->SetHeight(16);
-    target->SetColorFormat(0);
-    target->SetDepthFormat(2);
-    target->Create();
-    target->AwakeAfterLoad(kAwakeAfterScriptCreation);
-    const auto centre = [&] {
-        RenderTexture::SetActive(target);
-        uint8_t pixel[4] = {};
-        GetGfxDevice().ReadPixels(RectInt{8, 8, 1, 1}, int(kGfxFormatRGBA8UNorm), pixel);
-        RenderTexture::SetActive(nullptr);
-        return std::vector<int>{pixel[0], pixel[1], pixel[2]};
-    };
 
     for (float scale : {1.0f, 0.0f})
     {
         SCOPED_TRACE(scale);
-        flat.transform->SetLocalScale(Vector3f(scale, scale, scale));
-        CaptureReflectionProbe(*target, &flat, kAllCubeFaces, 0);
-        EXPECT_EQ(centre(), (std::vector<int>{255, 0, 0}));
+        flat->transform->SetLocalScale(Vector3f(scale, scale, scale));
+        CaptureReflectionProbe(*target, &*flat, kAllCubeFaces, 0);
+        EXPECT_EQ(CentreTexel(*target), (std::vector<int>{255, 0, 0}));
     }
     // Type 2 leaves the target as it is, over a green clear.
     RenderTexture::SetActive(target);
     const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     GetGfxDevice().Clear(kGfxClearAll, green, 1.0f, 0);
     RenderTexture::SetActive(nullptr);
-    flat.type = 2;
-    CaptureReflectionProbe(*target, &flat, kAllCubeFaces, 0);
-    EXPECT_EQ(centre(), (std::vector<int>{0, 255, 0}));
-    flat.transform->SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+    flat->type = 2;
+    CaptureReflectionProbe(*target, &*flat, kAllCubeFaces, 0);
+    EXPECT_EQ(CentreTexel(*target), (std::vector<int>{0, 255, 0}));
+    flat->transform->SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
     DestroyObjectImmediate(target, true);
     game.Stop();
 }

@@ -20,6 +20,7 @@
 #include "Runtime/GI/Enlighten/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Mesh/Billboard/BillboardSupport.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferWriter.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
@@ -259,6 +260,41 @@ TEST(ShadowsThroughTheDevice, CascadedShadowsReachTheQuadThroughTheScreenSpaceMa
             SCOPED_TRACE(testing::Message() << "outside " << x << ", " << y);
             EXPECT_NEAR(frame.Red(x, y), lit, 3.0f);
         }
+    }
+}
+
+// The sun's screen-space mask is a temporary of the full screen of the camera rendering it: a camera drawing
+// into the left half of the screen gets a mask of that half (a full one from the frames before the change
+// may still wait in the pool).
+TEST(ShadowsThroughTheDevice, TheScreenSpaceMaskCoversTheScreenOfTheCameraRenderingIt)
+{
+    for (float width : {1.0f, 0.5f})
+    {
+        SCOPED_TRACE(width);
+        GameTestScene game;
+        game.SetManagerFields("GraphicsSettings", R"({"m_TierSettings_Tier1": {"renderingPath": 1, "useCascadedShadowMaps": true},
+            "m_TierSettings_Tier2": {"renderingPath": 1, "useCascadedShadowMaps": true},
+            "m_TierSettings_Tier3": {"renderingPath": 1, "useCascadedShadowMaps": true}})");
+        ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation)).Text()));
+        ASSERT_TRUE(game.Start());
+        const ShadowQuality shadows(40.0f);
+        Camera* camera = ShadowSceneCamera();
+        ASSERT_NE(camera, nullptr);
+        camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, width, 1.0f));
+        game.RunFrames(2);
+        const RectInt pixels = camera->GetPixelRect();
+        dynamic_array<Object*> textures(kMemTempAlloc);
+        Object::FindObjectsOfClass(RenderTexture::s_ClassTypeRecord, textures, true);
+        int cameraSizedMasks = 0;
+        for (Object* object : textures)
+        {
+            auto* texture = static_cast<RenderTexture*>(object);
+            if (std::string(texture->GetName()) == "Screenspace ShadowMap" && texture->GetDataWidth() == pixels.width &&
+                texture->GetDataHeight() == pixels.height)
+                ++cameraSizedMasks;
+        }
+        EXPECT_EQ(cameraSizedMasks, 1);
+        game.Stop();
     }
 }
 

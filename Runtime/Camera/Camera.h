@@ -384,8 +384,10 @@ public:
     // time per camera; the device state is saved and restored unless flag 16.
     void RenderFromScript(int renderFlags, Shader* replacementShader, const core::string& replacementTag);
     // Renders the faces of the mask into a cube render texture or a readable
-    // cubemap, through a square temporary scale times the face size.
-    bool RenderToCubemap(Texture& target, int faceMask, float scale);
+    // cubemap, through a square temporary scale times the face size; the face
+    // callback, when given, adjusts each face's culling parameters.
+    bool RenderToCubemap(Texture& target, int faceMask, float scale,
+                         void (*faceCallback)(CullingParameters& parameters) = nullptr);
     bool GetTransparentPassUsesCameraProjection() const { return m_TransparentPassUsesCameraProjection; }
     bool GetCurrentTargetIsHDR() const { return m_CurrentTargetIsHDR; }
 
@@ -430,6 +432,8 @@ private:
                               RenderSurfaceHandle depth, RenderTexture* const* owners);
     // One empty colour buffer and no depth surface.
     void ResetTargetBuffers();
+    // The extra flags with 4 (lights and shadows) and 2 when the camera culls by occlusion.
+    uint32_t CullFlags(uint32_t extraFlags) const;
     // The depth renders of PrepareDepthTextures.
     void RenderDepthTexture(CullResults& results, int renderFlags);
     void RenderDepthNormalsTexture(CullResults& results, int renderFlags);

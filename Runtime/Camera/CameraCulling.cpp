@@ -356,11 +356,15 @@ bool Camera::GetCullingParameters(CullingParameters& p)
 
 // Culling --------------------------------------------------------------------------------
 
+uint32_t Camera::CullFlags(uint32_t extraFlags) const
+{
+    return extraFlags | kCullFlagCullLightsAndShadows | (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCulling) : 0u);
+}
+
 void Camera::Cull(CullResults& results, uint32_t extraFlags)
 {
     CullRequest request;
-    request.flags = extraFlags | kCullFlagCullLightsAndShadows |
-                    (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCulling) : 0u);
+    request.flags = CullFlags(extraFlags);
     CustomCull(request, results, true);
 }
 
@@ -369,8 +373,7 @@ void Camera::CullWithReplacement(CullResults& results, Shader* replacementShader
     CullRequest request;
     request.replacementShader = replacementShader;
     request.replacementTagID = replacementShader != nullptr ? TagNameRegistry::Register(replacementTag) : 0;
-    request.flags = kCullFlagIgnoreDisabled | kCullFlagCullLightsAndShadows |
-                    (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCulling) : 0u);
+    request.flags = CullFlags(kCullFlagIgnoreDisabled);
     CustomCull(request, results, true);
 }
 
@@ -406,6 +409,8 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
     CullingParameters& parameters = results.GetParameters();
     if (scene == nullptr || !GetCullingParameters(parameters))
         return;
+    if (request.adjustParameters != nullptr)
+        request.adjustParameters(parameters);
     scene->UpdateOcclusionData();
 
     // Occlusion culling (flag bit 1) needs baked occlusion data in the scene,
@@ -413,7 +418,9 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
     CullingOutput& output = results.GetOutput();
     output.parameters = &parameters;
     output.cullingFlags = request.flags;
-    const bool cullLights = (request.flags & kCullFlagCullLightsAndShadows) != 0;
+    // The parameters' flags word may have been cleared: then no lights either.
+    const bool cullLights = (request.flags & kCullFlagCullLightsAndShadows) != 0 &&
+                            (parameters.flags & kCullingParametersBase) != 0;
     output.renderingPath = GetRenderingPath();
     output.shadowMaskActive = calls.shadowMaskActive != nullptr && calls.shadowMaskActive();
     output.sceneCullingMask = parameters.sceneCullingMask;

@@ -274,7 +274,8 @@ void Camera::RenderFromScript(int renderFlags, Shader* replacementShader, const 
 
 // Cubemap renders ------------------------------------------------------------------------------
 
-bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale)
+bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale,
+                             void (*faceCallback)(CullingParameters& parameters))
 {
     RenderTexture* cubeTexture = dynamic_cast<RenderTexture*>(&target);
     Cubemap* cubemap = dynamic_cast<Cubemap*>(&target);
@@ -359,8 +360,11 @@ bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale)
             else
             {
                 // As a script's render, a disabled camera renders its faces too.
+                CullRequest request;
+                request.flags = CullFlags(kCullFlagIgnoreDisabled);
+                request.adjustParameters = faceCallback;
                 CullResults results;
-                Cull(results, kCullFlagIgnoreDisabled);
+                CustomCull(request, results, true);
                 m_CurrentTargetTexture = temporary;
                 RenderWithDefaultCallbacks(results, kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
             }

@@ -42,6 +42,8 @@ struct CullRequest
     // Copied into the output; 0 from the standard entry points.
     uint32_t sceneCullingOption = 0;
     uint32_t resultsOption = 0;
+    // Optional: changes the camera's culling parameters before the scene is culled with them.
+    void (*adjustParameters)(CullingParameters& parameters) = nullptr;
 };
 
 // What the scene culling is handed and what it writes.

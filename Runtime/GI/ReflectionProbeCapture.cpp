@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/Color.h"
@@ -60,14 +61,31 @@ ColorRGBAf OpaqueBackground(const ColorRGBAf& color)
     return ColorRGBAf(float(bytes.r) / 255.0f, float(bytes.g) / 255.0f, float(bytes.b) / 255.0f, 1.0f);
 }
 
-// Near, far, background, clear flags and culling mask from the probe.
-void ApplyProbeView(Camera& camera, const ReflectionProbeRecord& probe)
+// Near, far, background, clear flags and culling mask from the probe; the
+// probe's flag byte decides whether the camera culls by occlusion.
+void ApplyProbeView(Camera& camera, const ReflectionProbeRecord& probe, uint8_t probeFlag)
 {
     camera.SetNear(probe.nearClip);
     camera.SetFar(probe.farClip);
     camera.SetBackgroundColor(OpaqueBackground(probe.backgroundColor));
     camera.SetClearFlags(probe.clearFlags);
     camera.SetCullingMask(probe.cullingMask);
+    camera.SetOcclusionCulling(probeFlag != 0);
+}
+
+// Each face of the sky-only capture sees the sky alone: no layer of the scene and no lights.
+void CullNothingButTheSky(CullingParameters& parameters)
+{
+    parameters.flags = 0;
+    parameters.cullingMask = 0;
+}
+
+// Made when missing; when all six faces are drawn anew their old contents need not be kept.
+void PrepareCubeTarget(RenderTexture& target, uint32_t faceMask)
+{
+    target.Create();
+    if (faceMask == kAllCubeFaces)
+        target.DiscardContents(true, true);
 }
 
 void RenderProbeFaces(RenderTexture& target, ReflectionProbeRecord* probe, uint32_t faceMask)
@@ -90,16 +108,13 @@ void CaptureReflectionProbe(RenderTexture& target, const ReflectionProbeRecord* 
         CaptureFlatProbe(*probe, target, probeFlag);
 }
 
-// The probe's flag byte drives no camera setting of this system; it is passed on for the record.
 void CaptureCubeProbe(const ReflectionProbeRecord* probe, RenderTexture& target, uint32_t faceMask, uint8_t probeFlag)
 {
-    (void)probeFlag;
     ReflectionProbeManager* manager = GetReflectionProbeManagerPtr();
     Camera* camera = manager != nullptr ? manager->GetProbesCamera() : nullptr;
     if (camera == nullptr)
         return;
-    // All six faces are drawn anew when the mask holds them all; else the others are kept.
-    target.Create();
+    PrepareCubeTarget(target, faceMask);
     Transform& transform = *static_cast<Transform*>(camera->GetGameObjectPtr()->QueryTransform());
     transform.SetRotation(Quaternionf::identity);
     camera->SetOrthographic(false);
@@ -110,20 +125,19 @@ void CaptureCubeProbe(const ReflectionProbeRecord* probe, RenderTexture& target,
         transform.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
         camera->SetClearFlags(kClearFlagsSkybox);
         camera->SetAspect(1.0f);
-        camera->RenderToCubemap(target, int(faceMask), 1.0f);
+        camera->RenderToCubemap(target, int(faceMask), 1.0f, &CullNothingButTheSky);
         return;
     }
     const Vector3f position = probe->transform != nullptr ? probe->transform->GetPosition() : Vector3f::zero;
     transform.SetPosition(position);
     ShadowDistanceScope shadows(probe->shadowDistance);
-    ApplyProbeView(*camera, *probe);
+    ApplyProbeView(*camera, *probe, probeFlag);
     camera->SetAspect(1.0f);
     camera->RenderToCubemap(target, int(faceMask), 1.0f);
 }
 
 void CaptureFlatProbe(const ReflectionProbeRecord& probe, RenderTexture& target, uint8_t probeFlag)
 {
-    (void)probeFlag;
     ReflectionProbeManager* manager = GetReflectionProbeManagerPtr();
     Camera* camera = manager != nullptr ? manager->GetProbesCamera() : nullptr;
     if (camera == nullptr)
@@ -143,7 +157,7 @@ void CaptureFlatProbe(const ReflectionProbeRecord& probe, RenderTexture& target,
     transform.SetPositionAndRotation(position + forward * probe.nearClip, rotation);
     CaptureDepthScope capturing;
     ShadowDistanceScope shadows(probe.shadowDistance);
-    ApplyProbeView(*camera, probe);
+    ApplyProbeView(*camera, probe, probeFlag);
     camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
     camera->SetOrthographic(true);
     const float sizeX = std::max(scale.x, 0.01f);

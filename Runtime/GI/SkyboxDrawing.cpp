@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
@@ -268,6 +269,20 @@ void DrawSkyboxSphere(Material& material)
     }
 }
 
+Matrix4x4f SkyboxProjection(Camera& camera)
+{
+    const float nearPlane = camera.GetNear() * 0.01f;
+    // The device's margin keeps the sky at infinity just inside the far plane.
+    const float epsilon = GetGraphicsCaps().depthEpsilon * 0.000001f;
+    Matrix4x4f projection = Matrix4x4f::identity;
+    if (!camera.GetOrthographic())
+        camera.GetProjectionMatrixWithNear(projection, nearPlane);
+    projection.Get(2, 2) = epsilon - 1.0f;
+    projection.Get(2, 3) = nearPlane * (epsilon - 2.0f);
+    projection.Get(3, 2) = -1.0f;
+    return projection;
+}
+
 void DrawSkybox(Camera& camera, Material& material)
 {
     GfxDevice& device = GetGfxDevice();
@@ -276,16 +291,7 @@ void DrawSkybox(Camera& camera, Material& material)
     Matrix4x4f world;
     world.SetScale(Vector3f(1, 1, 1) * (camera.GetFar() * 10.0f));
     world.SetPosition(camera.GetPosition());
-    const float nearPlane = camera.GetNear() * 0.01f;
-    // No depth epsilon is asked of the device here: the far plane sits at infinity exactly.
-    const float epsilon = 0.0f;
-    Matrix4x4f projection = Matrix4x4f::identity;
-    if (!camera.GetOrthographic())
-        camera.GetProjectionMatrixWithNear(projection, nearPlane);
-    projection.Get(2, 2) = epsilon - 1.0f;
-    projection.Get(2, 3) = nearPlane * (epsilon - 2.0f);
-    projection.Get(3, 2) = -1.0f;
-    device.SetProjectionMatrix(projection);
+    device.SetProjectionMatrix(SkyboxProjection(camera));
     device.UpdateViewProjectionMatrix();
     device.SetWorldMatrix(world);
     SetupSkyboxLightGlobals(device);

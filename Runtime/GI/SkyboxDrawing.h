@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
 class Camera;
@@ -16,6 +17,9 @@ class Material;
 
 // A null material draws nothing (the camera code passes none then).
 void DrawSkybox(Camera& camera, Material& material);
+// The camera's projection with its near plane at a hundredth and its far
+// plane at infinity, kept the device's depth epsilon inside it.
+Matrix4x4f SkyboxProjection(Camera& camera);
 // "_LightColor0" and "_WorldSpaceLightPos0" from the render settings' sun,
 // no vertex lights and a zero SH.
 void SetupSkyboxLightGlobals(GfxDevice& device);

@@ -92,6 +92,9 @@ struct GraphicsCaps
 
     bool newerDeviceGeneration = false;
     int32_t videoMemoryMB = 0;
+    // In millionths of clip-space depth: how far inside the far plane the
+    // skybox's infinite projection keeps the sky (the device detections set 1).
+    float depthEpsilon = 0.0f;
 
     // Limits.
     int32_t maxAnisotropy = 1;

@@ -70,7 +70,7 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
     DestroyUpdateManager();
     m_AlbedoRenderQueue.clear();
     m_AlbedoApplyQueue.clear();
-    ReleaseUnusedAtlases();
+    ReleaseAtlases(AtlasRelease::AllAtEnd);
 }
 
 void EnlightenRuntimeManager::OnSceneIntegrated(int32_t, int32_t)
@@ -118,7 +118,7 @@ void EnlightenRuntimeManager::StopSolver()
     RemoveAllSystemsAndProbeSets(false);
     DestroyUpdateManager();
     // The systems' atlas references went with them.
-    ReleaseUnusedAtlases();
+    ReleaseAtlases(AtlasRelease::All);
 }
 
 void EnlightenRuntimeManager::RecreateUpdateManager()
@@ -196,7 +196,7 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
     const bool probesChanged = ReadProbeOutputs();
     if (probesChanged)
         ++m_ProbeOutputUpdateCounter;
-    ReleaseUnusedAtlases();
+    ReleaseAtlases(AtlasRelease::Unused);
     if (uploaded || probesChanged)
         CallOptionalModuleObject();
     if (probesChanged)

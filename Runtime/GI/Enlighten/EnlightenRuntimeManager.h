@@ -159,7 +159,18 @@ private:
     void ApplyAlbedoQueue();
     // Uploads every atlas texture the solver wrote; true when one was.
     bool UploadAtlases();
-    void ReleaseUnusedAtlases();
+    // Destroys the entry's textures unless a system still holds it (an error then: the textures stay).
+    static bool ReleaseAtlasEntry(AtlasEntry& entry);
+    enum class AtlasRelease
+    {
+        // The entries no system holds (each frame).
+        Unused,
+        // Every entry, those still held staying in the map (the solver stops).
+        All,
+        // Every entry, the map emptied (the manager ends).
+        AllAtEnd,
+    };
+    void ReleaseAtlases(AtlasRelease which);
     bool QueryExportSize(const Hash128& guid, int kind, int32_t& width, int32_t& height);
     // The lit colour of each sample point, in point order, the rest zero.
     bool FillInputWorkspaceSamples(const Hash128& guid, ColorRGBA32* texels, size_t count);

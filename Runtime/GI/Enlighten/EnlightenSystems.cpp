@@ -432,19 +432,37 @@ bool EnlightenRuntimeManager::UploadAtlases()
     return uploaded;
 }
 
-void EnlightenRuntimeManager::ReleaseUnusedAtlases()
+bool EnlightenRuntimeManager::ReleaseAtlasEntry(AtlasEntry& entry)
+{
+    if (entry.references.load() > 0)
+    {
+        ErrorString("Attempting to release atlas texture that is in use. Cannot release texture.");
+        return false;
+    }
+    for (int32_t id : entry.textureIDs)
+        if (Texture2D* texture = ResolveTexture(id))
+            DestroyAndFreeObject(texture);
+    return true;
+}
+
+void EnlightenRuntimeManager::ReleaseAtlases(AtlasRelease which)
 {
     for (auto it = m_Atlases.begin(); it != m_Atlases.end();)
     {
-        if (it->second->references.load() > 0)
+        AtlasEntry* entry = it->second;
+        if (which == AtlasRelease::Unused && entry->references.load() > 0)
         {
             ++it;
             continue;
         }
-        for (int32_t id : it->second->textureIDs)
-            if (Texture2D* texture = ResolveTexture(id))
-                DestroyAndFreeObject(texture);
-        delete it->second;
+        // An entry still held keeps its textures and, while the solver lives, its place: its holders
+        // point at it, and a later frame releases it once they let go.
+        if (!ReleaseAtlasEntry(*entry) && which != AtlasRelease::AllAtEnd)
+        {
+            ++it;
+            continue;
+        }
+        delete entry;
         it = m_Atlases.erase(it);
     }
 }

@@ -176,8 +176,8 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, SharedLightData& ligh
     if (splitSpheres)
         context.keywords.Enable(kShadowKeywordSplitSpheres);
 
-    const RectInt pixels = camera.GetPixelRect();
-    RenderTexture* mask = pool->GetTempBufferWithParameters(pixels.width, pixels.height, 0, 0, 0u, 1, 1, 0);
+    // -1 x -1: the pool sizes the mask to the full screen of the camera rendering.
+    RenderTexture* mask = pool->GetTempBufferWithParameters(-1, -1, 0, 0, 0u, 1, 1, 0);
     if (mask == nullptr)
     {
         if (!stereo)
@@ -187,7 +187,7 @@ RenderTexture* RenderScreenSpaceShadowMask(Camera& camera, SharedLightData& ligh
     mask->SetName("Screenspace ShadowMap");
     GfxDevice& device = GetGfxDevice();
     RenderTexture::SetActive(mask, 0, -1, -1, renderTextureFlags);
-    device.SetViewport(RectInt{0, 0, pixels.width, pixels.height});
+    device.SetViewport(RectInt{0, 0, mask->GetDataWidth(), mask->GetDataHeight()});
     const float cleared[4] = {1.0f, 0.0f, 1.0f, 0.0f};
     device.Clear(kGfxClearColor, cleared, 1.0f, 0);
     LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);

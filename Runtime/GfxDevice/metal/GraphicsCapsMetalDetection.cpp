@@ -94,6 +94,7 @@ void InitGraphicsCapsMetal(GraphicsCaps& caps, const MetalDeviceFacts& facts)
     caps.shaderCaps = 0xCFF7 | (facts.family2 ? static_cast<uint32_t>(kGfxCapsEightRenderTargets) : 0u);
     caps.newerDeviceGeneration = true;
     caps.videoMemoryMB = VideoMemoryMB(facts.physicalMemoryBytes);
+    caps.depthEpsilon = 1.0f;
     caps.usesReverseZ = true;
     caps.usesMinusOneToOneClipDepth = false;
     caps.hasMotionVectors = true;

@@ -202,6 +202,7 @@ void DetectStringsAndFamilies(Detection& d)
             g.isLegacyES2GPU = g.isLegacyES2GPU || Contains(renderer, legacy);
     }
     caps.videoMemoryMB = GetGLESPlatformCalls().videoMemorySizeMB();
+    caps.depthEpsilon = 1.0f;
     caps.newerDeviceGeneration = GetGLESPlatformCalls().deviceGeneration() > 17;
 }
 
