@@ -5,6 +5,9 @@
 // owns a native gradient), ColorText and ColorUtility.
 
 #include <cstdint>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "Runtime/Export/Core/Vector.h"
 
@@ -46,6 +49,22 @@ struct Color
     static constexpr Color get_grey() { return {0.5f, 0.5f, 0.5f, 1.0f}; }
     static constexpr Color get_clear() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
 };
+
+// Writes a colour that an internal call reads by address in one 16-byte
+// store. The binding reads it whole, and a read spanning the two 8-byte
+// stores the compiler would write (the colour comes in two registers) waits
+// for them to reach the cache instead of taking the value from the stores.
+inline void StoreWhole(Color& slot, const Color& value)
+{
+#if defined(__SSE__)
+    __m128 whole = _mm_setr_ps(value.r, value.g, value.b, value.a);
+    // Keeps the compiler from splitting the store into halves again.
+    asm("" : "+x"(whole));
+    _mm_storeu_ps(&slot.r, whole);
+#else
+    slot = value;
+#endif
+}
 static_assert(sizeof(Color) == 16);
 
 inline Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }

@@ -368,13 +368,6 @@ Color SpriteRenderer::get_color()
     return color;
 }
 
-void SpriteRenderer::set_color(Color color)
-{
-    static orrery::InternalCall<void(SpriteRenderer*, Color*)> s_Call(
-        "FenraEngine.SpriteRenderer::INTERNAL_set_color(FenraEngine.Color&)");
-    s_Call(this, &color);
-}
-
 bool SpriteRenderer::get_flipX()
 {
     static orrery::InternalCall<int32_t(SpriteRenderer*)> s_Call("FenraEngine.SpriteRenderer::get_flipX()");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Component.h"
@@ -126,6 +127,14 @@ public:
     void Clear();
 };
 
+class SpriteRenderer;
+
+namespace sprite_renderer_calls
+{
+inline constinit orrery::InternalCall<void(SpriteRenderer*, Color*)> s_SetColor(
+    "FenraEngine.SpriteRenderer::INTERNAL_set_color(FenraEngine.Color&)");
+}
+
 class SpriteRenderer : public Renderer
 {
 public:
@@ -134,7 +143,13 @@ public:
     Vector2 get_size();
     void set_size(Vector2 size);
     Color get_color();
-    void set_color(Color color);
+    // Inline over its call cell: scripts tint sprites every frame.
+    void set_color(Color color)
+    {
+        Color argument;
+        StoreWhole(argument, color);
+        sprite_renderer_calls::s_SetColor(this, &argument);
+    }
     bool get_flipX();
     void set_flipX(bool flip);
 };

@@ -239,8 +239,9 @@ TEST_F(ManagedRendererTest, TheTrailSharesTheWidthModelAndClears)
 TEST_F(ManagedRendererTest, TheSpriteRendererReadsBackItsValues)
 {
     auto* sprite = Add<FenraEngine::SpriteRenderer>("Sprite");
-    sprite->set_color(Color(0.25f, 0.5f, 0.75f, 1.0f));
-    EXPECT_EQ(sprite->get_color().b, 0.75f);
+    sprite->set_color(Color(0.25f, 0.5f, 0.75f, 0.125f));
+    const Color color = sprite->get_color();
+    EXPECT_EQ(std::vector<float>({color.r, color.g, color.b, color.a}), std::vector<float>({0.25f, 0.5f, 0.75f, 0.125f}));
     sprite->set_size(FenraEngine::Vector2(3.0f, 2.0f));
     EXPECT_EQ(sprite->get_size().x, 3.0f);
     sprite->set_flipX(true);
