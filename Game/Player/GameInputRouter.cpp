@@ -59,9 +59,9 @@ struct BackStep
     int32_t to;
 };
 constexpr BackStep kBackSteps[] = {
-    {GameController::kSideMenu, GameController::kMenu}, {4, GameController::kMenu},
-    {GameController::kPagedMenu, GameController::kMenu}, {20, GameController::kMenu},
-    {13, GameController::kRunOver},                      {14, GameController::kRunOver},
+    {GameController::kSideMenu, GameController::kMenu},        {GameController::kStore, GameController::kMenu},
+    {GameController::kPagedMenu, GameController::kMenu},       {GameController::kPhotos, GameController::kMenu},
+    {GameController::kRunOverSideMenu, GameController::kRunOver}, {GameController::kRunOverStore, GameController::kRunOver},
 };
 
 int32_t GameState() { return GameController::GetStatics().state; }

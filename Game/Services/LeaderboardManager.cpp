@@ -36,7 +36,7 @@ BoolCallback* KeptCallback(BoolCallback*& slot, const char* method)
 bool InMenuWithCharacters()
 {
     const int32_t state = GameController::GetStatics().state;
-    return state == 6 || state == 12;
+    return state == GameController::kPaused || state == GameController::kPagedMenu;
 }
 
 void RefreshMenuLeaderboard()

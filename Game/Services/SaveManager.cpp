@@ -366,21 +366,21 @@ void SaveManager::ApplyLoadedData()
         popups->ShowModeUnlock();
     switch (GameController::GetStatics().state)
     {
-    case 6:
-    case 12:
+    case GameController::kPaused:
+    case GameController::kPagedMenu:
         if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()))
         {
             pages->RefreshGoals();
             pages->RefreshStatistics();
         }
         break;
-    case 3:
-    case 13:
+    case GameController::kSideMenu:
+    case GameController::kRunOverSideMenu:
         if (StorePage* store = LiveOrNull(StorePage::get_Instance()))
             store->Refresh();
         break;
-    case 4:
-    case 14:
+    case GameController::kStore:
+    case GameController::kRunOverStore:
         if (UICharacterList* characters = LiveOrNull(UICharacterList::get_Instance()))
             characters->Refresh();
         break;

@@ -734,7 +734,7 @@ void GameWholeRunPlayerTest::VisitTheMenuPages()
 
     Tap(0.0f, 90.0f);
     Settle();
-    ASSERT_EQ(GameState(), 4) << "the store";
+    ASSERT_EQ(GameState(), State::kStore) << "the store";
     GameObject* wingsuit = StoreRow("Wingsuit");
     ASSERT_NE(wingsuit, nullptr) << "the wingsuit has its row";
     const int32_t coins = RunStats::GetData()->coins;
