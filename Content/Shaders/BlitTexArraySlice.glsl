@@ -1,17 +1,7 @@
 #version 300 es
 // One slice of a texture array copied onto the target.
 #ifdef VERTEX
-uniform highp mat4 fenra_ObjectToWorld;
-uniform highp mat4 fenra_MatrixVP;
-uniform highp vec4 _MainTex_ST;
-in highp vec4 in_POSITION0;
-in highp vec2 in_TEXCOORD0;
-out highp vec2 uv;
-void main()
-{
-    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
-    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
-}
+#include "TexturedVertex.glsl"
 #endif
 #ifdef FRAGMENT
 precision mediump float;

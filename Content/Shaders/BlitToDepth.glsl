@@ -2,17 +2,7 @@
 // The red channel of a depth texture written as the target's depth; no colour is
 // written. Multisampled sources come resolved, so their blit shares this program.
 #ifdef VERTEX
-uniform highp mat4 fenra_ObjectToWorld;
-uniform highp mat4 fenra_MatrixVP;
-uniform highp vec4 _MainTex_ST;
-in highp vec4 in_POSITION0;
-in highp vec2 in_TEXCOORD0;
-out highp vec2 uv;
-void main()
-{
-    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
-    uv = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;
-}
+#include "TexturedVertex.glsl"
 #endif
 #ifdef FRAGMENT
 precision mediump float;

@@ -6,32 +6,11 @@
 // probe asks), times the surface's specular colour; alpha fades the probe
 // out over its blend distance outside its box.
 #ifdef VERTEX
-uniform highp mat4 fenra_ObjectToWorld;
-uniform highp mat4 fenra_MatrixVP;
-uniform highp mat4 fenra_MatrixV;
-uniform highp mat4 fenra_CameraInvProjection;
-uniform highp float _LightAsQuad;
-in highp vec4 in_POSITION0;
-out highp vec3 ray;
-void main()
-{
-    highp vec4 world = fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
-    gl_Position = fenra_MatrixVP * world;
-    if (_LightAsQuad != 0.0)
-    {
-        highp vec4 far = fenra_CameraInvProjection * vec4(in_POSITION0.xy * 2.0 - 1.0, 1.0, 1.0);
-        ray = far.xyz / far.w;
-        ray /= -ray.z;
-    }
-    else
-    {
-        ray = (fenra_MatrixV * world).xyz;
-    }
-}
+#include "ScreenRayVertex.glsl"
 #endif
 #ifdef FRAGMENT
 precision highp float;
-uniform highp sampler2D _CameraDepthTexture;
+#include "ScreenRayWorld.glsl"
 uniform highp sampler2D _CameraGBufferTexture1;
 uniform highp sampler2D _CameraGBufferTexture2;
 uniform highp samplerCube fenra_SpecCube0;
@@ -41,19 +20,11 @@ uniform highp vec4 fenra_SpecCube0_BoxMax;
 uniform highp vec4 fenra_SpecCube0_ProbePosition;
 uniform highp vec4 fenra_SpecCube1_ProbePosition;
 uniform highp vec3 _WorldSpaceCameraPos;
-uniform highp vec4 _ScreenParams;
-uniform highp vec4 _DeferredDepthParams;
-uniform highp mat4 fenra_CameraToWorld;
-in highp vec3 ray;
-out vec4 fragColor;
 void main()
 {
     vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
-    float depth = texture(_CameraDepthTexture, uv).r;
-    float clip = depth * _DeferredDepthParams.x + _DeferredDepthParams.y;
-    float eyeDepth = _DeferredDepthParams.w / (clip + _DeferredDepthParams.z);
-    vec2 along = ray.xy / -ray.z;
-    vec3 world = (fenra_CameraToWorld * vec4(along * eyeDepth, eyeDepth, 1.0)).xyz;
+    float eyeDepth;
+    vec3 world = WorldFromDepth(uv, eyeDepth);
 
     vec4 specular = texture(_CameraGBufferTexture1, uv);
     vec3 normal = normalize(texture(_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0);

@@ -2,13 +2,7 @@
 // The reflections buffer into the lighting target: added in high range, else
 // multiplied in as 2^-reflection like the lights.
 #ifdef VERTEX
-uniform highp mat4 fenra_ObjectToWorld;
-uniform highp mat4 fenra_MatrixVP;
-in highp vec4 in_POSITION0;
-void main()
-{
-    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
-}
+#include "ObjectPositionVertex.glsl"
 #endif
 #ifdef FRAGMENT
 precision highp float;

@@ -32,7 +32,6 @@ uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightColor0;
 uniform highp mat4 fenra_WorldToLight;
 uniform highp sampler2D _LightTexture0;
-uniform highp vec4 fenra_FogParams;
 #ifdef SPOT
 uniform highp sampler2D _LightTextureB0;
 #endif
@@ -78,19 +77,7 @@ float LightAttenuation()
     return texture(_LightTexture0, vec2(dot(lightCoord, lightCoord), 0.5)).a;
 #endif
 }
-float FogVisibility(float depth)
-{
-#if defined(FOG_LINEAR)
-    return clamp(depth * fenra_FogParams.z + fenra_FogParams.w, 0.0, 1.0);
-#elif defined(FOG_EXP)
-    return clamp(exp2(-fenra_FogParams.y * depth), 0.0, 1.0);
-#elif defined(FOG_EXP2)
-    float amount = fenra_FogParams.x * depth;
-    return clamp(exp2(-amount * amount), 0.0, 1.0);
-#else
-    return 1.0;
-#endif
-}
+#include "FogVisibility.glsl"
 void main()
 {
     highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPosition;

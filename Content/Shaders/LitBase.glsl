@@ -15,16 +15,7 @@ uniform highp mat4 fenra_ObjectToWorld;
 uniform highp mat4 fenra_WorldToObject;
 uniform highp mat4 fenra_MatrixVP;
 uniform highp mat4 fenra_MatrixV;
-#ifdef VERTEXLIGHT_ON
-uniform highp vec4 fenra_4LightPosX0;
-uniform highp vec4 fenra_4LightPosY0;
-uniform highp vec4 fenra_4LightPosZ0;
-uniform highp vec4 fenra_4LightAtten0;
-uniform highp vec4 fenra_LightColor0;
-uniform highp vec4 fenra_LightColor1;
-uniform highp vec4 fenra_LightColor2;
-uniform highp vec4 fenra_LightColor3;
-#endif
+#include "FourVertexLights.glsl"
 in highp vec4 in_POSITION0;
 in highp vec3 in_NORMAL0;
 #if defined(LIGHTMAP_ON) || defined(DYNAMICLIGHTMAP_ON)
@@ -77,27 +68,7 @@ precision highp float;
 uniform lowp vec4 _Color;
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightColor0;
-uniform highp vec4 fenra_SHAr;
-uniform highp vec4 fenra_SHAg;
-uniform highp vec4 fenra_SHAb;
-uniform highp vec4 fenra_SHBr;
-uniform highp vec4 fenra_SHBg;
-uniform highp vec4 fenra_SHBb;
-uniform highp vec4 fenra_SHC;
-// 1 in a gamma-space project: the SH holds linear light, which such a target takes back to gamma.
-uniform mediump float fenra_GammaColorSpace;
-uniform highp vec4 fenra_FogParams;
 uniform highp vec4 fenra_FogColor;
-#if defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
-uniform highp vec4 _LightShadowData;
-#endif
-#ifdef SHADOWS_DEPTH
-uniform highp mat4 fenra_WorldToShadow0;
-uniform highp sampler2DShadow _ShadowMapTexture;
-#endif
-#ifdef SHADOWS_SCREEN
-uniform highp sampler2D _ShadowMapTexture;
-#endif
 #ifdef LIGHTMAP_ON
 uniform highp sampler2D fenra_Lightmap;
 uniform highp vec4 fenra_Lightmap_HDR;
@@ -128,48 +99,9 @@ in highp float fogDepth;
 in highp vec3 worldPosition;
 in highp vec4 clipPosition;
 out vec4 fragColor;
-// How much of the main light reaches the surface: 1 all, 1 - strength in full shadow.
-float MainLightShadow()
-{
-#if defined(SHADOWS_DEPTH)
-    highp vec4 coord = fenra_WorldToShadow0 * vec4(worldPosition, 1.0);
-    float shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));
-#elif defined(SHADOWS_SCREEN)
-    float shadow = texture(_ShadowMapTexture, clipPosition.xy / clipPosition.w * 0.5 + 0.5).r;
-#else
-    float shadow = 1.0;
-#endif
-#if defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
-    shadow = mix(shadow, 1.0, clamp(fogDepth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
-#endif
-    return shadow;
-}
-// How much of the surface shows through the fog: 1 none, 0 only fog.
-float FogVisibility(float depth)
-{
-#if defined(FOG_LINEAR)
-    return clamp(depth * fenra_FogParams.z + fenra_FogParams.w, 0.0, 1.0);
-#elif defined(FOG_EXP)
-    return clamp(exp2(-fenra_FogParams.y * depth), 0.0, 1.0);
-#elif defined(FOG_EXP2)
-    float amount = fenra_FogParams.x * depth;
-    return clamp(exp2(-amount * amount), 0.0, 1.0);
-#else
-    return 1.0;
-#endif
-}
-vec3 SphericalHarmonics(vec3 n)
-{
-    vec4 first = vec4(n, 1.0);
-    vec4 second = vec4(n.x * n.y, n.y * n.z, n.z * n.z, n.x * n.z);
-    vec3 light = vec3(dot(fenra_SHAr, first), dot(fenra_SHAg, first), dot(fenra_SHAb, first));
-    light += vec3(dot(fenra_SHBr, second), dot(fenra_SHBg, second), dot(fenra_SHBb, second));
-    light += fenra_SHC.rgb * (n.x * n.x - n.y * n.y);
-    light = max(light, vec3(0.0));
-    if (fenra_GammaColorSpace > 0.5)
-        light = mix(light * 12.92, 1.055 * pow(light, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), light));
-    return light;
-}
+#include "MainLightShadow.glsl"
+#include "FogVisibility.glsl"
+#include "SphericalHarmonics.glsl"
 void main()
 {
     vec3 normal = normalize(worldNormal);

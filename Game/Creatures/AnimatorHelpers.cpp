@@ -4,6 +4,7 @@
 #include "Game/Creatures/PointListFiller.h"
 #include "Game/Creatures/RandomAnimatorStart.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Random.h"
@@ -21,7 +22,7 @@ void RandomAnimatorStart::Awake()
 
 void RandomAnimatorStart::Start()
 {
-    if (!Object::op_Implicit(animator))
+    if (!Live(animator))
         return;
     animator->Play(FenraEngine::Animator::StringToHash(Text(creature_texts::kCycleState)), -1,
                    FenraEngine::Random::Range(0.0f, 1.0f));

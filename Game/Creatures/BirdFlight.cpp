@@ -12,6 +12,7 @@
 #include "Game/Presentation/TimeScaleController.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
@@ -39,10 +40,6 @@ float EvaluateCurve(FenraEngine::AnimationCurve* curve, float time)
     return curve != nullptr ? curve->Evaluate(time) : 0.0f;
 }
 
-bool IsLive(Object* object)
-{
-    return Object::op_Implicit(object);
-}
 }
 
 BirdFlight::Statics& BirdFlight::GetStatics()
@@ -82,9 +79,9 @@ void BirdFlight::OnEnable()
     SetRotatorsRunning(true);
     SetLineLength(lineWidth * scale);
     UpdateAnimator();
-    if (IsLive(perchAnchor))
+    if (Live(perchAnchor))
         perchAnchor->set_position(cachedTransform->get_position());
-    if (IsLive(railItem))
+    if (Live(railItem))
         railItem->SetAttached(true);
     if (settleOnEnable)
         Invoke(Text(creature_texts::kSettleMethod), kSettleDelay);
@@ -92,10 +89,10 @@ void BirdFlight::OnEnable()
 
 void BirdFlight::OnDisable()
 {
-    if (IsLive(perch))
+    if (Live(perch))
         perch->occupant = nullptr;
     CancelInvoke();
-    if (IsLive(railItem))
+    if (Live(railItem))
         railItem->SetAttached(false);
 }
 
@@ -110,7 +107,7 @@ void BirdFlight::Settle()
     // A second settle (the step is scheduled twice when the bird both randomises and settles on enable) finds its
     // own perch taken: the perch stays the bird's, and the bird is placed anew by the same rules.
     PerchRegistry* registry = PerchRegistry::get_Instance();
-    perch = IsLive(registry) ? registry->FindFreePerch(get_gameObject(), here) : nullptr;
+    perch = Live(registry) ? registry->FindFreePerch(get_gameObject(), here) : nullptr;
     if (perch != nullptr)
         cachedTransform->set_position(SeatOn(perch->GetPosition(), Vector3::get_up()));
     else
@@ -123,7 +120,7 @@ void BirdFlight::Settle()
             RideRailOfHit(hit, railItem);
         }
     }
-    if (IsLive(perchAnchor))
+    if (Live(perchAnchor))
         perchAnchor->set_position(cachedTransform->get_position());
     SetState(BirdState::Perched);
 }
@@ -131,7 +128,7 @@ void BirdFlight::Settle()
 void BirdFlight::ClaimFollowSpot()
 {
     AnchorRegistry* registry = AnchorRegistry::get_Instance();
-    followSpot = IsLive(registry) ? registry->Claim(get_gameObject(), cachedTransform->get_position()) : nullptr;
+    followSpot = Live(registry) ? registry->Claim(get_gameObject(), cachedTransform->get_position()) : nullptr;
 }
 
 void BirdFlight::PickType()
@@ -146,7 +143,7 @@ void BirdFlight::PickType()
 
 void BirdFlight::Randomize()
 {
-    if (!IsLive(type))
+    if (!Live(type))
         return;
     followOffset = type->followOffset.RandomInBox();
     wobbleX = type->wobbleXRange.Random();
@@ -154,20 +151,20 @@ void BirdFlight::Randomize()
     wobblePhase = FenraEngine::Random::Range(0.0f, 1.0f);
 
     scaleVector = type->RandomPartScale();
-    if (IsLive(model))
+    if (Live(model))
         model->set_localScale(scaleVector);
-    if (IsLive(mirroredModel))
+    if (Live(mirroredModel))
         mirroredModel->set_localScale(Vector3(scaleVector.x, scaleVector.y, -scaleVector.z));
 
     scale = type->sizeRange.Random();
-    if (IsLive(body))
+    if (Live(body))
         body->set_localScale(Vector3(1.0f, 1.0f, 1.0f) * scale);
-    if (IsLive(line))
+    if (Live(line))
         line->SetWidthScale(scale);
 
     flyingLineWidth = type->lineLengthRange.Random() * scale;
     trailWidthNow = type->trailWidth * scale;
-    if (IsLive(trail))
+    if (Live(trail))
     {
         trail->set_widthMultiplier(trailWidthNow);
         trail->set_time(scale * 0.3f);
@@ -178,9 +175,9 @@ void BirdFlight::Randomize()
     else
     {
         palette = type->palettes->get_Item(FenraEngine::Random::Range(0, type->palettes->get_Count()));
-        if (IsLive(meshPalette))
+        if (Live(meshPalette))
             meshPalette->Apply(palette);
-        if (IsLive(line) && IsLive(palette))
+        if (Live(line) && Live(palette))
             line->SetColorGradient(palette->trailGradient);
     }
 
@@ -191,7 +188,7 @@ void BirdFlight::Randomize()
     SetRotatorsRunning(true);
     takeOffTime = followTime = leaveTime = speed = smoothedClimb = 0.0f;
 
-    if (IsLive(trigger))
+    if (Live(trigger))
         trigger->collectRadius = type->wakeDistance;
     Invoke(Text(creature_texts::kSettleMethod), kSettleDelay);
 }
@@ -201,13 +198,13 @@ void BirdFlight::CacheReferences()
     trigger = GetComponent<RandomTrigger>();
     cachedTransform = get_transform();
     player = PlayerController::get_Instance();
-    if (IsLive(player))
+    if (Live(player))
         playerTransform = player->get_transform();
 }
 
 void BirdFlight::UpdateFlight()
 {
-    if (state == BirdState::Inactive || !IsLive(type) || !IsLive(cachedTransform))
+    if (state == BirdState::Inactive || !Live(type) || !Live(cachedTransform))
         return;
     if (++frameCounter == id)
     {
@@ -224,9 +221,9 @@ void BirdFlight::UpdateFlight()
     {
     case BirdState::Perched:
     {
-        if (IsLive(perchAnchor) && perchAnchor->get_localPosition() != perchAnchorLocal)
+        if (Live(perchAnchor) && perchAnchor->get_localPosition() != perchAnchorLocal)
             cachedTransform->set_position(SeatOn(perchAnchor->get_position(), Vector3::get_up()));
-        if (IsLive(playerTransform))
+        if (Live(playerTransform))
         {
             const Vector3 rider = playerTransform->get_position();
             const bool wake = wakeMode == BirdWakeMode::Radius         ? GeometryUtil::WithinDistance(type->wakeDistance, position, rider)
@@ -238,7 +235,7 @@ void BirdFlight::UpdateFlight()
                 return;
             }
         }
-        if (IsLive(perchAnchor))
+        if (Live(perchAnchor))
             perchAnchorLocal = perchAnchor->get_localPosition();
         UpdateAnimator();
         UpdateSpray();
@@ -276,7 +273,7 @@ void BirdFlight::UpdateFlight()
             return;
         }
         followTime += dt;
-        if (IsLive(player) && (player->state == 0 || player->state == 6))
+        if (Live(player) && (player->state == 0 || player->state == 6))
         {
             if (graceTime >= graceDuration)
             {
@@ -320,17 +317,17 @@ void BirdFlight::FlightStep()
 
 Vector3 BirdFlight::GetTargetPosition()
 {
-    if (IsLive(followSpot))
+    if (Live(followSpot))
         return followSpot->GetPosition() + targetOffset;
     const float dt = Time::get_deltaTime();
-    if (!IsLive(player) || !IsLive(type))
+    if (!Live(player) || !Live(type))
         return cachedTransform->get_position() + targetOffset;
     if (useFixedOffset)
     {
         turnFactor = Mathf::Lerp(turnFactor, type->steerFactor, dt * 10.0f);
         return player->get_transform()->get_position() + fixedOffset + targetOffset;
     }
-    FenraEngine::Transform* followPoint = IsLive(player->characterRoot) ? player->characterRoot : player->get_transform();
+    FenraEngine::Transform* followPoint = Live(player->characterRoot) ? player->characterRoot : player->get_transform();
     const Vector3 followAt = followPoint->get_position();
     const Vector3 base = followAt + followOffset + targetOffset;
     float h = base.y;
@@ -384,10 +381,10 @@ float BirdFlight::ComputeSpeedTowards(Vector3 target, bool useFraction, float fr
 
 void BirdFlight::UpdateAnimator()
 {
-    if (!IsLive(type))
+    if (!Live(type))
         return;
     smoothedClimb = Mathf::Lerp(smoothedClimb, frameMotion.y, Time::get_deltaTime() * 10.0f);
-    if (!IsLive(animator))
+    if (!Live(animator))
         return;
     animator->SetFloat(Text(creature_texts::kSpeedParameter), speed);
     animator->SetFloat(Text(creature_texts::kFlapParameter),
@@ -397,13 +394,13 @@ void BirdFlight::UpdateAnimator()
 
 void BirdFlight::UpdateSpray()
 {
-    if (IsLive(trail))
+    if (Live(trail))
         trail->set_widthMultiplier(Mathf::Clamp01((frameMotion.y + 1.0f) * 0.5f) * trailWidthNow);
     spray.mode = type->emissionMode;
     const bool flying = state == BirdState::TakingOff || state == BirdState::Following || state == BirdState::Leaving;
     if (flying && groundHit.hit && !groundHit.segment.gap)
     {
-        if (!std::isnan(groundHit.pointY) && IsLive(surfaceMarker))
+        if (!std::isnan(groundHit.pointY) && Live(surfaceMarker))
             surfaceMarker->set_position(Vector3(0.0f, groundHit.pointY + 0.1f, 0.0f));
         const float height = groundHit.heightAbove;
         if (height < type->dustHeight)
@@ -433,7 +430,7 @@ void BirdFlight::SetState(BirdState newState)
     {
         ++flying;
         spray.playing = true;
-        if (IsLive(railItem))
+        if (Live(railItem))
             railItem->SetAttached(false);
         HapticPluginBridge::Play(kTakeOffHaptic);
         if (scaredCounter != nullptr)
@@ -444,7 +441,7 @@ void BirdFlight::SetState(BirdState newState)
         SetRotatorsRunning(true);
         cachedTransform->set_rotation(Quaternion::Euler(0.0f, 90.0f, 0.0f));
         spray.playing = false;
-        if (IsLive(railItem))
+        if (Live(railItem))
             railItem->SetAttached(true);
     }
     state = newState;
@@ -457,13 +454,13 @@ void BirdFlight::ResetTimers()
 
 void BirdFlight::SetLineLength(float length)
 {
-    if (IsLive(line))
+    if (Live(line))
         line->length = length;
 }
 
 void BirdFlight::SetRotatorsRunning(bool running)
 {
-    if (IsLive(rotators) && rotators->members != nullptr)
+    if (Live(rotators) && rotators->members != nullptr)
         rotators->SetAllReturnToRest(!running);
 }
 
@@ -471,7 +468,7 @@ void BirdFlight::OnDrawGizmos()
 {
     using FenraEngine::Gizmos;
     CacheReferences();
-    if (!IsLive(cachedTransform) || !IsLive(playerTransform) || !IsLive(type))
+    if (!Live(cachedTransform) || !Live(playerTransform) || !Live(type))
         return;
     const Vector3 here = cachedTransform->get_position();
     if (state == BirdState::Inactive || state == BirdState::Perched)
@@ -482,7 +479,7 @@ void BirdFlight::OnDrawGizmos()
     if (FenraEngine::Application::get_isPlaying())
     {
         const Vector3 target = GetTargetPosition();
-        Gizmos::set_color(IsLive(followSpot) ? FenraEngine::Color::get_magenta() : FenraEngine::Color::get_red());
+        Gizmos::set_color(Live(followSpot) ? FenraEngine::Color::get_magenta() : FenraEngine::Color::get_red());
         Gizmos::DrawWireSphere(target, 0.2f);
         Gizmos::DrawLine(target, here);
     }

@@ -8,6 +8,7 @@
 #include "Game/Presentation/GeometryUtil.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Application.h"
@@ -61,7 +62,7 @@ void GroupMember::ApplyVariant()
 {
     if (!settings->SelectVariant())
         return;
-    if (Object::op_Implicit(animator))
+    if (Live(animator))
         animator->set_speed(settings->GetAnimatorSpeed());
     settings->roamTimer = settings->GetRoamInterval();
 }
@@ -82,7 +83,7 @@ void GroupMember::Stop()
 
 void GroupMember::ApplyColor()
 {
-    if (!Object::op_Implicit(mesh))
+    if (!Live(mesh))
         return;
     auto* colors = orrery::ArrayOf<FenraEngine::Color>::New(mesh->get_vertexCount());
     for (FenraEngine::Color& color : *colors)
@@ -91,15 +92,15 @@ void GroupMember::ApplyColor()
     mesh->set_colors(colors);
     if (meshFilters != nullptr)
         for (FenraEngine::MeshFilter* filter : *meshFilters)
-            if (Object::op_Implicit(filter))
+            if (Live(filter))
                 filter->set_sharedMesh(mesh);
 }
 
 void GroupMember::ChooseTarget()
 {
-    if (!Object::op_Implicit(group) || settings == nullptr || settings->variant == nullptr)
+    if (!Live(group) || settings == nullptr || settings->variant == nullptr)
         return;
-    target = Object::op_Implicit(targetPerch) ? targetPerch->GetTargetPosition() : group->GetRandomPoint();
+    target = Live(targetPerch) ? targetPerch->GetTargetPosition() : group->GetRandomPoint();
     settings->travelTime = Vector3::Distance(get_transform()->get_position(), target) / settings->GetSpeed();
 }
 
@@ -109,25 +110,25 @@ void GroupMember::SetState(GroupMemberState newState)
         return;
     if (state == GroupMemberState::Landed)
     {
-        if (Object::op_Implicit(targetPerch))
+        if (Live(targetPerch))
             targetPerch->stateFlag = true;
         targetPerch = nullptr;
     }
     if (newState == GroupMemberState::Roaming)
     {
-        if (Object::op_Implicit(animator))
+        if (Live(animator))
             animator->SetBool(Text(creature_texts::kFlyingParameter), true);
         ChooseTarget();
     }
     else if (newState == GroupMemberState::Approaching)
     {
-        if (Object::op_Implicit(targetPerch))
+        if (Live(targetPerch))
             targetPerch->Claim();
         ChooseTarget();
     }
     else if (newState == GroupMemberState::Landed)
     {
-        if (Object::op_Implicit(animator))
+        if (Live(animator))
             animator->SetBool(Text(creature_texts::kFlyingParameter), false);
         settings->landedTimer = settings->GetLandedTime();
     }
@@ -136,9 +137,9 @@ void GroupMember::SetState(GroupMemberState newState)
 
 void GroupMember::Update()
 {
-    if (!Object::op_Implicit(group) || settings == nullptr || state == GroupMemberState::Idle)
+    if (!Live(group) || settings == nullptr || state == GroupMemberState::Idle)
         return;
-    if (!Object::op_Implicit(cachedTransform))
+    if (!Live(cachedTransform))
         cachedTransform = get_transform();
     ApplyVariant();
     const float dt = Time::get_deltaTime();
@@ -154,7 +155,7 @@ void GroupMember::Update()
         {
             settings->roamTimer = settings->GetRoamInterval();
             targetPerch = group->PickRandomPerch();
-            if (Object::op_Implicit(targetPerch) && targetPerch->stateFlag)
+            if (Live(targetPerch) && targetPerch->stateFlag)
             {
                 SetState(GroupMemberState::Approaching);
                 return;
@@ -186,7 +187,7 @@ void GroupMember::Update()
             SetState(GroupMemberState::Roaming);
             return;
         }
-        if (Object::op_Implicit(targetPerch))
+        if (Live(targetPerch))
         {
             cachedTransform->set_position(targetPerch->GetTargetPosition());
             cachedTransform->set_rotation(Quaternion::Slerp(cachedTransform->get_rotation(), targetPerch->GetRotation(),
@@ -201,16 +202,16 @@ void GroupMember::Update()
 
 void GroupMember::OnDrawGizmos()
 {
-    if (!Object::op_Implicit(group) || !group->showGizmos)
+    if (!Live(group) || !group->showGizmos)
         return;
-    FenraEngine::Gizmos::set_color(Object::op_Implicit(targetPerch) ? FenraEngine::Color::get_green() : FenraEngine::Color::get_white());
+    FenraEngine::Gizmos::set_color(Live(targetPerch) ? FenraEngine::Color::get_green() : FenraEngine::Color::get_white());
     FenraEngine::Gizmos::DrawLine(get_transform()->get_position(), target);
 }
 
 float CreatureGroup::GetActivity()
 {
     LightingManager* lighting = LightingManager::get_Instance();
-    const float cycle = Object::op_Implicit(lighting) ? lighting->cycleValue : 0.0f;
+    const float cycle = Live(lighting) ? lighting->cycleValue : 0.0f;
     return activityCurve != nullptr ? activityCurve->Evaluate(cycle) : 0.0f;
 }
 
@@ -247,7 +248,7 @@ bool CreatureGroup::IsWithinReach(FlockMember* perch)
 
 void CreatureGroup::OnPerchAdded(FlockMember* perch)
 {
-    if (Object::op_Implicit(perch) && IsWithinReach(perch))
+    if (Live(perch) && IsWithinReach(perch))
         perches->Add(perch);
 }
 
@@ -260,10 +261,10 @@ void CreatureGroup::CollectPerches()
 {
     perches->Clear();
     FlockRegistry* registry = FlockRegistry::get_Instance();
-    if (!Object::op_Implicit(registry))
+    if (!Live(registry))
         return;
     for (FlockMember* perch : *registry->members)
-        if (Object::op_Implicit(perch) && IsWithinReach(perch))
+        if (Live(perch) && IsWithinReach(perch))
             perches->Add(perch);
 }
 
@@ -281,7 +282,7 @@ FlockRegistry::Notification* PerchHandler(CreatureGroup* group, const char* meth
 
 void CreatureGroup::OnEnable()
 {
-    if (!Object::op_Implicit(centre))
+    if (!Live(centre))
         centre = get_transform();
     if (onPerchAdded == nullptr)
     {
@@ -299,7 +300,7 @@ void CreatureGroup::OnEnable()
     for (int32_t i = 0; i < members->GetLength(); ++i)
     {
         GroupMember* member = (*members)[i];
-        if (!Object::op_Implicit(member))
+        if (!Live(member))
             continue;
         member->get_gameObject()->SetActive(i < activeCount);
         if (i < activeCount)
@@ -336,7 +337,7 @@ void CreatureGroup::CreatePool()
         auto* instance = Object::Instantiate(orrery::NullCheck(memberPrefab), get_transform());
         GroupMember* member = instance->GetComponent<GroupMember>();
         (*members)[i] = member;
-        if (Object::op_Implicit(member))
+        if (Live(member))
             member->Init(this, (*settings)[i]);
     }
 }
@@ -351,7 +352,7 @@ void CreatureGroup::OnDisable()
     for (int32_t i = 0; i < members->GetLength(); ++i)
     {
         GroupMember* member = (*members)[i];
-        if (!Object::op_Implicit(member))
+        if (!Live(member))
             continue;
         if (i < activeCount)
             member->Stop();
@@ -367,13 +368,13 @@ void CreatureGroup::OnDrawGizmos()
     const Vector3 here = get_transform()->get_position();
     Gizmos::DrawWireSphere(here, radiusRange.min);
     Gizmos::DrawWireSphere(here, radiusRange.max);
-    if (!FenraEngine::Application::get_isPlaying() || !Object::op_Implicit(centre))
+    if (!FenraEngine::Application::get_isPlaying() || !Live(centre))
         return;
     const Vector3 lifted = centre->get_position() + Vector3(0.0f, radius * radiusScale * GetActivity(), 0.0f);
     Gizmos::set_color(FenraEngine::Color::get_yellow());
     Gizmos::DrawWireSphere(lifted, GetReach());
     for (FlockMember* perch : *perches)
-        if (Object::op_Implicit(perch))
+        if (Live(perch))
             Gizmos::DrawLine(lifted, perch->GetTargetPosition());
 }
 

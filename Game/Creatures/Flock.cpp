@@ -1,6 +1,7 @@
 #include "Game/Creatures/Flock.h"
 
 #include "Game/Player/PlayerController.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Time.h"
@@ -37,11 +38,11 @@ FlockNeighbours FlockFish::GatherNeighbours()
     FlockNeighbours near{};
     const Vector3 own = cachedTransform->get_position();
     PlayerController* player = PlayerController::get_Instance();
-    const bool playerCounts = Object::op_Implicit(player) && player->contactKind != 0 && player->contactKind != 1 &&
+    const bool playerCounts = Live(player) && player->contactKind != 0 && player->contactKind != 1 &&
                               player->contactKind != 2;
     for (FlockFish* other : *orrery::NullCheck(flock->members))
     {
-        if (other != this && Object::op_Implicit(other))
+        if (other != this && Live(other))
         {
             const Vector3 theirs = other->get_transform()->get_position();
             const float d = Vector3::Distance(own, theirs);
@@ -65,7 +66,7 @@ FlockNeighbours FlockFish::GatherNeighbours()
 
 void FlockFish::Update()
 {
-    if (!Object::op_Implicit(flock))
+    if (!Live(flock))
         return;
     const Vector3 own = cachedTransform->get_position();
     if (!flock->Contains(own.x, own.y))
@@ -128,7 +129,7 @@ void Flock::CreateFish()
     if (members != nullptr && members->GetLength() > 0)
     {
         for (FlockFish* fish : *members)
-            if (Object::op_Implicit(fish))
+            if (Live(fish))
                 fish->SetFlock(this);
         return;
     }
@@ -138,7 +139,7 @@ void Flock::CreateFish()
         auto* fish = Object::Instantiate(orrery::NullCheck(memberPrefab), RandomPointInside(), Quaternion::Euler(1.0f, 0.0f, 0.0f));
         fish->get_transform()->set_parent(cachedTransform);
         slot = fish->GetComponent<FlockFish>();
-        if (Object::op_Implicit(slot))
+        if (Live(slot))
             slot->SetFlock(this);
     }
 }
@@ -155,7 +156,7 @@ void Flock::SpawnMember(float x, float y, float z, float width, float height)
     size = Vector2(width, height);
     const int32_t placed = count < members->GetLength() ? count : members->GetLength();
     for (int32_t i = 0; i < placed; ++i)
-        if (Object::op_Implicit((*members)[i]))
+        if (Live((*members)[i]))
             (*members)[i]->get_transform()->set_position(RandomPointInside());
 }
 

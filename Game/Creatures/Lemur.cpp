@@ -16,6 +16,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/TerrainManager.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
@@ -65,16 +66,16 @@ void Lemur::Awake()
         return;
     FindSiblingParts();
     cachedTransform = get_transform();
-    if (PlayerController* player = PlayerController::get_Instance(); Object::op_Implicit(player))
+    if (PlayerController* player = PlayerController::get_Instance(); Live(player))
         playerTransform = player->get_transform();
     cameraController = CameraController::get_Instance();
 }
 
 void Lemur::FindSiblingParts()
 {
-    if (!Object::op_Implicit(movement))
+    if (!Live(movement))
         movement = GetComponent<LemurMovement>();
-    if (!Object::op_Implicit(visuals))
+    if (!Live(visuals))
         visuals = GetComponent<LemurVisuals>();
 }
 
@@ -85,7 +86,7 @@ void Lemur::OnEnable()
     FindSiblingParts();
     SetState(LemurState::Waiting, true);
     LemurSpawner* spawner = LemurSpawner::get_Instance();
-    if (Object::op_Implicit(spawner))
+    if (Live(spawner))
     {
         spawner->currentLemur = this;
         level = spawner->currentLevel;
@@ -128,16 +129,16 @@ void Lemur::SetState(LemurState newState, bool fireTrigger)
     movement->OnStateChanged(newState, oldState);
     if (newState == LemurState::Found)
     {
-        if (PopupManager* popups = PopupManager::get_Instance(); Object::op_Implicit(popups) && popupPrefab != nullptr)
+        if (PopupManager* popups = PopupManager::get_Instance(); Live(popups) && popupPrefab != nullptr)
             popup = popups->Show(popupPrefab, false);
-        if (Object::op_Implicit(popup))
+        if (Live(popup))
         {
             popup->autoHide = 0;
-            if (Object::op_Implicit(popup->bar))
+            if (Live(popup->bar))
                 popup->bar->set_width(0);
         }
         LemurSpawner::CountStat(LemurSpawner::kFoundStat);
-        if (LemurSpawner* spawner = LemurSpawner::get_Instance(); Object::op_Implicit(spawner))
+        if (LemurSpawner* spawner = LemurSpawner::get_Instance(); Live(spawner))
             spawner->OnLemurFound();
     }
     state = newState;
@@ -146,14 +147,14 @@ void Lemur::SetState(LemurState newState, bool fireTrigger)
 void Lemur::Lose()
 {
     SetState(LemurState::Leaving, true);
-    if (LemurSpawner* spawner = LemurSpawner::get_Instance(); Object::op_Implicit(spawner))
+    if (LemurSpawner* spawner = LemurSpawner::get_Instance(); Live(spawner))
         spawner->OnLemurLost();
 }
 
 void Lemur::Update()
 {
     const float x = cachedTransform->get_position().x;
-    inView = Object::op_Implicit(cameraController) && x + movement->size.x >= cameraController->GetViewBounds().get_min().x;
+    inView = Live(cameraController) && x + movement->size.x >= cameraController->GetViewBounds().get_min().x;
     switch (state)
     {
     case LemurState::Waiting:
@@ -204,7 +205,7 @@ void Lemur::Update()
     }
     UpdatePopup();
     CharacterSet* characters = CharacterSet::get_Instance();
-    if (Object::op_Implicit(characters) && characters->GetCurrentIndex() == kAlternateCharacter)
+    if (Live(characters) && characters->GetCurrentIndex() == kAlternateCharacter)
         CollectPickups();
 }
 
@@ -234,13 +235,13 @@ void Lemur::CollectPickups()
     for (int32_t i = registry->get_Count() - 1; i >= 0; --i)
     {
         RandomTriggerEntry* entry = registry->get_Item(i);
-        if (entry == nullptr || !Object::op_Implicit(entry->gameObject) || !entry->gameObject->get_activeSelf() ||
-            !Object::op_Implicit(entry->trigger) || entry->trigger->timerRunning)
+        if (entry == nullptr || !Live(entry->gameObject) || !entry->gameObject->get_activeSelf() ||
+            !Live(entry->trigger) || entry->trigger->timerRunning)
             continue;
         const FenraEngine::Vector3 pickup = entry->transform->get_position();
         if (!GeometryUtil::WithinDistance(triggerRadius, position, pickup))
             continue;
-        if (TransformParticlePair* effect = TransformParticlePair::get_Instance(); Object::op_Implicit(effect))
+        if (TransformParticlePair* effect = TransformParticlePair::get_Instance(); Live(effect))
             effect->Place(pickup);
         entry->trigger->RestartTimer();
     }
@@ -248,7 +249,7 @@ void Lemur::CollectPickups()
 
 void Lemur::UpdatePopup()
 {
-    if (!Object::op_Implicit(popup) || !Object::op_Implicit(popup->bar))
+    if (!Live(popup) || !Live(popup->bar))
         return;
     const float dt = Time::get_deltaTime();
     const auto width = static_cast<float>(popup->bar->get_width());
@@ -260,7 +261,7 @@ void Lemur::UpdatePopup()
         return;
     }
     const float lemurX = cachedTransform->get_position().x;
-    const bool behindView = Object::op_Implicit(cameraController) && lemurX < cameraController->GetViewBounds().get_min().x;
+    const bool behindView = Live(cameraController) && lemurX < cameraController->GetViewBounds().get_min().x;
     popup->SetProgress(Mathf::Lerp(popup->get_Progress(), behindView ? 1.0f : 0.0f, dt * kProgressResponse));
     popupTextTimer -= dt;
     if (popupTextTimer <= 0.0f)
@@ -274,7 +275,7 @@ void Lemur::UpdatePopup()
 
 void Lemur::HidePopup()
 {
-    if (!Object::op_Implicit(popup))
+    if (!Live(popup))
         return;
     popup->SetVisible(true);
     popup = nullptr;
@@ -283,13 +284,13 @@ void Lemur::HidePopup()
 void Lemur::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (Object::op_Implicit(other) && Object::op_Implicit(player) && other->get_transform()->IsChildOf(player->get_transform()))
+    if (Live(other) && Live(player) && other->get_transform()->IsChildOf(player->get_transform()))
         Discover();
 }
 
 void Lemur::DeactivateContainer()
 {
     FenraEngine::Transform* parent = cachedTransform->get_parent();
-    (Object::op_Implicit(parent) ? parent->get_gameObject() : get_gameObject())->SetActive(false);
+    (Live(parent) ? parent->get_gameObject() : get_gameObject())->SetActive(false);
 }
 }

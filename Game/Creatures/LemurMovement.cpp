@@ -13,6 +13,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/SurfaceQuery.h"
@@ -81,7 +82,7 @@ void LemurMovement::Construct()
 
 LemurLevel* LemurMovement::Level()
 {
-    return Object::op_Implicit(lemur) ? lemur->level : nullptr;
+    return Live(lemur) ? lemur->level : nullptr;
 }
 
 Vector3 LemurMovement::Up()
@@ -102,14 +103,14 @@ Vector3 LemurMovement::GetFeet()
 Transform* LemurMovement::FindSeat()
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    Character* character = Object::op_Implicit(characters) ? characters->GetCurrent() : nullptr;
-    return Object::op_Implicit(character) ? character->GetAttachPoint(kSeatAttachPoint) : nullptr;
+    Character* character = Live(characters) ? characters->GetCurrent() : nullptr;
+    return Live(character) ? character->GetAttachPoint(kSeatAttachPoint) : nullptr;
 }
 
 bool LemurMovement::IsAlternateCharacter()
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    return Object::op_Implicit(characters) && characters->GetCurrentIndex() == Lemur::kAlternateCharacter;
+    return Live(characters) && characters->GetCurrentIndex() == Lemur::kAlternateCharacter;
 }
 
 Vector3 LemurMovement::SeatPoint(Transform* target)
@@ -119,13 +120,13 @@ Vector3 LemurMovement::SeatPoint(Transform* target)
 
 void LemurMovement::Awake()
 {
-    if (!Object::op_Implicit(lemur))
+    if (!Live(lemur))
         lemur = GetComponent<Lemur>();
-    if (!Object::op_Implicit(visuals))
+    if (!Live(visuals))
         visuals = GetComponent<LemurVisuals>();
     cachedTransform = get_transform();
     player = PlayerController::get_Instance();
-    if (Object::op_Implicit(player))
+    if (Live(player))
         playerTransform = player->get_transform();
     cameraController = CameraController::get_Instance();
 }
@@ -189,7 +190,7 @@ void LemurMovement::Update()
     case LemurState::Riding:
     case LemurState::Hanging:
         attachPoint = FindSeat();
-        if (Object::op_Implicit(attachPoint))
+        if (Live(attachPoint))
         {
             cachedTransform->set_rotation(attachPoint->get_rotation());
             cachedTransform->set_position(attachPoint->get_position());
@@ -237,7 +238,7 @@ float LemurMovement::CatchUp(float currentGap)
     const float targetGap = alternate ? holdGapAlt : holdGap;
     const MinMaxRange& band = alternate ? catchUpBandAlt : catchUpBand;
     const float t = band.InverseLerp(std::abs(targetGap - currentGap));
-    const bool onScreen = !Object::op_Implicit(cameraController) || cachedTransform->get_position().x + size.x >=
+    const bool onScreen = !Live(cameraController) || cachedTransform->get_position().x + size.x >=
                                                            cameraController->GetItemViewBounds().get_min().x;
     const float factor = onScreen ? 1.0f : behindViewFactor;
     if (targetGap < currentGap)
@@ -321,7 +322,7 @@ void LemurMovement::JumpDown()
 void LemurMovement::JumpToPlayer()
 {
     Transform* target = FindSeat();
-    if (!Object::op_Implicit(target))
+    if (!Live(target))
         target = playerTransform;
     StopAllCoroutines();
     const Vector3 forward = playerTransform->get_forward();
@@ -346,7 +347,7 @@ orrery::Enumerator LemurMovement::Hop(SurfaceHit hit, bool arc, Transform* targe
             co_yield nullptr;
     lemur->SetState(LemurState::Jumping, true);
     Vector3 start = startFromCurrent ? cachedTransform->get_position() : hopStart;
-    const bool hasTarget = Object::op_Implicit(target);
+    const bool hasTarget = Live(target);
     Vector3 end = hasTarget ? SeatPoint(target) : [&] {
         const Vector2 point = hit.GetOffsetPoint(size.y);
         return Vector3(point.x, point.y, 0.0f);
@@ -361,7 +362,7 @@ orrery::Enumerator LemurMovement::Hop(SurfaceHit hit, bool arc, Transform* targe
     while (elapsed <= duration)
     {
         elapsed += Time::get_deltaTime();
-        if (hasTarget && Object::op_Implicit(target))
+        if (hasTarget && Live(target))
         {
             const Vector3 targetNow = SeatPoint(target);
             start = start + (targetNow - targetLast);

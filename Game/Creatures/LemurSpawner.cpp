@@ -14,6 +14,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
@@ -33,7 +34,7 @@ constexpr float kIndicatorShownAlpha = 0.8f;
 void FadeIndicator(bool shown)
 {
     GameHUD* hud = GameHUD::get_Instance();
-    if (!Object::op_Implicit(hud) || !Object::op_Implicit(hud->companionIndicator))
+    if (!Live(hud) || !Live(hud->companionIndicator))
         return;
     if (shown)
         hud->companionIndicator->SetActive(true);
@@ -67,11 +68,11 @@ void LemurSpawner::Start()
 
 FenraEngine::Transform* LemurSpawner::CameraTransform()
 {
-    if (!Object::op_Implicit(cameraTransform))
-        if (FenraEngine::Camera* camera = FenraEngine::Camera::get_main(); Object::op_Implicit(camera))
+    if (!Live(cameraTransform))
+        if (FenraEngine::Camera* camera = FenraEngine::Camera::get_main(); Live(camera))
             cameraTransform = camera->get_transform();
-    if (!Object::op_Implicit(cameraTransform))
-        if (CameraController* controller = CameraController::get_Instance(); Object::op_Implicit(controller))
+    if (!Live(cameraTransform))
+        if (CameraController* controller = CameraController::get_Instance(); Live(controller))
             cameraTransform = controller->get_transform();
     return cameraTransform;
 }
@@ -79,7 +80,7 @@ FenraEngine::Transform* LemurSpawner::CameraTransform()
 float LemurSpawner::CameraX()
 {
     FenraEngine::Transform* camera = CameraTransform();
-    return Object::op_Implicit(camera) ? camera->get_position().x : 0.0f;
+    return Live(camera) ? camera->get_position().x : 0.0f;
 }
 
 float LemurSpawner::TerrainEndX()
@@ -101,16 +102,16 @@ void LemurSpawner::CheckSpawn()
     if (!spawnEnabled)
         return;
     GameController* controller = GameController::get_Instance();
-    if (Object::op_Implicit(controller) && controller->zenMode)
+    if (Live(controller) && controller->zenMode)
         return;
     GameModeList* modes = GameModeList::get_Instance();
     GoalManager* goals = GoalManager::get_Instance();
-    if (!sequencePlaced && !(Object::op_Implicit(modes) && modes->AnyQueuedRunMode()) &&
+    if (!sequencePlaced && !(Live(modes) && modes->AnyQueuedRunMode()) &&
         GameController::GetStatics().state == GameController::kPlaying && CameraX() >= nextSpawnX &&
-        Object::op_Implicit(goals) && goals->GetOverallProgress() >= minGoals)
+        Live(goals) && goals->GetOverallProgress() >= minGoals)
         SpawnLemurSequence();
     PlayerController* player = PlayerController::get_Instance();
-    if (lemurFound && Object::op_Implicit(player) && player->get_transform()->get_position().x >= deliveryX &&
+    if (lemurFound && Live(player) && player->get_transform()->get_position().x >= deliveryX &&
         !TerrainManager::HasChasm())
         SpawnEscortSequence();
 }
@@ -125,7 +126,7 @@ LemurLevel* LemurSpawner::NextLevel()
     }
     const int32_t index = std::min(levelIndex, count - 1);
     LemurLevel* level = (*levels)[index];
-    if (Object::op_Implicit(lemurMaterial))
+    if (Live(lemurMaterial))
         lemurMaterial->SetColor(Text(creature_texts::kLemurLevelColor), level->color);
     levelIndex = index + 1;
     auto* arguments = orrery::ArrayOf<orrery::Object*>::New(2);
@@ -140,9 +141,9 @@ void LemurSpawner::ApplyCurrentLevel()
     LemurLevel* level = LevelAt(levelIndex);
     if (level == nullptr)
         return;
-    if (Object::op_Implicit(currentLemur))
+    if (Live(currentLemur))
         currentLemur->level = level;
-    if (Object::op_Implicit(lemurMaterial))
+    if (Live(lemurMaterial))
         lemurMaterial->SetColor(Text(creature_texts::kLemurAppliedColor), level->color);
 }
 
@@ -150,7 +151,7 @@ void LemurSpawner::SpawnLemurSequence()
 {
     const int32_t count = lemurSequences != nullptr ? lemurSequences->GetLength() : 0;
     TerrainManager* terrain = TerrainManager::get_Instance();
-    if (count == 0 || !Object::op_Implicit(terrain))
+    if (count == 0 || !Live(terrain))
     {
         FenraEngine::Debug::LogWarning(Text(creature_texts::kLemurNoSequences));
         return;
@@ -166,7 +167,7 @@ void LemurSpawner::SpawnEscortSequence()
 {
     const int32_t count = escortSequences != nullptr ? escortSequences->get_Count() : 0;
     TerrainManager* terrain = TerrainManager::get_Instance();
-    if (count == 0 || !Object::op_Implicit(terrain))
+    if (count == 0 || !Live(terrain))
     {
         FenraEngine::Debug::LogWarning(Text(creature_texts::kLemurNoSequences));
         return;
@@ -177,7 +178,7 @@ void LemurSpawner::SpawnEscortSequence()
 bool LemurSpawner::AllowsSequence(CustomSequence* sequence)
 {
     FenraEngine::Transform* camera = CameraTransform();
-    if (!Object::op_Implicit(camera) || camera->get_position().x > deliveryX)
+    if (!Live(camera) || camera->get_position().x > deliveryX)
         return false;
     return escortSequences == nullptr || !escortSequences->Contains(sequence);
 }
@@ -187,7 +188,7 @@ void LemurSpawner::OnLemurFound()
     lemurFound = true;
     FadeIndicator(true);
     PostLemurSound(creature_texts::kLemurFoundLog, creature_texts::kLemurFoundEvent, get_gameObject());
-    if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores))
+    if (ScoreManager* scores = ScoreManager::get_Instance(); Live(scores))
         scores->AddScoreEvent(foundScore, false);
 }
 
@@ -202,7 +203,7 @@ void LemurSpawner::OnLemurLost()
         return;
     PostLemurSound(creature_texts::kLemurLostLog, creature_texts::kLemurLostEvent, get_gameObject());
     CountStat(kLostStat);
-    if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores))
+    if (ScoreManager* scores = ScoreManager::get_Instance(); Live(scores))
         scores->AddScoreEvent(lostScore, false);
 }
 }

@@ -12,6 +12,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/UI/HudIndicators.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/ItemObject.h"
@@ -60,9 +61,9 @@ LemurLevel* LemurVisuals::Level()
 
 void LemurVisuals::Awake()
 {
-    if (!Object::op_Implicit(lemur))
+    if (!Live(lemur))
         lemur = GetComponent<Lemur>();
-    if (!Object::op_Implicit(movement))
+    if (!Live(movement))
         movement = GetComponent<LemurMovement>();
     if (FenraEngine::Application::get_isPlaying())
         cachedTransform = get_transform();
@@ -89,15 +90,15 @@ void LemurVisuals::Update()
     default:
         break;
     }
-    if ((state == LemurState::Following || state == LemurState::Leaving) && Object::op_Implicit(animator))
+    if ((state == LemurState::Following || state == LemurState::Leaving) && Live(animator))
         animator->SetFloat(Text(creature_texts::kLemurRunSpeedParameter), runValue * kRunParameterScale);
-    if (Object::op_Implicit(trail))
+    if (Live(trail))
     {
         const float target = lemur->state == LemurState::Jumping ? jumpTrailWidth : 0.0f;
         trail->set_widthMultiplier(Mathf::Lerp(trail->get_widthMultiplier(), target, dt * trailResponse));
     }
     LightingManager* lighting = LightingManager::get_Instance();
-    if (Object::op_Implicit(eye) && eyeColors != nullptr && Object::op_Implicit(lighting))
+    if (Live(eye) && eyeColors != nullptr && Live(lighting))
         eye->set_color(eyeColors->Evaluate(lighting->timeOfDay / 100.0f));
 }
 
@@ -105,16 +106,16 @@ void LemurVisuals::Bounce()
 {
     movement->JumpDown();
     PlayerController* player = PlayerController::get_Instance();
-    if (Object::op_Implicit(player) && Object::op_Implicit(player->board))
+    if (Live(player) && Live(player->board))
         player->board->Land(false, true, Vector3::get_up() * kBounceStrength);
     PostLemurSound(creature_texts::kLemurBounceLog, creature_texts::kLemurBounceEvent, get_gameObject());
-    if (UILabelSetter* labels = UILabelSetter::get_Instance(); Object::op_Implicit(labels))
+    if (UILabelSetter* labels = UILabelSetter::get_Instance(); Live(labels))
         labels->SetText(Text(creature_texts::kLemurBounceLabel));
 }
 
 void LemurVisuals::UpdateTail()
 {
-    if (!Object::op_Implicit(tail))
+    if (!Live(tail))
         return;
     const float dt = Time::get_deltaTime();
     FenraEngine::Transform* tailTransform = tail->get_transform();
@@ -145,7 +146,7 @@ void LemurVisuals::SetStateTrigger(LemurState newState, LemurState, bool fire)
 {
     if (!fire)
         return;
-    if (Object::op_Implicit(animator))
+    if (Live(animator))
         animator->SetTrigger(Text(LemurStateName(newState)));
     // The riding trigger's clip throws coins as the lemur lands on the rider; its event is raised here, so that the
     // throw follows the trigger with or without an animation.
@@ -158,7 +159,7 @@ void LemurVisuals::PoseArms(float time)
     const float a = CurveValue(armCurveA, time);
     const float b = CurveValue(armCurveB, time);
     auto pose = [&](FenraEngine::Transform* arm, Vector3 rest, float drive) {
-        if (!Object::op_Implicit(arm))
+        if (!Live(arm))
             return;
         arm->set_localPosition(rest + Vector3(armReach.x * CurveValue(armCurveX, drive),
                                               armReach.y * CurveValue(armCurveY, drive), drive * armReach.z));
@@ -171,10 +172,10 @@ void LemurVisuals::PoseArms(float time)
 void LemurVisuals::ThrowCoins()
 {
     RunStats* stats = RunStats::get_Instance();
-    if (!Object::op_Implicit(stats) || stats->run == nullptr)
+    if (!Live(stats) || stats->run == nullptr)
         return;
     // The requirements read that a throw has started.
-    if (LemurCoinThrow* coinThrow = LemurCoinThrow::get_Instance(); Object::op_Implicit(coinThrow))
+    if (LemurCoinThrow* coinThrow = LemurCoinThrow::get_Instance(); Live(coinThrow))
         coinThrow->active = true;
     LemurLevel* level = Level();
     const int32_t taken = std::min(stats->run->coins, level->maxCoins);
@@ -194,16 +195,16 @@ orrery::Enumerator LemurVisuals::CoinFlight(float delay)
         ObjectPool::Spawn(coinPrefab, false, true, nullptr, cachedTransform->get_position() + Vector3::get_up() * kCoinSpawnHeight,
                           Quaternion::get_identity(), Vector3::get_one());
     co_yield nullptr;
-    if (!Object::op_Implicit(coin))
+    if (!Live(coin))
         co_return;
-    if (ItemObject* item = coin->GetComponent<ItemObject>(); Object::op_Implicit(item))
+    if (ItemObject* item = coin->GetComponent<ItemObject>(); Live(item))
         item->spent = true;
     FenraEngine::Transform* coinTransform = coin->get_transform();
     Vector3 start = cachedTransform->get_position() + coinOffset;
     Vector3 end = start - Vector3::get_right() * coinDistance;
     Vector3 control = Vector3::Lerp(start, end, 0.5f) + Vector3::get_up() * coinArcHeight.Random();
     PlayerController* player = PlayerController::get_Instance();
-    const Vector3 carry = Object::op_Implicit(player) ? player->get_Velocity() : Vector3::get_zero();
+    const Vector3 carry = Live(player) ? player->get_Velocity() : Vector3::get_zero();
     const float flightTime = Level()->coinFlightTime;
     float t = 0.0f;
     while (t < 1.0f)
@@ -226,11 +227,11 @@ orrery::Enumerator LemurVisuals::SetAttached(bool on)
 {
     if (!on)
     {
-        if (Object::op_Implicit(attachRoot))
+        if (Live(attachRoot))
             attachRoot->set_localPosition(Vector3::get_zero());
-        if (Object::op_Implicit(armA))
+        if (Live(armA))
             armA->set_localPosition(armRestA);
-        if (Object::op_Implicit(armB))
+        if (Live(armB))
             armB->set_localPosition(armRestB);
     }
     else
@@ -239,16 +240,16 @@ orrery::Enumerator LemurVisuals::SetAttached(bool on)
         while (Time::get_timeSinceLevelLoad() < startTime + attachDelay)
             co_yield nullptr;
     }
-    if (Object::op_Implicit(animator))
+    if (Live(animator))
         animator->SetBool(Text(creature_texts::kLemurAttachedParameter), on);
     co_yield nullptr;
-    if (Object::op_Implicit(ragdoll))
+    if (Live(ragdoll))
         ragdoll->SetKinematic(on);
-    if (Object::op_Implicit(animator))
+    if (Live(animator))
         animator->ResetTrigger(Text(creature_texts::kLemurAttachTrigger));
     if (attachBehaviours != nullptr)
         for (FenraEngine::Behaviour* behaviour : *attachBehaviours)
-            if (Object::op_Implicit(behaviour))
+            if (Live(behaviour))
                 behaviour->set_enabled(on);
 }
 
@@ -256,8 +257,8 @@ namespace
 {
 void ToggleAttachment(FenraEngine::Animator* animator, bool on)
 {
-    LemurVisuals* visuals = Object::op_Implicit(animator) ? animator->GetComponent<LemurVisuals>() : nullptr;
-    if (!Object::op_Implicit(visuals))
+    LemurVisuals* visuals = Live(animator) ? animator->GetComponent<LemurVisuals>() : nullptr;
+    if (!Live(visuals))
         return;
     visuals->StopCoroutine(Text(creature_texts::kLemurAttachRoutine));
     visuals->StartCoroutine(Text(creature_texts::kLemurAttachRoutine), orrery::Box(on));

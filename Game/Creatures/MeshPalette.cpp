@@ -4,6 +4,7 @@
 
 #include "Game/Creatures/CreaturesTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/ItemMeshSwitcher.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -22,13 +23,13 @@ void MeshPalette::Apply(BirdPalette* palette)
         auto* colors = orrery::ArrayOf<FenraEngine::Color32>::New(source->GetLength());
         for (int32_t i = 0; i < source->GetLength(); ++i)
             (*colors)[i] = palette->MapColor((*source)[i], tolerance);
-        if (Object::op_Implicit(entry->instance))
+        if (Live(entry->instance))
             Object::DestroyImmediate(entry->instance);
         entry->instance = Object::Instantiate(entry->sourceMesh);
         entry->instance->set_colors32(colors);
-        if (Object::op_Implicit(entry->meshFilter))
+        if (Live(entry->meshFilter))
             ShowOnFilter(entry->meshFilter, entry->instance);
-        else if (Object::op_Implicit(entry->skinnedRenderer))
+        else if (Live(entry->skinnedRenderer))
             entry->skinnedRenderer->set_sharedMesh(entry->instance);
         else
             FenraEngine::Debug::LogError(Text(std::string(creature_texts::kNoPaletteTarget) + (entry->name != nullptr ? entry->name->ToUtf8() : std::string())));
@@ -41,7 +42,7 @@ void MeshPalette::ShowOnFilter(FenraEngine::MeshFilter* filter, FenraEngine::Mes
     filter->set_mesh(recoloured);
     // An item that puts its filter back to its default mesh (a bird landing on a rail) keeps its colours.
     ItemMeshSwitcher* switcher = filter->GetComponent<ItemMeshSwitcher>();
-    if (Object::op_Implicit(switcher) && switcher->meshFilter == filter)
+    if (Live(switcher) && switcher->meshFilter == filter)
         switcher->defaultMesh = recoloured;
 }
 

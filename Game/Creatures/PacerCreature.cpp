@@ -55,9 +55,9 @@ void PacerCreature::Construct()
 void PacerCreature::Awake()
 {
     cachedTransform = get_transform();
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    PlayerController* player = Live(PlayerController::get_Instance());
     playerTransform = player != nullptr ? player->get_transform() : nullptr;
-    cameraController = LiveOrNull(CameraController::get_Instance());
+    cameraController = Live(CameraController::get_Instance());
 }
 
 void PacerCreature::OnEnable()
@@ -138,7 +138,7 @@ float PacerCreature::CatchUp()
 
 void PacerCreature::Update()
 {
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    PlayerController* player = Live(PlayerController::get_Instance());
     if (Time::get_timeScale() <= 0.0f || player == nullptr || playerTransform == nullptr ||
         std::isnan(player->velocity.x))
         return;

@@ -5,6 +5,7 @@
 #include "Game/Creatures/BirdFlight.h"
 #include "Game/Creatures/CreaturesTexts.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Game/World/GrindRailAnchor.h"
 #include "Game/World/SurfaceHit.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
@@ -15,10 +16,10 @@ using FenraEngine::Vector3;
 
 void RideRailOfHit(SurfaceHit& hit, RailItem* item)
 {
-    if (!hit.IsOnRail() || !Object::op_Implicit(hit.gameObject))
+    if (!hit.IsOnRail() || !Live(hit.gameObject))
         return;
     if (FenraEngine::Transform* parent = hit.gameObject->get_transform()->get_parent())
-        if (GrindRailAnchor* anchor = parent->GetComponent<GrindRailAnchor>(); Object::op_Implicit(anchor))
+        if (GrindRailAnchor* anchor = parent->GetComponent<GrindRailAnchor>(); Live(anchor))
             anchor->AddItem(item, false);
 }
 
@@ -33,13 +34,13 @@ void BirdPerch::Awake()
 FenraEngine::Bounds BirdPerch::GetBounds()
 {
     PerchRegistry* registry = PerchRegistry::get_Instance();
-    const Vector3 size = Object::op_Implicit(registry) ? registry->perchSize : Vector3(0.0f, 0.0f, 0.0f);
+    const Vector3 size = Live(registry) ? registry->perchSize : Vector3(0.0f, 0.0f, 0.0f);
     return FenraEngine::Bounds(GetPosition(), size);
 }
 
 bool BirdPerch::IsOccupied()
 {
-    if (occupant != nullptr && !(Object::op_Implicit(occupant) && occupant->get_activeInHierarchy()))
+    if (occupant != nullptr && !(Live(occupant) && occupant->get_activeInHierarchy()))
         occupant = nullptr;
     return occupant != nullptr;
 }
@@ -64,7 +65,7 @@ void PerchRegistry::RegisterBird(BirdFlight* bird)
 BirdPerch* PerchRegistry::FindFreePerch(FenraEngine::GameObject* gameObject, Vector3 point)
 {
     for (BirdPerch* perch : *perches)
-        if (Object::op_Implicit(perch) && perch->CanHold(point))
+        if (Live(perch) && perch->CanHold(point))
         {
             perch->occupant = gameObject;
             return perch;
@@ -75,7 +76,7 @@ BirdPerch* PerchRegistry::FindFreePerch(FenraEngine::GameObject* gameObject, Vec
 BirdPerch* PerchRegistry::FindFreePerchOfKind(FenraEngine::GameObject* gameObject, int32_t kind, Vector3 point)
 {
     for (BirdPerch* perch : *perches)
-        if (Object::op_Implicit(perch) && perch->CanHoldKind(kind, point))
+        if (Live(perch) && perch->CanHoldKind(kind, point))
         {
             perch->occupant = gameObject;
             return perch;

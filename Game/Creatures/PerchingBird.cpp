@@ -9,6 +9,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/TerrainManager.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
@@ -42,7 +43,7 @@ void PerchingBird::OnEnable()
     seen = false;
     if (settleOnEnable)
         Invoke(Text(creature_texts::kSettleMethod), kPerchingSettleDelay);
-    if (Object::op_Implicit(perchAnchor))
+    if (Live(perchAnchor))
         perchAnchor->set_position(cachedTransform->get_position());
     if (randomizeOnEnable)
         Randomize();
@@ -51,31 +52,31 @@ void PerchingBird::OnEnable()
         cachedTransform->set_position(cachedTransform->get_position() + startOffset);
         Invoke(Text(creature_texts::kReturnMethod), returnDelay);
     }
-    if (Object::op_Implicit(railItem))
+    if (Live(railItem))
         railItem->SetAttached(true);
 }
 
 void PerchingBird::OnDisable()
 {
     Tweens::Cancel(cachedObject);
-    if (Object::op_Implicit(perch))
+    if (Live(perch))
         perch->occupant = nullptr;
     onPerch = false;
     CancelInvoke();
-    if (Object::op_Implicit(railItem))
+    if (Live(railItem))
         railItem->SetAttached(false);
 }
 
 void PerchingBird::SetFacing(bool right)
 {
     facingRight = right;
-    if (Object::op_Implicit(spriteRenderer))
+    if (Live(spriteRenderer))
         spriteRenderer->set_flipX(!right);
 }
 
 void PerchingBird::SetFlapFlag(bool value)
 {
-    if (Object::op_Implicit(animator))
+    if (Live(animator))
         animator->SetBool(Text(creature_texts::kFlappingParameter), value);
 }
 
@@ -86,7 +87,7 @@ void PerchingBird::SetState(PerchingState newState)
     if (newState == PerchingState::Escaping)
     {
         SetFlapFlag(true);
-        if (Object::op_Implicit(railItem))
+        if (Live(railItem))
             railItem->SetAttached(false);
         Tweens::Cancel(cachedObject);
         if (DebugSettings::IsLogging())
@@ -96,7 +97,7 @@ void PerchingBird::SetState(PerchingState newState)
     else if (newState == PerchingState::Perched)
     {
         SetFlapFlag(false);
-        if (Object::op_Implicit(railItem))
+        if (Live(railItem))
             railItem->SetAttached(true);
     }
     state = newState;
@@ -111,23 +112,23 @@ void PerchingBird::Randomize()
     returnDelay = returnDelayRange.Sample();
     returnDuration = returnDurationRange.Sample();
     escapeVelocity = escapeVelocityRange.Sample();
-    if (Object::op_Implicit(animator))
+    if (Live(animator))
         animator->set_speed(animatorSpeed);
 }
 
 float PerchingBird::SpriteHeight()
 {
-    if (!Object::op_Implicit(spriteRenderer))
+    if (!Live(spriteRenderer))
         return 0.0f;
     FenraEngine::Sprite* sprite = spriteRenderer->get_sprite();
-    return Object::op_Implicit(sprite) ? sprite->get_bounds().get_size().y : 0.0f;
+    return Live(sprite) ? sprite->get_bounds().get_size().y : 0.0f;
 }
 
 void PerchingBird::Settle()
 {
     const Vector3 here = cachedTransform->get_position();
     PerchRegistry* registry = PerchRegistry::get_Instance();
-    perch = Object::op_Implicit(registry) ? registry->FindFreePerch(cachedObject, here) : nullptr;
+    perch = Live(registry) ? registry->FindFreePerch(cachedObject, here) : nullptr;
     if (perch != nullptr)
     {
         cachedTransform->set_position(perch->GetPosition() + Vector3::get_up() * (SpriteHeight() / 2.0f));
@@ -146,7 +147,7 @@ void PerchingBird::Settle()
         cachedTransform->set_position(Vector3(seat.x, seat.y, 0.0f));
         RideRailOfHit(hit, railItem);
     }
-    if (Object::op_Implicit(perchAnchor))
+    if (Live(perchAnchor))
         perchAnchor->set_position(cachedTransform->get_position());
     SetState(PerchingState::Perched);
 }
@@ -169,7 +170,7 @@ void PerchingBird::ScheduleReturn()
 void PerchingBird::Return()
 {
     state = PerchingState::Returning;
-    const Vector3 to = Object::op_Implicit(perchAnchor) ? perchAnchor->get_position() : cachedTransform->get_position();
+    const Vector3 to = Live(perchAnchor) ? perchAnchor->get_position() : cachedTransform->get_position();
     Tweens::Move(cachedObject, to, returnDuration)->SetEase(kReturnEase);
 }
 
@@ -177,7 +178,7 @@ void PerchingBird::Update()
 {
     if (Time::get_timeScale() <= 0.0f)
         return;
-    if (state == PerchingState::Perched && onPerch && !Object::op_Implicit(perch))
+    if (state == PerchingState::Perched && onPerch && !Live(perch))
     {
         cachedObject->SetActive(false);
         return;
@@ -195,7 +196,7 @@ void PerchingBird::Update()
         position = position + Vector3(escapeVelocity.x, escapeVelocity.y, 0.0f) * (escapeSpeed * dt);
         cachedTransform->set_position(position);
     }
-    const bool anchored = Object::op_Implicit(perchAnchor);
+    const bool anchored = Live(perchAnchor);
     if (state == PerchingState::Returning && anchored && position == perchAnchor->get_position())
         SetState(PerchingState::Perched);
     if (!ViewBounds::IsInHorizontalView(true, false, position.x, 0.0f))

@@ -1,6 +1,7 @@
 #include "Game/Creatures/ViewBounds.h"
 
 #include "Game/Presentation/CameraController.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -9,7 +10,7 @@ namespace
 bool ViewBox(bool useItemDepth, FenraEngine::Bounds* box)
 {
     CameraController* camera = CameraController::get_Instance();
-    if (!FenraEngine::Object::op_Implicit(camera))
+    if (!Live(camera))
         return false;
     *box = useItemDepth ? camera->GetItemViewBounds() : camera->GetViewBounds();
     return true;

@@ -77,9 +77,9 @@ void WanderingCreature::Awake()
     cachedObject = get_gameObject();
     cachedTransform = get_transform();
     rigidBody = cachedObject->GetComponent<FenraEngine::Rigidbody2D>();
-    if (Object::op_Implicit(sprite))
+    if (Live(sprite))
         sprite->Awake();
-    height = (Object::op_Implicit(sprite) ? sprite->height : 0.0f) + 2.0f * heightAdjust;
+    height = (Live(sprite) ? sprite->height : 0.0f) + 2.0f * heightAdjust;
     depth = Random::Range(0.0f, 0.1f);
     walkedDistance = Random::Range(0.0f, 8.0f);
 }
@@ -102,7 +102,7 @@ void WanderingCreature::OnEnable()
     aheadOfPlayer = true;
 
     stepStart = stepTarget = lastPosition = cachedTransform->get_position();
-    if (Object::op_Implicit(body))
+    if (Live(body))
         body->set_rotation(FenraEngine::Quaternion::get_identity());
     SnapToGround();
 
@@ -120,14 +120,14 @@ void WanderingCreature::OnDisable()
 void WanderingCreature::SetFacing(int32_t value)
 {
     facing = value;
-    if (Object::op_Implicit(sprite))
+    if (Live(sprite))
         sprite->SetFlipX(value == 0);
 }
 
 void WanderingCreature::SetColor(Color value)
 {
     color = value;
-    if (Object::op_Implicit(sprite))
+    if (Live(sprite))
         sprite->SetColor(value.r, value.g, value.b, value.a);
 }
 
@@ -140,13 +140,13 @@ int32_t WanderingCreature::CellCount() const
 void WanderingCreature::ShowFrame(int32_t frame)
 {
     frameIndex = frame;
-    if (Object::op_Implicit(sprite))
+    if (Live(sprite))
         sprite->SetFrame(frame, sheetSize.x, sheetSize.y);
 }
 
 void WanderingCreature::MakeKinematic(bool snap)
 {
-    if (Object::op_Implicit(rigidBody) && !rigidBody->get_isKinematic())
+    if (Live(rigidBody) && !rigidBody->get_isKinematic())
         rigidBody->set_isKinematic(true);
     if (snap)
         SnapToGround();
@@ -157,9 +157,9 @@ void WanderingCreature::SetState(CreatureState newState, bool animate)
     while (state != newState)
     {
         StopAllCoroutines();
-        if (state == CreatureState::Walking && Object::op_Implicit(dustParticles))
+        if (state == CreatureState::Walking && Live(dustParticles))
             dustParticles->Stop();
-        if (state == CreatureState::Sliding && Object::op_Implicit(slideParticles))
+        if (state == CreatureState::Sliding && Live(slideParticles))
             slideParticles->Stop();
         if (state == CreatureState::Resting)
         {
@@ -210,16 +210,16 @@ void WanderingCreature::SetState(CreatureState newState, bool animate)
             stepProgress = 1.0f;
             break;
         case CreatureState::Jumping:
-            if (Object::op_Implicit(rigidBody))
+            if (Live(rigidBody))
                 rigidBody->set_isKinematic(false);
             ShowFrame(jumpFirstFrame);
             jumpFrame = static_cast<float>(jumpFirstFrame);
             jumpFrameCount = Random::Range(3, 6);
             break;
         case CreatureState::Sliding:
-            if (Object::op_Implicit(rigidBody))
+            if (Live(rigidBody))
                 rigidBody->set_isKinematic(false);
-            if (Object::op_Implicit(slideParticles))
+            if (Live(slideParticles))
                 slideParticles->Play();
             ShowFrame(kWalkStartFrame);
             break;
@@ -275,7 +275,7 @@ void WanderingCreature::SnapToGround()
         return;
     const Vector3 standing = hit.GetPoint() + hit.GetNormal() * (height / 2.0f);
     cachedTransform->set_position({standing.x, standing.y, position.z});
-    if (Object::op_Implicit(body))
+    if (Live(body))
         body->set_rotation(FenraEngine::Quaternion::Euler(0.0f, 0.0f, hit.slopeAngle));
 }
 
@@ -295,7 +295,7 @@ void WanderingCreature::HideIfOverChasm()
 
 void WanderingCreature::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 {
-    if (Object::op_Implicit(other) && other->CompareTag(Text(texts::kPlayerTag)))
+    if (Live(other) && other->CompareTag(Text(texts::kPlayerTag)))
         Invoke(Text(creature_texts::kHideMethod), kHideDelay);
 }
 
@@ -309,7 +309,7 @@ void WanderingCreature::OnCollisionEnter2D(FenraEngine::Collision2D*)
         if (!TerrainManager::IsNearChasm(cachedTransform->get_position().x, 0.0f))
             SetState(CreatureState::Walking, true);
     }
-    else if (Object::op_Implicit(rigidBody) && rigidBody->get_velocity().y < 0.0f)
+    else if (Live(rigidBody) && rigidBody->get_velocity().y < 0.0f)
     {
         SetState(CreatureState::Sliding, true);
     }
@@ -328,7 +328,7 @@ void WanderingCreature::StepAlongGround()
         {
             const Vector3 standing = hit.GetPoint() + hit.GetNormal() * (height / 2.0f);
             stepTarget = stepStart + (standing - stepStart).get_normalized() * std::fabs(stepLength);
-            if (Object::op_Implicit(sprite))
+            if (Live(sprite))
                 sprite->groundHit = hit;
         }
         else
@@ -341,7 +341,7 @@ void WanderingCreature::StepAlongGround()
     {
         const Vector3 along = Vector3::Lerp(stepStart, stepTarget, stepProgress);
         cachedTransform->set_position({along.x, along.y, depth});
-        if (Object::op_Implicit(body))
+        if (Live(body))
             GameUtil::RotateTowards(body, true, hit.GetTangent(), 15.0f, 0.0f);
     }
 }
@@ -357,7 +357,7 @@ void WanderingCreature::Update()
     lastPosition = position;
     if (inView || alwaysAnimate)
         Animate();
-    if (cachedObject->get_activeInHierarchy() && Object::op_Implicit(sprite))
+    if (cachedObject->get_activeInHierarchy() && Live(sprite))
         sprite->RefreshTransform();
 }
 
@@ -369,7 +369,7 @@ void WanderingCreature::Animate()
         walkedDistance += frameMovement.get_magnitude();
         ShowFrame(static_cast<int32_t>(walkedDistance * walkFrameRate) % cells);
         // One puff per touch: the flag holds while the touching frame shows.
-        if (frameIndex == kDustFrame && !dustPlayed && Object::op_Implicit(dustParticles))
+        if (frameIndex == kDustFrame && !dustPlayed && Live(dustParticles))
             dustParticles->Play();
         dustPlayed = frameIndex == kDustFrame;
     }
@@ -379,7 +379,7 @@ void WanderingCreature::Animate()
     }
     if (state == CreatureState::Jumping)
     {
-        if (Object::op_Implicit(body))
+        if (Live(body))
             GameUtil::RotateTowards(body, true, Vector3::get_right(), 2.0f, 0.0f);
         if (jumpFrame < static_cast<float>(jumpFirstFrame + jumpFrameCount))
         {
@@ -387,7 +387,7 @@ void WanderingCreature::Animate()
             ShowFrame(static_cast<int32_t>(jumpFrame) % cells);
         }
     }
-    else if (state == CreatureState::Sliding && Object::op_Implicit(body))
+    else if (state == CreatureState::Sliding && Live(body))
     {
         GameUtil::RotateTowards(body, true, hit.GetTangent(), 8.0f, slideTurnLimit);
     }
@@ -447,7 +447,7 @@ void WanderingCreature::Jump(RandomizedVector3 boost)
         return;
     const Vector3 direction = frameMovement.get_normalized();
     SetState(CreatureState::Jumping, true);
-    if (!Object::op_Implicit(rigidBody))
+    if (!Live(rigidBody))
         return;
     const Vector3 extra = boost.Sample();
     rigidBody->set_velocity({direction.x * walkSpeed + extra.x, direction.y * walkSpeed + extra.y});
@@ -506,7 +506,7 @@ void WanderingCreature::FixedUpdate()
     }
     else if (state == CreatureState::Sliding)
     {
-        const float speed = Object::op_Implicit(rigidBody) ? rigidBody->get_velocity().get_magnitude() : 0.0f;
+        const float speed = Live(rigidBody) ? rigidBody->get_velocity().get_magnitude() : 0.0f;
         if (IsFlatSlope(hit.slopeAngle) && speed <= walkSpeed)
             SetState(CreatureState::Walking, true);
     }
@@ -516,11 +516,11 @@ void WanderingCreature::FixedUpdate()
         SetState(CreatureState::Hiding, true);
     }
 
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    PlayerController* player = Live(PlayerController::get_Instance());
     if (player != nullptr)
     {
         FenraEngine::Transform* playerBody =
-            Object::op_Implicit(player->body) ? player->body->get_transform() : player->get_transform();
+            Live(player->body) ? player->body->get_transform() : player->get_transform();
         aheadOfPlayer = position.x > playerBody->get_position().x;
     }
     if (inView)

@@ -15,6 +15,7 @@
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 
@@ -45,7 +46,7 @@ void AchievementGoal::Complete()
     if (complete)
         return;
     complete = true;
-    if (AchievementManager* manager = AchievementManager::get_Instance(); Object::op_Implicit(manager))
+    if (AchievementManager* manager = AchievementManager::get_Instance(); Live(manager))
         manager->ReportProgress(achievementId, 100);
 }
 
@@ -98,12 +99,12 @@ void AchievementManager::OnAuthenticated(bool success)
     {
         FenraEngine::SocialPlatforms::GameCenter::GameCenterPlatform::ShowDefaultAchievementCompletionBanner(true);
         SocialApi::LoadAchievements(MethodDelegate<AchievementsCallback>(this, "OnAchievementsLoaded", 1));
-        if (LeaderboardManager* boards = LeaderboardManager::get_Instance(); Object::op_Implicit(boards))
+        if (LeaderboardManager* boards = LeaderboardManager::get_Instance(); Live(boards))
             boards->LoadScores();
         return;
     }
     Warn(literals::kSignInFailed);
-    if (MenuPages* pages = MenuPages::get_Instance(); Object::op_Implicit(pages))
+    if (MenuPages* pages = MenuPages::get_Instance(); Live(pages))
         pages->RefreshLeaderboard();
 }
 
@@ -111,7 +112,7 @@ void AchievementManager::OnAchievementsLoaded(orrery::ArrayOf<SocialAchievement*
 {
     ready = true;
     for (AchievementGoal* entry : *achievements)
-        if (Object::op_Implicit(entry))
+        if (Live(entry))
             entry->ClearPlatformState();
     if (records != nullptr)
         for (SocialAchievement* record : *records)
@@ -120,7 +121,7 @@ void AchievementManager::OnAchievementsLoaded(orrery::ArrayOf<SocialAchievement*
                 continue;
             for (AchievementGoal* entry : *achievements)
             {
-                if (!Object::op_Implicit(entry) || !orrery::String::Equal(entry->achievementId, record->get_id()))
+                if (!Live(entry) || !orrery::String::Equal(entry->achievementId, record->get_id()))
                     continue;
                 entry->platformLoaded = true;
                 entry->platformPercent = static_cast<int32_t>(record->get_percentCompleted());
@@ -140,16 +141,16 @@ void AchievementManager::CompleteCharacterAchievements()
 {
     CharacterSet* set = CharacterSet::get_Instance();
     GoalManager* goals = GoalManager::get_Instance();
-    if (!Object::op_Implicit(set) || set->characters == nullptr)
+    if (!Live(set) || set->characters == nullptr)
         return;
-    const int32_t level = Object::op_Implicit(goals) ? goals->currentLevel : 0;
+    const int32_t level = Live(goals) ? goals->currentLevel : 0;
     for (int32_t i = 0; i < set->characters->get_Count(); ++i)
     {
         Character* character = set->characters->get_Item(i);
-        if (!Object::op_Implicit(character) || !Object::op_Implicit(character->stats))
+        if (!Live(character) || !Live(character->stats))
             continue;
         CharacterStats* stats = character->stats;
-        if (level + 1 >= stats->GetUnlockLevel() && Object::op_Implicit(stats->unlockAchievement))
+        if (level + 1 >= stats->GetUnlockLevel() && Live(stats->unlockAchievement))
             stats->unlockAchievement->Complete();
     }
 }
@@ -214,7 +215,7 @@ void AchievementManager::OnScoreEventAdded(ScoreEvent* event)
 void AchievementManager::ResetProgress()
 {
     for (AchievementGoal* entry : *achievements)
-        if (Object::op_Implicit(entry))
+        if (Live(entry))
             entry->ClearPlatformState();
 }
 
@@ -233,7 +234,7 @@ orrery::Enumerator AchievementManager::MakeSignInPromptRoutine(AchievementManage
 {
     manager->promptDone = false;
     DialogBox* dialog = DialogBox::get_Instance();
-    if (!Object::op_Implicit(dialog))
+    if (!Live(dialog))
     {
         manager->promptDone = true;
         co_return;

@@ -4,6 +4,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameSounds.h"
 #include "Game/Flow/SceneDataRegistry.h"
+#include "Game/Util/Live.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -16,7 +17,7 @@ using namespace flow_texts;
 
 void ParentNamedObject(const char* name, FenraEngine::Transform* parent)
 {
-    if (GameObject* found = GameObject::Find(Text(name)); Object::op_Implicit(found))
+    if (GameObject* found = GameObject::Find(Text(name)); Live(found))
         found->get_transform()->set_parent(parent);
 }
 }
@@ -42,7 +43,7 @@ void ControllerBootstrap::Awake()
         FenraSound::SoundEngine::LoadBank(Text(kGameBank), 0, 0);
         LogFlowDebug(kBankLoaded);
         SceneDataRegistry* registry = SceneDataRegistry::get_Instance();
-        PostGameSound(kEventSoundReady, Object::op_Implicit(registry) ? registry->get_gameObject() : get_gameObject());
+        PostGameSound(kEventSoundReady, Live(registry) ? registry->get_gameObject() : get_gameObject());
     }
     StartCoroutine(MakeReparentRoutine());
 }
@@ -53,7 +54,7 @@ void ControllerBootstrap::PostStartEvent()
         return;
     startEventSent = true;
     GameController* controller = GameController::get_Instance();
-    PostGameSound(kEventStart, Object::op_Implicit(controller) ? controller->get_gameObject() : get_gameObject());
+    PostGameSound(kEventStart, Live(controller) ? controller->get_gameObject() : get_gameObject());
 }
 
 orrery::Enumerator ControllerBootstrap::MakeReparentRoutine()

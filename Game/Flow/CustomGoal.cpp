@@ -2,6 +2,7 @@
 
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -17,7 +18,7 @@ constexpr int32_t kFlipping = 4;
 int32_t PlayerState()
 {
     PlayerController* player = PlayerController::get_Instance();
-    return Object::op_Implicit(player) ? player->state : 0;
+    return Live(player) ? player->state : 0;
 }
 
 bool InTheAir(int32_t state)
@@ -34,7 +35,7 @@ struct RunCounters
 RunCounters Run()
 {
     RunStats* stats = RunStats::get_Instance();
-    if (!Object::op_Implicit(stats) || stats->run == nullptr)
+    if (!Live(stats) || stats->run == nullptr)
         return {};
     const RunRecord* run = stats->run;
     return {run->flips, run->stat54, run->stat55, run->distance};
@@ -73,7 +74,7 @@ void GapFlipGoal::Evaluate()
         if (lastFlips < flips)
             airFlips += flips - lastFlips;
         PlayerController* player = PlayerController::get_Instance();
-        if (!gapSeen && Object::op_Implicit(player) && player->overGap)
+        if (!gapSeen && Live(player) && player->overGap)
             gapSeen = true;
     }
     else
@@ -110,7 +111,7 @@ void GoalDoubleTrickToStat::Evaluate()
     if (InTheAir(state))
     {
         PlayerController* player = PlayerController::get_Instance();
-        if (lastFlips < run.flips && Object::op_Implicit(player) && player->heightAboveGround <= maxHeight)
+        if (lastFlips < run.flips && Live(player) && player->heightAboveGround <= maxHeight)
             airFlips += run.flips - lastFlips;
         if (lastStat < stat)
             airStat += stat - lastStat;

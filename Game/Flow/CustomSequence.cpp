@@ -1,6 +1,7 @@
 #include "Game/Flow/CustomSequence.h"
 
 #include "Game/Player/CharacterSet.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Application.h"
 
 namespace Game
@@ -15,7 +16,7 @@ float CustomSequence::GetWeight()
 bool CustomSequence::ExcludesCurrentCharacter()
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    if (excludedCharacters == nullptr || Object::op_Equality(characters, nullptr))
+    if (excludedCharacters == nullptr || !Live(characters))
         return false;
     for (int32_t id : *excludedCharacters)
         if (id == characters->currentId)

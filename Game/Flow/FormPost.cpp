@@ -6,6 +6,7 @@
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/Localization.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/WebRequest/FenraWebRequest.h"
 #include "Runtime/Export/WebRequest/WebForm.h"
@@ -18,7 +19,7 @@ constexpr int32_t kNoticeDialog = 1;
 
 void SetPanelObjectActive(FenraEngine::GameObject* object, bool active)
 {
-    if (LiveOrNull(object))
+    if (Live(object))
         object->SetActive(active);
 }
 
@@ -33,7 +34,7 @@ bool IsWebAddress(orrery::String* address)
 void ShowFailure()
 {
     DialogBox* dialog = DialogBox::get_Instance();
-    if (!LiveOrNull(dialog))
+    if (!Live(dialog))
         return;
     dialog->Show(kNoticeDialog, Localization::Get(Text(flow_texts::kFormErrorTitleKey), true),
                  Localization::Get(Text(flow_texts::kFormErrorTextKey), true),
@@ -44,7 +45,7 @@ void ShowFailure()
 orrery::Enumerator FormPost::MakePostRoutine(FeedbackPanel* owner, orrery::String* text)
 {
     FormPost* settings = get_Instance();
-    orrery::String* address = LiveOrNull(settings) ? settings->url : nullptr;
+    orrery::String* address = Live(settings) ? settings->url : nullptr;
     if (!IsWebAddress(address))
     {
         FenraEngine::Debug::LogWarning(Text(flow_texts::kFormNoAddress));
@@ -67,7 +68,7 @@ orrery::Enumerator FormPost::MakePostRoutine(FeedbackPanel* owner, orrery::Strin
         ShowFailure();
         co_return;
     }
-    if (LiveOrNull(owner))
+    if (Live(owner))
     {
         SetPanelObjectActive(owner->formObject, false);
         SetPanelObjectActive(owner->confirmationObject, true);

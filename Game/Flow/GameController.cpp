@@ -24,6 +24,7 @@
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/SeededSequence.h"
 #include "Game/World/TerrainManager.h"
@@ -43,12 +44,6 @@ namespace
 using namespace flow_texts;
 using FenraEngine::Events::FenraAction;
 
-template<class T>
-bool Exists(T* object)
-{
-    return Object::op_Implicit(object);
-}
-
 bool Contains(orrery::List<int32_t>* states, int32_t state)
 {
     for (int32_t i = 0; i < states->get_Count(); ++i)
@@ -60,7 +55,7 @@ bool Contains(orrery::List<int32_t>* states, int32_t state)
 bool IsModeRunning()
 {
     GameModeList* modes = GameModeList::get_Instance();
-    return Exists(modes) && modes->IsModeRunning();
+    return Live(modes) && modes->IsModeRunning();
 }
 
 // Title skips only for players who rode further than this in all.
@@ -70,7 +65,7 @@ constexpr float kWeatherVolumeFadeIn = 2.0f;
 
 void SetAudioMuted(bool muted)
 {
-    if (AudioVolumeSettings* audio = AudioVolumeSettings::get_Instance(); Exists(audio))
+    if (AudioVolumeSettings* audio = AudioVolumeSettings::get_Instance(); Live(audio))
         audio->muted = muted;
 }
 }
@@ -126,7 +121,7 @@ bool GameController::AcceptsTransition(int32_t& newState)
     if (newState == kGoalReview)
     {
         GoalManager* goals = GoalManager::get_Instance();
-        if (!Exists(goals) || !goals->HasCompletionToShow())
+        if (!Live(goals) || !goals->HasCompletionToShow())
             newState = kRunOver;
     }
     const bool modeRunning = IsModeRunning();
@@ -146,7 +141,7 @@ bool GameController::AcceptsTransition(int32_t& newState)
     if (newState == kCrashed)
     {
         DebugSettings* debug = DebugSettings::get_Instance();
-        if ((Exists(debug) && debug->noCrash) || modeRunning || zenMode)
+        if ((Live(debug) && debug->noCrash) || modeRunning || zenMode)
             return false;
     }
     return true;
@@ -161,7 +156,7 @@ void GameController::SetState(int32_t newState, float pageDuration)
     statics.state = newState;
     SwapPages(pageDuration);
     // The run's distance markers stand only while it is played: the best distance's is placed anew.
-    if (DistanceMarkers* markers = DistanceMarkers::get_Instance(); Exists(markers))
+    if (DistanceMarkers* markers = DistanceMarkers::get_Instance(); Live(markers))
     {
         markers->ClearMarkers();
         markers->ShowBestMarker();
@@ -182,7 +177,7 @@ void GameController::SetState(int32_t newState, float pageDuration)
 void GameController::SwapPages(float pageDuration)
 {
     UIPages* pages = UIPages::get_Instance();
-    if (!Exists(pages))
+    if (!Live(pages))
         return;
     if (StatePage* page = GetPreviousStatePage(); page != nullptr)
         pages->StartPageRoutine(page, false, pageDuration, page->pageDelay);
@@ -194,9 +189,9 @@ void GameController::SwapPages(float pageDuration)
 void GameController::SetMultiTouch(bool on)
 {
     UIPages* pages = UIPages::get_Instance();
-    if (!Exists(pages) || !Exists(pages->uiCamera))
+    if (!Live(pages) || !Live(pages->uiCamera))
         return;
-    if (FenraUI::EventCamera* events = pages->uiCamera->GetComponent<FenraUI::EventCamera>(); Exists(events))
+    if (FenraUI::EventCamera* events = pages->uiCamera->GetComponent<FenraUI::EventCamera>(); Live(events))
         events->allowMultiTouch = on;
 }
 
@@ -208,13 +203,13 @@ void GameController::RunStateStep(float)
     case kTitle:
     {
         GameObject* holder = GameObject::Find(Text(kScreenTransitionObject));
-        screenTransition = Exists(holder) ? holder->GetComponent<ScreenTransition>() : nullptr;
-        if (LightingManager* lighting = LightingManager::get_Instance(); Exists(lighting))
+        screenTransition = Live(holder) ? holder->GetComponent<ScreenTransition>() : nullptr;
+        if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
             FenraTween::Tweens::Value(lighting->get_gameObject(), MethodDelegate<FenraAction<float>>(lighting, "SetFade", 1),
                                       0.0f, 1.0f, titleFadeDuration)
                 ->SetIgnoreTimeScale(true)
                 ->SetUseManualTime(true);
-        if (Exists(screenTransition))
+        if (Live(screenTransition))
         {
             screenTransition->Begin();
             screenTransition->add_finished(MethodDelegate<TransitionFinishedHandler>(this, "EnterMenu", 0));
@@ -223,7 +218,7 @@ void GameController::RunStateStep(float)
     }
     case kMenu:
         SetAudioMuted(false);
-        if (PlayerController* player = PlayerController::get_Instance(); Exists(player))
+        if (PlayerController* player = PlayerController::get_Instance(); Live(player))
             player->ApplyLookOptions(!zenMode);
         if (!menuEntered)
         {
@@ -242,7 +237,7 @@ void GameController::RunStateStep(float)
         break;
     case kPaused:
         SetPaused(true);
-        if (AchievementManager* achievements = AchievementManager::get_Instance(); Exists(achievements))
+        if (AchievementManager* achievements = AchievementManager::get_Instance(); Live(achievements))
             achievements->ReportAll();
         [[fallthrough]];
     case kModePaused:
@@ -253,22 +248,22 @@ void GameController::RunStateStep(float)
     {
         SetGameSoundState(kStateCrashed);
         PostGameSound(kEventCrash, self);
-        if (PathRecorder* recorder = PathRecorder::get_Instance(); Exists(recorder))
+        if (PathRecorder* recorder = PathRecorder::get_Instance(); Live(recorder))
             recorder->StopAndSave();
         SetPaused(false);
         EffectTable* effects = EffectTable::get_Instance();
-        if (Exists(effects) && effects->effects != nullptr)
+        if (Live(effects) && effects->effects != nullptr)
             for (EffectPlayer* effect : *effects->effects)
-                if (Exists(effect))
+                if (Live(effect))
                     effect->Stop();
         break;
     }
     case kRunOver:
         PostGameSound(kEventRunOver, self);
         SetGameSoundState(kStateRunOver);
-        if (RunStats* stats = RunStats::get_Instance(); Exists(stats))
+        if (RunStats* stats = RunStats::get_Instance(); Live(stats))
             stats->FinishRun();
-        if (AchievementManager* achievements = AchievementManager::get_Instance(); Exists(achievements))
+        if (AchievementManager* achievements = AchievementManager::get_Instance(); Live(achievements))
             achievements->ReportAll();
         break;
     case kPagedMenu:
@@ -278,7 +273,7 @@ void GameController::RunStateStep(float)
         break;
     case kZenPaused:
         SetPaused(true);
-        if (CameraController* camera = CameraController::get_Instance(); Exists(camera))
+        if (CameraController* camera = CameraController::get_Instance(); Live(camera))
             camera->CancelTweens();
         SetGameSoundState(kStateZenPaused);
         break;
@@ -291,40 +286,40 @@ void GameController::EnterPlaying()
 {
     GameObject* self = get_gameObject();
     LightingManager* lighting = LightingManager::get_Instance();
-    if (Exists(lighting) && Exists(lighting->playBehaviour))
+    if (Live(lighting) && Live(lighting->playBehaviour))
         lighting->playBehaviour->set_enabled(true);
     const int32_t previous = GetStatics().previousState;
     PlayerController* player = PlayerController::get_Instance();
     if (previous == kMenu)
     {
-        if (PathRecorder* recorder = PathRecorder::get_Instance(); Exists(recorder))
+        if (PathRecorder* recorder = PathRecorder::get_Instance(); Live(recorder))
             recorder->StartRecording();
         GameModeList* modes = GameModeList::get_Instance();
         TerrainManager* terrain = TerrainManager::get_Instance();
-        const bool runModeQueued = Exists(modes) && modes->AnyQueuedRunMode();
-        if (runModeQueued && Exists(player))
+        const bool runModeQueued = Live(modes) && modes->AnyQueuedRunMode();
+        if (runModeQueued && Live(player))
             player->ApplyLookOptions(false);
-        else if (!runModeQueued && Exists(terrain))
+        else if (!runModeQueued && Live(terrain))
             terrain->GenerateAhead(terrain->runStartSegments, false);
-        if (Exists(terrain))
+        if (Live(terrain))
             terrain->ApplyGoalSequenceBoosts();
-        if (Exists(modes) && modes->AnyQueued())
+        if (Live(modes) && modes->AnyQueued())
         {
             modes->StartQueuedMode();
             // The mode's start popup: the first run's hint, shown as its run starts.
             modes->ShowCurrentPopup();
             // A mode's run starts where the player stands, not past the preset start.
-            if (Exists(terrain) && Exists(player))
+            if (Live(terrain) && Live(player))
             {
                 terrain->runStartX = player->get_transform()->get_position().x;
                 terrain->ResetZoneMarkers(terrain->runStartX);
             }
         }
         // The seeded terrain's automated sequence places its first entry with the run.
-        if (SeededSequence* sequence = SeededSequence::get_Instance(); Exists(sequence))
+        if (SeededSequence* sequence = SeededSequence::get_Instance(); Live(sequence))
             sequence->waiting = false;
         PlayerData* data = RunStats::GetData();
-        if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); Exists(popups))
+        if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); Live(popups))
         {
             if (zenMode)
                 popups->Flush();
@@ -334,7 +329,7 @@ void GameController::EnterPlaying()
         if (zenMode)
             data->previousBiome = data->currentBiome;
         StartCoroutine(Text("MakeRunIntroRoutine"));
-        if (Exists(player))
+        if (Live(player))
         {
             player->wingsuitUnlocked = data->wingsuitUnlocked == 1;
             // A second chance is offered at a crash while the player owns a revive of its kind.
@@ -345,16 +340,16 @@ void GameController::EnterPlaying()
             PostGameSound(kEventPlayZen, self);
         else
         {
-            if (RunStats* stats = RunStats::get_Instance(); Exists(stats))
+            if (RunStats* stats = RunStats::get_Instance(); Live(stats))
                 stats->StartSampling();
             PostGameSound(IsModeRunning() ? kEventPlayMode : kEventPlay, self);
         }
-        if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
+        if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
             hud->messageText = orrery::String::New("");
     }
     else if (previous == kPaused || previous == kZenPaused || previous == kOverlay || previous == kModePaused)
     {
-        if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
+        if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
             hud->SetPauseShown(false, 0.0f);
         else
             SetPaused(false);
@@ -381,13 +376,13 @@ void GameController::SetPaused(bool paused)
     PathRecorder* recorder = PathRecorder::get_Instance();
     if (paused)
     {
-        if (Exists(recorder))
+        if (Live(recorder))
             recorder->Pause();
-        if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
+        if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
             hud->StopHudRoutine();
         UnloadUnusedAssets();
     }
-    else if (Exists(recorder))
+    else if (Live(recorder))
         recorder->Resume();
     if (speedSlot != nullptr)
         speedSlot->value = paused ? 0.0f : 1.0f;
@@ -407,7 +402,7 @@ void GameController::StartOnce()
         startEventSent = true;
         PostGameSound(kEventStart, get_gameObject());
     }
-    if (LightingManager* lighting = LightingManager::get_Instance(); Exists(lighting))
+    if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
     {
         lighting->SetFade(0.0f);
         // The scene is loaded and shown: its weathers come in to full volume.
@@ -416,7 +411,7 @@ void GameController::StartOnce()
     if (sceneReloaded)
         return;
     SetState(kTitle, -1.0f);
-    if (UIPages* pages = UIPages::get_Instance(); Exists(pages))
+    if (UIPages* pages = UIPages::get_Instance(); Live(pages))
     {
         pages->ShowPage(true, 0.0f, 0.0f);
         pages->ShowPage(false, 3.0f, 0.0f);
@@ -429,13 +424,13 @@ void GameController::HandleQuickAction(bool alreadyHandled)
 {
     if (alreadyHandled)
         return;
-    if (MenuPages* menu = MenuPages::get_Instance(); Exists(menu))
+    if (MenuPages* menu = MenuPages::get_Instance(); Live(menu))
         menu->RefreshLeaderboard();
     if (GetStatics().state != kPlaying)
         return;
     if (speedSlot != nullptr)
         speedSlot->value = 0.0f;
-    if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
         hud->SetPauseShown(false, 0.0f);
 }
 
@@ -453,7 +448,7 @@ StatePage* GameController::FindStatePage(int32_t stateId)
 {
     orrery::List<StatePage*>* pages = GetStatics().statePages;
     for (int32_t i = 0; i < pages->get_Count(); ++i)
-        if (StatePage* page = pages->get_Item(i); Exists(page) && page->stateId == stateId)
+        if (StatePage* page = pages->get_Item(i); Live(page) && page->stateId == stateId)
             return page;
     return nullptr;
 }
@@ -466,12 +461,12 @@ void GameController::ResetSceneState()
 
 void GameController::Start()
 {
-    if (TimeScaleController* pool = TimeScaleController::get_Instance(); Exists(pool))
+    if (TimeScaleController* pool = TimeScaleController::get_Instance(); Live(pool))
         speedSlot = pool->GetRequest(get_gameObject());
     ResetSceneState();
-    if (SaveManager* save = SaveManager::get_Instance(); Exists(save) && !save->started)
+    if (SaveManager* save = SaveManager::get_Instance(); Live(save) && !save->started)
         save->SyncOnStart();
-    if (AchievementManager* achievements = AchievementManager::get_Instance(); Exists(achievements))
+    if (AchievementManager* achievements = AchievementManager::get_Instance(); Live(achievements))
         achievements->AuthenticateIfRequested();
 }
 
@@ -521,7 +516,7 @@ void GameController::Update()
 void GameController::FadeLighting(float to, float duration)
 {
     LightingManager* lighting = LightingManager::get_Instance();
-    if (!Exists(lighting))
+    if (!Live(lighting))
         return;
     FenraTween::Tweens::Value(lighting->get_gameObject(), MethodDelegate<FenraAction<float>>(lighting, "SetFade", 1),
                               lighting->fade, to, duration)
@@ -541,13 +536,13 @@ void GameController::TweenWeatherVolume(LightingManager* lighting, float to, flo
 void GameController::HideCurrentPage()
 {
     UIPages* pages = UIPages::get_Instance();
-    if (StatePage* page = GetCurrentStatePage(); page != nullptr && Exists(pages))
+    if (StatePage* page = GetCurrentStatePage(); page != nullptr && Live(pages))
         pages->StartPageRoutine(page, false, 0.0f, 0.0f);
 }
 
 void GameController::RemoveInputBlocker()
 {
-    if (UIPages* pages = UIPages::get_Instance(); Exists(pages))
+    if (UIPages* pages = UIPages::get_Instance(); Live(pages))
         pages->openWindows->Remove(get_gameObject());
 }
 }

@@ -28,22 +28,30 @@ public:
 class GameController : public Singleton<GameController>
 {
 public:
+    // Tools/GameContent reads this list (one "kName = value," line per state): the content names states as the game does.
+    // 4 and 20 are the menu's store and photo pages, 11 the store's theme shop, 13 and 14 the run's end's side
+    // pages; none of them has a step of its own.
     enum GameState : int32_t
     {
         kNone = 0,
         kTitle = 1,
         kMenu = 2,
         kSideMenu = 3,
+        kStore = 4,
         kPlaying = 5,
         kPaused = 6,
         kCrashed = 7,
         kGoalReview = 8,
         kRunOver = 9,
         kRefused = 10,
+        kThemeShop = 11,
         kPagedMenu = 12,
+        kRunOverSideMenu = 13,
+        kRunOverStore = 14,
         kZenPaused = 16,
         kOverlay = 17,
         kModePaused = 19,
+        kPhotos = 20,
     };
 
     // Shared by all instances and kept across scene loads.

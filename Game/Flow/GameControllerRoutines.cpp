@@ -16,6 +16,7 @@
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/ZenIntro.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -28,7 +29,7 @@ using FenraEngine::Time;
 
 void SetPoolHold(bool hold)
 {
-    if (TimeScaleController* pool = TimeScaleController::get_Instance(); LiveOrNull(pool))
+    if (TimeScaleController* pool = TimeScaleController::get_Instance(); Live(pool))
         pool->SetHoldDelta(hold);
 }
 }
@@ -40,7 +41,7 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
     // goals done replays through.
     const int32_t state = GetStatics().state;
     if ((state == kRunOver || state == kGoalReview) && RunStats::GetData()->signInState == 0)
-        if (AchievementManager* achievements = AchievementManager::get_Instance(); LiveOrNull(achievements))
+        if (AchievementManager* achievements = AchievementManager::get_Instance(); Live(achievements))
         {
             achievements->promptDone = false;
             achievements->StartCoroutine(AchievementManager::MakeSignInPromptRoutine(achievements));
@@ -51,12 +52,12 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
         co_return;
     transitionRunning = true;
     UIPages* pages = UIPages::get_Instance();
-    if (LiveOrNull(pages))
+    if (Live(pages))
         pages->openWindows->Add(get_gameObject());
     StopCoroutine(Text("MakeRunIntroRoutine"));
 
     FadeLighting(0.0f, fadeDuration);
-    if (LiveOrNull(pages))
+    if (Live(pages))
         pages->ShowPage(true, fadeDuration, 0.0f);
     const float fadeEnd = Time::get_realtimeSinceStartup() + fadeDuration;
     while (Time::get_realtimeSinceStartup() < fadeEnd)
@@ -74,7 +75,7 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
         co_yield nullptr;
 
     LightingManager* lighting = LightingManager::get_Instance();
-    if (LiveOrNull(lighting))
+    if (Live(lighting))
     {
         if (timeOfDay != 0.0f)
         {
@@ -102,7 +103,7 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
         SetState(targetState, 0.0f);
     }
     pages = UIPages::get_Instance();
-    if (LiveOrNull(pages))
+    if (Live(pages))
         pages->ShowPage(false, 1.0f, 0.8f);
     FadeLighting(1.0f, fadeDuration);
     RemoveInputBlocker();
@@ -118,8 +119,8 @@ orrery::Enumerator GameController::MakeStartRunRoutine(bool withTransition, bool
         while (transitionRunning)
             co_yield nullptr;
         if (zen)
-            if (GameObject* intro = GameObject::Find(Text(flow_texts::kZenIntroObject)); LiveOrNull(intro))
-                if (ZenIntro* component = intro->GetComponentInChildren<ZenIntro>(); LiveOrNull(component))
+            if (GameObject* intro = GameObject::Find(Text(flow_texts::kZenIntroObject)); Live(intro))
+                if (ZenIntro* component = intro->GetComponentInChildren<ZenIntro>(); Live(component))
                     component->Play(FenraEngine::Vector3{});
         co_return;
     }
@@ -153,18 +154,18 @@ orrery::Enumerator GameController::MakeSkipTitleRoutine()
     titleSkipped = true;
     PostGameSound(flow_texts::kEventTitleSkip, get_gameObject());
     UIPages* pages = UIPages::get_Instance();
-    if (LiveOrNull(pages))
+    if (Live(pages))
         pages->ShowPage(true, 2.0f * 0.5f, 0.0f);
     const float end = Time::get_time() + 1.0f;
     while (Time::get_time() < end)
         co_yield nullptr;
-    if (LiveOrNull(screenTransition))
+    if (Live(screenTransition))
     {
         screenTransition->End();
         screenTransition->SetProgress(0.0f);
     }
     pages = UIPages::get_Instance();
-    if (LiveOrNull(pages))
+    if (Live(pages))
         pages->ShowPage(false, 1.0f, 0.0f);
 }
 
@@ -179,7 +180,7 @@ orrery::Enumerator GameController::MakeRunIntroRoutine()
     PlayerController* player = PlayerController::get_Instance();
     float pressDelay = 0.0f;
     float holdTime = 0.0f;
-    if (LiveOrNull(player))
+    if (Live(player))
     {
         player->StartCoroutine(player->MakeIntroRoutine());
         pressDelay = player->introPressDelay;
@@ -188,9 +189,9 @@ orrery::Enumerator GameController::MakeRunIntroRoutine()
     const float end = Time::get_time() + 0.2f + pressDelay + holdTime;
     while (Time::get_time() < end)
         co_yield nullptr;
-    if (CameraController* camera = CameraController::get_Instance(); LiveOrNull(camera))
+    if (CameraController* camera = CameraController::get_Instance(); Live(camera))
         camera->SetZoomed(true, zoomDuration, 0.0f);
-    if (BoostGauge* gauge = BoostGauge::get_Instance(); LiveOrNull(gauge))
+    if (BoostGauge* gauge = BoostGauge::get_Instance(); Live(gauge))
         gauge->active = true;
     respawning = false;
 }
@@ -198,7 +199,7 @@ orrery::Enumerator GameController::MakeRunIntroRoutine()
 void StateChangeButton::OnClick()
 {
     GameController* controller = GameController::get_Instance();
-    if (!LiveOrNull(controller) || controller->introRunning)
+    if (!Live(controller) || controller->introRunning)
         return;
     const GameController::Statics& statics = GameController::GetStatics();
     if (toPreviousState)
@@ -213,7 +214,7 @@ void StateChangeButton::OnClick()
         return;
     }
     GameModeList* modes = GameModeList::get_Instance();
-    if (LiveOrNull(modes) && modes->IsModeRunning())
+    if (Live(modes) && modes->IsModeRunning())
         modes->Run(false, nullptr);
     else
         controller->StartCoroutine(

@@ -18,6 +18,7 @@
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
@@ -37,7 +38,7 @@ constexpr const char* kScoreEventHandler = "OnScoreEvent";
 // An incomplete goal of score events: the goals the mode's handlers feed.
 bool IsOpenScoreGoal(Goal* goal)
 {
-    return LiveOrNull(goal) && !goal->complete && goal->kind == kScoreEventsGoal;
+    return Live(goal) && !goal->complete && goal->kind == kScoreEventsGoal;
 }
 
 // The player data's unlock flag of a mode kind; null for a kind other than 0, 1 and 2.
@@ -60,7 +61,7 @@ int32_t* UnlockFlag(int32_t kind)
 void StartTransition(bool resetWeatherTimers, float timeOfDay)
 {
     GameController* controller = GameController::get_Instance();
-    if (LiveOrNull(controller))
+    if (Live(controller))
         controller->StartCoroutine(controller->MakeTransitionRoutine(GameController::kMenu, false, resetWeatherTimers,
                                                                      false, 0.5f, timeOfDay));
 }
@@ -95,25 +96,25 @@ void GameModeLevel::ResetGoals()
             continue;
         if (item->linkLevel)
             item->level = this;
-        else if (LiveOrNull(item->goal))
+        else if (Live(item->goal))
             item->goal->Reset(true);
     }
     for (Goal* goal : *goals)
-        if (LiveOrNull(goal))
+        if (Live(goal))
             goal->Reset(true);
 }
 
 void GameModeLevel::Place()
 {
     attempts += 1;
-    if (GameModeList* list = GameModeList::get_Instance(); LiveOrNull(list))
+    if (GameModeList* list = GameModeList::get_Instance(); Live(list))
         list->flagged = queueFlag;
     TerrainSegmentList* segments = TerrainManager::get_segments();
     const Vector3 end = segments != nullptr ? Vector3(segments->lastEndX, segments->lastEndY, 0.0f) : Vector3();
     startPoint = end;
     endPoint = end;
     for (ZoneSettings* zone : *zones)
-        if (LiveOrNull(zone) && zone->entries != nullptr)
+        if (Live(zone) && zone->entries != nullptr)
             for (const TerrainSegment& segment : *zone->entries)
             {
                 endPoint.x += segment.sizeX;
@@ -121,7 +122,7 @@ void GameModeLevel::Place()
             }
     TerrainManager* terrain = TerrainManager::get_Instance();
     for (ZoneSettings* zone : *zones)
-        if (LiveOrNull(zone) && LiveOrNull(terrain))
+        if (Live(zone) && Live(terrain))
             terrain->PlaceZone(zone);
     if (repeatEnabled && repeatEvery > 0 && attempts > 0 && attempts % repeatEvery == 0)
         ResetItems();
@@ -151,7 +152,7 @@ bool GameMode::IsUnlocked()
 
 void GameMode::SetUnlocked(int32_t value)
 {
-    if (!LiveOrNull(RunStats::get_Instance()))
+    if (!Live(RunStats::get_Instance()))
         return;
     if (int32_t* flag = UnlockFlag(kind))
         *flag = value;
@@ -173,7 +174,7 @@ void GameMode::ResetLevels()
     inProgress = false;
     levelIndex = 0;
     for (GameModeLevel* level : *levels)
-        if (LiveOrNull(level))
+        if (Live(level))
         {
             level->ResetItems();
             level->ResetGoals();
@@ -190,19 +191,19 @@ void GameMode::StartWithIntro(bool keepBiome)
     else if (category == kRunCategory && savedBiome == kNoSavedBiome)
     {
         BiomeList* biomes = BiomeList::get_Instance();
-        savedBiome = LiveOrNull(biomes) ? biomes->activeIndex : 0;
+        savedBiome = Live(biomes) ? biomes->activeIndex : 0;
         RunStats::GetData()->currentBiome = biome;
     }
-    if (CharacterSet* characters = CharacterSet::get_Instance(); LiveOrNull(characters))
+    if (CharacterSet* characters = CharacterSet::get_Instance(); Live(characters))
         characters->SelectCharacter(0);
     RunStats::GetData()->selectedCharacter = 0;
     GameController* controller = GameController::get_Instance();
-    if (LiveOrNull(controller))
+    if (Live(controller))
         controller->zenMode = false;
     LightingManager* lighting = LightingManager::get_Instance();
     if (resetWeather)
     {
-        if (LiveOrNull(lighting))
+        if (Live(lighting))
         {
             lighting->weatherEnabled = false;
             lighting->weatherTimer = kWeatherHeld;
@@ -218,28 +219,28 @@ void GameMode::BeginLevels()
     queued = false;
     inProgress = true;
     if (resetWeather)
-        if (LightingManager* lighting = LightingManager::get_Instance(); LiveOrNull(lighting))
+        if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
         {
             lighting->weatherEnabled = false;
             lighting->weatherActive = false;
             lighting->weatherTimer = kWeatherHeld;
         }
-    if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); LiveOrNull(popups))
+    if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); Live(popups))
         popups->Flush();
     Subscribe();
     for (GameModeLevel* level : *levels)
-        if (LiveOrNull(level))
+        if (Live(level))
         {
             level->ResetItems();
             level->ResetGoals();
             level->attempts = -1;
         }
     levelIndex = 0;
-    if (GameModeLevel* first = FindCurrentLevel(); LiveOrNull(first))
+    if (GameModeLevel* first = FindCurrentLevel(); Live(first))
         first->Place();
     if (category != kRunCategory)
         return;
-    if (GameHUD* hud = GameHUD::get_Instance(); LiveOrNull(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
         hud->SetGoalPanelShown(false);
     SetGameSoundState(flow_texts::kStateModePlaying);
 }
@@ -248,11 +249,11 @@ void GameMode::CheckProgress()
 {
     GameModeLevel* level = GetCurrentLevel();
     PopupManager* popups = PopupManager::get_Instance();
-    if (LiveOrNull(popups))
+    if (Live(popups))
         for (GameModeItem* item : *level->items)
             popups->ShowRewardPopup(item);
     CameraController* camera = CameraController::get_Instance();
-    if (LiveOrNull(camera) && level->endPoint.x <= camera->GetViewBounds().get_max().x)
+    if (Live(camera) && level->endPoint.x <= camera->GetViewBounds().get_max().x)
     {
         if (level->AllGoalsComplete())
         {
@@ -268,20 +269,20 @@ void GameMode::CheckProgress()
             level->Place();
         else if (level->advanceKind == GameModeLevel::kAdvanceRespawn)
         {
-            if (PlayerController* player = PlayerController::get_Instance(); LiveOrNull(player))
+            if (PlayerController* player = PlayerController::get_Instance(); Live(player))
                 player->StartRespawn(level->startPoint);
         }
     }
     PlayerController* player = PlayerController::get_Instance();
     GameModeList* list = GameModeList::get_Instance();
-    if (LiveOrNull(player) && LiveOrNull(list) && player->get_transform()->get_position().x > 10.0f && !list->monitorRunning &&
+    if (Live(player) && Live(list) && player->get_transform()->get_position().x > 10.0f && !list->monitorRunning &&
         (player->state == 0 || player->state == 6))
         list->StartCoroutine(Text(GameModeList::kMonitorRoutine));
 }
 
 void GameMode::Finish(bool toMenu)
 {
-    if (LightingManager* lighting = LightingManager::get_Instance(); LiveOrNull(lighting))
+    if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
     {
         lighting->weatherEnabled = true;
         lighting->weatherTimer = lighting->weatherDuration.Sample();
@@ -290,12 +291,12 @@ void GameMode::Finish(bool toMenu)
     inProgress = false;
     Unsubscribe();
     GameModeList* list = GameModeList::get_Instance();
-    if (LiveOrNull(list))
+    if (Live(list))
         list->flagged = false;
     if (category != kRunCategory)
         return;
     BiomeList* biomes = BiomeList::get_Instance();
-    const int32_t current = LiveOrNull(biomes) ? biomes->activeIndex : savedBiome;
+    const int32_t current = Live(biomes) ? biomes->activeIndex : savedBiome;
     if (savedBiome != kNoSavedBiome && savedBiome != current)
     {
         FenraEngine::Debug::LogError(Text(std::string(flow_texts::kModeBiomeMismatch) + std::to_string(savedBiome) +
@@ -307,17 +308,17 @@ void GameMode::Finish(bool toMenu)
     GameController* controller = GameController::get_Instance();
     if (toMenu)
     {
-        if (LiveOrNull(controller))
+        if (Live(controller))
             controller->StartCoroutine(
                 controller->MakeTransitionRoutine(GameController::kMenu, controller->zenMode, false, false, 0.5f, 0.0f));
         return;
     }
-    if (PlayerController* player = PlayerController::get_Instance(); LiveOrNull(player))
+    if (PlayerController* player = PlayerController::get_Instance(); Live(player))
         player->ApplyLookOptions(true);
     // The run goes on as a run of its own: its distance counts from here, under its goal panel.
     GameModeList::RestartDistance();
     SetGameSoundState(flow_texts::kStateModeFinished);
-    PostGameSound(flow_texts::kEventModeFinished, LiveOrNull(list) ? list->get_gameObject() : nullptr);
+    PostGameSound(flow_texts::kEventModeFinished, Live(list) ? list->get_gameObject() : nullptr);
 }
 
 void GameMode::Subscribe()
@@ -361,7 +362,7 @@ void GameMode::OnTrickResult(bool result)
         }
     for (GameModeItem* item : *level->items)
     {
-        if (item == nullptr || !LiveOrNull(item->goal))
+        if (item == nullptr || !Live(item->goal))
             continue;
         FenraEngine::Debug::Log(Text(std::string(flow_texts::kModeItemGoal) + item->goal->get_name()->ToUtf8()));
         if (item->kind == GameModeItem::kGoalItem && IsOpenScoreGoal(item->goal))

@@ -8,6 +8,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -20,7 +21,7 @@ GameMode* FirstMode(orrery::List<GameMode*>* modes, Predicate predicate)
 {
     if (modes != nullptr)
         for (GameMode* mode : *modes)
-            if (LiveOrNull(mode) && predicate(mode))
+            if (Live(mode) && predicate(mode))
                 return mode;
     return nullptr;
 }
@@ -126,7 +127,7 @@ void GameModeList::FlagFirstMode()
 void GameModeList::QueueWingsuitMode()
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (!LiveOrNull(player) || !player->wingsuitUnlocked)
+    if (!Live(player) || !player->wingsuitUnlocked)
         return;
     if (GameMode* wingsuit = GetByKind(2); wingsuit != nullptr && !wingsuit->IsUnlocked())
         wingsuit->queued = true;
@@ -135,21 +136,21 @@ void GameModeList::QueueWingsuitMode()
 void GameModeList::ResetAll()
 {
     for (GameMode* mode : *modes)
-        if (LiveOrNull(mode))
+        if (Live(mode))
             mode->ResetLevels();
 }
 
 void GameModeList::ResetLocked()
 {
     for (GameMode* mode : *modes)
-        if (LiveOrNull(mode) && !mode->IsUnlocked())
+        if (Live(mode) && !mode->IsUnlocked())
             mode->ResetLevels();
 }
 
 void GameModeList::StopAll()
 {
     for (GameMode* mode : *modes)
-        if (LiveOrNull(mode))
+        if (Live(mode))
             mode->Unsubscribe();
     StopAllCoroutines();
     monitorRunning = false;
@@ -159,12 +160,12 @@ void GameModeList::StopAll()
 void GameModeList::ShowSideModeRewards()
 {
     PopupManager* popups = PopupManager::get_Instance();
-    if (!LiveOrNull(popups))
+    if (!Live(popups))
         return;
     for (GameMode* mode : *modes)
-        if (LiveOrNull(mode) && mode->category == GameMode::kSideCategory && mode->inProgress)
+        if (Live(mode) && mode->category == GameMode::kSideCategory && mode->inProgress)
             for (GameModeLevel* level : *mode->levels)
-                if (LiveOrNull(level))
+                if (Live(level))
                     for (GameModeItem* item : *level->items)
                         popups->ShowRewardPopup(item);
 }
@@ -173,7 +174,7 @@ void GameModeList::ShowCurrentPopup()
 {
     GameMode* mode = GetInProgress();
     PopupManager* popups = PopupManager::get_Instance();
-    if (mode != nullptr && LiveOrNull(popups))
+    if (mode != nullptr && Live(popups))
         currentPopup = popups->Show(mode->startPopup, false);
 }
 
@@ -189,12 +190,12 @@ void GameModeList::FinishInProgress()
 void GameModeList::QueueUnlockPopups()
 {
     PopupManager* popups = PopupManager::get_Instance();
-    if (!LiveOrNull(popups))
+    if (!Live(popups))
         return;
     for (GameMode* mode : *modes)
     {
-        GameModeLevel* level = LiveOrNull(mode) && mode->inProgress ? mode->FindCurrentLevel() : nullptr;
-        if (!LiveOrNull(level))
+        GameModeLevel* level = Live(mode) && mode->inProgress ? mode->FindCurrentLevel() : nullptr;
+        if (!Live(level))
             continue;
         for (GameModeItem* item : *level->items)
             if (item != nullptr && !item->shown && item->kind == GameModeItem::kUnlockPopupItem)
@@ -218,13 +219,13 @@ void GameModeList::Update()
     if (FenraEngine::Time::get_timeScale() <= 0.0f || GameController::GetStatics().state != GameController::kPlaying)
         return;
     for (GameMode* mode : *modes)
-        if (LiveOrNull(mode) && mode->inProgress && LiveOrNull(mode->FindCurrentLevel()))
+        if (Live(mode) && mode->inProgress && Live(mode->FindCurrentLevel()))
             mode->CheckProgress();
 }
 
 void UnlockPopupTrigger::Trigger()
 {
-    if (GameModeList* list = GameModeList::get_Instance(); LiveOrNull(list))
+    if (GameModeList* list = GameModeList::get_Instance(); Live(list))
         list->QueueUnlockPopups();
 }
 }

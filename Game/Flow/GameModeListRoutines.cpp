@@ -12,6 +12,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -36,7 +37,7 @@ orrery::String* Localized(orrery::String* key)
 
 void SetActionLock(PlayerController* player, float value)
 {
-    if (LiveOrNull(player) && LiveOrNull(player->board))
+    if (Live(player) && Live(player->board))
         player->board->actionLockTimer = value;
 }
 
@@ -51,7 +52,7 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
     if (mode == nullptr)
         mode = GetInProgress();
     DialogBox* dialog = DialogBox::get_Instance();
-    if (mode == nullptr || !LiveOrNull(dialog))
+    if (mode == nullptr || !Live(dialog))
         co_return;
     const bool paged = CurrentState() == GameController::kPagedMenu;
     if (mode->kind != 2)
@@ -72,12 +73,12 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
             GameController* controller = GameController::get_Instance();
             // A mode in progress pauses into its own pause state.
             const int32_t state = CurrentState();
-            if ((state == GameController::kPaused || state == GameController::kModePaused) && LiveOrNull(controller))
+            if ((state == GameController::kPaused || state == GameController::kModePaused) && Live(controller))
             {
                 controller->SetState(GameController::kPlaying, -1.0f);
                 mode->inProgress = true;
             }
-            else if (state == GameController::kPagedMenu && LiveOrNull(controller))
+            else if (state == GameController::kPagedMenu && Live(controller))
             {
                 controller->SetState(GameController::kMenu, -1.0f);
                 mode->queued = true;
@@ -90,7 +91,7 @@ orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
 orrery::Enumerator GameModeList::MakeSideModeStartRoutine()
 {
     DialogBox* dialog = DialogBox::get_Instance();
-    while (LiveOrNull(dialog) && !dialog->answered)
+    while (Live(dialog) && !dialog->answered)
         co_yield nullptr;
     if (GameMode* side = GetByKind(1))
         side->StartWithIntro(false);
@@ -99,7 +100,7 @@ orrery::Enumerator GameModeList::MakeSideModeStartRoutine()
 orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (!LiveOrNull(player))
+    if (!Live(player))
         co_return;
     monitorRunning = true;
     SetActionLock(player, kInputLocked);
@@ -121,23 +122,23 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
                 {
                     const TerrainSegment segment = segments->GetSegment(index);
                     player->StartRespawn(Vector3(segment.endX + kRespawnAhead, segment.endY, 0.0f));
-                    popupComing = mode != nullptr && mode->startPopup != nullptr && mode->startPopup->HasContent() && LiveOrNull(popups);
+                    popupComing = mode != nullptr && mode->startPopup != nullptr && mode->startPopup->HasContent() && Live(popups);
                 }
             }
-            else if (mode != nullptr && LiveOrNull(popups))
+            else if (mode != nullptr && Live(popups))
             {
                 // The start hint still showing gives way: both hang from the same place.
-                if (LiveOrNull(currentPopup) && currentPopup->isOpen)
+                if (Live(currentPopup) && currentPopup->isOpen)
                     currentPopup->Close(false);
                 currentPopup = popups->Show(mode->fallPopup, false);
-                popupComing = LiveOrNull(currentPopup);
+                popupComing = Live(currentPopup);
                 if (popupComing)
                     currentPopup->isOpen = true;
             }
             break;
         }
         BoardController* board = player->board;
-        if ((LiveOrNull(board) && board->crashedByTerrain) || (player->state == 0 && player->speed < kStallSpeed))
+        if ((Live(board) && board->crashedByTerrain) || (player->state == 0 && player->speed < kStallSpeed))
             timer -= FenraEngine::Time::get_unscaledDeltaTime();
         else
             timer = kMovingRearm;
@@ -145,7 +146,7 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
     }
     // The rider's input stays locked until the popup has appeared; without one to come (no popup defined, or
     // no popup pages in the scene) it is freed at once instead of staying locked.
-    while (popupComing && (!LiveOrNull(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3()))
+    while (popupComing && (!Live(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3()))
         co_yield nullptr;
     SetActionLock(player, 0.0f);
     // Done once the rider has left its stall (stopped or tumbling): a rider that crashes again straight after its
@@ -157,7 +158,7 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
 
 void GameModeList::PlayGoalTween()
 {
-    if (GameHUD* hud = GameHUD::get_Instance(); LiveOrNull(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
         hud->PlayGoalTween();
 }
 
@@ -167,21 +168,21 @@ void GameModeList::RestartDistance()
         return;
     PlayerController* player = PlayerController::get_Instance();
     TerrainManager* terrain = TerrainManager::get_Instance();
-    if (LiveOrNull(player) && LiveOrNull(terrain))
+    if (Live(player) && Live(terrain))
     {
         terrain->runStartX = player->get_transform()->get_position().x;
         terrain->ResetZoneMarkers(terrain->runStartX);
     }
-    if (RunStats* stats = RunStats::get_Instance(); LiveOrNull(stats) && stats->run != nullptr)
+    if (RunStats* stats = RunStats::get_Instance(); Live(stats) && stats->run != nullptr)
         stats->run->distance = 0;
-    if (GameHUD* hud = GameHUD::get_Instance(); LiveOrNull(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
         hud->SetGoalPanelShown(true);
 }
 
 bool GameModeList::CanRespawnHere()
 {
     PlayerController* player = PlayerController::get_Instance();
-    return LiveOrNull(player) && player->state == 0 &&
+    return Live(player) && player->state == 0 &&
            !TerrainManager::IsNearChasm(player->get_transform()->get_position().x, kGapMargin);
 }
 }

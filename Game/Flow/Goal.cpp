@@ -8,6 +8,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -22,7 +23,7 @@ using FenraEngine::Object;
 float PlayerX()
 {
     PlayerController* player = PlayerController::get_Instance();
-    return Object::op_Implicit(player) ? player->get_transform()->get_position().x : 0.0f;
+    return Live(player) ? player->get_transform()->get_position().x : 0.0f;
 }
 }
 
@@ -49,7 +50,7 @@ void Goal::AddProgress(float seconds)
     activeTime += seconds;
     if (kind == kScoreEventsGoal || kind == kTriggerGoal)
         return;
-    if (kind == kCustomGoal && Object::op_Implicit(customGoal))
+    if (kind == kCustomGoal && Live(customGoal))
     {
         customGoal->Evaluate();
         if (customGoal->complete)
@@ -90,7 +91,7 @@ float Goal::GetProgressPercent()
     case kScoreEventsGoal:
         return static_cast<float>(progress) / static_cast<float>(requiredAmount) * 100.0f;
     case kCustomGoal:
-        return Object::op_Implicit(customGoal) ? static_cast<float>(customGoal->percent) : 0.0f;
+        return Live(customGoal) ? static_cast<float>(customGoal->percent) : 0.0f;
     default:
         return 0.0f;
     }
@@ -105,7 +106,7 @@ void Goal::Reset(bool keepProgress)
     ResetSequence();
     if (kind == kStatGoal)
         stat->Snapshot();
-    else if (kind == kCustomGoal && Object::op_Implicit(customGoal))
+    else if (kind == kCustomGoal && Live(customGoal))
         customGoal->Reset();
     else if (kind == kScoreEventsGoal)
     {
@@ -160,7 +161,7 @@ void Goal::CheckTarget()
     if (requiredAmount > 1)
     {
         GoalManager* manager = GoalManager::get_Instance();
-        if (Object::op_Implicit(manager))
+        if (Live(manager))
         {
             if (progress > 0 && timeWindow > 0.0f && timeLeft <= 0.0f)
                 timeWindowRoutine = manager->StartCoroutine(GoalTimeWindowRoutine());
@@ -203,19 +204,19 @@ void Goal::Complete()
     {
         complete = true;
         StopWindows();
-        if (AnalyticsEvents* analytics = AnalyticsEvents::get_Instance(); Object::op_Implicit(analytics))
+        if (AnalyticsEvents* analytics = AnalyticsEvents::get_Instance(); Live(analytics))
             analytics->SendGoalCompletedEvent(this);
         GameHUD* hud = GameHUD::get_Instance();
-        if (announce && Object::op_Implicit(hud))
+        if (announce && Live(hud))
         {
             hud->StartCoroutine(hud->MakeMessageRoutine(GetTitle()));
             RunStats* stats = RunStats::get_Instance();
-            if (countInRun && Object::op_Implicit(stats))
+            if (countInRun && Live(stats))
                 ++stats->run->goalsCompleted;
         }
     }
     touched = false;
-    if (TerrainManager* terrain = TerrainManager::get_Instance(); Object::op_Implicit(terrain))
+    if (TerrainManager* terrain = TerrainManager::get_Instance(); Live(terrain))
         terrain->ApplyGoalSequenceBoosts();
 }
 
@@ -226,7 +227,7 @@ bool Goal::AllComplete(orrery::ArrayOf<Goal*>* goals, bool evaluate)
     for (int32_t i = 0; i < count; ++i)
     {
         Goal* goal = (*goals)[i];
-        if (!Object::op_Implicit(goal))
+        if (!Live(goal))
         {
             FenraEngine::Debug::LogError(Text(goal_texts::kMissingGoal + std::to_string(i)));
             continue;
@@ -241,7 +242,7 @@ bool Goal::AllComplete(orrery::ArrayOf<Goal*>* goals, bool evaluate)
 void Goal::StopWindows()
 {
     GoalManager* manager = GoalManager::get_Instance();
-    if (!Object::op_Implicit(manager))
+    if (!Live(manager))
         return;
     if (timeWindowRoutine != nullptr)
         manager->StopCoroutine(timeWindowRoutine);

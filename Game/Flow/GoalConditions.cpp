@@ -6,6 +6,7 @@
 #include "Game/Flow/GoalTexts.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 
 namespace Game
@@ -56,7 +57,7 @@ void SetIndexGoal::Construct()
 void SetIndexGoal::Evaluate()
 {
     GoalManager* manager = GoalManager::get_Instance();
-    if (requirement != nullptr && requirement->IsMet() && Object::op_Implicit(manager) &&
+    if (requirement != nullptr && requirement->IsMet() && Live(manager) &&
         manager->currentLevel >= kRequiredSetIndex)
         complete = true;
 }
@@ -83,7 +84,7 @@ void ModeStatGoal::Reset()
 
 void ModeStatGoal::Evaluate()
 {
-    if (PlayerController* player = PlayerController::get_Instance(); Object::op_Implicit(player))
+    if (PlayerController* player = PlayerController::get_Instance(); Live(player))
     {
         if (player->mode == kWingsuitMode)
             counting = true;

@@ -16,6 +16,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/GrindPoint.h"
@@ -33,7 +34,7 @@ std::string Utf8(orrery::String* text)
 
 std::string ObjectName(FenraEngine::Object* object)
 {
-    return FenraEngine::Object::op_Implicit(object) ? Utf8(object->get_name()) : std::string();
+    return Live(object) ? Utf8(object->get_name()) : std::string();
 }
 
 const char* Word(bool value)
@@ -49,7 +50,7 @@ std::string Number(float value)
 WeatherType* WeatherAt(int32_t index)
 {
     LightingManager* lighting = LightingManager::get_Instance();
-    if (!FenraEngine::Object::op_Implicit(lighting) || lighting->weathers == nullptr || index < 0 || index >= lighting->weathers->GetLength())
+    if (!Live(lighting) || lighting->weathers == nullptr || index < 0 || index >= lighting->weathers->GetLength())
         return nullptr;
     return (*lighting->weathers)[index];
 }
@@ -57,7 +58,7 @@ WeatherType* WeatherAt(int32_t index)
 EffectPlayer* EffectAt(int32_t index)
 {
     EffectTable* table = EffectTable::get_Instance();
-    if (!FenraEngine::Object::op_Implicit(table) || table->effects == nullptr || index < 0 || index >= table->effects->GetLength())
+    if (!Live(table) || table->effects == nullptr || index < 0 || index >= table->effects->GetLength())
         return nullptr;
     return (*table->effects)[index];
 }
@@ -65,7 +66,7 @@ EffectPlayer* EffectAt(int32_t index)
 orrery::List<Character*>* Characters()
 {
     CharacterSet* set = CharacterSet::get_Instance();
-    return FenraEngine::Object::op_Implicit(set) ? set->characters : nullptr;
+    return Live(set) ? set->characters : nullptr;
 }
 }
 
@@ -198,7 +199,7 @@ orrery::String* Goal::FormatDescription()
         break;
     case kTriggerGoal: return Text(literals::kTriggerText);
     case kCustomGoal:
-        return Text(FenraEngine::Object::op_Implicit(customGoal) ? literals::kCustomPrefix + Utf8(customGoal->get_Summary()) : "");
+        return Text(Live(customGoal) ? literals::kCustomPrefix + Utf8(customGoal->get_Summary()) : "");
     default: break;
     }
     if (requirements != nullptr && requirements->GetLength() > 0)
@@ -222,7 +223,7 @@ orrery::String* Goal::FormatDescription()
 orrery::String* Requirement::ToString()
 {
     PlayerController* player = PlayerController::get_Instance();
-    const bool hasPlayer = FenraEngine::Object::op_Implicit(player);
+    const bool hasPlayer = Live(player);
     switch (kind)
     {
     case kPlayerState: return Text(Names(kBoardStateNames, states, literals::kStatesPrefix));
@@ -243,8 +244,8 @@ orrery::String* Requirement::ToString()
         std::string name;
         orrery::List<Character*>* characters = Characters();
         if (characters != nullptr && characterIndex >= 0 && characterIndex < characters->get_Count())
-            if (Character* character = characters->get_Item(characterIndex); FenraEngine::Object::op_Implicit(character) &&
-                                                                               FenraEngine::Object::op_Implicit(character->stats))
+            if (Character* character = characters->get_Item(characterIndex); Live(character) &&
+                                                                               Live(character->stats))
                 name = Utf8(character->stats->textureName);
         return Text(literals::kCharacterPrefix + name);
     }
@@ -258,15 +259,15 @@ orrery::String* Requirement::ToString()
     case kOnSurface:
     {
         BoardController* board = hasPlayer ? player->board : nullptr;
-        if (!FenraEngine::Object::op_Implicit(board) || !board->surfaceFound)
+        if (!Live(board) || !board->surfaceFound)
             return Text("");
-        const int32_t point = FenraEngine::Object::op_Implicit(board->grindPoint) ? board->grindPoint->materialKind : 0;
+        const int32_t point = Live(board->grindPoint) ? board->grindPoint->materialKind : 0;
         return Text(Format(literals::kGrindPointFormat, NameOf(kGrindPointKindNames, point)));
     }
     case kActiveBiome:
     {
         BiomeList* biomes = BiomeList::get_Instance();
-        return Text(Format(literals::kBiomeFormat, FenraEngine::Object::op_Implicit(biomes) ? ObjectName(biomes->get_ActiveArea()) : ""));
+        return Text(Format(literals::kBiomeFormat, Live(biomes) ? ObjectName(biomes->get_ActiveArea()) : ""));
     }
     case kWallJumped: return Text(Format(literals::kWallJumpedFormat, Word(hasPlayer && player->wallJumped)));
     case kLifetimeSumBelow: return Text(Format(literals::kLifetimeSumFormat, RunStats::GetData()->GetTotal()));
@@ -274,7 +275,7 @@ orrery::String* Requirement::ToString()
     {
         PerchRegistry* birds = PerchRegistry::get_Instance();
         return Text(Format(literals::kBirdsFormat,
-                           FenraEngine::Object::op_Implicit(birds) ? PerchRegistry::GetStatics().flyingCount : 0));
+                           Live(birds) ? PerchRegistry::GetStatics().flyingCount : 0));
     }
     default: return Text("");
     }

@@ -2,6 +2,7 @@
 
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -41,7 +42,7 @@ int32_t LengthOf(orrery::ArrayOf<T>* array)
 
 bool IsOpen(Goal* goal)
 {
-    return Object::op_Implicit(goal) && !goal->complete;
+    return Live(goal) && !goal->complete;
 }
 }
 
@@ -94,14 +95,14 @@ int32_t GoalLevel::NextStepArea(BiomeStep** handedOut)
         if (step->cachedArea == -1)
         {
             BiomeList* biomes = BiomeList::get_Instance();
-            step->cachedArea = Object::op_Implicit(biomes) ? biomes->PickRandomUnlocked() : 0;
+            step->cachedArea = Live(biomes) ? biomes->PickRandomUnlocked() : 0;
         }
         area = step->cachedArea;
         break;
     case kContinueArea:
     {
         BiomeList* biomes = BiomeList::get_Instance();
-        return Object::op_Implicit(biomes) ? biomes->previousIndex : 0;
+        return Live(biomes) ? biomes->previousIndex : 0;
     }
     case kNoMarker:
         return 0;
@@ -113,7 +114,7 @@ int32_t GoalLevel::NextStepArea(BiomeStep** handedOut)
 void GoalLevel::MarkPassedSteps()
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (!Object::op_Implicit(player))
+    if (!Live(player))
         return;
     const float x = player->get_transform()->get_position().x;
     for (int32_t i = 0; i < stepCursor && i < LengthOf(biomeSteps); ++i)
@@ -178,7 +179,7 @@ orrery::List<CustomSequence*>* GoalLevel::GetRequestedZones()
 Object* GoalLevel::GetFirstLinkedObject()
 {
     for (int32_t i = 0; i < LengthOf(goals); ++i)
-        if (Goal* goal = (*goals)[i]; IsOpen(goal) && Object::op_Implicit(goal->linkedObject))
+        if (Goal* goal = (*goals)[i]; IsOpen(goal) && Live(goal->linkedObject))
             return goal->linkedObject;
     return nullptr;
 }
@@ -187,11 +188,11 @@ orrery::List<BiomeArea*>* GoalLevel::GetUnlockedAreas()
 {
     auto* unlocked = orrery::List<BiomeArea*>::New();
     BiomeList* biomes = BiomeList::get_Instance();
-    if (!Object::op_Implicit(biomes) || biomes->areas == nullptr)
+    if (!Live(biomes) || biomes->areas == nullptr)
         return unlocked;
     for (BiomeArea* area : *biomes->areas)
     {
-        if (!Object::op_Implicit(area) || !area->IsUnlocked())
+        if (!Live(area) || !area->IsUnlocked())
             continue;
         bool excluded = false;
         for (int32_t i = 0; i < LengthOf(excludedAreas) && !excluded; ++i)
@@ -205,14 +206,14 @@ orrery::List<BiomeArea*>* GoalLevel::GetUnlockedAreas()
 void GoalLevel::ResetSequences()
 {
     for (int32_t i = 0; i < LengthOf(goals); ++i)
-        if (Goal* goal = (*goals)[i]; Object::op_Implicit(goal))
+        if (Goal* goal = (*goals)[i]; Live(goal))
             goal->ResetSequence();
 }
 
 bool GoalLevel::AllComplete()
 {
     for (int32_t i = 0; i < LengthOf(goals); ++i)
-        if (Goal* goal = (*goals)[i]; !Object::op_Implicit(goal) || !goal->complete)
+        if (Goal* goal = (*goals)[i]; !Live(goal) || !goal->complete)
             return false;
     return true;
 }
@@ -221,7 +222,7 @@ int32_t GoalLevel::GetLongestActiveTime()
 {
     float longest = 0.0f;
     for (int32_t i = 0; i < LengthOf(goals); ++i)
-        if (Goal* goal = (*goals)[i]; Object::op_Implicit(goal) && goal->activeTime > longest)
+        if (Goal* goal = (*goals)[i]; Live(goal) && goal->activeTime > longest)
             longest = goal->activeTime;
     return static_cast<int32_t>(longest);
 }

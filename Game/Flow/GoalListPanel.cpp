@@ -3,6 +3,7 @@
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/GoalTexts.h"
 #include "Game/UI/Localization.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -19,7 +20,7 @@ constexpr float kOpenMarkerAlpha = 0.2f;
 
 void ResetPosition(FenraEngine::Transform* transform)
 {
-    if (Object::op_Implicit(transform))
+    if (Live(transform))
         transform->set_localPosition({0.0f, 0.0f, 0.0f});
 }
 }
@@ -37,7 +38,7 @@ void GoalListPanel::Prepare()
     itemList->CollectChildren();
     itemList->Clear();
     itemList->SetAllActive(true);
-    if (Object::op_Implicit(itemList->emptyIndicator))
+    if (Live(itemList->emptyIndicator))
         itemList->emptyIndicator->SetActive(false);
     for (int32_t i = 0; i < kPlaceholderItems; ++i)
         itemList->AddItem(orrery::String::New(literals::kPlaceholder), false);
@@ -47,7 +48,7 @@ void GoalListPanel::Prepare()
 void GoalListPanel::Refresh()
 {
     GoalManager* manager = GoalManager::get_Instance();
-    if (!Object::op_Implicit(manager))
+    if (!Live(manager))
     {
         FenraEngine::Debug::LogWarning(orrery::String::New(literals::kNoGoalManager));
         return;
@@ -60,13 +61,13 @@ void GoalListPanel::Refresh()
     if (manager->IsSetFinished())
     {
         itemList->SetAllActive(false);
-        if (Object::op_Implicit(allDone))
+        if (Live(allDone))
             allDone->SetActive(true);
         return;
     }
     itemList->Clear();
     itemList->SetAllActive(true);
-    if (Object::op_Implicit(allDone))
+    if (Live(allDone))
         allDone->SetActive(false);
 
     orrery::ArrayOf<Goal*>* goals = manager->GetCurrentLevel()->goals;
@@ -76,11 +77,11 @@ void GoalListPanel::Refresh()
     for (int32_t j = 0; j < itemList->rows->get_Count() && j < goalCount; ++j)
     {
         Goal* goal = (*goals)[j];
-        if (!Object::op_Implicit(goal))
+        if (!Live(goal))
             continue;
         const bool isDone = goal->complete && (goal->completionShown || showCompletedAsDone);
         itemList->AddItem(goal->ToString(), isDone);
-        if (UIListRow* item = itemList->rows->get_Item(j); Object::op_Implicit(item->entries))
+        if (UIListRow* item = itemList->rows->get_Item(j); Live(item->entries))
         {
             if (NamedEntry* mark = NamedEntryList::Find(item->entries, orrery::String::New(literals::kDoneEntry)))
                 mark->floatValue = isDone ? 1.0f : 0.0f;
@@ -90,9 +91,9 @@ void GoalListPanel::Refresh()
         if (isDone)
             ++done;
     }
-    if (footer != nullptr && Object::op_Implicit(footer->gameObject))
+    if (footer != nullptr && Live(footer->gameObject))
         footer->gameObject->SetActive(manager->currentLevel != 1);
-    if (levelHeader != nullptr && Object::op_Implicit(levelHeader->label))
+    if (levelHeader != nullptr && Live(levelHeader->label))
     {
         auto* arguments = orrery::ArrayOf<orrery::Object*>::New(1);
         (*arguments)[0] = orrery::Box(manager->currentLevel + 1);
@@ -103,9 +104,9 @@ void GoalListPanel::Refresh()
         GoalListMarker* marker = (*levelMarkers)[i];
         if (marker == nullptr)
             continue;
-        if (Object::op_Implicit(marker->gameObject))
+        if (Live(marker->gameObject))
             marker->gameObject->SetActive(true);
-        if (Object::op_Implicit(marker->widget))
+        if (Live(marker->widget))
         {
             FenraEngine::Color colour = marker->widget->get_color();
             colour.a = i < done ? kDoneMarkerAlpha : kOpenMarkerAlpha;
@@ -134,17 +135,17 @@ void GoalListPanel::ResetLayout()
 void GoalSetFinishedToggle::Apply()
 {
     GoalManager* manager = GoalManager::get_Instance();
-    const bool finished = Object::op_Implicit(manager) && manager->IsSetFinished();
-    if (Object::op_Implicit(finishedObject))
+    const bool finished = Live(manager) && manager->IsSetFinished();
+    if (Live(finishedObject))
         finishedObject->SetActive(finished);
-    if (Object::op_Implicit(openObject))
+    if (Live(openObject))
         openObject->SetActive(!finished);
 }
 
 void ObjectActivator::ActivateAll()
 {
     for (int32_t i = 0; objects != nullptr && i < objects->get_Count(); ++i)
-        if (FenraEngine::GameObject* object = objects->get_Item(i); Object::op_Implicit(object))
+        if (FenraEngine::GameObject* object = objects->get_Item(i); Live(object))
             object->SetActive(true);
 }
 }

@@ -14,13 +14,14 @@
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 
 namespace Game
 {
 bool IsOpenGoal(Goal* goal)
 {
-    return FenraEngine::Object::op_Implicit(goal) && !goal->complete;
+    return Live(goal) && !goal->complete;
 }
 
 namespace
@@ -40,12 +41,12 @@ int32_t* ProgressSlot(PlayerData* data, int32_t i)
 
 void ResetLevel(GoalLevel* level)
 {
-    if (!Object::op_Implicit(level))
+    if (!Live(level))
         return;
     level->ResetSteps();
     if (level->goals != nullptr)
         for (Goal* goal : *level->goals)
-            if (Object::op_Implicit(goal))
+            if (Live(goal))
                 goal->Reset(false);
 }
 }
@@ -91,7 +92,7 @@ GoalLevel* GoalManager::GetCurrentLevel()
 orrery::ArrayOf<Goal*>* GoalManager::CurrentGoals()
 {
     GoalLevel* level = GetCurrentLevel();
-    return Object::op_Implicit(level) ? level->goals : nullptr;
+    return Live(level) ? level->goals : nullptr;
 }
 
 int32_t GoalManager::CountCompleted()
@@ -99,7 +100,7 @@ int32_t GoalManager::CountCompleted()
     int32_t completed = 0;
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
         for (Goal* goal : *goals)
-            if (Object::op_Implicit(goal) && goal->complete)
+            if (Live(goal) && goal->complete)
                 ++completed;
     return completed;
 }
@@ -109,7 +110,7 @@ int32_t GoalManager::GetOverallProgress()
     int32_t overall = 3 * currentLevel;
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
         for (Goal* goal : *goals)
-            if (Object::op_Implicit(goal) && goal->complete)
+            if (Live(goal) && goal->complete)
                 ++overall;
     return overall;
 }
@@ -123,7 +124,7 @@ bool GoalManager::HasCompletionToShow()
     if (goals != nullptr)
         for (Goal* goal : *goals)
         {
-            if (!Object::op_Implicit(goal))
+            if (!Live(goal))
                 continue;
             if (goal->complete && !goal->completionShown)
                 return true;
@@ -139,7 +140,7 @@ void GoalManager::CompleteGoalByName(orrery::String* name)
     const std::string wanted = name == nullptr ? std::string() : name->ToUtf8();
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
         for (Goal* goal : *goals)
-            if (Object::op_Implicit(goal) && goal->get_name()->ToUtf8() == wanted && goal->kind == kTriggerGoal &&
+            if (Live(goal) && goal->get_name()->ToUtf8() == wanted && goal->kind == kTriggerGoal &&
                 goal->RequirementsMet())
             {
                 goal->Complete();
@@ -155,7 +156,7 @@ void GoalManager::PrepareCurrentLevel()
         return;
     for (Goal* goal : *goals)
     {
-        if (!Object::op_Implicit(goal))
+        if (!Live(goal))
             continue;
         goal->announce = true;
         if (!goal->complete)
@@ -174,7 +175,7 @@ void GoalManager::SaveProgress()
     {
         Goal* goal = goals != nullptr && i < goals->GetLength() ? (*goals)[i] : nullptr;
         int32_t value = 0;
-        if (Object::op_Implicit(goal))
+        if (Live(goal))
             value = goal->complete ? (goal->completionShown ? kSlotCompleteShown : kSlotComplete)
                                    : std::max(goal->progress, 0);
         *ProgressSlot(data, i) = value;
@@ -197,7 +198,7 @@ void GoalManager::LoadProgress()
         for (int32_t i = 0; i < goals->GetLength(); ++i)
         {
             Goal* goal = (*goals)[i];
-            if (!Object::op_Implicit(goal))
+            if (!Live(goal))
                 continue;
             const int32_t* slot = ProgressSlot(data, i);
             const int32_t value = slot == nullptr ? 0 : *slot;
@@ -218,7 +219,7 @@ bool GoalManager::AdvanceIfComplete()
 {
     if (!Goal::AllComplete(CurrentGoals(), false))
         return false;
-    if (AnalyticsEvents* analytics = AnalyticsEvents::get_Instance(); Object::op_Implicit(analytics))
+    if (AnalyticsEvents* analytics = AnalyticsEvents::get_Instance(); Live(analytics))
         analytics->SendLevelEvent();
     ++currentLevel;
     if (IsSetFinished())
@@ -242,26 +243,26 @@ void GoalManager::OfferNormalSet()
 orrery::Enumerator GoalManager::OfferNormalSetRoutine()
 {
     DialogBox* dialog = DialogBox::get_Instance();
-    if (!Object::op_Implicit(dialog))
+    if (!Live(dialog))
         co_return;
     dialog->Show(DialogBox::kQuestion, orrery::String::New(goal_texts::kOfferTitle), orrery::String::New(goal_texts::kOfferText),
                  orrery::String::New(goal_texts::kOfferAccept), orrery::String::New(goal_texts::kOfferDecline), false);
-    while (Object::op_Implicit(dialog) && !dialog->answered)
+    while (Live(dialog) && !dialog->answered)
         co_yield nullptr;
-    if (!Object::op_Implicit(dialog))
+    if (!Live(dialog))
         co_return;
     if (dialog->confirmed)
     {
         setMode = 0;
         currentLevel = 0;
         GoalReviewPage* review = GoalReviewPage::get_Instance();
-        if (Object::op_Implicit(review) && review->get_gameObject()->get_activeInHierarchy())
+        if (Live(review) && review->get_gameObject()->get_activeInHierarchy())
             review->RefreshNextUnlockLabel();
         MenuPages* pages = MenuPages::get_Instance();
-        if (Object::op_Implicit(pages) && pages->get_gameObject()->get_activeInHierarchy())
+        if (Live(pages) && pages->get_gameObject()->get_activeInHierarchy())
         {
             pages->RefreshGoals();
-            if (CharacterSet* characters = CharacterSet::get_Instance(); Object::op_Implicit(characters))
+            if (CharacterSet* characters = CharacterSet::get_Instance(); Live(characters))
                 characters->SelectCharacter(0);
             RunStats::GetData()->selectedCharacter = 0;
         }
@@ -274,7 +275,7 @@ void GoalManager::OnScoreEventAdded(ScoreEvent* event)
 {
     if (IsZenModeOn())
         return;
-    if (AchievementManager* achievements = AchievementManager::get_Instance(); Object::op_Implicit(achievements))
+    if (AchievementManager* achievements = AchievementManager::get_Instance(); Live(achievements))
         achievements->OnScoreEventAdded(event);
     if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
         for (Goal* goal : *goals)
@@ -294,7 +295,7 @@ void GoalManager::OnComboChanged(bool committed, int32_t multiplier, int32_t poi
 
 void GoalManager::ResetSequences()
 {
-    if (GoalLevel* level = GetCurrentLevel(); Object::op_Implicit(level))
+    if (GoalLevel* level = GetCurrentLevel(); Live(level))
         level->ResetSequences();
 }
 

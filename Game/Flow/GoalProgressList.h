@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Flow/ScoreEvent.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
@@ -24,7 +25,7 @@ public:
         scoreEvent = event;
         done = isDone;
     }
-    bool Matches(ScoreEvent* offered) { return FenraEngine::Object::op_Implicit(scoreEvent) && scoreEvent->AppliesTo(offered); }
+    bool Matches(ScoreEvent* offered) { return Live(scoreEvent) && scoreEvent->AppliesTo(offered); }
 };
 
 class GoalProgressList : public orrery::Object

@@ -10,6 +10,7 @@
 #include "Game/Flow/GoalTexts.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/EffectTable.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -211,7 +212,7 @@ void Requirement::WriteXml(orrery::XmlWriter* writer)
                 {
                     Character* character = characters->get_Item(i);
                     NamedElement(writer, literals::kCharacterElement,
-                                 FenraEngine::Object::op_Implicit(character) ? ObjectName(character->stats) : std::string());
+                                 Live(character) ? ObjectName(character->stats) : std::string());
                 }
         break;
     case kCurrentItemZone: Attribute(writer, literals::kZoneAttribute, ObjectName(zone)); break;
@@ -325,7 +326,7 @@ void Requirement::ReadElement(orrery::XmlReader* reader)
         if (name)
         {
             EffectTable* table = EffectTable::get_Instance();
-            const int32_t count = FenraEngine::Object::op_Implicit(table) && table->effects != nullptr ? table->effects->GetLength() : 0;
+            const int32_t count = Live(table) && table->effects != nullptr ? table->effects->GetLength() : 0;
             int32_t found = -1;
             for (int32_t i = 0; i < count && found < 0; ++i)
                 if (ObjectName((*table->effects)[i]) == *name)
@@ -352,7 +353,7 @@ void Requirement::ReadElement(orrery::XmlReader* reader)
     {
         const std::optional<std::string> name = ReadAttribute(reader, literals::kWeatherAttribute);
         LightingManager* lighting = LightingManager::get_Instance();
-        const int32_t count = FenraEngine::Object::op_Implicit(lighting) && lighting->weathers != nullptr ? lighting->weathers->GetLength() : 0;
+        const int32_t count = Live(lighting) && lighting->weathers != nullptr ? lighting->weathers->GetLength() : 0;
         int32_t found = -1;
         for (int32_t i = 0; name && i < count && found < 0; ++i)
             if (WeatherType* entry = (*lighting->weathers)[i]; entry != nullptr && Utf8(entry->name) == *name)
@@ -377,9 +378,9 @@ void Requirement::ReadElement(orrery::XmlReader* reader)
         {
             BiomeList* biomes = BiomeList::get_Instance();
             Biome* found = nullptr;
-            const int32_t count = FenraEngine::Object::op_Implicit(biomes) && biomes->areas != nullptr ? biomes->areas->get_Count() : 0;
+            const int32_t count = Live(biomes) && biomes->areas != nullptr ? biomes->areas->get_Count() : 0;
             for (int32_t i = 0; i < count && found == nullptr; ++i)
-                if (BiomeArea* area = biomes->areas->get_Item(i); FenraEngine::Object::op_Implicit(area) && ObjectName(area->biome) == *name)
+                if (BiomeArea* area = biomes->areas->get_Item(i); Live(area) && ObjectName(area->biome) == *name)
                     found = area->biome;
             if (found == nullptr)
                 LogError(reader, literals::kUnknownBiome + *name);
@@ -413,7 +414,7 @@ void Requirement::ReadListedValues(orrery::XmlReader* reader)
                 bool known = false;
                 for (int32_t i = 0; characters != nullptr && i < characters->get_Count() && i < 32; ++i)
                     if (Character* character = characters->get_Item(i);
-                        FenraEngine::Object::op_Implicit(character) && FenraEngine::Object::op_Implicit(character->stats) && ObjectName(character->stats) == *name)
+                        Live(character) && Live(character->stats) && ObjectName(character->stats) == *name)
                     {
                         characterBits |= 1 << i;
                         known = true;

@@ -10,6 +10,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/SaveManager.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 
 namespace Game
@@ -64,15 +65,15 @@ void PresetStateBootstrap::Awake()
     statics.instanceExists = true;
     AppendTransitionPart();
     SaveManager* save = SaveManager::get_Instance();
-    if (Object::op_Implicit(save))
+    if (Live(save))
         save->syncEnabled = false;
     RunStats::GetStatics().data = NewPresetData();
-    if (Object::op_Implicit(save))
+    if (Live(save))
         save->ApplyLoadedData();
     if (!PresetGoals())
         return;
     ApplyLighting();
-    if (LightingManager* lighting = LightingManager::get_Instance(); Object::op_Implicit(lighting))
+    if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
         lighting->setting = 2;
     FenraEngine::PlayerPrefs::DeleteAll();
     LogFlowDebug(kPresetApplied);
@@ -81,8 +82,8 @@ void PresetStateBootstrap::Awake()
 void PresetStateBootstrap::AppendTransitionPart()
 {
     FenraEngine::GameObject* holder = FenraEngine::GameObject::Find(Text(kScreenTransitionObject));
-    ScreenTransition* transition = Object::op_Implicit(holder) ? holder->GetComponent<ScreenTransition>() : nullptr;
-    if (!Object::op_Implicit(transition))
+    ScreenTransition* transition = Live(holder) ? holder->GetComponent<ScreenTransition>() : nullptr;
+    if (!Live(transition))
         return;
     auto* part = orrery::New<ScreenTransitionPart>();
     part->Construct();
@@ -106,7 +107,7 @@ void PresetStateBootstrap::AppendTransitionPart()
 bool PresetStateBootstrap::PresetGoals()
 {
     GoalManager* manager = GoalManager::get_Instance();
-    if (!Object::op_Implicit(manager) || manager->levels == nullptr)
+    if (!Live(manager) || manager->levels == nullptr)
         return false;
     orrery::ArrayOf<GoalLevel*>& levels = *manager->levels;
     const int32_t n = levels.GetLength();
@@ -131,7 +132,7 @@ bool PresetStateBootstrap::PresetGoals()
 void PresetStateBootstrap::ApplyLighting()
 {
     LightingManager* lighting = LightingManager::get_Instance();
-    if (!Object::op_Implicit(lighting))
+    if (!Live(lighting))
         return;
     lighting->weatherDuration = RandomizedFloat(true, 50.0f, 30.0f);
     lighting->weatherFadeTime = 30.0f;

@@ -7,6 +7,7 @@
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/ItemZone.h"
@@ -51,7 +52,7 @@ void Requirement::Construct()
 bool Requirement::IsMet()
 {
     PlayerController* player = PlayerController::get_Instance();
-    const bool hasPlayer = FenraEngine::Object::op_Implicit(player);
+    const bool hasPlayer = Live(player);
     BoardController* board = hasPlayer ? player->board : nullptr;
     switch (kind)
     {
@@ -72,14 +73,14 @@ bool Requirement::IsMet()
     case kEffectFlag:
     {
         EffectTable* table = EffectTable::get_Instance();
-        if (!FenraEngine::Object::op_Implicit(table) || !InTable(table->effects, effectIndex))
+        if (!Live(table) || !InTable(table->effects, effectIndex))
             return false;
         EffectPlayer* entry = (*table->effects)[effectIndex];
-        return FenraEngine::Object::op_Implicit(entry) && entry->playing == effectOn;
+        return Live(entry) && entry->playing == effectOn;
     }
     case kBoostLevel:
     {
-        if (!FenraEngine::Object::op_Implicit(board))
+        if (!Live(board))
             return false;
         const float level = static_cast<float>(board->boostLevel);
         return level >= boostMin && level <= boostMax;
@@ -87,29 +88,29 @@ bool Requirement::IsMet()
     case kCoinThrowActive:
     {
         LemurCoinThrow* coinThrow = LemurCoinThrow::get_Instance();
-        return FenraEngine::Object::op_Implicit(coinThrow) && coinThrow->active;
+        return Live(coinThrow) && coinThrow->active;
     }
     case kBoosting:
         return hasPlayer && (boosting ? player->boomTimeLeft > 0.0f : player->boomTimeLeft <= 0.0f);
     case kCompanionValue:
     {
         LemurCoinThrow* coinThrow = LemurCoinThrow::get_Instance();
-        return FenraEngine::Object::op_Implicit(coinThrow) && InHalfOpen(coinThrow->GetCompanionValue(), companionMin, companionMax);
+        return Live(coinThrow) && InHalfOpen(coinThrow->GetCompanionValue(), companionMin, companionMax);
     }
     case kSelectedCharacter:
     {
         CharacterSet* characters = CharacterSet::get_Instance();
-        return FenraEngine::Object::op_Implicit(characters) && characters->currentIndex == characterIndex;
+        return Live(characters) && characters->currentIndex == characterIndex;
     }
     case kCurrentItemZone:
     {
         ItemZoneManager* zones = ItemZoneManager::get_Instance();
-        return FenraEngine::Object::op_Implicit(zones) && FenraEngine::Object::op_Equality(zones->currentZone, zone);
+        return Live(zones) && FenraEngine::Object::op_Equality(zones->currentZone, zone);
     }
     case kTimeOfDay:
     {
         LightingManager* lighting = LightingManager::get_Instance();
-        if (!FenraEngine::Object::op_Implicit(lighting))
+        if (!Live(lighting))
             return false;
         const float t = lighting->timeOfDay;
         return timeWraps ? t < timeTo || t > timeFrom : t >= timeFrom && t <= timeTo;
@@ -117,27 +118,27 @@ bool Requirement::IsMet()
     case kRunTime:
     {
         RunStats* stats = RunStats::get_Instance();
-        return FenraEngine::Object::op_Implicit(stats) && InHalfOpen(stats->run->time, runTimeMin, runTimeMax);
+        return Live(stats) && InHalfOpen(stats->run->time, runTimeMin, runTimeMax);
     }
     case kWeather:
     {
         LightingManager* lighting = LightingManager::get_Instance();
-        if (!FenraEngine::Object::op_Implicit(lighting) || !InTable(lighting->weathers, weatherIndex))
+        if (!Live(lighting) || !InTable(lighting->weathers, weatherIndex))
             return false;
         const WeatherType* entry = (*lighting->weathers)[weatherIndex];
         return entry != nullptr && entry->weight >= 0.2f;
     }
     case kOnSurface:
-        if (!FenraEngine::Object::op_Implicit(board) || !board->surfaceFound)
+        if (!Live(board) || !board->surfaceFound)
             return false;
-        return pointKind == 0 || (FenraEngine::Object::op_Implicit(board->grindPoint) && board->grindPoint->materialKind == pointKind);
+        return pointKind == 0 || (Live(board->grindPoint) && board->grindPoint->materialKind == pointKind);
     case kActiveBiome:
     {
         BiomeList* biomes = BiomeList::get_Instance();
-        if (!FenraEngine::Object::op_Implicit(biomes))
+        if (!Live(biomes))
             return false;
         BiomeArea* area = biomes->get_ActiveArea();
-        return FenraEngine::Object::op_Implicit(area) && FenraEngine::Object::op_Equality(area->biome, biome);
+        return Live(area) && FenraEngine::Object::op_Equality(area->biome, biome);
     }
     case kOnSurfaceKind:
         return hasPlayer && Contains(surfaceKinds, player->surfaceKind);
@@ -148,7 +149,7 @@ bool Requirement::IsMet()
     case kBirdsInFlight:
     {
         PerchRegistry* birds = PerchRegistry::get_Instance();
-        return FenraEngine::Object::op_Implicit(birds) && PerchRegistry::GetStatics().flyingCount >= flyingMin &&
+        return Live(birds) && PerchRegistry::GetStatics().flyingCount >= flyingMin &&
                PerchRegistry::GetStatics().flyingCount <= flyingMax;
     }
     default:

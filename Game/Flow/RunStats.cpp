@@ -6,6 +6,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/StatCounter.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/WrappingMath.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/LightingManager.h"
@@ -75,14 +76,14 @@ void RunStats::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::S
 
 void RunStats::Initialize()
 {
-    player = LiveOrNull(PlayerController::get_Instance());
+    player = Live(PlayerController::get_Instance());
     playerTransform = player != nullptr ? player->get_transform() : nullptr;
     run = orrery::New<RunRecord>();
     run->Construct();
-    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+    if (GoalManager* goals = Live(GoalManager::get_Instance()))
         goals->PrepareCurrentLevel();
-    LightingManager* lighting = LiveOrNull(LightingManager::get_Instance());
-    EffectTable* effects = LiveOrNull(EffectTable::get_Instance());
+    LightingManager* lighting = Live(LightingManager::get_Instance());
+    EffectTable* effects = Live(EffectTable::get_Instance());
     run->weatherCounts = orrery::ArrayOf<int32_t>::New(lighting != nullptr ? LengthOrZero(lighting->weathers) : 0);
     run->effectCounts = orrery::ArrayOf<int32_t>::New(effects != nullptr ? LengthOrZero(effects->effects) : 0);
     StopSampling();
@@ -107,10 +108,10 @@ void RunStats::Sample()
     PlayerData* data = GetData();
     run->time += sampleInterval;
     // Without a player only the time runs on.
-    if (player == nullptr || !Object::op_Implicit(playerTransform))
+    if (player == nullptr || !Live(playerTransform))
         return;
     const FenraEngine::Vector3 position = playerTransform->get_position();
-    TerrainManager* terrain = LiveOrNull(TerrainManager::get_Instance());
+    TerrainManager* terrain = Live(TerrainManager::get_Instance());
     const int32_t startX = terrain != nullptr ? static_cast<int32_t>(terrain->startPoint.x) : 0;
     run->distance = std::max(WrappingSubtract(static_cast<int32_t>(position.x), startX), 0);
     run->descent = -static_cast<int32_t>(position.y);
@@ -140,24 +141,24 @@ void RunStats::FinishRun()
     data->totalTime = WrappingAdd(data->totalTime, static_cast<int32_t>(run->time));
     AnalyticsEvents::SetProgressionState(0, 0, run->ComputeTotal());
     const int32_t total = run->ComputeTotal();
-    if (ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance()))
+    if (ScoreManager* scores = Live(ScoreManager::get_Instance()))
         scores->lastRunTotal = total;
     if (run->distance > data->bestDistance)
         data->bestDistance = run->distance;
     const bool newBest = total > data->bestTotal;
-    GameHUD* hud = LiveOrNull(GameHUD::get_Instance());
-    if (hud != nullptr && Object::op_Implicit(hud->newBestIndicator))
+    GameHUD* hud = Live(GameHUD::get_Instance());
+    if (hud != nullptr && Live(hud->newBestIndicator))
         hud->newBestIndicator->SetShown(newBest);
-    if (ScreenshotShare* share = LiveOrNull(ScreenshotShare::get_Instance()))
+    if (ScreenshotShare* share = Live(ScreenshotShare::get_Instance()))
         share->newBest = newBest;
     if (newBest)
         data->bestTotal = total;
-    if (LeaderboardManager* leaderboards = LiveOrNull(LeaderboardManager::get_Instance()))
+    if (LeaderboardManager* leaderboards = Live(LeaderboardManager::get_Instance()))
         leaderboards->ReportScores(total, run->distance, run->bestComboPoints);
-    if (SaveManager* save = LiveOrNull(SaveManager::get_Instance()); save != nullptr && save->syncEnabled)
+    if (SaveManager* save = Live(SaveManager::get_Instance()); save != nullptr && save->syncEnabled)
         save->Save();
     AnalyticsEvents::SendRunStats();
-    if (RunResultsPanel* results = LiveOrNull(RunResultsPanel::get_Instance()))
+    if (RunResultsPanel* results = Live(RunResultsPanel::get_Instance()))
         results->SetShown(true);
 }
 }
@@ -167,7 +168,7 @@ namespace Game
 int32_t RunRecord::ComputeTotal()
 {
     ScoreManager* scores = ScoreManager::get_Instance();
-    const uint32_t runPoints = FenraEngine::Object::op_Implicit(scores) ? static_cast<uint32_t>(scores->runPoints) : 0u;
+    const uint32_t runPoints = Live(scores) ? static_cast<uint32_t>(scores->runPoints) : 0u;
     const uint32_t total = static_cast<uint32_t>(distance) + 10u * static_cast<uint32_t>(coins) +
                            1000u * static_cast<uint32_t>(gapsCleared) +
                            2000u * (static_cast<uint32_t>(biomesVisited) + static_cast<uint32_t>(goalsCompleted)) + runPoints;

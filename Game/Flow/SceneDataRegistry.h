@@ -28,16 +28,16 @@ public:
     static T* Find()
     {
         T* instance = Singleton<T>::get_Instance();
-        if (Object::op_Implicit(instance))
+        if (Live(instance))
             return instance;
         const std::string type = TypeNameOf<T>();
         if (FenraEngine::Application::get_isPlaying())
             FenraEngine::Debug::LogWarning(Text(texts::kSceneDataNoInstance + type + texts::kSceneDataSearching));
         SceneDataRegistry* registry = get_Instance();
-        if (Object::op_Implicit(registry) && registry->entries != nullptr)
+        if (Live(registry) && registry->entries != nullptr)
             for (const SceneDataEntry& entry : *registry->entries)
-                if (Object::op_Implicit(entry.holder))
-                    if (T* found = entry.holder->GetComponentInChildren<T>(true); Object::op_Implicit(found))
+                if (Live(entry.holder))
+                    if (T* found = entry.holder->GetComponentInChildren<T>(true); Live(found))
                         return found;
         FenraEngine::Debug::LogError(Text(texts::kSceneDataNotFound + type));
         return nullptr;

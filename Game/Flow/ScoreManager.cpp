@@ -11,6 +11,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/ScorePopups.h"
+#include "Game/Util/Live.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/DelegateField.h"
 
@@ -28,7 +29,7 @@ constexpr int32_t kSmallComboLargest = 2;
 bool RiderIsRiding()
 {
     PlayerController* player = PlayerController::get_Instance();
-    return Object::op_Implicit(player) && player->state == kPlayerRiding;
+    return Live(player) && player->state == kPlayerRiding;
 }
 
 std::string ModeName(int32_t mode)
@@ -113,7 +114,7 @@ ScoreEvent* ScoreManager::AddScoreEvent(ScoreEvent* event, bool forceCombo)
         FenraEngine::Debug::LogWarning(Text(kNullScoreEvent));
         return nullptr;
     }
-    ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance());
+    ScorePopups* popups = Live(ScorePopups::get_Instance());
     const bool showPopup = popups != nullptr && !IsZenModeOn();
     if (event->mode == kScoreEventDirect)
     {
@@ -145,7 +146,7 @@ ScoreEvent* ScoreManager::AddScoreEvent(ScoreEvent* event, bool forceCombo)
         if (showPopup)
             popups->ShowScorePopup(Localization::Get(event->labelKey, false), event->points, direct);
         if (event->playsPlayerEffect)
-            if (PlayerController* player = PlayerController::get_Instance(); Object::op_Implicit(player))
+            if (PlayerController* player = PlayerController::get_Instance(); Live(player))
                 player->PlaySwitchEffect(5.0f, 0.0f, 0.0f, 0.3f, 0.3f);
     }
     if (ScoreEventCallback* handlers = GetStatics().ScoreEventAdded)
@@ -158,7 +159,7 @@ void ScoreManager::AddComboBonus(ScoreEvent* event)
     if (event == nullptr)
         return;
     comboPoints = WrappingAdd(comboPoints, event->tickPoints);
-    if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
+    if (ScorePopups* popups = Live(ScorePopups::get_Instance()))
         popups->UpdateComboTotal(false);
 }
 
@@ -171,11 +172,11 @@ int32_t ScoreManager::CommitCombo()
     }
     const int32_t multiplier = std::max(comboCount, 1);
     const int32_t total = static_cast<int32_t>(static_cast<uint32_t>(comboPoints) * static_cast<uint32_t>(multiplier));
-    if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
+    if (ScorePopups* popups = Live(ScorePopups::get_Instance()))
         popups->EndCombo(true);
     AddPoints(total);
     RunStats* stats = RunStats::get_Instance();
-    if (Object::op_Implicit(stats))
+    if (Live(stats))
     {
         stats->run->bestComboPoints = std::max(stats->run->bestComboPoints, total);
         stats->run->bestComboMultiplier = std::max(stats->run->bestComboMultiplier, multiplier);
@@ -197,7 +198,7 @@ void ScoreManager::ResetCombo()
     {
         comboPoints = 0;
         comboCount = 0;
-        if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
+        if (ScorePopups* popups = Live(ScorePopups::get_Instance()))
             popups->EndCombo(false);
     }
     RaiseComboChanged(false, 0, 0);
@@ -205,7 +206,7 @@ void ScoreManager::ResetCombo()
 
 void ScoreManager::AddScorePoints(ScoreEvent* event)
 {
-    if (Object::op_Implicit(event))
+    if (Live(event))
         AddPoints(event->points);
 }
 
@@ -221,7 +222,7 @@ ScoreEvent* ScoreManager::GetScoreEvent(orrery::String* name)
         for (int32_t i = 0; i < scoreEvents->get_Count(); ++i)
         {
             ScoreEvent* event = scoreEvents->get_Item(i);
-            if (Object::op_Implicit(event) && orrery::String::Equal(event->eventName, name))
+            if (Live(event) && orrery::String::Equal(event->eventName, name))
                 return event;
         }
     FenraEngine::Debug::LogError(Text(kMissingScoreEvent + Utf8Of(name)));
@@ -258,7 +259,7 @@ void ScoreManager::LogScoreEvents()
         for (int32_t i = 0; i < scoreEvents->get_Count(); ++i)
         {
             ScoreEvent* event = scoreEvents->get_Item(i);
-            if (!Object::op_Implicit(event))
+            if (!Live(event))
                 continue;
             text += "id: " + Utf8Of(event->id) + "\n";
             text += "eventName: " + Utf8Of(event->eventName) + "\n";
@@ -289,7 +290,7 @@ void ScoreManager::OnDisable()
 
 void ScoreManager::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::SceneManagement::LoadSceneMode)
 {
-    if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
+    if (ScorePopups* popups = Live(ScorePopups::get_Instance()))
     {
         ClearCounters();
         popups->HideAll();

@@ -2,6 +2,7 @@
 
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/UI/FadeTarget.h"
+#include "Game/Util/Live.h"
 #include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
@@ -15,7 +16,7 @@ void SetAlphaOfAll(orrery::List<FadeTarget*>* targets, float alpha)
     if (targets == nullptr)
         return;
     for (int32_t i = 0; i < targets->get_Count(); ++i)
-        if (FadeTarget* target = targets->get_Item(i); Object::op_Implicit(target))
+        if (FadeTarget* target = targets->get_Item(i); Live(target))
         {
             FenraEngine::Color color = target->GetColor();
             color.a = alpha;

@@ -1,6 +1,7 @@
 #include "Game/Flow/StartupWarmup.h"
 
 #include "Game/Flow/FlowTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/SystemInfo.h"
@@ -36,7 +37,7 @@ orrery::Enumerator StartupWarmup::MakeWarmupRoutine()
     co_yield nullptr;
     FenraEngine::ShaderVariantCollection* variants =
         FenraEngine::PlayerPrefs::GetInt(Text(flow_texts::kReducedShadersKey), 1) == 1 ? reducedVariants : fullVariants;
-    if (Object::op_Implicit(variants))
+    if (Live(variants))
         variants->WarmUp();
 }
 }

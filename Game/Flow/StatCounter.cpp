@@ -7,6 +7,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Util/Live.h"
 #include "Game/World/EffectTable.h"
 
 namespace Game
@@ -71,7 +72,7 @@ int32_t* RunField(RunStats& stats, const StatCounter& counter)
 {
     RunRecord& run = *stats.run;
     PlayerData& data = *RunStats::GetData();
-    ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance());
+    ScoreManager* scores = Live(ScoreManager::get_Instance());
     if (const PlainKind* plain = FindPlainKind(counter.kind))
         return &(run.*plain->run);
     switch (counter.kind)
@@ -143,7 +144,7 @@ int32_t* LifetimeField(const StatCounter& counter)
 bool IsZenModeOn()
 {
     GameController* controller = GameController::get_Instance();
-    return Object::op_Implicit(controller) && controller->zenMode;
+    return Live(controller) && controller->zenMode;
 }
 
 int32_t StatCounter::GetValue()
@@ -158,7 +159,7 @@ int32_t StatCounter::GetValue()
 
 int32_t StatCounter::GetRunValue()
 {
-    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    RunStats* stats = Live(RunStats::get_Instance());
     if (stats == nullptr)
         return 0;
     if (const int32_t* field = RunField(*stats, *this))
@@ -175,14 +176,14 @@ int32_t StatCounter::GetRunValue()
 
 int32_t StatCounter::GetLifetimeValue()
 {
-    if (LiveOrNull(RunStats::get_Instance()) == nullptr)
+    if (!Live(RunStats::get_Instance()))
         return 0;
     if (const int32_t* field = LifetimeField(*this))
         return *field;
     if (kind == 35)
     {
         GoalManager* goals = GoalManager::get_Instance();
-        return FenraEngine::Object::op_Implicit(goals) ? goals->GetOverallProgress() : 0;
+        return Live(goals) ? goals->GetOverallProgress() : 0;
     }
     return SumOfKind(*RunStats::GetData(), kind);
 }
@@ -190,7 +191,7 @@ int32_t StatCounter::GetLifetimeValue()
 // Writes need the statistics service; without it (outside a game scene) they are ignored.
 void StatCounter::SetRunValue(int32_t value)
 {
-    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    RunStats* stats = Live(RunStats::get_Instance());
     if (stats == nullptr)
         return;
     if (int32_t* field = RunField(*stats, *this))
@@ -203,7 +204,7 @@ void StatCounter::SetRunValue(int32_t value)
 
 void StatCounter::SetLifetimeValue(int32_t value)
 {
-    if (LiveOrNull(RunStats::get_Instance()) == nullptr)
+    if (!Live(RunStats::get_Instance()))
         return;
     if (int32_t* field = LifetimeField(*this))
         *field = value;

@@ -6,6 +6,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -28,7 +29,7 @@ float Sample(FenraEngine::AnimationCurve* curve, float at)
 
 void SetObjectActive(FenraEngine::GameObject* object, bool active)
 {
-    if (LiveOrNull(object))
+    if (Live(object))
         object->SetActive(active);
 }
 
@@ -71,7 +72,7 @@ void ZoneLightingSwitch::OnDisable()
 // stored its state for the next scene, that state gets the clock's speed too.
 void ZoneLightingSwitch::GiveLightingBack()
 {
-    if (LightingManager* lighting = LightingManager::get_Instance(); LiveOrNull(lighting))
+    if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
     {
         lighting->timeSpeed = savedLightingValue;
         lighting->weatherEnabled = true;
@@ -94,14 +95,14 @@ void ZoneLightingSwitch::SetAmount(float amount)
 
     if (amount > 0.0f)
     {
-        if (CameraController* camera = CameraController::get_Instance(); LiveOrNull(camera))
+        if (CameraController* camera = CameraController::get_Instance(); Live(camera))
         {
             camera->useAlternatePauseOffset = true;
-            camera->alternatePauseOffset = Vector3(LiveOrNull(cameraAnchor) ? cameraAnchor->get_position().x : 0.0f, 0.0f, 0.0f);
+            camera->alternatePauseOffset = Vector3(Live(cameraAnchor) ? cameraAnchor->get_position().x : 0.0f, 0.0f, 0.0f);
             camera->pauseEaseKind = kFixedFraming;
             camera->pauseAmount = 2.0f * Sample(cameraCurve, amount * 0.5f);
         }
-        if (LiveOrNull(scenery))
+        if (Live(scenery))
         {
             FenraEngine::Transform* transform = scenery->get_transform();
             transform->set_position(sceneryPath.Lerp(amount));
@@ -109,16 +110,16 @@ void ZoneLightingSwitch::SetAmount(float amount)
             angles.y = FenraEngine::Mathf::Lerp(0.0f, sceneryTurn, amount);
             transform->set_localEulerAngles(angles);
         }
-        if (LightingManager* lighting = LightingManager::get_Instance(); LiveOrNull(lighting))
+        if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
         {
             lighting->ApplyColors();
             lighting->ApplySchemeBlend(scheme, Sample(schemeCurve, amount));
             lighting->RefreshWeatherAndSky();
         }
-        if (LiveOrNull(tintTarget))
+        if (Live(tintTarget))
             tintTarget->SendMessage(Text(kTintMessage), orrery::Box(Sample(tintCurve, amount)),
                                     FenraEngine::SendMessageOptions::DontRequireReceiver);
-        if (LiveOrNull(gradient))
+        if (Live(gradient))
             gradient->SetBlend(Sample(gradientCurve, amount));
     }
 
@@ -139,7 +140,7 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
     LightingManager* lighting = LightingManager::get_Instance();
     if (active)
     {
-        if (LiveOrNull(lighting))
+        if (Live(lighting))
         {
             lighting->set_enabled(false);
             savedLightingValue = lighting->timeSpeed;
@@ -150,7 +151,7 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
         SetObjectActive(scenery, true);
         SetObjectActive(zenShownObject, true);
         ApplyZenLook(false);
-        if (LiveOrNull(lightAnchor))
+        if (Live(lightAnchor))
         {
             FenraEngine::Transform* anchor = lightAnchor->get_transform();
             savedAnchorPosition = anchor->get_position();
@@ -159,13 +160,13 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
         return;
     }
     GiveLightingBack();
-    if (LiveOrNull(lighting))
+    if (Live(lighting))
         lighting->Refresh(true);
     SetObjectActive(scenery, false);
     SetObjectActive(zenShownObject, false);
-    if (LiveOrNull(lightAnchor))
+    if (Live(lightAnchor))
         lightAnchor->get_transform()->set_position(savedAnchorPosition);
-    if (CameraController* camera = CameraController::get_Instance(); LiveOrNull(camera))
+    if (CameraController* camera = CameraController::get_Instance(); Live(camera))
     {
         camera->pauseAmount = 0.0f;
         camera->pauseEaseKind = kNormalFraming;
@@ -178,7 +179,7 @@ void ZoneLightingSwitch::ApplyZenLook(bool on)
     SetObjectActive(normalOnlyObject, !on);
     if (normalRenderedObjects != nullptr)
         for (FenraEngine::GameObject* root : *normalRenderedObjects)
-            if (LiveOrNull(root))
+            if (Live(root))
             {
                 EnableRenderers<FenraEngine::MeshRenderer>(root, !on);
                 EnableRenderers<FenraEngine::SpriteRenderer>(root, !on);
@@ -190,7 +191,7 @@ void ZoneLightingSwitch::ApplyZenLook(bool on)
 
 void ZoneLightingSwitch::EnableMenuBehaviour()
 {
-    if (MenuPages* menu = MenuPages::get_Instance(); LiveOrNull(menu))
+    if (MenuPages* menu = MenuPages::get_Instance(); Live(menu))
         menu->set_enabled(true);
     SetObjectActive(zenShownObject, false);
 }

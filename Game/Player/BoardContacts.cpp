@@ -16,6 +16,7 @@
 #include "Game/UI/GameHUD.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/MeshAnimator.h"
 #include "Game/World/SurfaceQuery.h"
 #include "Game/World/TerrainManager.h"
@@ -53,7 +54,7 @@ void ReportCrashCause(int32_t cause, FenraEngine::GameObject* gameObject)
 
 void BoardController::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 {
-    if (!Object::op_Implicit(other))
+    if (!Live(other))
         return;
     HandleTriggerContact(other->get_gameObject());
     if (!other->CompareTag(Text(player_texts::kImpactTag)))
@@ -66,20 +67,20 @@ void BoardController::OnTriggerStay2D(FenraEngine::Collider2D* other)
 {
     // A fall through a gap's bottom counts once, on the new contact: the rider stays inside it while it lies
     // in the pit.
-    if (Object::op_Implicit(other) && !other->CompareTag(Text(player_texts::kGapTag)))
+    if (Live(other) && !other->CompareTag(Text(player_texts::kGapTag)))
         HandleTriggerContact(other->get_gameObject());
 }
 
 void BoardController::PlaceImpactEffect()
 {
-    if (PlayerVisuals* visuals = PlayerVisuals::get_Instance(); Object::op_Implicit(visuals))
+    if (PlayerVisuals* visuals = PlayerVisuals::get_Instance(); Live(visuals))
         visuals->PlaceEffect(false, ownTransform->get_position(), player->velocity, player->speedFraction);
 }
 
 void BoardController::HandleTriggerContact(FenraEngine::GameObject* other)
 {
-    if (GameController::GetStatics().state != GameController::kPlaying || !Object::op_Implicit(other) ||
-        !Object::op_Implicit(player))
+    if (GameController::GetStatics().state != GameController::kPlaying || !Live(other) ||
+        !Live(player))
         return;
     if (other->CompareTag(Text(player_texts::kObstacleTag)))
     {
@@ -88,15 +89,15 @@ void BoardController::HandleTriggerContact(FenraEngine::GameObject* other)
     }
     if (other->CompareTag(Text(player_texts::kGapTag)))
     {
-        if (Object::op_Implicit(supportHit.grindPoint))
+        if (Live(supportHit.grindPoint))
             return;
         if (RunRecord* run = CurrentRun())
             ++run->stat50;
         ++RunStats::GetData()->stat50;
         GameController* controller = GameController::get_Instance();
-        const bool zen = Object::op_Implicit(controller) && controller->zenMode;
+        const bool zen = Live(controller) && controller->zenMode;
         DebugSettings* debug = DebugSettings::get_Instance();
-        if (!zen && !(Object::op_Implicit(debug) && debug->noCrash))
+        if (!zen && !(Live(debug) && debug->noCrash))
         {
             EnterCrashedState();
             if (!player->extraObjectShown)
@@ -108,9 +109,9 @@ void BoardController::HandleTriggerContact(FenraEngine::GameObject* other)
             if (!player->respawning)
                 player->RescueFromGap();
         }
-        if (CameraController* camera = CameraController::get_Instance(); Object::op_Implicit(camera))
+        if (CameraController* camera = CameraController::get_Instance(); Live(camera))
         {
-            if (Object::op_Implicit(camera->menuTarget))
+            if (Live(camera->menuTarget))
                 camera->menuTarget->set_position(other->get_transform()->get_position() +
                                                  Vector3::get_up() * kGapViewHeight);
             camera->SetZoomed(false, kGapViewDuration, camera->FitFieldOfView(camera->chasmFieldOfView));
@@ -128,7 +129,7 @@ void BoardController::HandleTriggerContact(FenraEngine::GameObject* other)
 void BoardController::HitObstacle(FenraEngine::GameObject* obstacle)
 {
     EffectGroup* group = obstacle->GetComponent<EffectGroup>();
-    if (!Object::op_Implicit(group))
+    if (!Live(group))
         return;
     const int32_t state = player->state;
     const bool airOrRail = state == BoardState::Airborne || state == BoardState::Flipping ||
@@ -140,7 +141,7 @@ void BoardController::HitObstacle(FenraEngine::GameObject* obstacle)
         const Vector3 direction = player->velocity.get_normalized();
         if (Vector2::Dot(Vector2(0.0f, -1.0f), Vector2(direction.x, direction.y)) < kDownwardBounceDot)
             return;
-        if (MeshAnimator* animator = obstacle->GetComponent<MeshAnimator>(); Object::op_Implicit(animator))
+        if (MeshAnimator* animator = obstacle->GetComponent<MeshAnimator>(); Live(animator))
         {
             const Vector3 position = ownTransform->get_position();
             animator->Play(position.x, position.y, position.z, kBounceAnimationTime);
@@ -165,7 +166,7 @@ void BoardController::HitObstacle(FenraEngine::GameObject* obstacle)
     if (group->landingReactionEnabled && player->IsSmashing())
     {
         group->PlayLanding();
-        if (CameraController* camera = CameraController::get_Instance(); Object::op_Implicit(camera))
+        if (CameraController* camera = CameraController::get_Instance(); Live(camera))
             camera->Shake(kBreakShakeAmplitude, kBreakShakeDuration);
         return;
     }
@@ -177,14 +178,14 @@ void BoardController::HitObstacle(FenraEngine::GameObject* obstacle)
         group->PlayGrind();
         Crash(false, true, Vector3::get_up() * kHitImpulse);
         if (group->labelText != nullptr)
-            if (GameHUD* hud = GameHUD::get_Instance(); Object::op_Implicit(hud))
+            if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
                 hud->ShowMessage(group->labelText);
     }
 }
 
 void BoardController::HandleCollisionContact(FenraEngine::Collision2D* collision)
 {
-    if (collision == nullptr || !Object::op_Implicit(body) || IsKinematic() || !Object::op_Implicit(player))
+    if (collision == nullptr || !Live(body) || IsKinematic() || !Live(player))
         return;
     if (player->mode == PlayerController::kWingsuit)
     {

@@ -13,6 +13,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/CollectibleFlyer.h"
 #include "Game/World/TerrainManager.h"
@@ -87,7 +88,7 @@ void BoardController::Construct()
 void BoardController::Awake()
 {
     player = PlayerController::get_Instance();
-    if (Object::op_Implicit(player))
+    if (Live(player))
         characterRoot = player->characterRoot;
     body = GetComponent<FenraEngine::Rigidbody2D>();
     ownTransform = get_transform();
@@ -104,7 +105,7 @@ void BoardController::Start()
 CharacterStats* BoardController::GetStats()
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    return Object::op_Implicit(characters) ? characters->GetCurrentStats() : nullptr;
+    return Live(characters) ? characters->GetCurrentStats() : nullptr;
 }
 
 // A zero speed range without a character; the other tuning values need its stats.
@@ -132,7 +133,7 @@ Vector3 BoardController::GetContactPoint()
     return player->position - characterRoot->get_up() * HalfExtent();
 }
 
-bool BoardController::IsKinematic() { return Object::op_Implicit(body) && body->get_isKinematic(); }
+bool BoardController::IsKinematic() { return Live(body) && body->get_isKinematic(); }
 
 Quaternion BoardController::RotationAlong(Vector3 direction)
 {
@@ -157,7 +158,7 @@ void BoardController::Update()
 {
     if (FenraEngine::Time::get_timeScale() <= 0.0f)
         return;
-    if (!Object::op_Implicit(player) || !Object::op_Implicit(body) || !Object::op_Implicit(characterRoot) ||
+    if (!Live(player) || !Live(body) || !Live(characterRoot) ||
         GetStats() == nullptr)
         return;
     const float dt = FenraEngine::Time::get_deltaTime();
@@ -200,7 +201,7 @@ void BoardController::Update()
 void BoardController::FollowCollectible(float dt)
 {
     CollectibleFlyer* flyer = player->lastCollectible;
-    if (IsKinematic() || !Object::op_Implicit(flyer))
+    if (IsKinematic() || !Live(flyer))
         return;
     const Vector2 v = body->get_velocity();
     const Vector3 pulled = Vector3::Lerp(Vector3(v.x, v.y, 0.0f), flyer->debrisOffset, dt * player->collectibleFollowRate);
@@ -272,7 +273,7 @@ void BoardController::AddBoost(int32_t amount)
     const float strength = SetBoostLevel(boostLevel + amount, amount);
     const float scale = boostEffectScale.Lerp(strength);
     GameController* controller = GameController::get_Instance();
-    const bool zen = Object::op_Implicit(controller) && controller->zenMode;
+    const bool zen = Live(controller) && controller->zenMode;
     rider_sounds::SetParameter(player_texts::kBoostParameter, zen ? strength * 0.5f : strength, get_gameObject());
     rider_sounds::SetParameter(player_texts::kBoostParameterB, strength, get_gameObject());
     rider_sounds::Post(player_texts::kBoostEvent, get_gameObject());
@@ -286,7 +287,7 @@ void BoardController::ReduceBoostLevel(int32_t amount) { SetBoostLevel(boostLeve
 
 void BoardController::OnPress()
 {
-    if (!Object::op_Implicit(body) || player->state == BoardState::Rescued || actionPending || actionLockTimer > 0.0f)
+    if (!Live(body) || player->state == BoardState::Rescued || actionPending || actionLockTimer > 0.0f)
         return;
     const int32_t state = player->state;
     if (GameController::GetStatics().state == GameController::kPlaying && get_CanDoubleJump() && jumped &&
@@ -321,7 +322,7 @@ void BoardController::UpdateHold(bool held)
 {
     const int32_t state = player->state;
     wallHoldAllowed = held && state != BoardState::Tumbling;
-    if (!Object::op_Implicit(body) || state == BoardState::Rescued || state == BoardState::Tumbling || IsKinematic() ||
+    if (!Live(body) || state == BoardState::Rescued || state == BoardState::Tumbling || IsKinematic() ||
         holdLockTimer > 0.0f || FenraEngine::Time::get_timeScale() <= 0.0f)
         return;
     const float dt = FenraEngine::Time::get_deltaTime();
@@ -347,7 +348,7 @@ void BoardController::UpdateHold(bool held)
 
 void BoardController::StartTimedAction(int32_t targetState, int32_t contactKind, Vector3 impulse)
 {
-    if (!Object::op_Implicit(body))
+    if (!Live(body))
         return;
     takeoffLockTimer = takeoffLockTime;
     StartCoroutine(CreateTimedAction(targetState, contactKind, impulse));
@@ -365,14 +366,14 @@ orrery::Enumerator BoardController::CreateTimedAction(int32_t targetState, int32
     jumpOffPoint = ownTransform->get_position();
     SetState(targetState);
     bounceLockTimer = bounceLockTime;
-    if (RunStats* stats = RunStats::get_Instance(); Object::op_Implicit(stats) && stats->run != nullptr)
+    if (RunStats* stats = RunStats::get_Instance(); Live(stats) && stats->run != nullptr)
         ++stats->run->stat11;
     ++RunStats::GetData()->stat11;
 }
 
 void BoardController::HoldBodyForScript()
 {
-    if (!Object::op_Implicit(body))
+    if (!Live(body))
         return;
     body->set_isKinematic(true);
     // A pending timed action's impulse waits in the body for the air state it ends in.
@@ -417,7 +418,7 @@ void BoardController::SetState(int32_t state)
     case BoardState::Flipping:
     case BoardState::WallRiding:
         ReleaseBody();
-        if (BreakableObstacle* board = player->boardBreakable; Object::op_Implicit(board))
+        if (BreakableObstacle* board = player->boardBreakable; Live(board))
             board->SetActive();
         holdLockTimer = holdLockTime;
         if (state == BoardState::WallRiding)
@@ -432,14 +433,14 @@ void BoardController::SetState(int32_t state)
     }
     LogFlowDebug(std::string(player_texts::kStateChanged) + BoardState::NameOf(state));
     rider_sounds::SetState(player_texts::kRiderStateGroup, BoardState::NameOf(state));
-    if (PathRecorder* recorder = PathRecorder::get_Instance(); Object::op_Implicit(recorder) && recorder->recording)
+    if (PathRecorder* recorder = PathRecorder::get_Instance(); Live(recorder) && recorder->recording)
         recorder->AddSample();
     player->state = state;
 }
 
 void BoardController::ReleaseBody()
 {
-    if (Object::op_Implicit(body))
+    if (Live(body))
         body->set_isKinematic(false);
 }
 

@@ -16,6 +16,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/UI/CrashPanel.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -41,7 +42,7 @@ const Vector3 kCrashObjectDefaultVelocity{8.0f, 10.0f, 0.0f};
 ScoreManager* LiveScores()
 {
     ScoreManager* scores = ScoreManager::get_Instance();
-    return FenraEngine::Object::op_Implicit(scores) ? scores : nullptr;
+    return Live(scores) ? scores : nullptr;
 }
 
 void Score(ScoreEvent* event)
@@ -52,7 +53,7 @@ void Score(ScoreEvent* event)
 
 void AddToChain(int32_t amount, bool reset)
 {
-    if (RunStats* stats = RunStats::get_Instance(); FenraEngine::Object::op_Implicit(stats))
+    if (RunStats* stats = RunStats::get_Instance(); Live(stats))
         stats->chainCount = reset ? 0 : stats->chainCount + amount;
 }
 
@@ -62,18 +63,18 @@ bool IsZero(Vector3 v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 RunRecord* BoardController::CurrentRun()
 {
     RunStats* stats = RunStats::get_Instance();
-    return Object::op_Implicit(stats) ? stats->run : nullptr;
+    return Live(stats) ? stats->run : nullptr;
 }
 
 void BoardController::ShowHudMessage(const char* key)
 {
-    if (GameHUD* hud = GameHUD::get_Instance(); Object::op_Implicit(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
         hud->ShowMessage(orrery::String::New(key));
 }
 
 void BoardController::EnterCrashedState()
 {
-    if (GameController* controller = GameController::get_Instance(); Object::op_Implicit(controller))
+    if (GameController* controller = GameController::get_Instance(); Live(controller))
         controller->SetState(GameController::kCrashed, -1.0f);
     else
         GameController::GetStatics().state = GameController::kCrashed;
@@ -132,7 +133,7 @@ void BoardController::Land()
     landingSpeed = player->speed;
     speed = player->speed;
 
-    const bool onRail = Object::op_Implicit(supportHit.grindPoint);
+    const bool onRail = Live(supportHit.grindPoint);
     if (onRail)
     {
         grindPoint = supportHit.grindPoint->GetTarget();
@@ -229,7 +230,7 @@ void BoardController::Land(bool fatal, bool shake, Vector3 push)
         return;
     }
     if (shake)
-        if (CameraController* camera = CameraController::get_Instance(); Object::op_Implicit(camera))
+        if (CameraController* camera = CameraController::get_Instance(); Live(camera))
             camera->Shake(kCrashShakeAmplitude, kCrashShakeDuration);
     if (!IsKinematic())
     {
@@ -249,23 +250,23 @@ void BoardController::Crash(bool fatal, bool shake, Vector3 impulse)
     {
         EnterCrashedState();
         // The crash screen's comment names the crash.
-        if (CrashPanel* panel = CrashPanel::get_Instance(); Object::op_Implicit(panel))
+        if (CrashPanel* panel = CrashPanel::get_Instance(); Live(panel))
             panel->SetQuip(orrery::String::New(player_texts::kCrashQuipName));
         if (player->specialLookShown && !player->overGap)
         {
-            if (BreakableObstacle* crashObject = player->crashObject; Object::op_Implicit(crashObject))
+            if (BreakableObstacle* crashObject = player->crashObject; Live(crashObject))
                 crashObject->Break(characterRoot,
                                    impulseZero ? kCrashObjectDefaultVelocity
                                                : kCrashObjectLift + impulse + player->velocity,
                                    kCrashObjectSpin, Vector3::get_zero());
-            if (CharacterSet* characters = CharacterSet::get_Instance(); Object::op_Implicit(characters))
-                if (Character* character = characters->GetCurrent(); Object::op_Implicit(character))
+            if (CharacterSet* characters = CharacterSet::get_Instance(); Live(characters))
+                if (Character* character = characters->GetCurrent(); Live(character))
                     character->SetRenderersEnabled(true);
             rider_sounds::Post(player_texts::kCrashEvent, get_gameObject());
         }
     }
     if (shake)
-        if (CameraController* camera = CameraController::get_Instance(); Object::op_Implicit(camera))
+        if (CameraController* camera = CameraController::get_Instance(); Live(camera))
             camera->Shake(kCrashShakeAmplitude, kCrashShakeDuration);
     if (impulseZero && !player->overGap)
     {
@@ -287,8 +288,8 @@ void BoardController::Crash(bool fatal, bool shake, Vector3 impulse)
 void BoardController::UpdateGrind()
 {
     const bool grinding = player->state == BoardState::Grinding;
-    GrindPoint* target = Object::op_Implicit(supportHit.grindPoint) ? supportHit.grindPoint->GetTarget() : nullptr;
-    const bool grindAlive = Object::op_Implicit(grindPoint);
+    GrindPoint* target = Live(supportHit.grindPoint) ? supportHit.grindPoint->GetTarget() : nullptr;
+    const bool grindAlive = Live(grindPoint);
     // Grinding on across a joint, the board takes the next rail's surface, which then scores its own contact and
     // carries the rider; only off the rails does a missing surface let go of the last one.
     if ((target != nullptr && target != grindPoint) || (!grinding && target == nullptr && grindAlive))
@@ -299,7 +300,7 @@ void BoardController::UpdateGrind()
         grindPoint = target;
     }
     float total = 0.0f;
-    if (Object::op_Implicit(grindPoint) && grinding)
+    if (Live(grindPoint) && grinding)
     {
         grindPoint->Enter(ownTransform->get_position().x);
         total = grindDistance + player->speed * FenraEngine::Time::get_deltaTime();

@@ -8,6 +8,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Util/Live.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/SurfaceQuery.h"
 #include "Game/World/SurfaceRegistry.h"
@@ -43,7 +44,7 @@ Vector2 Flat(Vector3 v)
 ScoreManager* Scores()
 {
     ScoreManager* scores = ScoreManager::get_Instance();
-    return FenraEngine::Object::op_Implicit(scores) ? scores : nullptr;
+    return Live(scores) ? scores : nullptr;
 }
 }
 
@@ -138,7 +139,7 @@ void BoardController::UpdateGrounded(float currentSpeed, float dt)
                 if (const int32_t boost = scores->CommitCombo(); boost >= 1)
                     AddBoost(boost);
         }
-        if (FenraEngine::Object::op_Implicit(supportHit.gameObject))
+        if (Live(supportHit.gameObject))
         {
             const bool was = onKicker;
             onKicker = supportHit.gameObject->CompareTag(Text(player_texts::kKickerTag)) &&
@@ -256,7 +257,7 @@ void BoardController::UpdateDepth()
         peakDepth = characterRoot->get_localPosition().z;
     }
     float depth = 0.0f;
-    if (Object::op_Implicit(grindPoint) && grindPoint->rail != nullptr)
+    if (Live(grindPoint) && grindPoint->rail != nullptr)
     {
         const GrindRail* rail = grindPoint->rail;
         const float length = rail->cachedEnd.x - rail->cachedStart.x;

@@ -9,6 +9,7 @@
 #include "Game/Player/RiderSounds.h"
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/PluginBridges.h"
+#include "Game/Util/Live.h"
 #include "Game/World/PolygonMeshObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -32,12 +33,12 @@ constexpr int32_t kProgressionAdd = 1;
 float Curve(FenraEngine::AnimationCurve* curve, float t) { return curve != nullptr ? curve->Evaluate(t) : 1.0f; }
 }
 
-PolygonMeshObject* BoardController::GetWall() { return Object::op_Implicit(currentWall) ? currentWall : lastWall; }
+PolygonMeshObject* BoardController::GetWall() { return Live(currentWall) ? currentWall : lastWall; }
 
 void BoardController::LeaveWall()
 {
     lastWall = currentWall;
-    if (Object::op_Implicit(currentWall))
+    if (Live(currentWall))
         currentWall->Exit();
     currentWall = nullptr;
 }
@@ -45,8 +46,8 @@ void BoardController::LeaveWall()
 void BoardController::UpdateWallRide()
 {
     PolygonMeshObject* candidate =
-        Object::op_Implicit(player->groundHit) ? player->groundHit->GetComponent<PolygonMeshObject>() : nullptr;
-    touchingWall = Object::op_Implicit(candidate);
+        Live(player->groundHit) ? player->groundHit->GetComponent<PolygonMeshObject>() : nullptr;
+    touchingWall = Live(candidate);
     const int32_t state = player->state;
     const bool airState = state == BoardState::Airborne || state == BoardState::WallRiding ||
                           (state == BoardState::Flipping && IsLandingAngleOk(0.0f));
@@ -55,14 +56,14 @@ void BoardController::UpdateWallRide()
     {
         if (!wallHoldAllowed || actionPending)
             candidate = nullptr;
-        const bool onWall = Object::op_Implicit(currentWall);
-        if (Object::op_Implicit(candidate) && !onWall)
+        const bool onWall = Live(currentWall);
+        if (Live(candidate) && !onWall)
         {
             SetState(BoardState::WallRiding);
             currentWall = candidate;
             player->RaiseMovementEvent(candidate, true, kWallEventBlend);
         }
-        else if (!Object::op_Implicit(candidate) && onWall)
+        else if (!Live(candidate) && onWall)
         {
             if (state == BoardState::WallRiding)
                 AnalyticsEvents::SetProgressionState(kWallLeftProgressionKey, kProgressionAdd, 0);
@@ -73,7 +74,7 @@ void BoardController::UpdateWallRide()
             player->RaiseMovementEvent(nullptr, false, kWallEventBlend);
         }
     }
-    else if (dynamic && Object::op_Implicit(currentWall))
+    else if (dynamic && Live(currentWall))
     {
         player->RaiseMovementEvent(currentWall, false, kWallEventBlend);
         LeaveWall();
@@ -82,7 +83,7 @@ void BoardController::UpdateWallRide()
     if (player->state == BoardState::WallRiding)
     {
         const float dt = FenraEngine::Time::get_deltaTime();
-        if (Object::op_Implicit(currentWall))
+        if (Live(currentWall))
             currentWall->Enter(ownTransform->get_position().x);
         const Vector3 push = player->get_transform()->get_up() * (wallRidePush * GetStats()->wallRideForceFactor) *
                              Curve(wallRidePushCurve, Mathf::Clamp01(wallRideDistance / wallRidePushDistance)) *
@@ -104,7 +105,7 @@ void BoardController::UpdateWallRide()
         if (!wallScoreGiven && wallRideDistance > wallRideScoreDistance)
         {
             AddBoost(1);
-            if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores))
+            if (ScoreManager* scores = ScoreManager::get_Instance(); Live(scores))
                 scores->AddScoreEvent(wallRideEvent, false);
             wallScoreGiven = true;
         }
@@ -131,8 +132,8 @@ void BoardController::OnRelease()
         player->wallJumped = true;
         AnalyticsEvents::SetProgressionState(kWallJumpProgressionKey, kProgressionAdd, 0);
         rider_sounds::Post(player_texts::kWallJumpEvent, get_gameObject());
-        if (PolygonMeshObject* wall = GetWall(); Object::op_Implicit(wall) && wall->MarkOnce())
-            if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores))
+        if (PolygonMeshObject* wall = GetWall(); Live(wall) && wall->MarkOnce())
+            if (ScoreManager* scores = ScoreManager::get_Instance(); Live(scores))
                 scores->AddScoreEvent(wallJumpEvent, false);
         if (wallJumpGraceTimer < wallJumpGraceTime * 0.5f)
             player->RaiseReleaseVector(lastWallPosition);

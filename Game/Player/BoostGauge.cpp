@@ -3,6 +3,7 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTint.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -25,9 +26,9 @@ void BoostGauge::Start()
 void BoostGauge::Initialise()
 {
     PlayerController* player = PlayerController::get_Instance();
-    board = Object::op_Implicit(player) ? player->board : nullptr;
+    board = Live(player) ? player->board : nullptr;
     PlayerTint* tint = PlayerTint::get_Instance();
-    layer = Object::op_Implicit(tint) ? tint->ClaimLayer(get_gameObject(), kTintSlot) : nullptr;
+    layer = Live(tint) ? tint->ClaimLayer(get_gameObject(), kTintSlot) : nullptr;
     if (layer != nullptr)
         layer->color = FenraEngine::Color::get_white();
 }
@@ -41,7 +42,7 @@ void BoostGauge::Update()
         if (layer != nullptr)
             layer->level = 0.0f;
     }
-    else if (Object::op_Implicit(board))
+    else if (Live(board))
     {
         const float dt = FenraEngine::Time::get_deltaTime();
         const int32_t level = board->boostLevel;
@@ -76,7 +77,7 @@ void BoostGauge::Update()
     }
     if (fillDisplays != nullptr)
         for (FenraUI::AtlasSprite* display : *fillDisplays)
-            if (Object::op_Implicit(display))
+            if (Live(display))
                 display->set_fillAmount(fill);
 }
 }

@@ -1,5 +1,6 @@
 #include "Game/Player/CharacterAttachPoints.h"
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game
@@ -15,7 +16,7 @@ FenraEngine::Transform* CharacterAttachPoints::GetAttachPoint(int32_t kind)
     if (points == nullptr || kind < 0 || kind >= kPointCount || kind >= points->GetLength())
         return nullptr;
     FenraEngine::Transform* point = (*points)[kind];
-    return Object::op_Implicit(point) ? point : nullptr;
+    return Live(point) ? point : nullptr;
 }
 
 bool CharacterAttachPoints::GetMidpoint(int32_t a, int32_t b, FenraEngine::Vector3& midpoint)

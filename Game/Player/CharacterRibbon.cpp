@@ -32,7 +32,7 @@ void CharacterRibbon::Construct()
 
 void CharacterRibbon::EnsureInitialised()
 {
-    if (!initialised && Object::op_Implicit(tip))
+    if (!initialised && Live(tip))
         Initialise();
 }
 
@@ -44,7 +44,7 @@ void CharacterRibbon::Initialise()
     anchor->set_position(tip->get_position());
     anchor->set_rotation(tip->get_rotation());
     position = anchor->get_position() + anchor->get_up() * restLength;
-    if (!Object::op_Implicit(line))
+    if (!Live(line))
         return;
     line->set_sortingOrder(kLineSortingOrder);
     line->set_useWorldSpace(true);
@@ -85,7 +85,7 @@ void CharacterRibbon::Step()
     rotation = Quaternion::Slerp(rotation, anchor->get_rotation(), dt * rotationRate);
     tip->set_rotation(rotation);
     rotation = tip->get_rotation();
-    if (Object::op_Implicit(line))
+    if (Live(line))
         DrawLine(Vector3::Lerp(anchor->get_position(), tip->get_position(), midpointBias) + velocity + force * (1.0f / forceToCurve));
 }
 
@@ -121,7 +121,7 @@ orrery::ArrayOf<CharacterRibbon::Vector3>* CharacterRibbon::SmoothCurve(orrery::
 
 void CharacterRibbon::DrawGizmos()
 {
-    if (!drawGizmos || !Object::op_Implicit(tip))
+    if (!drawGizmos || !Live(tip))
         return;
     using FenraEngine::Gizmos;
     constexpr float kRadius = 0.05f;
@@ -132,7 +132,7 @@ void CharacterRibbon::DrawGizmos()
     Gizmos::set_color(FenraEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
     Gizmos::DrawSphere(restPoint, kRadius);
     Gizmos::set_color(FenraEngine::Color(0.0f, 0.0f, 1.0f, 1.0f));
-    if (Object::op_Implicit(anchor))
+    if (Live(anchor))
         Gizmos::DrawLine(anchor->get_position(), position);
     Gizmos::DrawLine(tip->get_position(), tip->get_position() + tip->get_up());
 }

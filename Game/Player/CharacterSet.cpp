@@ -12,6 +12,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Services/AnalyticsEvents.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Runtime/Export/Core/Application.h"
@@ -52,14 +53,14 @@ FenraEngine::Texture* LoadOutfitTexture(orrery::String* format, CharacterStats* 
 
 void UnloadWhenReplaced(FenraEngine::Texture* previous, FenraEngine::Texture* current)
 {
-    if (Object::op_Implicit(previous) && !Object::op_Equality(previous, current))
+    if (Live(previous) && !Object::op_Equality(previous, current))
         FenraEngine::Resources::UnloadAsset(previous);
 }
 
 // The transform of the held item: the object itself, or its game object's transform.
 Transform* HeldTransform(FenraEngine::Object* heldItem)
 {
-    if (!Object::op_Implicit(heldItem))
+    if (!Live(heldItem))
         return nullptr;
     if (auto* transform = dynamic_cast<Transform*>(heldItem))
         return transform;
@@ -72,7 +73,7 @@ Transform* HeldTransform(FenraEngine::Object* heldItem)
 
 void MoveTo(Transform* anchor, Transform* point)
 {
-    if (Object::op_Implicit(anchor) && Object::op_Implicit(point))
+    if (Live(anchor) && Live(point))
         anchor->set_position(point->get_position());
 }
 }
@@ -109,36 +110,36 @@ Character* CharacterSet::GetCurrent()
 CharacterStats* CharacterSet::GetCurrentStats()
 {
     Character* character = GetCurrent();
-    return Object::op_Implicit(character) ? character->stats : nullptr;
+    return Live(character) ? character->stats : nullptr;
 }
 
 FenraEngine::Animator* CharacterSet::GetCurrentAnimator()
 {
     Character* character = GetCurrent();
-    return Object::op_Implicit(character) ? character->animator : nullptr;
+    return Live(character) ? character->animator : nullptr;
 }
 
 FenraEngine::Vector2 CharacterSet::GetCurrentTuningPair()
 {
     Character* character = GetCurrent();
-    return Object::op_Implicit(character) ? character->tuningPair : Character::kDefaultTuningPair;
+    return Live(character) ? character->tuningPair : Character::kDefaultTuningPair;
 }
 
 bool CharacterSet::IsUnlocked(int32_t index)
 {
     const int32_t count = characters != nullptr ? characters->get_Count() : 0;
     Character* character = index >= 0 && index < count ? characters->get_Item(index) : nullptr;
-    if (!Object::op_Implicit(character) || character->stats == nullptr)
+    if (!Live(character) || character->stats == nullptr)
         return false;
     GoalManager* goals = GoalManager::get_Instance();
-    const int32_t level = Object::op_Implicit(goals) ? goals->currentLevel : 0;
+    const int32_t level = Live(goals) ? goals->currentLevel : 0;
     return character->stats->GetUnlockLevel() <= level + 1;
 }
 
 void CharacterSet::SelectCharacter(int32_t index)
 {
     currentIndex = index;
-    if (Object::op_Implicit(RunStats::get_Instance()))
+    if (Live(RunStats::get_Instance()))
         RunStats::GetData()->selectedCharacter = index;
     // A set without characters has nothing to apply.
     const int32_t count = characters != nullptr ? characters->get_Count() : 0;
@@ -150,7 +151,7 @@ void CharacterSet::SelectCharacter(int32_t index)
         FenraEngine::Debug::LogError(Text(character_texts::kNoCharacterAt + std::to_string(index)));
         return;
     }
-    CharacterStats* stats = Object::op_Implicit(current) ? current->stats : nullptr;
+    CharacterStats* stats = Live(current) ? current->stats : nullptr;
     if (stats != nullptr)
         ApplyOutfitTextures(stats);
     ActivateOnly(index);
@@ -158,30 +159,30 @@ void CharacterSet::SelectCharacter(int32_t index)
     if (stats != nullptr)
         ApplyStats(stats);
     AlignBoardAnchor();
-    if (stats != nullptr && Object::op_Implicit(boardHolder))
+    if (stats != nullptr && Live(boardHolder))
     {
         Vector3 local = boardHolder->get_localPosition();
         local.y = -(stats->boardOffset + kBoardHolderMargin);
         boardHolder->set_localPosition(local);
     }
-    if (Object::op_Implicit(player))
+    if (Live(player))
     {
         GameController* controller = GameController::get_Instance();
-        player->ApplyLookOptions(Object::op_Implicit(controller) && controller->zenMode);
+        player->ApplyLookOptions(Live(controller) && controller->zenMode);
     }
-    if (Object::op_Implicit(current))
+    if (Live(current))
         current->Setup();
 }
 
 void CharacterSet::ApplyOutfitTextures(CharacterStats* stats)
 {
-    const bool primaryShared = Object::op_Implicit(primaryMaterial);
-    const bool secondaryShared = Object::op_Implicit(secondaryMaterial);
+    const bool primaryShared = Live(primaryMaterial);
+    const bool secondaryShared = Live(secondaryMaterial);
     orrery::String* property = Text(character_texts::kOutfitTextureProperty);
     FenraEngine::Texture* previousPrimary = primaryShared ? primaryMaterial->GetTexture(property) : nullptr;
     FenraEngine::Texture* previousSecondary = secondaryShared ? secondaryMaterial->get_mainTexture() : nullptr;
     QualityTier* quality = QualityTier::get_Instance();
-    const char* suffix = Object::op_Implicit(quality) && quality->screenTier == QualityTier::kSmallScreen ? character_texts::kLowQualitySuffix : character_texts::kHighQualitySuffix;
+    const char* suffix = Live(quality) && quality->screenTier == QualityTier::kSmallScreen ? character_texts::kLowQualitySuffix : character_texts::kHighQualitySuffix;
     FenraEngine::Texture* primary = LoadOutfitTexture(primaryTexturePathFormat, stats, suffix);
     FenraEngine::Texture* secondary = LoadOutfitTexture(secondaryTexturePathFormat, stats, suffix);
     if (primaryShared)
@@ -201,11 +202,11 @@ void CharacterSet::ActivateOnly(int32_t index)
     for (int32_t i = 0; i < characters->get_Count(); ++i)
     {
         Character* character = characters->get_Item(i);
-        if (!Object::op_Implicit(character))
+        if (!Live(character))
             continue;
         const bool selected = i == index;
         character->get_gameObject()->SetActive(selected);
-        if (selected && Object::op_Implicit(character->animator))
+        if (selected && Live(character->animator))
         {
             character->animator->CrossFade(Text(character_texts::kStartState), 0.0f);
             character->animator->Update(0.0f);
@@ -217,9 +218,9 @@ void CharacterSet::ActivateOnly(int32_t index)
 
 void CharacterSet::ApplyStats(CharacterStats* stats)
 {
-    if (Object::op_Implicit(chain))
+    if (Live(chain))
         chain->SetWidth(stats->chainWidth);
-    if (Object::op_Implicit(body))
+    if (Live(body))
         body->set_gravityScale(stats->gravityScale);
 }
 
@@ -233,7 +234,7 @@ void CharacterSet::ResetToDefault()
 void CharacterSet::AlignToSharedPoint(Transform* anchor, int32_t kind)
 {
     CharacterAttachPoints* points = CharacterAttachPoints::get_Instance();
-    if (Object::op_Implicit(points))
+    if (Live(points))
         MoveTo(anchor, points->GetAttachPoint(kind));
 }
 
@@ -245,12 +246,12 @@ void CharacterSet::RestoreSelection()
     PlayerData* data = RunStats::GetData();
     SelectCharacter(data->selectedCharacter);
     GoalManager* goals = GoalManager::get_Instance();
-    if (Object::op_Implicit(goals) && GetCurrent() != nullptr && !IsUnlocked(currentIndex))
+    if (Live(goals) && GetCurrent() != nullptr && !IsUnlocked(currentIndex))
     {
         SelectCharacter(0);
         data->selectedCharacter = 0;
     }
-    if (AnalyticsEvents* analytics = AnalyticsEvents::get_Instance(); Object::op_Implicit(analytics))
+    if (AnalyticsEvents* analytics = AnalyticsEvents::get_Instance(); Live(analytics))
         analytics->SendCharacterEvent(currentIndex);
 }
 
@@ -259,20 +260,20 @@ void CharacterSet::Initialise()
     animatorParameterHashes = orrery::ArrayOf<int32_t>::New(kParameterCount);
     for (int32_t slot = 0; slot < kParameterCount; ++slot)
         (*animatorParameterHashes)[slot] = FenraEngine::Animator::StringToHash(Text(character_texts::kParameterNames[slot]));
-    if (FenraEngine::Animator* animator = GetCurrentAnimator(); Object::op_Implicit(animator))
+    if (FenraEngine::Animator* animator = GetCurrentAnimator(); Live(animator))
         animator->get_gameObject()->SetActive(true);
     StartCoroutine(IdleVariantRoutine());
 }
 
 void CharacterSet::UpdateAnimation()
 {
-    if (!FenraEngine::Application::get_isPlaying() || FenraEngine::Time::get_timeScale() <= 0.0f || !Object::op_Implicit(player))
+    if (!FenraEngine::Application::get_isPlaying() || FenraEngine::Time::get_timeScale() <= 0.0f || !Live(player))
         return;
     PoseFromPlayer();
     Character* character = GetCurrent();
-    if (!Object::op_Implicit(character))
+    if (!Live(character))
         return;
-    if (Object::op_Implicit(character->animator))
+    if (Live(character->animator))
         ApplyAnimatorParameters(character->animator);
     FollowAttachPoints(character);
 }
@@ -309,7 +310,7 @@ void CharacterSet::PoseFromPlayer()
 void CharacterSet::ApplyAnimatorParameters(FenraEngine::Animator* animator)
 {
     const auto id = [this](int32_t slot) { return (*animatorParameterHashes)[slot]; };
-    const bool wallHoldAllowed = Object::op_Implicit(player->board) && player->board->wallHoldAllowed;
+    const bool wallHoldAllowed = Live(player->board) && player->board->wallHoldAllowed;
     animator->SetFloat(id(8), player->accelSmoothed);
     animator->SetBool(id(0), pose == 5);
     animator->SetBool(id(1), pose == 6);
@@ -326,10 +327,10 @@ void CharacterSet::FollowAttachPoints(Character* character)
 {
     MoveTo(bodyAnchor, character->GetAttachPoint(CharacterAttachPoints::kBodyPoint));
     MoveTo(boardAnchor, character->GetAttachPoint(CharacterAttachPoints::kBoardPoint));
-    const bool crashObjectBroken = Object::op_Implicit(player->crashObject) && player->crashObject->broken;
+    const bool crashObjectBroken = Live(player->crashObject) && player->crashObject->broken;
     Transform* held = HeldTransform(player->heldItem);
     Transform* point = character->GetAttachPoint(CharacterAttachPoints::kHeldItemPoint);
-    if (crashObjectBroken || held == nullptr || !Object::op_Implicit(point))
+    if (crashObjectBroken || held == nullptr || !Live(point))
         return;
     held->set_position(point->get_position());
     held->set_rotation(point->get_rotation());
@@ -342,7 +343,7 @@ orrery::Enumerator CharacterSet::IdleVariantRoutine()
         auto* wait = orrery::New<FenraEngine::WaitForSeconds>();
         wait->Construct(FenraEngine::Random::Range(kIdleWaitMin, kIdleWaitMax));
         co_yield wait;
-        if (FenraEngine::Animator* animator = GetCurrentAnimator(); Object::op_Implicit(animator))
+        if (FenraEngine::Animator* animator = GetCurrentAnimator(); Live(animator))
             animator->SetFloat(Text(character_texts::kIdleVariantParameter),
                                static_cast<float>(FenraEngine::Random::Range(0, kIdleVariantCount)));
     }

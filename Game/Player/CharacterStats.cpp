@@ -2,6 +2,7 @@
 
 #include "Game/Flow/GoalManager.h"
 #include "Game/Player/CharacterTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -11,7 +12,7 @@ namespace Game
 int32_t CharacterStats::GetUnlockLevel()
 {
     GoalManager* goals = GoalManager::get_Instance();
-    return Object::op_Implicit(goals) && goals->setMode == 1 ? alternateUnlockLevel : unlockLevel;
+    return Live(goals) && goals->setMode == 1 ? alternateUnlockLevel : unlockLevel;
 }
 
 void CharacterStats::Construct()
@@ -39,7 +40,7 @@ void CharacterStats::Construct()
 void Character::Setup()
 {
     tuningPair = kDefaultTuningPair;
-    if (!Object::op_Implicit(animator))
+    if (!Live(animator))
         FenraEngine::Debug::LogWarning(Text(Utf8Of(get_gameObject()->get_name()) + character_texts::kNoAnimator));
 }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Player/CharacterAttachPoints.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -90,13 +91,13 @@ public:
     // Null without attach points or for a kind outside 0 to 8.
     FenraEngine::Transform* GetAttachPoint(int32_t kind)
     {
-        return Object::op_Implicit(attachPoints) ? attachPoints->GetAttachPoint(kind) : nullptr;
+        return Live(attachPoints) ? attachPoints->GetAttachPoint(kind) : nullptr;
     }
     // The tuning pair (2, 2); a warning when the character has no animator.
     void Setup();
     void SetRenderersEnabled(bool enabled)
     {
-        if (FenraEngine::Object::op_Implicit(renderer))
+        if (Live(renderer))
             renderer->set_enabled(enabled);
     }
 };

@@ -4,6 +4,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -24,8 +25,8 @@ void DistanceMarker::Construct()
 void DistanceMarker::Start()
 {
     ownTransform = get_transform();
-    if (!Object::op_Implicit(playerTransform))
-        if (PlayerController* player = PlayerController::get_Instance(); Object::op_Implicit(player))
+    if (!Live(playerTransform))
+        if (PlayerController* player = PlayerController::get_Instance(); Live(player))
             playerTransform = player->get_transform();
 }
 
@@ -36,10 +37,10 @@ bool DistanceMarker::AllowsState(int32_t state)
 
 void DistanceMarker::Update()
 {
-    if (triggered || !Object::op_Implicit(playerTransform) || !Object::op_Implicit(ownTransform))
+    if (triggered || !Live(playerTransform) || !Live(ownTransform))
         return;
     PlayerController* player = PlayerController::get_Instance();
-    if (!Object::op_Implicit(player))
+    if (!Live(player))
         return;
     if (ownTransform->get_position().x - offset >= playerTransform->get_position().x || !AllowsState(player->state))
         return;
@@ -47,7 +48,7 @@ void DistanceMarker::Update()
     if (counter != nullptr)
         counter->Add(1);
     if (scoreEvent != nullptr)
-        if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores))
+        if (ScoreManager* scores = ScoreManager::get_Instance(); Live(scores))
             scores->AddScoreEvent(scoreEvent, false);
 }
 

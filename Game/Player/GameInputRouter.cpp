@@ -16,6 +16,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ResultComponents.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Input.h"
@@ -59,9 +60,9 @@ struct BackStep
     int32_t to;
 };
 constexpr BackStep kBackSteps[] = {
-    {GameController::kSideMenu, GameController::kMenu}, {4, GameController::kMenu},
-    {GameController::kPagedMenu, GameController::kMenu}, {20, GameController::kMenu},
-    {13, GameController::kRunOver},                      {14, GameController::kRunOver},
+    {GameController::kSideMenu, GameController::kMenu},        {GameController::kStore, GameController::kMenu},
+    {GameController::kPagedMenu, GameController::kMenu},       {GameController::kPhotos, GameController::kMenu},
+    {GameController::kRunOverSideMenu, GameController::kRunOver}, {GameController::kRunOverStore, GameController::kRunOver},
 };
 
 int32_t GameState() { return GameController::GetStatics().state; }
@@ -71,7 +72,7 @@ bool AnyWindowOpen() { return UIPages::AnyOpen(); }
 // A scene without the game controller or the player is a set-up fault: the steps that need them stop.
 void SetGameState(int32_t state)
 {
-    if (GameController* controller = LiveOrNull(GameController::get_Instance()))
+    if (GameController* controller = Live(GameController::get_Instance()))
         controller->SetState(state, kDefaultPageDuration);
 }
 
@@ -120,10 +121,10 @@ bool GameInputRouter::IsPressHeld()
     if (pressInjected)
         return true;
     GameModeList* modes = GameModeList::get_Instance();
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
-    if (player == nullptr || (Object::op_Implicit(modes) && modes->flagged && player->state != BoardState::Stopped))
+    PlayerController* player = Live(PlayerController::get_Instance());
+    if (player == nullptr || (Live(modes) && modes->flagged && player->state != BoardState::Stopped))
         return false;
-    if (PopupManager* popups = PopupManager::get_Instance(); Object::op_Implicit(popups) && popups->IsPopupOpen())
+    if (PopupManager* popups = PopupManager::get_Instance(); Live(popups) && popups->IsPopupOpen())
         return false;
     if (FenraEngine::Input::GetMouseButton(kMainMouseButton))
     {
@@ -135,7 +136,7 @@ bool GameInputRouter::IsPressHeld()
 
 void GameInputRouter::SimulatePress()
 {
-    if (PlayerController* player = LiveOrNull(PlayerController::get_Instance()))
+    if (PlayerController* player = Live(PlayerController::get_Instance()))
         player->OnPress();
     pressInjected = true;
 }
@@ -213,7 +214,7 @@ orrery::Enumerator GameInputRouter::MakeSchemeRoutine(int32_t scheme)
     const bool controller =
         EventCamera::ControlSchemeFromKey() == static_cast<int32_t>(FenraUI::ControlScheme::Controller);
     for (FenraUI::KeyNavigation* widget : *UIPages::GetStatics().navigableWidgets)
-        if (Object::op_Implicit(widget))
+        if (Live(widget))
             widget->mode = controller ? 1 : 2;
 }
 
@@ -222,7 +223,7 @@ orrery::Enumerator GameInputRouter::MakeSchemeRoutine(int32_t scheme)
 bool GameInputRouter::ActionIsTheRiders()
 {
     PopupManager* popups = PopupManager::get_Instance();
-    return GameState() == GameController::kPlaying && !(Object::op_Implicit(popups) && popups->IsPopupOpen());
+    return GameState() == GameController::kPlaying && !(Live(popups) && popups->IsPopupOpen());
 }
 
 void GameInputRouter::UpdateMenuNavigation()
@@ -230,14 +231,14 @@ void GameInputRouter::UpdateMenuNavigation()
     FenraUI::PointerRecord* controller = EventCamera::get_controller();
     EventCamera::set_currentTouch(controller);
     FenraEngine::GameObject* selected = EventCamera::get_selectedObject();
-    if (!Object::op_Implicit(selected) || !selected->get_activeInHierarchy())
+    if (!Live(selected) || !selected->get_activeInHierarchy())
     {
         // The controller navigates from a selection: without one (or with a hidden one) it takes the default.
         EventCamera::SetSelection(EventCamera::get_defaultSelection());
         selected = EventCamera::get_selectedObject();
     }
     controller->current = selected;
-    if (!Object::op_Implicit(selected) || AnyWindowOpen())
+    if (!Live(selected) || AnyWindowOpen())
         return;
     const auto useController = [] { EventCamera::set_currentScheme(static_cast<int32_t>(FenraUI::ControlScheme::Controller)); };
     const bool pressed = ControlPressed(ControlType::Action1);
@@ -272,7 +273,7 @@ void GameInputRouter::UpdateMenuNavigation()
 void GameInputRouter::Update()
 {
     if (AnyInputPressed() && GameState() == GameController::kTitle && GameController::TitleCanBeSkipped())
-        if (GameController* controller = LiveOrNull(GameController::get_Instance()))
+        if (GameController* controller = Live(GameController::get_Instance()))
             controller->StartCoroutine(controller->MakeSkipTitleRoutine());
     HandlePause();
     HandlePages();
@@ -300,7 +301,7 @@ void GameInputRouter::HandlePages()
     const int32_t state = GameState();
     if (state != GameController::kPaused && state != GameController::kPagedMenu)
         return;
-    MenuPages* pages = LiveOrNull(MenuPages::get_Instance());
+    MenuPages* pages = Live(MenuPages::get_Instance());
     if (pages == nullptr)
         return;
     if (ControlPressed(ControlType::LeftTrigger) || ControlPressed(ControlType::LeftBumper))
@@ -321,25 +322,25 @@ void GameInputRouter::HandleWaitingPage()
     if ((!tapped && !ControlPressed(ControlType::Action1)) || AnyWindowOpen())
         return;
     if (DialogBox* dialog = DialogBox::get_Instance();
-        Object::op_Implicit(dialog) && Object::op_Implicit(dialog->root) && dialog->root->get_activeInHierarchy())
+        Live(dialog) && Live(dialog->root) && dialog->root->get_activeInHierarchy())
         return;
     if (state == GameController::kCrashed)
     {
-        CrashPanel* crash = LiveOrNull(CrashPanel::get_Instance());
-        if (crash == nullptr || !Object::op_Implicit(crash->gameOverObject) ||
+        CrashPanel* crash = Live(CrashPanel::get_Instance());
+        if (crash == nullptr || !Live(crash->gameOverObject) ||
             !crash->gameOverObject->get_activeInHierarchy())
             return;
-        if (StateChangeButton* button = crash->gameOverObject->GetComponent<StateChangeButton>(); Object::op_Implicit(button))
+        if (StateChangeButton* button = crash->gameOverObject->GetComponent<StateChangeButton>(); Live(button))
             button->OnClick();
     }
     else if (state == GameController::kGoalReview)
     {
-        GoalReviewPage* review = LiveOrNull(GoalReviewPage::get_Instance());
+        GoalReviewPage* review = Live(GoalReviewPage::get_Instance());
         if (review != nullptr && review->continueButton != nullptr &&
-            Object::op_Implicit(review->continueButton->button) && review->continueButton->button->get_enabled())
+            Live(review->continueButton->button) && review->continueButton->button->get_enabled())
             review->OnContinue();
     }
-    else if (ReplayButton* replay = Object::FindObjectOfType<ReplayButton>(); Object::op_Implicit(replay))
+    else if (ReplayButton* replay = Object::FindObjectOfType<ReplayButton>(); Live(replay))
         replay->OnClick();
 }
 
@@ -347,7 +348,7 @@ void GameInputRouter::HandleWingsuit()
 {
     if (!ControlPressed(ControlType::Action2) || GameState() != GameController::kPlaying)
         return;
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    PlayerController* player = Live(PlayerController::get_Instance());
     if (player != nullptr && player->wingsuitUnlocked && player->wingsuitCharged)
         player->ToggleWingsuit();
 }
@@ -360,7 +361,7 @@ void GameInputRouter::HandleBack()
         !FenraEngine::Input::GetKeyUp(FenraEngine::KeyCode::Escape))
         return;
     DialogBox* dialog = DialogBox::get_Instance();
-    if (Object::op_Implicit(dialog) && Object::op_Implicit(dialog->root) && dialog->root->get_activeSelf())
+    if (Live(dialog) && Live(dialog->root) && dialog->root->get_activeSelf())
     {
         dialog->SetVisible(false);
         dialog->Decline();
@@ -378,9 +379,9 @@ void GameInputRouter::HandleBack()
 void GameInputRouter::HandleRiderInput()
 {
     GameController* controller = GameController::get_Instance();
-    if (Object::op_Implicit(controller) && controller->respawning)
+    if (Live(controller) && controller->respawning)
         return;
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    PlayerController* player = Live(PlayerController::get_Instance());
     if (player == nullptr)
         return;
     const bool held = IsPressHeld();

@@ -8,6 +8,7 @@
 #include "Game/Player/WingsuitController.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
@@ -44,7 +45,7 @@ void PlayerController::StartModeSwitch(int32_t target) { StartCoroutine(MakeMode
 // A player without its two modes is a set-up fault: the switch ends at once.
 orrery::Enumerator PlayerController::MakeModeSwitchRoutine(int32_t target)
 {
-    if (target == mode || !Object::op_Implicit(board) || !Object::op_Implicit(wingsuit))
+    if (target == mode || !Live(board) || !Live(wingsuit))
         co_return;
     if (!board->firstRidePending)
         HapticPluginBridge::Play(kSwitchHaptic);
@@ -72,7 +73,7 @@ orrery::Enumerator PlayerController::MakeModeSwitchRoutine(int32_t target)
         if (!deployScored && !deployScoreSuppressed)
         {
             deployScored = true;
-            if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores))
+            if (ScoreManager* scores = ScoreManager::get_Instance(); Live(scores))
                 scores->AddScoreEvent(wingsuitDeployEvent, false);
         }
     }

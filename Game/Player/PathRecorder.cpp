@@ -5,6 +5,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RunIntroTexts.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Application.h"
@@ -138,7 +139,7 @@ void PathRecorder::AddSample()
     if (currentPath == nullptr || currentPath->samples == nullptr)
         return;
     PlayerController* player = PlayerController::get_Instance();
-    if (!Object::op_Implicit(player))
+    if (!Live(player))
         return;
     auto* sample = orrery::New<PathSample>();
     const FenraEngine::Vector3 at = player->get_transform()->get_position();

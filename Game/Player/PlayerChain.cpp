@@ -5,6 +5,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/RibbonMesh.h"
 #include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -40,7 +41,7 @@ void PlayerChain::Build()
     ys = orrery::ArrayOf<float>::New(pointCount);
 
     Statics& statics = GetStatics();
-    if (!Object::op_Implicit(statics.container))
+    if (!Live(statics.container))
         statics.container = NewCarrier(player_texts::kChainContainerName);
     ribbonObject = NewCarrier(chainName != nullptr ? chainName->ToUtf8() : std::string());
     ribbonObject->get_transform()->SetParent(statics.container->get_transform(), false);
@@ -68,8 +69,8 @@ void PlayerChain::Simulate()
         return;
     if (!fixedSegmentLength)
         segmentLength = baseSegmentLength + segmentFactor * linkScale * lengthScale;
-    const Vector3 velocity = Object::op_Implicit(player) ? player->velocity : Vector3::get_zero();
-    const float speedFraction = Object::op_Implicit(player) ? player->speedFraction : 0.0f;
+    const Vector3 velocity = Live(player) ? player->velocity : Vector3::get_zero();
+    const float speedFraction = Live(player) ? player->speedFraction : 0.0f;
     swayDirection = Vector3::Cross(velocity, Vector3::get_forward()).get_normalized() * Time::get_timeScale();
     anchorPosition = cachedTransform->get_position();
     swayPhase += swaySpeed * Time::get_deltaTime() * (speedFraction * 20.0f + 10.0f);
@@ -78,7 +79,7 @@ void PlayerChain::Simulate()
     swayOffset = std::sin(swayFrequency * swayPhase) * (swayAmplitude * 0.5f + swayAmplitude * 0.5f * speedFraction);
     PlaceAllPoints();
     ribbon->uvScale = FenraEngine::Vector2(textureTiling * segmentLength * static_cast<float>(pointCount), textureV);
-    if (Object::op_Implicit(endObject) && pointCount > 0)
+    if (Live(endObject) && pointCount > 0)
         endObject->set_position(ribbonObject->get_transform()->TransformPoint(ribbon->GetPoint(pointCount - 1)));
 }
 
@@ -121,21 +122,21 @@ void PlayerChain::PlacePoint(int32_t index, bool anchor, float previousX, float 
 
 void PlayerChain::Show()
 {
-    if (Object::op_Implicit(ribbonObject))
+    if (Live(ribbonObject))
         ribbonObject->SetActive(true);
 }
 
 void PlayerChain::Hide()
 {
     FenraTween::Tweens::Cancel(get_gameObject());
-    if (Object::op_Implicit(ribbonObject))
+    if (Live(ribbonObject))
         ribbonObject->SetActive(false);
 }
 
 void PlayerChain::SetWidth(float width)
 {
     startWidth = endWidth = width;
-    if (!Object::op_Implicit(ribbon))
+    if (!Live(ribbon))
         return;
     ribbon->SetWidths(width, width, false);
     TaperLastPoint();
@@ -158,7 +159,7 @@ void PlayerChain::TweenLengthScale(float from, float to, float seconds)
 void PlayerChain::SetColor(FenraEngine::Color value)
 {
     color = value;
-    if (Object::op_Implicit(ribbon))
+    if (Live(ribbon))
         ribbon->SetColors(value, value);
 }
 }

@@ -14,6 +14,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
 #include "Game/Player/WingsuitController.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/CollectibleFlyer.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -76,7 +77,7 @@ using FenraEngine::Vector3;
 
 bool HasBody(PlayerController* player)
 {
-    return FenraEngine::Object::op_Implicit(player->body);
+    return Live(player->body);
 }
 }
 
@@ -114,7 +115,7 @@ void PlayerController::RaiseRideResumed() { RaisePlayerEvent(GetPlayerStatics().
 void PlayerController::PostFirstSoundPair()
 {
     ++soundPairsPosted;
-    if (PlayerVisuals* visuals = PlayerVisuals::get_Instance(); Object::op_Implicit(visuals))
+    if (PlayerVisuals* visuals = PlayerVisuals::get_Instance(); Live(visuals))
         visuals->PostSoundPair(true);
 }
 
@@ -132,25 +133,25 @@ void PlayerController::Start()
 {
     cachedTransform = get_transform();
     body = GetComponent<FenraEngine::Rigidbody2D>();
-    if (Object::op_Implicit(characterRoot))
-        if (auto* collider = characterRoot->GetComponent<FenraEngine::Collider2D>(); Object::op_Implicit(collider))
+    if (Live(characterRoot))
+        if (auto* collider = characterRoot->GetComponent<FenraEngine::Collider2D>(); Live(collider))
             characterCollider = collider;
     position = cachedTransform->get_position();
     previousPosition = position;
     // The indicator layers of the player's tint, when the scene has one.
     PlayerTint* tint = PlayerTint::get_Instance();
-    if (!Object::op_Implicit(tint))
+    if (!Live(tint))
         return;
     if ((chargeIndicator = tint->ClaimLayer(get_gameObject(), kChargeIndicatorSlot)) != nullptr)
         chargeIndicator->color = chargeIndicatorColor;
-    if (Object::op_Implicit(characterRoot) &&
+    if (Live(characterRoot) &&
         (rescueIndicator = tint->ClaimLayer(characterRoot->get_gameObject(), kRescueIndicatorSlot)) != nullptr)
         rescueIndicator->color = rescueIndicatorColor;
 }
 CharacterStats* PlayerController::CurrentStatsOrNull()
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    return Object::op_Implicit(characters) ? characters->GetCurrentStats() : nullptr;
+    return Live(characters) ? characters->GetCurrentStats() : nullptr;
 }
 
 CharacterStats* PlayerController::CurrentStats() { return orrery::NullCheck(CurrentStatsOrNull()); }
@@ -168,48 +169,48 @@ bool PlayerController::IsWallRideEnabled()
 
 bool PlayerController::IsBoostReady()
 {
-    return boomTimeLeft > 0.0f || (Object::op_Implicit(board) && board->boostLevel > 0);
+    return boomTimeLeft > 0.0f || (Live(board) && board->boostLevel > 0);
 }
 
 void PlayerController::OnPress()
 {
-    if (mode == kRiding && Object::op_Implicit(board))
+    if (mode == kRiding && Live(board))
         board->OnPress();
-    else if (mode == kWingsuit && Object::op_Implicit(wingsuit))
+    else if (mode == kWingsuit && Live(wingsuit))
         wingsuit->OnPress();
 }
 
 void PlayerController::OnRelease()
 {
-    if (mode == kRiding && Object::op_Implicit(board))
+    if (mode == kRiding && Live(board))
         board->OnRelease();
-    else if (mode == kWingsuit && Object::op_Implicit(wingsuit))
+    else if (mode == kWingsuit && Live(wingsuit))
         wingsuit->OnRelease();
 }
 
 void PlayerController::UpdateHold(bool held)
 {
-    if (mode == kRiding && Object::op_Implicit(board))
+    if (mode == kRiding && Live(board))
         board->UpdateHold(held);
-    else if (mode == kWingsuit && Object::op_Implicit(wingsuit))
+    else if (mode == kWingsuit && Live(wingsuit))
         wingsuit->UpdateHold(held);
 }
 
 
 void PlayerController::BreakOffBoard(bool inherit, Vector3 launchVelocity, float spin, Vector3 offset)
 {
-    if (!Object::op_Implicit(boardBreakable))
+    if (!Live(boardBreakable))
         return;
     if (inherit)
         launchVelocity = launchVelocity + velocity * kInheritedBoardVelocity;
     boardBreakable->Break(characterRoot, launchVelocity, spin, offset);
-    if (Object::op_Implicit(boardRenderer))
+    if (Live(boardRenderer))
         boardRenderer->set_enabled(false);
 }
 
 void PlayerController::ShowBoard()
 {
-    if (Object::op_Implicit(boardRenderer))
+    if (Live(boardRenderer))
         boardRenderer->set_enabled(true);
 }
 
@@ -220,7 +221,7 @@ void PlayerController::ApplyLookOptions(bool enabled)
     if (enabled)
     {
         GameModeList* modes = GameModeList::get_Instance();
-        GameMode* firstMode = Object::op_Implicit(modes) ? modes->GetByKind(0) : nullptr;
+        GameMode* firstMode = Live(modes) ? modes->GetByKind(0) : nullptr;
         const bool unlocked = firstMode != nullptr && firstMode->IsUnlocked();
         const PlayerData* data = RunStats::GetData();
         specialLookShown = data->stat56 >= 1 && unlocked;
@@ -233,19 +234,19 @@ void PlayerController::HideAll() { SetLooks(false, false); }
 
 void PlayerController::SetLooks(bool special, bool extra)
 {
-    if (Object::op_Implicit(characterObject))
+    if (Live(characterObject))
         characterObject->SetActive(special);
-    if (CharacterSet* characters = CharacterSet::get_Instance(); Object::op_Implicit(characters) && characters->characters != nullptr)
+    if (CharacterSet* characters = CharacterSet::get_Instance(); Live(characters) && characters->characters != nullptr)
         for (Character* character : *characters->characters)
-            if (Object::op_Implicit(character))
+            if (Live(character))
                 character->SetRenderersEnabled(!special);
-    if (Object::op_Implicit(extraObject))
+    if (Live(extraObject))
         extraObject->SetActive(extra);
 }
 
 void PlayerController::ResetTrailMaterial()
 {
-    if (Object::op_Implicit(trailMaterial))
+    if (Live(trailMaterial))
         trailMaterial->SetFloat(Text(player_texts::kTrailPositionFloat), kTrailResetPosition);
 }
 
@@ -260,11 +261,11 @@ void PlayerController::Update()
     UpdateWingsuitCharge();
     surfaceKind = UpdateSurfaceKind();
     contactKind = UpdateGroundContact();
-    if (!body->get_isKinematic() && surfaceKind == SurfaceKind::InArea && Object::op_Implicit(board))
+    if (!body->get_isKinematic() && surfaceKind == SurfaceKind::InArea && Live(board))
         body->set_velocity(body->get_velocity() + board->areaForce * FenraEngine::Time::get_deltaTime());
     if (deployScored && (state == BoardState::Riding || state == BoardState::Grinding || state == BoardState::WallRiding))
         deployScored = false;
-    if (Object::op_Implicit(trailMaterial))
+    if (Live(trailMaterial))
         trailMaterial->SetFloat(Text(player_texts::kTrailPositionFloat), cachedTransform->get_position().x);
 }
 
@@ -298,7 +299,7 @@ void PlayerController::LateUpdate()
         rider_sounds::SetParameter(player_texts::kSpeedParameter, speed, get_gameObject());
         const MinMaxRange range = GetSpeedRange();
         speedFraction = range.InverseLerp(speed);
-        if (Object::op_Implicit(board))
+        if (Live(board))
             board->speedTargetFraction = range.InverseLerp(board->speedTarget);
     }
     previousPosition = position;
@@ -329,13 +330,13 @@ void PlayerController::FixedUpdate()
             accelSampleCount = 0;
         }
     }
-    if (recordingIntro && introSamples != nullptr && Object::op_Implicit(cachedTransform))
+    if (recordingIntro && introSamples != nullptr && Live(cachedTransform))
         introSamples->Add(cachedTransform->get_position());
 }
 
 void PlayerController::UpdateBoardAngle()
 {
-    if (Object::op_Implicit(characterRoot))
+    if (Live(characterRoot))
         boardAngle = 360.0f - characterRoot->get_localEulerAngles().z;
 }
 
@@ -347,20 +348,20 @@ CollectibleFlyer* FlyerOf(FenraEngine::Collider2D* other, FenraEngine::Transform
     if (!other->CompareTag(Text(player_texts::kCollectibleTag)))
         return nullptr;
     CollectibleFlyer* flyer = parent->GetComponent<CollectibleFlyer>();
-    return Object::op_Implicit(flyer) ? flyer : nullptr;
+    return Live(flyer) ? flyer : nullptr;
 }
 
 FenraEngine::Transform* LiveParent(FenraEngine::Collider2D* other)
 {
-    FenraEngine::Transform* parent = Object::op_Implicit(other) ? other->get_transform()->get_parent() : nullptr;
-    return Object::op_Implicit(parent) ? parent : nullptr;
+    FenraEngine::Transform* parent = Live(other) ? other->get_transform()->get_parent() : nullptr;
+    return Live(parent) ? parent : nullptr;
 }
 }
 
 void PlayerController::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 {
     FenraEngine::Transform* parent = LiveParent(other);
-    if (parent == nullptr || Object::op_Implicit(lastCollectible) || state == BoardState::Tumbling || !HasBody(this))
+    if (parent == nullptr || Live(lastCollectible) || state == BoardState::Tumbling || !HasBody(this))
         return;
     if (CollectibleFlyer* flyer = FlyerOf(other, parent))
     {
@@ -376,7 +377,7 @@ void PlayerController::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 void PlayerController::OnTriggerExit2D(FenraEngine::Collider2D* other)
 {
     FenraEngine::Transform* parent = LiveParent(other);
-    if (parent == nullptr || !Object::op_Implicit(lastCollectible) || !HasBody(this))
+    if (parent == nullptr || !Live(lastCollectible) || !HasBody(this))
         return;
     if (CollectibleFlyer* flyer = FlyerOf(other, parent))
     {

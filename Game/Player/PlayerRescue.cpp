@@ -18,6 +18,7 @@
 #include "Game/Player/RunIntroTexts.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
@@ -43,8 +44,6 @@ constexpr float kPropBreakProgress = 0.7f;
 const Vector3 kPropVelocity(-4.0f, 4.0f, 0.0f);
 constexpr float kPropSpin = 100.0f;
 const Vector2 kDropVelocity(10.0f, -4.0f);
-
-bool Live(FenraEngine::Object* object) { return FenraEngine::Object::op_Implicit(object); }
 
 // The segment whose x span holds x; false when none does.
 bool SegmentAt(float x, TerrainSegment& segment)

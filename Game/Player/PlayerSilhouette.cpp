@@ -7,6 +7,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/SpriteFollower.h"
 #include "Game/Presentation/SilhouetteSettings.h"
+#include "Game/Util/Live.h"
 #include "Game/World/CurveStripMesh.h"
 #include "Game/World/RibbonMesh.h"
 #include "Game/World/TerrainManager.h"
@@ -35,14 +36,14 @@ FenraEngine::Transform* SilhouettePart::GetTransform()
 
 bool SilhouettePart::IsLive()
 {
-    return kind == kRibbon || (kind == kMesh && FenraEngine::Object::op_Implicit(vertexSource));
+    return kind == kRibbon || (kind == kMesh && Live(vertexSource));
 }
 
 void SilhouettePart::RefreshVertices()
 {
-    if (kind == kRibbon && FenraEngine::Object::op_Implicit(ribbon) && ribbon->GetVertices() != nullptr)
+    if (kind == kRibbon && Live(ribbon) && ribbon->GetVertices() != nullptr)
         vertices = ribbon->GetVertices();
-    else if (kind == kMesh && FenraEngine::Object::op_Implicit(vertexSource) && vertexSource->positions != nullptr)
+    else if (kind == kMesh && Live(vertexSource) && vertexSource->positions != nullptr)
         vertices = vertexSource->positions;
 }
 
@@ -66,15 +67,15 @@ void PlayerSilhouette::Construct()
 void PlayerSilhouette::Build()
 {
     SilhouetteSettings* settings = SilhouetteSettings::get_Instance();
-    shadowUv = Object::op_Implicit(settings) ? settings->uv : Vector2(0.0f, 0.0f);
+    shadowUv = Live(settings) ? settings->uv : Vector2(0.0f, 0.0f);
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    lipDepth = (Object::op_Implicit(generator) ? generator->lipDepth : 0.5f) * lipDepthScale;
-    lipLift = (Object::op_Implicit(generator) ? generator->lipLift : 0.5f) * lipLiftScale;
+    lipDepth = (Live(generator) ? generator->lipDepth : 0.5f) * lipDepthScale;
+    lipLift = (Live(generator) ? generator->lipLift : 0.5f) * lipLiftScale;
 
     FenraEngine::GameObject* shadow = NewCarrier(get_gameObject()->get_name()->ToUtf8() + player_texts::kSilhouetteSuffix);
     silhouetteTransform = shadow->get_transform();
     PlayerController* player = PlayerController::get_Instance();
-    silhouetteTransform->SetParent(Object::op_Implicit(player) ? player->get_transform() : get_transform(), false);
+    silhouetteTransform->SetParent(Live(player) ? player->get_transform() : get_transform(), false);
     shadow->set_layer(kLayer);
     silhouetteTransform->set_localRotation(FenraEngine::Quaternion::get_identity());
     silhouetteTransform->set_localPosition(Vector3::get_zero());
@@ -109,8 +110,8 @@ void PlayerSilhouette::CollectParts()
         add(SilhouettePart::kSprite)->spriteRenderer = renderer;
     // The silhouette's own mesh and the ribbons' meshes (parts of their own) are left out, and marked objects.
     for (FenraEngine::MeshFilter* filter : *GetComponentsInChildren<FenraEngine::MeshFilter>(true))
-        if (filter != silhouetteFilter && !Object::op_Implicit(filter->GetComponent<SilhouetteExclusion>()) &&
-            !Object::op_Implicit(filter->GetComponent<RibbonMesh>()))
+        if (filter != silhouetteFilter && !Live(filter->GetComponent<SilhouetteExclusion>()) &&
+            !Live(filter->GetComponent<RibbonMesh>()))
         {
             SilhouettePart* part = add(SilhouettePart::kMesh);
             part->meshFilter = filter;
@@ -135,7 +136,7 @@ void PlayerSilhouette::MergeParts()
         if (part->kind == SilhouettePart::kSprite)
         {
             FenraEngine::Sprite* sprite = part->spriteRenderer->get_sprite();
-            orrery::ArrayOf<Vector2>* flat = Object::op_Implicit(sprite) ? sprite->get_vertices() : nullptr;
+            orrery::ArrayOf<Vector2>* flat = Live(sprite) ? sprite->get_vertices() : nullptr;
             vertices = orrery::ArrayOf<Vector3>::New(flat != nullptr ? flat->GetLength() : 0);
             for (int32_t k = 0; k < vertices->GetLength(); ++k)
                 (*vertices)[k] = Vector3((*flat)[k].x, (*flat)[k].y, 0.0f);
@@ -147,10 +148,10 @@ void PlayerSilhouette::MergeParts()
         {
             FenraEngine::Mesh* mesh = part->kind == SilhouettePart::kMesh ? part->meshFilter->get_sharedMesh() : nullptr;
             orrery::ArrayOf<Vector3>* source = part->kind == SilhouettePart::kRibbon ? part->ribbon->GetVertices()
-                                               : Object::op_Implicit(mesh)            ? mesh->get_vertices()
+                                               : Live(mesh)            ? mesh->get_vertices()
                                                                                       : nullptr;
             orrery::ArrayOf<int32_t>* indices = part->kind == SilhouettePart::kRibbon ? part->ribbon->GetIndices()
-                                                : Object::op_Implicit(mesh)            ? mesh->get_triangles()
+                                                : Live(mesh)            ? mesh->get_triangles()
                                                                                        : nullptr;
             vertices = orrery::ArrayOf<Vector3>::New(source != nullptr ? source->GetLength() : 0);
             for (int32_t k = 0; k < vertices->GetLength(); ++k)
@@ -186,7 +187,7 @@ void PlayerSilhouette::MergeParts()
 bool PlayerSilhouette::CheckSurface()
 {
     PlayerController* player = PlayerController::get_Instance();
-    surfaceHit = Object::op_Implicit(player) ? player->terrainHit : SurfaceHit::get_Empty();
+    surfaceHit = Live(player) ? player->terrainHit : SurfaceHit::get_Empty();
     const bool found = surfaceHit.hit;
     if (found)
         hitPoint = Vector3(surfaceHit.pointX, surfaceHit.pointY, 0.0f);
@@ -206,8 +207,8 @@ bool PlayerSilhouette::Rebuild()
     if (!CheckSurface())
         return false;
     SilhouetteSettings* settings = SilhouetteSettings::get_Instance();
-    shadowLength = (Object::op_Implicit(settings) ? settings->lengthFactor : 0.0f) * shadowLengthScale;
-    minX = maxX = (Object::op_Implicit(source) ? source : get_transform())->get_position().x;
+    shadowLength = (Live(settings) ? settings->lengthFactor : 0.0f) * shadowLengthScale;
+    minX = maxX = (Live(source) ? source : get_transform())->get_position().x;
 
     int32_t i = 0;
     for (int32_t j = 0; j < parts->get_Count(); ++j)

@@ -6,6 +6,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
+#include "Game/Util/Live.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Time.h"
@@ -20,7 +21,7 @@ constexpr int32_t kRescuedState = 8;
 
 void AddScore(ScoreEvent* event)
 {
-    if (ScoreManager* scores = ScoreManager::get_Instance(); FenraEngine::Object::op_Implicit(scores))
+    if (ScoreManager* scores = ScoreManager::get_Instance(); Live(scores))
         scores->AddScoreEvent(event, false);
 }
 }
@@ -29,7 +30,7 @@ void PlayerController::UpdateGroundProbe()
 {
     const Vector3 at = cachedTransform->get_position();
     groundHit = FenraEngine::Physics2D::OverlapPoint({at.x, at.y}, probeLayers.m_Mask);
-    const bool hit = Object::op_Implicit(groundHit);
+    const bool hit = Live(groundHit);
     probeBlend = FenraEngine::Mathf::Lerp(probeBlend, hit ? 1.0f : 0.0f,
                                           FenraEngine::Time::get_unscaledDeltaTime() * probeBlendSpeed);
     FenraEngine::Shader::SetGlobalFloat(Text(player_texts::kProbeShaderFloat), probeBlend);
@@ -39,7 +40,7 @@ void PlayerController::UpdateGapTracking()
 {
     const float x = cachedTransform->get_position().x;
     overGap = TerrainManager::AnyFlaggedSegmentBetween(x, 0.0f);
-    if (Object::op_Implicit(board) && Object::op_Implicit(characterRoot))
+    if (Live(board) && Live(characterRoot))
     {
         const Vector3 contact = board->GetContactPoint();
         heightAboveGround = contact.y - TerrainManager::GetHeightAt(contact.x);
@@ -59,14 +60,14 @@ int32_t PlayerController::UpdateSurfaceKind()
     const Vector3 at = cachedTransform->get_position();
     const float x = at.x;
     const int32_t previous = surfaceKind;
-    const bool kicker = Object::op_Implicit(board) && board->onKicker;
+    const bool kicker = Live(board) && board->onKicker;
     int32_t kind;
     if (SurfaceRegistry::AnyAreaAt(x))
     {
         areaHeight = SurfaceRegistry::GetAreaHeightAt(x);
         surfaceY = SurfaceRegistry::GetHeightAt(x);
         areaDepth = areaHeight - terrainHit.pointY;
-        const bool areaLanding = Object::op_Implicit(board) && board->areaLanding;
+        const bool areaLanding = Live(board) && board->areaLanding;
         if (state == BoardState::Riding && !kicker && !areaLanding)
             kind = SurfaceKind::OnArea;
         else if (at.y <= areaHeight)
@@ -95,12 +96,12 @@ int32_t PlayerController::UpdateSurfaceKind()
             kind = kicker ? SurfaceKind::OverLine : SurfaceKind::OnLine;
         else
             kind = SurfaceKind::OverLine;
-        if (Object::op_Implicit(board))
+        if (Live(board))
             board->areaLanding = false;
     }
     if (kind != previous)
     {
-        if (Object::op_Implicit(board))
+        if (Live(board))
         {
             if (kind == SurfaceKind::OnArea)
                 board->lineBlend = 1.0f;
@@ -144,8 +145,8 @@ int32_t PlayerController::UpdateGroundContact()
             kind = ContactKind::Water;
         else if (state == BoardState::Grinding)
         {
-            GrindPoint* point = Object::op_Implicit(board) ? board->grindPoint : nullptr;
-            kind = Object::op_Implicit(point) ? point->materialKind : ContactKind::None;
+            GrindPoint* point = Live(board) ? board->grindPoint : nullptr;
+            kind = Live(point) ? point->materialKind : ContactKind::None;
         }
         else
             kind = state == BoardState::Riding ? ContactKind::Ground : ContactKind::None;

@@ -4,6 +4,7 @@
 
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Presentation/VertexGradient.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -52,19 +53,19 @@ TintLayer* PlayerTint::ClaimLayer(FenraEngine::GameObject* owner, int32_t slot)
 {
     const int32_t count = layers != nullptr ? layers->GetLength() : 0;
     TintLayer* layer = slot >= 0 && slot < count ? (*layers)[slot] : nullptr;
-    if (layer != nullptr && Object::op_Implicit(owner) && layer->owner == owner)
+    if (layer != nullptr && Live(owner) && layer->owner == owner)
         return layer;
     for (int32_t i = 0; i < count; ++i)
         if (TintLayer* held = (*layers)[i]; held != nullptr && held->owner == owner)
             held->Release();
-    if (layer != nullptr && !Object::op_Implicit(layer->owner))
+    if (layer != nullptr && !Live(layer->owner))
     {
         layer->owner = owner;
         return layer;
     }
     const std::string holder =
         layer != nullptr ? layer->owner->get_name()->ToUtf8() : std::string(player_texts::kNoHolder);
-    const std::string name = Object::op_Implicit(owner) ? owner->get_name()->ToUtf8() : std::string();
+    const std::string name = Live(owner) ? owner->get_name()->ToUtf8() : std::string();
     FenraEngine::Debug::LogWarning(Text(player_texts::kSlotRefusedBefore + name + player_texts::kSlotRefusedHolder + holder));
     return nullptr;
 }
@@ -74,7 +75,7 @@ TintLayer* PlayerTint::ComputeTarget()
     Color color = Color::get_black();
     float level = 0.0f;
     for (TintLayer* layer : *layers)
-        if (layer != nullptr && Object::op_Implicit(layer->owner))
+        if (layer != nullptr && Live(layer->owner))
         {
             color = Color::Lerp(color, layer->color, layer->level);
             level = Mathf::Max(level, layer->level);
@@ -101,7 +102,7 @@ void PlayerTint::Update()
         current->level = target->level;
     }
     WriteMaterials(current->color, current->level * intensity);
-    if (Object::op_Implicit(gradient))
+    if (Live(gradient))
     {
         const Color shade = current->color * gradientFactor * intensity;
         gradient->SetColors(shade.r, shade.g, shade.b, shade.a);
@@ -123,7 +124,7 @@ void PlayerTint::WriteMaterials(Color color, float level)
     if (materials == nullptr)
         return;
     for (FenraEngine::Material* material : *materials)
-        if (Object::op_Implicit(material))
+        if (Live(material))
         {
             material->SetColor(Text(player_texts::kTintColorProperty), color);
             material->SetFloat(Text(player_texts::kTintLevelProperty), level);
@@ -138,7 +139,7 @@ void PlayerTint::ResetMaterials()
 void PlayerTint::Clear()
 {
     ResetMaterials();
-    if (Object::op_Implicit(gradient))
+    if (Live(gradient))
         gradient->SetColors(0.0f, 0.0f, 0.0f, 1.0f);
 }
 }

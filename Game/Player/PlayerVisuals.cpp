@@ -10,6 +10,7 @@
 #include "Game/Player/WingsuitController.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/ParticleHelpers.h"
+#include "Game/Util/Live.h"
 #include "Game/World/PolygonMeshObject.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
@@ -64,22 +65,22 @@ void PlayerVisuals::Construct()
 
 FenraEngine::GameObject* PlayerVisuals::PlayerObject()
 {
-    return Object::op_Implicit(player) ? player->get_gameObject() : nullptr;
+    return Live(player) ? player->get_gameObject() : nullptr;
 }
 
 void PlayerVisuals::Initialise()
 {
     player = PlayerController::get_Instance();
-    playerTransform = Object::op_Implicit(player) ? player->get_transform() : nullptr;
+    playerTransform = Live(player) ? player->get_transform() : nullptr;
     if (effects != nullptr)
         for (PlayerEffect* effect : *effects)
-            if (effect != nullptr && Object::op_Implicit(effect->particles))
+            if (effect != nullptr && Live(effect->particles))
             {
                 effect->particles->get_emission().set_rateOverTime(0.0f);
                 if (!effect->particles->get_isPlaying())
                     effect->particles->Play();
             }
-    trails = orrery::ArrayOf<FenraEngine::TrailRenderer*>::New(Object::op_Implicit(trailPrefab) && Object::op_Implicit(trailParent) ? trailCount : 0);
+    trails = orrery::ArrayOf<FenraEngine::TrailRenderer*>::New(Live(trailPrefab) && Live(trailParent) ? trailCount : 0);
     for (int32_t i = 0; i < trails->GetLength(); ++i)
     {
         auto* trail = static_cast<FenraEngine::GameObject*>(
@@ -91,7 +92,7 @@ void PlayerVisuals::Initialise()
         (*trails)[i] = trail->GetComponent<FenraEngine::TrailRenderer>();
         trail->SetActive(false);
     }
-    if (Object::op_Implicit(placedEffect) && playerTransform != nullptr)
+    if (Live(placedEffect) && playerTransform != nullptr)
         placedEffect->set_parent(playerTransform->get_parent());
 }
 
@@ -117,14 +118,14 @@ void PlayerVisuals::UnsubscribeEvents()
 
 void PlayerVisuals::Update()
 {
-    if (FenraEngine::Time::get_timeScale() <= 0.0f || !Object::op_Implicit(player))
+    if (FenraEngine::Time::get_timeScale() <= 0.0f || !Live(player))
         return;
     const float heightFactor = HeightFactor();
     UpdateGlidingRoot();
     FenraSound::SoundEngine::SetGlobalParameter(Text(sounds::kAccelerationParameter), player->accelSmoothed);
     FenraSound::SoundEngine::SetGlobalParameter(Text(sounds::kSpeedParameter), player->speedFraction);
     UpdateEffects(heightFactor);
-    if (Object::op_Implicit(velocityFollower))
+    if (Live(velocityFollower))
         velocityFollower->set_velocity(FenraEngine::Vector2(player->velocity.x, player->velocity.y));
     RecycleTrails();
     const float frame = FenraEngine::Time::get_deltaTime();
@@ -138,15 +139,15 @@ float PlayerVisuals::HeightFactor()
 {
     const float height = player->terrainHit.heightAbove;
     WingsuitController* wingsuit = player->wingsuit;
-    const float lowFly = Object::op_Implicit(wingsuit) ? wingsuit->lowFlyHeight : kDefaultLowFlyHeight;
+    const float lowFly = Live(wingsuit) ? wingsuit->lowFlyHeight : kDefaultLowFlyHeight;
     return lowFly > 0.0f && height < lowFly ? (lowFly - height) / lowFly : 0.0f;
 }
 
 void PlayerVisuals::UpdateGlidingRoot()
 {
-    if (!Object::op_Implicit(effectRoot))
+    if (!Live(effectRoot))
         return;
-    if (player->state == BoardState::Gliding && !player->overGap && Object::op_Implicit(player->cachedTransform))
+    if (player->state == BoardState::Gliding && !player->overGap && Live(player->cachedTransform))
     {
         const float height = player->terrainHit.heightAbove;
         effectRoot->set_position(player->cachedTransform->get_position() - Vector3::get_up() * (height + kGroundClearance));
@@ -159,7 +160,7 @@ void PlayerVisuals::UpdateGlidingRoot()
     effectRootMoved = false;
     if (effects != nullptr)
         for (PlayerEffect* effect : *effects)
-            if (effect != nullptr && Object::op_Implicit(effect->particles))
+            if (effect != nullptr && Live(effect->particles))
             {
                 effect->particles->get_emission().set_rateOverTime(0.0f);
                 effect->restartDelay = kRestartDelay;
@@ -188,7 +189,7 @@ void PlayerVisuals::UpdateEffects(float heightFactor)
 
 void PlayerVisuals::ApplyActiveEffect(PlayerEffect* effect, float t)
 {
-    if (ParticleSystem* particles = effect->particles; Object::op_Implicit(particles))
+    if (ParticleSystem* particles = effect->particles; Live(particles))
     {
         if (effect->restartDelay > 0.0f)
         {
@@ -210,7 +211,7 @@ void PlayerVisuals::ApplyActiveEffect(PlayerEffect* effect, float t)
 
 void PlayerVisuals::SwitchOffEffect(PlayerEffect* effect)
 {
-    if (Object::op_Implicit(effect->particles))
+    if (Live(effect->particles))
     {
         ParticleHelpers::SetEmission(effect->particles, effect->emissionKind, 0.0f);
         effect->restartDelay = kRestartDelay;
@@ -225,11 +226,11 @@ void PlayerVisuals::SwitchOffEffect(PlayerEffect* effect)
 void PlayerVisuals::RecycleTrails()
 {
     CameraController* camera = CameraController::get_Instance();
-    if (!Object::op_Implicit(camera) || trails == nullptr)
+    if (!Live(camera) || trails == nullptr)
         return;
     const float viewLeft = camera->GetViewBounds().get_min().x;
     for (FenraEngine::TrailRenderer* trail : *trails)
-        if (Object::op_Implicit(trail) && trail->get_transform()->get_position().x < viewLeft)
+        if (Live(trail) && trail->get_transform()->get_position().x < viewLeft)
         {
             trail->get_gameObject()->SetActive(false);
             trail->get_transform()->set_parent(trailParent);
@@ -238,7 +239,7 @@ void PlayerVisuals::RecycleTrails()
 
 void PlayerVisuals::UpdateAreaMarker()
 {
-    if (!Object::op_Implicit(areaMarker))
+    if (!Live(areaMarker))
         return;
     const int32_t surface = player->surfaceKind;
     if (surface != SurfaceKind::OverArea && surface != SurfaceKind::OnArea)
@@ -266,7 +267,7 @@ void PlayerVisuals::UpdateExitSpray()
     const bool inside = player->surfaceKind == SurfaceKind::InArea;
     if (!inside && wasInsideArea)
         exitTimer = exitDuration;
-    if (Object::op_Implicit(exitParticles))
+    if (Live(exitParticles))
     {
         if (!inside && exitTimer > 0.0f)
         {
@@ -286,7 +287,7 @@ void PlayerVisuals::UpdateExitSpray()
 
 void PlayerVisuals::UpdateGroundParticles()
 {
-    if (!Object::op_Implicit(groundParticles))
+    if (!Live(groundParticles))
         return;
     const bool stoppedOnLine = player->state == BoardState::Stopped && player->surfaceKind == SurfaceKind::OverLine;
     if (stoppedOnLine && !groundParticles->get_isPlaying())
@@ -303,12 +304,12 @@ void PlayerVisuals::PostSoundPair(bool on)
 
 void PlayerVisuals::PlaceEffect(bool markExit, Vector3 position, Vector3 direction, float t)
 {
-    if (Object::op_Implicit(placedEffect))
+    if (Live(placedEffect))
     {
         placedEffect->set_position(position);
         placedEffect->set_rotation(FenraEngine::Quaternion::LookRotation(direction));
     }
-    if (Object::op_Implicit(placedParticles))
+    if (Live(placedParticles))
     {
         placedParticles->get_main().set_startSpeed(placedSpeedRange.Lerp(t));
         placedParticles->Play();
@@ -319,14 +320,14 @@ void PlayerVisuals::PlaceEffect(bool markExit, Vector3 position, Vector3 directi
 
 void PlayerVisuals::OnLandingEvaluated(bool scored)
 {
-    if (scored || (Object::op_Implicit(player) && player->invincible))
+    if (scored || (Live(player) && player->invincible))
     {
         landingFlag = true;
         return;
     }
     landingFlag = false;
     PostSoundPair(false);
-    if (Object::op_Implicit(landingBurst))
+    if (Live(landingBurst))
     {
         landingBurst->get_emission().set_rateOverTime(landingBurstRate * emissionScale);
         landingBurst->Play();
@@ -342,7 +343,7 @@ void PlayerVisuals::OnTricksEvaluated()
 void PlayerVisuals::OnTimedActionEnded(int32_t kind)
 {
     FenraEngine::GameObject* target = PlayerObject();
-    if (kind == ContactKind::TimedAction || !Object::op_Implicit(player))
+    if (kind == ContactKind::TimedAction || !Live(player))
     {
         rider_sounds::Post(sounds::kTimedActionEvent, target);
         return;
@@ -358,7 +359,7 @@ void PlayerVisuals::OnMovementEvent(orrery::Object* surface, bool entering, floa
     {
         if (trails != nullptr)
             for (FenraEngine::TrailRenderer* trail : *trails)
-                if (Object::op_Implicit(trail) && trail->get_gameObject()->get_activeSelf() &&
+                if (Live(trail) && trail->get_gameObject()->get_activeSelf() &&
                     Object::op_Equality(trail->get_transform()->get_parent(), trailParent))
                     trail->get_transform()->set_parent(nullptr);
         return;
@@ -367,22 +368,22 @@ void PlayerVisuals::OnMovementEvent(orrery::Object* surface, bool entering, floa
     rider_sounds::SetSwitch(sounds::kWallRideSwitch, ContactKind::NameOf(ContactKind::WallRide), target);
     rider_sounds::Post(sounds::kLandingEvent, target);
     auto* wall = dynamic_cast<PolygonMeshObject*>(surface);
-    if (Object::op_Implicit(wall))
+    if (Live(wall))
         for (ParticleSystem* particles : {surfaceParticlesA, surfaceParticlesB})
-            if (Object::op_Implicit(particles))
+            if (Live(particles))
                 particles->get_main().set_startColor(wall->color);
     if (trails == nullptr)
         return;
     for (FenraEngine::TrailRenderer* trail : *trails)
     {
-        if (!Object::op_Implicit(trail) || trail->get_gameObject()->get_activeSelf())
+        if (!Live(trail) || trail->get_gameObject()->get_activeSelf())
             continue;
         trail->get_gameObject()->SetActive(true);
         Transform* trailTransform = trail->get_transform();
         trailTransform->set_parent(trailParent);
         trailTransform->set_localPosition(Vector3::get_zero());
         const Vector3 at = trailTransform->get_position();
-        const float depth = Object::op_Implicit(wall) ? wall->GetPosition() : at.z;
+        const float depth = Live(wall) ? wall->GetPosition() : at.z;
         trailTransform->set_position(Vector3(at.x, at.y, depth - offset));
         trail->Clear();
         return;
@@ -391,7 +392,7 @@ void PlayerVisuals::OnMovementEvent(orrery::Object* surface, bool entering, floa
 
 void PlayerVisuals::OnReleaseVector(Vector3 position)
 {
-    if (!Object::op_Implicit(surfaceParticlesB))
+    if (!Live(surfaceParticlesB))
         return;
     surfaceParticlesB->get_transform()->set_position(position);
     surfaceParticlesB->Play();

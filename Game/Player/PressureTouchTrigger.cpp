@@ -6,6 +6,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Services/AlternativeInputBridge.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -18,7 +19,7 @@ bool IsPlaying() { return GameController::GetStatics().state == GameController::
 PlayerController* Player()
 {
     PlayerController* player = PlayerController::get_Instance();
-    return FenraEngine::Object::op_Implicit(player) ? player : nullptr;
+    return Live(player) ? player : nullptr;
 }
 }
 
@@ -52,7 +53,7 @@ void PressureTouchTrigger::ResetPress()
 void PressureTouchTrigger::Update()
 {
     AlternativeInputBridge* bridge = AlternativeInputBridge::GetStatics().instance;
-    const bool hasBridge = Object::op_Implicit(bridge) && bridge->touches != nullptr;
+    const bool hasBridge = Live(bridge) && bridge->touches != nullptr;
     if (simulatePressure && hasBridge)
     {
         if (bridge->touches->get_Count() == 0)
@@ -67,7 +68,7 @@ void PressureTouchTrigger::Update()
     }
     PlayerController* player = Player();
     GameInputRouter* router = GameInputRouter::get_Instance();
-    if (!hasBridge || player == nullptr || !Object::op_Implicit(router) || !optionEnabled ||
+    if (!hasBridge || player == nullptr || !Live(router) || !optionEnabled ||
         !player->wingsuitCharged || !IsPlaying() || (!simulatePressure && bridge->forceTouchState != 0) ||
         !router->IsPressHeld())
     {

@@ -8,6 +8,7 @@
 #include "Game/Player/PlayerTint.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -26,8 +27,6 @@ constexpr float kGaugeFill = 0.5f;
 constexpr float kIntroRootTurnRate = 10.0f;
 constexpr int32_t kSampleStep = 8;
 constexpr float kArrowHalfWidth = 0.5f;
-
-bool IsLive(FenraEngine::Object* object) { return FenraEngine::Object::op_Implicit(object); }
 
 FenraEngine::WaitForSeconds* SecondsWait(float seconds)
 {
@@ -58,7 +57,7 @@ Vector3 PlayerController::GetIntroPoint(float time)
 orrery::Enumerator PlayerController::MakeIntroRoutine()
 {
     const float duration = introPressDelay + introHoldTime;
-    if (BoostGauge* gauge = BoostGauge::get_Instance(); IsLive(gauge))
+    if (BoostGauge* gauge = BoostGauge::get_Instance(); Live(gauge))
     {
         gauge->active = false;
         gauge->fill = kGaugeFill;
@@ -68,7 +67,7 @@ orrery::Enumerator PlayerController::MakeIntroRoutine()
     if (!playIntroFromCurves)
     {
         // Recording: launched from the ground, the wingsuit opened, pressed and held like a player.
-        if (IsLive(board))
+        if (Live(board))
         {
             board->actionLockTimer = 0.0f;
             board->StartTimedAction(BoardState::Airborne, ContactKind::TimedAction, introLaunchVelocity);
@@ -94,9 +93,9 @@ orrery::Enumerator PlayerController::MakeIntroRoutine()
     const float launch = FenraEngine::Time::get_time() + kIntroStartDelay;
     while (FenraEngine::Time::get_time() < launch)
         co_yield nullptr;
-    if (IsLive(board))
+    if (Live(board))
         board->actionLockTimer = kIntroActionLock;
-    if (IsLive(characterCollider))
+    if (Live(characterCollider))
         characterCollider->set_enabled(false);
     StartModeSwitch(kWingsuit);
     OnPress();
@@ -104,30 +103,30 @@ orrery::Enumerator PlayerController::MakeIntroRoutine()
     float total = 0.0f;
     while (total < 1.0f)
     {
-        if (IsLive(body))
+        if (Live(body))
             body->set_isKinematic(true);
         contactKind = ContactKind::None;
         state = BoardState::Gliding;
         own->set_position(GetIntroPoint(total));
-        if (IsLive(body))
+        if (Live(body))
             body->set_velocity(Vector2(velocity.x, velocity.y));
         GameUtil::RotateTowards(characterRoot, true, velocity, kIntroRootTurnRate, 0.0f);
         total += FenraEngine::Time::get_deltaTime() / duration;
         co_yield nullptr;
     }
-    if (IsLive(body))
+    if (Live(body))
         body->set_isKinematic(false);
     StartModeSwitch(kRiding);
-    if (IsLive(board))
+    if (Live(board))
         board->StartTimedAction(BoardState::Airborne, ContactKind::TimedAction, Vector3::get_zero());
-    if (IsLive(characterCollider))
+    if (Live(characterCollider))
         characterCollider->set_enabled(true);
     if (rescueIndicator != nullptr)
         rescueIndicator->level = 0.0f;
-    if (IsLive(body))
+    if (Live(body))
         body->set_velocity(Vector2(velocity.x, velocity.y));
     position = own->get_position();
-    if (IsLive(board))
+    if (Live(board))
     {
         board->actionLockTimer = 0.0f;
         board->speed = GetSpeedRange().min;

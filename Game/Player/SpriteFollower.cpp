@@ -1,5 +1,6 @@
 #include "Game/Player/SpriteFollower.h"
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -17,24 +18,24 @@ void SpriteFollower::Construct()
 
 void SpriteFollower::Initialise()
 {
-    secondaryObject = Object::op_Implicit(secondaryFollower) ? secondaryFollower->get_gameObject() : nullptr;
+    secondaryObject = Live(secondaryFollower) ? secondaryFollower->get_gameObject() : nullptr;
     if (sprites == nullptr)
         return;
     // A sprite already set up by its own wake keeps its one quad.
     for (MeshSprite* sprite : *sprites)
-        if (Object::op_Implicit(sprite) && !sprite->initialized)
+        if (Live(sprite) && !sprite->initialized)
             sprite->Setup();
 }
 
 void SpriteFollower::Update()
 {
-    if (FenraEngine::Time::get_timeScale() <= 0.0f || !Object::op_Implicit(target))
+    if (FenraEngine::Time::get_timeScale() <= 0.0f || !Live(target))
         return;
     const float dt = FenraEngine::Time::get_deltaTime();
     rotation = Quaternion::Slerp(rotation, target->get_rotation(), dt * rotationRate);
-    if (Object::op_Implicit(follower))
+    if (Live(follower))
         follower->set_rotation(rotation);
-    if (Object::op_Implicit(secondaryObject) && secondaryObject->get_activeInHierarchy())
+    if (Live(secondaryObject) && secondaryObject->get_activeInHierarchy())
     {
         secondaryRotation = Quaternion::Slerp(secondaryRotation, target->get_rotation(), dt * secondaryRotationRate);
         secondaryFollower->set_rotation(secondaryRotation);
@@ -46,7 +47,7 @@ void SpriteFollower::RefreshSprites()
     if (sprites == nullptr)
         return;
     for (MeshSprite* sprite : *sprites)
-        if (Object::op_Implicit(sprite) && Object::op_Implicit(sprite->cachedGameObject) &&
+        if (Live(sprite) && Live(sprite->cachedGameObject) &&
             sprite->cachedGameObject->get_activeInHierarchy())
             sprite->RefreshTransform();
 }
@@ -63,7 +64,7 @@ orrery::Enumerator SpriteFollower::RebuildRoutine()
     {
         if (i > 0)
             co_yield nullptr;
-        if (MeshSprite* sprite = (*sprites)[i]; Object::op_Implicit(sprite))
+        if (MeshSprite* sprite = (*sprites)[i]; Live(sprite))
             sprite->Rebuild();
     }
 }
@@ -73,7 +74,7 @@ void SpriteFollower::ApplySpriteSettings(MeshSpriteSettings settings)
     if (sprites == nullptr)
         return;
     for (MeshSprite* sprite : *sprites)
-        if (Object::op_Implicit(sprite))
+        if (Live(sprite))
             sprite->set_settings(settings);
 }
 }

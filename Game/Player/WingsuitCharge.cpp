@@ -8,6 +8,7 @@
 #include "Game/Player/PlayerTint.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/EffectPlayer.h"
+#include "Game/Util/Live.h"
 #include "Game/World/MeshSprite.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Time.h"
@@ -39,7 +40,7 @@ template<class T>
 T CurrentStat(T CharacterStats::*field, T fallback)
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    CharacterStats* stats = FenraEngine::Object::op_Implicit(characters) ? characters->GetCurrentStats() : nullptr;
+    CharacterStats* stats = Live(characters) ? characters->GetCurrentStats() : nullptr;
     return stats != nullptr ? stats->*field : fallback;
 }
 }
@@ -64,7 +65,7 @@ float PlayerController::GetChargeOffLevel()
 float PlayerController::GetWingsuitCharge()
 {
     BoostGauge* gauge = BoostGauge::get_Instance();
-    const float fill = Object::op_Implicit(gauge) ? gauge->fill : 0.0f;
+    const float fill = Live(gauge) ? gauge->fill : 0.0f;
     const float off = GetChargeOffLevel();
     return chargeOnLevel > off ? Mathf::Clamp01((fill - off) / (chargeOnLevel - off)) : 1.0f;
 }
@@ -73,7 +74,7 @@ void PlayerController::StartBoom(float strength)
 {
     boomTimeLeft = GetBoomDurationRange().Lerp(strength);
     boomIntensity = boomIntensityRange.Lerp(strength);
-    if (Object::op_Implicit(glowSprite) && glowSprite->color.a < kGlowVisibleAlpha)
+    if (Live(glowSprite) && glowSprite->color.a < kGlowVisibleAlpha)
         glowSprite->SetColor(glowSprite->color.r, glowSprite->color.g, glowSprite->color.b, kGlowVisibleAlpha);
 }
 
@@ -82,13 +83,13 @@ void PlayerController::PlaySwitchEffect(float startScale, float endScale, float 
 {
     if (endScale < startScale && effectGrowOnly)
         return;
-    if (Object::op_Implicit(switchEffect))
+    if (Live(switchEffect))
         switchEffect->PlayScaled(startScale, endScale, startAlpha, endAlpha, duration);
 }
 
 void PlayerController::UpdateBoomGlow()
 {
-    if (!Object::op_Implicit(glowSprite))
+    if (!Live(glowSprite))
         return;
     const float dt = FenraEngine::Time::get_deltaTime();
     float target = 0.0f;
@@ -115,7 +116,7 @@ void PlayerController::UpdateBoomGlow()
             jitterTarget = FenraEngine::Random::Range(-jitterAmplitude, jitterAmplitude);
         }
         jitter = Mathf::Lerp(jitter, jitterTarget, dt * jitterSpeed);
-        if (Object::op_Implicit(glowTransform))
+        if (Live(glowTransform))
         {
             const bool gliding = state == BoardState::Gliding;
             glowTransform->set_localPosition(gliding ? GetBoomGlidePosition() : GetBoomPosition());
@@ -128,14 +129,14 @@ void PlayerController::UpdateBoomGlow()
 void PlayerController::UpdateWingsuitCharge()
 {
     GameController* controller = GameController::get_Instance();
-    const bool respawningRun = Object::op_Implicit(controller) && controller->respawning;
+    const bool respawningRun = Live(controller) && controller->respawning;
     const bool charging = !respawningRun && IsChargingGameState(GameController::GetStatics().state);
     if (!charging)
         wingsuitCharged = false;
     else
     {
         BoostGauge* gauge = BoostGauge::get_Instance();
-        const float fill = Object::op_Implicit(gauge) ? gauge->fill : 0.0f;
+        const float fill = Live(gauge) ? gauge->fill : 0.0f;
         const float off = GetChargeOffLevel();
         if (wingsuitUnlocked)
         {
@@ -165,7 +166,7 @@ void PlayerController::UpdateWingsuitCharge()
     }
     if (chargeIndicator != nullptr)
         chargeIndicator->level = wingsuitCharged ? 1.0f : 0.0f;
-    if (PlayerTint* tint = PlayerTint::get_Instance(); Object::op_Implicit(tint))
+    if (PlayerTint* tint = PlayerTint::get_Instance(); Live(tint))
         tint->intensity = indicatorLevel;
 }
 }

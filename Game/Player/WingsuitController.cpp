@@ -13,6 +13,7 @@
 #include "Game/Player/RiderSounds.h"
 #include "Game/Player/RotationWindows.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Game/World/PolygonMeshObject.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Time.h"
@@ -36,13 +37,13 @@ constexpr float kWallEventOffset = 0.15f;
 Character* CurrentCharacter()
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    return FenraEngine::Object::op_Implicit(characters) ? characters->GetCurrent() : nullptr;
+    return Live(characters) ? characters->GetCurrent() : nullptr;
 }
 
 ScoreManager* Scores()
 {
     ScoreManager* scores = ScoreManager::get_Instance();
-    return FenraEngine::Object::op_Implicit(scores) ? scores : nullptr;
+    return Live(scores) ? scores : nullptr;
 }
 
 Vector2 Flat(Vector3 v) { return {v.x, v.y}; }
@@ -52,7 +53,7 @@ Vector2 Flat(Vector3 v) { return {v.x, v.y}; }
 FenraEngine::ParticleSystem* SuitParticles()
 {
     Character* character = CurrentCharacter();
-    return character != nullptr && FenraEngine::Object::op_Implicit(character->wingsuitParticles)
+    return character != nullptr && Live(character->wingsuitParticles)
                ? character->wingsuitParticles
                : nullptr;
 }
@@ -80,7 +81,7 @@ void WingsuitController::Construct()
 void WingsuitController::Awake()
 {
     player = PlayerController::get_Instance();
-    if (Object::op_Implicit(player))
+    if (Live(player))
         characterRoot = player->characterRoot;
     ownTransform = get_transform();
     body = GetComponent<FenraEngine::Rigidbody2D>();
@@ -88,18 +89,18 @@ void WingsuitController::Awake()
 
 void WingsuitController::OnEnable()
 {
-    if (!Object::op_Implicit(body))
+    if (!Live(body))
         return;
     body->set_isKinematic(false);
     body->set_drag(glideDrag);
-    if (Object::op_Implicit(player) && Object::op_Implicit(player->board) &&
-        Object::op_Implicit(player->board->currentWall))
+    if (Live(player) && Live(player->board) &&
+        Live(player->board->currentWall))
         player->RaiseMovementEvent(player->board->currentWall, false, kWallEventOffset);
     Character* character = CurrentCharacter();
     if (character == nullptr || character->wingsuitParts == nullptr)
         return;
     for (int32_t i = 0; i < character->wingsuitParts->GetLength(); ++i)
-        if (PlayerChain* part = (*character->wingsuitParts)[i]; Object::op_Implicit(part))
+        if (PlayerChain* part = (*character->wingsuitParts)[i]; Live(part))
         {
             part->segmentLength = 0.0f;
             part->lengthScale = 0.0f;
@@ -126,15 +127,15 @@ void WingsuitController::OnDisable()
 void WingsuitController::PostSuitSound(orrery::String* eventName)
 {
     PlayerVisuals* visuals = PlayerVisuals::get_Instance();
-    if (eventName != nullptr && Object::op_Implicit(visuals))
+    if (eventName != nullptr && Live(visuals))
         rider_sounds::Post(eventName->ToUtf8().c_str(), visuals->get_gameObject());
 }
 
 // The set-up this frame needs: the player with its root and the body.
 void WingsuitController::Update()
 {
-    if (FenraEngine::Time::get_timeScale() <= 0.0f || !Object::op_Implicit(body) || body->get_isKinematic() ||
-        !Object::op_Implicit(player) || !Object::op_Implicit(characterRoot))
+    if (FenraEngine::Time::get_timeScale() <= 0.0f || !Live(body) || body->get_isKinematic() ||
+        !Live(player) || !Live(characterRoot))
         return;
     const float dt = FenraEngine::Time::get_deltaTime();
     body->set_velocity(body->get_velocity() + Flat(Vector3::get_right()) * (forwardAcceleration * dt));
@@ -173,7 +174,7 @@ void WingsuitController::PushOffGround(float dt)
 void WingsuitController::StretchSuit()
 {
     Character* character = CurrentCharacter();
-    if (character == nullptr || !Object::op_Implicit(character->wingsuitTransform))
+    if (character == nullptr || !Live(character->wingsuitTransform))
         return;
     const float stretch = 1.0f + suitScaleGain * (turnRate / maxTurnRate * player->speedFraction);
     character->wingsuitTransform->set_localScale(Vector3(1.0f, Mathf::Lerp(1.0f, stretch, suitScaleBlend), 1.0f));
@@ -191,7 +192,7 @@ void WingsuitController::SampleDistance(float x)
             lowFlyCounter->Add(step);
     }
     TerrainManager* terrain = TerrainManager::get_Instance();
-    const float startX = Object::op_Implicit(terrain) ? terrain->startPoint.x : 0.0f;
+    const float startX = Live(terrain) ? terrain->startPoint.x : 0.0f;
     if (x >= startX && distanceCounter != nullptr)
         distanceCounter->Add(step);
 }
@@ -256,7 +257,7 @@ void WingsuitController::OnRelease()
 
 void WingsuitController::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 {
-    if (!get_enabled() || !Object::op_Implicit(other) || !other->CompareTag(Text(player_texts::kCollectibleTag)))
+    if (!get_enabled() || !Live(other) || !other->CompareTag(Text(player_texts::kCollectibleTag)))
         return;
     other->set_enabled(false);
     if (ScoreManager* scores = Scores())

@@ -2,6 +2,7 @@
 
 #include "Game/Presentation/AudioTexts.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Camera/Drawing.h"
@@ -85,8 +86,8 @@ void AmbientSoundEmitter::Update()
 void AmbientSoundEmitter::Evaluate()
 {
     // Without a camera (or a sound asset) the emitter waits; the stop step needs neither camera nor position.
-    const bool canMeasure = Object::op_Implicit(viewCamera) && Object::op_Implicit(cachedTransform) &&
-                            Object::op_Implicit(sound);
+    const bool canMeasure = Live(viewCamera) && Live(cachedTransform) &&
+                            Live(sound);
     switch (state)
     {
     case kArmed:
@@ -126,8 +127,8 @@ void AmbientSoundEmitter::Evaluate()
 
 void AmbientSoundEmitter::PostStop()
 {
-    GameObject* on = Object::op_Implicit(target) ? target : get_gameObject();
-    PostLogged(Object::op_Implicit(sound) ? sound->stopEvent : nullptr, on);
+    GameObject* on = Live(target) ? target : get_gameObject();
+    PostLogged(Live(sound) ? sound->stopEvent : nullptr, on);
 }
 
 void AmbientSoundEmitter::OnDisable()

@@ -4,6 +4,7 @@
 
 #include "Game/Presentation/TrailingChain.h"
 #include "Game/Util/CurveValues.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Quaternion.h"
 
 namespace Game
@@ -28,7 +29,7 @@ void AnimatedLine::ReadBaseWidth()
 void AnimatedLine::Start()
 {
     // A line scaled before its first start keeps the width read then.
-    if (Object::op_Implicit(line) && (started || !baseWidthRead))
+    if (Live(line) && (started || !baseWidthRead))
         ReadBaseWidth();
     started = true;
 }
@@ -56,7 +57,7 @@ void AnimatedLine::SetColors(FenraEngine::Color start, FenraEngine::Color end)
 
 void AnimatedLine::Update()
 {
-    if (pointCount < 1 || !Object::op_Implicit(line))
+    if (pointCount < 1 || !Live(line))
         return;
     if (points == nullptr || points->GetLength() != pointCount)
     {

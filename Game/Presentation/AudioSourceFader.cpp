@@ -4,6 +4,7 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -44,7 +45,7 @@ void AudioSourceGroup::Apply()
     for (FenraEngine::AudioSource* source : *sources)
     {
         // An unset or destroyed entry of the designer's list is passed over.
-        if (!FenraEngine::Object::op_Implicit(source))
+        if (!Live(source))
             continue;
         if (currentVolume <= 0.0f)
         {
@@ -66,7 +67,7 @@ void AudioSourceGroup::StopAll()
     if (sources == nullptr)
         return;
     for (FenraEngine::AudioSource* source : *sources)
-        if (FenraEngine::Object::op_Implicit(source) && source->get_isPlaying())
+        if (Live(source) && source->get_isPlaying())
         {
             source->Stop();
             source->set_volume(0.0f);
@@ -85,7 +86,7 @@ void AudioSourceFader::SetBlend(float crossfade_, float intensity_)
     intensity = Mathf::Clamp01(intensity_);
     // The groups follow the player's sound-effects volume: without the settings they wait.
     AudioVolumeSettings* settings = AudioVolumeSettings::get_Instance();
-    if (groups == nullptr || !Object::op_Implicit(settings))
+    if (groups == nullptr || !Live(settings))
         return;
     const int32_t count = groups->GetLength();
     for (int32_t i = 0; i < count; ++i)
@@ -135,7 +136,7 @@ bool LowPassByTimeScale::IsFiltering(float timeScale, int32_t gameState)
 
 void LowPassByTimeScale::Update()
 {
-    if (!Object::op_Implicit(filter))
+    if (!Live(filter))
         return;
     const float scale = Time::get_timeScale();
     if (IsFiltering(scale, GameController::GetStatics().state))

@@ -4,6 +4,7 @@
 
 #include "Game/Presentation/AudioTexts.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
@@ -59,7 +60,7 @@ bool AcceptSlider(float& last, float v, const VolumeTexts& texts)
 
 FenraEngine::GameObject* GameObjectOf(FenraEngine::Component* component)
 {
-    return Object::op_Implicit(component) ? component->get_gameObject() : nullptr;
+    return Live(component) ? component->get_gameObject() : nullptr;
 }
 }
 
@@ -103,7 +104,7 @@ void AudioVolumeSettings::PlayUiSound(orrery::String* eventName, FenraEngine::Ga
 {
     FenraEngine::GameObject* emitter = GameObjectOf(source);
     if (emitter == nullptr)
-        emitter = Object::op_Implicit(target) ? target : GameObjectOf(defaultEmitter);
+        emitter = Live(target) ? target : GameObjectOf(defaultEmitter);
     FenraSound::SoundEngine::PostEvent(eventName, emitter);
 }
 

@@ -29,7 +29,7 @@ void BlurRequest::Construct()
 
 bool BlurRequest::IsActive()
 {
-    return strength > 0.0f && FenraEngine::Object::op_Implicit(owner);
+    return strength > 0.0f && Live(owner);
 }
 
 void BlurProfile::Evaluate(float size, int32_t& downsampleOut, int32_t& iterationsOut, float& spreadOut)
@@ -87,7 +87,7 @@ void BlurEffect::Construct()
 void BlurEffect::Awake()
 {
     targetCamera = FenraEngine::Camera::get_main();
-    if (LiveOrNull(targetCamera))
+    if (Live(targetCamera))
         savedCullingMask = targetCamera->get_cullingMask();
     requests = orrery::ArrayOf<BlurRequest*>::New(kRequestSlots);
     for (int32_t slot = 0; slot < kRequestSlots; ++slot)
@@ -107,10 +107,10 @@ void BlurEffect::OnEnable()
 
 void BlurEffect::OnDisable()
 {
-    if (LiveOrNull(blurMaterial))
+    if (Live(blurMaterial))
         FenraEngine::Object::DestroyImmediate(blurMaterial);
     ReleaseCachedBlur();
-    if (LiveOrNull(targetCamera))
+    if (Live(targetCamera))
         targetCamera->set_cullingMask(savedCullingMask);
 }
 
@@ -170,7 +170,7 @@ void BlurEffect::Update()
             rate = FenraEngine::Time::get_timeScale() == 0.0f ? pausedRate : refreshRate;
     }
     refreshAccumulator += FenraEngine::Time::get_unscaledDeltaTime() * static_cast<float>(rate);
-    if (!LiveOrNull(targetCamera))
+    if (!Live(targetCamera))
         return;
     if (rate == 0 && targetCamera->get_cullingMask() != 0)
         targetCamera->set_cullingMask(0);
@@ -180,13 +180,13 @@ void BlurEffect::Update()
 
 void BlurEffect::UpdateParameters()
 {
-    if (!useProfile || !LiveOrNull(profile))
+    if (!useProfile || !Live(profile))
         return;
     blurSize = baseSize * GetStrength();
     if (scaleWithScreen)
     {
         // The width the page manager measured; the screen's own without one.
-        UIPages* pages = LiveOrNull(UIPages::get_Instance());
+        UIPages* pages = Live(UIPages::get_Instance());
         const float width = pages != nullptr ? pages->screenWidth : static_cast<float>(FenraEngine::Screen::get_width());
         blurSize *= Mathf::Pow(width / referenceWidth, screenExponent);
     }
@@ -197,7 +197,7 @@ void BlurEffect::OnRenderImage(RenderTexture* source, RenderTexture* destination
 {
     UpdateParameters();
     const float strength = GetStrength();
-    if (strength == 0.0f || !blurEnabled || !CheckResources() || !LiveOrNull(blurMaterial))
+    if (strength == 0.0f || !blurEnabled || !CheckResources() || !Live(blurMaterial))
     {
         Graphics::Blit(source, destination);
         set_enabled(false);

@@ -10,6 +10,7 @@
 #include "Game/UI/SafeAreaLayout.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/TerrainManager.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
@@ -43,14 +44,14 @@ float ConvertFieldOfView(float fieldOfView, float fromAspect, float toAspect)
 
 FenraEngine::Transform* CameraController::OwnTransform()
 {
-    if (!Object::op_Implicit(cachedTransform))
+    if (!Live(cachedTransform))
         cachedTransform = get_transform();
     return cachedTransform;
 }
 
 Camera* CameraController::GetMainCamera()
 {
-    if (!Object::op_Implicit(mainCamera))
+    if (!Live(mainCamera))
         mainCamera = Camera::get_main();
     return mainCamera;
 }
@@ -58,8 +59,8 @@ Camera* CameraController::GetMainCamera()
 void CameraController::ReadItemSpawnerDepths(float* farDepth, float* viewMargin)
 {
     ItemSpawner* spawner = ItemSpawner::get_Instance();
-    *farDepth = Object::op_Implicit(spawner) ? spawner->itemDepth : 40.0f;
-    *viewMargin = Object::op_Implicit(spawner) ? spawner->viewMargin : 2.0f;
+    *farDepth = Live(spawner) ? spawner->itemDepth : 40.0f;
+    *viewMargin = Live(spawner) ? spawner->viewMargin : 2.0f;
 }
 
 void CameraController::Setup()
@@ -73,14 +74,14 @@ void CameraController::Setup()
     // The framing holds where the scene placed it until the first switch blends it elsewhere.
     startFieldOfView = currentFieldOfView;
     startPosition = cachedTransform->get_position();
-    followerStartPosition = Object::op_Implicit(follower) ? follower->get_position() : startPosition;
+    followerStartPosition = Live(follower) ? follower->get_position() : startPosition;
     orrery::NullCheck(GetMainCamera())->set_transparencySortMode(FenraEngine::TransparencySortMode::Orthographic);
     float farDepth = 0.0f, viewMargin = 0.0f;
     ReadItemSpawnerDepths(&farDepth, &viewMargin);
     const Bounds widest = GetWidestBounds(farDepth);
     maxViewWidth = (widest.get_extents().x + viewMargin) * 2.0f;
     TimeScaleController* time = TimeScaleController::get_Instance();
-    timeScaleSlot = Object::op_Implicit(time) ? time->GetRequest(cachedGameObject) : nullptr;
+    timeScaleSlot = Live(time) ? time->GetRequest(cachedGameObject) : nullptr;
 }
 
 void CameraController::StepFrame()
@@ -229,7 +230,7 @@ void CameraController::SetFieldOfView(float fieldOfView)
         return;
     currentFieldOfView = fieldOfView;
     SafeAreaLayout* layout = SafeAreaLayout::get_Instance();
-    const float insetFactor = Object::op_Implicit(layout) ? layout->GetHorizontalInsetFactor() : 1.0f;
+    const float insetFactor = Live(layout) ? layout->GetHorizontalInsetFactor() : 1.0f;
     orrery::NullCheck(GetMainCamera())->set_fieldOfView(fieldOfView / insetFactor);
 }
 

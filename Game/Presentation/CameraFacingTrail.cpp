@@ -4,6 +4,7 @@
 
 #include "Game/Presentation/EffectTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Graphics/Mesh.h"
@@ -56,12 +57,12 @@ void CameraFacingTrail::Construct()
 
 Vector3 CameraFacingTrail::ReferencePosition()
 {
-    return Object::op_Implicit(referenceTransform) ? referenceTransform->get_position() : Vector3::get_zero();
+    return Live(referenceTransform) ? referenceTransform->get_position() : Vector3::get_zero();
 }
 
 FenraEngine::Quaternion CameraFacingTrail::ReferenceRotation()
 {
-    return Object::op_Implicit(referenceTransform) ? referenceTransform->get_rotation() : FenraEngine::Quaternion::get_identity();
+    return Live(referenceTransform) ? referenceTransform->get_rotation() : FenraEngine::Quaternion::get_identity();
 }
 
 Vector3 CameraFacingTrail::RelativePosition()
@@ -75,7 +76,7 @@ void CameraFacingTrail::CreateTrailObject()
     trailObject = orrery::New<FenraEngine::GameObject>();
     trailObject->Construct(Text(effect_texts::kTrailObjectName));
     FenraEngine::Transform* trail = trailObject->get_transform();
-    trail->set_parent(Object::op_Implicit(referenceTransform) ? referenceTransform : nullptr);
+    trail->set_parent(Live(referenceTransform) ? referenceTransform : nullptr);
     trail->set_localPosition(Vector3::get_zero());
     trail->set_localRotation(FenraEngine::Quaternion::get_identity());
     trail->set_localScale(Vector3::get_one());
@@ -87,15 +88,15 @@ void CameraFacingTrail::CreateTrailObject()
 
 void CameraFacingTrail::DestroyTrailObject()
 {
-    if (Object::op_Implicit(trailObject))
+    if (Live(trailObject))
         Object::Destroy(trailObject);
 }
 
 FenraEngine::Camera* CameraFacingTrail::GetCamera()
 {
-    if (!Object::op_Implicit(cachedCamera))
+    if (!Live(cachedCamera))
         cachedCamera = FenraEngine::Camera::get_main();
-    return Object::op_Implicit(cachedCamera) ? cachedCamera : nullptr;
+    return Live(cachedCamera) ? cachedCamera : nullptr;
 }
 
 void CameraFacingTrail::AddPoint(Vector3 position, float now)

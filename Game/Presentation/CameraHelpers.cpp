@@ -7,6 +7,7 @@
 #include "Game/Presentation/PresentationTexts.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -28,7 +29,7 @@ namespace
 // The cached camera while it is alive, else the main camera, which is then cached.
 Camera* LiveOrMainCamera(Camera*& cached)
 {
-    if (!Object::op_Implicit(cached))
+    if (!Live(cached))
         cached = Camera::get_main();
     return cached;
 }
@@ -52,7 +53,7 @@ void CameraAspectWatcher::Update()
 void CameraAspectWatcher::Refit()
 {
     CameraController* camera = CameraController::get_Instance();
-    if (!Object::op_Implicit(camera))
+    if (!Live(camera))
         return;
     camera->RefitFieldOfViews();
     camera->SetFieldOfView(camera->FitFieldOfView(camera->menuFieldOfView));
@@ -82,17 +83,17 @@ void PositionFollower::Construct()
 void WorldTargetUiFollower::Start()
 {
     ownTransform = get_transform();
-    if (!Object::op_Implicit(target) && targetName != nullptr && targetName->GetLength() > 0)
-        if (FenraEngine::GameObject* found = FenraEngine::GameObject::Find(targetName); Object::op_Implicit(found))
+    if (!Live(target) && targetName != nullptr && targetName->GetLength() > 0)
+        if (FenraEngine::GameObject* found = FenraEngine::GameObject::Find(targetName); Live(found))
             target = found->get_transform();
 }
 
 void WorldTargetUiFollower::Update()
 {
-    if (Object::op_Implicit(visibilityRect) && visibilityRect->get_alpha() <= 0.0f)
+    if (Live(visibilityRect) && visibilityRect->get_alpha() <= 0.0f)
         return;
-    if (!Object::op_Implicit(target) && followPlayer)
-        if (PlayerController* player = PlayerController::get_Instance(); Object::op_Implicit(player))
+    if (!Live(target) && followPlayer)
+        if (PlayerController* player = PlayerController::get_Instance(); Live(player))
             target = player->get_transform();
     ownTransform->set_localPosition(GetUiPosition(target));
 }
@@ -100,7 +101,7 @@ void WorldTargetUiFollower::Update()
 Vector3 WorldTargetUiFollower::GetUiPosition(FenraEngine::Transform* followed)
 {
     UIPages* pages = UIPages::get_Instance();
-    if (!Object::op_Implicit(followed) || !Object::op_Implicit(pages))
+    if (!Live(followed) || !Live(pages))
         return Vector3(0.0f, 0.0f, 0.0f);
     const Vector3 screen = orrery::NullCheck(GetCamera())->WorldToScreenPoint(followed->get_position());
     Vector3 v = screen * pages->uiScale -
@@ -148,7 +149,7 @@ void OcclusionFader::RunRingTest()
         const Vector3 w = ProjectToPlane(RingPoint(centre, i));
         const FenraEngine::RaycastHit2D hit = FenraEngine::Physics2D::Raycast(
             FenraEngine::Vector2(w.x, w.y), FenraEngine::Vector2(0.0f, 1.0f), 0.1f, occluderLayers.m_Mask);
-        if (Object::op_Implicit(hit.get_collider()))
+        if (Live(hit.get_collider()))
             ++hitCount;
     }
     testTimer = testInterval;
@@ -161,7 +162,7 @@ void OcclusionFader::Update()
     const float f = heightRange.InverseLerp(height);
     driven->set_localScale(scaleRange.Lerp(f));
     driven->set_localPosition(positionRange.Lerp(f));
-    if (!Object::op_Implicit(gradient))
+    if (!Live(gradient))
         return;
     float alpha = fadeWithHeight ? 1.0f - f : 1.0f;
     if (occlusionTest)

@@ -10,6 +10,7 @@
 #include "Game/Presentation/MotionTexts.h"
 #include "Game/UI/OnScreenLog.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Kits/Tween/Easing.h"
 #include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -29,14 +30,14 @@ void PlayStateAlphaFader::Construct()
 
 void PlayStateAlphaFader::SetAlpha(float alpha)
 {
-    if (Object::op_Implicit(widget))
+    if (Live(widget))
         widget->set_alpha(alpha);
 }
 
 void PlayStateAlphaFader::FadeTo(float alpha, float time, int32_t ease)
 {
     using FenraEngine::Events::FenraAction;
-    const float from = Object::op_Implicit(widget) ? widget->get_alpha() : 1.0f;
+    const float from = Live(widget) ? widget->get_alpha() : 1.0f;
     tweenId = FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<FenraAction<float>>(this, motion_texts::kSetAlphaMethod, 1),
                                         from, alpha, time)
                   ->SetEase(ease)
@@ -54,10 +55,10 @@ void PlayStateAlphaFader::Update()
         FenraTween::Tweens::Cancel(tweenId);
     }
     GameController* controller = GameController::get_Instance();
-    if (game.state != GameController::kPlaying || !Object::op_Implicit(controller) || !controller->zenMode)
+    if (game.state != GameController::kPlaying || !Live(controller) || !controller->zenMode)
         return;
     PlayerController* player = PlayerController::get_Instance();
-    const int32_t riderState = Object::op_Implicit(player) ? player->state : 0;
+    const int32_t riderState = Live(player) ? player->state : 0;
     if (riderState != 0)
     {
         // Not reset when the rider returns to the start state: after the first hide later ones follow at once.
@@ -78,7 +79,7 @@ void PlayStateAlphaFader::Update()
 
 void FlashMeshAssigner::Start()
 {
-    if (Object::op_Implicit(flashLine) && Object::op_Implicit(meshFilter))
+    if (Live(flashLine) && Live(meshFilter))
         meshFilter->set_mesh(LightningFlash::Create(flashLine));
 }
 
@@ -111,7 +112,7 @@ void HoldRevealPanel::Update()
     const float rest = progress - 1.0f;
     const float eased = 1.0f + rest * rest * rest;
     get_transform()->set_localPosition(restLocalPosition + FenraEngine::Vector3(slideOffset.x, slideOffset.y, 0.0f) * eased);
-    if (Object::op_Implicit(widget))
+    if (Live(widget))
         widget->set_alpha(eased);
 }
 

@@ -38,13 +38,13 @@ bool DownsampledBlur::CheckResources()
 
 void DownsampledBlur::OnDisable()
 {
-    if (LiveOrNull(blurMaterial))
+    if (Live(blurMaterial))
         FenraEngine::Object::DestroyImmediate(blurMaterial);
 }
 
 void DownsampledBlur::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 {
-    if (!CheckResources() || !LiveOrNull(blurMaterial))
+    if (!CheckResources() || !Live(blurMaterial))
     {
         Graphics::Blit(source, destination);
         return;

@@ -11,6 +11,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/SurfaceParticles.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -27,17 +28,11 @@ using FenraEngine::Vector3;
 
 namespace
 {
-template<class T>
-bool IsLive(T* object)
-{
-    return Object::op_Implicit(object);
-}
-
 void PlayAll(orrery::ArrayOf<ParticleSystem*>* systems)
 {
     if (systems != nullptr)
         for (ParticleSystem* system : *systems)
-            if (IsLive(system))
+            if (Live(system))
                 system->Play();
 }
 
@@ -45,7 +40,7 @@ void StopAll(orrery::ArrayOf<ParticleSystem*>* systems)
 {
     if (systems != nullptr)
         for (ParticleSystem* system : *systems)
-            if (IsLive(system))
+            if (Live(system))
                 system->Stop();
 }
 
@@ -54,7 +49,7 @@ void StopAndClearAll(orrery::ArrayOf<ParticleSystem*>* systems, bool onlyPlaying
 {
     if (systems != nullptr)
         for (ParticleSystem* system : *systems)
-            if (IsLive(system) && (!onlyPlaying || system->get_isPlaying()))
+            if (Live(system) && (!onlyPlaying || system->get_isPlaying()))
             {
                 system->Stop();
                 system->Clear(true);
@@ -65,7 +60,7 @@ void PlayAll(orrery::ArrayOf<EffectPlayer*>* effects)
 {
     if (effects != nullptr)
         for (EffectPlayer* effect : *effects)
-            if (IsLive(effect))
+            if (Live(effect))
                 effect->Play();
 }
 
@@ -73,7 +68,7 @@ void StopAll(orrery::ArrayOf<EffectPlayer*>* effects)
 {
     if (effects != nullptr)
         for (EffectPlayer* effect : *effects)
-            if (IsLive(effect))
+            if (Live(effect))
                 effect->Stop();
 }
 
@@ -87,7 +82,7 @@ void Award(ScoreEvent* event)
 {
     if (event == nullptr)
         return;
-    if (ScoreManager* score = ScoreManager::get_Instance(); IsLive(score))
+    if (ScoreManager* score = ScoreManager::get_Instance(); Live(score))
         score->AddScoreEvent(event, false);
 }
 
@@ -126,7 +121,7 @@ void EffectGroup::MakeDebris(DebrisSet* set)
         const int32_t count = std::max(set->count, 0);
         set->pieces = orrery::ArrayOf<GameObject*>::New(count);
         set->bodies = orrery::ArrayOf<FenraEngine::Rigidbody2D*>::New(count);
-        for (int32_t i = 0; i < count && IsLive(set->prototype); ++i)
+        for (int32_t i = 0; i < count && Live(set->prototype); ++i)
         {
             GameObject* piece = set->prototype;
             if (i > 0)
@@ -144,16 +139,16 @@ void EffectGroup::MakeDebris(DebrisSet* set)
         const int32_t count = set->pieces != nullptr ? set->pieces->GetLength() : 0;
         set->bodies = orrery::ArrayOf<FenraEngine::Rigidbody2D*>::New(count);
         for (int32_t i = 0; i < count; ++i)
-            if (GameObject* piece = (*set->pieces)[i]; IsLive(piece))
+            if (GameObject* piece = (*set->pieces)[i]; Live(piece))
                 (*set->bodies)[i] = piece->GetComponent<FenraEngine::Rigidbody2D>();
     }
-    if (IsLive(set->parent))
+    if (Live(set->parent))
         set->parent->get_gameObject()->SetActive(false);
 }
 
 void EffectGroup::SetColliderEnabled(bool enabled)
 {
-    if (detectionMode == kOwnCollider && IsLive(collider))
+    if (detectionMode == kOwnCollider && Live(collider))
         collider->set_enabled(enabled);
 }
 
@@ -167,11 +162,11 @@ void EffectGroup::ResetReactions()
     StopAll(landingEffects);
     if (hiddenRenderers != nullptr)
         for (FenraEngine::Renderer* renderer : *hiddenRenderers)
-            if (IsLive(renderer))
+            if (Live(renderer))
                 renderer->set_enabled(true);
     if (hiddenObjects != nullptr)
         for (GameObject* object : *hiddenObjects)
-            if (IsLive(object))
+            if (Live(object))
                 object->SetActive(true);
     PlayAll(stoppedParticles);
     if (debrisSets != nullptr)
@@ -181,24 +176,24 @@ void EffectGroup::ResetReactions()
                 continue;
             if (set->pieces != nullptr)
                 for (GameObject* piece : *set->pieces)
-                    if (IsLive(piece))
+                    if (Live(piece))
                     {
                         piece->get_transform()->set_localPosition(Vector3::get_zero());
                         piece->get_transform()->set_localRotation(FenraEngine::Quaternion::get_identity());
                     }
-            if (IsLive(set->parent))
+            if (Live(set->parent))
                 set->parent->get_gameObject()->SetActive(false);
         }
     StopAndClearAll(crashParticles, true);
     StopAll(crashEffects);
-    if (IsLive(surfaceParticles))
+    if (Live(surfaceParticles))
         surfaceParticles->Update();
 }
 
 void EffectGroup::UpdateProximity()
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (!IsLive(player))
+    if (!Live(player))
         return;
     if (proximityWhileSmashing)
     {
@@ -225,7 +220,7 @@ void EffectGroup::UpdateProximity()
         contact = GeometryUtil::WithinDistance(radius + extraRadius, point, playerPoint);
     else if (detectionMode == kCircleSector)
         contact = GeometryUtil::WithinDistanceAndAngle(radius, angleRange.min, angleRange.max, point, playerPoint);
-    if (contact && IsLive(player->board))
+    if (contact && Live(player->board))
         player->board->HitObstacle(get_gameObject());
 }
 
@@ -254,18 +249,18 @@ void EffectGroup::PlayLanding()
     Count(landingCounter);
     HapticPluginBridge::Play(kLandingHaptic);
     Disarm();
-    if (IsLive(surfaceParticles))
+    if (Live(surfaceParticles))
         surfaceParticles->Stop();
     if (material != 0)
         PlayImpactSound(kLandingImpact, material);
     Award(landingScoreEvent);
     if (hiddenRenderers != nullptr)
         for (FenraEngine::Renderer* renderer : *hiddenRenderers)
-            if (IsLive(renderer))
+            if (Live(renderer))
                 renderer->set_enabled(false);
     if (hiddenObjects != nullptr)
         for (GameObject* object : *hiddenObjects)
-            if (IsLive(object))
+            if (Live(object))
                 object->SetActive(false);
     StopAll(stoppedParticles);
     PlayAll(landingParticles);
@@ -274,7 +269,7 @@ void EffectGroup::PlayLanding()
         return;
     for (DebrisSet* set : *debrisSets)
     {
-        if (set == nullptr || !IsLive(set->parent))
+        if (set == nullptr || !Live(set->parent))
             continue;
         set->parent->get_gameObject()->SetActive(true);
         if (set->bodies == nullptr)
@@ -283,7 +278,7 @@ void EffectGroup::PlayLanding()
         const Vector3 up = set->parent->get_up();
         for (FenraEngine::Rigidbody2D* body : *set->bodies)
         {
-            if (!IsLive(body))
+            if (!Live(body))
                 continue;
             const Vector3 force = set->forceBox.RandomInBox();
             const Vector3 push = right * force.x + up * force.y;
@@ -324,7 +319,7 @@ orrery::String* EffectGroup::MaterialName(int32_t materialValue)
 void EffectGroup::PlayImpactSound(int32_t kind, int32_t materialValue)
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (!IsLive(player))
+    if (!Live(player))
         return;
     GameObject* target = player->get_gameObject();
     const bool knownKind = kind >= kCrashImpact && kind <= kGrindImpact;

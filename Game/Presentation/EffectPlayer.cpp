@@ -2,6 +2,7 @@
 
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Presentation/ParticleHelpers.h"
+#include "Game/Util/Live.h"
 #include "Game/World/MeshSprite.h"
 #include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Time.h"
@@ -26,7 +27,7 @@ void EffectPlayer::Construct()
 
 void EffectPlayer::Start()
 {
-    if (!Object::op_Implicit(effectObject))
+    if (!Live(effectObject))
         Init();
 }
 
@@ -35,33 +36,33 @@ void EffectPlayer::Init()
     effectObject = get_gameObject();
     if (kind != kTweenEffect)
         return;
-    if (!Object::op_Implicit(scaledTransform))
+    if (!Live(scaledTransform))
         scaledTransform = get_transform();
-    if (!Object::op_Implicit(particles))
+    if (!Live(particles))
         particles = GetComponent<FenraEngine::ParticleSystem>();
-    if (!Object::op_Implicit(sprite))
+    if (!Live(sprite))
         sprite = GetComponent<MeshSprite>();
-    if (!Object::op_Implicit(trail))
+    if (!Live(trail))
         trail = GetComponent<FenraEngine::TrailRenderer>();
-    if (Object::op_Implicit(sprite))
+    if (Live(sprite))
         sprite->Awake();
 }
 
 void EffectPlayer::Play()
 {
-    if (!Object::op_Implicit(effectObject))
+    if (!Live(effectObject))
         Init();
     effectObject->SetActive(true);
     playing = true;
     if (kind != kTweenEffect)
     {
-        if (Object::op_Implicit(animation))
+        if (Live(animation))
             animation->PlayDefaultAnimation(FenraEngine::PlayMode::StopSameLayer);
         return;
     }
     Tweens::Cancel(effectObject);
     StopAllCoroutines();
-    if (Object::op_Implicit(particles))
+    if (Live(particles))
         particles->Play();
     FenraTween::Tween* tween = Tweens::Value(effectObject, 0.0f, 1.0f, duration)
                                    ->SetOnUpdate(MethodDelegate<FenraEngine::Events::FenraAction<float>>(this, kApplyValueMethod, 1));
@@ -79,7 +80,7 @@ void EffectPlayer::Play()
 
 void EffectPlayer::PlayWith(float startScale, float endScale, float startAlpha, float endAlpha, float seconds)
 {
-    if (!Object::op_Implicit(effectObject))
+    if (!Live(effectObject))
         Init();
     duration = seconds;
     scaleRange = Vector3Range(Vector3::get_one() * startScale, Vector3::get_one() * endScale);
@@ -96,7 +97,7 @@ void EffectPlayer::PlayWith(float startScale, float endScale, float startAlpha, 
 void EffectPlayer::ApplyValue(float value)
 {
     progress = value;
-    if (driveScale && Object::op_Implicit(scaledTransform))
+    if (driveScale && Live(scaledTransform))
         scaledTransform->set_localScale(scaleRange.Lerp(value));
     if (driveColor)
         SetGradientColor(value);
@@ -104,7 +105,7 @@ void EffectPlayer::ApplyValue(float value)
 
 void EffectPlayer::SetGradientColor(float value)
 {
-    if (!Object::op_Implicit(sprite) || colorGradient == nullptr)
+    if (!Live(sprite) || colorGradient == nullptr)
         return;
     const FenraEngine::Color color = colorGradient->Evaluate(value);
     sprite->SetColor(color.r, color.g, color.b, color.a);
@@ -112,25 +113,25 @@ void EffectPlayer::SetGradientColor(float value)
 
 void EffectPlayer::SetEmissionRate(float rate)
 {
-    if (Object::op_Implicit(particles))
+    if (Live(particles))
         ParticleHelpers::SetEmission(particles, ParticleHelpers::kRateOverTime, rate);
 }
 
 void EffectPlayer::SetTrailTime(float seconds)
 {
-    if (Object::op_Implicit(trail))
+    if (Live(trail))
         trail->set_time(seconds);
 }
 
 void EffectPlayer::RefreshSprite()
 {
-    if (Object::op_Implicit(sprite))
+    if (Live(sprite))
         sprite->RefreshTransform();
 }
 
 void EffectPlayer::Stop()
 {
-    if (!Object::op_Implicit(effectObject))
+    if (!Live(effectObject))
     {
         playing = false;
         get_gameObject()->SetActive(false);
@@ -139,7 +140,7 @@ void EffectPlayer::Stop()
     if (kind != kTweenEffect)
     {
         playing = false;
-        if (Object::op_Implicit(animation))
+        if (Live(animation))
             animation->Stop();
         return;
     }
@@ -151,7 +152,7 @@ void EffectPlayer::Stop()
     Tweens::Cancel(effectObject);
     SetSpriteAlpha(0.0f);
     CollapseScale();
-    if (Object::op_Implicit(particles))
+    if (Live(particles))
     {
         particles->Stop();
         particles->Clear(true);
@@ -163,7 +164,7 @@ void EffectPlayer::Stop()
 orrery::Enumerator EffectPlayer::StopRoutine()
 {
     float endTime = 0.0f;
-    if (Object::op_Implicit(particles))
+    if (Live(particles))
     {
         particles->Stop();
         endTime = particles->get_main().get_startLifetimeMultiplier();
@@ -189,18 +190,18 @@ orrery::Enumerator EffectPlayer::StopRoutine()
 // An effect without a sprite shows nothing, so it counts as transparent.
 float EffectPlayer::SpriteAlpha()
 {
-    return Object::op_Implicit(sprite) ? sprite->color.a : 0.0f;
+    return Live(sprite) ? sprite->color.a : 0.0f;
 }
 
 void EffectPlayer::SetSpriteAlpha(float alpha)
 {
-    if (Object::op_Implicit(sprite))
+    if (Live(sprite))
         sprite->SetAlpha(alpha);
 }
 
 void EffectPlayer::CollapseScale()
 {
-    if (Object::op_Implicit(scaledTransform))
+    if (Live(scaledTransform))
         scaledTransform->set_localScale(Vector3::get_zero());
 }
 }

@@ -1,6 +1,7 @@
 #include "Game/Presentation/HangingChain.h"
 
 #include "Game/Presentation/TrailingChain.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -15,7 +16,7 @@ void HangingChain::Start()
     if (links == nullptr)
         return;
     for (ChainLink* link : *links)
-        if (link != nullptr && FenraEngine::Object::op_Implicit(link->transform))
+        if (link != nullptr && Live(link->transform))
             link->position = link->transform->get_position();
 }
 
@@ -33,7 +34,7 @@ void HangingChain::Update()
         link->position = TrailingChain::Follow(anchor, link->position, link->length, own.z);
         if (sag > 0.0f)
             link->position.y -= sag * frameTime;
-        if (FenraEngine::Object::op_Implicit(link->transform))
+        if (Live(link->transform))
         {
             link->transform->set_rotation(Quaternion::LookRotation(anchor - link->position, Vector3::get_forward()) *
                                           Quaternion::Euler(link->rotationOffset));

@@ -1,5 +1,6 @@
 #include "Game/Presentation/IkChain.h"
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Quaternion.h"
 
@@ -23,7 +24,7 @@ void IkChain::Start()
     for (int32_t i = 0; i < count; ++i)
     {
         IkJoint* joint = joints->get_Item(i);
-        if (!Object::op_Implicit(joint))
+        if (!Live(joint))
             continue;
         joint->owner = this;
         const Vector3 local = joint->get_transform()->get_localEulerAngles();
@@ -33,7 +34,7 @@ void IkChain::Start()
 
 void IkChain::Update()
 {
-    if (angles == nullptr || angles->GetLength() == 0 || !Object::op_Implicit(target))
+    if (angles == nullptr || angles->GetLength() == 0 || !Live(target))
         return;
     Solve(target->get_position(), angles);
 }

@@ -17,6 +17,7 @@
 #include "Game/Util/CurveValues.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Kits/Tween/Tweens.h"
@@ -58,7 +59,7 @@ float WrapOnce(float value, float period)
 
 void TintMesh(VertexGradient* mesh, Color color)
 {
-    if (Object::op_Implicit(mesh))
+    if (Live(mesh))
         mesh->SetColors(color.r, color.g, color.b, color.a);
 }
 
@@ -145,13 +146,13 @@ void LightingManager::Start()
                 weather->eventAmount = 0.0f;
     set_Instance(this);
     mainCamera = FenraEngine::Camera::get_main();
-    cameraTransform = Object::op_Implicit(mainCamera) ? mainCamera->get_transform() : nullptr;
+    cameraTransform = Live(mainCamera) ? mainCamera->get_transform() : nullptr;
     UpdateTimePeriod();
     RestoreState();
     Refresh(true);
-    if (Object::op_Implicit(sunPivot))
+    if (Live(sunPivot))
         TurnSun();
-    if (Object::op_Implicit(coronaMesh) && coronaMesh->colors != nullptr)
+    if (Live(coronaMesh) && coronaMesh->colors != nullptr)
     {
         for (Color& color : *coronaMesh->colors)
             color = Color::get_clear();
@@ -192,10 +193,10 @@ void LightingManager::CountSunrise()
     if (timeOfDay >= kSunrise && !sunriseCounted)
     {
         sunriseCounted = true;
-        if (RunStats* stats = RunStats::get_Instance(); Object::op_Implicit(stats) && stats->run != nullptr)
+        if (RunStats* stats = RunStats::get_Instance(); Live(stats) && stats->run != nullptr)
             ++(stats->run->*RunRecord::kSunrises);
         ++(RunStats::GetData()->*PlayerData::kSunrises);
-        if (ScoreManager* score = ScoreManager::get_Instance(); Object::op_Implicit(score) && sunriseScoreEvent != nullptr)
+        if (ScoreManager* score = ScoreManager::get_Instance(); Live(score) && sunriseScoreEvent != nullptr)
             score->AddScoreEvent(sunriseScoreEvent, false);
     }
     else if (timeOfDay < kSunrise && sunriseCounted)
@@ -320,7 +321,7 @@ void LightingManager::StepWeather(float deltaTime)
         weather->weight = Mathf::MoveTowards(weather->weight, target, deltaTime / weatherFadeTime);
         if (i == pendingWeatherCount && weather->weight <= 0.5f)
         {
-            if (Object::op_Implicit(RunStats::get_Instance()))
+            if (Live(RunStats::get_Instance()))
                 if (RunRecord* run = RunStats::get_Instance()->run; run != nullptr && run->weatherCounts != nullptr &&
                                                                      i < run->weatherCounts->GetLength())
                     ++(*run->weatherCounts)[i];
@@ -389,7 +390,7 @@ void LightingManager::OnComboCommitted(bool, int32_t, int32_t total)
 void LightingManager::TriggerWeatherEvent(int32_t index)
 {
     WeatherType* weather = WeatherAt(index);
-    if (!Object::op_Implicit(eventObject) || weather == nullptr)
+    if (!Live(eventObject) || weather == nullptr)
         return;
     eventObject->SetActive(true);
     // The dominant of types 1 and 2 picks the event sound; a tie goes to type 2.
@@ -425,7 +426,7 @@ void LightingManager::OnEventComplete()
     for (int32_t i = 0; i < WeatherCount(); ++i)
         if (WeatherType* weather = (*weathers)[i])
             weather->eventAmount = 0.0f;
-    if (Object::op_Implicit(eventObject))
+    if (Live(eventObject))
         eventObject->SetActive(false);
     Refresh(true);
 }
@@ -442,9 +443,9 @@ void LightingManager::ApplyWeatherEffects(float deltaTime)
             continue;
         const float w = weather->weight;
         const float r = 1.5f * w - 0.5f;
-        if (Object::op_Implicit(weather->particles))
+        if (Live(weather->particles))
             weather->particles->intensity = r;
-        if (playing && Object::op_Implicit(weather->sound))
+        if (playing && Live(weather->sound))
         {
             if (weather->soundByTime)
                 weather->sound->SetBlend(SampleCurve(soundByTimeCurve, GetTimeFraction()), w * weatherVolume);
@@ -459,7 +460,7 @@ void LightingManager::ApplyWeatherEffects(float deltaTime)
         windNoiseTime = 0.0f;
     if (windMaterials != nullptr)
         for (Material* material : *windMaterials)
-            if (Object::op_Implicit(material))
+            if (Live(material))
                 material->SetFloat(Text(kWindProperty), statics.windStrength);
 }
 
@@ -482,7 +483,7 @@ orrery::String* LightingManager::GetClockText()
 void LightingManager::UpdateDayCount()
 {
     dayIndex = static_cast<int32_t>(phase3 * static_cast<float>(GetCalendarLength()));
-    if (Object::op_Implicit(RunStats::get_Instance()))
+    if (Live(RunStats::get_Instance()))
         RunStats::GetData()->dayCount = dayIndex;
 }
 
@@ -551,7 +552,7 @@ void LightingManager::ResetState()
             if (WeatherType* weather = (*weathers)[i])
             {
                 weather->weight = 0.0f;
-                if (Object::op_Implicit(weather->particles))
+                if (Live(weather->particles))
                     weather->particles->StopAll();
             }
     weatherTimer = 0.0f;
@@ -572,7 +573,7 @@ bool LightingManager::HasSceneReferences()
                                 skyMesh,       sunMesh,             moonMesh,     sunGlowMesh,     sunHaloMesh,
                                 nightSkyMesh,  nightSkyFadeMesh,    nightGlowMesh, skyHeightMaterial, mainCamera};
     for (const Object* reference : required)
-        if (!Object::op_Implicit(const_cast<Object*>(reference)))
+        if (!Live(const_cast<Object*>(reference)))
             return false;
     return tintedMeshes != nullptr;
 }
@@ -619,26 +620,26 @@ float LightingManager::SunMoonDistance()
 
 void LightingManager::ApplyColors()
 {
-    if (!Object::op_Implicit(baseScheme))
+    if (!Live(baseScheme))
         return;
     const float t = GetTimeFraction();
     values = baseScheme->Evaluate(t);
     const auto blend = [this, t](LightingScheme* scheme, float weight) {
-        if (Object::op_Implicit(scheme))
+        if (Live(scheme))
             values->Blend(scheme->Evaluate(t), scheme->blendMode, scheme->blendCurve, weight);
     };
-    if (Object::op_Implicit(overlayScheme) && overlayWeight > 0.0f)
+    if (Live(overlayScheme) && overlayWeight > 0.0f)
         blend(overlayScheme, overlayWeight);
-    if (BiomeList* biomes = BiomeList::get_Instance(); Object::op_Implicit(biomes) && biomes->areas != nullptr)
+    if (BiomeList* biomes = BiomeList::get_Instance(); Live(biomes) && biomes->areas != nullptr)
         for (BiomeArea* area : *biomes->areas)
-            if (Object::op_Implicit(area))
+            if (Live(area))
                 if (const float b = area->GetWeight(); b > 0.0f)
                     blend(area->lightingScheme, b * area->lightingStrength);
     if (weathers != nullptr)
         for (WeatherType* weather : *weathers)
             if (weather != nullptr && weather->weight > 0.0f)
                 blend(weather->scheme, weather->weight);
-    if (celestialEnabled && Object::op_Implicit(sun))
+    if (celestialEnabled && Live(sun))
     {
         eclipseAmount = SampleCurve(eclipseCurve, eclipseDistanceRange.InverseLerp(SunMoonDistance()));
         if (eclipseAmount > 0.0f)
@@ -646,20 +647,20 @@ void LightingManager::ApplyColors()
     }
     if (extraSchemes != nullptr)
         for (LightingScheme* scheme : *extraSchemes)
-            if (Object::op_Implicit(scheme))
+            if (Live(scheme))
                 blend(scheme, scheme->weight);
     flashAmount = 0.0f;
     if (weathers != nullptr)
         for (WeatherType* weather : *weathers)
             if (weather != nullptr)
                 flashAmount = std::max(flashAmount, weather->ApplyEvent(values, t));
-    if (flashAmount > 0.0f && Object::op_Implicit(bolt))
+    if (flashAmount > 0.0f && Live(bolt))
         bolt->SetFlash(flashAmount);
     if (flashMaterials != nullptr)
     {
         const Color flash = flashAmount > 0.0f ? Color::Lerp(flashColorIdle, flashColor, flashAmount) : flashColorIdle;
         for (Material* material : *flashMaterials)
-            if (Object::op_Implicit(material))
+            if (Live(material))
                 material->SetColor(Text(kFlashColorProperty), flash);
     }
 }
@@ -668,7 +669,7 @@ void LightingManager::ApplySchemeBlend(LightingScheme* scheme, float amount)
 {
     blendedScheme = scheme;
     schemeBlend = amount;
-    if (Object::op_Implicit(scheme) && values != nullptr)
+    if (Live(scheme) && values != nullptr)
         values->Blend(scheme->Evaluate(GetTimeFraction()), scheme->blendMode, scheme->blendCurve, amount);
 }
 
@@ -695,7 +696,7 @@ void LightingManager::TurnSun()
 
 void LightingManager::PlaceMoon()
 {
-    if (!Object::op_Implicit(moonPivot) || !Object::op_Implicit(sun))
+    if (!Live(moonPivot) || !Live(sun))
         return;
     moonPivot->set_localRotation(Quaternion::Euler(0.0f, 0.0f, -360.0f * phase1));
     const float radius = moonRadiusBase + SampleCurve(moonRadiusCurve, phase3) * moonRadiusRange;
@@ -716,7 +717,7 @@ void LightingManager::PlaceMoon()
 
 void LightingManager::ApplyCorona()
 {
-    if (!Object::op_Implicit(sun) || !Object::op_Implicit(corona))
+    if (!Live(sun) || !Live(corona))
         return;
     const float f = coronaDistanceRange.InverseLerp(SunMoonDistance());
     const float c = SampleCurve(coronaCurve, f);
@@ -725,7 +726,7 @@ void LightingManager::ApplyCorona()
     {
         values->sunHalo = values->sunHalo + values->sunHalo * (f * 0.75f);
         coronaObject->SetActive(true);
-        if (Object::op_Implicit(coronaMesh) && coronaMesh->colors != nullptr)
+        if (Live(coronaMesh) && coronaMesh->colors != nullptr)
         {
             const Color top = values->sunTop;
             for (int32_t k = 0; k < coronaMesh->colors->GetLength(); ++k)
@@ -733,7 +734,7 @@ void LightingManager::ApplyCorona()
             coronaMesh->Apply();
         }
         const Vector3 offset = moon->get_position() - sun->get_position();
-        if (Object::op_Implicit(coronaRays) && (offset.x != 0.0f || offset.y != 0.0f))
+        if (Live(coronaRays) && (offset.x != 0.0f || offset.y != 0.0f))
             coronaRays->set_rotation(Quaternion::LookRotation(Vector3(offset.x, offset.y, 0.0f), Vector3(0.0f, 0.0f, 1.0f)) *
                                      Quaternion::Euler(-90.0f, -90.0f, 90.0f));
         corona->get_transform()->set_localScale(coronaScale.Lerp(f));
@@ -751,7 +752,7 @@ void LightingManager::ApplyToScene()
     const float horizonHeight = HeightOf(horizon);
     skyHeightMaterial->SetFloat(Text(kSkyHeight1Property), v.skyHeight1 + horizonHeight);
     skyHeightMaterial->SetFloat(Text(kSkyHeight2Property), v.skyHeight2 + horizonHeight);
-    if (Object::op_Implicit(skyColorMaterial))
+    if (Live(skyColorMaterial))
         skyColorMaterial->SetColor(Text(kColorProperty), v.skyMaterialColor);
     Shader::SetGlobalColor(Text(kSilhouetteColorGlobal), v.silhouetteColor);
     Shader::SetGlobalFloat(Text(kHorizonHeightGlobal), horizonHeight);
@@ -761,13 +762,13 @@ void LightingManager::ApplyToScene()
         FenraEngine::RenderSettings::set_ambientLight(v.ambientColor);
         FenraEngine::RenderSettings::set_fogColor(v.fogColor);
         FenraEngine::RenderSettings::set_fogDensity(v.fogDensity);
-        if (Object::op_Implicit(sceneLight))
+        if (Live(sceneLight))
             sceneLight->set_color(v.lightColor);
         Shader::SetGlobalFloat(Text(kFogValue1Global), v.fogShaderValue1);
         Shader::SetGlobalFloat(Text(kFogValue2Global), v.fogShaderValue2);
         Shader::SetGlobalColor(Text(kFogShaderColorGlobal), v.fogShaderColor);
         Shader::SetGlobalFloat(Text(kFogValue3Global), v.fogShaderValue3);
-        if (Object::op_Implicit(sun))
+        if (Live(sun))
         {
             const Vector3 position = sun->get_position();
             Shader::SetGlobalVector(Text(kSunPositionGlobal), Vector4(position.x, position.y, position.z, 0.0f));
@@ -778,7 +779,7 @@ void LightingManager::ApplyToScene()
     if (ColorCount(skyMesh) >= 3)
         lastSkyBottom = (*skyMesh->colors)[2];
     lastFogColor = FenraEngine::RenderSettings::get_fogColor();
-    lastLightColor = Object::op_Implicit(sceneLight) ? sceneLight->get_color() : v.lightColor;
+    lastLightColor = Live(sceneLight) ? sceneLight->get_color() : v.lightColor;
     ApplyWeatherEffects(FenraEngine::Time::get_deltaTime());
 }
 
@@ -807,7 +808,7 @@ void LightingManager::UpdateSkyObjects()
     TintMesh(moonMesh, v.moonColor);
     Shader::SetGlobalColor(Text(kHorizonColorGlobal), Color::Lerp(v.skyBottom, v.moonColor, 0.5f));
     Shader::SetGlobalColor(Text(kSkyColorGlobal), v.skyTop);
-    if (Object::op_Implicit(cloudMaterial))
+    if (Live(cloudMaterial))
     {
         float cover = 0.0f;
         if (weathers != nullptr)
@@ -826,7 +827,7 @@ void LightingManager::UpdateSkyObjects()
     isNight = IsNightAt(timeOfDay);
     if (nightObjects != nullptr)
         for (FenraEngine::GameObject* object : *nightObjects)
-            if (Object::op_Implicit(object) && object->get_activeSelf() != isNight)
+            if (Live(object) && object->get_activeSelf() != isNight)
                 object->SetActive(isNight);
     if (isNight)
     {
@@ -839,7 +840,7 @@ void LightingManager::UpdateSkyObjects()
     }
     if (nightMaterials != nullptr)
         for (Material* material : *nightMaterials)
-            if (Object::op_Implicit(material))
+            if (Live(material))
             {
                 if (isNight)
                     material->SetColor(Text(kColorProperty), v.nightLightColor);
@@ -850,7 +851,7 @@ void LightingManager::UpdateSkyObjects()
 void LightingManager::UpdateSilhouetteShade()
 {
     const float rise = std::max((HeightOf(silhouetteReference) - HeightOf(cameraTransform)) / 900.0f, 0.0f);
-    if (SilhouetteSettings* settings = SilhouetteSettings::get_Instance(); Object::op_Implicit(settings))
+    if (SilhouetteSettings* settings = SilhouetteSettings::get_Instance(); Live(settings))
         settings->lengthFactor = (1.0f - rise) * 0.3f + 0.6f;
 }
 }

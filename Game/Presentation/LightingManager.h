@@ -190,7 +190,7 @@ public:
     static int32_t GetDayQuarter()
     {
         LightingManager* lighting = get_Instance();
-        return Object::op_Implicit(lighting) ? QuarterOf(lighting->timeOfDay) : 0;
+        return Live(lighting) ? QuarterOf(lighting->timeOfDay) : 0;
     }
 
     void SetFade(float value) { fade = value; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Presentation/WeatherType.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Mathf.h"
 
 namespace Game
@@ -123,7 +124,7 @@ LightingValues* LightingScheme::Evaluate(float t)
 
 float WeatherType::ApplyEvent(LightingValues* values, float t)
 {
-    if (hasEvents && FenraEngine::Object::op_Implicit(eventScheme) && eventAmount > 0.0f && values != nullptr)
+    if (hasEvents && Live(eventScheme) && eventAmount > 0.0f && values != nullptr)
         values->Blend(eventScheme->Evaluate(t), eventScheme->blendMode, eventScheme->blendCurve, eventAmount * eventStrength);
     return eventAmount;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Game/Flow/RunStats.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Random.h"
@@ -39,7 +40,7 @@ void LightningBolt::Construct()
 
 void LightningBolt::Strike()
 {
-    if (!Object::op_Implicit(ownTransform))
+    if (!Live(ownTransform))
         ownTransform = get_transform();
     // Without ranges the bolt stands at x = 0.
     float x = 0.0f;
@@ -49,7 +50,7 @@ void LightningBolt::Strike()
     const Vector3 end = start - Vector3(0.0f, drop, 0.0f);
     if (regenerate || points == nullptr || points->get_Count() == 0)
         points = GeneratePoints(start, end);
-    if (Object::op_Implicit(lineRenderer))
+    if (Live(lineRenderer))
     {
         lineRenderer->set_positionCount(points->get_Count());
         lineRenderer->SetPositions(points->ToArray());
@@ -62,7 +63,7 @@ void LightningBolt::Strike()
         }
     }
     SetFlash(FenraEngine::Application::get_isPlaying() ? 0.0f : 1.0f);
-    if (RunStats* stats = RunStats::get_Instance(); Object::op_Implicit(stats))
+    if (RunStats* stats = RunStats::get_Instance(); Live(stats))
     {
         if (stats->run != nullptr)
             ++stats->run->stat52;
@@ -72,7 +73,7 @@ void LightningBolt::Strike()
 
 void LightningBolt::SetFlash(float value)
 {
-    if (!Object::op_Implicit(lineRenderer))
+    if (!Live(lineRenderer))
         return;
     if (animateWidth)
         ApplyWidthCurve(Mathf::Clamp01(2.0f * value));
@@ -191,7 +192,7 @@ void WavingLine::Update()
     for (int32_t j = 0; j < m; ++j)
     {
         FenraEngine::Transform* piece = (*attachments)[j];
-        if (!Object::op_Implicit(piece))
+        if (!Live(piece))
             continue;
         const float y = -(length / static_cast<float>(m)) * (static_cast<float>(j) + 0.5f);
         const Vector3 local(WaveAt(y), y, 0.1f);
@@ -200,7 +201,7 @@ void WavingLine::Update()
         piece->set_localRotation(FenraEngine::Quaternion::LookRotation(local - next, Vector3::get_right()) *
                                  FenraEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
     }
-    if (!Object::op_Implicit(lineRenderer))
+    if (!Live(lineRenderer))
         return;
     if (lineRenderer->get_positionCount() != count)
         lineRenderer->set_positionCount(count);

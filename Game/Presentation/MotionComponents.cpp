@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Random.h"
@@ -21,7 +22,7 @@ void ConstantMover::Start()
 
 void ConstantMover::Update()
 {
-    if (!Object::op_Implicit(moved))
+    if (!Live(moved))
         moved = get_transform();
     moved->Translate(velocity * FenraEngine::Time::get_deltaTime());
 }
@@ -63,7 +64,7 @@ void ParentSway::RotationStep(float frameTime)
 {
     if (rotationMode == kTowardRotation)
         cachedTransform->set_rotation(Quaternion::Slerp(cachedTransform->get_rotation(), Quaternion::Euler(eulerOffset), frameTime * rotationSpeed));
-    else if (rotationMode == kFollowParent && Object::op_Implicit(parent))
+    else if (rotationMode == kFollowParent && Live(parent))
     {
         smoothedRotation = Quaternion::Slerp(smoothedRotation, Quaternion::Euler(eulerOffset) * parent->get_rotation(), frameTime * rotationSpeed);
         cachedTransform->set_rotation(smoothedRotation);
@@ -123,7 +124,7 @@ bool ParentSway::EstimateAcceleration(Vector3 parentPosition)
 
 void ParentSway::SwayStep(float frameTime)
 {
-    if (!Object::op_Implicit(parent) || !EstimateAcceleration(parent->get_position()))
+    if (!Live(parent) || !EstimateAcceleration(parent->get_position()))
         return;
     const float range = accelerationRange.max - accelerationRange.min;
     auto axis = [&](bool enabled, float value) {

@@ -1,6 +1,7 @@
 #include "Game/Presentation/ParticleAnchor.h"
 
 #include "Game/Presentation/GeometryUtil.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -8,15 +9,15 @@ void ParticleAnchor::Start()
 {
     ownGameObject = get_gameObject();
     ownTransform = get_transform();
-    if (AnchorRegistry* registry = AnchorRegistry::get_Instance(); Object::op_Implicit(registry))
+    if (AnchorRegistry* registry = AnchorRegistry::get_Instance(); Live(registry))
         registry->Register(this);
 }
 
 bool ParticleAnchor::IsOccupied()
 {
-    if (Object::op_Implicit(occupant) && !occupant->get_activeInHierarchy())
+    if (Live(occupant) && !occupant->get_activeInHierarchy())
         occupant = nullptr;
-    return Object::op_Implicit(occupant);
+    return Live(occupant);
 }
 
 bool ParticleAnchor::IsAvailableFor(FenraEngine::Vector3 position)
@@ -32,7 +33,7 @@ ParticleAnchor* AnchorRegistry::Claim(FenraEngine::GameObject* claimant, FenraEn
 {
     for (ParticleAnchor* anchor : *anchors)
     {
-        if (!Object::op_Implicit(anchor) || !anchor->IsAvailableFor(position))
+        if (!Live(anchor) || !anchor->IsAvailableFor(position))
             continue;
         anchor->occupant = claimant;
         return anchor;

@@ -2,6 +2,7 @@
 
 #include "Game/Presentation/EffectTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
@@ -19,7 +20,7 @@ constexpr float kMinimumAlpha = 0.1f;
 
 void Forward(MessageRelay* relay, bool forward, const char* message, FenraEngine::Collider2D* other)
 {
-    if (forward && Object::op_Implicit(relay->target))
+    if (forward && Live(relay->target))
         relay->target->SendMessage(Text(message), other);
 }
 }
@@ -41,7 +42,7 @@ void ParticleTint::Start()
 
 void ParticleTint::Tint()
 {
-    if (!Object::op_Implicit(particleSystem))
+    if (!Live(particleSystem))
         particleSystem = GetComponent<FenraEngine::ParticleSystem>();
     const int32_t count = orrery::NullCheck(particleSystem)->get_particleCount();
     particles = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(count);

@@ -5,6 +5,7 @@
 // recolours the live particles of its system once, shortly after start (a few
 // reddish, a few bluish, the rest white, each with a random alpha).
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
@@ -23,7 +24,7 @@ public:
 
     void Start()
     {
-        if (FenraEngine::Object::op_Implicit(particleSystem))
+        if (Live(particleSystem))
             particleSystem->Play();
     }
 };

@@ -2,6 +2,7 @@
 
 #include "Game/Flow/SmallRecords.h"
 #include "Game/Player/PathRecorder.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -40,7 +41,7 @@ Vector3 PathVisualizer::DirectionToEuler(Vector3 from, Vector3 to)
 void PathVisualizer::Start()
 {
     PathRecorder* recorder = PathRecorder::get_Instance();
-    if (!Object::op_Implicit(recorder) || recorder->loadedPaths == nullptr)
+    if (!Live(recorder) || recorder->loadedPaths == nullptr)
         return;
     orrery::List<PathData*>* paths = recorder->loadedPaths->paths;
     const int32_t count = paths != nullptr ? paths->get_Count() : 0;
@@ -52,9 +53,9 @@ void PathVisualizer::Start()
         PathData* path = paths->get_Item(i);
         if (path == nullptr || path->samples == nullptr)
             continue;
-        if (Object::op_Implicit(linePrefab))
+        if (Live(linePrefab))
             ShowLine(path);
-        if (Object::op_Implicit(particlePrefab))
+        if (Live(particlePrefab))
             ShowParticles(path);
     }
     get_transform()->set_rotation(Quaternion::get_identity());
@@ -64,7 +65,7 @@ void PathVisualizer::ShowLine(PathData* path)
 {
     auto* copy = Object::Instantiate(linePrefab, get_transform());
     auto* line = copy != nullptr ? copy->GetComponent<FenraEngine::LineRenderer>() : nullptr;
-    if (!Object::op_Implicit(line))
+    if (!Live(line))
         return;
     const int32_t samples = path->samples->get_Count();
     line->set_positionCount(samples);
@@ -76,7 +77,7 @@ void PathVisualizer::ShowParticles(PathData* path)
 {
     auto* copy = Object::Instantiate(particlePrefab, get_transform());
     auto* system = copy != nullptr ? copy->GetComponent<FenraEngine::ParticleSystem>() : nullptr;
-    if (!Object::op_Implicit(system))
+    if (!Live(system))
         return;
     const int32_t samples = path->samples->get_Count();
     auto* particles = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(samples);

@@ -7,6 +7,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/TwoFingerTracker.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Kits/Tween/Tween.h"
 #include "Kits/Tween/Tweens.h"
@@ -95,7 +96,7 @@ void PhotoModeCamera::StepFrame()
 {
     if (UIPages::AnyOpen())
         return;
-    if (!Object::op_Implicit(targetCamera))
+    if (!Live(targetCamera))
         Setup();
     if (!initialised)
         Initialise();
@@ -118,13 +119,13 @@ void PhotoModeCamera::Initialise()
     startLocalPosition = get_transform()->get_localPosition();
     startFieldOfView = targetCamera->get_fieldOfView();
     pan = Vector3::get_zero();
-    if (Object::op_Implicit(cameraController))
+    if (Live(cameraController))
         cameraController->set_enabled(false);
     const Vector2 view = TwoFingerTracker::ScreenToFieldOfView(targetCamera, Distance(targetCamera));
     cageMinX = horizontalCage.x;
     cageMaxX = Mathf::Max(view.x / 2.0f + springMargin.x * view.y, horizontalCage.y);
     // Without terrain the cage is the inspector's alone.
-    if (TerrainMeshGenerator* generator = LiveOrNull(TerrainMeshGenerator::get_Instance()))
+    if (TerrainMeshGenerator* generator = Live(TerrainMeshGenerator::get_Instance()))
     {
         terrainBounds = generator->GetTerrainBounds();
         cageMinX = Mathf::Max(horizontalCage.x, terrainBounds.get_min().x + terrainMargin - startLocalPosition.x);
@@ -146,8 +147,8 @@ void PhotoModeCamera::FitToScreen()
     pinchCooldownTimer = Mathf::Max(0.0f, pinchCooldownTimer - frameTime);
 
     const float distance = Distance(targetCamera);
-    const float speedMin = Object::op_Implicit(cameraController) ? cameraController->GetSpeedFovMin() : startFieldOfView;
-    const float speedMax = Object::op_Implicit(cameraController) ? cameraController->GetSpeedFovMax() : startFieldOfView;
+    const float speedMin = Live(cameraController) ? cameraController->GetSpeedFovMin() : startFieldOfView;
+    const float speedMax = Live(cameraController) ? cameraController->GetSpeedFovMax() : startFieldOfView;
     minFieldOfView = speedMin * zoomInFactor;
     maxFieldOfView = Mathf::Min(TwoFingerTracker::AngleFromSize(distance, (cageMaxX - cageMinX) * screenHeight / screenWidth),
                                 speedMax * zoomOutFactor);
@@ -350,7 +351,7 @@ void PhotoModeCamera::Exit()
     active = false;
     exitPosition = get_transform()->get_localPosition();
     exitFieldOfView = targetCamera->get_fieldOfView();
-    if (GameController::GetStatics().state == GameController::kPaused && Object::op_Implicit(cameraController))
+    if (GameController::GetStatics().state == GameController::kPaused && Live(cameraController))
     {
         startLocalPosition = startLocalPosition + cameraController->pauseOffset;
         startFieldOfView = cameraController->GetPauseFov();
@@ -358,7 +359,7 @@ void PhotoModeCamera::Exit()
     // An object switched off (or torn down with its scene) takes no return glide.
     if (!get_gameObject()->get_activeInHierarchy())
         return;
-    UIPages* pages = LiveOrNull(UIPages::get_Instance());
+    UIPages* pages = Live(UIPages::get_Instance());
     const float duration = pages != nullptr ? pages->defaultFadeDuration : 0.0f;
     auto* onUpdate = MethodDelegate<FenraEngine::Events::FenraAction<float>>(this, "SetReturnBlend", 1);
     FenraTween::Tweens::Value(get_gameObject(), onUpdate, 0.0f, 1.0f, duration)
@@ -375,7 +376,7 @@ void PhotoModeCamera::SetReturnBlend(float t)
 
 void PhotoModeCamera::OnReturnComplete()
 {
-    if (Object::op_Implicit(cameraController))
+    if (Live(cameraController))
         cameraController->set_enabled(true);
 }
 }
@@ -390,7 +391,7 @@ bool PhotoModeCamera::IsZoomSoundPlaying()
 void PhotoModeCamera::SetZoomSoundPlaying(bool playing)
 {
     zoomSoundPlaying = playing;
-    if (!Object::op_Implicit(zoomSound))
+    if (!Live(zoomSound))
         return;
     if (playing)
         zoomSound->Play();
@@ -400,7 +401,7 @@ void PhotoModeCamera::SetZoomSoundPlaying(bool playing)
 
 void PhotoModeCamera::SetZoomSoundPitch(float value)
 {
-    if (Object::op_Implicit(zoomSound))
+    if (Live(zoomSound))
         zoomSound->set_pitch(value);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -27,7 +28,7 @@ void PlayerTrailWidth::Update()
 {
     float target = 0.0f;
     float rate = fallRate;
-    if (Object::op_Implicit(player))
+    if (Live(player))
     {
         if (player->heightAboveGround > heightThreshold && player->state == BoardState::Flipping)
             target = 1.0f, rate = riseRate;
@@ -35,7 +36,7 @@ void PlayerTrailWidth::Update()
             target = player->speedFraction, rate = riseRate;
     }
     currentValue = FenraEngine::Mathf::Lerp(currentValue, target, FenraEngine::Time::get_deltaTime() * rate);
-    if (!Object::op_Implicit(trail))
+    if (!Live(trail))
         return;
     trail->set_widthMultiplier(widthScale * currentValue);
     const bool visible = trail->get_endWidth() > kVisibleWidth;

@@ -4,6 +4,7 @@
 #include "Game/Presentation/LightingTexts.h"
 #include "Game/Presentation/ParticleHelpers.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -17,7 +18,7 @@ namespace
 Bounds CameraView()
 {
     CameraController* camera = CameraController::get_Instance();
-    return Object::op_Implicit(camera) ? camera->nearBounds : Bounds();
+    return Live(camera) ? camera->nearBounds : Bounds();
 }
 }
 
@@ -25,7 +26,7 @@ void PooledParticles::Construct() { layout = orrery::New<GridLayoutData>(); }
 
 int32_t PooledParticles::CellCount() { return layout != nullptr ? layout->get_CellCount() : 0; }
 
-bool PooledParticles::HasPrefab() { return layout != nullptr && Object::op_Implicit(layout->prefab); }
+bool PooledParticles::HasPrefab() { return layout != nullptr && Live(layout->prefab); }
 
 ParticleSystem* PooledParticles::SystemOf(int32_t index)
 {
@@ -113,7 +114,7 @@ void PooledParticles::Update()
     for (int32_t i = 0; i < CellCount(); ++i)
     {
         GridCell* cell = layout->GetCell(i);
-        if (cell == nullptr || !Object::op_Implicit(cell->gameObject))
+        if (cell == nullptr || !Live(cell->gameObject))
             continue;
         if (ParticleSystem* system = SystemOf(i))
         {
@@ -161,7 +162,7 @@ void PooledParticles::Deactivate()
         return;
     state = kDeactivated;
     for (int32_t i = 0; i < CellCount(); ++i)
-        if (GridCell* cell = layout->GetCell(i); cell != nullptr && Object::op_Implicit(cell->gameObject))
+        if (GridCell* cell = layout->GetCell(i); cell != nullptr && Live(cell->gameObject))
             cell->gameObject->SetActive(false);
 }
 

@@ -4,6 +4,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/TransitionTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -26,13 +27,13 @@ orrery::String* NumberText(float value)
 
 void SetBar(FenraUI::ProgressBar* bar, float value)
 {
-    if (Object::op_Implicit(bar))
+    if (Live(bar))
         bar->set_value(value);
 }
 
 void SetLabel(FenraUI::Label* label, orrery::String* text)
 {
-    if (Object::op_Implicit(label))
+    if (Live(label))
         label->set_text(text);
 }
 }
@@ -41,7 +42,7 @@ void QualityOptionalObject::Awake()
 {
     cachedObject = get_gameObject();
     qualityTier = QualityTier::get_Instance();
-    if (!Object::op_Implicit(qualityTier))
+    if (!Live(qualityTier))
         return;
     qualityTier->optionalObjects->Add(cachedObject);
     HideWhenProfileHidesObjects();
@@ -54,13 +55,13 @@ void QualityOptionalObject::OnEnable()
 
 void QualityOptionalObject::OnDestroy()
 {
-    if (Object::op_Implicit(qualityTier))
+    if (Live(qualityTier))
         qualityTier->optionalObjects->Remove(cachedObject);
 }
 
 void QualityOptionalObject::HideWhenProfileHidesObjects()
 {
-    if (Object::op_Implicit(qualityTier) && qualityTier->activeProfile != nullptr && !qualityTier->activeProfile->objectsActive)
+    if (Live(qualityTier) && qualityTier->activeProfile != nullptr && !qualityTier->activeProfile->objectsActive)
         cachedObject->SetActive(false);
 }
 
@@ -68,7 +69,7 @@ void SpeedDebugPanel::Bind()
 {
     player = PlayerController::get_Instance();
     FenraEngine::GameObject* tracked = FenraEngine::GameObject::Find(Text(speed_panel_texts::kTrackedObject));
-    target = Object::op_Implicit(tracked) ? tracked->get_transform() : nullptr;
+    target = Live(tracked) ? tracked->get_transform() : nullptr;
 }
 
 void SpeedDebugPanel::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::SceneManagement::LoadSceneMode)
@@ -78,7 +79,7 @@ void SpeedDebugPanel::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEn
 
 void SpeedDebugPanel::ShowRoot(bool shown)
 {
-    if (widgets != nullptr && Object::op_Implicit(widgets->root))
+    if (widgets != nullptr && Live(widgets->root))
         FenraUI::InterfaceTools::SetActive(widgets->root, shown);
 }
 
@@ -96,14 +97,14 @@ void SpeedDebugPanel::OnDisable()
 
 void SpeedDebugPanel::Update()
 {
-    if (!Object::op_Implicit(target) || widgets == nullptr)
+    if (!Live(target) || widgets == nullptr)
         return;
     const float deltaTime = FenraEngine::Time::get_deltaTime();
     const FenraEngine::Vector3 position = target->get_position();
     // A frame without time (paused) measures nothing new.
     const float speed = deltaTime > 0.0f ? (position - lastPosition).get_magnitude() / deltaTime : 0.0f;
     lastPosition = position;
-    if (!Object::op_Implicit(player))
+    if (!Live(player))
         return;
     const MinMaxRange range = player->GetSpeedRange();
     SetBar(widgets->speedBar, range.InverseLerp(speed));

@@ -3,6 +3,7 @@
 #include "Game/Presentation/TransitionTexts.h"
 #include "Game/Services/PlatformQueries.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Runtime/Export/Camera/QualitySettings.h"
 #include "Runtime/Export/Core/Application.h"
@@ -120,7 +121,7 @@ void QualityTier::UseProfile(QualityProfile* profile)
 
 void QualityTier::ApplyProfile()
 {
-    if (TerrainMeshGenerator* terrain = TerrainMeshGenerator::get_Instance(); Object::op_Implicit(terrain))
+    if (TerrainMeshGenerator* terrain = TerrainMeshGenerator::get_Instance(); Live(terrain))
     {
         terrain->SetSimpleLook(activeProfile->simpleTerrain);
         if (terrain->simpleLook)
@@ -148,12 +149,12 @@ void QualityTier::ApplyScreenTier(int32_t tier)
             auto* texture = dynamic_cast<FenraEngine::Texture*>(FenraEngine::Resources::Load(path));
             if (set->targets != nullptr)
                 for (ScaledTextureTarget* target : *set->targets)
-                    if (target != nullptr && Object::op_Implicit(target->material))
+                    if (target != nullptr && Live(target->material))
                         target->material->SetTexture(
                             target->useDefaultProperty ? Text(quality_texts::kDefaultTextureProperty) : target->propertyName, texture);
             if (Object::op_Inequality(texture, set->current))
             {
-                if (Object::op_Implicit(set->current))
+                if (Live(set->current))
                     FenraEngine::Resources::UnloadAsset(set->current);
                 set->current = texture;
             }
@@ -167,7 +168,7 @@ void QualityTier::SetOptionalObjectsActive(bool on)
     if (activeProfile != nullptr)
         activeProfile->objectsActive = on;
     for (FenraEngine::GameObject* object : *optionalObjects)
-        if (Object::op_Implicit(object))
+        if (Live(object))
             object->SetActive(on);
 }
 
@@ -178,7 +179,7 @@ void QualityTier::SetOptionalBehavioursEnabled(bool on)
     for (int32_t i = optionalBehaviours->get_Count() - 1; i >= 0; --i)
     {
         FenraEngine::Behaviour* behaviour = optionalBehaviours->get_Item(i);
-        if (!Object::op_Implicit(behaviour))
+        if (!Live(behaviour))
             optionalBehaviours->RemoveAt(i);
         else
             behaviour->set_enabled(on);

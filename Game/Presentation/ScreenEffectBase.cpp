@@ -44,7 +44,7 @@ Material* NewEffectMaterial(Shader* shader, HideFlags flags)
     auto* material = orrery::New<Material>();
     material->Construct(shader);
     material->set_hideFlags(flags);
-    return LiveOrNull(material);
+    return Live(material);
 }
 
 // Wound clockwise on screen, the front face, so that materials culling back faces draw it too.
@@ -81,14 +81,14 @@ void ScreenEffectBase::Start()
 
 Material* ScreenEffectBase::MaterialForShader(Shader* shader, Material* existing, bool switchOff)
 {
-    if (!LiveOrNull(shader))
+    if (!Live(shader))
     {
         FenraEngine::Debug::Log(Text(EffectLine(image_effect_texts::kMissingShader, this)));
         if (switchOff)
             set_enabled(false);
         return nullptr;
     }
-    if (shader->get_isSupported() && LiveOrNull(existing) && FenraEngine::Object::op_Equality(existing->get_shader(), shader))
+    if (shader->get_isSupported() && Live(existing) && FenraEngine::Object::op_Equality(existing->get_shader(), shader))
         return existing;
     if (!shader->get_isSupported())
     {
@@ -136,7 +136,7 @@ bool ScreenEffectBase::CheckSupport(bool needDepth)
     }
     if (needDepth)
     {
-        if (FenraEngine::Camera* camera = LiveOrNull(GetComponent<FenraEngine::Camera>()))
+        if (FenraEngine::Camera* camera = Live(GetComponent<FenraEngine::Camera>()))
             camera->set_depthTextureMode(static_cast<FenraEngine::DepthTextureMode>(
                 static_cast<int32_t>(camera->get_depthTextureMode()) | static_cast<int32_t>(FenraEngine::DepthTextureMode::Depth)));
     }
@@ -169,7 +169,7 @@ void ScreenEffectBase::LogNotSupported()
 bool ScreenEffectBase::CheckShader(Shader* shader)
 {
     FenraEngine::Debug::Log(Text(ShaderLine(image_effect_texts::kCheckedShader, shader, this)));
-    if (!LiveOrNull(shader) || !shader->get_isSupported())
+    if (!Live(shader) || !shader->get_isSupported())
         NotSupported();
     return false;
 }
@@ -236,20 +236,20 @@ void SimpleImageEffect::Construct()
 
 void SimpleImageEffect::Start()
 {
-    if (!SystemInfo::get_supportsImageEffects() || !LiveOrNull(shader) || !shader->get_isSupported())
+    if (!SystemInfo::get_supportsImageEffects() || !Live(shader) || !shader->get_isSupported())
         set_enabled(false);
 }
 
 Material* SimpleImageEffect::get_Material()
 {
-    if (!LiveOrNull(material))
+    if (!Live(material))
         material = NewEffectMaterial(shader, HideFlags::HideAndDontSave);
     return material;
 }
 
 void SimpleImageEffect::OnDisable()
 {
-    if (LiveOrNull(material))
+    if (Live(material))
         FenraEngine::Object::DestroyImmediate(material);
 }
 }

@@ -14,6 +14,7 @@
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -30,14 +31,9 @@ using FenraEngine::Mathf;
 using FenraEngine::Quaternion;
 using FenraEngine::Vector3;
 
-bool IsPresent(FenraEngine::Object* object)
-{
-    return FenraEngine::Object::op_Implicit(object);
-}
-
 void SwitchOn(GameObject* object)
 {
-    if (IsPresent(object) && !object->get_activeSelf())
+    if (Live(object) && !object->get_activeSelf())
         object->SetActive(true);
 }
 
@@ -52,24 +48,24 @@ template<class T>
 T* FindNamed(orrery::String* name)
 {
     GameObject* holder = name != nullptr ? GameObject::Find(name) : nullptr;
-    return IsPresent(holder) ? holder->GetComponent<T>() : nullptr;
+    return Live(holder) ? holder->GetComponent<T>() : nullptr;
 }
 
 CameraController* MainCameraController()
 {
     Camera* camera = Camera::get_main();
-    return IsPresent(camera) ? camera->GetComponent<CameraController>() : nullptr;
+    return Live(camera) ? camera->GetComponent<CameraController>() : nullptr;
 }
 
 void SetLightingTimeSpeed(float speed)
 {
-    if (LightingManager* lighting = LightingManager::get_Instance(); IsPresent(lighting))
+    if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
         lighting->timeSpeed = speed;
 }
 
 void SetWeatherEnabled(bool on)
 {
-    if (LightingManager* lighting = LightingManager::get_Instance(); IsPresent(lighting))
+    if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
         lighting->weatherEnabled = on;
 }
 
@@ -79,9 +75,9 @@ void SwitchCameraAnchors(bool on, bool resetPositions)
     for (const char* name : {transition_texts::kFrontAnchor, transition_texts::kBackAnchor})
     {
         GameObject* holder = GameObject::Find(Text(name));
-        if (!IsPresent(holder))
+        if (!Live(holder))
             continue;
-        if (auto* anchor = holder->GetComponent<ScreenTransitionAnchor>(); IsPresent(anchor))
+        if (auto* anchor = holder->GetComponent<ScreenTransitionAnchor>(); Live(anchor))
             anchor->set_enabled(on);
         if (resetPositions)
             holder->get_transform()->set_localPosition(Vector3(0.0f, 0.0f, 0.0f));
@@ -96,7 +92,7 @@ void PlacePose(FenraEngine::Transform* transform, ScreenTransitionPart* part, fl
 
 void SetCameraControllerEnabled(bool on)
 {
-    if (CameraController* controller = MainCameraController(); IsPresent(controller))
+    if (CameraController* controller = MainCameraController(); Live(controller))
         controller->set_enabled(on);
 }
 
@@ -113,7 +109,7 @@ void ScreenTransitionPart::Begin()
     switch (kind)
     {
     case kTargetPose:
-        if (IsPresent(target))
+        if (Live(target))
             target->set_position(positionFrom);
         break;
     case kTimeOfDay:
@@ -124,28 +120,28 @@ void ScreenTransitionPart::Begin()
         SetWeatherEnabled(false);
         break;
     case kParticleBurst:
-        if (IsPresent(particles))
+        if (Live(particles))
             StopAndClear(particles);
         break;
     case kRectAlpha:
-        if (!IsPresent(rect))
+        if (!Live(rect))
             rect = FindNamed<FenraUI::Element>(objectName);
-        if (!IsPresent(rect))
+        if (!Live(rect))
             LogMissing(this);
         break;
     case kBlur:
         if (CameraController* controller = CameraController::get_Instance();
-            IsPresent(controller) && IsPresent(controller->blurEffect) && IsPresent(target))
+            Live(controller) && Live(controller->blurEffect) && Live(target))
             blurRequest = controller->blurEffect->GetRequest(target->get_gameObject());
         break;
     case kNamedValue:
-        if (!IsPresent(namedComponent))
+        if (!Live(namedComponent))
             namedComponent = FindNamed<UITweenButton>(objectName);
-        if (!IsPresent(namedComponent))
+        if (!Live(namedComponent))
             LogMissing(this);
         break;
     case kSeededEffect:
-        if (IsPresent(seededEffect))
+        if (Live(seededEffect))
             seededEffect->Hide();
         break;
     default:
@@ -163,7 +159,7 @@ void ScreenTransitionPart::Start()
         SetCameraControllerEnabled(false);
         break;
     case kParticleBurst:
-        if (IsPresent(particles))
+        if (Live(particles))
         {
             SwitchOn(particles->get_gameObject());
             StopAndClear(particles);
@@ -171,7 +167,7 @@ void ScreenTransitionPart::Start()
         }
         break;
     case kSeededEffect:
-        if (IsPresent(seededEffect))
+        if (Live(seededEffect))
         {
             seededEffect->Hide();
             seededEffect->Play(seededEffect->get_transform()->get_position());
@@ -198,11 +194,11 @@ void ScreenTransitionPart::End()
         SetWeatherEnabled(true);
         break;
     case kParticleBurst:
-        if (IsPresent(particles))
+        if (Live(particles))
             StopAndClear(particles);
         break;
     case kSeededEffect:
-        if (IsPresent(seededEffect))
+        if (Live(seededEffect))
             seededEffect->Hide();
         break;
     default:
@@ -302,38 +298,38 @@ void ScreenTransition::Apply(ScreenTransitionPart* part, float time)
     switch (part->kind)
     {
     case ScreenTransitionPart::kCameraPose:
-        if (Camera* camera = Camera::get_main(); IsPresent(camera))
+        if (Camera* camera = Camera::get_main(); Live(camera))
             PlacePose(camera->get_transform(), part, e);
         break;
     case ScreenTransitionPart::kFieldOfView:
-        if (Camera* camera = Camera::get_main(); IsPresent(camera))
+        if (Camera* camera = Camera::get_main(); Live(camera))
         {
             float fieldOfView = v;
-            if (part->fitFieldOfView && IsPresent(cameraController))
+            if (part->fitFieldOfView && Live(cameraController))
             {
                 SafeAreaLayout* safeArea = SafeAreaLayout::get_Instance();
-                const float inset = IsPresent(safeArea) ? safeArea->GetHorizontalInsetFactor() : 1.0f;
+                const float inset = Live(safeArea) ? safeArea->GetHorizontalInsetFactor() : 1.0f;
                 fieldOfView = cameraController->FitFieldOfView(v) / inset;
             }
             camera->set_fieldOfView(fieldOfView);
         }
         break;
     case ScreenTransitionPart::kTargetPose:
-        if (IsPresent(part->target))
+        if (Live(part->target))
         {
             SwitchOn(part->target->get_gameObject());
             PlacePose(part->target, part, e);
         }
         break;
     case ScreenTransitionPart::kTimeOfDay:
-        if (IsPresent(lighting))
+        if (Live(lighting))
         {
             lighting->timeOfDay = v;
             lighting->Refresh(true);
         }
         break;
     case ScreenTransitionPart::kWeatherWeights:
-        if (IsPresent(lighting) && part->weatherWeights != nullptr)
+        if (Live(lighting) && part->weatherWeights != nullptr)
         {
             const int32_t types = lighting->weathers != nullptr ? lighting->weathers->GetLength() : 0;
             const int32_t count = std::min(part->weatherWeights->GetLength(), types);
@@ -347,23 +343,23 @@ void ScreenTransition::Apply(ScreenTransitionPart* part, float time)
         }
         break;
     case ScreenTransitionPart::kGradientBlend:
-        if (IsPresent(part->vertexGradient))
+        if (Live(part->vertexGradient))
             part->vertexGradient->SetBlend(v);
         break;
     case ScreenTransitionPart::kGradientColor:
-        if (IsPresent(part->vertexGradient))
+        if (Live(part->vertexGradient))
         {
             const FenraEngine::Color color = FenraEngine::Color::Lerp(part->colorFrom, part->colorTo, e);
             part->vertexGradient->SetColors(color.r, color.g, color.b, color.a);
         }
         break;
     case ScreenTransitionPart::kMaterialFloat:
-        if (IsPresent(part->material))
+        if (Live(part->material))
             part->material->SetFloat(Text(transition_texts::kMaterialProperty), v);
         break;
     case ScreenTransitionPart::kTargetX:
     case ScreenTransitionPart::kTargetZ:
-        if (IsPresent(part->target))
+        if (Live(part->target))
         {
             Vector3 position = part->target->get_position();
             (part->kind == ScreenTransitionPart::kTargetX ? position.x : position.z) = v;
@@ -371,28 +367,28 @@ void ScreenTransition::Apply(ScreenTransitionPart* part, float time)
         }
         break;
     case ScreenTransitionPart::kParticleEmission:
-        if (IsPresent(part->particles))
+        if (Live(part->particles))
         {
             SwitchOn(part->particles->get_gameObject());
             ParticleHelpers::SetEmission(part->particles, ParticleHelpers::kRateOverTime, v);
         }
         break;
     case ScreenTransitionPart::kRectAlpha:
-        if (IsPresent(part->rect))
+        if (Live(part->rect))
             part->rect->set_alpha(v);
         break;
     case ScreenTransitionPart::kCameraPause:
-        if (IsPresent(cameraController))
+        if (Live(cameraController))
             cameraController->pauseAmount = v;
         break;
     case ScreenTransitionPart::kBlur:
-        if (IsPresent(cameraController) && IsPresent(cameraController->blurEffect))
+        if (Live(cameraController) && Live(cameraController->blurEffect))
             cameraController->blurEffect->set_enabled(true);
         if (part->blurRequest != nullptr)
             part->blurRequest->strength = v;
         break;
     case ScreenTransitionPart::kNamedValue:
-        if (IsPresent(part->namedComponent))
+        if (Live(part->namedComponent))
         {
             part->namedComponent->get_gameObject()->SetActive(true);
             if (auto* button = dynamic_cast<UITweenButton*>(part->namedComponent); button != nullptr)
@@ -400,7 +396,7 @@ void ScreenTransition::Apply(ScreenTransitionPart* part, float time)
         }
         break;
     case ScreenTransitionPart::kOverlayScheme:
-        if (IsPresent(lighting))
+        if (Live(lighting))
         {
             lighting->overlayScheme = part->overlayScheme;
             lighting->overlayWeight = 1.0f - e;

@@ -12,6 +12,7 @@
 #include "Game/UI/UIPages.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/Orrery/ClassLibrary/GC.h"
@@ -36,13 +37,13 @@ using FenraEngine::Texture2D;
 // The player still moves: the result screen is not at rest yet.
 bool PlayerMoving()
 {
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    PlayerController* player = Live(PlayerController::get_Instance());
     return player != nullptr && player->speedFraction > 0.0f;
 }
 
 orrery::String* CharacterName()
 {
-    CharacterSet* characters = LiveOrNull(CharacterSet::get_Instance());
+    CharacterSet* characters = Live(CharacterSet::get_Instance());
     CharacterStats* stats = characters != nullptr ? characters->GetCurrentStats() : nullptr;
     return stats != nullptr && stats->nameKey != nullptr ? Localization::Get(stats->nameKey, true) : orrery::String::New("");
 }
@@ -105,7 +106,7 @@ Texture2D* ScreenshotShare::LoadPicture()
 
 bool ScreenshotShare::SavePng(Texture2D* texture, orrery::String* path)
 {
-    if (!Object::op_Implicit(texture))
+    if (!Live(texture))
     {
         FenraEngine::Debug::LogError(Text(presentation_texts::kShareNoPictureLine + Utf8Of(path)));
         return false;
@@ -180,7 +181,7 @@ orrery::Enumerator ScreenshotShare::MakeCaptureRoutine(ScreenshotShare* share)
     FenraEngine::RenderTexture::set_active(target);
     share->capturedTexture->ReadPixels(FenraEngine::Rect(0.0f, 0.0f, float(width), float(height)), 0, 0);
     share->capturedTexture->Apply(true, false);
-    if (FenraEngine::Camera* main = FenraEngine::Camera::get_main(); Object::op_Implicit(main))
+    if (FenraEngine::Camera* main = FenraEngine::Camera::get_main(); Live(main))
         main->set_targetTexture(nullptr);
     FenraEngine::RenderTexture::set_active(nullptr);
     Object::Destroy(target);
@@ -192,7 +193,7 @@ orrery::Enumerator ScreenshotShare::MakeAfterRunCaptureRoutine(ScreenshotShare* 
     if (share->captured)
         co_return;
     auto* arguments = orrery::ArrayOf<orrery::Object*>::New(2);
-    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    RunStats* stats = Live(RunStats::get_Instance());
     const int32_t total = stats != nullptr && stats->run != nullptr ? stats->run->ComputeTotal() : 0;
     (*arguments)[0] = GameUtil::FormatNumber(float(total));
     (*arguments)[1] = CharacterName();

@@ -6,6 +6,7 @@
 #include "Game/Presentation/MotionTexts.h"
 #include "Game/Util/CurveValues.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Random.h"
@@ -26,7 +27,7 @@ void SeededEffectElement::Awake()
 
 void SeededEffectElement::Start()
 {
-    if (Object::op_Implicit(animator))
+    if (Live(animator))
         animator->Play(FenraEngine::Animator::StringToHash(Text(motion_texts::kElementState)), -1,
                        FenraEngine::Random::Range(0.0f, 1.0f));
 }
@@ -46,7 +47,7 @@ void SeededEffect::Construct()
 void SeededEffect::Awake()
 {
     cachedTransform = get_transform();
-    if (Object::op_Implicit(fadeMaterial))
+    if (Live(fadeMaterial))
     {
         auto* copy = orrery::New<FenraEngine::Material>();
         copy->Construct(fadeMaterial);
@@ -57,14 +58,14 @@ void SeededEffect::Awake()
 
 void SeededEffect::SetFade(float value)
 {
-    if (Object::op_Implicit(fadeMaterial))
+    if (Live(fadeMaterial))
         fadeMaterial->SetFloat(Text(motion_texts::kFadeProperty), value);
 }
 
 void SeededEffect::Play(Vector3 position)
 {
     played = true;
-    if (Object::op_Implicit(particles))
+    if (Live(particles))
     {
         particles->Play();
         active = true;
@@ -84,18 +85,18 @@ void SeededEffect::Play(Vector3 position)
             element->Awake();
         element->cachedTransform->set_localScale(Vector3(1.0f, 1.0f, 1.0f) * baseScale * scaleRange.Random());
         const float animSpeed = animSpeedRange.Random();
-        if (Object::op_Implicit(element->animator))
+        if (Live(element->animator))
             element->animator->set_speed(animSpeed);
         const FenraEngine::Vector2 offset = offsetArea.Random();
         element->cachedTransform->set_position(position + Vector3(offset.x, offset.y, 0.0f));
         element->driftSpeed = driftSpeedRange.Random();
-        if (Object::op_Implicit(element->elementRenderer))
+        if (Live(element->elementRenderer))
             element->elementRenderer->set_material(fadeMaterial);
         SetFade(0.0f);
     }
     if (useSeed)
         FenraEngine::Random::set_state(saved);
-    if (Object::op_Implicit(root))
+    if (Live(root))
         root->SetActive(true);
     active = true;
 }
@@ -104,9 +105,9 @@ void SeededEffect::Hide()
 {
     played = false;
     active = false;
-    if (Object::op_Implicit(particles))
+    if (Live(particles))
         return;
-    if (Object::op_Implicit(root))
+    if (Live(root))
         root->SetActive(false);
     SetFade(0.0f);
     shownCount = 0;
@@ -114,7 +115,7 @@ void SeededEffect::Hide()
     if (elements == nullptr)
         return;
     for (SeededEffectElement* element : *elements)
-        if (Object::op_Implicit(element))
+        if (Live(element))
             element->get_gameObject()->SetActive(false);
 }
 
@@ -124,7 +125,7 @@ void SeededEffect::Update()
     if (!played)
     {
         PlayerController* player = PlayerController::get_Instance();
-        if (Object::op_Implicit(player))
+        if (Live(player))
         {
             const Vector3 rider = player->get_transform()->get_position();
             if (std::fabs(rider.x - here.x) < triggerHalfSize.x && std::fabs(rider.y - here.y) < triggerHalfSize.y)
@@ -138,7 +139,7 @@ void SeededEffect::Update()
         Hide();
         return;
     }
-    if (Object::op_Implicit(particles))
+    if (Live(particles))
         return;
     const float frameTime = FenraEngine::Time::get_deltaTime();
     elapsed += frameTime;
@@ -147,7 +148,7 @@ void SeededEffect::Update()
     for (int32_t i = 0; i < shownCount; ++i)
     {
         SeededEffectElement* element = elements->get_Item(i);
-        if (Object::op_Implicit(element))
+        if (Live(element))
             element->cachedTransform->set_position(element->cachedTransform->get_position() + drift * element->driftSpeed * frameTime);
     }
 }

@@ -5,6 +5,7 @@
 #include "Game/Presentation/TransitionTexts.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -30,7 +31,7 @@ void PropertyBlockTint::Awake()
 
 void PropertyBlockTint::Apply()
 {
-    if (!Object::op_Implicit(targetRenderer))
+    if (!Live(targetRenderer))
         return;
     targetRenderer->GetPropertyBlock(propertyBlock);
     if (setColor)
@@ -65,13 +66,13 @@ void GradientFlicker::Start()
 {
     DrawTarget();
     currentBlend = 0.0f;
-    if (Object::op_Implicit(gradient))
+    if (Live(gradient))
         gradient->SetBlend(0.0f);
 }
 
 void GradientFlicker::Update()
 {
-    if (GradientFlickerEnabler::GetStatics().enabledCount < 1 || !Object::op_Implicit(gradient))
+    if (GradientFlickerEnabler::GetStatics().enabledCount < 1 || !Live(gradient))
         return;
     // The test comes before the decrement: a new target on the frame after the hold ran out.
     if (holdTimer <= 0.0f)
@@ -97,7 +98,7 @@ void ProximityTriggeredMotion::Awake()
 
 void ProximityTriggeredMotion::Update()
 {
-    if (triggered || !Object::op_Implicit(player) || player->state != kGrindingState)
+    if (triggered || !Live(player) || player->state != kGrindingState)
         return;
     const Vector3 own = ownTransform->get_position();
     const Vector3 rider = player->get_transform()->get_position();
@@ -117,13 +118,13 @@ void ProximityTriggeredMotion::Trigger()
 void ProximityTriggeredMotion::ResetTrigger()
 {
     triggered = false;
-    if (Object::op_Implicit(linkedObject))
+    if (Live(linkedObject))
         linkedObject->set_enabled(true);
 }
 
 orrery::Enumerator ProximityTriggeredMotion::MotionRoutine()
 {
-    if (Object::op_Implicit(linkedObject))
+    if (Live(linkedObject))
         linkedObject->set_enabled(false);
     const float duration = kMotionDuration;
     const float spin = spinRange.Random();
@@ -179,7 +180,7 @@ Vector2 SmoothedVector2::Step(float deltaTime)
 }
 void SliderValueLabel::Refresh()
 {
-    if (!FenraEngine::Object::op_Implicit(valueSlider) || labelTexts == nullptr)
+    if (!Live(valueSlider) || labelTexts == nullptr)
         return;
     const int32_t index = static_cast<int32_t>(valueSlider->get_value());
     if (index < 0 || index >= labelTexts->GetLength())
@@ -188,7 +189,7 @@ void SliderValueLabel::Refresh()
         return;
     }
     currentIndex = index;
-    if (FenraEngine::Object::op_Implicit(labelText))
+    if (Live(labelText))
         labelText->set_text((*labelTexts)[currentIndex]);
 }
 

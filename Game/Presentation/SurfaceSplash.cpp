@@ -1,6 +1,7 @@
 #include "Game/Presentation/SurfaceSplash.h"
 
 #include "Game/Presentation/ParticleHelpers.h"
+#include "Game/Util/Live.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Time.h"
@@ -35,7 +36,7 @@ void SurfaceSplash::Update()
     const float factor = speedRange.InverseLerp(speed);
     if (factor > 0.0f && inside != wasInside)
         PlaySplash(Vector3(position.x, height, 0.0f), Vector3(0.0f, 1.0f, 0.0f), factor);
-    if (Object::op_Implicit(wake))
+    if (Live(wake))
     {
         if (inside)
         {
@@ -52,7 +53,7 @@ void SurfaceSplash::Update()
 
 void SurfaceSplash::PlaySplash(Vector3 position, Vector3 direction, float factor)
 {
-    if (!Object::op_Implicit(splashTransform) || !Object::op_Implicit(splash))
+    if (!Live(splashTransform) || !Live(splash))
         return;
     splashTransform->set_position(position);
     splashTransform->set_rotation(FenraEngine::Quaternion::LookRotation(direction));

@@ -3,6 +3,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Presentation/PresentationTexts.h"
 #include "Game/UI/UiClock.h"
+#include "Game/Util/Live.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -25,7 +26,7 @@ void TimeScaleRequest::Start(float startValue, float target_, float speed_)
 
 bool TimeScaleRequest::IsInUse()
 {
-    return FenraEngine::Object::op_Implicit(owner) || (active && value < 0.98f);
+    return Live(owner) || (active && value < 0.98f);
 }
 
 void TimeScaleRequest::Construct()

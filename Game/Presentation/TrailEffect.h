@@ -5,6 +5,7 @@
 // it was given.
 
 #include "Game/Presentation/EffectPlayer.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -24,7 +25,7 @@ public:
     void SetWidth(float value)
     {
         width = value;
-        if (FenraEngine::Object::op_Implicit(trail))
+        if (Live(trail))
             trail->set_widthMultiplier(value);
     }
     void SetEmission(float value)

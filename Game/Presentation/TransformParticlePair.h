@@ -18,7 +18,7 @@ public:
     void Place(FenraEngine::Vector3 position)
     {
         anchorTransform->set_position(position);
-        if (FenraEngine::Object::op_Implicit(particleSystem))
+        if (Live(particleSystem))
             particleSystem->Play();
     }
 };

@@ -1,5 +1,6 @@
 #include "Game/Presentation/VertexGradient.h"
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/GameObject.h"
 
@@ -57,17 +58,17 @@ void VertexGradient::SetAlphaMultiplier(float value)
 void VertexGradient::CopySharedMesh()
 {
     FenraEngine::MeshFilter* filter = GetComponent<FenraEngine::MeshFilter>();
-    if (!Object::op_Implicit(filter))
+    if (!Live(filter))
         return;
-    if (FenraEngine::Mesh* shared = filter->get_sharedMesh(); Object::op_Implicit(shared))
+    if (FenraEngine::Mesh* shared = filter->get_sharedMesh(); Live(shared))
         originalMesh = shared;
-    else if (Object::op_Implicit(originalMesh))
+    else if (Live(originalMesh))
         filter->set_sharedMesh(originalMesh);
     else
         originalMesh = nullptr;
     workingMesh = instanceMeshInPlay && FenraEngine::Application::get_isPlaying() ? filter->get_mesh()
                                                                                   : filter->get_sharedMesh();
-    if (!Object::op_Implicit(workingMesh))
+    if (!Live(workingMesh))
         return;
     if (workingMesh->get_isReadable())
         workingMesh->MarkDynamic();
@@ -78,7 +79,7 @@ void VertexGradient::CopySharedMesh()
 
 void VertexGradient::RebuildColorList()
 {
-    if (!Object::op_Implicit(workingMesh))
+    if (!Live(workingMesh))
         return;
     const int32_t count = workingMesh->get_vertexCount();
     if (colors != nullptr && colors->GetLength() == count)
@@ -120,9 +121,9 @@ void VertexGradient::FillColors()
 
 void VertexGradient::Apply()
 {
-    if (!Object::op_Implicit(workingMesh))
+    if (!Live(workingMesh))
         CopySharedMesh();
-    if (!Object::op_Implicit(workingMesh))
+    if (!Live(workingMesh))
         return;
     RebuildColorList();
     FillColors();

@@ -9,6 +9,7 @@
 #include "Game/Services/ServicesTexts.h"
 #include "Game/Services/TouchDebugOverlay.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -113,7 +114,7 @@ void AlternativeInputBridge::RefreshForceTouchState()
 
 void AlternativeInputBridge::OnForceTouchChanged(orrery::String* message)
 {
-    if (Object::op_Implicit(statusDisplay))
+    if (Live(statusDisplay))
         statusDisplay->message = message;
     const std::string text = message != nullptr ? message->ToUtf8() : std::string();
     forceTouchState = MapForceTouchState(static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10)));
@@ -132,7 +133,7 @@ void AlternativeInputBridge::UnregisterCallback()
 
 void AlternativeInputBridge::Update()
 {
-    const bool hasDisplay = Object::op_Implicit(statusDisplay);
+    const bool hasDisplay = Live(statusDisplay);
     if (hasDisplay)
         statusDisplay->source = kNoSource;
     touches->Clear();

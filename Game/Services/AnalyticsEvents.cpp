@@ -15,6 +15,7 @@
 #include "Game/Flow/RunRecord.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Kits/Analytics/AnalyticsClient.h"
 #include "Platform/Orrery/Metadata.h"
@@ -89,7 +90,7 @@ std::string Cut(const std::string& text)
 
 std::string GoalSetLabel()
 {
-    GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
+    GoalManager* goals = Live(GoalManager::get_Instance());
     const int32_t index = goals != nullptr ? goals->currentLevel : 0;
     char digits[16];
     std::snprintf(digits, sizeof(digits), "%02d", index);
@@ -136,7 +137,7 @@ orrery::Dictionary<int32_t, Entry*>* NewTable(int32_t count)
 
 AnalyticsEvents* LiveEvents()
 {
-    return LiveOrNull(AnalyticsEvents::get_Instance());
+    return Live(AnalyticsEvents::get_Instance());
 }
 }
 
@@ -280,7 +281,7 @@ void AnalyticsEvents::SendPurchaseEvent(orrery::Object* offer)
         Debug("SendPurchaseEvent");
     // The progress of the current goal set; a finished set has no current level and sends 0.
     float progress = 0.0f;
-    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+    if (GoalManager* goals = Live(GoalManager::get_Instance()))
     {
         GoalLevel* level = goals->GetCurrentLevel();
         if (level != nullptr && level->goals != nullptr)
@@ -307,7 +308,7 @@ void AnalyticsEvents::SendGoalCompletedEvent(Goal* goal)
         return;
     const float total = static_cast<float>(static_cast<int32_t>(goal->GetProgressPercent()));
     // A goal met while a game mode is pending counts under that mode's kind.
-    GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
+    GameModeList* modes = Live(GameModeList::get_Instance());
     GameMode* pending = modes != nullptr && modes->HasPendingMode() ? modes->GetInProgress() : nullptr;
     const std::string kind = pending != nullptr ? NameOf(kModeKindNames, pending->kind) : std::string();
     Send(Sanitize(Join({Root(), pending != nullptr ? parts::kModeGoal : parts::kGoal,
@@ -363,7 +364,7 @@ void AnalyticsEvents::FlushRunStats()
 {
     if (logCalls)
         Debug("SendRunStats");
-    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    RunStats* stats = Live(RunStats::get_Instance());
     RunRecord* run = stats != nullptr ? stats->run : nullptr;
     const float runTime = run != nullptr ? run->time : 0.0f;
     if (runTime < static_cast<float>(minRunSeconds))

@@ -8,6 +8,7 @@
 #include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Runtime/Export/Core/Debug.h"
 
@@ -36,12 +37,12 @@ BoolCallback* KeptCallback(BoolCallback*& slot, const char* method)
 bool InMenuWithCharacters()
 {
     const int32_t state = GameController::GetStatics().state;
-    return state == 6 || state == 12;
+    return state == GameController::kPaused || state == GameController::kPagedMenu;
 }
 
 void RefreshMenuLeaderboard()
 {
-    if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()))
+    if (MenuPages* pages = Live(MenuPages::get_Instance()))
         pages->RefreshLeaderboard();
 }
 
@@ -100,7 +101,7 @@ void LeaderboardManager::OnDistanceBoardLoaded(bool success)
     if (!success)
         return FenraEngine::Debug::LogWarning(orrery::String::New(kDistanceBoardFailed));
     LoadProfiles(GetStatics().distanceBoard->get_scores());
-    if (DistanceMarkers* markers = LiveOrNull(DistanceMarkers::get_Instance()))
+    if (DistanceMarkers* markers = Live(DistanceMarkers::get_Instance()))
         markers->ShowLeaderboardMarkers();
 }
 
@@ -136,11 +137,11 @@ void LeaderboardManager::OnProfilesLoaded(orrery::ArrayOf<SocialPlayerProfile*>*
         }
     if (InMenuWithCharacters())
         RefreshMenuLeaderboard();
-    ModeUnlockPopups* popups = LiveOrNull(ModeUnlockPopups::get_Instance());
-    GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
+    ModeUnlockPopups* popups = Live(ModeUnlockPopups::get_Instance());
+    GameModeList* modes = Live(GameModeList::get_Instance());
     GameMode* first = modes != nullptr ? modes->GetByKind(0) : nullptr;
-    GameController* controller = LiveOrNull(GameController::get_Instance());
-    if (popups != nullptr && Object::op_Implicit(first) && first->IsUnlocked() && (controller == nullptr || !controller->zenMode))
+    GameController* controller = Live(GameController::get_Instance());
+    if (popups != nullptr && Live(first) && first->IsUnlocked() && (controller == nullptr || !controller->zenMode))
         popups->ShowNext();
 }
 
@@ -154,7 +155,7 @@ SocialPlayerProfile* LeaderboardManager::FindEntry(orrery::String* userId)
 
 FenraEngine::Texture2D* LeaderboardManager::GetDefaultPicture()
 {
-    LeaderboardManager* manager = LiveOrNull(get_Instance());
+    LeaderboardManager* manager = Live(get_Instance());
     return manager != nullptr ? manager->defaultPicture : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Plugins/Linux/NativeAlerts.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -19,7 +20,7 @@ void NativeAlertPresenter::Update()
     presentedAlerts = std::min(presentedAlerts, static_cast<int32_t>(alerts.size()));
     if (presentedAlerts == static_cast<int32_t>(alerts.size()))
         return;
-    DialogBox* dialog = LiveOrNull(DialogBox::get_Instance());
+    DialogBox* dialog = Live(DialogBox::get_Instance());
     if (dialog == nullptr || dialog->visible)
         return;
     const NativeAlert& alert = alerts[presentedAlerts++];

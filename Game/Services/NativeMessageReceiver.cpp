@@ -2,6 +2,7 @@
 
 #include "Game/Services/ServicesTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Runtime/Export/Core/GameObject.h"
 
@@ -17,7 +18,7 @@ NativeMessageReceiver::Statics& NativeMessageReceiver::GetStatics()
 void NativeMessageReceiver::EnsureCreated()
 {
     Statics& statics = GetStatics();
-    if (Object::op_Equality(statics.instance, nullptr))
+    if (!Live(statics.instance))
     {
         auto* carrier = orrery::New<FenraEngine::GameObject>();
         carrier->Construct();

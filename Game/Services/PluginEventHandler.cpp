@@ -9,6 +9,7 @@
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Application.h"
 
 namespace Game
@@ -17,12 +18,6 @@ using FenraEngine::Object;
 
 namespace
 {
-template<class T>
-bool Exists(T* object)
-{
-    return Object::op_Inequality(object, nullptr);
-}
-
 orrery::String* Joined(const char* before, orrery::String* text, const char* after = "")
 {
     return Text(before + (text != nullptr ? text->ToUtf8() : std::string()) + after);
@@ -30,7 +25,7 @@ orrery::String* Joined(const char* before, orrery::String* text, const char* aft
 
 void RefreshLighting()
 {
-    if (LightingManager* lighting = LightingManager::get_Instance(); Exists(lighting))
+    if (LightingManager* lighting = LightingManager::get_Instance(); Live(lighting))
         lighting->Refresh();
 }
 }
@@ -106,7 +101,7 @@ bool PluginEventHandler::IsFeatureActive()
 
 void PluginEventHandler::Log(const char* line)
 {
-    if (PluginEventHandler* handler = get_Instance(); Exists(handler))
+    if (PluginEventHandler* handler = get_Instance(); Live(handler))
         handler->AppendLog(Text(line));
 }
 
@@ -118,7 +113,7 @@ void PluginEventHandler::Alert(const char* titleKey, orrery::String* message)
 void PluginEventHandler::BroadcastRefresh()
 {
     // The menu need not listen: a missing receiver is no error.
-    if (MenuPages* menu = MenuPages::get_Instance(); Exists(menu))
+    if (MenuPages* menu = MenuPages::get_Instance(); Live(menu))
         menu->BroadcastMessage(Text(services_texts::kPluginRefreshMessage), FenraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
@@ -131,7 +126,7 @@ void PluginEventHandler::RequestCall02()
 {
     PluginEventHandler* handler = get_Instance();
     Log(services_texts::kPluginLogRequest02);
-    if (!Exists(handler) || !handler->allowRequestA)
+    if (!Live(handler) || !handler->allowRequestA)
         return;
     if (PluginEventFacade::Call09())
         return;
@@ -172,7 +167,7 @@ void PluginEventHandler::RequestCall15()
 {
     PluginEventHandler* handler = get_Instance();
     Log(services_texts::kPluginLogRequest15);
-    if (!Exists(handler) || !handler->allowRequestB)
+    if (!Live(handler) || !handler->allowRequestB)
         return;
     PluginEventFacade::Call15();
     GetStatics().flagA = false;
@@ -356,7 +351,7 @@ orrery::Enumerator PluginEventHandler::MakeWaitRoutine()
 
 void ComponentEnabler::Update()
 {
-    if (Object::op_Implicit(component) && !component->get_enabled())
+    if (Live(component) && !component->get_enabled())
         component->set_enabled(true);
 }
 }

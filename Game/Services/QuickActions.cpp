@@ -7,6 +7,7 @@
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/Localization.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Time.h"
@@ -40,7 +41,7 @@ void StartLoadRoutine(int32_t sceneKind, bool secondMode)
     GameController* controller = GameController::get_Instance();
     const orrery::Method* routine =
         orrery::FindMethodInHierarchy(orrery::ClassOf<GameController>(), "MakeLoadRoutine", 3);
-    if (FenraEngine::Object::op_Equality(controller, nullptr) || routine == nullptr)
+    if (!Live(controller) || routine == nullptr)
         return;
     int32_t kind = sceneKind;
     bool mode = secondMode;
@@ -144,7 +145,7 @@ void QuickActionHandler::Start()
     if (first || IsType(shortcut, services_texts::kSecondQuickActionType))
     {
         if (GameController* controller = GameController::get_Instance();
-            FenraEngine::Object::op_Inequality(controller, nullptr))
+            Live(controller))
             controller->waitForLaunchDelay = true;
         StartLoadRoutine(kLaunchSceneKind, !first);
     }
@@ -166,7 +167,7 @@ void QuickActionHandler::OnApplicationPause(bool paused)
         QuickActionsBridge::ClearShortcut();
         return;
     }
-    if (GameHUD* hud = GameHUD::get_Instance(); FenraEngine::Object::op_Inequality(hud, nullptr))
+    if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
         hud->skipNextResume = true;
     StartLoadRoutine(kResumeSceneKind, secondMode);
     QuickActionsBridge::ClearShortcut();

@@ -21,6 +21,7 @@
 #include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/StorePage.h"
 #include "Game/UI/UICharacterList.h"
+#include "Game/Util/Live.h"
 #include "Kits/CloudStore/CloudStorage.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -107,7 +108,7 @@ bool SaveManager::IsCloudAvailable()
 
 bool SaveManager::IsSuspended()
 {
-    return Object::op_Implicit(SaveSuspendMarker::get_Instance());
+    return Live(SaveSuspendMarker::get_Instance());
 }
 
 void SaveManager::Awake()
@@ -340,9 +341,9 @@ PlayerData* SaveManager::PickPreferred(PlayerData* first, PlayerData* second)
 
 PlayerData* SaveManager::CollectLocalData()
 {
-    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+    if (GoalManager* goals = Live(GoalManager::get_Instance()))
         goals->SaveProgress();
-    if (LightingManager* lighting = LiveOrNull(LightingManager::get_Instance()))
+    if (LightingManager* lighting = Live(LightingManager::get_Instance()))
         lighting->UpdateDayCount();
     return RunStats::GetData();
 }
@@ -350,44 +351,44 @@ PlayerData* SaveManager::CollectLocalData()
 void SaveManager::ApplyLoadedData()
 {
     PlayerData* record = RunStats::GetData();
-    if (PlayerController* player = LiveOrNull(PlayerController::get_Instance()))
+    if (PlayerController* player = Live(PlayerController::get_Instance()))
         player->wingsuitUnlocked = record->wingsuitUnlocked == 1;
-    GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
+    GameModeList* modes = Live(GameModeList::get_Instance());
     if (modes != nullptr)
         for (const auto& [kind, flag] : {std::pair{0, record->modeUnlocked0}, std::pair{1, record->modeUnlocked1},
                                          std::pair{2, record->modeUnlocked2}})
             if (GameMode* mode = modes->GetByKind(kind))
                 mode->SetUnlocked(flag == 1 ? 1 : 0);
-    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+    if (GoalManager* goals = Live(GoalManager::get_Instance()))
         goals->LoadProgress();
-    GameController* controller = LiveOrNull(GameController::get_Instance());
-    ModeUnlockPopups* popups = LiveOrNull(ModeUnlockPopups::get_Instance());
+    GameController* controller = Live(GameController::get_Instance());
+    ModeUnlockPopups* popups = Live(ModeUnlockPopups::get_Instance());
     if (popups != nullptr && (controller == nullptr || !controller->zenMode) && (modes == nullptr || !modes->HasPendingMode()))
         popups->ShowModeUnlock();
     switch (GameController::GetStatics().state)
     {
-    case 6:
-    case 12:
-        if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()))
+    case GameController::kPaused:
+    case GameController::kPagedMenu:
+        if (MenuPages* pages = Live(MenuPages::get_Instance()))
         {
             pages->RefreshGoals();
             pages->RefreshStatistics();
         }
         break;
-    case 3:
-    case 13:
-        if (StorePage* store = LiveOrNull(StorePage::get_Instance()))
+    case GameController::kSideMenu:
+    case GameController::kRunOverSideMenu:
+        if (StorePage* store = Live(StorePage::get_Instance()))
             store->Refresh();
         break;
-    case 4:
-    case 14:
-        if (UICharacterList* characters = LiveOrNull(UICharacterList::get_Instance()))
+    case GameController::kStore:
+    case GameController::kRunOverStore:
+        if (UICharacterList* characters = Live(UICharacterList::get_Instance()))
             characters->Refresh();
         break;
     default:
         break;
     }
-    if (LightingManager* lighting = LiveOrNull(LightingManager::get_Instance()))
+    if (LightingManager* lighting = Live(LightingManager::get_Instance()))
         lighting->LoadState(false);
     if (modes != nullptr)
         modes->FlagFirstMode();
@@ -432,11 +433,11 @@ void SaveManager::SetCloudEnabled(bool on)
     }
     if (!on)
         return;
-    if (DialogBox* dialog = LiveOrNull(DialogBox::get_Instance()))
+    if (DialogBox* dialog = Live(DialogBox::get_Instance()))
         dialog->Show(DialogBox::kOneButton, Localization::Get(unavailableTitleKey, true),
                      Localization::Get(unavailableTextKey, true), Localization::Get(unavailableButtonKey, true), nullptr,
                      false);
-    if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()); pages != nullptr && Object::op_Implicit(pages->cloudToggle))
+    if (MenuPages* pages = Live(MenuPages::get_Instance()); pages != nullptr && Live(pages->cloudToggle))
         pages->cloudToggle->set_value(false);
 }
 
@@ -448,30 +449,30 @@ void SaveManager::StartResetRoutine()
 orrery::Enumerator SaveManager::MakeResetRoutine()
 {
     DialogBox* dialog = DialogBox::get_Instance();
-    if (!Object::op_Implicit(dialog))
+    if (!Live(dialog))
         co_return;
     dialog->Show(DialogBox::kQuestion, Localized(save_texts::kResetTitle), Localized(save_texts::kResetText),
                  Localized(save_texts::kResetConfirm), Localized(save_texts::kCancel), false);
     if (IsControllerScheme())
         FenraUI::EventCamera::SetSelection(dialog->pairButtonA);
-    while (Object::op_Implicit(dialog) && !dialog->answered)
+    while (Live(dialog) && !dialog->answered)
         co_yield nullptr;
-    if (Object::op_Implicit(dialog) && dialog->confirmed)
+    if (Live(dialog) && dialog->confirmed)
     {
         dialog->Show(DialogBox::kCodeEntry, Localized(save_texts::kResetSecondTitle), Localized(save_texts::kResetSecondText), nullptr,
                      Localized(save_texts::kCancel), false);
         if (IsControllerScheme() && dialog->codeButtons != nullptr && dialog->codeButtons->GetLength() > 0)
             FenraUI::EventCamera::SetSelection((*dialog->codeButtons)[0]);
-        while (Object::op_Implicit(dialog) && !dialog->answered)
+        while (Live(dialog) && !dialog->answered)
             co_yield nullptr;
-        if (Object::op_Implicit(dialog) && dialog->confirmed)
+        if (Live(dialog) && dialog->confirmed)
         {
             AnalyticsEvents::SendResetEvent();
             PlayerData* fresh = NewRecord();
             RunStats::GetStatics().data = fresh;
-            if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+            if (GoalManager* goals = Live(GoalManager::get_Instance()))
                 goals->ResetAllLevels();
-            if (AchievementManager* achievements = LiveOrNull(AchievementManager::get_Instance()))
+            if (AchievementManager* achievements = Live(AchievementManager::get_Instance()))
                 achievements->ResetProgress();
             PlayerPrefs::DeleteAll();
             if (IsCloudAvailable() && cloudEnabled)
@@ -484,14 +485,14 @@ orrery::Enumerator SaveManager::MakeResetRoutine()
             ApplyLoadedData();
             dialog->Show(DialogBox::kOneButton, Localized(save_texts::kResetDoneTitle), Localized(save_texts::kResetDoneText),
                          Localized(save_texts::kOk), nullptr, false);
-            while (Object::op_Implicit(dialog) && !dialog->answered)
+            while (Live(dialog) && !dialog->answered)
                 co_yield nullptr;
-            if (GameModeList* modes = LiveOrNull(GameModeList::get_Instance()))
+            if (GameModeList* modes = Live(GameModeList::get_Instance()))
                 if (GameMode* mode = modes->GetByKind(0))
                     mode->StartWithIntro(true);
         }
     }
-    if (Object::op_Implicit(dialog))
+    if (Live(dialog))
         dialog->SetVisible(false);
 }
 

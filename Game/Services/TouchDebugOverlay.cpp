@@ -6,6 +6,7 @@
 #include "Game/Services/AlternativeInputBridge.h"
 #include "Game/Services/ServicesTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Screen.h"
@@ -31,7 +32,7 @@ std::string TextOf(orrery::String* text)
 
 TouchState* FindTouch(AlternativeInputBridge* bridge, int32_t fingerId)
 {
-    if (!Object::op_Implicit(bridge) || bridge->touches == nullptr)
+    if (!Live(bridge) || bridge->touches == nullptr)
         return nullptr;
     for (int32_t i = 0; i < bridge->touches->get_Count(); ++i)
         if (TouchState* touch = bridge->touches->get_Item(i); touch->fingerId == fingerId)
@@ -90,7 +91,7 @@ orrery::String* TouchDebugOverlay::CallbackButtonCaption()
 void TouchDebugOverlay::OnGUI()
 {
     AlternativeInputBridge* bridge = AlternativeInputBridge::GetStatics().instance;
-    if (!Object::op_Implicit(bridge))
+    if (!Live(bridge))
         return;
     const float s = bridge->pixelScale;
     const std::string size = std::to_string(static_cast<int>(kFontSize * s));
@@ -109,14 +110,14 @@ void TouchDebugOverlay::OnGUI()
 
 void TouchDebugOverlay::PressRefreshButton()
 {
-    if (AlternativeInputBridge* bridge = AlternativeInputBridge::GetStatics().instance; Object::op_Implicit(bridge))
+    if (AlternativeInputBridge* bridge = AlternativeInputBridge::GetStatics().instance; Live(bridge))
         bridge->RefreshForceTouchState();
 }
 
 void TouchDebugOverlay::PressCallbackButton()
 {
     AlternativeInputBridge* bridge = AlternativeInputBridge::GetStatics().instance;
-    if (!Object::op_Implicit(bridge))
+    if (!Live(bridge))
         return;
     message = Text(services_texts::kOverlayDefaultMessage);
     if (callbackRegistered)
@@ -134,7 +135,7 @@ void TouchVisualizer::Construct()
 void TouchVisualizer::Update()
 {
     AlternativeInputBridge* bridge = AlternativeInputBridge::GetStatics().instance;
-    if (!Object::op_Implicit(bridge) || bridge->touches == nullptr)
+    if (!Live(bridge) || bridge->touches == nullptr)
         return;
     for (int32_t i = 0; i < bridge->touches->get_Count(); ++i)
     {
@@ -158,7 +159,7 @@ void TouchMarker::Place()
     if (touch == nullptr)
     {
         Object::Destroy(get_gameObject());
-        if (Object::op_Implicit(owner))
+        if (Live(owner))
             owner->markers->Remove(fingerId);
         return;
     }

@@ -20,6 +20,7 @@
 #include "Game/Creatures/MeshPalette.h"
 #include "Game/Creatures/LemurVisuals.h"
 #include "Game/Creatures/Perches.h"
+#include "Game/Util/Live.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/PathFollowers.h"
 #include "Game/World/PerchLine.h"
@@ -116,7 +117,7 @@ protected:
     void WatchLemur()
     {
         Lemur* lemur = LemurSpawner::get_Instance()->currentLemur;
-        if (!Object::op_Implicit(lemur) || !lemur->get_gameObject()->get_activeInHierarchy())
+        if (!Live(lemur) || !lemur->get_gameObject()->get_activeInHierarchy())
             return;
         // The coins the run holds less those collected: what the lemur took.
         const RunRecord* run = RunStats::get_Instance()->run;
@@ -151,11 +152,11 @@ protected:
     // palettes seen so far.
     void WatchPlumage(BirdFlight& bird)
     {
-        ASSERT_TRUE(Object::op_Implicit(bird.meshPalette)) << "the bird's model is recoloured by its palette";
+        ASSERT_TRUE(Live(bird.meshPalette)) << "the bird's model is recoloured by its palette";
         MeshPaletteEntry* model = bird.meshPalette->entries->get_Item(0);
-        ASSERT_TRUE(Object::op_Implicit(model->meshFilter));
+        ASSERT_TRUE(Live(model->meshFilter));
         FenraEngine::Mesh* shown = model->meshFilter->get_sharedMesh();
-        ASSERT_TRUE(Object::op_Implicit(shown));
+        ASSERT_TRUE(Live(shown));
         ASSERT_NE(shown, model->sourceMesh) << "the filter shows the recoloured copy";
         auto* colours = shown->get_colors32();
         ASSERT_GT(colours->GetLength(), 0);
@@ -257,7 +258,7 @@ TEST_F(GameCreaturesPlayerTest, ThePerchWiresOutlineColliderClosesAroundItsDrawn
     FenraEngine::GameObject* wire = FenraEngine::GameObject::Find(orrery::String::New("Perch Wire"));
     ASSERT_NE(wire, nullptr);
     auto* perch = wire->GetComponent<PerchLine>();
-    ASSERT_TRUE(Object::op_Implicit(perch->outline)) << "the data folder keeps the outline reference";
+    ASSERT_TRUE(Live(perch->outline)) << "the data folder keeps the outline reference";
     FenraEngine::LineRenderer* line = perch->lineRenderer;
     const int32_t count = line->get_positionCount();
     ASSERT_GT(count, 2);
@@ -287,7 +288,7 @@ TEST_F(GameCreaturesPlayerTest, BuntingHangsEvenlyAlongTheWireAndABeadSlidesToAn
     FenraEngine::Transform* holder = wire->get_transform();
     std::vector<FenraEngine::SpriteRenderer*> flags;
     for (int32_t i = 0; i < holder->get_childCount(); ++i)
-        if (auto* flag = holder->GetChild(i)->GetComponent<FenraEngine::SpriteRenderer>(); Object::op_Implicit(flag))
+        if (auto* flag = holder->GetChild(i)->GetComponent<FenraEngine::SpriteRenderer>(); Live(flag))
             flags.push_back(flag);
     ASSERT_EQ(flags.size(), 9u) << "three repeats of three flags";
     for (size_t i = 0; i < flags.size(); ++i)

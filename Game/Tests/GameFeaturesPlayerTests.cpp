@@ -45,6 +45,7 @@
 #include "Game/Presentation/TrailEffect.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/AirPassZone.h"
 #include "Game/World/BreakableObstacle.h"
@@ -163,7 +164,7 @@ protected:
     int32_t CountRailCoins()
     {
         for (RailItem* item : *Object::FindObjectsOfType<RailItem>())
-            if (RandomTrigger* coin = item->prop; Object::op_Implicit(coin) && coin->collected && item->attached)
+            if (RandomTrigger* coin = item->prop; Live(coin) && coin->collected && item->attached)
                 m_RailCoins += m_SeenCollected.insert(coin).second;
         for (auto it = m_SeenCollected.begin(); it != m_SeenCollected.end();)
             it = (*it)->collected ? std::next(it) : m_SeenCollected.erase(it);
@@ -271,11 +272,11 @@ protected:
     static bool ARiderGrindsABobbingRail()
     {
         GrindPoint* under = Player()->board->grindPoint;
-        if (Player()->state != BoardState::Grinding || !Object::op_Implicit(under))
+        if (Player()->state != BoardState::Grinding || !Live(under))
             return false;
         for (GrindRail* rail : *GrindRail::ActiveRails())
             if (rail->grindPoint == under->GetTarget() || rail->grindPoint == under)
-                if (MovingGrindPoint* bob = rail->anchor->GetComponent<MovingGrindPoint>(); Object::op_Implicit(bob))
+                if (MovingGrindPoint* bob = rail->anchor->GetComponent<MovingGrindPoint>(); Live(bob))
                 {
                     // The rail's end follows the anchor's place as the anchor keeps it.
                     const FenraEngine::Vector3 end = rail->anchor->position;
@@ -328,10 +329,10 @@ TEST_F(GameFeaturesPlayerTest, AFloatOnABobbingAnchorSwingsWithItsBob)
     EXPECT_TRUE(RideUntil([&turns, &swung] {
         for (MovingGrindPoint* anchor : *Object::FindObjectsOfType<MovingGrindPoint>())
         {
-            if (!anchor->active || !Object::op_Implicit(anchor->animator))
+            if (!anchor->active || !Live(anchor->animator))
                 continue;
             CreatureAnimator* posed = anchor->animator->GetComponent<CreatureAnimator>();
-            if (!Object::op_Implicit(posed))
+            if (!Live(posed))
                 continue;
             const float turn = posed->get_transform()->GetChild(0)->get_localRotation().z;
             auto [seen, added] = turns.try_emplace(posed, turn);
@@ -373,7 +374,7 @@ TEST_F(GameFeaturesPlayerTest, AGrindingRiderKnocksARailLampLooseAndThePoolHangs
                 fell = fell || (!added && at->second - y > 1.0f);
                 // Its body lags its hook as it drops.
                 ParentSway* body = lamp->GetComponentInChildren<ParentSway>();
-                lagged = lagged || (Object::op_Implicit(body) && body->get_transform()->get_localPosition().y > 0.02f);
+                lagged = lagged || (Live(body) && body->get_transform()->get_localPosition().y > 0.02f);
             }
             else if (knockedAt.count(lamp) != 0 && lamp->get_gameObject()->get_activeInHierarchy())
             {
@@ -393,9 +394,9 @@ TEST_F(GameFeaturesPlayerTest, TheRidersTrailShowsInAHighFlipOrAGlideAndGoesOffO
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     PlayerTrailWidth* width = Player()->GetComponentInChildren<PlayerTrailWidth>();
-    ASSERT_TRUE(Object::op_Implicit(width));
+    ASSERT_TRUE(Live(width));
     FenraEngine::TrailRenderer* trail = width->trail;
-    ASSERT_TRUE(Object::op_Implicit(trail));
+    ASSERT_TRUE(Live(trail));
     EXPECT_FALSE(trail->get_enabled()) << "off while the rider rides the ground";
     std::set<int32_t> drawnIn;
     EXPECT_TRUE(RideUntil([&] {
@@ -431,7 +432,7 @@ TEST_F(GameFeaturesPlayerTest, ACrashKnocksTheBoardLoose)
     Play("1 touch began 0 640 510\n2 touch ended 0 640 510", 3);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
     BreakableObstacle* board = Player()->boardBreakable;
-    ASSERT_TRUE(Object::op_Implicit(board));
+    ASSERT_TRUE(Live(board));
     for (int i = 0; i < 3000 && GameState() == State::kPlaying; ++i)
         Player()->state == BoardState::Riding ? Play(kLongHeldJump, 70) : RunFrame();
     ASSERT_EQ(GameState(), State::kCrashed) << "the long-held jump turns the rider over";
@@ -650,7 +651,7 @@ protected:
         m_LastState = player->state;
         CharacterSet* set = Object::FindObjectOfType<CharacterSet>();
         FenraEngine::Animator* animator = set != nullptr ? set->GetCurrentAnimator() : nullptr;
-        if (m_HeldTime < kHeldTime || !Object::op_Implicit(animator))
+        if (m_HeldTime < kHeldTime || !Live(animator))
             return;
         m_Shown[player->state].insert(animator->GetCurrentAnimatorStateInfo(0).get_shortNameHash());
         FenraEngine::Transform* rig = animator->get_transform();
@@ -659,7 +660,7 @@ protected:
                                             2.0f * std::atan2(arm.z, arm.w)});
         // The birds met on the way, by their animators' states.
         for (BirdFlight* bird : *Object::FindObjectsOfType<BirdFlight>())
-            if (Object::op_Implicit(bird->animator) && bird->animator->get_isActiveAndEnabled())
+            if (Live(bird->animator) && bird->animator->get_isActiveAndEnabled())
                 m_BirdStates.insert(bird->animator->GetCurrentAnimatorStateInfo(0).get_shortNameHash());
     }
     static int32_t Hash(const char* state) { return FenraEngine::Animator::StringToHash(orrery::String::New(state)); }
@@ -807,7 +808,7 @@ protected:
     static PolygonMeshObject* SlabAtTheRider()
     {
         FenraEngine::Collider2D* hit = Player()->groundHit;
-        return Object::op_Implicit(hit) ? hit->GetComponent<PolygonMeshObject>() : nullptr;
+        return Live(hit) ? hit->GetComponent<PolygonMeshObject>() : nullptr;
     }
     static bool ASlabStartsJustAhead(float x)
     {

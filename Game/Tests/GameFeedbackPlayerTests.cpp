@@ -14,6 +14,7 @@
 #include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/Tests/PostedForm.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/SystemInfo.h"
 #include "Runtime/Export/WebRequest/WebForm.h"
 #include "Tests/Support/LogCapture.h"
@@ -101,10 +102,10 @@ TEST_F(GameFeedbackPlayerTest, TheOptionsFeedbackButtonOpensTheFormWhoseTypedMes
     // The category's list opens upwards (the screen ends below it) with one item a category; the third is picked.
     Tap(0.0f, -165.0f);
     m_Game.RunFrames(15);
-    ASSERT_TRUE(FenraEngine::Object::op_Implicit(panel->categoryDropdown->m_Dropdown)) << "the category's list shows";
+    ASSERT_TRUE(Live(panel->categoryDropdown->m_Dropdown)) << "the category's list shows";
     Tap(0.0f, -72.0f);
     m_Game.RunFrames(20);
-    EXPECT_FALSE(FenraEngine::Object::op_Implicit(panel->categoryDropdown->m_Dropdown)) << "and closes on the pick";
+    EXPECT_FALSE(Live(panel->categoryDropdown->m_Dropdown)) << "and closes on the pick";
     EXPECT_EQ(panel->selectedCategory->ToUtf8(), "Idea");
     // A touch on the rating slider's far end sets the top rating; the language row under the form takes none.
     const std::string language = LanguageSelector::get_Instance()->current->id->ToUtf8();

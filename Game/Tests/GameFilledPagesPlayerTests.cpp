@@ -185,7 +185,7 @@ TEST_F(GameFilledPagesPlayerTest, TheResultsShowTheirPanelTheRiderTheRunsCoinsAn
 
     Tap(0.0f, -140.0f);
     m_Game.RunFrames(30);
-    EXPECT_EQ(GameState(), 4) << "the store button opens the store";
+    EXPECT_EQ(GameState(), State::kStore) << "the store button opens the store";
 }
 
 TEST_F(GameFilledPagesPlayerTest, WithTheCloudSavesOffTheResultsSayTheProgressIsSavedOnTheDevice)

@@ -18,6 +18,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -111,7 +112,7 @@ protected:
         int32_t count = 0;
         // The night objects hung on something (the night sky hangs on nothing).
         for (GameObject* glow : *LightingManager::get_Instance()->nightObjects)
-            if (FenraEngine::Transform* holder = glow->get_transform()->get_parent(); Object::op_Implicit(holder))
+            if (FenraEngine::Transform* holder = glow->get_transform()->get_parent(); Live(holder))
             {
                 const Vector3 post = holder->get_position();
                 count += std::fabs(post.x - x) < 0.01f && std::fabs(post.y - y) < 0.01f;

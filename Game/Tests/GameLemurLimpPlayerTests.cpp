@@ -14,6 +14,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Util/Live.h"
 #include "Game/World/KinematicProp.h"
 #include "Runtime/Export/Animation/Animator.h"
 
@@ -58,7 +59,7 @@ TEST_F(GameLemurLimpPlayerTest, TheLemurHangsBelowAFlippingRiderAndGoesLimp)
         if (stalled == 60 && hangFrame < 0)
             Tap(0, 0);
         Lemur* lemur = LemurSpawner::get_Instance() != nullptr ? LemurSpawner::get_Instance()->currentLemur : nullptr;
-        if (!Object::op_Implicit(lemur))
+        if (!Live(lemur))
             continue;
         KinematicProp* ragdoll = lemur->visuals->ragdoll;
         if (hangFrame >= 0)
@@ -67,7 +68,7 @@ TEST_F(GameLemurLimpPlayerTest, TheLemurHangsBelowAFlippingRiderAndGoesLimp)
             FenraEngine::Animator* animator = lemur->visuals->animator;
             animatorHung = animatorHung || animator->GetCurrentAnimatorStateInfo(0).get_shortNameHash() ==
                                                FenraEngine::Animator::StringToHash(orrery::String::New("Hanging"));
-            limp = Object::op_Implicit(ragdoll) && ragdoll->IsActive();
+            limp = Live(ragdoll) && ragdoll->IsActive();
             // 0.2 s at 60 frames a second.
             limpWithinDelay = limpWithinDelay || (limp && frame - hangFrame < 12);
             if (frame > hangFrame + 60)
@@ -88,7 +89,7 @@ TEST_F(GameLemurLimpPlayerTest, TheLemurHangsBelowAFlippingRiderAndGoesLimp)
         if (lemur->state == LemurState::Hanging)
         {
             hangFrame = frame;
-            ASSERT_TRUE(Object::op_Implicit(ragdoll));
+            ASSERT_TRUE(Live(ragdoll));
             EXPECT_FALSE(ragdoll->IsActive()) << "animated as the hang starts";
             continue;
         }

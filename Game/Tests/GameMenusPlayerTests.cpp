@@ -188,7 +188,7 @@ TEST_F(GameMenusPlayerTest, TheArrowKeysDrawTheSelectionOnTheButtonsAndReturnPre
     }
     Key("return");
     Settle();
-    EXPECT_EQ(GameState(), 4) << "Return presses the selected button";
+    EXPECT_EQ(GameState(), State::kStore) << "Return presses the selected button";
 }
 
 // The character list names the first character, marked as the one selected, and the second by the goal level that
@@ -545,7 +545,7 @@ TEST_F(GameMenusPlayerTest, ThePhotoShutterTakesAPictureAndThePreviewsDoneButton
     Settle();
     Tap(330.0f, -20.0f);
     Settle();
-    ASSERT_EQ(GameState(), 20);
+    ASSERT_EQ(GameState(), State::kPhotos);
     ASSERT_NE(Named("Photo Controls"), nullptr);
     // The open page has switched the game camera's photo mode on, which takes the camera from its controller.
     CameraController* controller = CameraController::get_Instance();
@@ -628,14 +628,14 @@ TEST_F(GameMenusPlayerTest, TheBoughtNoticeTakesEveryTapWhileItShows)
     {
         Tap(at.x, at.y);
         Settle();
-        EXPECT_EQ(GameState(), 4) << "the store stays open under the notice";
+        EXPECT_EQ(GameState(), State::kStore) << "the store stays open under the notice";
         EXPECT_TRUE(dialog->singleButton->get_activeInHierarchy()) << "the notice still shows";
     }
     EXPECT_EQ(RunStats::GetData()->coins, coins) << "no purchase asked behind the notice";
     Tap(0.0f, -90.0f);
     Settle();
     EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "its OK closes the notice";
-    EXPECT_EQ(GameState(), 4) << "and only the notice";
+    EXPECT_EQ(GameState(), State::kStore) << "and only the notice";
     Tap(0.0f, -240.0f);
     Settle();
     EXPECT_EQ(GameState(), State::kMenu) << "the back button leaves the store";
@@ -684,7 +684,7 @@ TEST_F(GameMenusPlayerTest, TheStoreButtonsBadgeCountsTheArticlesNotSeenYet)
     EXPECT_GT(StoreCatalog::get_Instance()->CountNewItems(), 0);
     Tap(0.0f, 90.0f);
     Settle();
-    ASSERT_EQ(GameState(), 4);
+    ASSERT_EQ(GameState(), State::kStore);
     EXPECT_EQ(StoreCatalog::get_Instance()->CountNewItems(), 0) << "the store has shown them";
 }
 
@@ -723,10 +723,10 @@ TEST_F(GameMenusPlayerTest, TheStoresThemeShopSellsTheNextThemeAndTheWorldComesB
     Settle();
     Tap(0.0f, 90.0f);
     Settle();
-    ASSERT_EQ(GameState(), 4);
+    ASSERT_EQ(GameState(), State::kStore);
     Tap(380.0f, -240.0f);
     Settle();
-    ASSERT_EQ(GameState(), 13) << "the themes button";
+    ASSERT_EQ(GameState(), State::kThemeShop) << "the themes button";
     EXPECT_EQ(TextOf("Themes Page Title"), "Themes");
     EXPECT_EQ(TextOf("Theme 1 Label"), "Snowfield");
     EXPECT_NE(Named("Theme 1 Current"), nullptr) << "the current theme is marked";
@@ -772,7 +772,7 @@ TEST_F(GameMenusPlayerTest, TheStoresThemeShopSellsTheNextThemeAndTheWorldComesB
     Settle();
     Tap(380.0f, -240.0f);
     Settle();
-    ASSERT_EQ(GameState(), 13);
+    ASSERT_EQ(GameState(), State::kThemeShop);
     EXPECT_NE(Named("Theme 2 Current"), nullptr) << "the bought theme is the current one";
     EXPECT_EQ(Named("Theme 1 Current"), nullptr);
 }
@@ -832,7 +832,7 @@ TEST_F(GameSmallWindowPlayerTest, AtFourHundredPixelsHighEveryTextIsStillDrawnLe
     ExpectLegible("Menu Page");
     GameController* controller = GameController::get_Instance();
     for (const auto& [state, page] : std::vector<std::pair<int32_t, const char*>>{
-             {4, "Store Page"}, {13, "Themes Page"}, {State::kPagedMenu, "Paged Menu Page"}})
+             {State::kStore, "Store Page"}, {State::kThemeShop, "Themes Page"}, {State::kPagedMenu, "Paged Menu Page"}})
     {
         controller->SetState(state, -1.0f);
         Settle();

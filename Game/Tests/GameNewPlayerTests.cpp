@@ -27,6 +27,7 @@
 #include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
@@ -181,7 +182,7 @@ TEST_F(GameNewPlayerThroughTheDevice, TheGuidedFirstRunEndsAndTheRunsNextCrashBr
     // button, 150 points under the centre.
     FenraUI::Label* play = GameObject::Find(orrery::String::New("Play Button Label"))->GetComponent<FenraUI::Label>();
     EXPECT_EQ(play->get_text()->ToUtf8(), "Play");
-    EXPECT_TRUE(FenraEngine::Object::op_Implicit(play->font)) << "the label's font outlives the reload";
+    EXPECT_TRUE(Live(play->font)) << "the label's font outlives the reload";
     camera_test::CapturedFrame picture;
     TemporaryFolder frame;
     ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frame.Path(), picture));

@@ -25,6 +25,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/WeatherType.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BreakableObject.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/RewardContainer.h"
@@ -89,10 +90,10 @@ protected:
     static FenraEngine::ParticleSystem* SnowSpray()
     {
         PlayerVisuals* visuals = PlayerVisuals::get_Instance();
-        if (!Object::op_Implicit(visuals) || visuals->effects == nullptr)
+        if (!Live(visuals) || visuals->effects == nullptr)
             return nullptr;
         for (PlayerEffect* effect : *visuals->effects)
-            if (effect != nullptr && effect->contactKind == ContactKind::Ground && Object::op_Implicit(effect->particles))
+            if (effect != nullptr && effect->contactKind == ContactKind::Ground && Live(effect->particles))
                 return effect->particles;
         return nullptr;
     }
@@ -207,8 +208,8 @@ TEST_F(GameParticlesPlayerTest, ACollectedCoinsBurstEmitsItsCount)
     {
         Ride(frame);
         for (RandomTrigger* coin : *Object::FindObjectsOfType<RandomTrigger>())
-            if (coin->kind == RandomTrigger::kCoin && coin->collected && Object::op_Implicit(coin->collectEffect) &&
-                Object::op_Implicit(coin->collectEffect->particles))
+            if (coin->kind == RandomTrigger::kCoin && coin->collected && Live(coin->collectEffect) &&
+                Live(coin->collectEffect->particles))
                 largest = std::max(largest, coin->collectEffect->particles->get_particleCount());
     }
     ExpectNoErrors();
@@ -219,19 +220,19 @@ TEST_F(GameParticlesPlayerTest, AWeathersFieldEmitsOverTheViewWhileItsWeatherIsO
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     LightingManager* lighting = LightingManager::get_Instance();
-    ASSERT_TRUE(Object::op_Implicit(lighting));
+    ASSERT_TRUE(Live(lighting));
     bool seen = false, clearWhileOff = true;
     for (int frame = 1; frame <= 9000 && GameState() == State::kPlaying && !seen; ++frame)
     {
         Ride(frame);
         for (WeatherType* weather : *lighting->weathers)
         {
-            if (weather == nullptr || !Object::op_Implicit(weather->particles))
+            if (weather == nullptr || !Live(weather->particles))
                 continue;
             PooledParticles* field = weather->particles;
             int32_t particles = 0;
             for (int32_t i = 0; i < field->layout->get_CellCount(); ++i)
-                if (GridCell* cell = field->layout->GetCell(i); cell != nullptr && Object::op_Implicit(cell->particles))
+                if (GridCell* cell = field->layout->GetCell(i); cell != nullptr && Live(cell->particles))
                     particles += static_cast<FenraEngine::ParticleSystem*>(cell->particles)->get_particleCount();
             if (weather->weight > 0.5f && particles > 20)
                 seen = true;
@@ -258,7 +259,7 @@ TEST_F(GameParticlesPlayerTest, ACrateTheRiderMeetsShattersIntoItsDebrisAndThrow
     }
     ASSERT_NE(opened, nullptr) << "the rider broke a crate open";
     BreakableObject* model = opened->get_gameObject()->GetComponentInChildren<BreakableObject>();
-    ASSERT_TRUE(Object::op_Implicit(model));
+    ASSERT_TRUE(Live(model));
     ASSERT_EQ(model->particles->GetLength(), 1);
     FenraEngine::ParticleSystem* debris = (*model->particles)[0];
     BreakGroup* splinters = (*model->groups)[0];
@@ -282,13 +283,13 @@ TEST_F(GameParticlesPlayerTest, AWalkingCreaturePuffsDustAndABirdsPullSparklesWh
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     TransformParticlePair* pull = TransformParticlePair::get_Instance();
-    ASSERT_TRUE(Object::op_Implicit(pull) && Object::op_Implicit(pull->particleSystem));
+    ASSERT_TRUE(Live(pull) && Live(pull->particleSystem));
     bool dust = false, sparkle = false;
     for (int frame = 1; frame <= 9000 && GameState() == State::kPlaying && !(dust && sparkle); ++frame)
     {
         Ride(frame);
         for (WanderingCreature* creature : *Object::FindObjectsOfType<WanderingCreature>())
-            if (creature->state == CreatureState::Walking && Object::op_Implicit(creature->dustParticles) &&
+            if (creature->state == CreatureState::Walking && Live(creature->dustParticles) &&
                 creature->dustParticles->get_particleCount() > 0)
                 dust = true;
         sparkle = sparkle || pull->particleSystem->get_particleCount() > 0;

@@ -19,6 +19,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/UI/SmallComponents.h"
 #include "Game/Util/Easing.h"
+#include "Game/Util/Live.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/ItemObject.h"
 #include "Game/World/Item.h"
@@ -114,7 +115,7 @@ protected:
         int32_t collected[3] = {0, 0, 0};
         for (RandomTriggerEntry* entry : *EffectTable::GetStatics().registry)
         {
-            if (!Object::op_Implicit(entry->gameObject) || !entry->gameObject->get_activeSelf())
+            if (!Live(entry->gameObject) || !entry->gameObject->get_activeSelf())
                 continue;
             RandomTrigger* pickup = entry->trigger;
             const Vector3 at = entry->transform->get_position();
@@ -249,7 +250,7 @@ TEST_F(GamePickupsPlayerTest, TheCoinRunsLengthenWithTheDistanceRidden)
     ASSERT_TRUE(StartTheGame(m_Game));
     ASSERT_TRUE(RunUntilState(State::kMenu, 900));
     DistanceRampedCount* ramp = DistanceRampedCount::get_Instance();
-    ASSERT_TRUE(Object::op_Implicit(ramp));
+    ASSERT_TRUE(Live(ramp));
     ItemEntry* coins = nullptr;
     for (Item* item : *ItemSpawner::get_Instance()->items)
         if (item->get_name()->ToUtf8() == "Coins")

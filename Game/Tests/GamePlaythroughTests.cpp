@@ -41,6 +41,7 @@
 #include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/GrindPoint.h"
@@ -120,7 +121,7 @@ protected:
     {
         const float now = FenraEngine::Time::get_realtimeSinceStartup();
         PlayerController* player = PlayerController::get_Instance();
-        m_Sound.Advance(now - m_ListenedUntil, {GameState(), FenraEngine::Object::op_Implicit(player) ? player->state : -1});
+        m_Sound.Advance(now - m_ListenedUntil, {GameState(), Live(player) ? player->state : -1});
         m_ListenedUntil = now;
         WatchTheAmbience();
     }
@@ -554,7 +555,7 @@ protected:
     {
         GamePlaythrough::AfterFrame();
         WatchTheEngineAudio();
-        if (!FenraEngine::Object::op_Implicit(PlayerController::get_Instance()))
+        if (!Live(PlayerController::get_Instance()))
             return;
         // The rider's crash plays on after the run's crash.
         if (GameState() == State::kPlaying || GameState() == State::kCrashed)
@@ -570,13 +571,13 @@ protected:
     {
         using FenraEngine::Object;
         PlayerVisuals* visuals = PlayerVisuals::get_Instance();
-        if (Object::op_Implicit(visuals) && visuals->effects != nullptr)
+        if (Live(visuals) && visuals->effects != nullptr)
             for (PlayerEffect* effect : *visuals->effects)
-                if (effect != nullptr && effect->contactKind == ContactKind::Ground && Object::op_Implicit(effect->particles))
+                if (effect != nullptr && effect->contactKind == ContactKind::Ground && Live(effect->particles))
                     m_SprayPeak = std::max(m_SprayPeak, effect->particles->get_particleCount());
         for (RandomTrigger* pickup : *Object::FindObjectsOfType<RandomTrigger>())
-            if (pickup->collected && Object::op_Implicit(pickup->collectEffect) &&
-                Object::op_Implicit(pickup->collectEffect->particles))
+            if (pickup->collected && Live(pickup->collectEffect) &&
+                Live(pickup->collectEffect->particles))
                 m_BurstPeak = std::max(m_BurstPeak, pickup->collectEffect->particles->get_particleCount());
     }
 
@@ -586,7 +587,7 @@ protected:
     {
         CharacterSet* set = FenraEngine::Object::FindObjectOfType<CharacterSet>();
         FenraEngine::Animator* animator = set != nullptr ? set->GetCurrentAnimator() : nullptr;
-        if (!FenraEngine::Object::op_Implicit(animator))
+        if (!Live(animator))
             return;
         const FenraEngine::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
         m_AnimatorStates.insert(info.get_shortNameHash());
@@ -614,7 +615,7 @@ protected:
     {
         LightingManager* lighting = LightingManager::get_Instance();
         BiomeList* biomes = BiomeList::get_Instance();
-        if (!FenraEngine::Object::op_Implicit(lighting) || !FenraEngine::Object::op_Implicit(biomes) ||
+        if (!Live(lighting) || !Live(biomes) ||
             lighting->values == nullptr)
             return;
         const FenraEngine::Color light = lighting->sceneLight->get_color();
@@ -734,7 +735,7 @@ void GameWholeRunPlayerTest::VisitTheMenuPages()
 
     Tap(0.0f, 90.0f);
     Settle();
-    ASSERT_EQ(GameState(), 4) << "the store";
+    ASSERT_EQ(GameState(), State::kStore) << "the store";
     GameObject* wingsuit = StoreRow("Wingsuit");
     ASSERT_NE(wingsuit, nullptr) << "the wingsuit has its row";
     const int32_t coins = RunStats::GetData()->coins;

@@ -8,6 +8,7 @@
 #include "Game/Creatures/Perches.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Util/Live.h"
 #include "Game/World/ItemMeshSwitcher.h"
 #include "Game/World/RailItem.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -27,8 +28,8 @@ protected:
             return;
         for (BirdFlight* bird : *PerchRegistry::get_Instance()->birds)
             if (bird->get_gameObject()->get_activeInHierarchy() && bird->state == BirdState::Perched &&
-                Object::op_Implicit(bird->railItem) && bird->railItem->attached &&
-                Object::op_Implicit(bird->railItem->lineRenderer))
+                Live(bird->railItem) && bird->railItem->attached &&
+                Live(bird->railItem->lineRenderer))
                 WatchOnTheRail(*bird);
     }
 
@@ -36,7 +37,7 @@ protected:
     {
         RailItem* item = bird.railItem;
         ItemMeshSwitcher* switcher = item->meshSwitcher;
-        ASSERT_TRUE(Object::op_Implicit(switcher)) << "the finch's rail item carries its mesh switcher";
+        ASSERT_TRUE(Live(switcher)) << "the finch's rail item carries its mesh switcher";
         MeshPaletteEntry* model = bird.meshPalette->entries->get_Item(0);
         EXPECT_EQ(switcher->meshFilter->get_sharedMesh(), switcher->defaultMesh) << "reset to its default mesh";
         EXPECT_EQ(switcher->defaultMesh, model->instance) << "the default is the palette's recoloured copy";

@@ -15,6 +15,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/SpriteFollower.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BatchedSprite.h"
 #include "Game/World/SpriteBatch.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -55,8 +56,8 @@ protected:
         FenraEngine::GameObject* scarves = FenraEngine::GameObject::Find(orrery::String::New("Scarves"));
         ASSERT_NE(scarves, nullptr);
         m_Rig = scarves->GetComponent<SpriteFollower>();
-        ASSERT_TRUE(Object::op_Implicit(m_Rig->target) && Object::op_Implicit(m_Rig->follower) &&
-                    Object::op_Implicit(m_Rig->secondaryFollower));
+        ASSERT_TRUE(Live(m_Rig->target) && Live(m_Rig->follower) &&
+                    Live(m_Rig->secondaryFollower));
         m_SecondStart = m_Rig->secondaryFollower->get_localRotation();
     }
     float Lag() { return AngleBetweenTurns(m_Rig->follower->get_rotation(), m_Rig->target->get_rotation()); }
@@ -112,7 +113,7 @@ TEST_F(GameRiderScarfPlayerTest, TheShownRidersScarfTrailsItsFlipAndHoldsStillWh
         return rider->Find(orrery::String::New(part))->GetComponent<FenraEngine::SpriteRenderer>();
     };
     FenraEngine::MeshRenderer* drawn = scarf->batch->meshRenderer;
-    ASSERT_TRUE(Object::op_Implicit(drawn));
+    ASSERT_TRUE(Live(drawn));
     EXPECT_EQ(drawn->get_sortingOrder(), partRenderer("Body")->get_sortingOrder());
     EXPECT_LT(drawn->get_sortingOrder(), partRenderer("Head")->get_sortingOrder());
     EXPECT_EQ(drawn->get_sharedMaterial()->get_shader(), partRenderer("Head")->get_sharedMaterial()->get_shader());

@@ -243,7 +243,7 @@ TEST_F(GamePhotoSavePlayerTest, ASavedPhotoIsConfirmedToThePlayerAndTheLogNamesI
     LogCapture log;
     Tap(330.0f, -20.0f);
     m_Game.RunFrames(30);
-    ASSERT_EQ(GameState(), 20) << "the photo page";
+    ASSERT_EQ(GameState(), State::kPhotos) << "the photo page";
     Tap(-330.0f, -240.0f);
     m_Game.RunFrames(90);
     Tap(0.0f, -175.0f);
@@ -259,7 +259,7 @@ TEST_F(GamePhotoSavePlayerTest, ASavedPhotoIsConfirmedToThePlayerAndTheLogNamesI
     Tap(0.0f, -90.0f);
     m_Game.RunFrames(30);
     EXPECT_FALSE(dialog->visible) << "its OK button closes it";
-    EXPECT_EQ(GameState(), 20) << "back on the photo page";
+    EXPECT_EQ(GameState(), State::kPhotos) << "back on the photo page";
 
     const std::string console = log.GetConsoleText();
     const std::string saved = "Photo saved as ";

@@ -20,6 +20,7 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/SmallMenuComponents.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainDecoration.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Camera/Camera.h"
@@ -65,7 +66,7 @@ struct DriftSightings
     {
         for (TerrainDecorationPiece* piece : *Object::FindObjectsOfType<TerrainDecorationPiece>())
         {
-            if (!Object::op_Implicit(piece->owner) || piece->mesh == nullptr)
+            if (!Live(piece->owner) || piece->mesh == nullptr)
                 continue;
             const float centre = piece->centerMarker->get_position().x;
             if (auto seen = centres.find(piece); seen != centres.end() && seen->second == centre)
@@ -93,7 +94,7 @@ protected:
         FenraEngine::Camera* view = CameraController::get_Instance()->GetMainCamera();
         for (TerrainDecorationPiece* piece : *Object::FindObjectsOfType<TerrainDecorationPiece>())
         {
-            if (!Object::op_Implicit(piece->owner) || !Object::op_Implicit(piece->centerMarker))
+            if (!Live(piece->owner) || !Live(piece->centerMarker))
                 continue;
             const Vector3 centre = piece->centerMarker->get_position();
             const Vector3 at = view->WorldToViewportPoint(centre);

@@ -21,6 +21,7 @@
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/MeshSprite.h"
 #include "Game/World/RandomSpawnPoint.h"
@@ -58,7 +59,7 @@ struct CreatureSightings
                 crowsEscaping.insert(crow);
         }
         for (RandomSpawnPoint* spot : *Object::FindObjectsOfType<RandomSpawnPoint>())
-            if (Object::op_Implicit(spot->spawned))
+            if (Live(spot->spawned))
                 gems.insert(spot->spawned);
         gemsSpawned = static_cast<int>(gems.size());
     }
@@ -106,7 +107,7 @@ protected:
     static bool FoxShadowLiesOnTheGround(WanderingCreature* fox)
     {
         auto* shadow = fox->GetComponentInChildren<MeshSpriteSilhouette>();
-        if (shadow == nullptr || !Object::op_Implicit(shadow->copyObject) ||
+        if (shadow == nullptr || !Live(shadow->copyObject) ||
             !shadow->copyObject->get_activeInHierarchy() || shadow->copy->sprite == nullptr)
             return false;
         const BatchedSprite* quad = shadow->copy->sprite;

@@ -18,6 +18,7 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/LitColours.h"
 #include "Game/Tests/SceneryShadows.h"
+#include "Game/Util/Live.h"
 #include "Game/World/ObjectSilhouette.h"
 #include "Game/World/Scenery.h"
 #include "Game/World/TerrainConformMesh.h"
@@ -130,7 +131,7 @@ protected:
     static bool UnderAWaterLine(float x)
     {
         const auto across = [x](FenraEngine::LineRenderer* line) {
-            if (!FenraEngine::Object::op_Implicit(line) || !line->get_gameObject()->get_activeInHierarchy())
+            if (!Live(line) || !line->get_gameObject()->get_activeInHierarchy())
                 return false;
             const FenraEngine::Bounds bounds = line->get_bounds();
             return x >= bounds.get_min().x - 0.5f && x <= bounds.get_max().x + 0.5f;
@@ -262,7 +263,7 @@ void ExpectBentOverTheGround(TerrainConformMesh& prop)
 void ExpectShadowOnTheLip(ObjectSilhouette& shadow)
 {
     constexpr float kLaterGroundChange = 0.3f;
-    ASSERT_TRUE(FenraEngine::Object::op_Implicit(shadow.silhouetteObject) && shadow.silhouetteObject->get_activeInHierarchy())
+    ASSERT_TRUE(Live(shadow.silhouetteObject) && shadow.silhouetteObject->get_activeInHierarchy())
         << "the prop casts its silhouette";
     auto* laid = shadow.silhouetteFilter->get_sharedMesh()->get_vertices();
     float deepest = 0.0f;

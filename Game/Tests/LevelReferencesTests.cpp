@@ -13,6 +13,7 @@
 #include "Game/Flow/StartupWarmup.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -105,7 +106,7 @@ TEST_F(LevelReferencesPlayerTest, TheSceneDataRegistryNamesTheHoldersOfTheScenes
     ASSERT_NE(registry->entries, nullptr);
     ASSERT_EQ(registry->entries->GetLength(), 4);
     for (const SceneDataEntry& entry : *registry->entries)
-        EXPECT_TRUE(FenraEngine::Object::op_Implicit(entry.holder));
+        EXPECT_TRUE(Live(entry.holder));
     EXPECT_EQ(SceneDataRegistry::Find<GameModeList>(), GameModeList::get_Instance());
     CharacterSet* characters = CharacterSet::get_Instance();
     ASSERT_NE(characters, nullptr);
@@ -122,7 +123,7 @@ TEST_F(LevelReferencesPlayerTest, TheWarmUpPreparesTheShaderOfEveryRendererOfThe
     ASSERT_NE(StartUntilLoaded<BiomeList>(), nullptr) << "level1 loads";
     StartupWarmup* warmup = FenraEngine::Object::FindObjectOfType<StartupWarmup>();
     ASSERT_NE(warmup, nullptr);
-    ASSERT_TRUE(FenraEngine::Object::op_Implicit(warmup->fullVariants));
+    ASSERT_TRUE(Live(warmup->fullVariants));
     const auto* collection = dynamic_cast<const ::ShaderVariantCollection*>(
         ResolvePPtr(warmup->fullVariants->GetInstanceID()));
     ASSERT_NE(collection, nullptr);
@@ -131,7 +132,7 @@ TEST_F(LevelReferencesPlayerTest, TheWarmUpPreparesTheShaderOfEveryRendererOfThe
     for (FenraEngine::Renderer* renderer : *FenraEngine::Object::FindObjectsOfType<FenraEngine::Renderer>())
     {
         FenraEngine::Material* material = renderer->get_sharedMaterial();
-        if (!FenraEngine::Object::op_Implicit(material) || !FenraEngine::Object::op_Implicit(material->get_shader()))
+        if (!Live(material) || !Live(material->get_shader()))
             continue;
         ++drawn;
         EXPECT_EQ(collection->GetShaders().count(material->get_shader()->GetInstanceID()), 1u)

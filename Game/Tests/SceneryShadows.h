@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Game/Util/Live.h"
 #include "Game/World/ObjectSilhouette.h"
 #include "Game/World/SpriteMeshSilhouette.h"
 #include "Runtime/Export/Camera/Camera.h"
@@ -32,14 +33,14 @@ inline std::vector<Shadow> SceneryShadows()
 {
     std::vector<Shadow> shown;
     const auto add = [&](FenraEngine::GameObject* carrier, FenraEngine::MeshRenderer* renderer, FenraEngine::Mesh* mesh) {
-        if (FenraEngine::Object::op_Implicit(carrier) && carrier->get_activeInHierarchy() &&
-            FenraEngine::Object::op_Implicit(mesh) && mesh->get_vertexCount() > 0)
+        if (Live(carrier) && carrier->get_activeInHierarchy() &&
+            Live(mesh) && mesh->get_vertexCount() > 0)
             shown.push_back({renderer, mesh, carrier->get_transform()});
     };
     for (SpriteMeshSilhouette* shadow : *FenraEngine::Object::FindObjectsOfType<SpriteMeshSilhouette>())
         add(shadow->childObject, shadow->meshRenderer, shadow->mesh);
     for (ObjectSilhouette* shadow : *FenraEngine::Object::FindObjectsOfType<ObjectSilhouette>())
-        if (FenraEngine::Object::op_Implicit(shadow->silhouetteFilter))
+        if (Live(shadow->silhouetteFilter))
             add(shadow->silhouetteObject, shadow->silhouetteRenderer, shadow->silhouetteFilter->get_sharedMesh());
     return shown;
 }

@@ -5,6 +5,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/MenuTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -12,7 +13,7 @@ namespace
 {
 void ShowEntryPart(FenraEngine::GameObject* object, bool active)
 {
-    if (FenraEngine::Object::op_Implicit(object))
+    if (Live(object))
         object->SetActive(active);
 }
 }
@@ -20,36 +21,36 @@ void ShowEntryPart(FenraEngine::GameObject* object, bool active)
 void CharacterSelectPanel::Refresh()
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    if (!Object::op_Implicit(characters) || characters->characters == nullptr || characterIndex < 0 ||
+    if (!Live(characters) || characters->characters == nullptr || characterIndex < 0 ||
         characterIndex >= characters->characters->get_Count())
         return;
     Character* character = characters->characters->get_Item(characterIndex);
-    CharacterStats* stats = Object::op_Implicit(character) ? character->stats : nullptr;
-    if (!Object::op_Implicit(stats))
+    CharacterStats* stats = Live(character) ? character->stats : nullptr;
+    if (!Live(stats))
         return;
 
     orrery::String* name = Localization::Get(stats->nameKey, true);
-    if (Object::op_Implicit(icon))
+    if (Live(icon))
         icon->set_spriteName(stats->iconName);
-    if (Object::op_Implicit(infoTarget))
+    if (Live(infoTarget))
     {
         infoTarget->characterName = name;
         infoTarget->descriptionKey = stats->descriptionKey;
     }
-    if (Object::op_Implicit(indexTarget))
+    if (Live(indexTarget))
         indexTarget->characterIndex = characterIndex;
 
     GoalManager* manager = GoalManager::get_Instance();
     const int32_t unlockLevel = stats->GetUnlockLevel();
-    const bool locked = Object::op_Implicit(manager) && manager->currentLevel + 1 < unlockLevel;
-    if (Object::op_Implicit(button))
+    const bool locked = Live(manager) && manager->currentLevel + 1 < unlockLevel;
+    if (Live(button))
     {
         button->set_defaultColor(locked ? kLockedButtonColour : kUnlockedButtonColour);
         button->set_isEnabled(!locked);
     }
-    if (Object::op_Implicit(icon))
+    if (Live(icon))
         icon->set_color(locked ? kLockedIconColour : FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    if (Object::op_Implicit(nameLabel))
+    if (Live(nameLabel))
     {
         if (locked)
         {

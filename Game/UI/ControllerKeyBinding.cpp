@@ -3,6 +3,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/Util/Live.h"
 #include "Kits/InputKit/Control.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/TextInput.h"
@@ -20,7 +21,7 @@ bool EitherKey(KeyCode left, KeyCode right) { return EventCamera::GetKey(left) |
 bool DialogShown()
 {
     DialogBox* dialog = DialogBox::get_Instance();
-    return Object::op_Implicit(dialog) && Object::op_Implicit(dialog->root) && dialog->root->get_activeInHierarchy();
+    return Live(dialog) && Live(dialog->root) && dialog->root->get_activeInHierarchy();
 }
 }
 
@@ -35,7 +36,7 @@ ControllerKeyBinding::Statics& ControllerKeyBinding::GetStatics()
 bool ControllerKeyBinding::IsBound(int32_t control)
 {
     for (ControllerKeyBinding* binding : *GetStatics().bindings)
-        if (Object::op_Implicit(binding) && binding->control == control)
+        if (Live(binding) && binding->control == control)
             return true;
     return false;
 }
@@ -47,7 +48,7 @@ void ControllerKeyBinding::OnDisable() { GetStatics().bindings->Remove(this); }
 void ControllerKeyBinding::Start()
 {
     FenraUI::TextInput* input = GetComponent<FenraUI::TextInput>();
-    isInput = Object::op_Implicit(input);
+    isInput = Live(input);
     if (isInput)
         input->onSubmit = FenraUI::EventCallbacks::Add(
             input->onSubmit, MethodDelegate<FenraEngine::Events::FenraAction<>>(this, "OnSubmit", 0));

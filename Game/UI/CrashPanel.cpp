@@ -17,6 +17,7 @@
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/ActiveSwitch.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Kits/Tween/Tweens.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -35,13 +36,13 @@ namespace
 {
 void SetTextWhenSet(FenraUI::Label* label, orrery::String* text)
 {
-    if (Object::op_Implicit(label))
+    if (Live(label))
         label->set_text(text);
 }
 
 PlayerController* LivePlayer()
 {
-    return LiveOrNull(PlayerController::get_Instance());
+    return Live(PlayerController::get_Instance());
 }
 }
 
@@ -75,7 +76,7 @@ void CrashPanel::SetQuip(orrery::String* eventName)
 
 PagePanel* CrashPanel::PagePanelOrNull()
 {
-    return Object::op_Implicit(pageEntry) ? LiveOrNull(pageEntry->panel) : nullptr;
+    return Live(pageEntry) ? Live(pageEntry->panel) : nullptr;
 }
 
 void CrashPanel::Begin()
@@ -87,7 +88,7 @@ void CrashPanel::Begin()
     SetActiveWhenSet(gameOverObject, false);
     SetActiveWhenSet(offerObject, false);
     SetActiveWhenSet(hiddenAtStart, false);
-    if (Object::op_Implicit(quipLabel))
+    if (Live(quipLabel))
         quipLabel->get_gameObject()->SetActive(false);
     StartCoroutine(CrashRoutine());
 }
@@ -103,7 +104,7 @@ bool CrashPanel::IsPlayerSettled()
 
 orrery::Enumerator CrashPanel::CrashRoutine()
 {
-    if (Object::op_Implicit(quipLabel))
+    if (Live(quipLabel))
     {
         quipLabel->set_alpha(1.0f);
         quipLabel->get_gameObject()->SetActive(true);
@@ -117,7 +118,7 @@ orrery::Enumerator CrashPanel::CrashRoutine()
         settleLeft -= step;
         if (PlayerController* player = LivePlayer())
         {
-            const bool resting = Object::op_Implicit(player->board) && player->board->resting;
+            const bool resting = Live(player->board) && player->board->resting;
             if (resting)
                 settleTimer -= step;
             else if (player->state != 0)
@@ -156,10 +157,10 @@ orrery::Enumerator CrashPanel::CrashRoutine()
 
 void CrashPanel::ShowGameOver()
 {
-    if (!Object::op_Implicit(gameOverObject))
+    if (!Live(gameOverObject))
         return;
     gameOverObject->SetActive(true);
-    if (FenraUI::Element* element = gameOverObject->GetComponent<FenraUI::Element>(); Object::op_Implicit(element))
+    if (FenraUI::Element* element = gameOverObject->GetComponent<FenraUI::Element>(); Live(element))
         element->set_alpha(0.0f);
     FenraUI::AlphaTween::Begin(gameOverObject, kGameOverFade, 1.0f);
     if (UnderControllerScheme())
@@ -175,12 +176,12 @@ float CrashPanel::BeginOffer()
     const int32_t owned = data->*(ground ? PlayerData::kGroundRevives : PlayerData::kGapRevives);
     SetTextWhenSet(offerCountLabel, FormatText("{0}", {orrery::Box(owned)}));
     SetTextWhenSet(offerRemainingLabel, FormatText("{0}", {orrery::Box(owned - 1)}));
-    if (Object::op_Implicit(offerIcon))
+    if (Live(offerIcon))
         offerIcon->set_spriteName(Text(ground ? kGroundReviveSprite : kGapReviveSprite));
     SetActiveWhenSet(offerObject, true);
     UITweenButtonSet::PlayByName(offerTweens, Text(kOfferShowButton));
     UITweenButton* press = UITweenButtonSet::FindButton(offerTweens, Text(kOfferPressButton));
-    if (!Object::op_Implicit(press))
+    if (!Live(press))
     {
         FenraEngine::Debug::LogError(Text(kNoPressButton + Utf8Of(get_name())));
         return 0.0f;
@@ -191,21 +192,21 @@ float CrashPanel::BeginOffer()
 
 void CrashPanel::RunOffer()
 {
-    CameraController* camera = LiveOrNull(CameraController::get_Instance());
+    CameraController* camera = Live(CameraController::get_Instance());
     PagePanel* panel = PagePanelOrNull();
-    if (panel != nullptr && camera != nullptr && Object::op_Implicit(camera->blurEffect))
+    if (panel != nullptr && camera != nullptr && Live(camera->blurEffect))
         panel->blurEntry = camera->blurEffect->GetRequest(panel->target);
-    UIPages* pages = LiveOrNull(UIPages::get_Instance());
+    UIPages* pages = Live(UIPages::get_Instance());
     const float fade = pages != nullptr ? pages->defaultFadeDuration : 0.0f;
     using FenraEngine::Events::FenraAction;
-    FenraEngine::GameObject* owner = panel != nullptr && Object::op_Implicit(panel->target) ? panel->target : get_gameObject();
+    FenraEngine::GameObject* owner = panel != nullptr && Live(panel->target) ? panel->target : get_gameObject();
     FenraTween::Tweens::Value(owner, MethodDelegate<FenraAction<float>>(this, "SetBlur", 1), 0.0f, 1.0f, fade)
         ->SetIgnoreTimeScale(true)
         ->SetOnComplete(MethodDelegate<FenraAction<>>(this, "EnableBlur", 0));
 
     SetOfferCollidersEnabled(true);
     if (UnderControllerScheme() && offerColliders != nullptr && offerColliders->GetLength() > 0 &&
-        Object::op_Implicit((*offerColliders)[0]))
+        Live((*offerColliders)[0]))
         FenraUI::EventCamera::SetSelection((*offerColliders)[0]->get_gameObject());
     offerTimer = offerTime;
     offerRunning = true;
@@ -215,8 +216,8 @@ void CrashPanel::SetBlur(float strength)
 {
     if (PagePanel* panel = PagePanelOrNull(); panel != nullptr && panel->blurEntry != nullptr)
         panel->blurEntry->strength = strength;
-    CameraController* camera = LiveOrNull(CameraController::get_Instance());
-    if (camera != nullptr && Object::op_Implicit(camera->blurEffect) && !camera->blurEffect->get_enabled())
+    CameraController* camera = Live(CameraController::get_Instance());
+    if (camera != nullptr && Live(camera->blurEffect) && !camera->blurEffect->get_enabled())
         camera->blurEffect->set_enabled(true);
 }
 
@@ -224,13 +225,13 @@ void CrashPanel::Update()
 {
     if (!offerRunning)
         return;
-    DialogBox* dialog = LiveOrNull(DialogBox::get_Instance());
+    DialogBox* dialog = Live(DialogBox::get_Instance());
     if (offerTimer > 0.0f && (dialog == nullptr || !dialog->visible))
     {
         offerTimer -= Time::get_deltaTime();
         if (countdownWidgets != nullptr)
             for (FenraUI::Element* widget : *countdownWidgets)
-                if (Object::op_Implicit(widget))
+                if (Live(widget))
                     widget->set_alpha(offerTimer / offerTime);
     }
     if (offerTimer <= 0.0f)
@@ -247,7 +248,7 @@ void CrashPanel::SetOfferCollidersEnabled(bool enabled)
 {
     if (offerColliders != nullptr)
         for (FenraEngine::Behaviour* collider : *offerColliders)
-            if (Object::op_Implicit(collider))
+            if (Live(collider))
                 collider->set_enabled(enabled);
 }
 
@@ -260,7 +261,7 @@ void CrashPanel::Decline()
     SetOfferCollidersEnabled(false);
     if (offerKind == kGroundOffer || offerKind == kGapOffer)
         UITweenButtonSet::PlayByName(offerTweens, Text(kOfferHideButton));
-    if (GameController* controller = LiveOrNull(GameController::get_Instance()))
+    if (GameController* controller = Live(GameController::get_Instance()))
         controller->SetState(GameController::kGoalReview, -1.0f);
 }
 
@@ -276,7 +277,7 @@ void CrashPanel::AcceptOffer()
     {
         UITweenButtonSet::PlayByName(offerTweens, Text(kOfferHideButton));
         if (UITweenButton* accept = UITweenButtonSet::FindButton(offerTweens, Text(kOfferAcceptButton));
-            Object::op_Implicit(accept))
+            Live(accept))
         {
             accept->Press();
             delay = accept->duration + 1.0f;
@@ -293,7 +294,7 @@ void CrashPanel::AcceptOffer()
         --(data->*PlayerData::kGroundRevives);
         if (player != nullptr && player->overGap)
             player->Invoke(Text(kReviveMethod), delay);
-        else if (GameHUD* hud = LiveOrNull(GameHUD::get_Instance()))
+        else if (GameHUD* hud = Live(GameHUD::get_Instance()))
             hud->resumeOnStart = true;
     }
     else if (offerKind == kGapOffer)
@@ -305,7 +306,7 @@ void CrashPanel::AcceptOffer()
         }
         --(data->*PlayerData::kGapRevives);
     }
-    if (GameController* controller = LiveOrNull(GameController::get_Instance()))
+    if (GameController* controller = Live(GameController::get_Instance()))
         controller->StartCoroutine(controller->MakeDelayRoutine(GameController::kPlaying, delay));
 }
 }

@@ -4,6 +4,7 @@
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/PopupTexts.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -19,13 +20,13 @@ constexpr int32_t kCodeOrder[DialogBox::kCodeLength] = {2, 0, 3, 1};
 
 void SetActive(FenraEngine::GameObject* target, bool active)
 {
-    if (FenraEngine::Object::op_Implicit(target))
+    if (Live(target))
         target->SetActive(active);
 }
 
 void SetText(FenraUI::Label* label, orrery::String* text)
 {
-    if (FenraEngine::Object::op_Implicit(label))
+    if (Live(label))
         label->set_text(text);
 }
 }
@@ -55,7 +56,7 @@ void DialogBox::Show(int32_t dialogKind, orrery::String* title, orrery::String* 
         codePosition = 0;
         if (codeButtons != nullptr)
             for (FenraEngine::GameObject* button : *codeButtons)
-                if (Object::op_Implicit(button))
+                if (Live(button))
                     FenraUI::AlphaTween::Begin(button, 0.0f, 1.0f);
         FadeIndicators(0.0f);
     }
@@ -68,7 +69,7 @@ void DialogBox::Show(int32_t dialogKind, orrery::String* title, orrery::String* 
         SetText(thirdLabel, thirdText);
         for (FenraEngine::GameObject* button : {pairButtonA, pairButtonB, singleButton, kind2Button, kind3Button})
             SetActive(button, false);
-        if (Object::op_Implicit(contentWidget))
+        if (Live(contentWidget))
             contentWidget->bottomAnchor.absolute = dialogKind == kMessage ? kNoButtonsBottomOffset : kButtonsBottomOffset;
         if (dialogKind == kQuestionWithPrice)
         {
@@ -99,21 +100,21 @@ void DialogBox::Show(int32_t dialogKind, orrery::String* title, orrery::String* 
 void DialogBox::SetVisible(bool show)
 {
     UIPages* pages = UIPages::get_Instance();
-    const bool pageShown = Object::op_Implicit(page) && page->shown;
+    const bool pageShown = Live(page) && page->shown;
     if (show)
     {
-        if (pageShown && Object::op_Implicit(root) && root->get_activeSelf())
+        if (pageShown && Live(root) && root->get_activeSelf())
             return;
         SetActive(closeButton, false);
         previousSelection = FenraUI::EventCamera::get_selectedObject();
-        if (Object::op_Implicit(pages))
+        if (Live(pages))
             pages->StartPageRoutine(page, true, -1.0f, 0.0f);
         visible = true;
         return;
     }
     if (!pageShown && !visible)
         return;
-    if (Object::op_Implicit(pages))
+    if (Live(pages))
         pages->StartPageRoutine(page, false, -1.0f, 0.0f);
     visible = false;
     if (GameController::GetStatics().state != GameController::kMenu)
@@ -145,7 +146,7 @@ void DialogBox::Answer(bool confirming)
 
 void DialogBox::PressCurrentCodeButton()
 {
-    if (FenraUI::Button* pressed = FenraUI::Button::get_current(); Object::op_Implicit(pressed))
+    if (FenraUI::Button* pressed = FenraUI::Button::get_current(); Live(pressed))
         PressCodeButton(pressed->get_gameObject());
 }
 
@@ -162,7 +163,7 @@ void DialogBox::PressCodeButton(FenraEngine::GameObject* button)
     if (expectedOrder != nullptr && codePosition < expectedOrder->GetLength() && index == (*expectedOrder)[codePosition])
     {
         if (codeIndicators != nullptr && index < codeIndicators->GetLength() &&
-            Object::op_Implicit((*codeIndicators)[index]))
+            Live((*codeIndicators)[index]))
             FenraUI::AlphaTween::Begin((*codeIndicators)[index], kCodeFadeSeconds, kPressedIndicatorAlpha);
         if (++codePosition >= kCodeLength)
         {
@@ -179,7 +180,7 @@ void DialogBox::FadeIndicators(float seconds)
 {
     if (codeIndicators != nullptr)
         for (FenraEngine::GameObject* indicator : *codeIndicators)
-            if (Object::op_Implicit(indicator))
+            if (Live(indicator))
                 FenraUI::AlphaTween::Begin(indicator, seconds, 1.0f);
 }
 }

@@ -9,6 +9,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSnap.h"
@@ -38,14 +39,14 @@ void DistanceMarkerEntry::Construct(orrery::String* label_, int32_t distance_, F
     icon = icon_;
     DistanceMarkers* markers = DistanceMarkers::get_Instance();
     TerrainManager* terrain = TerrainManager::get_Instance();
-    const float startX = FenraEngine::Object::op_Implicit(terrain) ? terrain->startPoint.x : 0.0f;
+    const float startX = Live(terrain) ? terrain->startPoint.x : 0.0f;
     marker = ObjectPool::Spawn(markers->markerPrefab, false, false, nullptr,
                                FenraEngine::Vector3(startX + float(distance), 0.0f, 1.0f),
                                FenraEngine::Quaternion::get_identity(), FenraEngine::Vector3::get_one());
-    if (!FenraEngine::Object::op_Implicit(marker))
+    if (!Live(marker))
         return;
     TerrainSnap* found = marker->GetComponent<TerrainSnap>();
-    snap = FenraEngine::Object::op_Implicit(found) ? found : nullptr;
+    snap = Live(found) ? found : nullptr;
 
     orrery::ArrayOf<orrery::Object*>* value = orrery::ArrayOf<orrery::Object*>::New(1);
     (*value)[0] = orrery::Box(distance);
@@ -71,9 +72,9 @@ void DistanceMarkerEntry::Construct(orrery::String* label_, int32_t distance_, F
 
 void DistanceMarkerEntry::Remove()
 {
-    if (FenraEngine::Object::op_Implicit(marker))
+    if (Live(marker))
         marker->SetActive(false);
-    if (FenraEngine::Object::op_Implicit(page) && page->data != nullptr)
+    if (Live(page) && page->data != nullptr)
         page->Close(false);
 }
 
@@ -87,7 +88,7 @@ void DistanceMarkers::ShowBestMarker()
 {
     GameModeList* modes = GameModeList::get_Instance();
     PlayerData* data = RunStats::GetData();
-    if (data->modeUnlocked0 == 0 || (Object::op_Implicit(modes) && modes->HasPendingMode()) || !InPlayingState())
+    if (data->modeUnlocked0 == 0 || (Live(modes) && modes->HasPendingMode()) || !InPlayingState())
         return;
     if (bestMarker != nullptr)
         bestMarker->Remove();
@@ -124,7 +125,7 @@ void DistanceMarkers::ShowLeaderboardMarkers()
             continue;
         SocialPlayerProfile* profile = LeaderboardManager::FindEntry(score->get_userID());
         orrery::String* name = profile != nullptr ? profile->get_userName() : score->get_userID();
-        FenraEngine::Texture* picture = profile != nullptr && Object::op_Implicit(profile->get_image())
+        FenraEngine::Texture* picture = profile != nullptr && Live(profile->get_image())
                                             ? profile->get_image()
                                             : LeaderboardManager::GetDefaultPicture();
         auto* entry = orrery::New<DistanceMarkerEntry>();

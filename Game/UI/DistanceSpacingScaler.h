@@ -24,7 +24,7 @@ public:
     RandomizedInt GetSpacingAt()
     {
         PlayerController* player = PlayerController::get_Instance();
-        const float x = FenraEngine::Object::op_Implicit(player) ? player->get_transform()->get_position().x : 0.0f;
+        const float x = Live(player) ? player->get_transform()->get_position().x : 0.0f;
         const float t = distance != 0.0f ? FenraEngine::Mathf::Clamp01(x / distance) : 1.0f;
         const auto lerp = [t](int32_t a, int32_t b) {
             return static_cast<int32_t>(std::trunc(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t));

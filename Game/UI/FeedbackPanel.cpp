@@ -6,6 +6,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/UI/FeedbackTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -33,12 +34,12 @@ orrery::ArrayOf<orrery::String*>* TextArray(const char* const (&texts)[N])
 
 orrery::String* TextOf(FenraEngine::UI::InputField* input)
 {
-    return LiveOrNull(input) ? input->get_text() : Text("");
+    return Live(input) ? input->get_text() : Text("");
 }
 
 void SetText(FenraEngine::UI::InputField* input, orrery::String* text)
 {
-    if (LiveOrNull(input))
+    if (Live(input))
         input->set_text(text);
 }
 
@@ -50,7 +51,7 @@ bool HoldsText(FenraEngine::UI::InputField* input)
 
 void SetAlpha(CanvasGroup* group, float alpha)
 {
-    if (LiveOrNull(group))
+    if (Live(group))
         group->set_alpha(alpha);
 }
 
@@ -67,19 +68,19 @@ void SetActive(orrery::List<FenraEngine::GameObject*>* objects, bool active)
     if (objects == nullptr)
         return;
     for (int32_t i = 0; i < objects->get_Count(); ++i)
-        if (FenraEngine::GameObject* object = LiveOrNull(objects->get_Item(i)))
+        if (FenraEngine::GameObject* object = Live(objects->get_Item(i)))
             object->SetActive(active);
 }
 
 void ShowHidden(FenraEngine::GameObject* hidden)
 {
-    if (LiveOrNull(hidden))
+    if (Live(hidden))
         hidden->SetActive(true);
 }
 
 orrery::String* SliderText(LabelledSlider* rating, int32_t offset)
 {
-    const float value = LiveOrNull(rating) && LiveOrNull(rating->slider) ? rating->slider->get_value() : 0.0f;
+    const float value = Live(rating) && Live(rating->slider) ? rating->slider->get_value() : 0.0f;
     return Text(std::to_string(FenraEngine::Mathf::RoundToInt(value) + offset));
 }
 
@@ -138,7 +139,7 @@ void FeedbackPanel::Open()
     SetActive(openObjects, true);
     targetAlpha = 1.0f;
     CameraController* camera = CameraController::get_Instance();
-    BlurEffect* blur = LiveOrNull(camera) ? LiveOrNull(camera->blurEffect) : nullptr;
+    BlurEffect* blur = Live(camera) ? Live(camera->blurEffect) : nullptr;
     if (blur != nullptr)
     {
         blurRequest = blur->GetRequest(this);
@@ -169,11 +170,11 @@ void FeedbackPanel::ResetForm()
     SetText(secondInput, Text(""));
     SetText(thirdInput, Text(""));
     SetText(fourthInput, Text(""));
-    if (LiveOrNull(firstRating))
+    if (Live(firstRating))
         firstRating->ResetToFirst();
-    if (LiveOrNull(secondRating))
+    if (Live(secondRating))
         secondRating->ResetToFirst();
-    if (LiveOrNull(categoryDropdown))
+    if (Live(categoryDropdown))
     {
         categoryDropdown->set_value(0);
         categoryDropdown->RefreshShownValue();
@@ -199,7 +200,7 @@ void FeedbackPanel::Update()
         fadeProgress += FenraEngine::Time::get_unscaledDeltaTime() * fadeSpeed;
     else
         fadeProgress = 1.0f;
-    if (LiveOrNull(panelGroup))
+    if (Live(panelGroup))
     {
         const float eased =
             fadeCurve != nullptr && fadeCurve->get_keys()->GetLength() > 0 ? fadeCurve->Evaluate(fadeProgress) : fadeProgress;
@@ -222,14 +223,14 @@ void FeedbackPanel::UpdateSubmitState()
         for (int32_t i = 0; i < requiredInputs->get_Count(); ++i)
             complete = complete && HoldsText(requiredInputs->get_Item(i));
     const bool interactable = complete && !isSending;
-    if (LiveOrNull(submitButton))
+    if (Live(submitButton))
         submitButton->set_interactable(interactable);
     SetAlpha(submitGroup, interactable ? 1.0f : kDisabledSubmitAlpha);
 }
 
 void FeedbackPanel::OnCategoryChanged()
 {
-    if (!LiveOrNull(categoryDropdown) || categoryOptions == nullptr)
+    if (!Live(categoryDropdown) || categoryOptions == nullptr)
         return;
     const int32_t value = categoryDropdown->get_value();
     if (value >= 0 && value < categoryOptions->GetLength())
@@ -305,7 +306,7 @@ orrery::Enumerator FeedbackPanel::SendRoutine()
         {
             frames = 0;
             statusIndex = (statusIndex + 1) % statusTexts->GetLength();
-            if (LiveOrNull(statusLabel))
+            if (Live(statusLabel))
                 statusLabel->set_text((*statusTexts)[statusIndex]);
         }
         co_yield nullptr;
@@ -330,13 +331,13 @@ void FeedbackButton::Construct()
 
 void FeedbackButton::Awake()
 {
-    if (!LiveOrNull(target))
+    if (!Live(target))
         target = get_gameObject();
 }
 
 void FeedbackButton::HideTarget()
 {
-    if (LiveOrNull(target))
+    if (Live(target))
         target->SetActive(false);
 }
 
@@ -344,7 +345,7 @@ void FeedbackButton::OpenPanel()
 {
     if (!get_enabled())
         return;
-    if (FeedbackPanel* panel = LiveOrNull(FeedbackPanel::get_Instance()))
+    if (FeedbackPanel* panel = Live(FeedbackPanel::get_Instance()))
         panel->Open();
 }
 }

@@ -17,6 +17,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/Biome.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Kits/Tween/Tweens.h"
@@ -57,37 +58,37 @@ void SetCountdownSoundState(const char* state)
 
 void SetHudAlpha(FenraEngine::GameObject* gameObject, float alpha)
 {
-    if (!Object::op_Implicit(gameObject))
+    if (!Live(gameObject))
         return;
-    if (FenraUI::Element* element = gameObject->GetComponent<FenraUI::Element>(); Object::op_Implicit(element))
+    if (FenraUI::Element* element = gameObject->GetComponent<FenraUI::Element>(); Live(element))
         element->set_alpha(alpha);
 }
 
 void SetHudAlpha(FenraUI::Element* element, float alpha)
 {
-    if (Object::op_Implicit(element))
+    if (Live(element))
         element->set_alpha(alpha);
 }
 
-float HudAlpha(FenraUI::Element* element) { return Object::op_Implicit(element) ? element->get_alpha() : 0.0f; }
+float HudAlpha(FenraUI::Element* element) { return Live(element) ? element->get_alpha() : 0.0f; }
 
 void ShowHudObject(FenraEngine::GameObject* gameObject, bool active)
 {
-    if (Object::op_Implicit(gameObject))
+    if (Live(gameObject))
         gameObject->SetActive(active);
 }
 
 FenraEngine::GameObject* ObjectOf(FenraEngine::Component* component)
 {
-    return Object::op_Implicit(component) ? component->get_gameObject() : nullptr;
+    return Live(component) ? component->get_gameObject() : nullptr;
 }
 
 // The goals of the current level; fewer than three is a data error the meters cannot show.
 orrery::ArrayOf<Goal*>* CurrentGoals()
 {
     GoalManager* goals = GoalManager::get_Instance();
-    GoalLevel* level = Object::op_Implicit(goals) ? goals->GetCurrentLevel() : nullptr;
-    return Object::op_Implicit(level) ? level->goals : nullptr;
+    GoalLevel* level = Live(goals) ? goals->GetCurrentLevel() : nullptr;
+    return Live(level) ? level->goals : nullptr;
 }
 
 float GoalFraction(orrery::ArrayOf<Goal*>* goals, int32_t index)
@@ -123,7 +124,7 @@ void GameHUD::Start()
         SetPauseShown(true, 0.0f);
     }
     LemurSpawner* companion = LemurSpawner::get_Instance();
-    ShowHudObject(companionIndicator, Object::op_Implicit(companion) && companion->lemurFound);
+    ShowHudObject(companionIndicator, Live(companion) && companion->lemurFound);
 
     goalListObject = FenraEngine::GameObject::Find(Text(kGoalListName));
     lastSeenState = GameController::GetStatics().state;
@@ -131,7 +132,7 @@ void GameHUD::Start()
     if (lastSeenState == GameController::kPlaying)
         ShowGoalList();
 
-    if (Object::op_Implicit(goalMetersGroup) && goalMetersGroup->get_activeSelf())
+    if (Live(goalMetersGroup) && goalMetersGroup->get_activeSelf())
     {
         FenraUI::AlphaTween::Begin(goalMetersGroup, 0.0f, 0.0f);
         orrery::ArrayOf<Goal*>* goals = CurrentGoals();
@@ -146,42 +147,42 @@ void GameHUD::Start()
 void GameHUD::Update()
 {
     LightingManager* lighting = LightingManager::get_Instance();
-    if (Object::op_Implicit(clockObject) && clockObject->get_activeInHierarchy() && Object::op_Implicit(lighting))
+    if (Live(clockObject) && clockObject->get_activeInHierarchy() && Live(lighting))
     {
-        if (Object::op_Implicit(hourHand))
+        if (Live(hourHand))
             hourHand->set_eulerAngles(FenraEngine::Vector3(0.0f, 0.0f, 2.0f * lighting->timeOfDay));
-        if (Object::op_Implicit(minuteHand))
+        if (Live(minuteHand))
             minuteHand->set_eulerAngles(FenraEngine::Vector3(0.0f, 0.0f, 24.0f * lighting->timeOfDay));
-        if (Object::op_Implicit(clockLabel))
+        if (Live(clockLabel))
             clockLabel->set_text(lighting->GetClockText());
     }
 
     // The boost shows while the wingsuit is charged: the meter glows with the charge left, the speed lines with
     // the speed, and the gauge takes the press that opens the suit.
     PlayerController* player = PlayerController::get_Instance();
-    const bool boostShown = Object::op_Implicit(player) && player->wingsuitCharged;
+    const bool boostShown = Live(player) && player->wingsuitCharged;
     float scale = 0.0f;
     if (boostShown)
     {
         scale = player->state == 7 ? boostMeterScaleState7 : boostMeterScale;
         BoostGauge* boost = BoostGauge::get_Instance();
-        const float range = (Object::op_Implicit(boost) ? boost->speedThreshold : 0.0f) - player->speedFraction;
+        const float range = (Live(boost) ? boost->speedThreshold : 0.0f) - player->speedFraction;
         if (speedLines != nullptr)
             for (FenraUI::Widget* line : *speedLines)
                 SetHudAlpha(line, (player->speed - player->speedFraction) / range);
     }
-    if (Object::op_Implicit(boostButtonCollider))
+    if (Live(boostButtonCollider))
         boostButtonCollider->set_enabled(boostShown);
     const float charge = boostShown ? player->GetWingsuitCharge() : 0.0f;
     SetHudAlpha(boostMeter, Mathf::Lerp(HudAlpha(boostMeter), scale * charge, Time::get_deltaTime() * 20.0f));
 
-    if (Object::op_Implicit(goalMetersGroup) && goalMetersGroup->get_activeSelf())
+    if (Live(goalMetersGroup) && goalMetersGroup->get_activeSelf())
         UpdateGoalMeters();
     ShowGoalListAtARunsStart();
 
     GameController* controller = GameController::get_Instance();
-    const bool playView = Object::op_Implicit(controller) && controller->zenMode;
-    if (Object::op_Implicit(clockLabel))
+    const bool playView = Live(controller) && controller->zenMode;
+    if (Live(clockLabel))
         clockLabel->set_enabled(!playView);
     ShowHudObject(ObjectOf(goalPanel), !playView);
     ShowHudObject(ObjectOf(goalTweens), !playView);
@@ -199,10 +200,10 @@ void GameHUD::Update()
 
 void GameHUD::ShowGoalList()
 {
-    if (!Object::op_Implicit(goalListObject))
+    if (!Live(goalListObject))
         return;
     GameModeList* modes = GameModeList::get_Instance();
-    if (Object::op_Implicit(modes) && (modes->IsModeRunning() || modes->AnyQueued()))
+    if (Live(modes) && (modes->IsModeRunning() || modes->AnyQueued()))
     {
         goalListObject->SetActive(false);
         return;
@@ -211,7 +212,7 @@ void GameHUD::ShowGoalList()
     SetGoalPanelShown(true);
     goalListObject->SetActive(true);
     GoalListPanel* list = goalListObject->GetComponentInChildren<GoalListPanel>(true);
-    if (Object::op_Implicit(list))
+    if (Live(list))
         list->Refresh();
 }
 
@@ -226,7 +227,7 @@ void GameHUD::ShowGoalListAtARunsStart()
     if (state == GameController::kPlaying && before != state && !resumed)
         ShowGoalList();
     // The panel's show and hide stop with the play: it does not come back over a pause or a crash.
-    if (before == GameController::kPlaying && state != before && Object::op_Implicit(goalPanel))
+    if (before == GameController::kPlaying && state != before && Live(goalPanel))
     {
         FenraTween::Tweens::Cancel(goalPanel->get_gameObject());
         SetGoalPanelShown(false);
@@ -282,7 +283,7 @@ void GameHUD::SetGoalPanelShown(bool shown)
         return;
     }
     if (UITweenButton* button = UITweenButtonSet::FindButton(goalPanel, Text(kGoalPanelShowButton));
-        Object::op_Implicit(button))
+        Live(button))
         button->SetValue(0.0f);
     SetHudAlpha(goalPanelBackdrop, 0.0f);
     ShowHudObject(ObjectOf(goalPanel), false);
@@ -290,7 +291,7 @@ void GameHUD::SetGoalPanelShown(bool shown)
 
 void GameHUD::FadeOutGoalList()
 {
-    if (Object::op_Implicit(goalListObject))
+    if (Live(goalListObject))
         FenraUI::AlphaTween::Begin(goalListObject, kGoalListFade, 0.0f);
 }
 
@@ -298,7 +299,7 @@ void GameHUD::ShowBiomeTitle(Biome* biome)
 {
     if (biome == nullptr)
         return;
-    if (Object::op_Implicit(biomeTitleLabel))
+    if (Live(biomeTitleLabel))
         biomeTitleLabel->set_text(Localization::Get(biome->titleKey, true));
     UITweenButtonSet::PlaySequence(biomeTitleButtons);
 }
@@ -307,8 +308,8 @@ void GameHUD::ResetBanner()
 {
     StopCoroutine(Text(kBannerRoutineName));
     bannerBusy = false;
-    if (Object::op_Implicit(banner))
-        if (UITweenButton* first = UITweenButtonSet::First(banner->buttons); Object::op_Implicit(first))
+    if (Live(banner))
+        if (UITweenButton* first = UITweenButtonSet::First(banner->buttons); Live(first))
             first->SetValue(0.0f);
 }
 
@@ -323,18 +324,18 @@ orrery::Enumerator GameHUD::MakeMessageRoutine(orrery::String* message)
     while (bannerBusy)
         co_yield nullptr;
     bannerBusy = true;
-    if (Object::op_Implicit(banner))
+    if (Live(banner))
     {
-        if (Object::op_Implicit(banner->label))
+        if (Live(banner->label))
             banner->label->set_text(FormatText(kBannerFormat, {message}));
-        if (UITweenButton* first = UITweenButtonSet::First(banner->buttons); Object::op_Implicit(first))
+        if (UITweenButton* first = UITweenButtonSet::First(banner->buttons); Live(first))
             first->SetDuration(bannerTweenDuration);
         UITweenButtonSet::PlayAll(banner->buttons, false);
     }
     const float shown = Time::get_unscaledTime() + bannerTweenDuration + bannerHoldTime;
     while (Time::get_unscaledTime() <= shown)
         co_yield nullptr;
-    if (Object::op_Implicit(banner))
+    if (Live(banner))
         UITweenButtonSet::PlayAll(banner->buttons, true);
     const float hidden = Time::get_unscaledTime() + bannerTweenDuration;
     while (Time::get_unscaledTime() <= hidden)
@@ -352,7 +353,7 @@ void GameHUD::SetPauseShown(bool lockInput, float preDelay)
     StopHudRoutine();
     if (GameController::GetStatics().state == GameController::kPlaying && get_gameObject()->get_activeInHierarchy())
         StartCoroutine(MakeCountdownRoutine(lockInput, countdownDuration, preDelay));
-    else if (GameController* controller = GameController::get_Instance(); Object::op_Implicit(controller))
+    else if (GameController* controller = GameController::get_Instance(); Live(controller))
         controller->SetPaused(false);
 }
 
@@ -366,7 +367,7 @@ void GameHUD::StopHudRoutine()
 
 void GameHUD::SetCountdownText(orrery::String* text)
 {
-    if (Object::op_Implicit(countdownLabel))
+    if (Live(countdownLabel))
         countdownLabel->set_text(text);
 }
 
@@ -374,8 +375,8 @@ orrery::Enumerator GameHUD::MakeCountdownRoutine(bool lockInput, float length, f
 {
     SetCountdownSoundState(kCountdownState);
     PlayerController* player = PlayerController::get_Instance();
-    BoardController* board = Object::op_Implicit(player) ? player->board : nullptr;
-    if (Object::op_Implicit(board))
+    BoardController* board = Live(player) ? player->board : nullptr;
+    if (Live(board))
     {
         if (lockInput)
         {
@@ -392,7 +393,7 @@ orrery::Enumerator GameHUD::MakeCountdownRoutine(bool lockInput, float length, f
             co_yield nullptr;
     }
     GameController* controller = GameController::get_Instance();
-    if (Object::op_Implicit(controller))
+    if (Live(controller))
         controller->SetPaused(true);
     countdownDeadline = RealNow() + length * kCountdownSpan;
     while (RealNow() < countdownDeadline - length * kCountdownTail)
@@ -408,14 +409,14 @@ orrery::Enumerator GameHUD::MakeCountdownRoutine(bool lockInput, float length, f
     }
     PostGameSound(kCountdownGoEvent, get_gameObject());
     SetCountdownText(Localization::Get(goTextKey, true));
-    if (GameController::GetStatics().state == GameController::kPlaying && Object::op_Implicit(controller))
+    if (GameController::GetStatics().state == GameController::kPlaying && Live(controller))
         controller->SetPaused(false);
     SetCountdownSoundState(kCountdownPlayState);
     if (!skipLockRelease)
     {
-        if (Object::op_Implicit(board))
+        if (Live(board))
             board->actionLockTimer = 0.0f;
-        if (Object::op_Implicit(player) && player->state == 0)
+        if (Live(player) && player->state == 0)
             player->OnPress();
     }
     countdownDeadline = RealNow() + kGoTextHold;

@@ -3,16 +3,17 @@
 // The interface kit's alpha tween on the object, run on scaled game time
 // after the delay; a duration of 0 applies the alpha at once.
 
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/Tweens.h"
 
 namespace Game
 {
 inline void FadeOnGameTime(FenraEngine::GameObject* object, float duration, float alpha, float delay = 0.0f)
 {
-    if (!FenraEngine::Object::op_Implicit(object))
+    if (!Live(object))
         return;
     FenraUI::AlphaTween* fade = FenraUI::AlphaTween::Begin(object, duration, alpha);
-    if (!FenraEngine::Object::op_Implicit(fade))
+    if (!Live(fade))
         return;
     fade->ignoreTimeScale = false;
     fade->delay = delay;

@@ -14,6 +14,7 @@
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Tweens.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -39,19 +40,19 @@ orrery::String* LocalizedKey(orrery::String* key)
 
 void SetLabelText(FenraUI::Label* label, orrery::String* text)
 {
-    if (Object::op_Implicit(label))
+    if (Live(label))
         label->set_text(text);
 }
 
 void SetSprite(FenraUI::AtlasSprite* sprite, orrery::String* name)
 {
-    if (Object::op_Implicit(sprite))
+    if (Live(sprite))
         sprite->set_spriteName(name);
 }
 
 void ShowObject(FenraEngine::GameObject* object, bool active)
 {
-    if (Object::op_Implicit(object))
+    if (Live(object))
         object->SetActive(active);
 }
 
@@ -65,12 +66,12 @@ template<class Test>
 int32_t FindCharacter(Test test)
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    if (!Object::op_Implicit(characters) || characters->characters == nullptr)
+    if (!Live(characters) || characters->characters == nullptr)
         return -1;
     for (int32_t i = 0; i < characters->characters->get_Count(); ++i)
     {
         Character* character = characters->characters->get_Item(i);
-        if (Object::op_Implicit(character) && Object::op_Implicit(character->stats) && test(character->stats->GetUnlockLevel()))
+        if (Live(character) && Live(character->stats) && test(character->stats->GetUnlockLevel()))
             return i;
     }
     return -1;
@@ -91,7 +92,7 @@ void GoalReviewPage::Construct()
 
 void GoalReviewPage::Show()
 {
-    if (Object::op_Implicit(goalListView))
+    if (Live(goalListView))
     {
         goalListView->Refresh();
         goalListView->ResetLayout();
@@ -104,15 +105,15 @@ void GoalReviewPage::Show()
 
 void GoalReviewPage::RefreshNextUnlockLabel()
 {
-    if (Object::op_Implicit(goalListView))
+    if (Live(goalListView))
         goalListView->Refresh();
     GoalManager* manager = GoalManager::get_Instance();
-    if (!Object::op_Implicit(manager))
+    if (!Live(manager))
         return;
     revealedGoalCount = 0;
-    if (GoalLevel* level = manager->GetCurrentLevel(); Object::op_Implicit(level) && level->goals != nullptr)
+    if (GoalLevel* level = manager->GetCurrentLevel(); Live(level) && level->goals != nullptr)
         for (Goal* goal : *level->goals)
-            if (Object::op_Implicit(goal) && goal->completionShown)
+            if (Live(goal) && goal->completionShown)
                 ++revealedGoalCount;
 
     const int32_t setIndex = manager->currentLevel;
@@ -143,12 +144,12 @@ void GoalReviewPage::SetContinueButton(bool show, float duration)
 {
     if (continueButton == nullptr)
         return;
-    if (Object::op_Implicit(continueButton->button))
+    if (Live(continueButton->button))
         continueButton->button->set_enabled(show);
-    if (!Object::op_Implicit(continueButton->gameObject))
+    if (!Live(continueButton->gameObject))
         return;
     FenraUI::AlphaTween::Begin(continueButton->gameObject, duration, show ? kShownButtonAlpha : 0.0f);
-    if (show && UnderControllerScheme() && !Object::op_Implicit(FenraUI::EventCamera::get_selectedObject()))
+    if (show && UnderControllerScheme() && !Live(FenraUI::EventCamera::get_selectedObject()))
         FenraUI::EventCamera::SetSelection(continueButton->gameObject);
 }
 
@@ -176,10 +177,10 @@ void GoalReviewPage::PostSound(const char* event)
 
 void GoalReviewPage::PressTick(FenraEngine::GameObject* item, float delay)
 {
-    if (!Object::op_Implicit(item))
+    if (!Live(item))
         return;
     UITweenButton* tick = UITweenButtonSet::FindButton(item->GetComponent<UITweenButtonSet>(), orrery::String::New(kTickButton));
-    if (!Object::op_Implicit(tick))
+    if (!Live(tick))
         return;
     tick->delay = delay;
     tick->Press();
@@ -189,7 +190,7 @@ void GoalReviewPage::PressTick(FenraEngine::GameObject* item, float delay)
 
 UITweenSequence* GoalReviewPage::FindSequence(const char* name)
 {
-    return Object::op_Implicit(pageEntry) ? pageEntry->FindSequence(orrery::String::New(name)) : nullptr;
+    return Live(pageEntry) ? pageEntry->FindSequence(orrery::String::New(name)) : nullptr;
 }
 
 void GoalReviewPage::PlaySequence(UITweenSequence* sequence, const char* sound)
@@ -226,7 +227,7 @@ orrery::Enumerator GoalReviewPage::CloseCard(const char* sequenceName)
 
 orrery::Enumerator GoalReviewPage::ReviewRoutine()
 {
-    if (Object::op_Implicit(reviewScrollView))
+    if (Live(reviewScrollView))
         reviewScrollView->ResetPosition();
     SetContinueButton(false, 0.0f);
     PostSound(kReviewStartSound);
@@ -235,20 +236,20 @@ orrery::Enumerator GoalReviewPage::ReviewRoutine()
     GoalManager* manager = GoalManager::get_Instance();
     pendingWait = 0.0f;
     int32_t newlyRevealed = 0;
-    GoalLevel* level = Object::op_Implicit(manager) ? manager->GetCurrentLevel() : nullptr;
-    UIItemList* rows = Object::op_Implicit(goalListView) ? goalListView->itemList : nullptr;
-    if (Object::op_Implicit(level) && level->goals != nullptr && rows != nullptr && rows->rows != nullptr)
+    GoalLevel* level = Live(manager) ? manager->GetCurrentLevel() : nullptr;
+    UIItemList* rows = Live(goalListView) ? goalListView->itemList : nullptr;
+    if (Live(level) && level->goals != nullptr && rows != nullptr && rows->rows != nullptr)
         for (int32_t i = 0; i < rows->rows->get_Count() && i < level->goals->GetLength(); ++i)
         {
             Goal* goal = (*level->goals)[i];
-            if (!Object::op_Implicit(goal) || !goal->complete || goal->completionShown)
+            if (!Live(goal) || !goal->complete || goal->completionShown)
                 continue;
             goal->completionShown = true;
-            if (UIListRow* row = rows->rows->get_Item(i); Object::op_Implicit(row))
+            if (UIListRow* row = rows->rows->get_Item(i); Live(row))
                 PressTick(row->get_gameObject(), itemDelayStep * static_cast<float>(i));
             ++newlyRevealed;
         }
-    orrery::ArrayOf<GoalListMarker*>* markers = Object::op_Implicit(goalListView) ? goalListView->levelMarkers : nullptr;
+    orrery::ArrayOf<GoalListMarker*>* markers = Live(goalListView) ? goalListView->levelMarkers : nullptr;
     for (int32_t p = revealedGoalCount; markers != nullptr && p < revealedGoalCount + newlyRevealed && p < markers->GetLength(); ++p)
         if (GoalListMarker* marker = (*markers)[p])
             PressTick(marker->gameObject, itemDelayStep * static_cast<float>(p - revealedGoalCount));
@@ -256,11 +257,11 @@ orrery::Enumerator GoalReviewPage::ReviewRoutine()
     co_yield WaitPending().AsObject();
 
     pendingWait = 0.5f;
-    if (Object::op_Implicit(manager) && manager->AdvanceIfComplete() && Object::op_Implicit(pageEntry))
+    if (Live(manager) && manager->AdvanceIfComplete() && Live(pageEntry))
         co_yield LevelUpRoutine().AsObject();
     co_yield WaitPending().AsObject();
 
-    if (Object::op_Implicit(manager) && manager->currentLevel >= CountSets(manager->GetActiveLevels()))
+    if (Live(manager) && manager->currentLevel >= CountSets(manager->GetActiveLevels()))
     {
         PostSound(kAllGoalsSound);
         if (manager->setMode == 1)
@@ -271,7 +272,7 @@ orrery::Enumerator GoalReviewPage::ReviewRoutine()
     const bool replay = replayRequested;
     replayRequested = false;
     GameController* controller = GameController::get_Instance();
-    if (!Object::op_Implicit(controller))
+    if (!Live(controller))
         co_return;
     if (replay)
         controller->StartCoroutine(
@@ -289,7 +290,7 @@ orrery::Enumerator GoalReviewPage::LevelUpRoutine()
 
     pendingWait = 0.0f;
     GoalManager* manager = GoalManager::get_Instance();
-    const bool levelsLeft = Object::op_Implicit(manager) && manager->currentLevel < CountSets(manager->GetActiveLevels());
+    const bool levelsLeft = Live(manager) && manager->currentLevel < CountSets(manager->GetActiveLevels());
     UITweenSequence* closing = FindSequence(levelsLeft ? kNextLevelSequence : kAllLevelsSequence);
     if (closing == nullptr)
         co_return;
@@ -308,7 +309,7 @@ orrery::Enumerator GoalReviewPage::CharacterUnlockRoutine()
 {
     unlockedCharacterIndex = -1;
     GoalManager* manager = GoalManager::get_Instance();
-    if (!Object::op_Implicit(manager))
+    if (!Live(manager))
         co_return;
     const int32_t newLevel = manager->currentLevel + 1;
     unlockedCharacterIndex = FindCharacter([newLevel](int32_t unlockLevel) { return unlockLevel == newLevel; });
@@ -328,7 +329,7 @@ orrery::Enumerator GoalReviewPage::CharacterUnlockRoutine()
     PlaySequence(FindSequence(kCharacterUnlockSequence), kUnlockSound);
     co_yield WaitPending().AsObject();
 
-    if (Object::op_Implicit(stats->preview))
+    if (Live(stats->preview))
         stats->preview->set_enabled(true);
     co_yield WaitForContinue().AsObject();
     co_yield CloseCard(kCharacterCloseSequence).AsObject();
@@ -338,7 +339,7 @@ orrery::Enumerator GoalReviewPage::FeatureUnlockRoutine()
 {
     StoreCatalog* catalog = StoreCatalog::get_Instance();
     GoalManager* manager = GoalManager::get_Instance();
-    if (!Object::op_Implicit(catalog) || catalog->items == nullptr || !Object::op_Implicit(manager))
+    if (!Live(catalog) || catalog->items == nullptr || !Live(manager))
         co_return;
     for (int32_t i = 0; i < catalog->items->GetLength(); ++i)
     {

@@ -14,7 +14,7 @@ public:
     void SetText(orrery::String* labelKey)
     {
         shownLabel = labelKey;
-        if (GameHUD* hud = GameHUD::get_Instance(); Object::op_Implicit(hud))
+        if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
             hud->ShowMessage(labelKey);
     }
 };

@@ -15,7 +15,7 @@ void LabelledSlider::Construct()
 
 void LabelledSlider::Update()
 {
-    if (!LiveOrNull(slider))
+    if (!Live(slider))
         return;
     const int32_t current = FenraEngine::Mathf::RoundToInt(slider->get_value());
     if (current == step)
@@ -27,14 +27,14 @@ void LabelledSlider::Update()
 void LabelledSlider::ResetToFirst()
 {
     step = 0;
-    if (LiveOrNull(slider))
+    if (Live(slider))
         slider->set_value(0.0f);
     ShowStep();
 }
 
 void LabelledSlider::ShowStep()
 {
-    if (!LiveOrNull(label) || labels == nullptr || labels->get_Count() == 0)
+    if (!Live(label) || labels == nullptr || labels->get_Count() == 0)
         return;
     label->set_text(labels->get_Item(FenraEngine::Mathf::Clamp(step, 0, labels->get_Count() - 1)));
 }

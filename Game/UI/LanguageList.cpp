@@ -5,6 +5,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Kits/ArabicShaping/ArabicShaping.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -30,17 +31,17 @@ void LanguageList::Build()
 {
     if (entries != nullptr)
         for (LanguageListEntry* entry : *entries)
-            if (Object::op_Implicit(entry))
+            if (Live(entry))
                 Object::DestroyImmediate(entry->get_gameObject());
     LanguageSelector* selector = LanguageSelector::get_Instance();
     orrery::ArrayOf<LanguageEntry*>* languages =
-        Object::op_Implicit(selector) && selector->entries != nullptr ? selector->entries : nullptr;
+        Live(selector) && selector->entries != nullptr ? selector->entries : nullptr;
     const int32_t count = languages != nullptr ? languages->GetLength() : 0;
     entries = orrery::ArrayOf<LanguageListEntry*>::New(count);
     for (int32_t j = 0; j < count; ++j)
     {
         LanguageEntry* language = (*languages)[j];
-        if (!Object::op_Implicit(entryPrefab) || language == nullptr)
+        if (!Live(entryPrefab) || language == nullptr)
             continue;
         FenraEngine::GameObject* copy = Object::Instantiate(entryPrefab);
         copy->set_name(FormatText(kLanguageEntryName, {orrery::Box(j), language->id}));
@@ -51,16 +52,16 @@ void LanguageList::Build()
         placed->set_localRotation(FenraEngine::Quaternion::get_identity());
         LanguageListEntry* entry = copy->GetComponent<LanguageListEntry>();
         (*entries)[j] = entry;
-        if (!Object::op_Implicit(entry))
+        if (!Live(entry))
             continue;
         entry->index = j;
         // The entry's button switches to its language.
-        if (LanguageButton* button = copy->GetComponent<LanguageButton>(); Object::op_Implicit(button))
+        if (LanguageButton* button = copy->GetComponent<LanguageButton>(); Live(button))
             button->languageIndex = j;
-        if (Object::op_Implicit(entry->label))
+        if (Live(entry->label))
             entry->label->set_text(DisplayNameOf(language));
     }
-    if (Object::op_Implicit(grid))
+    if (Live(grid))
         grid->Reposition();
     Refresh();
 }
@@ -68,14 +69,14 @@ void LanguageList::Build()
 void LanguageList::Refresh()
 {
     LanguageSelector* selector = LanguageSelector::get_Instance();
-    if (entries == nullptr || !Object::op_Implicit(selector) || selector->entries == nullptr)
+    if (entries == nullptr || !Live(selector) || selector->entries == nullptr)
         return;
     for (LanguageListEntry* entry : *entries)
     {
-        if (!Object::op_Implicit(entry))
+        if (!Live(entry))
             continue;
         const bool inList = entry->index >= 0 && entry->index < selector->entries->GetLength();
-        if (Object::op_Implicit(entry->collider))
+        if (Live(entry->collider))
             entry->collider->set_enabled(!inList || (*selector->entries)[entry->index] != selector->current);
         entry->get_gameObject()->SetActive(false);
         entry->get_gameObject()->SetActive(true);

@@ -3,6 +3,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/LocalizationTexts.h"
 #include "Game/UI/LocalizedFontSwitcher.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BoolPassThrough.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Runtime/Export/Core/Application.h"
@@ -65,7 +66,7 @@ void LanguageSelector::ApplyLanguage(LanguageEntry* entry, bool store)
         return;
     current = entry;
     Localization::set_Language(entry->language);
-    if (LocalizedFontSwitcher* fonts = LocalizedFontSwitcher::get_Instance(); Object::op_Implicit(fonts))
+    if (LocalizedFontSwitcher* fonts = LocalizedFontSwitcher::get_Instance(); Live(fonts))
         fonts->SwitchFontForLanguage(entry->language);
     GetStatics().Culture = orrery::CultureInfo::GetCultureInfo(entry->cultureName != nullptr ? entry->cultureName
                                                                                              : Text(""));

@@ -5,6 +5,7 @@
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizationTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Kits/ArabicShaping/ArabicShaping.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
@@ -195,12 +196,12 @@ void Localization::set_Dictionary(LanguageTable* value)
 
 bool Localization::LoadCsvAsset(FenraEngine::TextAsset* asset, bool merge)
 {
-    return FenraEngine::Object::op_Implicit(asset) && LoadCsv(asset->get_bytes(), merge);
+    return Live(asset) && LoadCsv(asset->get_bytes(), merge);
 }
 
 void Localization::LoadKeyValueAsset(FenraEngine::TextAsset* asset)
 {
-    if (FenraEngine::Object::op_Implicit(asset))
+    if (Live(asset))
         SetKeyValueTable(asset->get_name(), ReaderOf(asset->get_bytes())->ReadKeyValues());
 }
 
@@ -279,7 +280,7 @@ orrery::ArrayOf<uint8_t>* Localization::LoadTableBytes(orrery::String* name)
     if (LocalizationLoadFunction* hook = GetStatics().loadHook; hook != nullptr)
         return hook->Invoke(name);
     auto* asset = FenraEngine::Resources::Load<FenraEngine::TextAsset>(name);
-    return FenraEngine::Object::op_Implicit(asset) ? asset->get_bytes() : nullptr;
+    return Live(asset) ? asset->get_bytes() : nullptr;
 }
 
 bool Localization::LoadDictionary(orrery::String* language)

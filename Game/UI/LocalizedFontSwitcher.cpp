@@ -4,6 +4,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/LocalizationTexts.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BoolPassThrough.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Kits/UIKit/Label.h"
@@ -33,7 +34,7 @@ template<class T>
 T* LoadComponent(orrery::String* path)
 {
     auto* loaded = FenraEngine::Resources::Load<FenraEngine::GameObject>(path);
-    return Object::op_Implicit(loaded) ? loaded->GetComponent<T>() : nullptr;
+    return Live(loaded) ? loaded->GetComponent<T>() : nullptr;
 }
 
 bool Contains(orrery::List<String*>* names, String* name)
@@ -48,9 +49,9 @@ bool Contains(orrery::List<String*>* names, String* name)
 // A replaced target's texture, then its material.
 void UnloadMaterial(FenraEngine::Material* material)
 {
-    if (!Object::op_Implicit(material))
+    if (!Live(material))
         return;
-    if (FenraEngine::Texture* texture = material->get_mainTexture(); Object::op_Implicit(texture))
+    if (FenraEngine::Texture* texture = material->get_mainTexture(); Live(texture))
         FenraEngine::Resources::UnloadAsset(texture);
     FenraEngine::Resources::UnloadAsset(material);
 }
@@ -83,7 +84,7 @@ void LocalizedFontSwitcher::SetRootHeight(float screenHeight)
             chosen = height;
     orrery::List<FenraUI::Root*>* roots = FenraUI::Root::get_list();
     FenraUI::Root* root = roots != nullptr && roots->get_Count() > 0 ? roots->get_Item(0) : nullptr;
-    if (Object::op_Implicit(root) && root->get_manualHeight() != chosen)
+    if (Live(root) && root->get_manualHeight() != chosen)
         root->set_manualHeight(chosen);
 }
 
@@ -114,7 +115,7 @@ void LocalizedFontSwitcher::PointAtlasAt(AtlasEntry* entry, orrery::String* path
         return;
     }
     FenraUI::Atlas* reference = entry->referenceAtlas;
-    if (!Object::op_Implicit(reference) || atlas == reference->get_replacement())
+    if (!Live(reference) || atlas == reference->get_replacement())
         return;
     replacedAtlases->Add(reference->get_replacement());
     reference->set_replacement(atlas);
@@ -140,7 +141,7 @@ void LocalizedFontSwitcher::SwitchLanguageFont(orrery::String* language, int32_t
         FenraEngine::Debug::LogError(Text(loc::kNoFont + path->ToUtf8()));
         return;
     }
-    if (Object::op_Implicit(referenceFont) && font != referenceFont->get_replacement())
+    if (Live(referenceFont) && font != referenceFont->get_replacement())
     {
         replacedFonts->Add(referenceFont->get_replacement());
         referenceFont->set_replacement(font);
@@ -171,13 +172,13 @@ void LocalizedFontSwitcher::Update()
             label->MarkChanged();
         for (int32_t i = replacedAtlases->get_Count() - 1; i >= 0; --i)
         {
-            if (FenraUI::Atlas* atlas = replacedAtlases->get_Item(i); Object::op_Implicit(atlas))
+            if (FenraUI::Atlas* atlas = replacedAtlases->get_Item(i); Live(atlas))
                 UnloadMaterial(atlas->material);
             replacedAtlases->RemoveAt(i);
         }
         for (int32_t i = replacedFonts->get_Count() - 1; i >= 0; --i)
         {
-            if (FenraUI::BitmapFont* font = replacedFonts->get_Item(i); Object::op_Implicit(font))
+            if (FenraUI::BitmapFont* font = replacedFonts->get_Item(i); Live(font))
                 UnloadMaterial(font->material);
             replacedFonts->RemoveAt(i);
         }
@@ -188,7 +189,7 @@ void LocalizedFontSwitcher::Update()
         menusDirty = false;
         const int32_t state = GameController::GetStatics().state;
         if (state == GameController::kPaused || state == GameController::kPagedMenu)
-            if (MenuPages* pages = MenuPages::get_Instance(); Object::op_Implicit(pages))
+            if (MenuPages* pages = MenuPages::get_Instance(); Live(pages))
                 pages->SendMessage(Text(loc::kMenuRefreshMessage), FenraEngine::SendMessageOptions::DontRequireReceiver);
     }
     if (currentFontSet != wantedFontSet)

@@ -13,6 +13,7 @@
 #include "Game/UI/OptionToggles.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/ActiveSwitch.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
@@ -42,7 +43,7 @@ constexpr float kOverlayHideFactor = 1.5f;
 
 void TweenColourWhenSet(FenraUI::Widget* widget, FenraEngine::Color colour)
 {
-    if (Object::op_Implicit(widget))
+    if (Live(widget))
         FenraUI::ColorTween::Begin(widget->get_gameObject(), kRowColourSeconds, colour);
 }
 }
@@ -52,7 +53,7 @@ void ServicePanel::Refresh()
     if (!get_enabled())
         return;
     using Handler = PluginEventHandler;
-    Handler* handler = LiveOrNull(Handler::get_Instance());
+    Handler* handler = Live(Handler::get_Instance());
     const bool switchA = handler != nullptr && handler->allowRequestA;
     const bool switchB = handler != nullptr && handler->allowRequestB;
     const Handler::Statics& flags = Handler::GetStatics();
@@ -76,7 +77,7 @@ void ServicePanel::Refresh()
 
 void ServiceOptionRow::ShowAnswer(bool answer, const char* trueText, const char* falseSprite, const char* falseText)
 {
-    if (Object::op_Implicit(icon))
+    if (Live(icon))
     {
         icon->set_spriteName(Text(answer ? kAnswerTrueSprite : falseSprite));
         if (answer)
@@ -84,7 +85,7 @@ void ServiceOptionRow::ShowAnswer(bool answer, const char* trueText, const char*
         else
             icon->SetDimensions(kFalseSpriteWidth, kFalseSpriteHeight);
     }
-    if (Object::op_Implicit(label))
+    if (Live(label))
         label->set_text(Localization::Get(Text(answer ? trueText : falseText), true));
 }
 
@@ -117,7 +118,7 @@ void ServiceOptionRow::Refresh()
     default:
         break;
     }
-    const bool toggleShown = Object::op_Implicit(toggle);
+    const bool toggleShown = Live(toggle);
     if (rowKind >= 0 && rowKind <= 3 && toggleShown)
         toggle->set_value(value);
     const bool on = toggleShown && toggle->get_value();
@@ -140,7 +141,7 @@ void ServiceOptionRow::OnToggle(bool on)
         if (on && !Handler::ForwardCall19())
             Handler::RequestCall15();
         else if (!on && Handler::ForwardCall19())
-            if (Handler* handler = LiveOrNull(Handler::get_Instance()); handler != nullptr)
+            if (Handler* handler = Live(Handler::get_Instance()); handler != nullptr)
                 handler->StartRequestRoutine();
         break;
     case 0:
@@ -166,12 +167,12 @@ void ServiceRequestButton::OnClick()
 
 void ResetProgressButton::OnClick()
 {
-    orrery::NullCheck(LiveOrNull(SaveManager::get_Instance()))->StartResetRoutine();
+    orrery::NullCheck(Live(SaveManager::get_Instance()))->StartResetRoutine();
 }
 
 void ModeRunButton::OnClick()
 {
-    GameModeList* modes = orrery::NullCheck(LiveOrNull(GameModeList::get_Instance()));
+    GameModeList* modes = orrery::NullCheck(Live(GameModeList::get_Instance()));
     if (modeParameter < 0)
         modes->Run(true, nullptr);
     else if (GameMode* mode = modes->GetByKind(modeParameter); mode != nullptr)
@@ -186,13 +187,13 @@ void GameCenterButton::OnClick()
         AchievementManager::ShowAchievementsUI();
         break;
     case kShowLeaderboards:
-        orrery::NullCheck(LiveOrNull(LeaderboardManager::get_Instance()))->ShowLeaderboardUI();
+        orrery::NullCheck(Live(LeaderboardManager::get_Instance()))->ShowLeaderboardUI();
         break;
     case kAuthenticate:
-        orrery::NullCheck(LiveOrNull(AchievementManager::get_Instance()))->Authenticate();
+        orrery::NullCheck(Live(AchievementManager::get_Instance()))->Authenticate();
         break;
     case kSignOut:
-        orrery::NullCheck(LiveOrNull(AchievementManager::get_Instance()))->SignOut();
+        orrery::NullCheck(Live(AchievementManager::get_Instance()))->SignOut();
         break;
     default:
         break;
@@ -212,7 +213,7 @@ void TweenRestarter::Stop()
 
 void ModeKindTwoHook::Apply(bool reset)
 {
-    GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
+    GameModeList* modes = Live(GameModeList::get_Instance());
     GameMode* mode = modes != nullptr ? modes->GetByKind(kModeKind) : nullptr;
     if (mode == nullptr)
         return;
@@ -234,7 +235,7 @@ orrery::String* InfoDialogButton::KeyText(orrery::String* key)
 
 void InfoDialogButton::OnClick()
 {
-    orrery::NullCheck(LiveOrNull(DialogBox::get_Instance()))
+    orrery::NullCheck(Live(DialogBox::get_Instance()))
         ->Show(kMessageDialog, title, KeyText(messageKey), KeyText(buttonKey), nullptr, false);
 }
 
@@ -245,20 +246,20 @@ void LanguageButton::OnClick()
 
 orrery::Enumerator LanguageButton::SwitchRoutine(float duration)
 {
-    if (UIPages* pages = LiveOrNull(UIPages::get_Instance()); pages != nullptr)
+    if (UIPages* pages = Live(UIPages::get_Instance()); pages != nullptr)
         pages->ShowPage(true, duration, 0.0f);
     const float end = FenraEngine::Time::get_unscaledTime() + duration;
     while (FenraEngine::Time::get_unscaledTime() < end)
         co_yield nullptr;
     co_yield orrery::New<FenraEngine::WaitForEndOfFrame>();
-    if (LanguageSelector* selector = LiveOrNull(LanguageSelector::get_Instance()); selector != nullptr)
+    if (LanguageSelector* selector = Live(LanguageSelector::get_Instance()); selector != nullptr)
     {
         if (useSystemLanguage)
             selector->ResetToSystemLanguage();
         else
             selector->SelectLanguage(languageIndex, true);
     }
-    if (UIPages* pages = LiveOrNull(UIPages::get_Instance()); pages != nullptr)
+    if (UIPages* pages = Live(UIPages::get_Instance()); pages != nullptr)
         pages->ShowPage(false, kOverlayHideFactor * duration, kOverlayHideDelay);
 }
 

@@ -10,6 +10,7 @@
 #include "Game/UI/SafeAreaLayout.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -37,20 +38,20 @@ bool ControllerScheme()
 
 void SetActiveIfPresent(GameObject* object, bool active)
 {
-    if (Object::op_Implicit(object))
+    if (Live(object))
         object->SetActive(active);
 }
 
 void BroadcastRefresh(Object* component)
 {
-    if (auto* behaviour = static_cast<FenraEngine::Component*>(component); Object::op_Implicit(behaviour))
+    if (auto* behaviour = static_cast<FenraEngine::Component*>(component); Live(behaviour))
         behaviour->BroadcastMessage(orrery::String::New(FenraUI::Widget::kRefreshMessage), nullptr,
                                     FenraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void SetClipRegion(FenraUI::Panel* panel, float x, float y, float width, float height)
 {
-    if (Object::op_Implicit(panel))
+    if (Live(panel))
         panel->set_baseClipRegion({x, y, width, height});
 }
 }
@@ -76,26 +77,26 @@ void MenuPages::Construct()
 FenraEngine::Vector2 MenuPages::VirtualSize()
 {
     UIPages* pages = UIPages::get_Instance();
-    return Object::op_Implicit(pages) ? FenraEngine::Vector2(pages->virtualWidth, pages->virtualHeight)
+    return Live(pages) ? FenraEngine::Vector2(pages->virtualWidth, pages->virtualHeight)
                                       : FenraEngine::Vector2(0.0f, 0.0f);
 }
 
 float MenuPages::InsetFactor()
 {
     SafeAreaLayout* safeArea = SafeAreaLayout::get_Instance();
-    return Object::op_Implicit(safeArea) ? safeArea->GetHorizontalInsetFactor() : 1.0f;
+    return Live(safeArea) ? safeArea->GetHorizontalInsetFactor() : 1.0f;
 }
 
 void MenuPages::Awake()
 {
-    if (Object::op_Implicit(mainGrid))
+    if (Live(mainGrid))
         LayoutGrid(mainGrid);
     CollectSections();
     lastScrollX = -1.0f;
     RefreshGoals();
     RefreshStatistics();
     RefreshLeaderboard();
-    if (Object::op_Implicit(UIPages::get_Instance()))
+    if (Live(UIPages::get_Instance()))
         Layout(VirtualSize().x, VirtualSize().y);
 }
 
@@ -107,7 +108,7 @@ void MenuPages::Start()
         if (section->Refresh())
             continue;
         section->get_transform()->set_parent(removedSectionsParent);
-        SetActiveIfPresent(Object::op_Implicit(section->header) ? section->header->get_gameObject() : nullptr, false);
+        SetActiveIfPresent(Live(section->header) ? section->header->get_gameObject() : nullptr, false);
         sections->RemoveAt(i);
     }
     Refresh();
@@ -130,16 +131,16 @@ void MenuPages::Update()
 void MenuPages::CollectSections()
 {
     sections = orrery::List<MenuSection*>::New();
-    if (!Object::op_Implicit(stripContent))
+    if (!Live(stripContent))
         return;
     Transform* holder = stripContent->Find(orrery::String::New(menu_texts::kSectionsChild));
-    if (!Object::op_Implicit(holder))
+    if (!Live(holder))
         return;
     for (int32_t i = 0; i < holder->get_childCount(); ++i)
     {
         Transform* child = holder->GetChild(i);
         MenuSection* section = child->GetComponent<MenuSection>();
-        if (!Object::op_Implicit(section))
+        if (!Live(section))
         {
             FenraEngine::Debug::LogWarning(
                 orrery::String::New((menu_texts::kNotASection + child->get_gameObject()->get_name()->ToUtf8()).c_str()), this);
@@ -182,7 +183,7 @@ void MenuPages::PreviousPage()
 void MenuPages::SelectCurrentSection()
 {
     if (currentSection >= 0 && currentSection < sections->get_Count())
-        if (Transform* header = sections->get_Item(currentSection)->header; Object::op_Implicit(header))
+        if (Transform* header = sections->get_Item(currentSection)->header; Live(header))
             FenraUI::EventCamera::SetSelection(header->get_gameObject());
 }
 
@@ -191,7 +192,7 @@ void MenuPages::OnHeaderClicked(GameObject* headerObject)
     for (int32_t i = 0; i < sections->get_Count(); ++i)
     {
         Transform* header = sections->get_Item(i)->header;
-        if (Object::op_Implicit(header) && Object::op_Implicit(headerObject) && header == headerObject->get_transform())
+        if (Live(header) && Live(headerObject) && header == headerObject->get_transform())
         {
             ScrollToPage(i, true);
             return;
@@ -210,7 +211,7 @@ void MenuPages::ShowSection(MenuSection* section)
         return;
     }
     jumpedInMenu = true;
-    if (Object::op_Implicit(stripPanel))
+    if (Live(stripPanel))
         FenraUI::SpringPanel::Stop(stripPanel->get_gameObject());
     ScrollToPage(index, false);
 }
@@ -226,12 +227,12 @@ void MenuPages::SetCurrentPage(int32_t index)
 void MenuPages::SetPanelDepth(int32_t depth)
 {
     panelDepth = depth;
-    if (Object::op_Implicit(stripPanel))
+    if (Live(stripPanel))
         stripPanel->set_depth(depth);
-    if (Object::op_Implicit(headerPanel))
+    if (Live(headerPanel))
         headerPanel->set_depth(depth);
     for (MenuSection* section : *sections)
-        if (Object::op_Implicit(section->scrollPanel))
+        if (Live(section->scrollPanel))
             section->scrollPanel->set_depth(depth);
 }
 
@@ -241,7 +242,7 @@ void MenuPages::Layout(float width, float height)
     if (compactLayout)
     {
         SetClipRegion(compactPanel, 0.0f, 0.0f, width, height);
-        if (Object::op_Implicit(compactPanel))
+        if (Live(compactPanel))
             compactPanel->set_clipOffset({0.0f, 0.0f});
         p = RoundEven(width * 2.0f / 3.0f);
     }
@@ -249,26 +250,26 @@ void MenuPages::Layout(float width, float height)
     const float f = InsetFactor();
     SetClipRegion(stripPanel, 0.0f, 0.0f, p / f, height);
     SetClipRegion(headerPanel, 0.0f, 0.0f, p / f, 200.0f);
-    if (Object::op_Implicit(sectionGrid))
+    if (Live(sectionGrid))
     {
         sectionGrid->cellWidth = p;
         sectionGrid->cellHeight = height;
     }
     for (MenuSection* section : *sections)
     {
-        if (Object::op_Implicit(section->dragArea))
+        if (Live(section->dragArea))
             section->dragArea->SetDimensions(int32_t(RoundEven(width * 2.0f / 3.0f)), int32_t(height));
         if (!section->hasScrollContent)
             continue;
         section->scrollRoot->set_localPosition({0.0f, RoundEven(height / 2.0f - 50.0f), 0.0f});
         SetClipRegion(section->scrollPanel, 0.0f, RoundEven(-height / 2.0f), p, height - 100.0f);
-        if (Object::op_Implicit(section->scrollPanel))
+        if (Live(section->scrollPanel))
             section->scrollPanel->set_clipOffset({0.0f, 10.0f});
     }
-    if (Object::op_Implicit(compactPanel))
+    if (Live(compactPanel))
         compactPanel->get_gameObject()->SetActive(compactLayout);
     SetActiveIfPresent(fullLayoutObject, !compactLayout);
-    if (Object::op_Implicit(sectionGrid))
+    if (Live(sectionGrid))
         sectionGrid->Reposition();
     ScrollToPage(currentSection, false);
     RefreshWidgets();
@@ -286,7 +287,7 @@ void MenuPages::RefreshWidgets()
     BroadcastRefresh(headerPanel);
     if (compactLayout)
         BroadcastRefresh(compactPanel);
-    else if (Object::op_Implicit(fullLayoutObject))
+    else if (Live(fullLayoutObject))
         fullLayoutObject->BroadcastMessage(orrery::String::New(FenraUI::Widget::kRefreshMessage), nullptr,
                                            FenraEngine::SendMessageOptions::DontRequireReceiver);
 }
@@ -326,15 +327,15 @@ void MenuPages::ScrollToPage(int32_t index, bool animated)
     if (animated && FenraEngine::Application::get_isPlaying())
     {
         CheckPageSound(true);
-        if (Object::op_Implicit(stripPanel))
+        if (Live(stripPanel))
             FenraUI::SpringPanel::Begin(stripPanel->get_gameObject(), target, springStrength);
     }
     else
     {
         const float a = compactLayout ? (w / InsetFactor() - w) / 2.0f : 0.0f;
-        if (Object::op_Implicit(stripPanel))
+        if (Live(stripPanel))
             stripPanel->set_clipOffset({w * float(index) + a, 0.0f});
-        if (Object::op_Implicit(stripContent))
+        if (Live(stripContent))
             stripContent->set_localPosition(target);
     }
     SetHeaderColliders();
@@ -345,14 +346,14 @@ void MenuPages::SetHeaderColliders()
 {
     const bool controller = ControllerScheme();
     for (int32_t i = 0; i < sections->get_Count(); ++i)
-        if (FenraUI::HitBox* collider = sections->get_Item(i)->GetHeaderCollider(); Object::op_Implicit(collider))
+        if (FenraUI::HitBox* collider = sections->get_Item(i)->GetHeaderCollider(); Live(collider))
             collider->set_enabled(!controller || i == currentSection);
 }
 
 void MenuPages::TrackScroll()
 {
-    if (!get_gameObject()->get_activeInHierarchy() || !Object::op_Implicit(stripContent) ||
-        !Object::op_Implicit(sectionGrid) || sectionGrid->cellWidth <= 0.0f)
+    if (!get_gameObject()->get_activeInHierarchy() || !Live(stripContent) ||
+        !Live(sectionGrid) || sectionGrid->cellWidth <= 0.0f)
         return;
     const float scrollX = stripContent->get_localPosition().x;
     if (scrollX == lastScrollX)
@@ -383,7 +384,7 @@ void MenuPages::TrackScroll()
         if (i < n)
             sum += section->span;
         const float t = i == n ? 1.0f - frac : (i == n + 1 ? frac : 0.0f);
-        if (Object::op_Implicit(section->headerLabel))
+        if (Live(section->headerLabel))
             section->headerLabel->set_alpha(fadeHeaders ? 0.1f + 0.9f * t : 1.0f);
     }
     const float offset = n >= 0 && n < sections->get_Count() ? frac * sections->get_Item(n)->span : 0.0f;
@@ -392,9 +393,9 @@ void MenuPages::TrackScroll()
         const float f = InsetFactor();
         const float u = compactLayout ? size.x * 2.0f / 3.0f : 0.0f;
         const float g = compactLayout ? (u / f - u) / 2.0f : 0.0f;
-        if (Object::op_Implicit(headerPanel))
+        if (Live(headerPanel))
             headerPanel->set_clipOffset({sum + offset + g, 0.0f});
-        if (Object::op_Implicit(headerMarker))
+        if (Live(headerMarker))
             headerMarker->set_localPosition({u / 4.0f - sum - offset, size.y / 2.0f - 60.0f, 0.0f});
     }
     lastScrollX = scrollX;
@@ -414,8 +415,8 @@ void MenuPages::UpdateInput()
             dragDecided = true;
             const int32_t depth = std::fabs(d.x) > std::fabs(d.y) ? 2 : -2;
             for (MenuSection* section : *sections)
-                if (Object::op_Implicit(section->dragArea) && Object::op_Implicit(section->scrollPanel) &&
-                    Object::op_Implicit(section->scrollRoot))
+                if (Live(section->dragArea) && Live(section->scrollPanel) &&
+                    Live(section->scrollRoot))
                     section->dragArea->set_depth(depth);
         }
     }
@@ -423,8 +424,8 @@ void MenuPages::UpdateInput()
     {
         dragDecided = false;
         for (MenuSection* section : *sections)
-            if (Object::op_Implicit(section->dragArea) && Object::op_Implicit(section->scrollPanel) &&
-                Object::op_Implicit(section->scrollRoot))
+            if (Live(section->dragArea) && Live(section->scrollPanel) &&
+                Live(section->scrollRoot))
                 section->dragArea->set_depth(-2);
     }
 }

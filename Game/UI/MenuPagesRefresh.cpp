@@ -24,6 +24,7 @@
 #include "Game/UI/MenuTexts.h"
 #include "Game/UI/ResultComponents.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -38,28 +39,28 @@ using FenraEngine::Object;
 
 void Show(GameObject* object, bool shown)
 {
-    if (Object::op_Implicit(object))
+    if (Live(object))
         object->SetActive(shown);
 }
 
 // Through the kit's activation, so that the widgets build again.
 void ShowThroughKit(GameObject* object, bool shown)
 {
-    if (Object::op_Implicit(object))
+    if (Live(object))
         FenraUI::InterfaceTools::SetActive(object, shown);
 }
 
 // A list the scene set up: rows under a container, or a template to make them from.
 bool IsSetUp(UIItemList* list)
 {
-    return list != nullptr && Object::op_Implicit(list->container) &&
-           (Object::op_Implicit(list->rowTemplate) || list->rows->get_Count() > 0);
+    return list != nullptr && Live(list->container) &&
+           (Live(list->rowTemplate) || list->rows->get_Count() > 0);
 }
 
 // The progress record: the game data's, or a new one with its defaults.
 PlayerData* ProgressRecord()
 {
-    if (Object::op_Implicit(RunStats::get_Instance()))
+    if (Live(RunStats::get_Instance()))
         return RunStats::GetData();
     auto* fresh = orrery::New<PlayerData>();
     fresh->Construct();
@@ -117,11 +118,11 @@ void MenuPages::Refresh()
     }
     checkedSection = lastSoundSection = currentSection;
 
-    if (AudioVolumeSettings* volumes = AudioVolumeSettings::get_Instance(); Object::op_Implicit(volumes))
+    if (AudioVolumeSettings* volumes = AudioVolumeSettings::get_Instance(); Live(volumes))
     {
-        if (Object::op_Implicit(secondaryVolumeSlider))
+        if (Live(secondaryVolumeSlider))
             secondaryVolumeSlider->set_value(volumes->get_SecondaryVolume());
-        if (Object::op_Implicit(primaryVolumeSlider))
+        if (Live(primaryVolumeSlider))
             primaryVolumeSlider->set_value(volumes->get_PrimaryVolume());
     }
     PlayerData* record = ProgressRecord();
@@ -129,13 +130,13 @@ void MenuPages::Refresh()
     ShowThroughKit(unlockAIndicator, UnlockFlagA(record) == 1);
 
     const bool cloudAvailable = SaveManager::IsCloudAvailable();
-    if (Object::op_Implicit(cloudEntry))
-        if (FenraUI::Widget* widget = cloudEntry->GetComponent<FenraUI::Widget>(); Object::op_Implicit(widget))
+    if (Live(cloudEntry))
+        if (FenraUI::Widget* widget = cloudEntry->GetComponent<FenraUI::Widget>(); Live(widget))
             widget->set_alpha(cloudAvailable ? 1.0f : kCloudUnavailableAlpha);
-    if (Object::op_Implicit(cloudToggle))
+    if (Live(cloudToggle))
     {
         SaveManager* saves = SaveManager::get_Instance();
-        cloudToggle->set_value(Object::op_Implicit(saves) && saves->cloudEnabled && cloudAvailable);
+        cloudToggle->set_value(Live(saves) && saves->cloudEnabled && cloudAvailable);
     }
     ShowThroughKit(proMotionEntry, ProMotionPluginBridge::IsProMotionAvailable());
     Show(forceTouchEntry, AlternativeInputBridge::IsForceTouchEnabled() && UnlockFlagA(record) == 1);
@@ -143,22 +144,22 @@ void MenuPages::Refresh()
 
     for (FenraUI::Grid* grid : {optionsGrid, mainGrid})
     {
-        if (!Object::op_Implicit(grid))
+        if (!Live(grid))
             continue;
         FenraUI::InterfaceTools::SetUpNow(grid->get_gameObject());
         LayoutGrid(grid);
         FenraUI::InterfaceTools::SetUpNow(grid->get_gameObject());
     }
-    if (Object::op_Implicit(languageList))
+    if (Live(languageList))
         languageList->Refresh();
     lastScrollX = -1.0f;
 
     RefreshGoals();
     RefreshStatistics();
     RefreshLeaderboard();
-    if (Object::op_Implicit(UIPages::get_Instance()))
+    if (Live(UIPages::get_Instance()))
         Layout(UIPages::get_Instance()->virtualWidth, UIPages::get_Instance()->virtualHeight);
-    if (Object::op_Implicit(providerLabel))
+    if (Live(providerLabel))
         providerLabel->Refresh();
     if (!compactLayout && FenraUI::EventCamera::get_currentScheme() == static_cast<int32_t>(FenraUI::ControlScheme::Controller))
         SelectCurrentSection();
@@ -169,16 +170,16 @@ void MenuPages::RefreshGoals()
     if (goalList == nullptr)
         return;
     goalList->Clear();
-    if (!Object::op_Implicit(UIPages::get_Instance()))
+    if (!Live(UIPages::get_Instance()))
         return;
-    GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
+    GoalManager* goals = Live(GoalManager::get_Instance());
     const bool finished = goals != nullptr && goals->IsSetFinished();
     int32_t completed = 0;
     if (finished)
     {
         goalList->SetAllActive(false);
         for (FenraUI::Widget* star : *goalStars)
-            if (Object::op_Implicit(star))
+            if (Live(star))
                 star->get_gameObject()->SetActive(false);
         Show(goalList->emptyIndicator, true);
         Show(alternateGoalsObject, goals->setMode == 1);
@@ -189,11 +190,11 @@ void MenuPages::RefreshGoals()
         Show(goalList->emptyIndicator, false);
         Show(alternateGoalsObject, false);
         GoalLevel* level = goals != nullptr ? goals->GetCurrentLevel() : nullptr;
-        orrery::ArrayOf<Goal*>* set = Object::op_Implicit(level) ? level->goals : nullptr;
+        orrery::ArrayOf<Goal*>* set = Live(level) ? level->goals : nullptr;
         for (int32_t i = 0; i < kGoalsPerSet; ++i)
         {
             Goal* goal = set != nullptr && i < set->GetLength() ? (*set)[i] : nullptr;
-            const bool live = Object::op_Implicit(goal);
+            const bool live = Live(goal);
             const bool complete = live && goal->complete;
             if (complete)
                 ++completed;
@@ -201,7 +202,7 @@ void MenuPages::RefreshGoals()
                 goalList->AddItem(live ? goal->ToString() : orrery::String::New(menu_texts::kNoGoalText), complete);
         }
         for (int32_t k = 0; k < goalStars->GetLength(); ++k)
-            if (FenraUI::Widget* star = (*goalStars)[k]; Object::op_Implicit(star))
+            if (FenraUI::Widget* star = (*goalStars)[k]; Live(star))
             {
                 star->get_gameObject()->SetActive(true);
                 star->set_color({0.0f, 0.0f, 0.0f, k < completed ? kDarkStarAlpha : kLightStarAlpha});
@@ -209,7 +210,7 @@ void MenuPages::RefreshGoals()
     }
     const int32_t setIndex = goals != nullptr ? goals->currentLevel : 0;
     Show(goalPanelObject, goals == nullptr || setIndex != 0);
-    if (Object::op_Implicit(goalLevelLabel))
+    if (Live(goalLevelLabel))
     {
         auto* arguments = orrery::ArrayOf<orrery::Object*>::New(1);
         (*arguments)[0] = orrery::Box(setIndex + 1);
@@ -253,7 +254,7 @@ void MenuPages::RefreshStatistics()
 void MenuPages::ShowLeaderboardMessage(orrery::String* key, bool signedIn)
 {
     Show(leaderboardMessage, true);
-    if (Object::op_Implicit(leaderboardMessageLabel))
+    if (Live(leaderboardMessageLabel))
         leaderboardMessageLabel->set_text(Localization::Get(key, true));
     Show(scoresObject, false);
     Show(signInObject, !signedIn);
@@ -278,8 +279,8 @@ void MenuPages::RefreshLeaderboard()
 {
     if (leaderboardList == nullptr)
         return;
-    LeaderboardManager* leaderboard = LiveOrNull(LeaderboardManager::get_Instance());
-    if (!Object::op_Implicit(AchievementManager::get_Instance()) || leaderboard == nullptr ||
+    LeaderboardManager* leaderboard = Live(LeaderboardManager::get_Instance());
+    if (!Live(AchievementManager::get_Instance()) || leaderboard == nullptr ||
         !AchievementManager::IsAuthenticated())
     {
         ShowLeaderboardMessage(signInMessageKey, false);
@@ -308,9 +309,9 @@ void MenuPages::RefreshLeaderboard()
                                                       FormatNumber(score->get_value()), false, orrery::String::New(""), 0);
         row->id = entry != nullptr ? entry->get_id() : score->get_userID();
         FenraEngine::Texture* image = entry != nullptr ? entry->get_image() : nullptr;
-        const bool ownImage = Object::op_Implicit(image) && image->GetNativeTextureID() != 0 && image != previousIcon;
+        const bool ownImage = Live(image) && image->GetNativeTextureID() != 0 && image != previousIcon;
         FenraEngine::Texture* icon = ownImage ? image : leaderboard->defaultPicture;
-        if (Object::op_Implicit(row->iconTexture))
+        if (Live(row->iconTexture))
             row->iconTexture->set_mainTexture(icon);
         previousIcon = icon;
     }

@@ -5,6 +5,7 @@
 #include "Game/Services/NoSaveModeMarker.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/MenuTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
 
@@ -14,7 +15,7 @@ using FenraEngine::Object;
 
 bool MenuSection::Refresh()
 {
-    if (hiddenInNoSaveMode && Object::op_Implicit(NoSaveModeMarker::get_Instance()))
+    if (hiddenInNoSaveMode && Live(NoSaveModeMarker::get_Instance()))
         return false;
     return available;
 }
@@ -24,11 +25,11 @@ bool MenuSection::BindWidgets(FenraEngine::Transform* headerRow)
     self = get_transform();
     const std::string sectionName = get_gameObject()->get_name()->ToUtf8();
     FenraEngine::Transform* dragChild = self->Find(orrery::String::New(kDragAreaChild));
-    dragArea = Object::op_Implicit(dragChild) ? dragChild->GetComponent<FenraUI::Widget>() : nullptr;
-    if (!Object::op_Implicit(dragChild))
+    dragArea = Live(dragChild) ? dragChild->GetComponent<FenraUI::Widget>() : nullptr;
+    if (!Live(dragChild))
         FenraEngine::Debug::LogWarning(orrery::String::New((menu_texts::kNoDragArea + sectionName).c_str()), this);
     header = orrery::NullCheck(headerRow)->Find(get_gameObject()->get_name());
-    if (!Object::op_Implicit(header))
+    if (!Live(header))
     {
         FenraEngine::Debug::LogWarning(orrery::String::New((menu_texts::kNoHeader + sectionName).c_str()), this);
         return false;
@@ -36,7 +37,7 @@ bool MenuSection::BindWidgets(FenraEngine::Transform* headerRow)
     headerLabel = header->GetComponentInChildren<FenraUI::Label>();
     title = orrery::NullCheck(headerLabel)->get_text();
     scrollRoot = self->Find(orrery::String::New(kScrollChild));
-    hasScrollContent = Object::op_Implicit(scrollRoot);
+    hasScrollContent = Live(scrollRoot);
     scrollPanel = hasScrollContent ? scrollRoot->GetComponent<FenraUI::Panel>() : nullptr;
     scrollView = hasScrollContent ? scrollRoot->GetComponent<FenraUI::ScrollView>() : nullptr;
     return true;
@@ -44,13 +45,13 @@ bool MenuSection::BindWidgets(FenraEngine::Transform* headerRow)
 
 FenraUI::HitBox* MenuSection::GetHeaderCollider()
 {
-    return Object::op_Implicit(header) ? header->GetComponent<FenraUI::HitBox>() : nullptr;
+    return Live(header) ? header->GetComponent<FenraUI::HitBox>() : nullptr;
 }
 
 void MenuSection::FitHeaderCollider(int32_t headerGap)
 {
     FenraUI::HitBox* collider = GetHeaderCollider();
-    if (!Object::op_Implicit(collider))
+    if (!Live(collider))
     {
         FenraEngine::Debug::LogWarning(
             orrery::String::New((menu_texts::kNoHeaderCollider + get_gameObject()->get_name()->ToUtf8()).c_str()), this);
@@ -63,7 +64,7 @@ void MenuSection::FitHeaderCollider(int32_t headerGap)
 void MenuSectionButton::OnClick()
 {
     MenuPages* pages = MenuPages::get_Instance();
-    if (Object::op_Implicit(pages) && Object::op_Implicit(section))
+    if (Live(pages) && Live(section))
         pages->ShowSection(section);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "Game/UI/Localization.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Time.h"
 
 namespace Game
@@ -44,7 +45,7 @@ void ModeProgressText::Refresh()
     if (labels == nullptr)
         return;
     for (FenraUI::Label* label : *labels)
-        if (Object::op_Implicit(label))
+        if (Live(label))
             label->set_text(GetText());
 }
 

@@ -7,6 +7,7 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 
@@ -23,9 +24,9 @@ orrery::String* AnnouncedKey(int32_t modeKind)
 GameMode* ModeHolding(GameModeList* list, GameModeItem* item)
 {
     for (GameMode* mode : *list->modes)
-        if (LiveOrNull(mode))
+        if (Live(mode))
             for (GameModeLevel* level : *mode->levels)
-                if (LiveOrNull(level) && level->items->Contains(item))
+                if (Live(level) && level->items->Contains(item))
                     return mode;
     return nullptr;
 }
@@ -39,7 +40,7 @@ void ModeUnlockPopups::Construct()
 
 void ModeUnlockPopups::Flush()
 {
-    if (LiveOrNull(current) && current->data == currentData)
+    if (Live(current) && current->data == currentData)
         current->Close(true);
     current = nullptr;
     currentData = nullptr;
@@ -47,7 +48,7 @@ void ModeUnlockPopups::Flush()
 
 void ModeUnlockPopups::ShowModeUnlock()
 {
-    GameModeList* list = LiveOrNull(GameModeList::get_Instance());
+    GameModeList* list = Live(GameModeList::get_Instance());
     if (list == nullptr || !CanShow())
         return;
     for (ModeUnlockEntry* entry : *entries)
@@ -64,8 +65,8 @@ void ModeUnlockPopups::ShowModeUnlock()
 
 void ModeUnlockPopups::ShowNext()
 {
-    PopupManager* popups = LiveOrNull(PopupManager::get_Instance());
-    GameModeList* list = LiveOrNull(GameModeList::get_Instance());
+    PopupManager* popups = Live(PopupManager::get_Instance());
+    GameModeList* list = Live(GameModeList::get_Instance());
     if (popups == nullptr || list == nullptr || !CanShow())
         return;
     while (popups->queuedItems->get_Count() > 0)
@@ -89,16 +90,16 @@ void ModeUnlockPopups::ShowNext()
 
 void ModeUnlockPopups::Update()
 {
-    PopupManager* popups = LiveOrNull(PopupManager::get_Instance());
+    PopupManager* popups = Live(PopupManager::get_Instance());
     if (popups != nullptr && popups->queuedItems->get_Count() > 0 && !popups->IsPopupOpen())
         ShowNext();
 }
 
 bool ModeUnlockPopups::CanShow()
 {
-    if (LiveOrNull(current) && current->data == currentData && currentData != nullptr)
+    if (Live(current) && current->data == currentData && currentData != nullptr)
         return false;
-    GameController* controller = LiveOrNull(GameController::get_Instance());
+    GameController* controller = Live(GameController::get_Instance());
     return GameController::GetStatics().state == GameController::kPlaying && (controller == nullptr || !controller->zenMode);
 }
 
@@ -112,7 +113,7 @@ ModeUnlockEntry* ModeUnlockPopups::FindEntry(int32_t modeKind)
 
 void ModeUnlockPopups::ShowPopup(PopupData* data)
 {
-    PopupManager* popups = LiveOrNull(PopupManager::get_Instance());
+    PopupManager* popups = Live(PopupManager::get_Instance());
     current = popups != nullptr ? popups->Show(data, false) : nullptr;
     currentData = current != nullptr ? data : nullptr;
 }

@@ -28,7 +28,7 @@ void BindStoredToggle(Owner* owner, orrery::String* key, int32_t defaultValue)
     if (key != nullptr && !PlayerPrefs::HasKey(key))
         PlayerPrefs::SetInt(key, defaultValue);
     FenraUI::Toggle* toggle = owner->template GetComponent<FenraUI::Toggle>();
-    if (!Object::op_Implicit(toggle))
+    if (!Live(toggle))
         return;
     toggle->set_value(key != nullptr && PlayerPrefs::GetInt(key) == 1);
     toggle->onChange = FenraUI::EventCallbacks::Add(toggle->onChange, MethodDelegate<ChangeAction>(owner, "OnToggleChanged", 0));
@@ -37,7 +37,7 @@ void BindStoredToggle(Owner* owner, orrery::String* key, int32_t defaultValue)
 template<class Owner>
 void BindSlider(Owner* owner, FenraUI::Slider* slider)
 {
-    if (Object::op_Implicit(slider))
+    if (Live(slider))
         slider->onChange = FenraUI::EventCallbacks::Add(slider->onChange, MethodDelegate<ChangeAction>(owner, "OnSliderMoved", 0));
 }
 
@@ -49,7 +49,7 @@ void StoreWhenKeyed(orrery::String* key, int32_t value)
 
 void SizeWidget(FenraUI::Widget* widget, int32_t width, int32_t height)
 {
-    if (Object::op_Implicit(widget))
+    if (Live(widget))
         widget->SetDimensions(width, height);
 }
 }
@@ -57,9 +57,9 @@ void SizeWidget(FenraUI::Widget* widget, int32_t width, int32_t height)
 bool ChangedToggleValue(FenraEngine::Component* owner)
 {
     FenraUI::Toggle* toggle = FenraUI::Toggle::get_current();
-    if (!Object::op_Implicit(toggle))
+    if (!Live(toggle))
         toggle = owner->GetComponent<FenraUI::Toggle>();
-    return Object::op_Implicit(toggle) && toggle->get_value();
+    return Live(toggle) && toggle->get_value();
 }
 
 void FrameRateToggle::Construct()
@@ -94,7 +94,7 @@ int32_t SegmentedSelector::SegmentCount() { return segments != nullptr ? segment
 void SegmentedSelector::SetSliderToIndex()
 {
     const int32_t n = SegmentCount();
-    if (Object::op_Implicit(slider))
+    if (Live(slider))
         slider->set_value(n > 1 ? static_cast<float>(index) / static_cast<float>(n - 1) : 0.0f);
 }
 
@@ -110,7 +110,7 @@ void SegmentedSelector::Layout()
     const int32_t n = SegmentCount();
     const int32_t slot = n > 0 ? width / n : 0;
     SizeWidget(track, width, height);
-    if (Object::op_Implicit(slider))
+    if (Live(slider))
     {
         SizeWidget(slider->foreground, width - slot, height);
         SizeWidget(slider->GetComponent<FenraUI::Widget>(), width - slot, height);
@@ -129,7 +129,7 @@ void SegmentedSelector::LayoutSegments()
     for (int32_t i = 0; i < n; ++i, x += slot)
     {
         FenraUI::Widget* segment = (*segments)[i];
-        if (!Object::op_Implicit(segment))
+        if (!Live(segment))
             continue;
         segment->get_transform()->set_localPosition(FenraEngine::Vector3(static_cast<float>(x), 0.0f, 0.0f));
         segment->SetDimensions(slot - 20, height);
@@ -163,14 +163,14 @@ void SegmentedSelector::Cycle()
         return;
     index = (index + 1) % n;
     SetSliderToIndex();
-    const float value = Object::op_Implicit(slider) ? slider->get_value() : 0.0f;
+    const float value = Live(slider) ? slider->get_value() : 0.0f;
     get_gameObject()->BroadcastMessage(Text(kSegmentChangedMessage), orrery::Box(value),
                                        FenraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void SegmentedSelector::OnSliderMoved()
 {
-    if (Object::op_Implicit(slider))
+    if (Live(slider))
         OnSliderChanged(slider->get_value());
 }
 
@@ -178,7 +178,7 @@ void VolumeSliderBinding::Start() { BindSlider(this, GetComponent<FenraUI::Slide
 
 void VolumeSliderBinding::OnValueChanged(float value)
 {
-    AudioVolumeSettings* volumes = LiveOrNull(AudioVolumeSettings::get_Instance());
+    AudioVolumeSettings* volumes = Live(AudioVolumeSettings::get_Instance());
     if (volumes == nullptr)
         return;
     if (volume == 1)

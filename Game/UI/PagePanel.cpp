@@ -4,6 +4,7 @@
 #include "Game/Presentation/BlurEffect.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Kits/Tween/Tweens.h"
 #include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Application.h"
@@ -14,8 +15,8 @@ using FenraEngine::Object;
 
 BlurEffect* GameCameraBlur()
 {
-    CameraController* camera = LiveOrNull(CameraController::get_Instance());
-    return camera != nullptr ? LiveOrNull(camera->blurEffect) : nullptr;
+    CameraController* camera = Live(CameraController::get_Instance());
+    return camera != nullptr ? Live(camera->blurEffect) : nullptr;
 }
 
 void PagePanel::Construct()
@@ -33,7 +34,7 @@ void PagePanel::TakeBlurEntry()
 
 void PagePanel::Show(float duration)
 {
-    if (Object::op_Implicit(target))
+    if (Live(target))
         FenraUI::InterfaceTools::SetActive(target, true);
     if (useBlur)
     {
@@ -63,7 +64,7 @@ void PagePanel::Hide(float duration)
 float PagePanel::GetDuration()
 {
     UIPages* pages = UIPages::get_Instance();
-    return useDefaultDuration && Object::op_Implicit(pages) ? pages->defaultFadeDuration : duration;
+    return useDefaultDuration && Live(pages) ? pages->defaultFadeDuration : duration;
 }
 
 void PagePanel::Fade(float to, float seconds)
@@ -74,7 +75,7 @@ void PagePanel::Fade(float to, float seconds)
     if (seconds == -1.0f)
         seconds = GetDuration();
     using Update = FenraEngine::Events::FenraAction<float>;
-    FenraEngine::GameObject* owner = Object::op_Implicit(target) ? target : get_gameObject();
+    FenraEngine::GameObject* owner = Live(target) ? target : get_gameObject();
     tweenId = FenraTween::Tweens::Value(owner, MethodDelegate<Update>(this, "OnTweenUpdate", 1), value, to, seconds)
                   ->SetIgnoreTimeScale(true)
                   ->SetOnComplete(MethodDelegate<FenraEngine::Events::FenraAction<>>(this, "OnFadeComplete", 0))
@@ -100,14 +101,14 @@ void PagePanel::SetValue(float to)
             blur->set_enabled(true);
     }
     if (driveCameraOffset)
-        if (CameraController* camera = LiveOrNull(CameraController::get_Instance()); camera != nullptr)
+        if (CameraController* camera = Live(CameraController::get_Instance()); camera != nullptr)
         {
             camera->useAlternatePauseOffset = useCustomOffset;
             if (useCustomOffset)
                 camera->alternatePauseOffset = customOffset;
             camera->pauseAmount = to;
         }
-    if (to == 0.0f && FenraEngine::Application::get_isPlaying() && deactivateWhenHidden && Object::op_Implicit(target))
+    if (to == 0.0f && FenraEngine::Application::get_isPlaying() && deactivateWhenHidden && Live(target))
         target->SetActive(false);
 }
 

@@ -6,6 +6,7 @@
 #include "Game/UI/StatePage.h"
 #include "Game/UI/TitleMenu.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"
 
@@ -39,7 +40,7 @@ void PanelTapToggle::Close()
         return;
     orrery::NullCheck(orrery::NullCheck(entry)->panel)->Hide(-1.0f);
     if (UnderControllerScheme())
-        if (TitleMenu* title = LiveOrNull(TitleMenu::get_Instance()); title != nullptr && Object::op_Implicit(title->charactersButton))
+        if (TitleMenu* title = Live(TitleMenu::get_Instance()); title != nullptr && Live(title->charactersButton))
             FenraUI::EventCamera::SetSelection(title->charactersButton);
     isOpen = false;
 }
@@ -77,7 +78,7 @@ void HoverCloseButton::Unhighlight()
 void HoverCloseButton::OnClick()
 {
     FenraUI::EventCallbacks::Execute(onClick);
-    if (PanelTapToggle* toggle = get_gameObject()->GetComponentInParent<PanelTapToggle>(); Object::op_Implicit(toggle))
+    if (PanelTapToggle* toggle = get_gameObject()->GetComponentInParent<PanelTapToggle>(); Live(toggle))
         toggle->Close();
 }
 

@@ -13,6 +13,7 @@
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Kits/Tween/Easing.h"
 #include "Kits/Tween/Tweens.h"
 #include "Kits/UIKit/InterfaceTools.h"
@@ -37,9 +38,9 @@ constexpr float kPreviewDelay = 0.05f;
 
 UITweenButton* TabEntry(UITweenButtonSet* tabs, int32_t index)
 {
-    if (!Object::op_Implicit(tabs) || tabs->buttons == nullptr || tabs->buttons->GetLength() <= index)
+    if (!Live(tabs) || tabs->buttons == nullptr || tabs->buttons->GetLength() <= index)
         return nullptr;
-    return LiveOrNull((*tabs->buttons)[index]);
+    return Live((*tabs->buttons)[index]);
 }
 }
 
@@ -56,27 +57,27 @@ void PhotoPage::OnEnable()
         blurEntry = blur->GetRequest(get_gameObject());
     SetTabValue(1, 0.0f);
     SetOverlay(1.0f);
-    CameraController* camera = LiveOrNull(CameraController::get_Instance());
-    photoCamera = camera != nullptr ? LiveOrNull(camera->get_gameObject()->GetComponent<PhotoModeCamera>()) : nullptr;
+    CameraController* camera = Live(CameraController::get_Instance());
+    photoCamera = camera != nullptr ? Live(camera->get_gameObject()->GetComponent<PhotoModeCamera>()) : nullptr;
     if (photoCamera != nullptr)
     {
         photoCamera->set_enabled(true);
         photoCamera->active = false;
     }
-    GameController* controller = LiveOrNull(GameController::get_Instance());
+    GameController* controller = Live(GameController::get_Instance());
     const bool playView = controller != nullptr && controller->zenMode;
-    if (Object::op_Implicit(playViewObject))
+    if (Live(playViewObject))
         playViewObject->SetActive(playView);
-    if (Object::op_Implicit(menuViewObject))
+    if (Live(menuViewObject))
         menuViewObject->SetActive(!playView);
-    UIPages* pages = LiveOrNull(UIPages::get_Instance());
+    UIPages* pages = Live(UIPages::get_Instance());
     if (GameObject* root = GameObject::Find(Text(kMenuRootObject)); root != nullptr && pages != nullptr)
         FenraUI::AlphaTween::Begin(root, pages->defaultFadeDuration, 0.0f);
 }
 
 void PhotoPage::OnDisable()
 {
-    if (GameController::GetStatics().state != kKeepCameraState && Object::op_Implicit(photoCamera) &&
+    if (GameController::GetStatics().state != kKeepCameraState && Live(photoCamera) &&
         photoCamera->get_enabled())
         photoCamera->set_enabled(false);
 }
@@ -93,7 +94,7 @@ void PhotoPage::SetTabValue(int32_t tab, float value)
 
 void PhotoPage::SetOverlay(float value)
 {
-    if (!Object::op_Implicit(overlay))
+    if (!Live(overlay))
         return;
     FenraUI::InterfaceTools::SetActive(overlay->get_gameObject(), value > 0.0f);
     overlay->set_alpha(FenraTween::Easing::InOutQuad(0.0f, 1.0f, value));
@@ -101,7 +102,7 @@ void PhotoPage::SetOverlay(float value)
 
 void PhotoPage::SetFlashAlpha(float value)
 {
-    if (Object::op_Implicit(flashWidget))
+    if (Live(flashWidget))
         flashWidget->set_alpha(value);
 }
 
@@ -114,7 +115,7 @@ void PhotoPage::TakePhoto()
 {
     if (InTransition())
         return;
-    if (Object::op_Implicit(photoCamera))
+    if (Live(photoCamera))
         photoCamera->active = false;
     SetTabValue(1, 0.0f);
     SetOverlay(0.0f);
@@ -126,7 +127,7 @@ orrery::Enumerator PhotoPage::CaptureRoutine()
     savedAntiAliasing = FenraEngine::QualitySettings::get_antiAliasing();
     FenraEngine::QualitySettings::set_antiAliasing(kCaptureAntiAliasing);
     co_yield nullptr;
-    ScreenshotShare* share = LiveOrNull(ScreenshotShare::get_Instance());
+    ScreenshotShare* share = Live(ScreenshotShare::get_Instance());
     if (share != nullptr)
         co_yield ScreenshotShare::MakeCaptureRoutine(share).AsObject();
     co_yield nullptr;
@@ -143,15 +144,15 @@ orrery::Enumerator PhotoPage::CaptureRoutine()
         flash->SetEase(flashCurve);
     HapticPluginBridge::Play(kShutterHaptic);
 
-    if (Object::op_Implicit(preview) && share != nullptr && Object::op_Implicit(share->capturedTexture))
+    if (Live(preview) && share != nullptr && Live(share->capturedTexture))
     {
         FenraEngine::Texture2D* picture = share->capturedTexture;
         preview->set_mainTexture(picture);
         preview->aspectRatio = float(picture->get_width()) / float(picture->get_height());
         preview->SetDimensions(preview->get_width(), 0);
     }
-    if (Object::op_Implicit(tabs))
-        if (FenraUI::Tweener* tween = tabs->get_gameObject()->GetComponentInChildren<FenraUI::Tweener>(); Object::op_Implicit(tween))
+    if (Live(tabs))
+        if (FenraUI::Tweener* tween = tabs->get_gameObject()->GetComponentInChildren<FenraUI::Tweener>(); Live(tween))
             tween->PlayForward();
     FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<FenraAction<float>>(this, "SetTabOneValue", 1), 0.0f, 1.0f,
                               previewDuration)
@@ -173,16 +174,16 @@ void PhotoPage::CrossFadeTabs()
     FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<FenraAction<float>>(this, "SetTabOneValue", 1), 1.0f, 0.0f,
                               switchDuration)
         ->SetIgnoreTimeScale(true);
-    if (Object::op_Implicit(photoCamera))
+    if (Live(photoCamera))
         photoCamera->active = true;
 }
 
 FenraEngine::Vector2 ShareButton::GetAnchor()
 {
     FenraUI::Widget* widget = get_gameObject()->GetComponent<FenraUI::Widget>();
-    UIPages* pages = LiveOrNull(UIPages::get_Instance());
+    UIPages* pages = Live(UIPages::get_Instance());
     FenraUI::EventCamera* events = FenraUI::EventCamera::get_eventHandler();
-    if (!Object::op_Implicit(widget) || pages == nullptr || !Object::op_Implicit(events) || pages->uiScale == 0.0f)
+    if (!Live(widget) || pages == nullptr || !Live(events) || pages->uiScale == 0.0f)
         return FenraEngine::Vector2(0.5f, 0.5f);
     const float rise = float(widget->get_height() / 2) / pages->uiScale;
     const FenraEngine::Vector3 point = get_transform()->get_position() + FenraEngine::Vector3(0.0f, 1.0f, 0.0f) * rise;
@@ -193,7 +194,7 @@ FenraEngine::Vector2 ShareButton::GetAnchor()
 
 void ShareButton::OnClick()
 {
-    ScreenshotShare* share = LiveOrNull(ScreenshotShare::get_Instance());
+    ScreenshotShare* share = Live(ScreenshotShare::get_Instance());
     if (share == nullptr)
         return;
     if (mode == kSaveToPhotosMode)

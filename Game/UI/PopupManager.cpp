@@ -8,6 +8,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/UI/PopupTexts.h"
 #include "Game/UI/UIPages.h"
@@ -40,11 +41,11 @@ void PopupManager::Prewarm()
 
 PopupPage* PopupManager::CreatePage(bool active)
 {
-    if (!Object::op_Implicit(prefab))
+    if (!Live(prefab))
         return nullptr;
     auto* made = static_cast<FenraEngine::GameObject*>(
         Object::Instantiate(prefab, FenraEngine::Vector3::get_zero(), FenraEngine::Quaternion::get_identity()));
-    if (Object::op_Implicit(parent))
+    if (Live(parent))
         made->get_transform()->SetParent(parent->get_transform(), true);
     made->get_transform()->set_localRotation(FenraEngine::Quaternion::get_identity());
     made->get_transform()->set_localScale(FenraEngine::Vector3::get_one());
@@ -65,7 +66,7 @@ PopupPage* PopupManager::Show(PopupData* data, bool deferOpen)
         return nullptr;
     PopupPage* page = nullptr;
     for (PopupPage* candidate : *pages)
-        if (Object::op_Implicit(candidate) && !candidate->get_gameObject()->get_activeSelf())
+        if (Live(candidate) && !candidate->get_gameObject()->get_activeSelf())
         {
             page = candidate;
             break;
@@ -107,7 +108,7 @@ PopupPage* PopupManager::CreatePopup(orrery::String* titleKey, orrery::String* b
 bool PopupManager::IsPopupOpen()
 {
     for (PopupPage* page : *pages)
-        if (Object::op_Implicit(page) && page->IsOpen())
+        if (Live(page) && page->IsOpen())
             return true;
     return false;
 }
@@ -115,7 +116,7 @@ bool PopupManager::IsPopupOpen()
 void PopupManager::HideAll()
 {
     for (PopupPage* page : *pages)
-        if (Object::op_Implicit(page))
+        if (Live(page))
         {
             page->get_gameObject()->SetActive(false);
             page->Close(false);
@@ -124,7 +125,7 @@ void PopupManager::HideAll()
 
 void PopupManager::Update()
 {
-    if (!Object::op_Implicit(panel))
+    if (!Live(panel))
         return;
     const int32_t state = GameController::GetStatics().state;
     const float target = state == GameController::kMenu || state == GameController::kPlaying ? 1.0f : 0.0f;
@@ -132,7 +133,7 @@ void PopupManager::Update()
     if (current == target)
         return;
     UIPages* pages = UIPages::get_Instance();
-    const float fade = Object::op_Implicit(pages) && pages->defaultFadeDuration > 0.0f ? pages->defaultFadeDuration : 1.0f;
+    const float fade = Live(pages) && pages->defaultFadeDuration > 0.0f ? pages->defaultFadeDuration : 1.0f;
     const float step = UiClock::get_DeltaTime() / fade;
     panel->set_alpha(current < target ? std::min(target, current + step) : std::max(target, current - step));
 }
@@ -168,18 +169,18 @@ void PopupManager::TryStartSequence(PopupSequence* sequence)
     {
         RunStats* stats = RunStats::get_Instance();
         PlayerController* player = PlayerController::get_Instance();
-        if (Object::op_Implicit(stats) && stats->finishedRuns >= sequence->requiredRuns)
-            StartSequence(sequence, Object::op_Implicit(player) ? player->get_transform() : nullptr);
+        if (Live(stats) && stats->finishedRuns >= sequence->requiredRuns)
+            StartSequence(sequence, Live(player) ? player->get_transform() : nullptr);
         return;
     }
     case PopupSequence::kPooledObjectInView:
     {
         ObjectPool* objectPool = ObjectPool::get_Instance();
-        PrefabPool* pool = Object::op_Implicit(objectPool) ? objectPool->FindPool(sequence->poolKey) : nullptr;
+        PrefabPool* pool = Live(objectPool) ? objectPool->FindPool(sequence->poolKey) : nullptr;
         if (pool == nullptr)
             return;
         for (FenraEngine::GameObject* pooled : *pool->instances)
-            if (Object::op_Implicit(pooled) && pooled->get_activeSelf() &&
+            if (Live(pooled) && pooled->get_activeSelf() &&
                 ViewBounds::IsInHorizontalView(false, false, pooled->get_transform()->get_position().x,
                                            sequence->edgeMargin))
             {
@@ -189,9 +190,9 @@ void PopupManager::TryStartSequence(PopupSequence* sequence)
         return;
     }
     case PopupSequence::kGoalsComplete:
-        if (sequence->useGoalList ? Object::op_Implicit(sequence->goalList) &&
+        if (sequence->useGoalList ? Live(sequence->goalList) &&
                                         Goal::AllComplete(sequence->goalList->goals, true)
-                                  : Object::op_Implicit(sequence->goal) && sequence->goal->IsComplete())
+                                  : Live(sequence->goal) && sequence->goal->IsComplete())
             StartSequence(sequence, nullptr);
         return;
     default:
@@ -202,12 +203,12 @@ void PopupManager::TryStartSequence(PopupSequence* sequence)
 void PopupManager::StartSequence(PopupSequence* sequence, FenraEngine::Transform* target)
 {
     GameModeList* modes = GameModeList::get_Instance();
-    if (sequence == nullptr || sequence->started || !Object::op_Implicit(modes) || !modes->AnyQueued())
+    if (sequence == nullptr || sequence->started || !Live(modes) || !modes->AnyQueued())
         return;
     sequence->started = true;
     if (sequence->nextIndex == 0 && sequence->popups != nullptr)
         for (PopupData* popup : *sequence->popups)
-            if (popup != nullptr && popup->anchorMode == PopupData::kWorldAnchor && !Object::op_Implicit(popup->target))
+            if (popup != nullptr && popup->anchorMode == PopupData::kWorldAnchor && !Live(popup->target))
                 popup->target = target;
     modes->StartCoroutine(PopupSequence::ShowRoutine(sequence, 0, sequence->startDelay));
 }
@@ -215,7 +216,7 @@ void PopupManager::StartSequence(PopupSequence* sequence, FenraEngine::Transform
 void PopupSequence::Continue(int32_t index)
 {
     GameModeList* modes = GameModeList::get_Instance();
-    if (index == nextIndex && FenraEngine::Object::op_Implicit(modes))
+    if (index == nextIndex && Live(modes))
         modes->StartCoroutine(ShowRoutine(this, nextIndex, 0.0f));
 }
 
@@ -225,7 +226,7 @@ orrery::Enumerator PopupSequence::ShowRoutine(PopupSequence* sequence, int32_t i
     while (FenraEngine::Time::get_time() < endTime || FenraEngine::Time::get_timeScale() == 0.0f)
         co_yield nullptr;
     PopupManager* manager = PopupManager::get_Instance();
-    if (!FenraEngine::Object::op_Implicit(manager) || sequence->popups == nullptr || index < 0 ||
+    if (!Live(manager) || sequence->popups == nullptr || index < 0 ||
         index >= sequence->popups->GetLength())
         co_return;
     PopupPage* page = manager->Show((*sequence->popups)[index], false);

@@ -12,6 +12,7 @@
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UiClock.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Kits/Tween/Tween.h"
 #include "Kits/Tween/Tweens.h"
@@ -42,7 +43,7 @@ void PostSound(const char* line, const char* event, FenraEngine::GameObject* tar
 
 void SetWidgetAlpha(FenraUI::Widget* widget, float value)
 {
-    if (FenraEngine::Object::op_Implicit(widget))
+    if (Live(widget))
         widget->set_alpha(value);
 }
 }
@@ -63,15 +64,15 @@ void PopupPage::Construct()
 
 void PopupPage::Awake()
 {
-    tailWidth = Object::op_Implicit(tail) ? tail->get_width() : 0;
+    tailWidth = Live(tail) ? tail->get_width() : 0;
     pageTransform = get_transform();
-    backgroundTransform = Object::op_Implicit(background) ? background->get_transform() : nullptr;
-    titleTransform = Object::op_Implicit(title) ? title->get_transform() : nullptr;
-    tailTransform = Object::op_Implicit(tail) ? tail->get_transform() : nullptr;
-    bodyTransform = Object::op_Implicit(body) ? body->get_transform() : nullptr;
-    bodyObject = Object::op_Implicit(body) ? body->get_gameObject() : nullptr;
-    iconObject = Object::op_Implicit(icon) ? icon->get_gameObject() : nullptr;
-    backgroundCollider = Object::op_Implicit(background) ? background->GetComponent<FenraUI::HitBox>() : nullptr;
+    backgroundTransform = Live(background) ? background->get_transform() : nullptr;
+    titleTransform = Live(title) ? title->get_transform() : nullptr;
+    tailTransform = Live(tail) ? tail->get_transform() : nullptr;
+    bodyTransform = Live(body) ? body->get_transform() : nullptr;
+    bodyObject = Live(body) ? body->get_gameObject() : nullptr;
+    iconObject = Live(icon) ? icon->get_gameObject() : nullptr;
+    backgroundCollider = Live(background) ? background->GetComponent<FenraUI::HitBox>() : nullptr;
 }
 
 void PopupPage::Open()
@@ -84,11 +85,11 @@ void PopupPage::Open()
     if (data->hapticOnOpen)
         HapticPluginBridge::Play(kOpenHaptic);
     if (data->slowMotion)
-        if (TimeScaleController* time = TimeScaleController::get_Instance(); Object::op_Implicit(time))
+        if (TimeScaleController* time = TimeScaleController::get_Instance(); Live(time))
             if ((timeRequest = time->GetRequest(root)) != nullptr)
                 timeRequest->Start(FenraEngine::Time::get_timeScale(), slowMotionScale, kSlowMotionInRate);
     UIPages* pages = UIPages::get_Instance();
-    if (Object::op_Implicit(pages))
+    if (Live(pages))
     {
         halfScreen = {float(pages->virtualWidth) / 2.0f, float(pages->virtualHeight) / 2.0f};
         if (data->roundToPixels)
@@ -96,34 +97,34 @@ void PopupPage::Open()
     }
     SetLocalizedText(data->titleKey);
     SetLocalizedBody(data->bodyKey);
-    if (data->kind >= PopupData::kPlain && data->kind <= PopupData::kWithButton && Object::op_Implicit(backgroundCollider))
+    if (data->kind >= PopupData::kPlain && data->kind <= PopupData::kWithButton && Live(backgroundCollider))
         backgroundCollider->set_enabled(data->kind == PopupData::kModal);
     switch (data->kind)
     {
     case PopupData::kPlain:
     case PopupData::kTimed:
     case PopupData::kWithButton:
-        if (Object::op_Implicit(button))
+        if (Live(button))
             button->SetActive(data->kind == PopupData::kWithButton);
         if (data->kind == PopupData::kTimed)
             autoCloseTimer = data->autoCloseSeconds;
         break;
     case PopupData::kModal:
-        if (Object::op_Implicit(pages) && Object::op_Implicit(root) && !pages->openWindows->Contains(root))
+        if (Live(pages) && Live(root) && !pages->openWindows->Contains(root))
             pages->openWindows->Add(root);
-        if (Object::op_Implicit(button))
+        if (Live(button))
             button->SetActive(false);
         break;
     default:
         break;
     }
-    if (Object::op_Implicit(bodyObject))
-        bodyObject->SetActive(Object::op_Implicit(body) && body->text != nullptr && body->text->GetLength() > 0);
-    if (IsPlaying() && Object::op_Implicit(root))
+    if (Live(bodyObject))
+        bodyObject->SetActive(Live(body) && body->text != nullptr && body->text->GetLength() > 0);
+    if (IsPlaying() && Live(root))
     {
         RunCallbacks(data->openActions);
         isAnimating = true;
-        if (Object::op_Implicit(pageTransform))
+        if (Live(pageTransform))
             pageTransform->set_localScale(FenraEngine::Vector3::get_zero());
         FenraTween::Tweens::Scale(root, FenraEngine::Vector3::get_one(), tweenDuration)
             ->SetIgnoreTimeScale(true)
@@ -131,7 +132,7 @@ void PopupPage::Open()
             ->SetDelay(data->openDelay)
             ->SetOnComplete(MethodDelegate<FenraEngine::Events::FenraAction<>>(this, "OnOpenTweenComplete", 0));
     }
-    else if (Object::op_Implicit(pageTransform))
+    else if (Live(pageTransform))
     {
         pageTransform->set_localScale(FenraEngine::Vector3::get_one());
     }
@@ -139,13 +140,13 @@ void PopupPage::Open()
     {
         if (data->followPlayer)
         {
-            if (PlayerController* player = PlayerController::get_Instance(); Object::op_Implicit(player))
+            if (PlayerController* player = PlayerController::get_Instance(); Live(player))
                 data->target = player->get_transform();
         }
         else if (data->findTargetByName)
         {
             FenraEngine::GameObject* found = FenraEngine::GameObject::Find(data->targetName);
-            data->target = Object::op_Implicit(found) ? found->get_transform() : nullptr;
+            data->target = Live(found) ? found->get_transform() : nullptr;
         }
         targetCamera = GetCamera();
     }
@@ -205,7 +206,7 @@ void PopupPage::Close(bool animate)
         timeRequest->owner = nullptr;
         timeRequest = nullptr;
     }
-    if (IsPlaying() && animate && Object::op_Implicit(root))
+    if (IsPlaying() && animate && Live(root))
     {
         FenraTween::Tweens::Scale(root, FenraEngine::Vector3::get_zero(), tweenDuration)
             ->SetIgnoreTimeScale(true)
@@ -215,9 +216,9 @@ void PopupPage::Close(bool animate)
     else
     {
         // A page closed before it ever woke (its object never active) has no transform cached.
-        if (Object::op_Implicit(pageTransform))
+        if (Live(pageTransform))
             pageTransform->set_localScale(FenraEngine::Vector3::get_zero());
-        if (Object::op_Implicit(root))
+        if (Live(root))
             root->SetActive(false);
         isAnimating = false;
         isOpen = false;
@@ -225,7 +226,7 @@ void PopupPage::Close(bool animate)
     }
     if (closeAction == kSimulatePress)
     {
-        if (GameInputRouter* router = GameInputRouter::get_Instance(); Object::op_Implicit(router))
+        if (GameInputRouter* router = GameInputRouter::get_Instance(); Live(router))
             router->SimulatePress();
     }
     else if (closeAction == kContinueSequence && sequence != nullptr)
@@ -243,14 +244,14 @@ void PopupPage::OnTweenComplete(bool hide)
     isAnimating = false;
     if (hide)
     {
-        if (Object::op_Implicit(root))
+        if (Live(root))
             root->SetActive(false);
         ResetState();
         isOpen = false;
     }
     if (data != nullptr && data->kind == PopupData::kModal)
     {
-        if (UIPages* pages = UIPages::get_Instance(); Object::op_Implicit(pages))
+        if (UIPages* pages = UIPages::get_Instance(); Live(pages))
             pages->openWindows->Remove(root);
         minDisplayTimer = data->minDisplayTime;
     }
@@ -284,7 +285,7 @@ void PopupPage::OnSecondButton()
 
 void PopupPage::SetLocalizedText(orrery::String* key)
 {
-    if (Object::op_Implicit(title))
+    if (Live(title))
         title->set_text(key != nullptr && Localization::Exists(key) ? Localization::Get(key, true) : key);
     if (data != nullptr)
         data->titleKey = key;
@@ -293,7 +294,7 @@ void PopupPage::SetLocalizedText(orrery::String* key)
 
 void PopupPage::SetLocalizedBody(orrery::String* key)
 {
-    if (Object::op_Implicit(body))
+    if (Live(body))
         body->set_text(key != nullptr && Localization::Exists(key) ? Localization::Get(key, true) : key);
     if (data != nullptr)
         data->bodyKey = key;
@@ -324,7 +325,7 @@ void PopupPage::ApplyOpacity()
 
 bool PopupPage::IsOpen()
 {
-    return Object::op_Implicit(root) && root->get_activeSelf() && data != nullptr &&
+    return Live(root) && root->get_activeSelf() && data != nullptr &&
            data->kind == PopupData::kModal && !(closeAction == kSimulatePress && minDisplayTimer <= 0.0f);
 }
 
@@ -341,11 +342,11 @@ FenraEngine::Vector2 PopupPage::GetMargin()
 
 FenraEngine::Camera* PopupPage::GetCamera()
 {
-    if (data == nullptr || !Object::op_Implicit(data->target) ||
+    if (data == nullptr || !Live(data->target) ||
         data->target->get_gameObject()->get_layer() != kUILayer)
         return FenraEngine::Camera::get_main();
     UIPages* pages = UIPages::get_Instance();
-    return Object::op_Implicit(pages) ? pages->uiCamera : nullptr;
+    return Live(pages) ? pages->uiCamera : nullptr;
 }
 
 void PopupPage::RunCallbacks(orrery::ArrayOf<FenraUI::EventCallback*>* callbacks)

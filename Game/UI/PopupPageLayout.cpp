@@ -11,6 +11,7 @@
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/SafeAreaLayout.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -68,7 +69,7 @@ constexpr int32_t kAlignCentre = 2;
 
 void PopupPage::ResizeBox()
 {
-    if (data == nullptr || !Object::op_Implicit(background) || !Object::op_Implicit(title))
+    if (data == nullptr || !Live(background) || !Live(title))
         return;
     const FenraEngine::Vector2 pageInset = GetInset();
     const int32_t insetX = int32_t(pageInset.x);
@@ -76,14 +77,14 @@ void PopupPage::ResizeBox()
     background->set_rawPivot(SideRow(data->tailSide).backgroundPivot);
     data->maxWidth = std::min(data->maxWidth, 2 * int32_t(availableHalf.x));
     int32_t width = data->maxWidth;
-    const bool withIcon = data->showIcon && Object::op_Implicit(icon);
+    const bool withIcon = data->showIcon && Live(icon);
     if (withIcon)
         width += icon->get_width() + insetX;
     title->set_width(data->maxWidth - 2 * insetX);
     title->ProcessText();
     const FenraEngine::Vector4 region = title->get_drawingDimensions();
     int32_t height = int32_t(region.w - region.y) + 2 * insetY;
-    const bool bodyShown = Object::op_Implicit(body) && body->text != nullptr && body->text->GetLength() > 0;
+    const bool bodyShown = Live(body) && body->text != nullptr && body->text->GetLength() > 0;
     if (bodyShown)
         height += int32_t(body->get_printedSize().y) + insetY / 2;
     else if (data->kind == PopupData::kWithButton)
@@ -99,19 +100,19 @@ void PopupPage::ResizeBox()
 void PopupPage::UpdateEdgeFade(float targetX)
 {
     UIPages* pages = UIPages::get_Instance();
-    const bool onUiCamera = Object::op_Implicit(pages) && targetCamera == pages->uiCamera;
+    const bool onUiCamera = Live(pages) && targetCamera == pages->uiCamera;
     CameraController* camera = CameraController::get_Instance();
     TerrainManager* terrain = TerrainManager::get_Instance();
-    const float zoneLength = Object::op_Implicit(terrain) ? terrain->GetZoneLength() : 0.0f;
+    const float zoneLength = Live(terrain) ? terrain->GetZoneLength() : 0.0f;
     // Without a camera or a zone length there is no edge to fade over.
     if (!data->fadeAtViewEdge || onUiCamera || GameController::GetStatics().state != GameController::kPlaying ||
-        !Object::op_Implicit(camera) || zoneLength <= 0.0f)
+        !Live(camera) || zoneLength <= 0.0f)
     {
         set_EdgeFade(1.0f);
         return;
     }
     set_EdgeFade(1.0f - CameraController::GetViewEdge(false, targetX) / zoneLength);
-    if (edgeFade <= 0.0f && hideAtViewEdge && Object::op_Implicit(root))
+    if (edgeFade <= 0.0f && hideAtViewEdge && Live(root))
         root->SetActive(false);
 }
 
@@ -126,20 +127,20 @@ FenraEngine::Vector3 PopupPage::GetAnchorPoint()
         const int32_t slot = data->screenAnchor >= 0 && data->screenAnchor < 9 ? data->screenAnchor : 8;
         anchor = {kRing[slot][0] * hx, kRing[slot][1] * hy, 0.0f};
     }
-    else if (data != nullptr && data->anchorMode == PopupData::kWorldAnchor && Object::op_Implicit(data->target))
+    else if (data != nullptr && data->anchorMode == PopupData::kWorldAnchor && Live(data->target))
     {
         const Vector3 world = data->target->get_position() + data->worldOffset;
-        if (!Object::op_Implicit(targetCamera))
+        if (!Live(targetCamera))
             targetCamera = GetCamera();
         UIPages* pages = UIPages::get_Instance();
-        if (Object::op_Implicit(targetCamera))
+        if (Live(targetCamera))
         {
             const Vector3 screen = targetCamera->WorldToScreenPoint(world);
-            const float scale = Object::op_Implicit(pages) ? pages->uiScale : 1.0f;
+            const float scale = Live(pages) ? pages->uiScale : 1.0f;
             anchor = Vector3{screen.x * scale - hx, screen.y * scale - hy, 0.0f} + data->screenOffset;
             // On the UI camera the anchor lies inside the interface the safe-area layout shrank.
             SafeAreaLayout* safeArea = SafeAreaLayout::get_Instance();
-            if (Object::op_Implicit(pages) && targetCamera == pages->uiCamera && Object::op_Implicit(safeArea))
+            if (Live(pages) && targetCamera == pages->uiCamera && Live(safeArea))
                 anchor = anchor / safeArea->GetHorizontalInsetFactor();
         }
         UpdateEdgeFade(world.x);
@@ -151,7 +152,7 @@ FenraEngine::Vector3 PopupPage::GetAnchorPoint()
 
 void PopupPage::Place(FenraEngine::Vector3 anchor)
 {
-    if (data == nullptr || !Object::op_Implicit(background))
+    if (data == nullptr || !Live(background))
         return;
     const TailSideRow& row = SideRow(data->tailSide);
     const bool sideways = data->tailSide == kTailLeft || data->tailSide == kTailRight || data->tailSide < 0 ||
@@ -159,7 +160,7 @@ void PopupPage::Place(FenraEngine::Vector3 anchor)
     const float w = float(background->get_width());
     const float h = float(background->get_height());
     UIPages* pages = UIPages::get_Instance();
-    const bool whole = Object::op_Implicit(pages) && pages->IsWholeMultipleHeight();
+    const bool whole = Live(pages) && pages->IsWholeMultipleHeight();
     const float tailLength = float(tailWidth) + (isAnimating || !whole ? 1.0f : 0.0f);
     const float along = sideways ? w / 2.0f : h / 2.0f;
     const float acrossHalf = sideways ? h / 2.0f : w / 2.0f;
@@ -211,7 +212,7 @@ void PopupPage::Place(FenraEngine::Vector3 anchor)
         shrink = (std::fabs(k) - acrossHalf) * 0.02f;
     }
     shrink = std::clamp(shrink, 0.0f, 1.0f);
-    if (Object::op_Implicit(tailTransform))
+    if (Live(tailTransform))
     {
         tailTransform->set_localEulerAngles({0.0f, 0.0f, angle});
         tailTransform->set_localScale(Scaled(Vector3::get_one(), shrink));
@@ -221,50 +222,50 @@ void PopupPage::Place(FenraEngine::Vector3 anchor)
     const Vector3 insetStep = {pageInset.x, -pageInset.y, 0.0f};
     const Vector3 boxTopLeft = Corner(background, kTopLeft) + box;
     Vector3 titlePosition = boxTopLeft + insetStep;
-    const bool bodyShown = Object::op_Implicit(body) && body->text != nullptr && body->text->GetLength() > 0;
-    const bool withIcon = data->showIcon && Object::op_Implicit(icon);
-    if (Object::op_Implicit(title))
+    const bool bodyShown = Live(body) && body->text != nullptr && body->text->GetLength() > 0;
+    const bool withIcon = data->showIcon && Live(icon);
+    if (Live(title))
     {
         const Vector3 underTitle = Corner(title, kBottomLeft) + titlePosition +
                                    Vector3{float(title->get_width()) / 2.0f, 0.0f, 0.0f};
-        if (!bodyShown && data->kind == PopupData::kWithButton && Object::op_Implicit(button))
+        if (!bodyShown && data->kind == PopupData::kWithButton && Live(button))
             button->get_transform()->set_localPosition(underTitle - Vector3{0.0f, pageInset.y * 0.5f + 25.0f, 0.0f});
         if (bodyShown)
             bodyTransform->set_localPosition(
                 underTitle - Vector3{0.0f, pageInset.y * 0.5f + std::trunc(body->get_printedSize().y), 0.0f});
     }
-    if (Object::op_Implicit(iconObject))
+    if (Live(iconObject))
         iconObject->SetActive(withIcon);
     if (withIcon)
     {
-        if (Object::op_Implicit(iconTransform))
+        if (Live(iconTransform))
             iconTransform->set_localPosition(boxTopLeft + insetStep);
         titlePosition.x += float(icon->get_width()) + pageInset.x;
-        if (Object::op_Implicit(title))
+        if (Live(title))
             title->set_alignment(kAlignLeft);
-        if (Object::op_Implicit(body))
+        if (Live(body))
         {
             body->set_alignment(kAlignLeft);
             body->set_pivot(int32_t(FenraUI::Pivot::TopLeft));
-            if (Object::op_Implicit(title))
+            if (Live(title))
                 bodyTransform->set_localPosition(
                     titlePosition - Vector3{0.0f, float(title->get_height()) + pageInset.y * 0.5f, 0.0f});
         }
     }
     else
     {
-        if (Object::op_Implicit(body))
+        if (Live(body))
         {
             body->set_pivot(int32_t(FenraUI::Pivot::Bottom));
             body->set_alignment(kAlignCentre);
         }
-        if (Object::op_Implicit(title))
+        if (Live(title))
             title->set_alignment(kAlignCentre);
     }
-    if (Object::op_Implicit(titleTransform))
+    if (Live(titleTransform))
         titleTransform->set_localPosition(titlePosition);
     pageTransform->set_localPosition(placed);
-    if (Object::op_Implicit(tailTransform))
+    if (Live(tailTransform))
         tailTransform->set_localPosition(tailPosition);
     background->get_transform()->set_localPosition(box);
     positionDirty = false;
@@ -272,7 +273,7 @@ void PopupPage::Place(FenraEngine::Vector3 anchor)
 
 void PopupPage::UpdateCollider()
 {
-    if (!Object::op_Implicit(backgroundCollider) || !Object::op_Implicit(backgroundTransform))
+    if (!Live(backgroundCollider) || !Live(backgroundTransform))
         return;
     // The whole screen with 5% to spare on each side, around the screen centre.
     const Vector3 offset = backgroundTransform->get_localPosition() + pageTransform->get_localPosition();

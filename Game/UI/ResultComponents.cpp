@@ -11,6 +11,7 @@
 #include "Game/UI/OptionToggles.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 
 namespace Game
@@ -25,7 +26,7 @@ void RunDistanceText::Construct()
 
 orrery::String* RunDistanceText::GetText()
 {
-    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    RunStats* stats = Live(RunStats::get_Instance());
     const int32_t distance = stats != nullptr && stats->run != nullptr ? stats->run->distance : 0;
     orrery::String* number = LanguageSelector::FormatNumbers(Utf8Of(format).c_str(), {orrery::Box(distance)});
     return unitKey != nullptr ? Text(Utf8Of(number) + Utf8Of(Localization::Get(unitKey, true))) : number;
@@ -33,7 +34,7 @@ orrery::String* RunDistanceText::GetText()
 
 orrery::String* CoinCountText::GetText()
 {
-    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    RunStats* stats = Live(RunStats::get_Instance());
     const int32_t coins = !ofTheRun ? RunStats::GetData()->coins
                           : stats != nullptr && stats->run != nullptr ? stats->run->coins : 0;
     orrery::ArrayOf<orrery::Object*>* arguments = orrery::ArrayOf<orrery::Object*>::New(1);
@@ -43,9 +44,9 @@ orrery::String* CoinCountText::GetText()
 
 void ProvidedLabel::Refresh()
 {
-    if (!Object::op_Implicit(label))
+    if (!Live(label))
         label = GetComponent<FenraUI::Label>();
-    if (Object::op_Implicit(label) && Object::op_Implicit(provider))
+    if (Live(label) && Live(provider))
         label->set_text(provider->GetText());
 }
 
@@ -61,7 +62,7 @@ void PrefsToggleGroup::Apply(int32_t value)
     const auto show = [](orrery::ArrayOf<FenraEngine::GameObject*>* objects, bool active) {
         if (objects != nullptr)
             for (FenraEngine::GameObject* object : *objects)
-                if (Object::op_Implicit(object))
+                if (Live(object))
                     object->SetActive(active);
     };
     show(objectsWhenSet, state == 1);
@@ -72,16 +73,16 @@ void ReplayButton::OnClick()
 {
     if (GameController::GetStatics().state != state || UIPages::AnyOpen())
         return;
-    GameController* controller = LiveOrNull(GameController::get_Instance());
+    GameController* controller = Live(GameController::get_Instance());
     if (controller == nullptr)
         return;
-    GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
+    GoalManager* goals = Live(GoalManager::get_Instance());
     // Through the goal review only while it has a completion to show: with none, the review's state gives way to
     // the results at once and the replay would go nowhere.
     if (goals != nullptr && goals->CountCompleted() > 0 && goals->HasCompletionToShow() && !controller->zenMode)
     {
         controller->SetState(GameController::kGoalReview, -1.0f);
-        if (GoalReviewPage* review = LiveOrNull(GoalReviewPage::get_Instance()))
+        if (GoalReviewPage* review = Live(GoalReviewPage::get_Instance()))
             review->replayRequested = true;
         return;
     }
@@ -91,7 +92,7 @@ void ReplayButton::OnClick()
 
 void CloudSyncToggle::SetCloudEnabled(bool enabled)
 {
-    if (SaveManager* save = LiveOrNull(SaveManager::get_Instance()))
+    if (SaveManager* save = Live(SaveManager::get_Instance()))
         save->SetCloudEnabled(enabled);
     HapticPluginBridge::Play(kLightHaptic);
 }

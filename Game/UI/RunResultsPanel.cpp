@@ -12,6 +12,7 @@
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -23,20 +24,20 @@ constexpr const char* kDefaultResultFormat = "{0} {1:N0}";
 
 int32_t CurrentRunResult()
 {
-    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    RunStats* stats = Live(RunStats::get_Instance());
     return stats != nullptr && stats->run != nullptr ? stats->run->ComputeTotal() : 0;
 }
 
 // The goal level that unlocks the set's second character; none without one.
 bool SecondCharacterReached()
 {
-    CharacterSet* characters = LiveOrNull(CharacterSet::get_Instance());
+    CharacterSet* characters = Live(CharacterSet::get_Instance());
     if (characters == nullptr || characters->characters == nullptr || characters->characters->get_Count() < 2)
         return false;
     Character* second = characters->characters->get_Item(1);
-    if (!Object::op_Implicit(second) || second->stats == nullptr)
+    if (!Live(second) || second->stats == nullptr)
         return false;
-    GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
+    GoalManager* goals = Live(GoalManager::get_Instance());
     const int32_t level = goals != nullptr ? goals->currentLevel : 0;
     return level + 1 >= second->stats->GetUnlockLevel();
 }
@@ -50,7 +51,7 @@ void RunResultsPanel::Construct()
 
 void RunResultsPanel::SetShown(bool shown)
 {
-    if (Object::op_Implicit(tweens))
+    if (Live(tweens))
         tweens->get_gameObject()->SetActive(shown);
     if (!shown)
         return;
@@ -62,32 +63,32 @@ void RunResultsPanel::SetShown(bool shown)
 
 void RunResultsPanel::Refresh()
 {
-    if (CharacterSet* characters = LiveOrNull(CharacterSet::get_Instance()); characters != nullptr && Object::op_Implicit(characterIcon))
+    if (CharacterSet* characters = Live(CharacterSet::get_Instance()); characters != nullptr && Live(characterIcon))
         if (CharacterStats* stats = characters->GetCurrentStats(); stats != nullptr)
             characterIcon->set_spriteName(stats->iconName);
-    if (Object::op_Implicit(resultLabel))
+    if (Live(resultLabel))
         resultLabel->set_text(LanguageSelector::FormatNumbers(
             Utf8Of(resultFormat).c_str(), {Localization::Get(resultTitleKey, true), orrery::Box(CurrentRunResult())}));
-    if (ScreenshotShare* share = LiveOrNull(ScreenshotShare::get_Instance()))
+    if (ScreenshotShare* share = Live(ScreenshotShare::get_Instance()))
         share->StartCoroutine(ScreenshotShare::MakeAfterRunCaptureRoutine(share));
-    if (Object::op_Implicit(nextCharacterCollider))
+    if (Live(nextCharacterCollider))
         nextCharacterCollider->set_enabled(SecondCharacterReached());
     if (PluginEventHandler::ForwardCall09() && !PluginEventHandler::ForwardCall19())
         PluginEventFacade::Call04();
-    if (Object::op_Implicit(serviceObject))
+    if (Live(serviceObject))
         serviceObject->SetActive(PluginEventHandler::GetStatics().flagA && !PluginEventHandler::ForwardCall19());
-    StoreCatalog* store = LiveOrNull(StoreCatalog::get_Instance());
+    StoreCatalog* store = Live(StoreCatalog::get_Instance());
     const int32_t newItems = store != nullptr ? store->CountNewItems() : 0;
-    if (Object::op_Implicit(newItemsBadge))
+    if (Live(newItemsBadge))
         newItemsBadge->SetActive(newItems > 0);
-    if (Object::op_Implicit(newItemsLabel))
+    if (Live(newItemsLabel))
         newItemsLabel->set_text(FormatText("{0}", {orrery::Box(newItems)}));
-    if (Object::op_Implicit(invokeTarget))
+    if (Live(invokeTarget))
     {
         invokeTarget->Invoke(Text(kResultsInvokedMethod), kFirstInvokeDelay);
         invokeTarget->Invoke(Text(kResultsInvokedMethod), kSecondInvokeDelay);
     }
-    if (Object::op_Implicit(resultGrid))
+    if (Live(resultGrid))
         resultGrid->Reposition();
 }
 }

@@ -3,6 +3,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Services/PlatformQueries.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Root.h"
 #include "Runtime/Export/Core/Application.h"
@@ -36,7 +37,7 @@ void SafeAreaLayout::Update()
     if (factor == appliedFactor)
         return;
     if (!FenraEngine::Application::get_isPlaying())
-        if (CameraController* camera = CameraController::get_Instance(); Object::op_Implicit(camera))
+        if (CameraController* camera = CameraController::get_Instance(); Live(camera))
             camera->RefitFieldOfViews();
     get_transform()->set_localScale(FenraEngine::Vector3(factor, factor, factor));
     // The kit's screen-edge anchors draw the camera's side points in by the same factor.
@@ -48,7 +49,7 @@ void TouchThresholdScaler::Start()
 {
     FenraUI::EventCamera* events = GetComponent<FenraUI::EventCamera>();
     const float density = UIPages::GetScreenScale();
-    if (!Object::op_Implicit(events) || density <= 0.0f)
+    if (!Live(events) || density <= 0.0f)
         return;
     events->touchDragThreshold = dragBase * multiplier / density;
     events->touchClickThreshold = clickBase * multiplier / density;

@@ -9,6 +9,7 @@
 #include "Game/UI/GameTimeFade.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Kits/Tween/Easing.h"
 #include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Random.h"
@@ -56,7 +57,7 @@ orrery::String* Number(int32_t value)
 bool PlayViewOn()
 {
     GameController* controller = GameController::get_Instance();
-    return Object::op_Implicit(controller) && controller->zenMode;
+    return Live(controller) && controller->zenMode;
 }
 
 void MoveLocal(FenraEngine::GameObject* object, Vector3 to, float time, FenraTween::EaseKind ease, float delay = 0.0f)
@@ -67,7 +68,7 @@ void MoveLocal(FenraEngine::GameObject* object, Vector3 to, float time, FenraTwe
 // A pooled item whose object was destroyed (with its scene, or by a script) is skipped.
 bool IsLive(ScorePopupItem* item)
 {
-    return Object::op_Implicit(item) && Object::op_Implicit(item->itemObject);
+    return Live(item) && Live(item->itemObject);
 }
 
 bool IsShown(ScorePopupItem* item)
@@ -85,7 +86,7 @@ void ScorePopupItem::CacheParts()
 
 void ScorePopupItem::SetLabelAlpha(float alpha)
 {
-    if (Object::op_Implicit(label))
+    if (Live(label))
         label->set_alpha(alpha);
 }
 
@@ -170,7 +171,7 @@ void ScorePopups::ShowChainItem(ScorePopupItem* item)
     FadeAlpha(item->itemObject, chainMoveDuration * 0.5f, popupAlpha, 0.0f);
     item->itemTransform->set_localPosition(Vector3(kChainSlideFrom, row, 0.0f));
     MoveLocal(item->itemObject, Vector3(0.0f, row, 0.0f), chainMoveDuration, FenraTween::EaseKind::OutElastic);
-    if (!Object::op_Implicit(comboBackground))
+    if (!Live(comboBackground))
         return;
     if (chainCount == 0)
         comboBackground->set_width(0);
@@ -183,7 +184,7 @@ void ScorePopups::ShowChainItem(ScorePopupItem* item)
 
 void ScorePopups::SetComboWidth(float width)
 {
-    if (Object::op_Implicit(comboBackground))
+    if (Live(comboBackground))
         comboBackground->set_width(static_cast<int32_t>(std::lround(width)));
 }
 
@@ -200,7 +201,7 @@ void ScorePopups::ShowDirectItem(ScorePopupItem* item)
         const float clearance = other->kind == ScorePopupItem::kChain ? kChainClearance : 0.0f;
         lowest = std::min(lowest, other->itemTransform->get_localPosition().y - clearance);
     }
-    if (Object::op_Implicit(comboDisplay))
+    if (Live(comboDisplay))
         lowest = std::min(lowest, comboDisplay->get_transform()->get_localPosition().y - kChainClearance);
     const float y = lowest - static_cast<float>(lineHeight);
     item->itemTransform->set_localPosition(Vector3(kDirectSlideFrom, y, 0.0f));
@@ -224,12 +225,12 @@ void ScorePopups::UpdateComboTotal(bool animate)
     FadeAlpha(comboLabelB, 0.0f, comboLabelAlpha, 0.0f);
     FadeAlpha(comboLabelA, 0.0f, comboLabelAlpha * 0.5f, 0.0f);
     ScoreManager* scores = ScoreManager::get_Instance();
-    const int32_t points = Object::op_Implicit(scores) ? scores->comboPoints : 0;
-    const int32_t multiplier = Object::op_Implicit(scores) ? scores->comboCount : 0;
-    if (Object::op_Implicit(comboLabel))
+    const int32_t points = Live(scores) ? scores->comboPoints : 0;
+    const int32_t multiplier = Live(scores) ? scores->comboCount : 0;
+    if (Live(comboLabel))
         comboLabel->set_text(FormatText(kComboFormat, {Number(points), Text(multiplier > 1 ? kMultiplierPrefix : ""),
                                                        multiplier > 1 ? Number(multiplier) : Text("")}));
-    if (animate && Object::op_Implicit(comboDisplay))
+    if (animate && Live(comboDisplay))
     {
         FenraTween::Tweens::Cancel(comboDisplay);
         const float line = static_cast<float>(lineHeight);
@@ -240,7 +241,7 @@ void ScorePopups::UpdateComboTotal(bool animate)
     }
     const bool shown = !PlayViewOn();
     for (FenraEngine::GameObject* part : {comboDisplay, secondaryColumn, comboColumn})
-        if (Object::op_Implicit(part))
+        if (Live(part))
             part->SetActive(shown);
 }
 
@@ -260,14 +261,14 @@ void ScorePopups::ShowComboResult(bool banked)
         return;
     }
     ScoreManager* scores = ScoreManager::get_Instance();
-    const int32_t points = Object::op_Implicit(scores) ? scores->comboPoints : 0;
-    const int32_t multiplier = Object::op_Implicit(scores) ? scores->comboCount : 0;
-    if (Object::op_Implicit(comboDisplay))
+    const int32_t points = Live(scores) ? scores->comboPoints : 0;
+    const int32_t multiplier = Live(scores) ? scores->comboCount : 0;
+    if (Live(comboDisplay))
     {
         FenraTween::Tweens::Cancel(comboDisplay);
         MoveLocal(comboDisplay, Vector3(0.0f, kBankedLift, 0.0f), comboResultDuration, FenraTween::EaseKind::Linear);
     }
-    if (Object::op_Implicit(comboLabel))
+    if (Live(comboLabel))
         comboLabel->set_text(Number(static_cast<int32_t>(static_cast<uint32_t>(points) *
                                                          static_cast<uint32_t>(std::max(multiplier, 1)))));
     FadeAlpha(comboLabelB, comboResultDuration, 0.0f, 0.0f);
@@ -324,7 +325,7 @@ void ScorePopups::HideAll()
 void ScorePopups::Recycle(orrery::Object* object)
 {
     auto* gameObject = orrery::Cast<FenraEngine::GameObject>(object);
-    if (!Object::op_Implicit(gameObject))
+    if (!Live(gameObject))
         return;
     gameObject->SetActive(false);
     if (lastDirectItem == gameObject->get_transform())

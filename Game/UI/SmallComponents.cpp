@@ -2,6 +2,7 @@
 
 #include "Game/Creatures/ViewBounds.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"
 
@@ -38,7 +39,7 @@ void WidgetSizeSetter::Start()
 
 void WidgetSizeSetter::Apply()
 {
-    if (!Object::op_Implicit(widget))
+    if (!Live(widget))
         return;
     widget->set_width(Mathf::RoundToInt(size.x));
     widget->set_height(Mathf::RoundToInt(size.y));
@@ -88,7 +89,7 @@ void OffscreenDeactivator::Construct()
 
 void OffscreenDeactivator::OnEnable()
 {
-    if (!Object::op_Implicit(tracked) || !Object::op_Implicit(target))
+    if (!Live(tracked) || !Live(target))
     {
         tracked = get_transform();
         target = get_gameObject();

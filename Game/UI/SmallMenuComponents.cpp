@@ -16,6 +16,7 @@
 #include "Game/UI/UIPages.h"
 #include "Game/Util/CurveValues.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/EffectTable.h"
 #include "Kits/InputKit/Devices.h"
@@ -41,7 +42,7 @@ void RunCallbacks(FenraUI::EventCallbackList* actions)
 
 void FadeTo(FenraEngine::GameObject* target, float duration, float alpha)
 {
-    if (Object::op_Implicit(target))
+    if (Live(target))
         FenraUI::AlphaTween::Begin(target, duration, alpha);
 }
 
@@ -53,7 +54,7 @@ void OpenAddress(const char* address)
 
 void LabelFitWidget::Start()
 {
-    if (!Object::op_Implicit(widget))
+    if (!Live(widget))
         widget = GetComponent<FenraUI::Widget>();
     started = true;
     Fit();
@@ -73,7 +74,7 @@ void LabelFitWidget::Update()
 
 void LabelFitWidget::Fit()
 {
-    if (!Object::op_Implicit(widget) || !Object::op_Implicit(label))
+    if (!Live(widget) || !Live(label))
         return;
     const FenraEngine::Vector2 printed = label->get_printedSize();
     const int32_t width = static_cast<int32_t>(printed.x + 2.0f * paddingX);
@@ -112,7 +113,7 @@ void PressAnywhereTrigger::Update()
     if (!pressed)
         if (FenraInput::Device* device = GameInputRouter::get_ActiveDevice())
             pressed = device->GetControl(FenraInput::ControlType::Action1)->WasPressed();
-    if (pressed && Object::op_Implicit(collider) && collider->get_enabled() && !UIPages::AnyOpen())
+    if (pressed && Live(collider) && collider->get_enabled() && !UIPages::AnyOpen())
         RunCallbacks(actions);
 }
 
@@ -157,7 +158,7 @@ void ControllerSelectForwarder::OnSelect(bool selected)
 
 void ConditionalActive::Start()
 {
-    const bool noSaveMode = Object::op_Implicit(NoSaveModeMarker::get_Instance());
+    const bool noSaveMode = Live(NoSaveModeMarker::get_Instance());
     get_gameObject()->SetActive(available && !(hiddenInNoSaveMode && noSaveMode));
 }
 
@@ -174,11 +175,11 @@ void PoolReturn::OnParticleSystemStopped()
 void LinksPanel::Start()
 {
     const bool installed = EarlierGameCheck::IsInstalled();
-    if (Object::op_Implicit(notInstalledObject))
+    if (Live(notInstalledObject))
         notInstalledObject->SetActive(!installed);
-    if (Object::op_Implicit(installedObject))
+    if (Live(installedObject))
         installedObject->SetActive(installed);
-    if (installed && Object::op_Implicit(linkTarget))
+    if (installed && Live(linkTarget))
         linkTarget->set_text(Localization::Get(orrery::String::New(kInstalledText), true));
 }
 
@@ -205,7 +206,7 @@ void LinksPanel::OpenFourthLink()
 void LinksPanel::OnSubmit()
 {
     FenraUI::TextInput* input = FenraUI::TextInput::get_current();
-    if (!Object::op_Implicit(input))
+    if (!Live(input))
         return;
     StartCoroutine(FormPost::MakePostRoutine(nullptr, input->get_value()));
     input->set_value(orrery::String::New(""));
@@ -228,10 +229,10 @@ void LinkButton::OpenUrl()
 
 void LinkButton::OnClick()
 {
-    if (!Object::op_Implicit(labelObject))
+    if (!Live(labelObject))
         return;
     FenraUI::Label* label = labelObject->GetComponent<FenraUI::Label>();
-    if (!Object::op_Implicit(label))
+    if (!Live(label))
         return;
     orrery::String* link = label->GetUrlAtPosition(FenraUI::EventCamera::get_lastWorldPosition());
     if (link != nullptr && link->GetLength() > 0)
@@ -279,7 +280,7 @@ void EffectTimerIndicator::Construct()
 
 void EffectTimerIndicator::Start()
 {
-    if (EffectTable* table = EffectTable::get_Instance(); Object::op_Implicit(table))
+    if (EffectTable* table = EffectTable::get_Instance(); Live(table))
         effect = table->FindByName(effectName);
     shown = false;
     FadeTo(fadeTarget, 0.0f, 0.0f);
@@ -287,7 +288,7 @@ void EffectTimerIndicator::Start()
 
 void EffectTimerIndicator::Update()
 {
-    if (!Object::op_Implicit(effect))
+    if (!Live(effect))
         return;
     if (!effect->playing)
     {
@@ -297,7 +298,7 @@ void EffectTimerIndicator::Update()
     }
     if (!shown)
         Show(kFade);
-    if (Object::op_Implicit(progressBar))
+    if (Live(progressBar))
         progressBar->set_value(effect->progress);
 }
 
@@ -327,7 +328,7 @@ void SlowMotionBackdrop::Start()
 void SlowMotionBackdrop::SetShown(bool show)
 {
     if (motion == nullptr)
-        if (TimeScaleController* controller = TimeScaleController::get_Instance(); Object::op_Implicit(controller))
+        if (TimeScaleController* controller = TimeScaleController::get_Instance(); Live(controller))
             motion = controller->GetRequest(this);
     if (show)
     {
@@ -356,7 +357,7 @@ void SectionAutoScroll::Construct()
 
 void SectionAutoScroll::Awake()
 {
-    if (MenuSection* section = GetComponent<MenuSection>(); Object::op_Implicit(section))
+    if (MenuSection* section = GetComponent<MenuSection>(); Live(section))
         scrollView = section->scrollView;
 }
 
@@ -365,30 +366,30 @@ namespace
 bool AutoScrollOn()
 {
     GameInputRouter* router = GameInputRouter::get_Instance();
-    return Object::op_Implicit(router) && router->autoScroll != 0;
+    return Live(router) && router->autoScroll != 0;
 }
 }
 
 void SectionAutoScroll::Start()
 {
     // The menu binds its sections' widgets after they woke: a view still missing is taken now.
-    if (!Object::op_Implicit(scrollView))
+    if (!Live(scrollView))
         Awake();
-    if (!AutoScrollOn() || !Object::op_Implicit(scrollView))
+    if (!AutoScrollOn() || !Live(scrollView))
         return;
     startTime = FenraEngine::Time::get_unscaledTime();
     scrollView->ResetPosition();
     lastOffset = 0.0f;
     const FenraEngine::Vector4 content = scrollView->get_bounds();
     FenraUI::Panel* panel = scrollView->get_panel();
-    const FenraEngine::Vector4 view = Object::op_Implicit(panel) ? panel->get_finalClipRegion() : FenraEngine::Vector4();
+    const FenraEngine::Vector4 view = Live(panel) ? panel->get_finalClipRegion() : FenraEngine::Vector4();
     distance = (content.w - content.y) - 0.75f * (view.w - view.y);
 }
 
 void SectionAutoScroll::Update()
 {
     const float elapsed = FenraEngine::Time::get_unscaledTime() - startTime;
-    if (!AutoScrollOn() || !Object::op_Implicit(scrollView) || elapsed > duration)
+    if (!AutoScrollOn() || !Live(scrollView) || elapsed > duration)
         return;
     const float curveValue = EvaluateOr(curve, elapsed / duration, 0.0f);
     const float offset = curveValue * distance;

@@ -2,6 +2,7 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/UI/PagePanel.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Application.h"
 
 namespace Game
@@ -18,7 +19,7 @@ void StatePage::Start()
 
 void StatePage::ResetBlur()
 {
-    if (Object::op_Implicit(panel))
+    if (Live(panel))
         panel->ResetBlur();
 }
 

@@ -16,6 +16,7 @@
 #include "Game/UI/StorePage.h"
 #include "Game/UI/StoreTexts.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
@@ -76,7 +77,7 @@ orrery::String* UnitWord(StoreItem* item, int32_t quantity)
 
 void PostGlobalSound(const char* eventName)
 {
-    if (GlobalSoundObject* sounds = LiveOrNull(GlobalSoundObject::get_Instance()))
+    if (GlobalSoundObject* sounds = Live(GlobalSoundObject::get_Instance()))
         PostGameSound(eventName, sounds->get_gameObject());
 }
 
@@ -88,7 +89,7 @@ void LogWhenDebugging(const char* line, StoreItem* item)
 
 bool IsCloudSyncOn()
 {
-    SaveManager* save = LiveOrNull(SaveManager::get_Instance());
+    SaveManager* save = Live(SaveManager::get_Instance());
     return save != nullptr && save->cloudEnabled;
 }
 }
@@ -112,7 +113,7 @@ orrery::String* StoreCatalog::ConfirmationOf(StoreItem* item)
 
 orrery::Enumerator StoreCatalog::MakePurchaseRoutine(StoreItem* item)
 {
-    DialogBox* dialog = LiveOrNull(DialogBox::get_Instance());
+    DialogBox* dialog = Live(DialogBox::get_Instance());
     if (item == nullptr || dialog == nullptr)
         co_return;
     orrery::String* message = ConfirmationOf(item);
@@ -120,9 +121,9 @@ orrery::Enumerator StoreCatalog::MakePurchaseRoutine(StoreItem* item)
         co_return;
     dialog->Show(DialogBox::kQuestion, Localized(confirmTitleKey), message, Localized(confirmYesKey),
                  Localized(confirmNoKey), false);
-    while (Object::op_Implicit(dialog) && !dialog->answered)
+    while (Live(dialog) && !dialog->answered)
         co_yield nullptr;
-    if (!Object::op_Implicit(dialog))
+    if (!Live(dialog))
         co_return;
     if (dialog->confirmed)
     {
@@ -150,7 +151,7 @@ void StoreCatalog::BuyGranted(StoreItem* item, DialogBox* dialog)
     const bool savedByPurchase = IsCloudSyncOn();
     Purchase(item);
     // Paid for outside the game: kept in the save at once, not at the next save.
-    if (SaveManager* save = LiveOrNull(SaveManager::get_Instance()); save != nullptr && !savedByPurchase)
+    if (SaveManager* save = Live(SaveManager::get_Instance()); save != nullptr && !savedByPurchase)
         save->Save();
 }
 
@@ -187,7 +188,7 @@ void StoreCatalog::Purchase(StoreItem* item)
         title = Localized(boughtTitleKey);
     }
     if (message != nullptr)
-        if (DialogBox* dialog = LiveOrNull(DialogBox::get_Instance()))
+        if (DialogBox* dialog = Live(DialogBox::get_Instance()))
             dialog->Show(DialogBox::kOneButton, title, message, Localized(okButtonKey), Text(""), false);
     if (item->acquisition == StoreItem::kSoldForCoins)
         RunStats::GetData()->coins -= item->price;
@@ -195,15 +196,15 @@ void StoreCatalog::Purchase(StoreItem* item)
         FenraEngine::PlayerPrefs::SetFloat(item->preferenceKey, item->preferenceValue);
     if (IsCloudSyncOn())
         SaveManager::get_Instance()->Save();
-    if (StorePage* page = LiveOrNull(StorePage::get_Instance()))
+    if (StorePage* page = Live(StorePage::get_Instance()))
         page->Refresh();
     LogWhenDebugging(kPurchasedLog, item);
     PostGlobalSound(kPurchaseSound);
-    if (AnalyticsEvents* analytics = LiveOrNull(AnalyticsEvents::get_Instance()))
+    if (AnalyticsEvents* analytics = Live(AnalyticsEvents::get_Instance()))
         analytics->SendPurchaseEvent(item);
     if (purchaseCounter != nullptr)
         purchaseCounter->Add(1);
-    GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
+    GameModeList* modes = Live(GameModeList::get_Instance());
     if (modes == nullptr)
         return;
     if (orrery::String::Equal(item->id, Text(kSideModeHookId)))
@@ -220,7 +221,7 @@ bool StoreCatalog::CanAfford(StoreItem* item)
     const int32_t coins = RunStats::GetData()->coins;
     if (item->IsGranted() || coins >= item->price)
         return true;
-    if (DialogBox* dialog = LiveOrNull(DialogBox::get_Instance()))
+    if (DialogBox* dialog = Live(DialogBox::get_Instance()))
         dialog->Show(DialogBox::kOneButton, Localized(poorTitleKey), Format(poorMessageKey, {Number(item->price), Number(coins)}),
                      Localized(Text(kPoorButtonKey)), Text(""), false);
     return false;

@@ -8,6 +8,7 @@
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/StoreTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 
 namespace Game
@@ -66,7 +67,7 @@ bool StoreItem::HasValueField() { return ProgressField(Utf8Of(valueField)) != nu
 
 int32_t StoreItem::RequiredItemValue()
 {
-    StoreCatalog* catalog = LiveOrNull(StoreCatalog::get_Instance());
+    StoreCatalog* catalog = Live(StoreCatalog::get_Instance());
     if (catalog == nullptr || catalog->items == nullptr || requiredItemIndex < 0 ||
         requiredItemIndex >= catalog->items->GetLength())
         return 0;
@@ -76,7 +77,7 @@ int32_t StoreItem::RequiredItemValue()
 
 int32_t StoreItem::ReachedGoalLevel()
 {
-    GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
+    GoalManager* goals = Live(GoalManager::get_Instance());
     return goals != nullptr ? goals->currentLevel : 0;
 }
 

@@ -7,6 +7,7 @@
 #include "Game/UI/ControllerScheme.h"
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/StoreTexts.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -33,7 +34,7 @@ void PlaceUnder(FenraEngine::Transform* child, FenraEngine::Transform* parent, V
 
 void SetLabelText(FenraUI::Label* label, orrery::String* text)
 {
-    if (Object::op_Implicit(label))
+    if (Live(label))
         label->set_text(text);
 }
 
@@ -46,7 +47,7 @@ void SetTexts(orrery::ArrayOf<FenraUI::Label*>* labels, orrery::String* text)
 
 void MoveToY(FenraUI::Label* label, float y)
 {
-    if (!Object::op_Implicit(label))
+    if (!Live(label))
         return;
     FenraEngine::Transform* moved = label->get_transform();
     Vector3 position = moved->get_localPosition();
@@ -56,7 +57,7 @@ void MoveToY(FenraUI::Label* label, float y)
 
 void DestroyNow(GameObject* target)
 {
-    if (Object::op_Implicit(target))
+    if (Live(target))
         Object::DestroyImmediate(target);
 }
 }
@@ -79,7 +80,7 @@ void StoreItemRow::Construct()
 
 void StoreItemRow::SetButton(bool enabled, Color normal, Color hover)
 {
-    if (!Object::op_Implicit(buyButton))
+    if (!Live(buyButton))
         return;
     buyButton->set_isEnabled(enabled);
     buyButton->set_defaultColor(normal);
@@ -124,27 +125,27 @@ void StoreItemRow::Build()
     SetLabelText(titleLabel, store_text::KeyText(item->titleKey));
     for (GameObject* state : {buyState, poorState, ownedState, ownedMark})
         InterfaceTools::SetActive(state, false);
-    if (Object::op_Implicit(quantityLabel))
+    if (Live(quantityLabel))
         InterfaceTools::SetActive(quantityLabel->get_gameObject(), false);
     if (levelObjects != nullptr)
         for (GameObject* object : *levelObjects)
             InterfaceTools::SetActive(object, true);
     InterfaceTools::SetActive(newBadge, item->IsAvailableAndNew());
-    StoreCatalog* catalog = LiveOrNull(StoreCatalog::get_Instance());
+    StoreCatalog* catalog = Live(StoreCatalog::get_Instance());
     const auto catalogText = [catalog](orrery::String* StoreCatalog::*key) {
         return store_text::Localized(catalog != nullptr ? catalog->*key : nullptr);
     };
     const auto kind = static_cast<StoreItemKind>(item->kind);
     if (!item->IsAvailable())
     {
-        if (Object::op_Implicit(extraWidget))
+        if (Live(extraWidget))
             extraWidget->set_color(unavailableColour);
         ShowOwned(store_text::KeyText(item->unavailableLabelKey));
         SetLabelText(descriptionLabel, store_text::KeyText(item->unavailableTextKey));
     }
     else
     {
-        if (Object::op_Implicit(extraWidget))
+        if (Live(extraWidget))
             extraWidget->set_color(Color{1.0f, 1.0f, 1.0f, 1.0f});
         SetLabelText(descriptionLabel, store_text::Localized(item->descriptionKey));
         const int32_t value = item->GetValue();
@@ -167,7 +168,7 @@ void StoreItemRow::Build()
             else
                 ShowOwned(catalogText(&StoreCatalog::maxedLabelKey));
         }
-        if (kind == StoreItemKind::Consumable && Object::op_Implicit(quantityLabel))
+        if (kind == StoreItemKind::Consumable && Live(quantityLabel))
         {
             InterfaceTools::SetActive(quantityLabel->get_gameObject(), true);
             quantityLabel->set_text(FormatText(kQuantityLabelFormat, {store_text::Number(value)}));
@@ -180,7 +181,7 @@ void StoreItemRow::Build()
 
 void StoreItemRow::SetLevelPips(int32_t level, int32_t levels)
 {
-    if (!Object::op_Implicit(pipContainer))
+    if (!Live(pipContainer))
         return;
     InterfaceTools::SetActive(pipContainer->get_gameObject(), true);
     const int32_t count = levels > 0 ? levels : 0;
@@ -189,7 +190,7 @@ void StoreItemRow::SetLevelPips(int32_t level, int32_t levels)
         // The pips of the old count would stay on screen beside the new ones.
         if (pips != nullptr)
             for (FenraUI::Widget* pip : *pips)
-                if (Object::op_Implicit(pip))
+                if (Live(pip))
                     DestroyNow(pip->get_gameObject());
         pips = orrery::ArrayOf<FenraUI::Widget*>::New(count);
     }
@@ -198,9 +199,9 @@ void StoreItemRow::SetLevelPips(int32_t level, int32_t levels)
     for (int32_t i = 0; i < count; ++i, x += slot)
     {
         FenraUI::Widget*& pip = (*pips)[i];
-        if (!Object::op_Implicit(pip) && Object::op_Implicit(pipPrefab))
+        if (!Live(pip) && Live(pipPrefab))
             pip = Object::Instantiate(pipPrefab)->GetComponent<FenraUI::Widget>();
-        if (!Object::op_Implicit(pip))
+        if (!Live(pip))
             continue;
         pip->get_gameObject()->set_name(Text(kPipNamePrefix + std::to_string(i)));
         PlaceUnder(pip->get_transform(), pipContainer->get_transform(), Vector3(static_cast<float>(x), 0.0f, 0.0f));
@@ -218,7 +219,7 @@ void StoreItemRow::OnClick()
     const int32_t value = item->GetValue();
     if ((kind == StoreItemKind::Unlock && value == 1) || (kind == StoreItemKind::Levelled && value >= item->GetMaxValue()))
         return;
-    StoreCatalog* catalog = LiveOrNull(StoreCatalog::get_Instance());
+    StoreCatalog* catalog = Live(StoreCatalog::get_Instance());
     if (catalog != nullptr && catalog->CanAfford(item))
         catalog->StartCoroutine(catalog->MakePurchaseRoutine(item));
 }
@@ -229,8 +230,8 @@ void StorePage::OnShow()
         BuildRows();
     Refresh();
     ResetScroll();
-    if (UnderControllerScheme() && rows != nullptr && rows->GetLength() > 0 && Object::op_Implicit((*rows)[0]) &&
-        Object::op_Implicit((*rows)[0]->buyButton))
+    if (UnderControllerScheme() && rows != nullptr && rows->GetLength() > 0 && Live((*rows)[0]) &&
+        Live((*rows)[0]->buyButton))
         FenraUI::EventCamera::SetSelection((*rows)[0]->buyButton->get_gameObject());
 }
 
@@ -238,10 +239,10 @@ void StorePage::BuildRows()
 {
     if (rows != nullptr)
         for (StoreItemRow* row : *rows)
-            if (Object::op_Implicit(row))
+            if (Live(row))
                 DestroyNow(row->get_gameObject());
     auto* newRows = orrery::List<StoreItemRow*>::New();
-    StoreCatalog* catalog = LiveOrNull(StoreCatalog::get_Instance());
+    StoreCatalog* catalog = Live(StoreCatalog::get_Instance());
     orrery::ArrayOf<StoreItem*>* items = catalog != nullptr ? catalog->items : nullptr;
     for (int32_t j = 0; items != nullptr && j < items->GetLength(); ++j)
     {
@@ -257,23 +258,23 @@ void StorePage::BuildRows()
                 Text(kMissingValueField + Utf8Of(item->valueField) + " (" + Utf8Of(item->titleKey) + ")"));
             continue;
         }
-        if (!Object::op_Implicit(rowPrefab))
+        if (!Live(rowPrefab))
             continue;
         GameObject* copy = Object::Instantiate(rowPrefab);
         item->row = copy;
         copy->set_name(Text(std::to_string(j) + kRowNameSeparator + Utf8Of(item->id)));
-        if (Object::op_Implicit(listContainer))
+        if (Live(listContainer))
             PlaceUnder(copy->get_transform(), listContainer->get_transform());
         StoreItemRow* row = copy->GetComponent<StoreItemRow>();
-        if (!Object::op_Implicit(row))
+        if (!Live(row))
             continue;
         row->item = item;
-        if (Object::op_Implicit(item->extraPrefab))
+        if (Live(item->extraPrefab))
         {
             GameObject* extra = Object::Instantiate(item->extraPrefab);
             extra->set_name(Text(kExtraInstanceName));
             PlaceUnder(extra->get_transform(),
-                       Object::op_Implicit(row->extraAnchor) ? row->extraAnchor : copy->get_transform());
+                       Live(row->extraAnchor) ? row->extraAnchor : copy->get_transform());
             row->extraInstance = extra;
             row->extraTransform = extra->get_transform();
             row->extraWidget = extra->GetComponentInChildren<FenraUI::Widget>();
@@ -290,18 +291,18 @@ void StorePage::Refresh()
 {
     if (rows != nullptr)
         for (StoreItemRow* row : *rows)
-            if (Object::op_Implicit(row))
+            if (Live(row))
                 row->Build();
     Reposition();
     for (ProvidedLabel* label : *GetComponentsInChildren<ProvidedLabel>(true))
         label->Refresh();
-    if (StoreCatalog* catalog = LiveOrNull(StoreCatalog::get_Instance()))
+    if (StoreCatalog* catalog = Live(StoreCatalog::get_Instance()))
         catalog->ClearNewFlags();
 }
 
 void StorePage::ResetScroll()
 {
-    if (Object::op_Implicit(scrollView))
+    if (Live(scrollView))
         scrollView->ResetPosition();
 }
 
@@ -310,7 +311,7 @@ void StorePage::GrantItem(orrery::String* id)
     if (rows != nullptr)
         for (StoreItemRow* row : *rows)
         {
-            if (!Object::op_Implicit(row) || row->item == nullptr)
+            if (!Live(row) || row->item == nullptr)
                 continue;
             StoreItem* item = row->item;
             if (item->IsGranted() && orrery::String::Equal(item->id, id) && item->GetValue() <= 0)
@@ -324,7 +325,7 @@ void StorePage::GrantItem(orrery::String* id)
 
 void StorePage::Reposition()
 {
-    if (Object::op_Implicit(grid))
+    if (Live(grid))
         grid->Reposition();
 }
 }

@@ -5,6 +5,7 @@
 #include "Game/UI/StoreTexts.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -53,7 +54,7 @@ void SwitchKnob::SetY(float y)
 void SwitchKnob::Start()
 {
     restPosition = get_transform()->get_localPosition();
-    reportedOn = startsOn || (Object::op_Implicit(toggle) && toggle->get_value());
+    reportedOn = startsOn || (Live(toggle) && toggle->get_value());
     if (reportedOn)
         SetY(restPosition.y + range);
 }
@@ -75,7 +76,7 @@ void SwitchKnob::OnPress(bool pressed)
     if (!raiseTouchThresholds)
         return;
     FenraUI::EventCamera* events = FenraUI::EventCamera::get_eventHandler();
-    if (!Object::op_Implicit(events))
+    if (!Live(events))
         return;
     if (pressed && !thresholdsRaised)
     {
@@ -148,14 +149,14 @@ void SwitchKnob::ReportSide()
     if (on == reportedOn)
         return;
     reportedOn = on;
-    if (Object::op_Implicit(toggle))
+    if (Live(toggle))
         toggle->set_value(on);
     Notify();
 }
 
 void SwitchKnob::FollowToggle()
 {
-    if (!Object::op_Implicit(toggle) || toggle->get_value() == reportedOn)
+    if (!Live(toggle) || toggle->get_value() == reportedOn)
         return;
     reportedOn = toggle->get_value();
     if (reportedOn)
@@ -223,7 +224,7 @@ void SwitchVisual::Construct()
 
 void SwitchVisual::Update()
 {
-    if (!Object::op_Implicit(knob))
+    if (!Live(knob))
         return;
     const float step = fadeDuration > 0.0f ? FenraEngine::Time::get_unscaledDeltaTime() / fadeDuration : 1.0f;
     const float position = knob->GetPosition();
@@ -239,15 +240,15 @@ void SwitchVisual::Update()
 void SwitchVisual::Apply(float v)
 {
     for (FenraUI::Widget* on : {onWidgetA, onWidgetB})
-        if (Object::op_Implicit(on))
+        if (Live(on))
             on->set_alpha(v);
     for (FenraUI::Widget* off : {offWidgetA, offWidgetB})
-        if (Object::op_Implicit(off))
+        if (Live(off))
             off->set_alpha(1.0f - v);
 }
 
 void SwitchVisual::OnClick()
 {
-    FenraUI::EventCallbacks::Execute(Object::op_Implicit(knob) && knob->IsOn() ? onEvents : offEvents);
+    FenraUI::EventCallbacks::Execute(Live(knob) && knob->IsOn() ? onEvents : offEvents);
 }
 }

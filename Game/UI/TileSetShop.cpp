@@ -12,6 +12,7 @@
 #include "Game/UI/ResultsTexts.h"
 #include "Game/UI/UICharacterList.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Game/World/Biome.h"
 #include "Game/World/BiomeList.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -29,7 +30,7 @@ template<class Entry>
 void FinishOpening(orrery::ArrayOf<Entry*>* entries, const char* line, FenraEngine::GameObject* panel)
 {
     Entry* first = entries != nullptr && entries->GetLength() > 0 ? (*entries)[0] : nullptr;
-    if (UnderControllerScheme() && Object::op_Implicit(first) && Object::op_Implicit(first->button))
+    if (UnderControllerScheme() && Live(first) && Live(first->button))
         FenraUI::EventCamera::SetSelection(first->button->get_gameObject());
     if (DebugSettings::IsLogging())
         FenraEngine::Debug::Log(Text(line));
@@ -53,33 +54,33 @@ void TileSetShopItem::Construct()
 
 void TileSetShopItem::Show(bool selectable, bool selected, Color frame)
 {
-    if (Object::op_Implicit(button))
+    if (Live(button))
         button->set_isEnabled(selectable);
-    if (Object::op_Implicit(selectedMarker))
+    if (Live(selectedMarker))
         selectedMarker->SetActive(selected);
-    if (Object::op_Implicit(frameSprite))
+    if (Live(frameSprite))
         frameSprite->set_color(frame);
 }
 
 void TileSetShopItem::Refresh()
 {
-    if (!Object::op_Implicit(tileSet))
+    if (!Live(tileSet))
         return;
-    if (Object::op_Implicit(iconSprite))
+    if (Live(iconSprite))
         iconSprite->set_spriteName(tileSet->iconSpriteName);
-    GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
+    GoalManager* goals = Live(GoalManager::get_Instance());
     if (goals != nullptr && goals->currentLevel + 1 < tileSet->unlockLevel)
     {
-        if (Object::op_Implicit(iconSprite))
+        if (Live(iconSprite))
             iconSprite->set_color(lockedIconColour);
-        if (Object::op_Implicit(nameLabel))
+        if (Live(nameLabel))
             nameLabel->set_text(FormatText(Utf8Of(Localized(kThemeLevelKey)).c_str(), {orrery::Box(tileSet->unlockLevel)}));
         Show(false, false, lockedFrameColour);
         return;
     }
-    if (Object::op_Implicit(iconSprite))
+    if (Live(iconSprite))
         iconSprite->set_color(iconColour);
-    if (Object::op_Implicit(nameLabel))
+    if (Live(nameLabel))
         nameLabel->set_text(Localization::Get(tileSet->nameKey, true));
     // The current theme is the one the save data names (what a purchase writes, and where the world starts): the
     // biome list's current area is the scenery placed ahead, another biome as soon as the menu's world moves on.
@@ -89,9 +90,9 @@ void TileSetShopItem::Refresh()
 
 void TileSetShopItem::OnClick()
 {
-    if (!Object::op_Implicit(button) || !button->get_isEnabled())
+    if (!Live(button) || !button->get_isEnabled())
         return;
-    if (TileSetShop* shop = LiveOrNull(TileSetShop::get_Instance()))
+    if (TileSetShop* shop = Live(TileSetShop::get_Instance()))
         shop->StartPurchase(tileSet);
 }
 
@@ -105,7 +106,7 @@ void TileSetShop::RefreshAll()
 {
     if (items != nullptr)
         for (TileSetShopItem* item : *items)
-            if (Object::op_Implicit(item))
+            if (Live(item))
                 item->Refresh();
 }
 
@@ -139,9 +140,9 @@ orrery::Enumerator TileSetShop::PurchaseRoutine(Biome* tileSet)
         {
             data->coins -= tileSet->price;
             data->currentBiome = tileSet->themeIndex;
-            if (BiomeList* biomes = LiveOrNull(BiomeList::get_Instance()))
+            if (BiomeList* biomes = Live(BiomeList::get_Instance()))
                 biomes->ApplyProgress(tileSet);
-            if (AnalyticsEvents* analytics = LiveOrNull(AnalyticsEvents::get_Instance()))
+            if (AnalyticsEvents* analytics = Live(AnalyticsEvents::get_Instance()))
                 analytics->SendPurchaseEvent(tileSet);
         }
     }
@@ -160,13 +161,13 @@ void UICharacterList::Refresh()
     ++refreshes;
     if (panels != nullptr)
         for (CharacterSelectPanel* panel : *panels)
-            if (Object::op_Implicit(panel))
+            if (Live(panel))
                 panel->Refresh();
 }
 
 void UICharacterList::ResetScroll()
 {
-    if (Object::op_Implicit(scrollView))
+    if (Live(scrollView))
         scrollView->ResetPosition();
 }
 }

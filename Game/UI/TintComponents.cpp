@@ -4,6 +4,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Camera/Drawing.h"
@@ -50,7 +51,7 @@ void FogTintedWidget::Apply()
 
 void FogTintedWidget::Tint(FenraUI::Widget* widget)
 {
-    if (!Object::op_Implicit(widget))
+    if (!Live(widget))
         return;
     currentColour.a = overrideAlpha ? alphaValue : widget->get_alpha();
     widget->set_color(currentColour);
@@ -78,7 +79,7 @@ void TimeWindowTint::Register(TimeTintItem* item)
 
 void TimeWindowTint::Update(FenraEngine::GameObject* owner)
 {
-    LightingManager* lighting = LiveOrNull(LightingManager::get_Instance());
+    LightingManager* lighting = Live(LightingManager::get_Instance());
     const float time = lighting != nullptr ? lighting->timeOfDay : 0.0f;
     const bool inside = time >= windowStart && time <= windowEnd;
     if (inside == active)
@@ -93,20 +94,20 @@ void TimeWindowTint::Update(FenraEngine::GameObject* owner)
 void TimeWindowTint::ApplyAll(float x)
 {
     for (TimeTintItem* item : *items)
-        if (Object::op_Implicit(item))
+        if (Live(item))
             item->Apply(x);
 }
 
 void TimeTintItem::Awake()
 {
     widget = GetComponent<FenraUI::Widget>();
-    if (Object::op_Implicit(window))
+    if (Live(window))
         window->Register(this);
 }
 
 void TimeTintItem::Refresh()
 {
-    if (!Object::op_Implicit(window))
+    if (!Live(window))
     {
         FenraEngine::Debug::LogWarning(Text(kTintWithoutWindow + Utf8Of(get_name())));
         return;
@@ -116,9 +117,9 @@ void TimeTintItem::Refresh()
 
 void TimeTintItem::Apply(float x)
 {
-    if (!Object::op_Implicit(widget))
+    if (!Live(widget))
         return;
-    const bool paired = Object::op_Implicit(colours);
+    const bool paired = Live(colours);
     const Color a = paired ? colours->colourA : colourA;
     const Color b = paired ? colours->colourB : colourB;
     Color c = Color::Lerp(b, a, x);
@@ -138,7 +139,7 @@ void TimeTintDriver::Awake()
         return;
     if (windows != nullptr)
         for (TimeWindowTint* window : *windows)
-            if (Object::op_Implicit(window))
+            if (Live(window))
                 window->items->Clear();
     statics.registrationsCleared = true;
 }
@@ -147,7 +148,7 @@ void TimeTintDriver::Update()
 {
     if (windows != nullptr)
         for (TimeWindowTint* window : *windows)
-            if (Object::op_Implicit(window))
+            if (Live(window))
                 window->Update(get_gameObject());
 }
 }

@@ -25,6 +25,7 @@
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/ActiveSwitch.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/MeshSprite.h"
 #include "Game/World/SmallMovers.h"
@@ -62,13 +63,13 @@ constexpr int32_t kMenuGameState = 2;
 
 void SetAlphaWhenSet(FenraUI::Element* element, float alpha)
 {
-    if (Object::op_Implicit(element))
+    if (Live(element))
         element->set_alpha(alpha);
 }
 
 GameObject* ObjectOf(FenraEngine::Component* component)
 {
-    return Object::op_Implicit(component) ? component->get_gameObject() : nullptr;
+    return Live(component) ? component->get_gameObject() : nullptr;
 }
 
 GameObject* Named(const char* name)
@@ -78,13 +79,13 @@ GameObject* Named(const char* name)
 
 bool AnyModeRunning()
 {
-    GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
+    GameModeList* modes = Live(GameModeList::get_Instance());
     return modes != nullptr && modes->AnyInProgress();
 }
 
 bool SecondCharacterReached()
 {
-    CharacterSet* characters = LiveOrNull(CharacterSet::get_Instance());
+    CharacterSet* characters = Live(CharacterSet::get_Instance());
     return characters != nullptr && characters->IsUnlocked(1);
 }
 
@@ -92,34 +93,34 @@ bool SecondCharacterReached()
 // page of a state of its own beside the menu.
 bool MenuPagesShown()
 {
-    MenuPages* pages = LiveOrNull(MenuPages::get_Instance());
+    MenuPages* pages = Live(MenuPages::get_Instance());
     StatePage* shown = GameController::GetCurrentStatePage();
-    return pages != nullptr && Object::op_Implicit(shown) && shown->get_gameObject() == pages->get_gameObject();
+    return pages != nullptr && Live(shown) && shown->get_gameObject() == pages->get_gameObject();
 }
 
 bool PlayView()
 {
-    GameController* controller = LiveOrNull(GameController::get_Instance());
+    GameController* controller = Live(GameController::get_Instance());
     return controller != nullptr && controller->zenMode;
 }
 
 void SetPlayView(bool on)
 {
-    if (GameController* controller = LiveOrNull(GameController::get_Instance()); controller != nullptr)
+    if (GameController* controller = Live(GameController::get_Instance()); controller != nullptr)
         controller->zenMode = on;
 }
 
 float DefaultFade()
 {
-    UIPages* pages = LiveOrNull(UIPages::get_Instance());
+    UIPages* pages = Live(UIPages::get_Instance());
     return pages != nullptr ? pages->defaultFadeDuration : 0.0f;
 }
 
 UITweenButton* ButtonAt(UITweenButtonSet* set, int32_t index)
 {
-    if (!Object::op_Implicit(set) || set->buttons == nullptr || set->buttons->GetLength() <= index)
+    if (!Live(set) || set->buttons == nullptr || set->buttons->GetLength() <= index)
         return nullptr;
-    return LiveOrNull((*set->buttons)[index]);
+    return Live((*set->buttons)[index]);
 }
 
 void LogWhenDebugging(const char* line)
@@ -130,7 +131,7 @@ void LogWhenDebugging(const char* line)
 
 FenraUI::KeyNavigation* NavigationOf(GameObject* object)
 {
-    return Object::op_Implicit(object) ? LiveOrNull(object->GetComponent<FenraUI::KeyNavigation>()) : nullptr;
+    return Live(object) ? Live(object->GetComponent<FenraUI::KeyNavigation>()) : nullptr;
 }
 }
 
@@ -161,7 +162,7 @@ void TitleMenu::Start()
     const bool extraShown = !running && RunStats::GetData()->wingsuitUnlocked == 1;
     SetActiveWhenSet(charactersButton, charactersShown);
     SetActiveWhenSet(extraButton, extraShown);
-    WireNavigation(charactersShown && Object::op_Implicit(charactersButton), extraShown && Object::op_Implicit(extraButton));
+    WireNavigation(charactersShown && Live(charactersButton), extraShown && Live(extraButton));
 
     ShowNewArticles();
 
@@ -196,7 +197,7 @@ void TitleMenu::FindSceneParts()
         birds = flock->GetComponentsInChildren<PerchingBird>();
         birdSprites = flock->GetComponentsInChildren<MeshSprite>();
     }
-    scrollView = Object::op_Implicit(content) ? LiveOrNull(content->get_gameObject()->GetComponent<FenraUI::ScrollView>()) : nullptr;
+    scrollView = Live(content) ? Live(content->get_gameObject()->GetComponent<FenraUI::ScrollView>()) : nullptr;
 }
 
 void TitleMenu::WireNavigation(bool charactersShown, bool extraShown)
@@ -245,9 +246,9 @@ void TitleMenu::SetMenuActive(bool active)
         logo = logoObject->GetComponentInChildren<UITweenButtonSet>();
     if (GameObject* side = Named(title_texts::kSideObject); side != nullptr)
         sideObject = side->get_transform();
-    if (Object::op_Implicit(logo))
+    if (Live(logo))
     {
-        if (Object::op_Implicit(logoFollower))
+        if (Live(logoFollower))
             logoFollower->target = logo->get_transform();
         SetAlphaWhenSet(logo->get_gameObject()->GetComponent<FenraUI::Element>(), 1.0f);
         if (UITweenButton* first = ButtonAt(logo, 0); first != nullptr)
@@ -265,20 +266,20 @@ void TitleMenu::SetMenuActive(bool active)
 
 void TitleMenu::Layout()
 {
-    UIPages* pages = LiveOrNull(UIPages::get_Instance());
+    UIPages* pages = Live(UIPages::get_Instance());
     if (pages == nullptr)
         return;
     const float w = pages->virtualWidth, h = pages->virtualHeight;
-    if (Object::op_Implicit(clipPanel))
+    if (Live(clipPanel))
         clipPanel->set_baseClipRegion(FenraEngine::Vector4(0.0f, 0.0f, w, h));
-    if (Object::op_Implicit(content))
+    if (Live(content))
     {
         content->set_localPosition(PlayView() ? Vector3(-(w * scrollFraction), 0.0f, 0.0f) : Vector3(0.0f, 0.0f, 0.0f));
-        if (Object::op_Implicit(clipPanel))
+        if (Live(clipPanel))
             clipPanel->set_clipOffset(FenraEngine::Vector2(-content->get_localPosition().x, 0.0f));
     }
     auto place = [w, h](FenraUI::Widget* widget, float x) {
-        if (!Object::op_Implicit(widget))
+        if (!Live(widget))
             return;
         widget->SetDimensions(int32_t(w), int32_t(h));
         widget->get_transform()->set_localPosition(Vector3(x, 0.0f, 0.0f));
@@ -302,7 +303,7 @@ void TitleMenu::Update()
 
 float TitleMenu::GetScrollAmount()
 {
-    if (!Object::op_Implicit(content) || !Object::op_Implicit(clipPanel))
+    if (!Live(content) || !Live(clipPanel))
         return 0.0f;
     const float view = clipPanel->get_baseClipRegion().z * scrollFraction;
     return view != 0.0f ? -content->get_localPosition().x / view : 0.0f;
@@ -311,7 +312,7 @@ float TitleMenu::GetScrollAmount()
 void TitleMenu::ReadControllerScroll()
 {
     // The bumpers scroll only the views on screen: during a run the menu's page, and the content with it, is off.
-    if (!UnderControllerScheme() || UIPages::AnyOpen() || !Object::op_Implicit(content) ||
+    if (!UnderControllerScheme() || UIPages::AnyOpen() || !Live(content) ||
         !content->get_gameObject()->get_activeInHierarchy())
         return;
     FenraInput::Device* device = GameInputRouter::get_ActiveDevice();
@@ -333,7 +334,7 @@ void TitleMenu::UpdateScroll()
     ReadControllerScroll();
     if (state > kHome && birds != nullptr)
         for (PerchingBird* bird : *birds)
-            if (Object::op_Implicit(bird))
+            if (Live(bird))
                 bird->Escape();
     const float e = GetScrollAmount();
     if (e == lastAmount)
@@ -341,9 +342,9 @@ void TitleMenu::UpdateScroll()
     lastAmount = e;
     FenraSound::SoundEngine::SetGlobalParameter(Text(title_texts::kScrollParameter), FenraEngine::Mathf::Clamp01(e));
 
-    if (Object::op_Implicit(titlePanel))
+    if (Live(titlePanel))
         titlePanel->get_transform()->set_localPosition(Vector3(-e * parallaxDistance * scrollFraction, 0.0f, 0.0f));
-    if (Object::op_Implicit(sideObject))
+    if (Live(sideObject))
         sideObject->set_localPosition(state == kComingBack ? Vector3(sideDistance * scrollFraction * (1.0f - e), 0.0f, 0.0f)
                                                            : Vector3(0.0f, 0.0f, 0.0f));
     const float c = FenraEngine::Mathf::Clamp01(1.0f - std::fabs(e) * fadeRate);
@@ -356,11 +357,11 @@ void TitleMenu::UpdateScroll()
     if (UITweenButton* first = ButtonAt(logo, 0); first != nullptr)
         first->SetValue(e);
 
-    const float viewWidth = Object::op_Implicit(clipPanel) ? clipPanel->get_baseClipRegion().z : 0.0f;
-    const float f = viewWidth != 0.0f && Object::op_Implicit(content) ? content->get_localPosition().x / (viewWidth * 0.85f) : 0.0f;
-    if (Object::op_Implicit(secondBackdrop) && secondBackdropCurve != nullptr)
+    const float viewWidth = Live(clipPanel) ? clipPanel->get_baseClipRegion().z : 0.0f;
+    const float f = viewWidth != 0.0f && Live(content) ? content->get_localPosition().x / (viewWidth * 0.85f) : 0.0f;
+    if (Live(secondBackdrop) && secondBackdropCurve != nullptr)
         secondBackdrop->set_alpha(secondBackdropCurve->Evaluate(f));
-    if (ZoneLightingSwitch* lighting = LiveOrNull(ZoneLightingSwitch::get_Instance()); lighting != nullptr)
+    if (ZoneLightingSwitch* lighting = Live(ZoneLightingSwitch::get_Instance()); lighting != nullptr)
         lighting->SetAmount(f);
 
     StepState(e);
@@ -428,12 +429,12 @@ void TitleMenu::SetState(int32_t newState)
         break;
     case kLeavingHome:
         CancelInvoke(Text("ShowHint"));
-        if (Object::op_Implicit(openPopup) && openPopup->get_isActiveAndEnabled())
+        if (Live(openPopup) && openPopup->get_isActiveAndEnabled())
             openPopup->Close(true);
         break;
     case kComingBack:
     case kPlaySide:
-        if (PlayerSpawner* spawner = LiveOrNull(PlayerSpawner::get_Instance()); spawner != nullptr)
+        if (PlayerSpawner* spawner = Live(PlayerSpawner::get_Instance()); spawner != nullptr)
             spawner->SetActive(newState == kComingBack);
         CancelInvoke(Text("ShowHint"));
         break;
@@ -449,17 +450,17 @@ void TitleMenu::SetState(int32_t newState)
 
 orrery::Enumerator TitleMenu::HomeRoutine()
 {
-    while (UIPages::AnyOpen() || (Object::op_Implicit(content) && content->get_localPosition().x != 0.0f))
+    while (UIPages::AnyOpen() || (Live(content) && content->get_localPosition().x != 0.0f))
         co_yield nullptr;
     OnHomeReached();
 }
 
 void TitleMenu::ShowNewArticles()
 {
-    StoreCatalog* store = LiveOrNull(StoreCatalog::get_Instance());
+    StoreCatalog* store = Live(StoreCatalog::get_Instance());
     const int32_t newItems = store != nullptr ? store->CountNewItems() : 0;
     SetActiveWhenSet(newBadge, newItems > 0);
-    if (Object::op_Implicit(newBadgeLabel))
+    if (Live(newBadgeLabel))
         newBadgeLabel->set_text(Text(std::to_string(newItems)));
 }
 
@@ -468,16 +469,16 @@ void TitleMenu::OnHomeReached()
     // The menu outlives the scene's reloads, and its start comes before the saved record: the count is taken again
     // each time the home view shows.
     ShowNewArticles();
-    if (Object::op_Implicit(scaleKeeper))
+    if (Live(scaleKeeper))
         scaleKeeper->Apply();
-    if (Object::op_Implicit(defaultButton))
+    if (Live(defaultButton))
         defaultButton->SendMessage(Text(title_texts::kHomeReachedMessage), FenraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void TitleMenu::ScrollTo(bool playSide)
 {
-    UIPages* pages = LiveOrNull(UIPages::get_Instance());
-    if (!Object::op_Implicit(clipPanel) || pages == nullptr)
+    UIPages* pages = Live(UIPages::get_Instance());
+    if (!Live(clipPanel) || pages == nullptr)
         return;
     const Vector3 target = playSide ? Vector3(-(pages->virtualWidth * scrollFraction), 0.0f, 0.0f) : Vector3(0.0f, 0.0f, 0.0f);
     FenraUI::SpringPanel::Begin(clipPanel->get_gameObject(), target, springStrength);
@@ -485,7 +486,7 @@ void TitleMenu::ScrollTo(bool playSide)
 
 bool TitleMenu::HintModeUnlocked()
 {
-    GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
+    GameModeList* modes = Live(GameModeList::get_Instance());
     return modes != nullptr && modes->IsAvailable(kHintModeKind);
 }
 
@@ -528,7 +529,7 @@ void TitleMenu::ArmHint()
 
 void TitleMenu::Play()
 {
-    if (!introShown && Object::op_Implicit(introWidget) && introWidget->get_alpha() <= 0.0f)
+    if (!introShown && Live(introWidget) && introWidget->get_alpha() <= 0.0f)
     {
         ShowIntro();
         introShown = true;
@@ -536,13 +537,13 @@ void TitleMenu::Play()
             FenraEngine::PlayerPrefs::SetInt(Text(title_texts::kIntroShownKey), 1);
         return;
     }
-    if (Object::op_Implicit(introWidget))
+    if (Live(introWidget))
         FenraUI::AlphaTween::Begin(introWidget->get_gameObject(), 1.0f, 0.0f);
-    if (Object::op_Implicit(logo))
+    if (Live(logo))
         FenraUI::AlphaTween::Begin(logo->get_gameObject(), DefaultFade(), 0.0f);
-    if (GameController* controller = LiveOrNull(GameController::get_Instance()); controller != nullptr)
+    if (GameController* controller = Live(GameController::get_Instance()); controller != nullptr)
         controller->SetState(GameController::kPlaying, -1.0f);
-    if (PlayerSpawner* spawner = LiveOrNull(PlayerSpawner::get_Instance()); spawner != nullptr)
+    if (PlayerSpawner* spawner = Live(PlayerSpawner::get_Instance()); spawner != nullptr)
         spawner->SetActive(false);
 }
 
@@ -550,14 +551,14 @@ void TitleMenu::ShowIntro()
 {
     LogWhenDebugging(title_texts::kLogIntro);
     PostGameSound(title_texts::kEventIntro, get_gameObject());
-    UIPages* pages = LiveOrNull(UIPages::get_Instance());
-    if (Object::op_Implicit(content) && pages != nullptr)
+    UIPages* pages = Live(UIPages::get_Instance());
+    if (Live(content) && pages != nullptr)
     {
         content->set_localPosition(Vector3(-(pages->virtualWidth * scrollFraction), 0.0f, 0.0f));
-        if (Object::op_Implicit(clipPanel))
+        if (Live(clipPanel))
             clipPanel->set_clipOffset(FenraEngine::Vector2(-content->get_localPosition().x, 0.0f));
     }
-    if (Object::op_Implicit(logo))
+    if (Live(logo))
         FenraUI::AlphaTween::Begin(logo->get_gameObject(), DefaultFade(), 0.0f);
     SetAlphaWhenSet(introWidget, 1.0f);
     UITweenButtonSet::PlayAll(introTweens, false);
@@ -605,7 +606,7 @@ void TitleMenu::SetTitleAlpha(float alpha)
     SetAlphaWhenSet(titlePanel, alpha);
     if (birdSprites != nullptr)
         for (MeshSprite* sprite : *birdSprites)
-            if (Object::op_Implicit(sprite))
+            if (Live(sprite))
                 sprite->SetAlpha(alpha);
 }
 
@@ -619,7 +620,7 @@ void TitleMenu::ShowCharacterPopup()
     if (!PopupsAllowed())
         return;
     RunStats::GetData()->noticeShown = 1;
-    if (PopupManager* popups = LiveOrNull(PopupManager::get_Instance()); popups != nullptr)
+    if (PopupManager* popups = Live(PopupManager::get_Instance()); popups != nullptr)
         popups->Show(characterPopup, false);
 }
 
@@ -628,7 +629,7 @@ void TitleMenu::ShowRatePopup()
     if (!PopupsAllowed())
         return;
     FenraEngine::PlayerPrefs::SetInt(Text(title_texts::kRatingShownKey), 1);
-    if (PopupManager* popups = LiveOrNull(PopupManager::get_Instance()); popups != nullptr)
+    if (PopupManager* popups = Live(PopupManager::get_Instance()); popups != nullptr)
         openPopup = popups->Show(ratePopup, false);
 }
 
@@ -672,16 +673,16 @@ void TitleMenu::PlayButtonTweens()
 
 void TitleMenu::SelectUnderController(GameObject* button)
 {
-    if (UnderControllerScheme() && Object::op_Implicit(button))
+    if (UnderControllerScheme() && Live(button))
         FenraUI::EventCamera::SetSelection(button);
 }
 
 void TitleMenu::OnDisable()
 {
     CancelInvoke();
-    if (Object::op_Implicit(logo))
+    if (Live(logo))
         SetAlphaWhenSet(logo->get_gameObject()->GetComponent<FenraUI::Element>(), 0.0f);
-    if (scrollView != nullptr && Object::op_Implicit(scrollView))
+    if (scrollView != nullptr && Live(scrollView))
     {
         FenraUI::EventCallbacks::Remove(scrollView->onDragStarted, this, Text("OnDragStarted"));
         FenraUI::EventCallbacks::Remove(scrollView->onStoppedMoving, this, Text("OnStoppedMoving"));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game
@@ -21,7 +22,7 @@ void SetLayerRecursively(Transform* transform, int32_t layer)
 
 void SnapToWholeUnits(FenraUI::Layout* layout)
 {
-    if (!FenraEngine::Object::op_Implicit(layout))
+    if (!Live(layout))
         return;
     for (Transform* child : *layout->GetChildList())
     {
@@ -32,7 +33,7 @@ void SnapToWholeUnits(FenraUI::Layout* layout)
 
 void RepositionIfPresent(FenraUI::Layout* layout)
 {
-    if (FenraEngine::Object::op_Implicit(layout))
+    if (Live(layout))
         layout->Reposition();
 }
 }
@@ -49,13 +50,13 @@ void UIItemList::CollectChildren()
     rows = orrery::List<UIListRow*>::New();
     Transform* parent = orrery::NullCheck(container);
     for (int32_t i = 0; i < parent->get_childCount(); ++i)
-        if (UIListRow* row = parent->GetChild(i)->GetComponent<UIListRow>(); FenraEngine::Object::op_Implicit(row))
+        if (UIListRow* row = parent->GetChild(i)->GetComponent<UIListRow>(); Live(row))
             rows->Add(row);
 }
 
 int32_t UIItemList::GetRowWidth()
 {
-    return FenraEngine::Object::op_Implicit(sizeSource) ? sizeSource->get_width() - widthMargin : 0;
+    return Live(sizeSource) ? sizeSource->get_width() - widthMargin : 0;
 }
 
 UIListRow* UIItemList::AddItem(orrery::String* label, bool highlighted)
@@ -75,7 +76,7 @@ UIListRow* UIItemList::AddItemFull(orrery::String* label, orrery::String* value,
     }
     UIListRow* row = MakeRow(label);
     row->Set(label, value, highlighted, width, icon, iconIndex);
-    if (FenraEngine::Object::op_Implicit(row->background) && FenraEngine::Object::op_Implicit(sizeSource))
+    if (Live(row->background) && Live(sizeSource))
     {
         FenraUI::Widget* background = row->background;
         background->leftAnchor = {sizeSource->get_transform(), 0.0f, 0};
@@ -129,7 +130,7 @@ void UIItemList::RefreshLabels()
 
 void UIItemList::Reposition()
 {
-    if (FenraEngine::Object::op_Implicit(sizeSource))
+    if (Live(sizeSource))
     {
         bool childWidgets = false;
         for (FenraUI::Widget* widget : *sizeSource->GetComponentsInChildren<FenraUI::Widget>(true))
@@ -157,7 +158,7 @@ void UIItemList::DestroyChildren()
 {
     Transform* parent = orrery::NullCheck(container);
     for (int32_t i = parent->get_childCount() - 1; i >= 0; --i)
-        if (Transform* child = parent->GetChild(i); FenraEngine::Object::op_Implicit(child->GetComponent<UIListRow>()))
+        if (Transform* child = parent->GetChild(i); Live(child->GetComponent<UIListRow>()))
             FenraEngine::Object::DestroyImmediate(child->get_gameObject());
     rows->Clear();
     usedCount = 0;

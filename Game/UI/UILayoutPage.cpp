@@ -4,6 +4,7 @@
 
 #include "Game/UI/UIPages.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"
 
@@ -60,7 +61,7 @@ void UILayoutPage::CacheWidgets()
     const int32_t count = LengthOf(targets);
     cachedWidgets = orrery::ArrayOf<FenraUI::Widget*>::New(count);
     for (int32_t i = 0; i < count; ++i)
-        if (FenraEngine::Transform* target = (*targets)[i]; FenraEngine::Object::op_Implicit(target))
+        if (FenraEngine::Transform* target = (*targets)[i]; Live(target))
             (*cachedWidgets)[i] = target->GetComponent<FenraUI::Widget>();
     widgetsCached = true;
 }
@@ -95,7 +96,7 @@ void UILayoutPage::Pass(orrery::ArrayOf<T*>* array, float x, int32_t n, bool hid
     for (int32_t i = 0; i < LengthOf(array); ++i)
     {
         T* target = (*array)[i];
-        if (!FenraEngine::Object::op_Implicit(target) || (activeOnly && !target->get_gameObject()->get_activeInHierarchy()))
+        if (!Live(target) || (activeOnly && !target->get_gameObject()->get_activeInHierarchy()))
             continue;
         const float w = GetItemWeight(x, n, k);
         if (hideRules && ((hideAtZero && w <= 0.0f) || (hideAtOne && w >= 1.0f)))
@@ -118,7 +119,7 @@ void UILayoutPage::LayoutPositions(float x)
         {
             Vector2 base = positionRange.Lerp(e);
             if (scaleByScreen)
-                if (UIPages* pages = UIPages::get_Instance(); FenraEngine::Object::op_Implicit(pages))
+                if (UIPages* pages = UIPages::get_Instance(); Live(pages))
                     base = Vector2(base.x * static_cast<float>(pages->virtualWidth),
                                    base.y * static_cast<float>(pages->virtualHeight));
             p = base + offset + stepRange.Lerp(e) * index;

@@ -1,4 +1,5 @@
 #include "Game/UI/UIListRow.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -15,14 +16,14 @@ void UIListRow::Set(orrery::String* labelText, orrery::String* valueText, bool h
                     orrery::String* icon, int32_t index)
 {
     get_gameObject()->SetActive(true);
-    if (Object::op_Implicit(label))
+    if (Live(label))
         label->set_text(labelText);
-    if (Object::op_Implicit(value))
+    if (Live(value))
         value->set_text(valueText);
     highlighted = highlight;
-    if (Object::op_Implicit(background))
+    if (Live(background))
         background->set_color(highlight ? highlightColor : normalColor);
-    if (Object::op_Implicit(highlightObject))
+    if (Live(highlightObject))
         highlightObject->SetActive(highlight);
     const bool hasIcon = icon != nullptr && icon->GetLength() > 0;
     if (hasIcon)
@@ -32,14 +33,14 @@ void UIListRow::Set(orrery::String* labelText, orrery::String* valueText, bool h
     }
     if (iconObjects != nullptr)
         for (FenraEngine::GameObject* part : *iconObjects)
-            if (Object::op_Implicit(part))
+            if (Live(part))
                 part->SetActive(hasIcon);
     SetWidth(width);
 }
 
 void UIListRow::SetWidth(int32_t width)
 {
-    if (width <= 0 || !Object::op_Implicit(label))
+    if (width <= 0 || !Live(label))
         return;
     label->set_overflow(static_cast<int32_t>(FenraUI::Overflow::ResizeFreely));
     label->ProcessText();

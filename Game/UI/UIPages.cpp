@@ -12,6 +12,7 @@
 #include "Game/UI/StatePage.h"
 #include "Game/UI/TitleMenu.h"
 #include "Game/UI/UiRootChildBuilder.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Runtime/Export/Core/Application.h"
@@ -32,7 +33,7 @@ UIPages::Statics& UIPages::GetStatics()
 bool UIPages::AnyOpen()
 {
     UIPages* pages = get_Instance();
-    return Object::op_Implicit(pages) && pages->openWindows->get_Count() > 0;
+    return Live(pages) && pages->openWindows->get_Count() > 0;
 }
 
 float UIPages::GetScreenScale()
@@ -48,7 +49,7 @@ bool UIPages::IsWholeMultipleHeight()
 void UIPages::ShowPage(bool show, float duration, float delay)
 {
     // Scenes without a loading overlay skip it.
-    if (!Object::op_Implicit(overlayPage))
+    if (!Live(overlayPage))
         return;
     overlayPage->get_gameObject()->SetActive(true);
     StartCoroutine(PageRoutine(overlayPage, show, duration, delay));
@@ -67,12 +68,12 @@ orrery::Enumerator UIPages::PageRoutine(StatePage* page, bool show, float durati
         while (FenraEngine::Time::get_unscaledTime() < waitUntil)
             co_yield nullptr;
     }
-    if (!Object::op_Implicit(page))
+    if (!Live(page))
         co_return;
     page->shown = show;
     page->lastDuration = duration;
     // A page without a panel only records the request.
-    if (PagePanel* panel = page->panel; Object::op_Implicit(panel))
+    if (PagePanel* panel = page->panel; Live(panel))
         show ? panel->Show(duration) : panel->Hide(duration);
 }
 
@@ -80,9 +81,9 @@ void UIPages::UpdateScreenMetrics()
 {
     screenWidth = float(FenraEngine::Screen::get_width());
     screenHeight = float(FenraEngine::Screen::get_height());
-    if (QualityTier* tier = QualityTier::get_Instance(); Object::op_Implicit(tier))
+    if (QualityTier* tier = QualityTier::get_Instance(); Live(tier))
         tier->UpdateForScreen();
-    if (LocalizedFontSwitcher* fonts = LocalizedFontSwitcher::get_Instance(); Object::op_Implicit(fonts))
+    if (LocalizedFontSwitcher* fonts = LocalizedFontSwitcher::get_Instance(); Live(fonts))
     {
         fonts->SetRootHeight(screenHeight);
         fonts->SelectFontSetForSize(screenHeight);
@@ -91,14 +92,14 @@ void UIPages::UpdateScreenMetrics()
     FenraUI::Root::set_screenDensity(GetScreenScale());
     FenraUI::Root::set_physicalSizeRange({physicalSizeRange.min, physicalSizeRange.max});
     // Without a root one virtual unit is one pixel.
-    const float activeHeight = Object::op_Implicit(uiRoot) ? float(uiRoot->get_activeHeight()) : screenHeight;
+    const float activeHeight = Live(uiRoot) ? float(uiRoot->get_activeHeight()) : screenHeight;
     uiScale = activeHeight / screenHeight;
     virtualWidth = screenWidth * uiScale;
     virtualHeight = screenHeight * uiScale;
     aspect = screenWidth / screenHeight;
-    if (MenuPages* menu = MenuPages::get_Instance(); Object::op_Implicit(menu) && menu->get_gameObject()->get_activeSelf())
+    if (MenuPages* menu = MenuPages::get_Instance(); Live(menu) && menu->get_gameObject()->get_activeSelf())
         menu->Layout(virtualWidth, virtualHeight);
-    if (TitleMenu* title = TitleMenu::get_Instance(); Object::op_Implicit(title) && title->get_gameObject()->get_activeSelf())
+    if (TitleMenu* title = TitleMenu::get_Instance(); Live(title) && title->get_gameObject()->get_activeSelf())
         title->Layout();
 }
 
@@ -151,7 +152,7 @@ void UIPages::OnDisable()
 
 void UIPages::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::SceneManagement::LoadSceneMode)
 {
-    if (MenuPages* menu = MenuPages::get_Instance(); Object::op_Implicit(menu))
+    if (MenuPages* menu = MenuPages::get_Instance(); Live(menu))
     {
         menu->jumpedAfterRun = false;
         menu->jumpedInMenu = false;
@@ -171,7 +172,7 @@ void UIPages::Update()
     }
     if (float(FenraEngine::Screen::get_width()) != screenWidth || float(FenraEngine::Screen::get_height()) != screenHeight)
         UpdateScreenMetrics();
-    if (FenraEngine::Application::get_isPlaying() && Object::op_Implicit(gameplayInput))
+    if (FenraEngine::Application::get_isPlaying() && Live(gameplayInput))
         gameplayInput->set_enabled(!AnyOpen());
 }
 

@@ -3,6 +3,7 @@
 // A HUD switch that shows or hides its target object and posts its sound event.
 
 #include "Game/Flow/GameSounds.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -15,7 +16,7 @@ public:
 
     void SetShown(bool shown)
     {
-        if (Object::op_Implicit(target))
+        if (Live(target))
             target->SetActive(shown);
         if (soundEvent != nullptr && soundEvent->GetLength() > 0)
             PostGameSound(soundEvent->ToUtf8().c_str(), get_gameObject());

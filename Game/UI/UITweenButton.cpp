@@ -2,6 +2,7 @@
 
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/Live.h"
 #include "Kits/Tween/Tweens.h"
 #include "Kits/UIKit/Element.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -22,7 +23,7 @@ void UITweenButton::Add(orrery::Object* open)
         return;
     const bool opening = orrery::Unbox<bool>(orrery::NullCheck(orrery::CastClass(open, orrery::ClassOf<bool>())));
     UIPages* pages = UIPages::get_Instance();
-    if (!Object::op_Implicit(pages))
+    if (!Live(pages))
         return;
     if (!opening)
         pages->openWindows->Remove(target);
@@ -35,7 +36,7 @@ void UITweenButton::Play(bool reverse)
     FenraUI::EventCallbacks::Execute(onPress);
     Add(orrery::Box(true));
     reversed = reverse;
-    if (Object::op_Implicit(target) && !reverse)
+    if (Live(target) && !reverse)
         target->SetActive(true);
     const float from = reverse ? 1.0f : 0.0f;
     SetValue(from);
@@ -51,7 +52,7 @@ void UITweenButton::Play(bool reverse)
 void UITweenButton::OnTweenComplete()
 {
     tweenId = -1;
-    if (Object::op_Implicit(next))
+    if (Live(next))
     {
         next->Play(reversed);
         return;
@@ -63,8 +64,8 @@ void UITweenButton::SetValue(float to)
 {
     value = to;
     appliedValue = to;
-    if (Object::op_Implicit(target))
-        if (FenraUI::Element* element = target->GetComponent<FenraUI::Element>(); Object::op_Implicit(element))
+    if (Live(target))
+        if (FenraUI::Element* element = target->GetComponent<FenraUI::Element>(); Live(element))
             element->set_alpha(to);
     if (layoutPages != nullptr)
         for (UILayoutPage* page : *layoutPages)
@@ -83,9 +84,9 @@ void ChainAndPress(orrery::ArrayOf<UITweenButton*>* buttons)
     if (buttons == nullptr || buttons->GetLength() == 0)
         return;
     for (int32_t i = 0; i + 1 < buttons->GetLength(); ++i)
-        if (UITweenButton* button = (*buttons)[i]; Object::op_Implicit(button))
+        if (UITweenButton* button = (*buttons)[i]; Live(button))
             button->next = (*buttons)[i + 1];
-    if (UITweenButton* first = (*buttons)[0]; Object::op_Implicit(first))
+    if (UITweenButton* first = (*buttons)[0]; Live(first))
         first->Press();
 }
 
@@ -94,7 +95,7 @@ float TotalDurationOf(orrery::ArrayOf<UITweenButton*>* buttons)
     float total = 0.0f;
     if (buttons != nullptr)
         for (UITweenButton* button : *buttons)
-            if (Object::op_Implicit(button))
+            if (Live(button))
                 total += button->duration + button->delay;
     return total;
 }
@@ -108,7 +109,7 @@ void UITweenSequence::SetPosition(float x)
         return;
     for (UITweenButton* button : *buttons)
     {
-        if (!FenraEngine::Object::op_Implicit(button))
+        if (!Live(button))
             continue;
         cursor -= button->delay;
         button->SetValue(FenraEngine::Mathf::Clamp(cursor / button->duration, 0.0f, 1.0f));
@@ -124,36 +125,36 @@ void UITweenSequence::Refresh()
 
 UITweenButton* UITweenButtonSet::First(UITweenButtonSet* set)
 {
-    if (!Object::op_Implicit(set) || set->buttons == nullptr || set->buttons->GetLength() == 0)
+    if (!Live(set) || set->buttons == nullptr || set->buttons->GetLength() == 0)
         return nullptr;
     return (*set->buttons)[0];
 }
 
 void UITweenButtonSet::PlayAll(UITweenButtonSet* set, bool reverse)
 {
-    if (UITweenButton* first = First(set); Object::op_Implicit(first))
+    if (UITweenButton* first = First(set); Live(first))
         reverse ? first->PressReverse() : first->Press();
 }
 
 void UITweenButtonSet::PlaySequence(UITweenButtonSet* set)
 {
-    if (Object::op_Implicit(set))
+    if (Live(set))
         ChainAndPress(set->buttons);
 }
 
 UITweenButton* UITweenButtonSet::FindButton(UITweenButtonSet* set, orrery::String* name)
 {
-    if (!Object::op_Implicit(set) || set->buttons == nullptr)
+    if (!Live(set) || set->buttons == nullptr)
         return nullptr;
     for (UITweenButton* button : *set->buttons)
-        if (Object::op_Implicit(button) && orrery::String::Equal(button->name, name))
+        if (Live(button) && orrery::String::Equal(button->name, name))
             return button;
     return nullptr;
 }
 
 void UITweenButtonSet::PlayByName(UITweenButtonSet* set, orrery::String* name)
 {
-    if (UITweenButton* button = FindButton(set, name); Object::op_Implicit(button))
+    if (UITweenButton* button = FindButton(set, name); Live(button))
         button->Press();
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
@@ -7,7 +8,7 @@ namespace Game
 // Activates or deactivates the object; nothing for a missing one.
 inline void SetActiveWhenSet(FenraEngine::GameObject* object, bool active)
 {
-    if (FenraEngine::Object::op_Implicit(object))
+    if (Live(object))
         object->SetActive(active);
 }
 }

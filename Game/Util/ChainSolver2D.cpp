@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Mathf.h"
 
@@ -56,7 +57,7 @@ void ChainSolver2D::Update()
 {
     if (!FenraEngine::Application::get_isPlaying())
         BuildLookup();
-    if (!FenraEngine::Object::op_Implicit(target) || !FenraEngine::Object::op_Implicit(endEffector))
+    if (!Live(target) || !Live(endEffector))
         return;
     Transform* own = get_transform();
     for (int32_t pass = 0; pass < iterations; ++pass)

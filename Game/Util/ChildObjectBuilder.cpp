@@ -2,6 +2,7 @@
 
 #include "Game/Flow/RunStats.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -17,7 +18,7 @@ void ChildObjectBuilder::CreateNamedChild()
 {
     if ((options & kBuildWhenAsked) == 0)
         return;
-    if (FenraEngine::Object::op_Implicit(instance))
+    if (Live(instance))
     {
         FenraEngine::Debug::LogWarning(Text(texts::kChildExists + instance->get_name()->ToUtf8()), instance);
         return;

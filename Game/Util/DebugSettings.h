@@ -17,17 +17,17 @@ public:
     static bool IsLogging()
     {
         DebugSettings* settings = get_Instance();
-        return Object::op_Implicit(settings) && settings->loggingEnabled;
+        return Live(settings) && settings->loggingEnabled;
     }
     static bool IsLoggingSoundParameters()
     {
         DebugSettings* settings = get_Instance();
-        return Object::op_Implicit(settings) && settings->soundParameterLogging;
+        return Live(settings) && settings->soundParameterLogging;
     }
     static bool IsLoggingVolumes()
     {
         DebugSettings* settings = get_Instance();
-        return Object::op_Implicit(settings) && settings->volumeLogging;
+        return Live(settings) && settings->volumeLogging;
     }
 };
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
@@ -46,7 +47,7 @@ using FenraEngine::Vector2;
 // uploaded when it is new or the colour changed.
 Texture2D* SolidTexture(Texture2D*& texture, FenraEngine::Color& lastColour, FenraEngine::Color colour)
 {
-    const bool made = FenraEngine::Object::op_Equality(texture, nullptr);
+    const bool made = !Live(texture);
     if (made)
     {
         texture = orrery::New<Texture2D>();
@@ -293,7 +294,7 @@ void GameUtil::DrawThickGizmoLine(Vector3 from, Vector3 to, float thickness)
         return;
     }
     FenraEngine::Camera* camera = FenraEngine::Camera::get_current();
-    if (FenraEngine::Object::op_Equality(camera, nullptr))
+    if (!Live(camera))
     {
         FenraEngine::Debug::LogError(Text(texts::kGizmoLineNoCamera));
         return;

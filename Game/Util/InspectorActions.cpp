@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -338,7 +339,7 @@ void InspectorActionClosure::Run()
 
 void InspectorActionInstaller::Start()
 {
-    if (target == nullptr || !FenraEngine::Object::op_Implicit(target))
+    if (target == nullptr || !Live(target))
     {
         FenraEngine::Debug::LogWarning(Text(texts::kActionInstallerNoTarget + get_gameObject()->get_name()->ToUtf8()),
                                        get_gameObject());

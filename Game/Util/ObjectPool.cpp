@@ -6,6 +6,7 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/InspectorActions.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -39,7 +40,7 @@ PrefabPool* ObjectPool::GetOrCreatePool(GameObject* prefab, int32_t size)
     if (size <= 0)
     {
         ItemObject* settings = prefab->GetComponent<ItemObject>();
-        size = Object::op_Implicit(settings) ? settings->poolSize : defaultPoolSize;
+        size = Live(settings) ? settings->poolSize : defaultPoolSize;
     }
     for (int32_t i = 0; i < size; ++i)
         CreateInstance(pool, false, Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
@@ -104,7 +105,7 @@ ObjectPool::GameObject* ObjectPool::SpawnCopy(GameObject* prefab, bool ignoreRot
     if (actionArgument != nullptr && !actionArgument->IsUnset())
     {
         InspectorActionInvoker* invoker = copy->GetComponent<InspectorActionInvoker>();
-        if (Object::op_Implicit(invoker))
+        if (Live(invoker))
             invoker->Invoke(actionArgument);
         else
             Debug::LogWarning(Text(texts::kPoolNoInvoker + pool->name->ToUtf8()));
@@ -125,10 +126,10 @@ float ObjectPool::RightEdgeOf(GameObject* gameObject)
     Transform* transform = gameObject->get_transform();
     const float x = transform->get_position().x;
     ItemObject* settings = gameObject->GetComponent<ItemObject>();
-    if (Object::op_Implicit(settings))
+    if (Live(settings))
         return x + settings->centerOffset + settings->width * 0.5f;
     FenraEngine::Renderer* renderer = gameObject->GetComponent<FenraEngine::Renderer>();
-    if (Object::op_Implicit(renderer) && renderer->get_enabled())
+    if (Live(renderer) && renderer->get_enabled())
         return renderer->get_bounds().get_max().x;
     // The UI kit's widget bounds rule joins here with the UI kit.
     return x + transform->get_localScale().x * 0.5f;
@@ -141,7 +142,7 @@ void ObjectPool::RecycleBehind(float leftEdgeX)
     for (int32_t i = tracked->get_Count() - 1; i >= 0; --i)
     {
         GameObject* entry = tracked->get_Item(i);
-        if (Object::op_Equality(entry, nullptr) || !entry->get_activeSelf())
+        if (!Live(entry) || !entry->get_activeSelf())
         {
             tracked->RemoveAt(i);
             continue;
@@ -149,7 +150,7 @@ void ObjectPool::RecycleBehind(float leftEdgeX)
         if (!(leftEdgeX > RightEdgeOf(entry)))
             continue;
         ItemObject* settings = entry->GetComponent<ItemObject>();
-        if (Object::op_Implicit(settings) && settings->keepWhenPassed)
+        if (Live(settings) && settings->keepWhenPassed)
             continue;
         entry->SetActive(false);
         tracked->RemoveAt(i);
@@ -159,7 +160,7 @@ void ObjectPool::RecycleBehind(float leftEdgeX)
 void ObjectPool::Update()
 {
     GameModeList* modes = GameModeList::get_Instance();
-    if (Object::op_Implicit(modes) && modes->HasPendingMode())
+    if (Live(modes) && modes->HasPendingMode())
     {
         for (const ItemSpawnRequest& record : *pendingPlacements)
             SpawnPlacement(record);
@@ -176,7 +177,7 @@ void ObjectPool::Update()
 
 void ObjectPool::SpawnPlacement(ItemSpawnRequest record)
 {
-    const bool keptActive = Object::op_Implicit(record.item) && record.item->keepWhenPassed;
+    const bool keptActive = Live(record.item) && record.item->keepWhenPassed;
     Spawn(record.prefab, true, !keptActive, record.spawnArgument, record.position, record.rotation,
           Vector3(1.0f, 1.0f, 1.0f));
 }
@@ -194,7 +195,7 @@ void ObjectPool::Construct()
 
 void ObjectPool::Despawn(GameObject* gameObject)
 {
-    if (Object::op_Implicit(gameObject))
+    if (Live(gameObject))
         gameObject->SetActive(false);
 }
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Kits/Tween/Tweens.h"
 #include "Kits/UIKit/Panel.h"
@@ -30,15 +31,15 @@ void UiAlphaApplier::Start()
 
 void UiAlphaApplier::Apply()
 {
-    if (FenraEngine::Object::op_Implicit(widget))
+    if (Live(widget))
         widget->set_alpha(alpha);
-    if (FenraEngine::Object::op_Implicit(panel))
+    if (Live(panel))
         panel->set_alpha(alpha);
 }
 
 void SortingOrderSetter::Update()
 {
-    if (!FenraEngine::Object::op_Implicit(renderer))
+    if (!Live(renderer))
         return;
     const int32_t wanted = static_cast<int32_t>(order);
     if (renderer->get_sortingOrder() != wanted)
@@ -77,8 +78,8 @@ void FadingGuiText::Start()
 {
     guiText = GetComponent<FenraEngine::GUIText>();
     FenraEngine::Material* material =
-        FenraEngine::Object::op_Implicit(guiText) ? guiText->get_material() : nullptr;
-    if (!FenraEngine::Object::op_Implicit(material))
+        Live(guiText) ? guiText->get_material() : nullptr;
+    if (!Live(material))
     {
         FenraEngine::Debug::LogWarning(Text(texts::kFadingTextWithoutMaterial + get_gameObject()->get_name()->ToUtf8()),
                                        this);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Platform/Orrery/ClassLibrary/Threading.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -35,16 +36,9 @@ using FenraEngine::Object;
 template<class T>
 T* FindWhenAbsent(T*& instance)
 {
-    if (Object::op_Equality(instance, nullptr))
+    if (!Live(instance))
         instance = Object::FindObjectOfType<T>();
     return instance;
-}
-
-// The object, or null when it is absent.
-template<class T>
-T* LiveOrNull(T* object)
-{
-    return Object::op_Implicit(object) ? object : nullptr;
 }
 
 // A new game object of the name.
@@ -97,7 +91,7 @@ public:
     static T* get_Instance()
     {
         Statics& statics = GetStatics();
-        if (Object::op_Equality(FindWhenAbsent(statics.instance), nullptr))
+        if (!Live(FindWhenAbsent(statics.instance)))
         {
             FenraEngine::GameObject* carrier = NewCarrier(texts::kPersistentCarrierName);
             carrier->set_hideFlags(FenraEngine::HideFlags::HideAndDontSave);
@@ -111,7 +105,7 @@ public:
     void Awake()
     {
         Statics& statics = GetStatics();
-        if (Object::op_Inequality(statics.instance, nullptr) && statics.instance != static_cast<orrery::Object*>(this))
+        if (Live(statics.instance) && statics.instance != static_cast<orrery::Object*>(this))
         {
             FenraEngine::Debug::Log(Text(texts::kPersistentDuplicate + get_gameObject()->get_name()->ToUtf8()));
             Object::Destroy(get_gameObject());
@@ -151,7 +145,7 @@ public:
             return nullptr;
         }
         orrery::MonitorScope lock(LockObject(statics));
-        if (Object::op_Equality(statics.instance, nullptr))
+        if (!Live(statics.instance))
         {
             FindWhenAbsent(statics.instance);
             if (Object::FindObjectsOfType<T>()->GetLength() > 1)
@@ -159,7 +153,7 @@ public:
                 FenraEngine::Debug::LogError(Text(texts::kLockedSeveral));
                 return statics.instance;
             }
-            if (Object::op_Equality(statics.instance, nullptr))
+            if (!Live(statics.instance))
             {
                 FenraEngine::GameObject* carrier = NewCarrier(texts::kLockedCarrierPrefix + TypeNameOf<T>());
                 statics.instance = carrier->AddComponent<T>();

@@ -6,6 +6,7 @@
 #include "Game/Presentation/TimeScaleController.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Random.h"
@@ -54,7 +55,7 @@ void LookAtTarget::Awake()
 
 void LookAtTarget::Update()
 {
-    if (Object::op_Implicit(target))
+    if (Live(target))
         cachedTransform->LookAt(target);
 }
 
@@ -78,16 +79,16 @@ void TaggedTransformFollower::Awake()
 void TaggedTransformFollower::FindFollowed()
 {
     FenraEngine::GameObject* tagged = FenraEngine::GameObject::FindGameObjectWithTag(Text(texts::kPlayerTag));
-    if (!Object::op_Implicit(tagged))
+    if (!Live(tagged))
         return;
     FollowAnchor* anchor = tagged->GetComponent<FollowAnchor>();
-    if (Object::op_Implicit(anchor))
+    if (Live(anchor))
         followed = anchor->anchor;
 }
 
 void TaggedTransformFollower::Update()
 {
-    if (!Object::op_Implicit(followed))
+    if (!Live(followed))
     {
         FindFollowed();
         return;
@@ -104,13 +105,13 @@ void LocalPositionKeeper::CacheAndStore()
 
 void LocalPositionKeeper::Start()
 {
-    if (!Object::op_Implicit(cachedTransform))
+    if (!Live(cachedTransform))
         CacheAndStore();
 }
 
 void LocalPositionKeeper::Restore()
 {
-    if (!Object::op_Implicit(cachedTransform))
+    if (!Live(cachedTransform))
         CacheAndStore();
     cachedTransform->set_localPosition(storedLocalPosition);
 }
@@ -124,7 +125,7 @@ void Rotator::Update()
 {
     if (mode == kCopy)
     {
-        if (!Object::op_Implicit(source))
+        if (!Live(source))
             return;
         if (space == static_cast<int32_t>(FenraEngine::Space::Self))
             cachedTransform->set_localRotation(source->get_localRotation());
@@ -237,7 +238,7 @@ void CurvePositionAnimator::Start()
     cachedTransform = get_transform();
     basePosition = cachedTransform->get_localPosition();
     phase = FenraEngine::Random::Range(0.0f, 1.0f);
-    if (Object::op_Implicit(gradient))
+    if (Live(gradient))
         gradient->get_gameObject()->SetActive(true);
 }
 
@@ -256,7 +257,7 @@ void CurvePositionAnimator::Update()
                          orrery::NullCheck(curveZ)->Evaluate(phase));
     cachedTransform->set_localPosition(basePosition + wobble);
     RunStats* stats = RunStats::get_Instance();
-    if (!Object::op_Implicit(gradient) || stats == nullptr || gradient->colors == nullptr)
+    if (!Live(gradient) || stats == nullptr || gradient->colors == nullptr)
         return;
     const float alpha = FadeAlpha(orrery::NullCheck(stats->run)->time) * orrery::NullCheck(alphaCurve)->Evaluate(phase);
     for (int32_t i = 0; i < gradient->colors->GetLength(); ++i)

@@ -5,6 +5,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -25,10 +26,10 @@ void AirPassZone::OnEnable()
 {
     // A placed zone is armed again each time it is shown (a pool hands it out anew).
     Rearm();
-    if (!Object::op_Implicit(ownTransform))
+    if (!Live(ownTransform))
         ownTransform = get_transform();
-    if (!Object::op_Implicit(playerTransform))
-        if (PlayerController* player = LiveOrNull(PlayerController::get_Instance()))
+    if (!Live(playerTransform))
+        if (PlayerController* player = Live(PlayerController::get_Instance()))
             playerTransform = player->get_transform();
     if (countMode == kBankedOnTricks)
         PlayerController::add_onLandingEvaluated(
@@ -44,7 +45,7 @@ void AirPassZone::OnDisable()
 
 Vector3 AirPassZone::GetCentre()
 {
-    FenraEngine::Transform* own = Object::op_Implicit(ownTransform) ? ownTransform : get_transform();
+    FenraEngine::Transform* own = Live(ownTransform) ? ownTransform : get_transform();
     return own->get_position() + Vector3(width / 2.0f, height / 2.0f, 0.0f);
 }
 
@@ -60,9 +61,9 @@ bool AirPassZone::InAllowedState(int32_t state)
 
 void AirPassZone::CheckPass()
 {
-    if (passed || !Object::op_Implicit(playerTransform))
+    if (passed || !Live(playerTransform))
         return;
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    PlayerController* player = Live(PlayerController::get_Instance());
     if (player == nullptr)
         return;
     const Vector3 centre = GetCentre();
@@ -77,7 +78,7 @@ void AirPassZone::CheckPass()
     passCount = waiting + 1;
     if (useScoreEvent)
     {
-        if (ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance()))
+        if (ScoreManager* scores = Live(ScoreManager::get_Instance()))
             scores->AddScoreEvent(scoreEvent, false);
         return;
     }

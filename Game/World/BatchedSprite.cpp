@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Game/Util/Live.h"
 #include "Game/World/SpriteBatch.h"
 
 namespace Game
@@ -193,7 +194,7 @@ void BatchedSprite::SetBuffers(orrery::ArrayOf<Vector3>* vertices, orrery::Array
 
 void BatchedSprite::Transform()
 {
-    if (!FenraEngine::Object::op_Implicit(clientTransform))
+    if (!Live(clientTransform))
         return;
     // One matrix read for the four corners.
     const FenraEngine::Matrix4x4 toWorld = clientTransform->get_localToWorldMatrix();
@@ -205,7 +206,7 @@ void BatchedSprite::Transform()
 
 void BatchedSprite::TransformRelative(FenraEngine::Transform* relativeTo)
 {
-    if (!FenraEngine::Object::op_Implicit(clientTransform))
+    if (!Live(clientTransform))
         return;
     const Vector3 position = clientTransform->get_position();
     FenraEngine::Transform* relative = orrery::NullCheck(relativeTo);
@@ -217,7 +218,7 @@ void BatchedSprite::TransformRelative(FenraEngine::Transform* relativeTo)
 void BatchedSprite::ProjectOntoSurface(SurfaceHit sample, float lengthFactor, float skew, float bandDepth,
                                        float bandSlope)
 {
-    if (!FenraEngine::Object::op_Implicit(clientTransform))
+    if (!Live(clientTransform))
         return;
     if (Vector2(sample.normalX, sample.normalY) == Vector2(0.0f, 0.0f))
         sample.SetNormal(0.0f, 1.0f);

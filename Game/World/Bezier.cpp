@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/RibbonMesh.h"
 #include "Game/World/WorldTexts.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
@@ -229,8 +230,8 @@ void BezierPath::Construct()
 
 void BezierPath::DrawLine()
 {
-    const bool hasLine = Object::op_Inequality(lineRenderer, nullptr);
-    if (!hasLine && Object::op_Equality(ribbon, nullptr))
+    const bool hasLine = Live(lineRenderer);
+    if (!hasLine && !Live(ribbon))
         return;
     orrery::NullCheck(spline);
     const int32_t count = SampleCount();
@@ -253,7 +254,7 @@ void BezierPath::UpdatePositions()
 {
     orrery::NullCheck(spline);
     orrery::NullCheck(samples);
-    const bool toLine = Object::op_Inequality(lineRenderer, nullptr);
+    const bool toLine = Live(lineRenderer);
     const int32_t curves = spline->get_CurveCount();
     FenraEngine::Transform* transform = get_transform();
     for (int32_t c = 0; c <= curves; ++c)
@@ -271,7 +272,7 @@ void BezierPath::UpdatePositions()
         }
     if (toLine)
         lineRenderer->SetPositions(samples);
-    else if (Object::op_Inequality(ribbon, nullptr))
+    else if (Live(ribbon))
         for (int32_t i = 0; i < samples->GetLength(); ++i)
             ribbon->SetPoint(i, (*samples)[i].x, (*samples)[i].y, (*samples)[i].z);
 }
@@ -284,7 +285,7 @@ void BezierPath::CreateHandles()
         Object::DestroyImmediate(transform->GetChild(i)->get_gameObject());
     const int32_t count = spline->get_ControlPointCount();
     handles = orrery::ArrayOf<FenraEngine::Transform*>::New(count);
-    if (Object::op_Equality(handlePrefab, nullptr))
+    if (!Live(handlePrefab))
         return;
     auto* arguments = orrery::ArrayOf<orrery::Object*>::New(2);
     for (int32_t i = 0; i < count; ++i)
@@ -312,7 +313,7 @@ void BezierPath::SyncHandles()
     for (int32_t i = 0; i < count; ++i)
     {
         FenraEngine::Transform* handle = (*handles)[i];
-        if (Object::op_Equality(handle, nullptr))
+        if (!Live(handle))
             continue;
         if (handlesDrive)
             (*spline->points)[i] = transform->InverseTransformPoint(handle->get_position());
@@ -330,7 +331,7 @@ void BezierPath::Update()
         else
             CreateHandles();
     }
-    if (FenraEngine::Application::get_isPlaying() && samples != nullptr && Object::op_Inequality(spline, nullptr) &&
+    if (FenraEngine::Application::get_isPlaying() && samples != nullptr && Live(spline) &&
         samples->GetLength() == SampleCount())
         UpdatePositions();
     else
@@ -339,11 +340,11 @@ void BezierPath::Update()
 
 orrery::ArrayOf<Vector3>* BezierPath::get_RibbonPoints()
 {
-    return Object::op_Inequality(ribbon, nullptr) ? ribbon->GetVertices() : nullptr;
+    return Live(ribbon) ? ribbon->GetVertices() : nullptr;
 }
 
 orrery::ArrayOf<int32_t>* BezierPath::get_RibbonIndices()
 {
-    return Object::op_Inequality(ribbon, nullptr) ? ribbon->GetIndices() : nullptr;
+    return Live(ribbon) ? ribbon->GetIndices() : nullptr;
 }
 }

@@ -1,6 +1,7 @@
 #include "Game/World/Biome.h"
 
 #include "Game/Flow/CustomSequence.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Random.h"
 
@@ -32,10 +33,10 @@ void Biome::SumZoneWeights()
 {
     zoneWeightTotal = 0.0f;
     TerrainManager* terrain = TerrainManager::get_Instance();
-    if (terrainZones == nullptr || Object::op_Equality(terrain, nullptr))
+    if (terrainZones == nullptr || !Live(terrain))
         return;
     for (CustomSequence* zone : *terrainZones)
-        if (Object::op_Implicit(zone) && terrain->CanPlaceSequence(zone))
+        if (Live(zone) && terrain->CanPlaceSequence(zone))
             zoneWeightTotal += zone->GetWeight();
 }
 

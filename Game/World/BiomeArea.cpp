@@ -1,6 +1,7 @@
 #include "Game/World/BiomeArea.h"
 
 #include "Game/Flow/GoalManager.h"
+#include "Game/Util/Live.h"
 #include "Game/World/WorldTexts.h"
 #include "Game/Util/GameTexts.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
@@ -20,12 +21,12 @@ void BiomeArea::Construct()
 
 float BiomeArea::GetWeight()
 {
-    return Object::op_Implicit(biome) ? biome->weight : 0.0f;
+    return Live(biome) ? biome->weight : 0.0f;
 }
 
 void BiomeArea::SetWeight(float value)
 {
-    if (Object::op_Implicit(biome))
+    if (Live(biome))
         biome->weight = value;
 }
 
@@ -34,7 +35,7 @@ bool BiomeArea::IsUnlocked()
     if (!enabled)
         return false;
     GoalManager* goals = GoalManager::get_Instance();
-    const int32_t level = Object::op_Implicit(goals) ? goals->currentLevel : 0;
+    const int32_t level = Live(goals) ? goals->currentLevel : 0;
     return level >= requiredLevel;
 }
 
@@ -64,7 +65,7 @@ ScenerySection* BiomeArea::GetTransitionTile(BiomeArea* left)
             if (transition != nullptr && Object::op_Equality(transition->fromArea, left))
                 return transition->tile;
     auto* names = orrery::ArrayOf<orrery::Object*>::New(2);
-    (*names)[0] = Object::op_Implicit(left) ? left->get_name() : Text(world_texts::kNoArea);
+    (*names)[0] = Live(left) ? left->get_name() : Text(world_texts::kNoArea);
     (*names)[1] = get_name();
     FenraEngine::Debug::LogError(orrery::FormatComposite(world_texts::kNoTransitionTile, names));
     return nullptr;
@@ -75,7 +76,7 @@ void BiomeArea::OnEnable()
     if (FenraEngine::Application::get_isPlaying())
         return;
     SetWeight(1.0f);
-    if (Object::op_Implicit(startObject))
+    if (Live(startObject))
         startObject->SetActive(true);
 }
 
@@ -85,11 +86,11 @@ void BiomeArea::OnDisable()
     {
         if (tileCopies != nullptr)
             for (ScenerySection* copy : *tileCopies)
-                if (Object::op_Implicit(copy))
+                if (Live(copy))
                     copy->get_gameObject()->SetActive(false);
         return;
     }
-    if (Object::op_Implicit(startObject))
+    if (Live(startObject))
         startObject->SetActive(false);
     SetWeight(0.0f);
 }

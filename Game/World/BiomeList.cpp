@@ -10,6 +10,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/WorldTexts.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
@@ -34,7 +35,7 @@ float Clamp01(float value)
 
 void Activate(Object* component, bool active)
 {
-    if (Object::op_Implicit(component))
+    if (Live(component))
         static_cast<FenraEngine::Component*>(component)->get_gameObject()->SetActive(active);
 }
 
@@ -72,34 +73,34 @@ Biome* BiomeList::BiomeOf(int32_t index)
 
 float BiomeList::CameraX()
 {
-    return Object::op_Implicit(cameraTransform) ? cameraTransform->get_localPosition().x : 0.0f;
+    return Live(cameraTransform) ? cameraTransform->get_localPosition().x : 0.0f;
 }
 
 void BiomeList::Awake()
 {
-    if (FenraEngine::Camera* main = FenraEngine::Camera::get_main(); Object::op_Implicit(main))
+    if (FenraEngine::Camera* main = FenraEngine::Camera::get_main(); Live(main))
         cameraTransform = main->get_transform();
     const int32_t count = AreaCount();
     weights = orrery::ArrayOf<BiomeWeight*>::New(count);
     for (int32_t i = 0; i < count; ++i)
         (*weights)[i] = BiomeWeight::New(BiomeOf(i), 0.0f);
     CameraController* camera = CameraController::get_Instance();
-    if (Object::op_Implicit(camera))
+    if (Live(camera))
         viewWidth = camera->GetViewPoint(sceneryDepth).get_size().x;
     for (int32_t i = 0; i < count; ++i)
         orrery::NullCheck(AreaAt(i))->SetUpTiles();
-    if (Object::op_Implicit(camera))
+    if (Live(camera))
         viewCamera = camera->GetComponent<FenraEngine::Camera>();
     if (FenraEngine::GameObject* target = FenraEngine::GameObject::Find(Text(world_texts::kFadeTargetName));
-        Object::op_Implicit(target))
+        Live(target))
         fadeTarget = target->get_transform();
 }
 
 void BiomeList::Start()
 {
     GoalManager* goals = GoalManager::get_Instance();
-    GoalLevel* level = Object::op_Implicit(goals) ? goals->GetCurrentLevel() : nullptr;
-    if (Object::op_Implicit(level))
+    GoalLevel* level = Live(goals) ? goals->GetCurrentLevel() : nullptr;
+    if (Live(level))
     {
         level->ClearUnreachedSteps();
         level->RewindToFirstUnreached();
@@ -134,10 +135,10 @@ void BiomeList::Start()
         area->get_gameObject()->SetActive(isStart);
         area->visible = isStart;
         area->revealed = isStart;
-        if (Object::op_Implicit(area->startObject))
+        if (Live(area->startObject))
             area->startObject->SetActive(isStart);
         area->SetWeight(isStart ? 1.0f : 0.0f);
-        if (isStart && Object::op_Implicit(area->mainTile))
+        if (isStart && Live(area->mainTile))
         {
             FenraEngine::Transform* tile = area->mainTile->get_transform();
             const Vector3 local = tile->get_localPosition();
@@ -157,20 +158,20 @@ void BiomeList::Update()
             FenraSound::SoundEngine::SetGlobalParameter(Text(world_texts::kBiomeSoundParameters[i]), area->GetWeight());
     const bool zen = IsZenModeOn();
     GoalManager* goals = GoalManager::get_Instance();
-    if (!zen && Object::op_Implicit(goals) && !goals->IsSetFinished())
-        if (GoalLevel* level = goals->GetCurrentLevel(); Object::op_Implicit(level))
+    if (!zen && Live(goals) && !goals->IsSetFinished())
+        if (GoalLevel* level = goals->GetCurrentLevel(); Live(level))
             level->MarkPassedSteps();
     if (CameraX() >= nextSwitchX - viewWidth * 0.5f)
         SwitchScenery();
     RevealCurrentArea();
     RetirePreviousArea();
     UpdateWeights();
-    if (!startObjectsHidden && Object::op_Implicit(cameraTransform) &&
+    if (!startObjectsHidden && Live(cameraTransform) &&
         cameraTransform->get_position().x >= startObjectHideX)
     {
         startObjectsHidden = true;
         for (BiomeArea* area : *areas)
-            if (Object::op_Implicit(area) && Object::op_Implicit(area->startObject))
+            if (Live(area) && Live(area->startObject))
                 area->startObject->SetActive(false);
     }
 }
@@ -189,7 +190,7 @@ void BiomeList::SwitchScenery()
         if (hasPlaced)
             --data->entry129;
     }
-    else if (!Object::op_Implicit(goals) || goals->IsSetFinished())
+    else if (!Live(goals) || goals->IsSetFinished())
         next = PickRandomUnlocked();
     else
         next = ChooseNextArea(step);
@@ -215,12 +216,12 @@ void BiomeList::RevealCurrentArea()
     Biome* biome = area->biome;
     if (currentIndex > data->furthestBiome)
     {
-        if (GameHUD* hud = GameHUD::get_Instance(); Object::op_Implicit(hud))
+        if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
             hud->ShowBiomeTitle(biome);
         data->furthestBiome = currentIndex;
     }
     TerrainManager* terrain = TerrainManager::get_Instance();
-    if (Object::op_Implicit(biome) && Object::op_Implicit(biome->entryZone) && Object::op_Implicit(terrain))
+    if (Live(biome) && Live(biome->entryZone) && Live(terrain))
         terrain->PlaceCustomSequence(biome->entryZone);
     data->currentBiome = currentIndex;
     activeIndex = currentIndex;
@@ -245,11 +246,11 @@ int32_t BiomeList::ChooseNextArea(BiomeStep*& step)
     if (IsZenModeOn())
         return NextUnlockedAfterPrevious();
     GameModeList* modes = GameModeList::get_Instance();
-    if (Object::op_Implicit(modes) && modes->IsModeRunning())
+    if (Live(modes) && modes->IsModeRunning())
         return previousIndex;
     GoalManager* goals = GoalManager::get_Instance();
-    GoalLevel* level = Object::op_Implicit(goals) ? goals->GetCurrentLevel() : nullptr;
-    return Object::op_Implicit(level) ? level->NextStepArea(&step) : NextUnlockedAfterPrevious();
+    GoalLevel* level = Live(goals) ? goals->GetCurrentLevel() : nullptr;
+    return Live(level) ? level->NextStepArea(&step) : NextUnlockedAfterPrevious();
 }
 
 int32_t BiomeList::NextUnlockedAfterPrevious()
@@ -267,8 +268,8 @@ int32_t BiomeList::NextUnlockedAfterPrevious()
 int32_t BiomeList::PickRandomUnlocked()
 {
     GoalManager* goals = GoalManager::get_Instance();
-    GoalLevel* level = Object::op_Implicit(goals) ? goals->GetCurrentLevel() : nullptr;
-    orrery::List<Biome*>* requested = Object::op_Implicit(level) ? level->GetRequestedBiomes() : nullptr;
+    GoalLevel* level = Live(goals) ? goals->GetCurrentLevel() : nullptr;
+    orrery::List<Biome*>* requested = Live(level) ? level->GetRequestedBiomes() : nullptr;
     const int32_t asked = requested != nullptr ? requested->get_Count() : 0;
     if (asked == 0 || asked >= 3)
         return NextUnlockedAfterPrevious();
@@ -314,7 +315,7 @@ bool BiomeList::PlaceNextScenery(int32_t next, int32_t previous, BiomeStep* step
     else
     {
         ScenerySection* transition = entered->GetTransitionTile(left);
-        if (!Object::op_Implicit(transition))
+        if (!Live(transition))
             return false;
         blendWidth = entered->blendDistance;
         entered->get_gameObject()->SetActive(true);
@@ -367,7 +368,7 @@ void BiomeList::UpdateWeights()
     {
         BiomeArea* area = AreaAt(i);
         float weight;
-        if (Object::op_Implicit(area) && area->visible && RampWeight(area, x, weight))
+        if (Live(area) && area->visible && RampWeight(area, x, weight))
             area->SetWeight(weight);
     }
 }
@@ -382,7 +383,7 @@ orrery::ArrayOf<BiomeWeight*>* BiomeList::GetWeightsAt(float x)
     {
         BiomeArea* area = AreaAt(i);
         float weight;
-        if (Object::op_Implicit(area) && area->visible && RampWeight(area, x, weight))
+        if (Live(area) && area->visible && RampWeight(area, x, weight))
             (*weights)[i]->weight = weight;
     }
     lastWeightX = x;
@@ -396,7 +397,7 @@ float BiomeList::GetBackgroundOffsetAt(float x)
     orrery::ArrayOf<BiomeWeight*>* shares = GetWeightsAt(x);
     float offset = 0.0f;
     for (int32_t i = 0; shares != nullptr && i < shares->GetLength() && i < AreaCount(); ++i)
-        if (BiomeArea* area = AreaAt(i); Object::op_Implicit(area))
+        if (BiomeArea* area = AreaAt(i); Live(area))
             offset = std::min(offset, area->backgroundOffset * (*shares)[i]->weight);
     return offset;
 }
@@ -406,7 +407,7 @@ Biome* BiomeList::GetBiomeAt(float x)
     for (int32_t i = 0; i < AreaCount(); ++i)
     {
         BiomeArea* area = AreaAt(i);
-        if (Object::op_Implicit(area) && area->visible && x > area->startX - blendWidth * 0.5f &&
+        if (Live(area) && area->visible && x > area->startX - blendWidth * 0.5f &&
             x <= area->endX + blendWidth * 0.5f)
             return area->biome;
     }
@@ -424,14 +425,14 @@ void BiomeList::SelectBiome(Biome* biome)
 {
     int32_t index = activeIndex;
     for (int32_t i = 0; i < AreaCount(); ++i)
-        if (Object::op_Implicit(AreaAt(i)) && Object::op_Equality(AreaAt(i)->biome, biome))
+        if (Live(AreaAt(i)) && Object::op_Equality(AreaAt(i)->biome, biome))
             index = i;
     if (index == activeIndex)
         return;
     RunStats::GetData()->currentBiome = index;
     GameController* controller = orrery::NullCheck(GameController::get_Instance());
     LightingManager* lighting = LightingManager::get_Instance();
-    const float timeOfDay = Object::op_Implicit(lighting) ? lighting->timeOfDay : 0.0f;
+    const float timeOfDay = Live(lighting) ? lighting->timeOfDay : 0.0f;
     controller->StartCoroutine(
         controller->MakeTransitionRoutine(GameController::kMenu, false, false, false, 0.5f, timeOfDay + 50.0f));
 }
@@ -439,7 +440,7 @@ void BiomeList::SelectBiome(Biome* biome)
 void BiomeList::ApplyProgress(Biome* tileSet)
 {
     SelectBiome(tileSet);
-    if (GameHUD* hud = GameHUD::get_Instance(); Object::op_Implicit(hud))
+    if (GameHUD* hud = GameHUD::get_Instance(); Live(hud))
         hud->ShowBiomeTitle(tileSet);
 }
 
@@ -454,7 +455,7 @@ void BiomeList::CountBiomeEntry(int32_t index, bool duringPlay)
         else if (index == 2)
             ++kind2;
     };
-    if (RunStats* stats = RunStats::get_Instance(); Object::op_Implicit(stats))
+    if (RunStats* stats = RunStats::get_Instance(); Live(stats))
     {
         RunRecord* run = orrery::NullCheck(stats->run);
         count(run->biomesVisited, run->biomesVisitedKind0, run->biomesVisitedKind1, run->biomesVisitedKind2);
@@ -468,23 +469,23 @@ void BiomeList::CountBiomeEntry(int32_t index, bool duringPlay)
 
 void BiomeList::UpdateFade()
 {
-    if (startIndex != 2 || !Object::op_Implicit(fadeTarget) || !Object::op_Implicit(viewCamera) ||
-        !Object::op_Implicit(fadeSource))
+    if (startIndex != 2 || !Live(fadeTarget) || !Live(viewCamera) ||
+        !Live(fadeSource))
         return;
     const Vector3 source = viewCamera->WorldToScreenPoint(fadeSource->get_position());
     const Vector3 target = viewCamera->WorldToScreenPoint(fadeTarget->get_position());
     const float dx = source.x - target.x;
     const float dy = source.y - target.y;
     float alpha = fadeRange.InverseLerp(std::sqrt(dx * dx + dy * dy));
-    if (Object::op_Implicit(fadeWidget))
+    if (Live(fadeWidget))
         alpha = Clamp01(alpha + 1.0f - fadeWidget->get_alpha());
-    if (Object::op_Implicit(fadeMaterial))
+    if (Live(fadeMaterial))
         fadeMaterial->SetColor(Text(world_texts::kFadeColorProperty), FenraEngine::Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 void BiomeList::RestoreFadeMaterial()
 {
-    if (Object::op_Implicit(fadeMaterial))
+    if (Live(fadeMaterial))
         fadeMaterial->SetColor(Text(world_texts::kFadeColorProperty), FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 }

@@ -1,6 +1,7 @@
 #include "Game/World/BiomeWeight.h"
 
 #include "Game/Flow/SceneDataRegistry.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Runtime/Export/Core/Random.h"
 
@@ -23,7 +24,7 @@ BiomeWeight* BiomeWeight::New(Biome* biome, float weight)
 BiomeList* BiomeWeight::GetList()
 {
     BiomeList*& cached = GetStatics().cachedList;
-    if (!FenraEngine::Object::op_Implicit(cached))
+    if (!Live(cached))
         cached = SceneDataRegistry::Find<BiomeList>();
     return cached;
 }
@@ -33,7 +34,7 @@ bool BiomeWeight::ShouldSpawn(orrery::ArrayOf<BiomeWeight*>* entries, FenraEngin
 {
     orrery::NullCheck(curve);
     BiomeList* list = GetList();
-    orrery::ArrayOf<BiomeWeight*>* blend = FenraEngine::Object::op_Implicit(list) ? list->GetWeightsAt(distance) : nullptr;
+    orrery::ArrayOf<BiomeWeight*>* blend = Live(list) ? list->GetWeightsAt(distance) : nullptr;
     float sum = 0.0f;
     if (blend != nullptr && entries != nullptr)
         for (BiomeWeight* share : *blend)

@@ -4,6 +4,7 @@
 
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"
@@ -25,10 +26,10 @@ void BreakableObject::BuildGroup(BreakGroup* group)
         const int32_t count = group->pieces != nullptr ? group->pieces->GetLength() : 0;
         group->bodies = orrery::ArrayOf<FenraEngine::Rigidbody2D*>::New(count);
         for (int32_t i = 0; i < count; ++i)
-            if (FenraEngine::GameObject* piece = (*group->pieces)[i]; Object::op_Implicit(piece))
+            if (FenraEngine::GameObject* piece = (*group->pieces)[i]; Live(piece))
                 (*group->bodies)[i] = piece->GetComponent<FenraEngine::Rigidbody2D>();
     }
-    else if (Object::op_Implicit(group->templatePiece))
+    else if (Live(group->templatePiece))
     {
         const int32_t count = group->count > 0 ? group->count : 0;
         group->pieces = orrery::ArrayOf<FenraEngine::GameObject*>::New(count);
@@ -49,7 +50,7 @@ void BreakableObject::BuildGroup(BreakGroup* group)
             (*group->bodies)[i] = piece->GetComponent<FenraEngine::Rigidbody2D>();
         }
     }
-    if (Object::op_Implicit(group->root))
+    if (Live(group->root))
         group->root->get_gameObject()->SetActive(false);
 }
 
@@ -74,20 +75,20 @@ void BreakableObject::Shatter(FenraEngine::Vector2 direction)
     const FenraEngine::Vector2 unit = direction.get_normalized();
     if (intactObjects != nullptr)
         for (FenraEngine::GameObject* intact : *intactObjects)
-            if (Object::op_Implicit(intact))
+            if (Live(intact))
                 intact->SetActive(false);
     if (groups != nullptr)
         for (BreakGroup* group : *groups)
         {
             if (group == nullptr)
                 continue;
-            if (Object::op_Implicit(group->root))
+            if (Live(group->root))
                 group->root->get_gameObject()->SetActive(true);
             if (group->bodies == nullptr)
                 continue;
             for (FenraEngine::Rigidbody2D* body : *group->bodies)
             {
-                if (!Object::op_Implicit(body))
+                if (!Live(body))
                     continue;
                 const FenraEngine::Vector3 factors = group->impulseBox.RandomInBox();
                 body->AddForce({unit.x * factors.x, unit.y * factors.y}, FenraEngine::ForceMode2D::Impulse);
@@ -96,11 +97,11 @@ void BreakableObject::Shatter(FenraEngine::Vector2 direction)
         }
     if (particles != nullptr)
         for (FenraEngine::ParticleSystem* system : *particles)
-            if (Object::op_Implicit(system))
+            if (Live(system))
                 system->Play();
     if (effects != nullptr)
         for (EffectPlayer* effect : *effects)
-            if (Object::op_Implicit(effect))
+            if (Live(effect))
                 effect->Play();
 }
 
@@ -108,26 +109,26 @@ void BreakableObject::Break()
 {
     if (intactObjects != nullptr)
         for (FenraEngine::GameObject* intact : *intactObjects)
-            if (Object::op_Implicit(intact))
+            if (Live(intact))
                 intact->SetActive(true);
     if (groups != nullptr)
         for (BreakGroup* group : *groups)
         {
             if (group == nullptr)
                 continue;
-            if (Object::op_Implicit(group->root))
+            if (Live(group->root))
                 group->root->get_gameObject()->SetActive(false);
             const int32_t count = group->pieces != nullptr ? group->pieces->GetLength() : 0;
             for (int32_t j = 0; j < count; ++j)
             {
                 FenraEngine::Rigidbody2D* body =
                     group->bodies != nullptr && j < group->bodies->GetLength() ? (*group->bodies)[j] : nullptr;
-                if (Object::op_Implicit(body))
+                if (Live(body))
                 {
                     body->set_velocity(FenraEngine::Vector2(0.0f, 0.0f));
                     body->set_angularVelocity(0.0f);
                 }
-                if (FenraEngine::GameObject* piece = (*group->pieces)[j]; Object::op_Implicit(piece))
+                if (FenraEngine::GameObject* piece = (*group->pieces)[j]; Live(piece))
                 {
                     piece->get_transform()->set_localPosition(FenraEngine::Vector3::get_zero());
                     piece->get_transform()->set_localRotation(FenraEngine::Quaternion::get_identity());
@@ -136,14 +137,14 @@ void BreakableObject::Break()
         }
     if (particles != nullptr)
         for (FenraEngine::ParticleSystem* system : *particles)
-            if (Object::op_Implicit(system))
+            if (Live(system))
             {
                 system->Stop();
                 system->Clear();
             }
     if (effects != nullptr)
         for (EffectPlayer* effect : *effects)
-            if (Object::op_Implicit(effect))
+            if (Live(effect))
                 effect->PlayOnce();
 }
 }

@@ -7,6 +7,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSnap.h"
@@ -40,7 +41,7 @@ void BreakableObstacle::Awake()
 {
     cachedObject = get_gameObject();
     cachedTransform = get_transform();
-    hitParticlesTransform = Object::op_Implicit(hitParticles) ? hitParticles->get_transform() : nullptr;
+    hitParticlesTransform = Live(hitParticles) ? hitParticles->get_transform() : nullptr;
     body3D = cachedObject->GetComponent<FenraEngine::Rigidbody>();
     body2D = cachedObject->GetComponent<FenraEngine::Rigidbody2D>();
     restParent = cachedTransform->get_parent();
@@ -52,14 +53,14 @@ void BreakableObstacle::Awake()
 
 void BreakableObstacle::ResetObstacle()
 {
-    if (!Object::op_Implicit(body2D))
+    if (!Live(body2D))
         return;
     body2D->set_interpolation(FenraEngine::RigidbodyInterpolation2D::None);
     body2D->set_bodyType(FenraEngine::RigidbodyType2D::Kinematic);
     cachedTransform->set_parent(restParent);
     cachedTransform->set_localPosition(restLocalPosition);
     cachedTransform->set_localRotation(restLocalRotation);
-    if (Object::op_Implicit(hitParticles))
+    if (Live(hitParticles))
     {
         hitParticles->Stop();
         hitParticles->Clear();
@@ -70,7 +71,7 @@ void BreakableObstacle::ResetObstacle()
 
 void BreakableObstacle::Break(FenraEngine::Transform* anchor, Vector3 velocity, float spin, Vector3 offset)
 {
-    if (!Object::op_Implicit(cachedObject))
+    if (!Live(cachedObject))
     {
         FenraEngine::Debug::LogWarning(Text(world_texts::kObstacleNeverWoke + get_name()->ToUtf8()));
         return;
@@ -80,25 +81,25 @@ void BreakableObstacle::Break(FenraEngine::Transform* anchor, Vector3 velocity, 
     broken = true;
     if (detachOnBreak)
         cachedTransform->set_parent(nullptr);
-    if (Object::op_Implicit(destroyedOnBreak))
+    if (Live(destroyedOnBreak))
         Object::Destroy(destroyedOnBreak);
-    if (Object::op_Implicit(disabledOnBreak))
+    if (Live(disabledOnBreak))
         disabledOnBreak->set_enabled(false);
-    if (Object::op_Implicit(anchor))
+    if (Live(anchor))
     {
         const Vector3 at = anchor->get_position();
         cachedTransform->set_position(Vector3(at.x, at.y, cachedTransform->get_position().z) + offset);
         cachedTransform->set_rotation(anchor->get_rotation());
     }
     spin *= kSpinFactor;
-    if (Object::op_Implicit(body3D))
+    if (Live(body3D))
     {
         body3D->set_interpolation(FenraEngine::RigidbodyInterpolation::Interpolate);
         body3D->set_isKinematic(false);
         body3D->AddTorque(Vector3(spin, spin, spin), FenraEngine::ForceMode::Force);
         body3D->set_velocity(velocity);
     }
-    if (Object::op_Implicit(body2D))
+    if (Live(body2D))
     {
         body2D->set_interpolation(FenraEngine::RigidbodyInterpolation2D::Interpolate);
         body2D->set_simulated(true);
@@ -111,7 +112,7 @@ void BreakableObstacle::Break(FenraEngine::Transform* anchor, Vector3 velocity, 
         FenraTween::Tweens::Value(cachedObject,
                                   MethodDelegate<FenraEngine::Events::FenraAction<float>>(this, "SetBreakScale", 1),
                                   0.0f, 1.0f, scaleTime);
-    if (Object::op_Implicit(enableOnBreak))
+    if (Live(enableOnBreak))
         enableOnBreak->set_enabled(true);
 }
 
@@ -137,9 +138,9 @@ void BreakableObstacle::OnCollisionEnter2D(FenraEngine::Collision2D* collision)
     const bool hard = collision->get_relativeVelocity().get_sqrMagnitude() > minImpactSqr;
     if (checkLanding && hasContact && LandsUpright((*contacts)[0].m_Normal) && hard)
     {
-        if (Object::op_Implicit(body3D))
+        if (Live(body3D))
             body3D->set_isKinematic(true);
-        if (Object::op_Implicit(body2D))
+        if (Live(body2D))
         {
             body2D->set_bodyType(FenraEngine::RigidbodyType2D::Kinematic);
             body2D->set_simulated(false);
@@ -157,7 +158,7 @@ void BreakableObstacle::OnCollisionEnter2D(FenraEngine::Collision2D* collision)
     {
         if (hard)
             hitEffectShown = true;
-        if (hard && hasContact && Object::op_Implicit(hitParticles))
+        if (hard && hasContact && Live(hitParticles))
         {
             const FenraEngine::Vector2 point = (*contacts)[0].m_Point;
             hitParticlesTransform->set_position(Vector3(point.x, point.y, cachedTransform->get_position().z));

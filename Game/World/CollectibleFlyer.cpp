@@ -11,6 +11,7 @@
 #include "Game/Util/CurveValues.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/FlyerPassenger.h"
 #include "Game/World/FlyerTexts.h"
@@ -82,7 +83,7 @@ void CollectibleFlyer::NumberNodes()
     if (nodes == nullptr)
         return;
     for (int32_t i = 0; i < nodes->get_Count(); ++i)
-        if (FlyerNode* node = nodes->get_Item(i); Object::op_Implicit(node))
+        if (FlyerNode* node = nodes->get_Item(i); Live(node))
         {
             node->index = i;
             node->owner = this;
@@ -112,7 +113,7 @@ void CollectibleFlyer::OnEnable()
     for (int32_t j = 0; j < debrisCount; ++j)
     {
         Vector3 position;
-        if (j < nodeCount && Object::op_Implicit(nodes->get_Item(j)))
+        if (j < nodeCount && Live(nodes->get_Item(j)))
             position = nodes->get_Item(j)->GetPosition();
         else
         {
@@ -121,7 +122,7 @@ void CollectibleFlyer::OnEnable()
             position = get_transform()->get_position() + debrisOffset + Vector3(x, y, 0.0f);
         }
         const Quaternion rotation = Quaternion::LookRotation(Vector3(FenraEngine::Random::Range(-1.0f, 1.0f), 0.0f, 0.0f));
-        if (Object::op_Implicit(debrisPrefab))
+        if (Live(debrisPrefab))
             ObjectPool::Spawn(debrisPrefab, true, true, nullptr, position, rotation, Vector3(1.0f, 1.0f, 1.0f));
     }
 }
@@ -179,7 +180,7 @@ orrery::Enumerator CollectibleFlyer::MoveRoutine()
             if (tangent != Vector3())
                 target = Quaternion::LookRotation(tangent) * target;
             own->set_rotation(Quaternion::Slerp(own->get_rotation(), target, 4.0f * step));
-            if (Object::op_Implicit(spinChild))
+            if (Live(spinChild))
                 spinChild->set_localEulerAngles(Vector3(0.0f, spinAngle, 0.0f));
             spinAngle += kSpinDegreesPerSecond * step;
             legProgress += step * rate;
@@ -195,7 +196,7 @@ void CollectibleFlyer::PlayCollectEffect()
     if (DebugSettings::IsLogging())
         FenraEngine::Debug::Log(Text(flyer_texts::kEnterLogLine));
     FenraSound::SoundEngine::PostEvent(Text(flyer_texts::kEnterSound), get_gameObject());
-    if (Object::op_Implicit(effect))
+    if (Live(effect))
         effect->get_gameObject()->SetActive(true);
     using FenraEngine::Events::FenraAction;
     FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<FenraAction<float>>(this, flyer_texts::kUpdateEffectMethod, 1), 0.0f,
@@ -205,9 +206,9 @@ void CollectibleFlyer::PlayCollectEffect()
 
 void CollectibleFlyer::UpdateCollectEffect(float value)
 {
-    if (Object::op_Implicit(effect))
+    if (Live(effect))
         effect->set_localScale(Vector3(1.0f, 1.0f, 1.0f) * EvaluateOr(effectScaleCurve, value, value));
-    if (Object::op_Implicit(effectGradient))
+    if (Live(effectGradient))
     {
         effectGradient->SetBlend(EvaluateOr(effectBlendCurve, value, value));
         effectGradient->Apply();
@@ -217,7 +218,7 @@ void CollectibleFlyer::UpdateCollectEffect(float value)
 void CollectibleFlyer::EndCollectEffect()
 {
     FenraTween::Tweens::Cancel(get_gameObject());
-    if (Object::op_Implicit(effect))
+    if (Live(effect))
         effect->get_gameObject()->SetActive(false);
 }
 
@@ -230,13 +231,13 @@ void CollectibleFlyer::Collect()
             collectStat->Add(1);
         AnalyticsEvents::CountDesignEvent(kFlyerKind, kCollectedAction);
         if (scoreKey != nullptr && scoreKey->GetLength() > 0)
-            if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores) && Object::op_Implicit(scoreEvent))
+            if (ScoreManager* scores = ScoreManager::get_Instance(); Live(scores) && Live(scoreEvent))
                 scores->AddScoreEvent(scoreEvent, false);
     }
     // A passenger may leave the list while it is told, so the walk runs from the last to the first.
     for (int32_t i = passengers->get_Count() - 1; i >= 0; --i)
         if (i < passengers->get_Count())
-            if (FlyerPassenger* passenger = passengers->get_Item(i); Object::op_Implicit(passenger))
+            if (FlyerPassenger* passenger = passengers->get_Item(i); Live(passenger))
                 passenger->OnFlyerCollected();
 }
 
@@ -259,7 +260,7 @@ void CollectibleFlyer::ReleaseAll()
 {
     for (int32_t i = passengers->get_Count() - 1; i >= 0; --i)
         if (i < passengers->get_Count())
-            if (FlyerPassenger* passenger = passengers->get_Item(i); Object::op_Implicit(passenger))
+            if (FlyerPassenger* passenger = passengers->get_Item(i); Live(passenger))
                 passenger->Release();
     passengers->Clear();
 }
@@ -284,7 +285,7 @@ FlyerNode* CollectibleFlyer::FindNearestNode(Vector3 position, int32_t& index)
     for (int32_t i = 0; i < nodes->get_Count(); ++i)
     {
         FlyerNode* node = nodes->get_Item(i);
-        if (!Object::op_Implicit(node))
+        if (!Live(node))
             continue;
         const float distance = Vector3::Distance(position, node->GetPosition());
         if (nearest == nullptr || distance < best)

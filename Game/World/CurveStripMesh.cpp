@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/RibbonMesh.h"
 #include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/Application.h"
@@ -35,7 +36,7 @@ float CurveStripNode::GetOffset() const
 
 Vector3 CurveStripNode::GetRight()
 {
-    return (Object::op_Implicit(orientation) ? orientation : get_transform())->get_right();
+    return (Live(orientation) ? orientation : get_transform())->get_right();
 }
 
 Vector3 CurveStripNode::GetCenter()
@@ -78,7 +79,7 @@ void CurveStripMesh::CollectNodes()
 
 void CurveStripMesh::Initialize()
 {
-    if (!Object::op_Implicit(meshFilter))
+    if (!Live(meshFilter))
         meshFilter = get_gameObject()->GetComponent<FenraEngine::MeshFilter>();
     Build();
 }
@@ -153,11 +154,11 @@ void CurveStripMesh::BuildMesh()
         FenraEngine::Debug::LogWarning(Text(world_texts::kTooFewStripNodes + std::to_string(n)), get_gameObject());
         return;
     }
-    if (!Object::op_Implicit(meshFilter))
+    if (!Live(meshFilter))
     {
         FenraEngine::Debug::LogWarning(Text(world_texts::kStripWithoutFilter), get_gameObject());
         meshFilter = get_gameObject()->GetComponent<FenraEngine::MeshFilter>();
-        if (!Object::op_Implicit(meshFilter))
+        if (!Live(meshFilter))
         {
             FenraEngine::Debug::LogWarning(Text(world_texts::kStripNoFilterFound), get_gameObject());
             return;
@@ -186,7 +187,7 @@ void CurveStripMesh::BuildMesh()
 
 void CurveStripMesh::RefreshMesh()
 {
-    if (!Object::op_Implicit(meshFilter))
+    if (!Live(meshFilter))
         return;
     FenraEngine::Mesh* mesh = meshFilter->get_mesh();
     // Sized again should the nodes have changed after all (a strip must not write past its arrays).

@@ -8,6 +8,7 @@
 #include "Game/Presentation/TimeScaleController.h"
 #include "Game/Util/CurveValues.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/CollectibleFlyer.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/FlyerTexts.h"
@@ -37,9 +38,9 @@ void FlyerPassenger::Init(CollectibleFlyer* flyer, FenraEngine::Gradient* gradie
     // A pickup caught again in the frame its last passenger let go still holds that passenger's trail (its
     // destruction waits for the frame's end), and an object holds one trail: take it over.
     trail = get_gameObject()->GetComponent<FenraEngine::TrailRenderer>();
-    if (!Object::op_Implicit(trail))
+    if (!Live(trail))
         trail = orrery::Cast<FenraEngine::TrailRenderer>(get_gameObject()->AddComponent(FenraEngine::SystemTypeOf<FenraEngine::TrailRenderer>()));
-    if (!Object::op_Implicit(trail))
+    if (!Live(trail))
         return;
     FlyerTrailSettings* settings = flyer->trailSettings;
     if (settings != nullptr)
@@ -56,11 +57,11 @@ void FlyerPassenger::Init(CollectibleFlyer* flyer, FenraEngine::Gradient* gradie
 
 void FlyerPassenger::Release()
 {
-    if (Object::op_Implicit(owner))
+    if (Live(owner))
         owner->RemovePassenger(this);
-    if (Object::op_Implicit(dropCarrier))
+    if (Live(dropCarrier))
         Object::Destroy(dropCarrier);
-    if (Object::op_Implicit(trail))
+    if (Live(trail))
     {
         trail->set_enabled(false);
         Object::Destroy(trail);
@@ -71,14 +72,14 @@ void FlyerPassenger::Release()
 
 bool FlyerPassenger::PickupTaken()
 {
-    RandomTrigger* pickup = Object::op_Implicit(carried) ? carried->GetComponent<RandomTrigger>() : nullptr;
-    return Object::op_Implicit(pickup) && (pickup->collected || pickup->timerRunning);
+    RandomTrigger* pickup = Live(carried) ? carried->GetComponent<RandomTrigger>() : nullptr;
+    return Live(pickup) && (pickup->collected || pickup->timerRunning);
 }
 
 void FlyerPassenger::OnFlyerCollected()
 {
-    RandomTrigger* pickup = Object::op_Implicit(carried) ? carried->GetComponent<RandomTrigger>() : nullptr;
-    if (!Object::op_Implicit(pickup))
+    RandomTrigger* pickup = Live(carried) ? carried->GetComponent<RandomTrigger>() : nullptr;
+    if (!Live(pickup))
         return;
     if (pickup->collected || pickup->timerRunning)
     {
@@ -102,9 +103,9 @@ void FlyerPassenger::Update()
 {
     if (stopped)
         return;
-    if (!Object::op_Implicit(owner) || !owner->get_gameObject()->get_activeInHierarchy())
+    if (!Live(owner) || !owner->get_gameObject()->get_activeInHierarchy())
         stopped = true;
-    if (Object::op_Implicit(carried))
+    if (Live(carried))
     {
         FenraEngine::Transform* moved = carried->get_transform();
         moved->set_position(Vector3::Lerp(moved->get_position(), position, TimeScaleController::GetFrameStep() * followRate));
@@ -119,16 +120,16 @@ void FlyerPassenger::Update()
 orrery::Enumerator FlyerPassenger::FlyInRoutine()
 {
     nextNode = orrery::NullCheck(owner)->FindNearestNode(get_transform()->get_position(), nodeIndex);
-    const Vector3 from = Object::op_Implicit(carried) ? carried->get_transform()->get_position() : position;
+    const Vector3 from = Live(carried) ? carried->get_transform()->get_position() : position;
     float t = 0.0f;
-    while (t < 1.0f && !stopped && Object::op_Implicit(nextNode))
+    while (t < 1.0f && !stopped && Live(nextNode))
     {
         position = Vector3::Lerp(from, nextNode->GetPosition(), EvaluateOr(owner->flyInCurve, t, t));
         t += 2.0f * TimeScaleController::GetFrameStep();
         co_yield nullptr;
     }
     // A flyer without nodes has nowhere to carry the pickup.
-    if (stopped || !Object::op_Implicit(nextNode))
+    if (stopped || !Live(nextNode))
         Release();
     else
         StartCoroutine(Text(flyer_texts::kNodeRoutine));
@@ -142,17 +143,17 @@ orrery::Enumerator FlyerPassenger::NodeRoutine()
     prevNode = nextNode;
     nodeIndex += direction;
     nextNode = owner->GetNode(nodeIndex);
-    while (Object::op_Implicit(nextNode) && !stopped)
+    while (Live(nextNode) && !stopped)
     {
         float t = 0.0f;
-        while (t < 1.0f && !stopped && Object::op_Implicit(nextNode) && Object::op_Implicit(prevNode))
+        while (t < 1.0f && !stopped && Live(nextNode) && Live(prevNode))
         {
             lastPosition = position;
             position = Vector3::Lerp(prevNode->GetPosition(), nextNode->GetPosition(), EvaluateOr(owner->nodeCurve, t, t));
             t += TimeScaleController::GetFrameStep() * owner->nodeSpeed;
             co_yield EndOfFrame();
         }
-        if (stopped || !Object::op_Implicit(nextNode))
+        if (stopped || !Live(nextNode))
             break;
         position = nextNode->GetPosition();
         prevNode = nextNode;
@@ -174,8 +175,8 @@ orrery::Enumerator FlyerPassenger::DropRoutine()
     dropCarrier->Construct(Text(flyer_texts::kDropCarrierName));
     FenraEngine::Transform* carrier = dropCarrier->get_transform();
     carrier->set_position(position);
-    const Vector3 carriedAt = Object::op_Implicit(carried) ? carried->get_transform()->get_position() : position;
-    const float speed = Object::op_Implicit(owner) ? owner->nodeSpeed : 0.0f;
+    const Vector3 carriedAt = Live(carried) ? carried->get_transform()->get_position() : position;
+    const float speed = Live(owner) ? owner->nodeSpeed : 0.0f;
     const Vector3 aim = (position - carriedAt).get_normalized() * (4.0f * speed);
     const float theta = Vector3::Angle(carriedAt, position) * FenraEngine::Mathf::Deg2Rad;
     const Vector3 from = carrier->get_position();
@@ -207,7 +208,7 @@ orrery::Enumerator FlyerPassenger::DropRoutine()
     if (!stopped)
     {
         position = landing;
-        while (!stopped && Object::op_Implicit(carried) && Vector3::Distance(carried->get_transform()->get_position(), position) > 0.1f)
+        while (!stopped && Live(carried) && Vector3::Distance(carried->get_transform()->get_position(), position) > 0.1f)
             co_yield EndOfFrame();
     }
     Release();
@@ -216,7 +217,7 @@ orrery::Enumerator FlyerPassenger::DropRoutine()
 void FlyerPassenger::OnDrawGizmos()
 {
     using FenraEngine::Gizmos;
-    if (!drawGizmos || !Object::op_Implicit(carried))
+    if (!drawGizmos || !Live(carried))
         return;
     const Vector3 at = carried->get_transform()->get_position();
     Gizmos::set_color(FenraEngine::Color(1.0f, 0.92f, 0.016f, 1.0f));
@@ -233,7 +234,7 @@ void FlyerPassenger::OnDrawGizmos()
 
 void FlyerCaptureZone::Awake()
 {
-    if (!Object::op_Implicit(zoneTransform))
+    if (!Live(zoneTransform))
         zoneTransform = get_transform();
 }
 
@@ -244,38 +245,38 @@ Vector3 FlyerCaptureZone::BoxCentre()
 
 void FlyerCaptureZone::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 {
-    if (!Object::op_Implicit(other) || Object::op_Implicit(other->GetComponent<PlayerController>()))
+    if (!Live(other) || Live(other->GetComponent<PlayerController>()))
         return;
     TerrainObject* base = other->GetComponent<TerrainObject>();
-    if (!Object::op_Implicit(base) || !base->capturable)
+    if (!Live(base) || !base->capturable)
         return;
     // A pickup already carried (the box may have caught it first) is not captured again: a second passenger
     // would fight the first over the pickup and its trail.
     RandomTrigger* pickup = other->GetComponent<RandomTrigger>();
-    if (Object::op_Implicit(pickup) && pickup->captured)
+    if (Live(pickup) && pickup->captured)
         return;
-    if (Object::op_Implicit(pickup) && !pickup->collected && !pickup->timerRunning)
+    if (Live(pickup) && !pickup->collected && !pickup->timerRunning)
         pickup->captured = true;
     WanderingCreature* creature = other->GetComponent<WanderingCreature>();
-    if (Object::op_Implicit(creature) && creature->seen)
+    if (Live(creature) && creature->seen)
         return;
-    if (Object::op_Implicit(flyer))
+    if (Live(flyer))
         flyer->Capture(other->get_transform()->get_gameObject(), base->trailGradient, base->trailStartColor, base->trailEndColor);
 }
 
 void FlyerCaptureZone::Update()
 {
     EffectTable::Registry* registry = EffectTable::GetStatics().registry;
-    if (registry == nullptr || !Object::op_Implicit(flyer))
+    if (registry == nullptr || !Live(flyer))
         return;
     const Vector3 centre = BoxCentre();
     for (int32_t i = registry->get_Count() - 1; i >= 0; --i)
     {
         RandomTriggerEntry* entry = registry->get_Item(i);
-        if (entry == nullptr || !Object::op_Implicit(entry->gameObject) || !entry->gameObject->get_activeSelf())
+        if (entry == nullptr || !Live(entry->gameObject) || !entry->gameObject->get_activeSelf())
             continue;
         RandomTrigger* pickup = entry->trigger;
-        if (!Object::op_Implicit(pickup) || pickup->timerRunning || pickup->captured || !pickup->capturable)
+        if (!Live(pickup) || pickup->timerRunning || pickup->captured || !pickup->capturable)
             continue;
         const Vector3 point = entry->transform->get_position();
         if (!GeometryUtil::PointInBox(boxExtents.x, boxExtents.y, centre.x, centre.y, point.x, point.y))
@@ -287,7 +288,7 @@ void FlyerCaptureZone::Update()
 
 void FlyerCaptureZone::OnDrawGizmos()
 {
-    if (!Object::op_Implicit(zoneTransform))
+    if (!Live(zoneTransform))
         zoneTransform = get_transform();
     FenraEngine::Gizmos::set_color(FenraEngine::Color(1.0f, 1.0f, 0.0f, 0.25f));
     FenraEngine::Gizmos::DrawCube(BoxCentre(), boxExtents);

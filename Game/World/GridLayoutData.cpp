@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -27,7 +28,7 @@ orrery::ArrayOf<GridRow*>* GridLayoutData::Build(FenraEngine::Transform* parent,
 {
     SetCentre(centre);
     gridRows = orrery::ArrayOf<GridRow*>::New(rows > 0 ? rows : 0);
-    const std::string name = FenraEngine::Object::op_Implicit(prefab) ? prefab->get_name()->ToUtf8() : std::string();
+    const std::string name = Live(prefab) ? prefab->get_name()->ToUtf8() : std::string();
     for (int32_t i = 0; i < gridRows->GetLength(); ++i)
     {
         auto* row = orrery::New<GridRow>();

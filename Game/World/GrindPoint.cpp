@@ -5,6 +5,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Services/AnalyticsEvents.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/GrindTexts.h"
@@ -52,7 +53,7 @@ void GrindPoint::Awake()
     if (!standalone)
         return;
     auto* filter = get_gameObject()->GetComponent<FenraEngine::MeshFilter>();
-    if (Object::op_Implicit(filter))
+    if (Live(filter))
         mesh = filter->get_sharedMesh();
 }
 
@@ -87,7 +88,7 @@ void GrindPoint::MergeWithNeighbours()
     for (int32_t i = 0; i < registry->get_Count(); ++i)
     {
         GrindPoint* other = registry->get_Item(i);
-        if (other == this || !Object::op_Implicit(other) || other->mergeGroup != mergeGroup)
+        if (other == this || !Live(other) || other->mergeGroup != mergeGroup)
             continue;
         const Vector3 position = other->GetPosition();
         if (std::abs(position.x - own.x) < mergeBox.x && std::abs(position.y - own.y) < mergeBox.y)
@@ -101,7 +102,7 @@ void GrindPoint::MergeWithNeighbours()
 void GrindPoint::UpdateExtents()
 {
     const Vector3 p = GetPosition();
-    if (useCollider && Object::op_Implicit(edgeCollider))
+    if (useCollider && Live(edgeCollider))
     {
         orrery::ArrayOf<Vector2>* points = edgeCollider->get_points();
         if (points == nullptr || points->GetLength() == 0)
@@ -115,7 +116,7 @@ void GrindPoint::UpdateExtents()
         endPoint = Vector3(p.x + last.x, p.y + last.y, p.z);
         length = endPoint.x - startPoint.x;
     }
-    else if (Object::op_Implicit(mesh))
+    else if (Live(mesh))
     {
         const FenraEngine::Bounds bounds = mesh->get_bounds();
         startPoint = p + Vector3::get_right() * bounds.get_min().x;
@@ -142,11 +143,11 @@ void GrindPoint::Update()
         return;
     if (merged)
     {
-        if (Object::op_Implicit(root) && !root->get_gameObject()->get_activeInHierarchy())
+        if (Live(root) && !root->get_gameObject()->get_activeInHierarchy())
             get_gameObject()->SetActive(false);
         return;
     }
-    if (inContact || !Object::op_Implicit(CameraController::get_Instance()))
+    if (inContact || !Live(CameraController::get_Instance()))
         return;
     if (!ViewBounds::IsInHorizontalView(false, true, endPoint.x, 0.0f))
         get_gameObject()->SetActive(false);
@@ -154,7 +155,7 @@ void GrindPoint::Update()
 
 void GrindPoint::Enter(float x)
 {
-    ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance());
+    ScoreManager* scores = Live(ScoreManager::get_Instance());
     if (!inContact && !scored)
     {
         inContact = true;
@@ -183,8 +184,8 @@ void GrindPoint::OnDrawGizmos()
         return;
     FenraEngine::Gizmos::set_color(FenraEngine::Color(1.0f, 1.0f, 1.0f, 0.1f));
     FenraEngine::Gizmos::DrawCube(GetPosition(), Vector3(2.0f * mergeBox.x, 2.0f * mergeBox.y, 0.0f));
-    if (!merged || !Object::op_Implicit(root) || !Object::op_Implicit(root->edgeCollider) ||
-        !Object::op_Implicit(edgeCollider))
+    if (!merged || !Live(root) || !Live(root->edgeCollider) ||
+        !Live(edgeCollider))
         return;
     orrery::ArrayOf<Vector2>* rootPoints = root->edgeCollider->get_points();
     orrery::ArrayOf<Vector2>* ownPoints = edgeCollider->get_points();

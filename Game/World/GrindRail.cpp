@@ -11,6 +11,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/GrindPoint.h"
@@ -69,7 +70,7 @@ LinePositionCache* LinePositionCache::New(FenraEngine::LineRenderer* renderer)
 
 void LinePositionCache::Refresh()
 {
-    if (FenraEngine::Object::op_Implicit(lineRenderer) && positions->GetLength() == lineRenderer->get_positionCount())
+    if (Live(lineRenderer) && positions->GetLength() == lineRenderer->get_positionCount())
         lineRenderer->GetPositions(positions);
 }
 
@@ -113,7 +114,7 @@ void GrindRail::Construct()
 
 GrindRail* GrindRail::SiblingRail(int32_t i)
 {
-    return FenraEngine::Object::op_Implicit(anchor) ? anchor->GetRail(i) : nullptr;
+    return Live(anchor) ? anchor->GetRail(i) : nullptr;
 }
 
 float GrindRail::SpanFraction(float x, float startX)
@@ -147,7 +148,7 @@ FenraEngine::LineRenderer* GrindRail::AddLineRenderer(FenraEngine::GameObject* o
 void GrindRail::DrawEndOffset()
 {
     endOffset = baseOffset + Vector3(0.0f, heightJitter.Random(), 0.0f);
-    if (!FenraEngine::Object::op_Implicit(anchor) || !FenraEngine::Object::op_Implicit(anchor->previousAnchor))
+    if (!Live(anchor) || !Live(anchor->previousAnchor))
     {
         startOffset = endOffset;
         startHeight = endHeight;
@@ -207,16 +208,16 @@ void GrindRail::BuildLine(FenraEngine::Transform* parent, int32_t railIndex)
 void GrindRail::SetActive(bool value)
 {
     active = value;
-    if (FenraEngine::Object::op_Implicit(lineRenderer))
+    if (Live(lineRenderer))
         lineRenderer->set_enabled(value);
     if (value)
         DrawEndOffset();
-    if (FenraEngine::Object::op_Implicit(edgeCollider))
+    if (Live(edgeCollider))
     {
         edgeCollider->set_enabled(value && grindable);
         colliderRefreshed = false;
     }
-    if (FenraEngine::Object::op_Implicit(breakMarker))
+    if (Live(breakMarker))
         breakMarker->get_gameObject()->SetActive(false);
     rideTime = 0.0f;
     currentWeight = 0.0f;
@@ -231,13 +232,13 @@ void GrindRail::SetActive(bool value)
     if (broken)
     {
         broken = false;
-        if (FenraEngine::Object::op_Implicit(startPiece))
+        if (Live(startPiece))
             startPiece->Reset();
-        if (FenraEngine::Object::op_Implicit(endPiece))
+        if (Live(endPiece))
             endPiece->Reset();
     }
     for (int32_t i = items->get_Count() - 1; i >= 0; --i)
-        if (RailItem* item = items->get_Item(i); FenraEngine::Object::op_Implicit(item))
+        if (RailItem* item = items->get_Item(i); Live(item))
             item->get_gameObject()->SetActive(false);
     items->Clear();
     rails->Remove(this);
@@ -245,7 +246,7 @@ void GrindRail::SetActive(bool value)
 
 Vector3 GrindRail::GetStartPoint()
 {
-    if (FenraEngine::Object::op_Implicit(anchor->previousAnchor))
+    if (Live(anchor->previousAnchor))
         if (GrindRail* previous = anchor->previousAnchor->GetRail(index))
         {
             startOffset = previous->endOffset;
@@ -330,7 +331,7 @@ void GrindRail::UpdatePoints()
     lineRenderer->SetPositions(positions);
     lineCache->Refresh();
     colliderDirty = true;
-    if (!FenraEngine::Object::op_Implicit(grindPoint))
+    if (!Live(grindPoint))
         return;
     grindPoint->startPoint = GetStartPoint();
     grindPoint->endPoint = GetEndPoint();
@@ -339,7 +340,7 @@ void GrindRail::UpdatePoints()
 
 void GrindRail::UpdateCollider()
 {
-    if (!FenraEngine::Object::op_Implicit(edgeCollider) || !colliderDirty)
+    if (!Live(edgeCollider) || !colliderDirty)
         return;
     const Vector3 lift(0.0f, widthMultiplier * 0.5f, 0.0f);
     for (int32_t i = 0; i < positions->GetLength(); ++i)
@@ -364,10 +365,10 @@ void GrindRail::RefreshCollidersNear(float x, float radius)
 
 bool GrindRail::IsRiddenByPlayer()
 {
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
-    if (player == nullptr || player->state != BoardState::Grinding || !FenraEngine::Object::op_Implicit(player->board))
+    PlayerController* player = Live(PlayerController::get_Instance());
+    if (player == nullptr || player->state != BoardState::Grinding || !Live(player->board))
         return false;
-    return FenraEngine::Object::op_Implicit(grindPoint) && player->board->grindPoint == grindPoint;
+    return Live(grindPoint) && player->board->grindPoint == grindPoint;
 }
 
 void GrindRail::Tick(bool moved)
@@ -412,7 +413,7 @@ void GrindRail::Tick(bool moved)
 
 void GrindRail::BreakAtRideEnd()
 {
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    PlayerController* player = Live(PlayerController::get_Instance());
     const float x = breakAtPlayer && player != nullptr ? player->get_transform()->get_position().x
                                                        : GetStartPoint().x + breakPoint * GetLength();
     Break(x);
@@ -424,8 +425,8 @@ void GrindRail::UpdateRiders()
     for (int32_t i = items->get_Count() - 1; i >= 0; --i)
     {
         RailItem* item = items->get_Item(i);
-        const bool pulled = FenraEngine::Object::op_Implicit(item) && FenraEngine::Object::op_Implicit(item->prop) && item->prop->timerRunning;
-        if (!FenraEngine::Object::op_Implicit(item) || !item->attached || !item->get_gameObject()->get_activeInHierarchy() || pulled)
+        const bool pulled = Live(item) && Live(item->prop) && item->prop->timerRunning;
+        if (!Live(item) || !item->attached || !item->get_gameObject()->get_activeInHierarchy() || pulled)
             items->RemoveAt(i);
         else
             item->FollowRail();
@@ -434,7 +435,7 @@ void GrindRail::UpdateRiders()
         return;
     PlayerController* player = PlayerController::get_Instance();
     FenraEngine::Transform* root = player->get_transform();
-    FenraEngine::Transform* body = FenraEngine::Object::op_Implicit(player->characterRoot) ? player->characterRoot : root;
+    FenraEngine::Transform* body = Live(player->characterRoot) ? player->characterRoot : root;
     const Vector3 p = root->get_position();
     const Vector3 offset = body->get_up() * (player->board->GetTuningRange().y / 2.0f);
     const Vector3 start = GetStartPoint();
@@ -485,8 +486,8 @@ void GrindRail::SpawnGroup(RailItemGroup* group)
         FenraEngine::GameObject* spawned =
             ObjectPool::Spawn((*group->prefabs)[prefab], false, true, nullptr, EvaluateCurve(false, start, end, control, t),
                               FenraEngine::Quaternion::get_identity(), Vector3::get_one());
-        RailItem* item = FenraEngine::Object::op_Implicit(spawned) ? spawned->GetComponent<RailItem>() : nullptr;
-        if (!FenraEngine::Object::op_Implicit(item))
+        RailItem* item = Live(spawned) ? spawned->GetComponent<RailItem>() : nullptr;
+        if (!Live(item))
             continue;
         // A pooled piece that dropped off an earlier rail hangs again.
         spawned->SendMessage(Text(grind_texts::kResetDroppedPiece), FenraEngine::SendMessageOptions::DontRequireReceiver);
@@ -528,7 +529,7 @@ void GrindRail::Break(float x)
     const int32_t count = positions->GetLength();
     const float t = FenraEngine::Mathf::Clamp01(SpanFraction(x, GetStartPoint().x));
     const int32_t split = std::min(static_cast<int32_t>(std::floor(t * static_cast<float>(count))), count - 1);
-    if (FenraEngine::Object::op_Implicit(breakMarker))
+    if (Live(breakMarker))
     {
         // A break at the first point has no point before it: the marker goes to the first point.
         breakMarker->set_position((*positions)[std::max(split - 1, 0)]);
@@ -541,7 +542,7 @@ void GrindRail::Break(float x)
     for (int32_t i = 0; i < items->get_Count(); ++i)
     {
         RailItem* item = items->get_Item(i);
-        if (!FenraEngine::Object::op_Implicit(item) || !item->attached)
+        if (!Live(item) || !item->attached)
             continue;
         if (item->detachOnBreak)
         {
@@ -564,22 +565,22 @@ void GrindRail::Break(float x)
 
 void GrindRail::HideLine()
 {
-    if (FenraEngine::Object::op_Implicit(lineRenderer))
+    if (Live(lineRenderer))
         lineRenderer->set_enabled(false);
-    if (grindable && FenraEngine::Object::op_Implicit(edgeCollider))
+    if (grindable && Live(edgeCollider))
         edgeCollider->set_enabled(false);
 }
 
 void GrindRail::AddItem(RailItem* item, bool align)
 {
-    if (!FenraEngine::Object::op_Implicit(item))
+    if (!Live(item))
     {
         FenraEngine::Debug::LogError(Text(grind_texts::kMissingRailItem));
         return;
     }
     item->align = align;
     item->SetLine(lineRenderer, lineCache);
-    if (FenraEngine::Object::op_Implicit(item->meshSwitcher))
+    if (Live(item->meshSwitcher))
         item->meshSwitcher->Reset();
     item->FindSegment();
     // On the line from the frame it is taken: it would otherwise stay where it landed (on the rail's collider, which

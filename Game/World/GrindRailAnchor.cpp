@@ -9,6 +9,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Services/PluginBridges.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Game/World/GrindTexts.h"
 #include "Game/World/RailPiece.h"
@@ -52,17 +53,17 @@ void GrindRailAnchor::Init()
     initialized = true;
     ownTransform = get_transform();
     FenraEngine::Transform* parent = ownTransform->get_parent();
-    hideTarget = Object::op_Implicit(parent) ? parent->get_gameObject() : get_gameObject();
+    hideTarget = Live(parent) ? parent->get_gameObject() : get_gameObject();
     for (int32_t i = 0; i < RailCount(); ++i)
         if (GrindRail* rail = GetRail(i))
             rail->BuildLine(ownTransform, i);
     // The view test reads the main camera's controller; scenes whose controller sits elsewhere use that one.
     FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
-    if (Object::op_Implicit(camera))
+    if (Live(camera))
         cameraController = camera->get_gameObject()->GetComponent<CameraController>();
-    if (!Object::op_Implicit(cameraController))
+    if (!Live(cameraController))
         cameraController = CameraController::get_Instance();
-    cameraTransform = Object::op_Implicit(cameraController) ? cameraController->get_transform() : nullptr;
+    cameraTransform = Live(cameraController) ? cameraController->get_transform() : nullptr;
 }
 
 void GrindRailAnchor::Awake()
@@ -129,7 +130,7 @@ void GrindRailAnchor::Connect()
     previousAnchor = nullptr;
     orrery::List<GrindRailAnchor*>* registry = Registry();
     for (int32_t i = std::min(registryIndex, registry->get_Count()) - 1; i >= 0; --i)
-        if (GrindRailAnchor* anchor = registry->get_Item(i); Object::op_Implicit(anchor) && anchor->railId == railId)
+        if (GrindRailAnchor* anchor = registry->get_Item(i); Live(anchor) && anchor->railId == railId)
         {
             previousAnchor = anchor;
             break;
@@ -172,7 +173,7 @@ void GrindRailAnchor::OnDisable()
 void GrindRailAnchor::Update()
 {
     const Vector3 own = ownTransform->get_position();
-    if (Object::op_Implicit(cameraController) && Object::op_Implicit(cameraTransform) &&
+    if (Live(cameraController) && Live(cameraTransform) &&
         own.x <= cameraTransform->get_position().x + 0.5f * cameraController->viewWidth && !hasNextRail &&
         !hasPreviousRail)
         hideTarget->SetActive(false);
@@ -180,7 +181,7 @@ void GrindRailAnchor::Update()
     if (hasPreviousRail)
     {
         const Vector3 previous =
-            Object::op_Implicit(previousAnchor) ? previousAnchor->get_transform()->get_position() : previousPosition;
+            Live(previousAnchor) ? previousAnchor->get_transform()->get_position() : previousPosition;
         if (own != position || previous != previousPosition)
         {
             position = own;
@@ -196,7 +197,7 @@ void GrindRailAnchor::Update()
 
 void GrindRailAnchor::PlaceOriginItems()
 {
-    if (Object::op_Implicit(hangingItem))
+    if (Live(hangingItem))
         hangingItem->SetActive(!(hideHangingItemBetweenRails && hasPreviousRail && hasNextRail));
     const int32_t itemCount = originItems == nullptr ? 0 : originItems->GetLength();
     if (RailCount() < itemCount)
@@ -204,7 +205,7 @@ void GrindRailAnchor::PlaceOriginItems()
     for (int32_t i = 0; i < itemCount; ++i)
     {
         FenraEngine::GameObject* item = (*originItems)[i];
-        if (!Object::op_Implicit(item))
+        if (!Live(item))
         {
             FenraEngine::Debug::LogWarning(Text(grind_texts::kMissingOriginItem + std::to_string(i) +
                                                 grind_texts::kOfRailAnchor + Utf8Of(get_gameObject()->get_name())),
@@ -245,9 +246,9 @@ orrery::Enumerator GrindRailAnchor::BreakRoutine(orrery::Object* railObject)
         PlayerController::get_Instance()->board->StartTimedAction(3, 9, Vector3(1.0f, 3.0f, 0.0f));
         co_yield orrery::New<FenraEngine::WaitForFixedUpdate>();
     }
-    if (Object::op_Implicit(rail->breakEffect))
+    if (Live(rail->breakEffect))
         rail->breakEffect->Play();
-    if (Object::op_Implicit(rail->breakParticles))
+    if (Live(rail->breakParticles))
         rail->breakParticles->Play();
     rail->HideLine();
     float progress = 0.0f;

@@ -5,6 +5,7 @@
 #include "Game/UI/DistanceSpacingScaler.h"
 #include "Game/UI/SmallComponents.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Random.h"
 
@@ -22,7 +23,7 @@ bool HasPrefsKey(const ItemOption* option)
 
 float ItemGoalLink::GetBonus()
 {
-    return FenraEngine::Object::op_Implicit(goal) && goal->touched && !goal->complete ? bonus : 0.0f;
+    return Live(goal) && goal->touched && !goal->complete ? bonus : 0.0f;
 }
 
 void ItemOption::Construct()
@@ -109,7 +110,7 @@ ItemOption* ItemEntry::ChooseOption()
 RandomizedInt ItemEntry::GetSpacing()
 {
     if (scaleSpacingWithDistance)
-        if (DistanceSpacingScaler* scaler = DistanceSpacingScaler::get_Instance(); FenraEngine::Object::op_Implicit(scaler))
+        if (DistanceSpacingScaler* scaler = DistanceSpacingScaler::get_Instance(); Live(scaler))
             return scaler->GetSpacingAt();
     return spacing;
 }
@@ -117,7 +118,7 @@ RandomizedInt ItemEntry::GetSpacing()
 RandomizedInt ItemEntry::GetRunLength()
 {
     if (rampRunLengthWithDistance)
-        if (DistanceRampedCount* ramp = DistanceRampedCount::get_Instance(); FenraEngine::Object::op_Implicit(ramp))
+        if (DistanceRampedCount* ramp = DistanceRampedCount::get_Instance(); Live(ramp))
             return ramp->GetRange();
     return runLength;
 }

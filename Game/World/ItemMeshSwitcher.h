@@ -2,6 +2,7 @@
 
 // An item's mesh variants: the item shows its default mesh again when it is reset.
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Mesh.h"
 
@@ -16,7 +17,7 @@ public:
     // Nothing without a filter or a default mesh.
     void Reset()
     {
-        if (Object::op_Implicit(meshFilter) && Object::op_Implicit(defaultMesh))
+        if (Live(meshFilter) && Live(defaultMesh))
             meshFilter->set_sharedMesh(defaultMesh);
     }
 };

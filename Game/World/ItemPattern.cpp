@@ -3,6 +3,7 @@
 #include "Game/Util/Easing.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/InspectorActions.h"
+#include "Game/Util/Live.h"
 #include "Game/World/ItemObject.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/ItemTexts.h"
@@ -32,19 +33,19 @@ ItemObject* ItemPatternElement::GetItem()
 {
     if (contentKind == kItemContent)
         return item;
-    if (contentKind == kPrefabContent && FenraEngine::Object::op_Implicit(prefab))
+    if (contentKind == kPrefabContent && Live(prefab))
         return prefab->GetComponent<ItemObject>();
     return nullptr;
 }
 
 void ItemPatternElement::Spawn(bool instantiate, FenraEngine::Transform* parent, float x, float y, float z)
 {
-    if (contentKind == kItemContent && !FenraEngine::Object::op_Implicit(item))
+    if (contentKind == kItemContent && !Live(item))
     {
         FenraEngine::Debug::LogWarning(Text(item_texts::kPatternWithoutItem));
         return;
     }
-    if (contentKind == kPrefabContent && !FenraEngine::Object::op_Implicit(prefab))
+    if (contentKind == kPrefabContent && !Live(prefab))
     {
         FenraEngine::Debug::LogWarning(Text(item_texts::kPatternWithoutPrefab));
         return;
@@ -151,20 +152,20 @@ orrery::String* ItemPatternElement::ToString()
         label += item_texts::kLabelSeparator;
     FenraEngine::Object* content = contentKind == kItemContent ? static_cast<FenraEngine::Object*>(item)
                                                   : (contentKind == kPrefabContent ? prefab : nullptr);
-    if (FenraEngine::Object::op_Implicit(content))
+    if (Live(content))
         label += content->get_name()->ToUtf8();
     return Text(label);
 }
 
 orrery::ArrayOf<ItemPatternElement*>* ItemPattern::GetElements()
 {
-    if (source == kPreset && FenraEngine::Object::op_Implicit(preset))
+    if (source == kPreset && Live(preset))
         return preset->elements;
-    if (source == kRandomPreset && FenraEngine::Object::op_Implicit(category) && category->presets != nullptr &&
+    if (source == kRandomPreset && Live(category) && category->presets != nullptr &&
         category->presets->GetLength() > 0)
     {
         ItemPatternPreset* drawn = (*category->presets)[FenraEngine::Random::Range(0, category->presets->GetLength())];
-        if (FenraEngine::Object::op_Implicit(drawn))
+        if (Live(drawn))
             return drawn->elements;
     }
     return elements;

@@ -8,6 +8,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/Item.h"
@@ -47,7 +48,7 @@ orrery::ArrayOf<T*>* AllLoaded()
 
 bool ModeRunning(GameModeList* modes)
 {
-    return Object::op_Implicit(modes) && modes->IsModeRunning();
+    return Live(modes) && modes->IsModeRunning();
 }
 }
 
@@ -82,7 +83,7 @@ int32_t ItemSpawner::MaskOf(orrery::ArrayOf<ItemExcludeType*>* types)
     int32_t mask = 0;
     if (types != nullptr)
         for (ItemExcludeType* type : *types)
-            if (Object::op_Implicit(type))
+            if (Live(type))
                 mask |= type->bit;
     return mask;
 }
@@ -100,17 +101,17 @@ void ItemSpawner::PrepareItems()
 
     if (items != nullptr)
         for (Item* item : *items)
-            if (Object::op_Implicit(item) && item->entries != nullptr)
+            if (Live(item) && item->entries != nullptr)
                 for (ItemEntry* entry : *item->entries)
                     if (entry != nullptr && entry->options != nullptr)
                         for (ItemOption* option : *entry->options)
                             if (option != nullptr)
-                                option->item = Object::op_Implicit(option->prefab)
+                                option->item = Live(option->prefab)
                                                    ? option->prefab->GetComponent<ItemObject>()
                                                    : nullptr;
     if (excludeTypes != nullptr)
         for (int32_t i = 0; i < excludeTypes->GetLength(); ++i)
-            if (ItemExcludeType* type = (*excludeTypes)[i]; Object::op_Implicit(type))
+            if (ItemExcludeType* type = (*excludeTypes)[i]; Live(type))
                 type->bit = static_cast<int32_t>(1u << (i % 32));
     steepMask = MaskOf(steepExcludes);
     gapMask = MaskOf(gapExcludes);
@@ -120,7 +121,7 @@ void ItemSpawner::PrepareItems()
     maxLead = 0.0f;
     if (items != nullptr)
         for (Item* item : *items)
-            if (Object::op_Implicit(item) && item->entries != nullptr)
+            if (Live(item) && item->entries != nullptr)
                 for (ItemEntry* entry : *item->entries)
                 {
                     if (entry == nullptr)
@@ -128,7 +129,7 @@ void ItemSpawner::PrepareItems()
                     entry->gapRemaining = entry->GetSpacing().Sample();
                     if (entry->options != nullptr)
                         for (ItemOption* option : *entry->options)
-                            if (option != nullptr && Object::op_Implicit(option->item))
+                            if (option != nullptr && Live(option->item))
                             {
                                 maxLead = std::max(maxLead, option->item->lead);
                                 leadMargin = std::max(leadMargin, option->item->width * 0.5f - option->item->centerOffset);
@@ -138,35 +139,35 @@ void ItemSpawner::PrepareItems()
 
     if (excludeTypes != nullptr)
         for (ItemExcludeType* type : *excludeTypes)
-            if (Object::op_Implicit(type))
+            if (Live(type))
                 type->excludeMask = MaskOf(type->excludes);
-    if (Object::op_Implicit(terrainManager) && terrainManager->zones != nullptr)
+    if (Live(terrainManager) && terrainManager->zones != nullptr)
         for (TerrainZone* zone : *terrainManager->zones)
-            if (Object::op_Implicit(zone))
+            if (Live(zone))
                 zone->excludeMask = MaskOf(zone->excludeTypes);
-    if (Object::op_Implicit(gameModes))
+    if (Live(gameModes))
         gameModes->modeExcludeMask = MaskOf(gameModes->modeExcludes);
 }
 
 orrery::Enumerator ItemSpawner::Start()
 {
     ObjectPool* pool = ObjectPool::get_Instance();
-    if (Object::op_Implicit(pool))
+    if (Live(pool))
     {
         if (prewarmPrefabs != nullptr)
             for (FenraEngine::GameObject* prefab : *prewarmPrefabs)
-                if (Object::op_Implicit(prefab) && pool->FindPool(prefab) == nullptr)
+                if (Live(prefab) && pool->FindPool(prefab) == nullptr)
                     pool->GetOrCreatePool(prefab, 0);
         if (trackOnStart != nullptr)
             for (FenraEngine::GameObject* tracked : *trackOnStart)
-                if (Object::op_Implicit(tracked))
+                if (Live(tracked))
                     pool->Track(tracked);
     }
     int32_t allBits = 0;
     if (excludeTypes != nullptr)
         for (ItemExcludeType* type : *excludeTypes)
             allBits |= BitOf(type);
-    if (Object::op_Implicit(terrainManager))
+    if (Live(terrainManager))
     {
         const float start = terrainManager->startPoint.x;
         float openingWidth = 0.0f;
@@ -178,7 +179,7 @@ orrery::Enumerator ItemSpawner::Start()
     }
     orrery::CollectGarbage();
     co_yield orrery::New<FenraEngine::WaitForEndOfFrame>();
-    if (Object::op_Implicit(gameController))
+    if (Live(gameController))
         gameController->StartOnce();
 }
 
@@ -189,8 +190,8 @@ void ItemSpawner::SpawnForSegment(orrery::List<Vector3>* points)
     for (int32_t i = 0; i < points->get_Count(); ++i)
     {
         const Vector3 point = points->get_Item(i);
-        ItemZone* zone = Object::op_Implicit(zones) ? zones->GetZoneAt(point.x) : nullptr;
-        if (!Object::op_Implicit(zone))
+        ItemZone* zone = Live(zones) ? zones->GetZoneAt(point.x) : nullptr;
+        if (!Live(zone))
         {
             if (point.x > 0.0f)
                 FenraEngine::Debug::LogWarning(Text(item_texts::kNoZoneAt + std::to_string(point.x)));
@@ -231,7 +232,7 @@ void ItemSpawner::PickItem(orrery::ArrayOf<Item*>* groups, Vector3 point)
     if (groups != nullptr)
         for (Item* group : *groups)
         {
-            if (!Object::op_Implicit(group) || group->entries == nullptr)
+            if (!Live(group) || group->entries == nullptr)
                 continue;
             for (ItemEntry* entry : *group->entries)
             {
@@ -277,13 +278,13 @@ bool ItemSpawner::IsEntryAllowed(Item* group, ItemEntry* entry, Vector3 point, f
     if (IsZenExcluded(group->excludeType))
         return false;
     float threshold = entry->minDistance;
-    if (entry->minDistanceFromStart && Object::op_Implicit(terrainManager))
+    if (entry->minDistanceFromStart && Live(terrainManager))
         threshold += terrainManager->runStartX;
     if (point.x <= threshold)
         return false;
     if (entry->useTimeOfDay)
     {
-        const float time = Object::op_Implicit(lightingManager) ? lightingManager->timeOfDay : 0.0f;
+        const float time = Live(lightingManager) ? lightingManager->timeOfDay : 0.0f;
         if (time < entry->timeOfDayMin || time > entry->timeOfDayMax)
             return false;
     }
@@ -297,11 +298,11 @@ void ItemSpawner::PlaceOption(Item* group, ItemEntry* entry, Vector3 point)
     ItemOption* option = entry->ChooseOption();
     ItemObject* item = option != nullptr ? option->item : nullptr;
     float yOffset = 0.0f;
-    if (Object::op_Implicit(item) && item->background && point.y > lowestY)
+    if (Live(item) && item->background && point.y > lowestY)
         yOffset = BackgroundSink(point.y - lowestY);
-    if (Object::op_Implicit(item))
+    if (Live(item))
         SpawnItem(item, true, true, nullptr, point, yOffset);
-    else if (option != nullptr && Object::op_Implicit(option->prefab))
+    else if (option != nullptr && Live(option->prefab))
         QueueRequest(ItemSpawnRequest::ForPrefab(option->prefab, nullptr, point, yOffset));
     else
         FenraEngine::Debug::LogError(Text(item_texts::kOptionWithoutPrefab + group->get_name()->ToUtf8()), group);
@@ -314,14 +315,14 @@ void ItemSpawner::CheckGroups()
     for (int32_t i = queue->get_Count() - 1; i >= 0; --i)
     {
         ItemSpawnRequest request = queue->get_Item(i);
-        if (request.confirmed || !Object::op_Implicit(request.item) || request.item->minGroupSize < 1)
+        if (request.confirmed || !Live(request.item) || request.item->minGroupSize < 1)
             continue;
         const float reach = pointSpacing * static_cast<float>(request.item->minGroupSize);
         int32_t neighbours = 0;
         for (int32_t j = 0; j < queue->get_Count(); ++j)
         {
             const ItemSpawnRequest& other = queue->get_Item(j);
-            if (j != i && Object::op_Implicit(other.item) && other.item->excludeType == request.item->excludeType &&
+            if (j != i && Live(other.item) && other.item->excludeType == request.item->excludeType &&
                 std::fabs(other.position.x - request.position.x) <= reach)
                 ++neighbours;
         }
@@ -339,7 +340,7 @@ void ItemSpawner::SpawnItem(ItemObject* item, bool checkExclusions, bool registe
                             InspectorActionRequest* spawnArgument, Vector3 position, float yOffset)
 {
     orrery::NullCheck(item);
-    if (ItemExcludeType* type = item->excludeType; Object::op_Implicit(type))
+    if (ItemExcludeType* type = item->excludeType; Live(type))
     {
         if (IsZenExcluded(type))
             return;
@@ -364,9 +365,9 @@ void ItemSpawner::SpawnFromItem(Item* item, bool checkExclusions, bool registerE
         if (entry == nullptr || !entry->RollChance(position.x))
             continue;
         ItemOption* option = entry->ChooseOption();
-        if (option != nullptr && Object::op_Implicit(option->item))
+        if (option != nullptr && Live(option->item))
             SpawnItem(option->item, checkExclusions, registerExclusion, spawnArgument, position, yOffset);
-        else if (option != nullptr && Object::op_Implicit(option->prefab))
+        else if (option != nullptr && Live(option->prefab))
             QueueRequest(ItemSpawnRequest::ForPrefab(option->prefab, spawnArgument, position, yOffset));
         else
             FenraEngine::Debug::LogError(Text(item_texts::kOptionWithoutPrefab + item->get_name()->ToUtf8()), item);
@@ -376,7 +377,7 @@ void ItemSpawner::SpawnFromItem(Item* item, bool checkExclusions, bool registerE
 
 bool ItemSpawner::IsZenExcluded(ItemExcludeType* type)
 {
-    return Object::op_Implicit(type) && Object::op_Implicit(gameController) && gameController->zenMode &&
+    return Live(type) && Live(gameController) && gameController->zenMode &&
            (type->bit & zenMask) != 0;
 }
 
@@ -384,7 +385,7 @@ bool ItemSpawner::IsOutsideExclusions(ItemObject* item, float x)
 {
     orrery::NullCheck(item);
     ItemExcludeType* type = item->excludeType;
-    if (!Object::op_Implicit(type))
+    if (!Live(type))
         return true;
     if (ModeRunning(gameModes) && (type->bit & gameModes->modeExcludeMask) != 0)
         return false;
@@ -413,7 +414,7 @@ void ItemSpawner::AddExclusionZone(int32_t mask, float start, float end)
     for (int32_t i = queue->get_Count() - 1; i >= 0; --i)
     {
         const ItemSpawnRequest& request = queue->get_Item(i);
-        if (request.exempt || !Object::op_Implicit(request.item) || !Object::op_Implicit(request.item->excludeType) ||
+        if (request.exempt || !Live(request.item) || !Live(request.item->excludeType) ||
             (request.item->excludeType->bit & mask) == 0)
             continue;
         const float centre = request.position.x + request.item->centerOffset;
@@ -493,7 +494,7 @@ void ItemSpawner::PlaceGapFurniture(TerrainSegment segment)
     const float midX = endX - segment.sizeX / 2.0f;
     // Unset furniture slots place nothing.
     const auto place = [this](ItemObject* item, bool registerExclusion, Vector3 position) {
-        if (Object::op_Implicit(item))
+        if (Live(item))
             SpawnItem(item, false, registerExclusion, nullptr, position, 0.0f);
     };
     place(gapEdgeStartItem, false, Vector3(startX, startY, 0.0f));
@@ -502,13 +503,13 @@ void ItemSpawner::PlaceGapFurniture(TerrainSegment segment)
         place(GapItemOfKind(segment.gapItemKind), true, Vector3(startX - segment.kindItemBackOffset, startY, 0.0f));
     if (segment.startItem)
         place(gapStartItem, false, Vector3(startX, startY, 0.0f));
-    if (!Object::op_Implicit(gapObject))
+    if (!Live(gapObject))
         return;
     const Vector3 position = Vector3(midX, lowY, 0.0f) + gapObject->spawnOffset.Sample();
     FenraEngine::GameObject* spanned = ObjectPool::SpawnFromComponent(
         gapObject, position, Vector3(segment.sizeX + kGapObjectOverhang, kGapObjectHeight, kGapObjectDepth));
     if (auto* collider = spanned != nullptr ? spanned->GetComponent<FenraEngine::BoxCollider2D>() : nullptr;
-        Object::op_Implicit(collider))
+        Live(collider))
         collider->set_size(GapColliderSize(segment.sizeX));
 }
 
@@ -538,14 +539,14 @@ void ItemSpawner::ReleaseQueued(float x)
     }
     ObjectPool* pool = orrery::NullCheck(ObjectPool::get_Instance());
     CameraController* camera = CameraController::get_Instance();
-    const float leftEdge = Object::op_Implicit(camera) ? camera->GetViewBounds().get_min().x : 0.0f;
+    const float leftEdge = Live(camera) ? camera->GetViewBounds().get_min().x : 0.0f;
     pool->RecycleBehind(leftEdge);
 
     BiomeList* biomes = BiomeList::get_Instance();
     for (int32_t i = 0; i < queue->get_Count();)
     {
         ItemSpawnRequest request = queue->get_Item(i);
-        ItemObject* item = Object::op_Implicit(request.item) ? request.item : nullptr;
+        ItemObject* item = Live(request.item) ? request.item : nullptr;
         if (!(request.position.x < x + ReleaseMargin(item)))
         {
             ++i;
@@ -559,7 +560,7 @@ void ItemSpawner::ReleaseQueued(float x)
             if (item->background && request.position.z < kBackgroundDepth)
             {
                 request.position.y -= request.yOffset;
-                if (Object::op_Implicit(biomes))
+                if (Live(biomes))
                     request.position.y += biomes->GetBackgroundOffsetAt(request.position.x);
             }
         }

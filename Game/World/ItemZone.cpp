@@ -5,6 +5,7 @@
 
 #include "Game/Flow/GameModeList.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/Item.h"
@@ -36,11 +37,11 @@ void PlaceZone(ItemZone* zone, float from)
 
 orrery::ArrayOf<Item*>* ItemZone::BuildGroups()
 {
-    ItemZone* source = Object::op_Implicit(baseZone) ? baseZone : this;
+    ItemZone* source = Live(baseZone) ? baseZone : this;
     std::vector<Item*> list;
     if (source->groups != nullptr)
         list.assign(source->groups->begin(), source->groups->end());
-    if (buildMode == kMerge && Object::op_Implicit(mergeZone) && mergeZone->groups != nullptr)
+    if (buildMode == kMerge && Live(mergeZone) && mergeZone->groups != nullptr)
         for (Item* group : *mergeZone->groups)
             if (std::find(list.begin(), list.end(), group) == list.end())
                 list.push_back(group);
@@ -63,31 +64,31 @@ void ItemZoneManager::Init()
     biomeList = BiomeList::get_Instance();
     gameModes = GameModeList::get_Instance();
     BiomeList* biomes = biomeList;
-    if (Object::op_Implicit(biomes) && biomes->areas != nullptr)
+    if (Live(biomes) && biomes->areas != nullptr)
         for (BiomeArea* area : *biomes->areas)
         {
-            if (!Object::op_Implicit(area) || !Object::op_Implicit(area->biome))
+            if (!Live(area) || !Live(area->biome))
                 continue;
             Biome* biome = area->biome;
-            if (Object::op_Implicit(biome->separatorItemZone))
+            if (Live(biome->separatorItemZone))
                 biome->separatorItemZone->BuildGroups();
             if (biome->itemZones != nullptr)
                 for (ItemZone* zone : *biome->itemZones)
-                    if (Object::op_Implicit(zone))
+                    if (Live(zone))
                         zone->BuildGroups();
         }
     if (transitions != nullptr)
         for (ItemZoneTransition* transition : *transitions)
-            if (transition != nullptr && Object::op_Implicit(transition->zone))
+            if (transition != nullptr && Live(transition->zone))
                 transition->zone->BuildGroups();
 
     ringIndex = 0;
     nextSwitchX = 0.0f;
-    BiomeArea* active = Object::op_Implicit(biomes) ? biomes->get_ActiveArea() : nullptr;
-    ItemZone* first = Object::op_Implicit(active) && Object::op_Implicit(active->biome)
+    BiomeArea* active = Live(biomes) ? biomes->get_ActiveArea() : nullptr;
+    ItemZone* first = Live(active) && Live(active->biome)
                           ? active->biome->separatorItemZone
                           : nullptr;
-    if (!Object::op_Implicit(first))
+    if (!Live(first))
         return;
     PlaceZone(first, 0.0f);
     (*ring)[0] = first;
@@ -98,12 +99,12 @@ void ItemZoneManager::Advance()
 {
     ringIndex = (ringIndex + 1) % kRingSize;
     BiomeList* biomes = biomeList;
-    BiomeArea* active = Object::op_Implicit(biomes) ? biomes->get_ActiveArea() : nullptr;
+    BiomeArea* active = Live(biomes) ? biomes->get_ActiveArea() : nullptr;
     ItemZone* zone =
-        Object::op_Implicit(active) && Object::op_Implicit(active->biome) ? active->biome->NextPattern() : nullptr;
+        Live(active) && Live(active->biome) ? active->biome->NextPattern() : nullptr;
     (*ring)[ringIndex] = zone;
     // A biome without zones leaves the slot empty; the stretch after it is drawn on the next call.
-    if (!Object::op_Implicit(zone))
+    if (!Live(zone))
         return;
     PlaceZone(zone, nextSwitchX);
     nextSwitchX = zone->end;
@@ -111,19 +112,19 @@ void ItemZoneManager::Advance()
 
 ItemZone* ItemZoneManager::GetZoneAt(float x)
 {
-    if (GameModeList* modes = gameModes; Object::op_Implicit(modes) && modes->IsModeRunning())
-        if (GameMode* mode = modes->GetInProgress(); Object::op_Implicit(mode))
-            if (GameModeLevel* level = mode->FindCurrentLevel(); Object::op_Implicit(level) &&
-                                                                   Object::op_Implicit(level->itemZone))
+    if (GameModeList* modes = gameModes; Live(modes) && modes->IsModeRunning())
+        if (GameMode* mode = modes->GetInProgress(); Live(mode))
+            if (GameModeLevel* level = mode->FindCurrentLevel(); Live(level) &&
+                                                                   Live(level->itemZone))
                 return level->itemZone;
-    if (BiomeList* biomes = biomeList; Object::op_Implicit(biomes) && biomes->IsBetweenAreas(x))
+    if (BiomeList* biomes = biomeList; Live(biomes) && biomes->IsBetweenAreas(x))
         return GetTransitionZone();
     if (ring == nullptr)
         return nullptr;
     if (x >= nextSwitchX)
         Advance();
     for (ItemZone* zone : *ring)
-        if (Object::op_Implicit(zone) && zone->start <= x && x < zone->end)
+        if (Live(zone) && zone->start <= x && x < zone->end)
             return zone;
     return nullptr;
 }
@@ -131,7 +132,7 @@ ItemZone* ItemZoneManager::GetZoneAt(float x)
 ItemZone* ItemZoneManager::GetTransitionZone()
 {
     BiomeList* biomes = biomeList;
-    if (!Object::op_Implicit(biomes) || transitions == nullptr)
+    if (!Live(biomes) || transitions == nullptr)
         return nullptr;
     Biome* previous = biomes->get_PreviousBiome();
     Biome* current = biomes->get_CurrentBiome();
@@ -152,7 +153,7 @@ void ItemZoneManager::Update()
 void ItemZoneManager::RefreshCurrentZone()
 {
     PlayerController* player = PlayerController::get_Instance();
-    if (Object::op_Implicit(player))
+    if (Live(player))
         currentZone = GetZoneAt(player->get_transform()->get_position().x);
 }
 }

@@ -1,5 +1,6 @@
 #include "Game/World/KinematicProp.h"
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Time.h"
@@ -26,7 +27,7 @@ void KinematicProp::Awake()
         pose->bone = transform;
         poses->Add(pose);
     }
-    if (!Object::op_Implicit(animator))
+    if (!Live(animator))
         animator = GetComponent<FenraEngine::Animator>();
 }
 
@@ -51,7 +52,7 @@ void KinematicProp::SetKinematic(bool ragdoll)
         return;
     for (BonePose* pose : *poses)
     {
-        if (!Object::op_Implicit(pose->bone))
+        if (!Live(pose->bone))
             continue;
         pose->storedRotation = pose->bone->get_localRotation();
         pose->storedPosition = pose->bone->get_localPosition();
@@ -77,7 +78,7 @@ void KinematicProp::UpdateBlend()
     for (BonePose* pose : *poses)
     {
         FenraEngine::Transform* bone = pose->bone;
-        if (!Object::op_Implicit(bone) || Object::op_Equality(bone, own))
+        if (!Live(bone) || Object::op_Equality(bone, own))
             continue;
         bone->set_localPosition(FenraEngine::Vector3::Lerp(pose->storedPosition, bone->get_localPosition(), t));
         bone->set_localRotation(FenraEngine::Quaternion::Slerp(pose->storedRotation, bone->get_localRotation(), t));
@@ -88,7 +89,7 @@ void KinematicProp::UpdateBlend()
 
 void KinematicProp::SetAnimationEnabled(bool enabled)
 {
-    if (Object::op_Implicit(animator))
+    if (Live(animator))
         animator->set_enabled(enabled);
 }
 }

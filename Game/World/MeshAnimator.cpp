@@ -2,6 +2,7 @@
 
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/MovingGrindPoint.h"
 #include "Game/World/WorldHelperTexts.h"
 #include "Runtime/Export/Camera/Drawing.h"
@@ -50,7 +51,7 @@ void MeshAnimator::Play(float x, float y, float z, float hitStrength)
 {
     if (playing)
         return;
-    if (Object::op_Implicit(mover))
+    if (Live(mover))
         mover->time -= kMoverSetBack;
     hitPoint = Vector3(x, y, z);
     strength = hitStrength;
@@ -71,11 +72,11 @@ void MeshAnimator::Prepare()
 void MeshAnimator::Init()
 {
     initialized = true;
-    if (!Object::op_Implicit(mover))
+    if (!Live(mover))
         mover = GetComponent<MovingGrindPoint>();
-    if (!Object::op_Implicit(meshFilter))
+    if (!Live(meshFilter))
         meshFilter = GetComponent<FenraEngine::MeshFilter>();
-    if (Object::op_Implicit(sourceMesh))
+    if (Live(sourceMesh))
         ResetMesh();
     else
         FenraEngine::Debug::LogError(Text(world_helper_texts::kNoSourceMesh), get_gameObject());
@@ -83,14 +84,14 @@ void MeshAnimator::Init()
 
 void MeshAnimator::ResetMesh()
 {
-    if (!Object::op_Implicit(sourceMesh))
+    if (!Live(sourceMesh))
         return;
     orrery::ArrayOf<Vector3>* source = sourceMesh->get_vertices();
     restVertices = CopyOf(source);
     directions = CopyOf(source);
     workingVertices = CopyOf(source);
     distances = orrery::ArrayOf<float>::New(restVertices->GetLength());
-    if (!Object::op_Implicit(meshFilter))
+    if (!Live(meshFilter))
         return;
     meshFilter->set_sharedMesh(sourceMesh);
     FenraEngine::Mesh* own = meshFilter->get_mesh();
@@ -101,7 +102,7 @@ void MeshAnimator::ResetMesh()
 orrery::Enumerator MeshAnimator::AnimateImpact()
 {
     if (soundEvent != nullptr && soundEvent->GetLength() > 0)
-        if (AudioVolumeSettings* audio = AudioVolumeSettings::get_Instance(); Object::op_Implicit(audio))
+        if (AudioVolumeSettings* audio = AudioVolumeSettings::get_Instance(); Live(audio))
             audio->PlayUiSound(soundEvent, get_gameObject(), nullptr);
     playing = true;
     const float factor = FenraEngine::Mathf::Clamp(strength / kStrengthScale, 0.0f, maxStrength);
@@ -121,7 +122,7 @@ orrery::Enumerator MeshAnimator::AnimateImpact()
                 continue;
             (*workingVertices)[i] = (*restVertices)[i] + (*directions)[i] * (push * (1.0f - falloff->Evaluate(distance / radius)));
         }
-        if (count > 0 && Object::op_Implicit(meshFilter))
+        if (count > 0 && Live(meshFilter))
         {
             FenraEngine::Mesh* own = meshFilter->get_mesh();
             own->set_vertices(workingVertices);

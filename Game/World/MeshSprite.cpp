@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/Application.h"
 
@@ -41,7 +42,7 @@ void MeshSprite::Construct()
 
 bool MeshSprite::HasBatch() const
 {
-    return Object::op_Implicit(batch);
+    return Live(batch);
 }
 
 // Safe to call again: a sprite already set up keeps its quad.
@@ -60,7 +61,7 @@ void MeshSprite::Setup()
     if (Application::get_isPlaying())
     {
         SpriteBatchRegistry* registry = SpriteBatchRegistry::get_Instance();
-        batch = Object::op_Implicit(registry) && registry->batches != nullptr && batchIndex >= 0 &&
+        batch = Live(registry) && registry->batches != nullptr && batchIndex >= 0 &&
                         batchIndex < registry->batches->GetLength()
                     ? (*registry->batches)[batchIndex]
                     : nullptr;
@@ -96,7 +97,7 @@ void MeshSprite::Initialize()
     }
     // Drawing goes through the batch; an own renderer would only hold an editing-time preview.
     auto* ownRenderer = cachedGameObject->GetComponent<FenraEngine::MeshRenderer>();
-    if (playing && Object::op_Implicit(ownRenderer))
+    if (playing && Live(ownRenderer))
         ownRenderer->set_enabled(false);
     lastFrame = -1;
     SetFrame(frame, 0.0f, 0.0f);
@@ -282,7 +283,7 @@ void MeshSpriteCurveAnimator::Start()
 
 void MeshSpriteCurveAnimator::Evaluate(float progress)
 {
-    if (!Object::op_Implicit(meshSprite) || !Object::op_Implicit(cachedTransform))
+    if (!Live(meshSprite) || !Live(cachedTransform))
         return;
     meshSprite->SetAlpha(orrery::NullCheck(alphaCurve)->Evaluate(progress));
     const float scale = orrery::NullCheck(scaleCurve)->Evaluate(progress);

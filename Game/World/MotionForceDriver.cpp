@@ -1,5 +1,6 @@
 #include "Game/World/MotionForceDriver.h"
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Physics/Rigidbody.h"
 
@@ -16,14 +17,14 @@ void MotionForceDriver::Construct()
 
 void MotionForceDriver::Awake()
 {
-    if (!Object::op_Implicit(target))
+    if (!Live(target))
         target = get_transform()->get_parent();
     body = GetComponent<FenraEngine::Rigidbody>();
 }
 
 void MotionForceDriver::LateUpdate()
 {
-    if (!Object::op_Implicit(target))
+    if (!Live(target))
         return;
     if (!primed)
     {
@@ -39,12 +40,12 @@ void MotionForceDriver::Step()
 {
     const float dt = FenraEngine::Time::get_deltaTime();
     // A paused frame measures no motion.
-    if (!Object::op_Implicit(target) || dt <= 0.0f)
+    if (!Live(target) || dt <= 0.0f)
         return;
     const Vector3 position = target->get_position();
     const Vector3 velocity = (position - lastPosition) / dt;
     const Vector3 force = velocity * velocityGain + (velocity - lastVelocity) * accelerationGain;
-    if (Object::op_Implicit(body))
+    if (Live(body))
         body->AddForce(force, FenraEngine::ForceMode::Force);
     lastVelocity = velocity;
     lastPosition = position;

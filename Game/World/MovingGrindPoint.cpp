@@ -6,6 +6,7 @@
 #include "Game/Flow/GameSounds.h"
 #include "Game/Presentation/TimeScaleController.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/WorldHelperTexts.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -34,7 +35,7 @@ void MovingGrindPoint::Construct()
 void MovingGrindPoint::ResetMotion()
 {
     FenraEngine::Transform* own = get_transform();
-    if (FenraEngine::Transform* parent = own->get_parent(); Object::op_Implicit(parent))
+    if (FenraEngine::Transform* parent = own->get_parent(); Live(parent))
     {
         if (parentTransform != parent)
         {
@@ -83,7 +84,7 @@ void MovingGrindPoint::SetOffset(float value)
 {
     SaveState();
     offset = value;
-    if (Object::op_Implicit(grindPoint))
+    if (Live(grindPoint))
         grindPoint->set_enabled(false);
 }
 
@@ -94,7 +95,7 @@ void MovingGrindPoint::MoveOnce(float height, float seconds, bool useGrindPoint)
     time = 0.0f;
     offset = height;
     duration = seconds;
-    if (Object::op_Implicit(grindPoint))
+    if (Live(grindPoint))
         grindPoint->set_enabled(useGrindPoint);
 }
 
@@ -106,7 +107,7 @@ void MovingGrindPoint::RestoreMotion()
     offset = savedOffset;
     duration = savedDuration;
     moveOnce = false;
-    if (Object::op_Implicit(grindPoint))
+    if (Live(grindPoint))
         grindPoint->set_enabled(true);
 }
 
@@ -151,7 +152,7 @@ void MovingGrindPoint::UpdateMotion()
     const float height = motionCurve != nullptr ? motionCurve->Evaluate(time) : 0.0f;
     own->set_position(basePosition + Vector3::get_up() * (height * offset + impulseOffset));
 
-    if (Object::op_Implicit(animator) && motionCurve != nullptr)
+    if (Live(animator) && motionCurve != nullptr)
     {
         float phase = time + animationPhase;
         phase -= FenraEngine::Mathf::Floor(phase);

@@ -4,6 +4,7 @@
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Util/Easing.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/SilhouetteSteps.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
@@ -32,7 +33,7 @@ void ObjectSilhouette::OnDisable() { silhouette_steps::LeaveQualityTier(this); }
 
 bool ObjectSilhouette::CopyActive()
 {
-    return Object::op_Implicit(silhouetteObject) && silhouetteObject->get_activeSelf();
+    return Live(silhouetteObject) && silhouetteObject->get_activeSelf();
 }
 
 void ObjectSilhouette::Create()
@@ -55,9 +56,9 @@ void ObjectSilhouette::Create()
     if (useOwnMesh)
     {
         FenraEngine::MeshFilter* ownFilter = GetComponent<FenraEngine::MeshFilter>();
-        source = Object::op_Implicit(ownFilter) ? ownFilter->get_sharedMesh() : nullptr;
+        source = Live(ownFilter) ? ownFilter->get_sharedMesh() : nullptr;
     }
-    if (!Object::op_Implicit(source))
+    if (!Live(source))
     {
         FenraEngine::Debug::LogWarning(Text(world_helper_texts::kNoSilhouetteMesh), ownObject);
         return;
@@ -67,15 +68,15 @@ void ObjectSilhouette::Create()
     vertices = copy->get_vertices();
     restVertices = copy->get_vertices();
     SilhouetteSettings* settings = SilhouetteSettings::get_Instance();
-    const FenraEngine::Vector2 shade = Object::op_Implicit(settings) ? settings->uv : FenraEngine::Vector2(0.0f, 0.0f);
+    const FenraEngine::Vector2 shade = Live(settings) ? settings->uv : FenraEngine::Vector2(0.0f, 0.0f);
     auto* uvs = orrery::ArrayOf<FenraEngine::Vector2>::New(vertices->GetLength());
     for (int32_t i = 0; i < uvs->GetLength(); ++i)
         (*uvs)[i] = shade;
     copy->set_uv(uvs);
     silhouetteRenderer = silhouetteObject->AddComponent<FenraEngine::MeshRenderer>();
-    if (Object::op_Implicit(settings))
+    if (Live(settings))
         silhouetteRenderer->set_sharedMaterial(settings->material);
-    if (Object::op_Implicit(TerrainMeshGenerator::get_Instance()))
+    if (Live(TerrainMeshGenerator::get_Instance()))
         silhouette_steps::ReadTerrainBand(lipDepthScale, lipLiftScale, &lipDepth, &lipLift);
     created = true;
 }
@@ -83,7 +84,7 @@ void ObjectSilhouette::Create()
 void ObjectSilhouette::ReadLighting()
 {
     SilhouetteSettings* settings = SilhouetteSettings::get_Instance();
-    if (!Object::op_Implicit(settings))
+    if (!Live(settings))
         return;
     shadowLength = settings->lengthFactor * shadowLengthScale;
     lightingValue = settings->skew;
@@ -99,7 +100,7 @@ void ObjectSilhouette::Refresh()
 
 void ObjectSilhouette::UpdateVisibility()
 {
-    if (!Object::op_Implicit(ownTransform) || !Object::op_Implicit(silhouetteObject))
+    if (!Live(ownTransform) || !Live(silhouetteObject))
         return;
     const Vector3 at = ownTransform->get_position();
     surfaceHit = TerrainManager::GetSurfacePoint(at.x, at.y);
@@ -109,12 +110,12 @@ void ObjectSilhouette::UpdateVisibility()
 
 void ObjectSilhouette::TrackMovement()
 {
-    if (!created || !Object::op_Implicit(ownTransform))
+    if (!created || !Live(ownTransform))
         return;
     position = ownTransform->get_position();
     if (position.z < kBehindPlayLayer)
     {
-        if (Object::op_Implicit(silhouetteObject))
+        if (Live(silhouetteObject))
             silhouetteObject->SetActive(false);
         lastPosition = position;
         return;
@@ -161,7 +162,7 @@ void ObjectSilhouette::Project()
 void ObjectSilhouette::Hide()
 {
     projected = false;
-    if (Object::op_Implicit(silhouetteObject))
+    if (Live(silhouetteObject))
         silhouetteObject->SetActive(false);
 }
 
@@ -169,7 +170,7 @@ void ObjectSilhouette::SyncWithRenderer()
 {
     if (!followRenderer || heightAboveSurface > maxHeight)
         return;
-    if (Object::op_Implicit(sourceRenderer) && Object::op_Implicit(silhouetteObject))
+    if (Live(sourceRenderer) && Live(silhouetteObject))
     {
         const bool shown = silhouetteObject->get_activeSelf();
         if (!sourceRenderer->get_enabled() && shown)
@@ -190,7 +191,7 @@ void ObjectSilhouette::SyncWithRenderer()
 
 void ObjectSilhouette::FlipMesh(FenraEngine::Mesh* target)
 {
-    if (!Object::op_Implicit(target))
+    if (!Live(target))
         return;
     orrery::ArrayOf<Vector3>* normals = target->get_normals();
     for (int32_t i = 0; normals != nullptr && i < normals->GetLength(); ++i)

@@ -5,6 +5,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/TimeScaleController.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Game/World/Bezier.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -39,7 +40,7 @@ void PerchLine::Start()
 
 void PerchLine::Update()
 {
-    if (Object::op_Implicit(material))
+    if (Live(material))
     {
         Vector2 offset = material->get_mainTextureOffset() + scrollSpeed * FenraEngine::Time::get_deltaTime();
         for (float* axis : {&offset.x, &offset.y})
@@ -57,7 +58,7 @@ void PerchLine::Update()
 
 void PerchLine::Build()
 {
-    if (!Object::op_Implicit(lineRenderer) || !Object::op_Implicit(path))
+    if (!Live(lineRenderer) || !Live(path))
         return;
     const int32_t segments = path->get_SegmentCount();
     auto* points = orrery::List<Vector3>::New();
@@ -80,7 +81,7 @@ void PerchLine::Build()
     lineRenderer->set_startWidth(width);
     lineRenderer->set_endWidth(width);
     lineRenderer->SetPositions(points->ToArray());
-    if (!Object::op_Implicit(outline))
+    if (!Live(outline))
         return;
     const Vector3 at = outline->get_transform()->get_position();
     outline->set_offset(Vector2(-at.x, -at.y));
@@ -90,7 +91,7 @@ void PerchLine::Build()
 
 float PerchLine::FindClosestT(Vector3 point)
 {
-    const int32_t segments = Object::op_Implicit(path) ? path->get_SegmentCount() : 0;
+    const int32_t segments = Live(path) ? path->get_SegmentCount() : 0;
     float best = std::numeric_limits<float>::max();
     float bestT = 0.0f;
     for (int32_t i = 0; i <= segments && segments > 0; ++i)
@@ -118,7 +119,7 @@ float PerchLine::FindClosestT(Vector3 point)
 
 PerchLine::Vector2 PerchLine::GetDirectionAt(Vector3 point)
 {
-    if (!Object::op_Implicit(path))
+    if (!Live(path))
         return Vector2(0.0f, 0.0f);
     const Vector3 direction = path->GetDirection(FindClosestT(point)) * directionScale;
     return Vector2(direction.x, direction.y);
@@ -128,7 +129,7 @@ PerchLine::Vector3 PerchLine::GetPointAt(Vector3 p, float slow, float fast)
 {
     const Statics& sway = GetStatics();
     PlayerController* player = PlayerController::get_Instance();
-    const float playerX = Object::op_Implicit(player) ? player->get_transform()->get_position().x : 0.0f;
+    const float playerX = Live(player) ? player->get_transform()->get_position().x : 0.0f;
     const float shaderTime = TimeScaleController::GetStatics().shaderTime;
     const float wind = LightingManager::GetStatics().windStrength * 0.01f;
     const float bump =

@@ -10,12 +10,12 @@ namespace Game
 void PickupReward::Grant()
 {
     if (scoreEvent != nullptr)
-        if (ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance()))
+        if (ScoreManager* scores = Live(ScoreManager::get_Instance()))
             scores->AddScoreEvent(scoreEvent, false);
     if (boostAmount <= 0)
         return;
-    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
-    if (player != nullptr && Object::op_Implicit(player->board))
+    PlayerController* player = Live(PlayerController::get_Instance());
+    if (player != nullptr && Live(player->board))
         player->board->AddBoost(boostAmount);
 }
 }

@@ -41,7 +41,7 @@ void PolygonMeshObject::Awake()
     {
         Registered()->Add(this);
         if (FenraEngine::MeshFilter* filter = cachedObject->GetComponent<FenraEngine::MeshFilter>();
-            Object::op_Implicit(filter))
+            Live(filter))
             mesh = filter->get_mesh();
     }
     meshRenderer = cachedObject->GetComponent<FenraEngine::Renderer>();
@@ -62,7 +62,7 @@ void PolygonMeshObject::OnEnable()
         for (int32_t i = 0; i < registered->get_Count(); ++i)
         {
             PolygonMeshObject* other = registered->get_Item(i);
-            if (other == this || !Object::op_Implicit(other) || !other->linkable)
+            if (other == this || !Live(other) || !other->linkable)
                 continue;
             if (std::fabs(other->cachedTransform->get_position().x - position.x) <= linkDistance)
             {
@@ -71,7 +71,7 @@ void PolygonMeshObject::OnEnable()
             }
         }
     }
-    if (Object::op_Implicit(mesh))
+    if (Live(mesh))
     {
         const FenraEngine::Bounds bounds = mesh->get_bounds();
         rightEdge = position + Vector3::get_right() * bounds.get_max().x;
@@ -79,32 +79,32 @@ void PolygonMeshObject::OnEnable()
         rightEdge.z = leftEdge.z = 0.0f;
         width = bounds.get_size().x;
     }
-    if (linked && Object::op_Implicit(root))
+    if (linked && Live(root))
     {
         root->rightEdge = {rightEdge.x, rightEdge.y, 0.0f};
         root->width += width;
     }
     BuildMesh();
-    if (Object::op_Implicit(meshRenderer))
+    if (Live(meshRenderer))
     {
-        PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+        PlayerController* player = Live(PlayerController::get_Instance());
         meshRenderer->set_enabled(player != nullptr && player->IsBoostReady());
     }
 }
 
 void PolygonMeshObject::BuildMesh()
 {
-    if (!Object::op_Implicit(meshFilter))
+    if (!Live(meshFilter))
         meshFilter = get_gameObject()->GetComponent<FenraEngine::MeshFilter>();
-    if (!Object::op_Implicit(polygonCollider))
+    if (!Live(polygonCollider))
         polygonCollider = get_gameObject()->GetComponent<FenraEngine::PolygonCollider2D>();
-    if (!Object::op_Implicit(meshFilter) || !Object::op_Implicit(polygonCollider))
+    if (!Live(meshFilter) || !Live(polygonCollider))
     {
         FenraEngine::Debug::LogError(Text(world_texts::kPolygonMeshMissingParts + get_name()->ToUtf8()));
         return;
     }
-    FenraEngine::Mesh* target = Object::op_Implicit(mesh) ? mesh : meshFilter->get_mesh();
-    if (!Object::op_Implicit(target))
+    FenraEngine::Mesh* target = Live(mesh) ? mesh : meshFilter->get_mesh();
+    if (!Live(target))
     {
         target = orrery::New<FenraEngine::Mesh>();
         target->Construct();
@@ -133,7 +133,7 @@ void PolygonMeshObject::Update()
         return;
     if (linked)
     {
-        if (Object::op_Implicit(root) && !root->get_gameObject()->get_activeInHierarchy())
+        if (Live(root) && !root->get_gameObject()->get_activeInHierarchy())
             cachedObject->SetActive(false);
         return;
     }
@@ -143,7 +143,7 @@ void PolygonMeshObject::Update()
 
 void PolygonMeshObject::Enter(float playerX)
 {
-    ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance());
+    ScoreManager* scores = Live(ScoreManager::get_Instance());
     if (!entered)
     {
         entered = true;

@@ -8,6 +8,7 @@
 
 #include "Game/Creatures/Flock.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/WorldTexts.h"
@@ -45,7 +46,7 @@ orrery::Enumerator SurfaceLine::PlaceRoutine(int32_t bottomIndex, bool startAdja
     int32_t areaIndex = -1;
     if (poolAreas != nullptr)
         for (int32_t i = 0; i < poolAreas->GetLength() && areaIndex < 0; ++i)
-            if (Object::op_Implicit((*poolAreas)[i]) && !(*poolAreas)[i]->get_gameObject()->get_activeSelf())
+            if (Live((*poolAreas)[i]) && !(*poolAreas)[i]->get_gameObject()->get_activeSelf())
                 areaIndex = i;
     if (areaIndex < 0)
     {
@@ -112,7 +113,7 @@ orrery::Enumerator SurfaceLine::PlaceRoutine(int32_t bottomIndex, bool startAdja
     area->get_gameObject()->SetActive(true);
 
     const float fishWidth = poolWidth * 0.45f, fishHeight = depth * 0.5f;
-    if (fishHeight >= minFishHalfDepth && Object::op_Implicit(flock))
+    if (fishHeight >= minFishHalfDepth && Live(flock))
     {
         const Vector3 centre = area->get_position() + Vector3::get_right() * fishWidth - Vector3::get_up() * fishHeight +
                                Vector3::get_forward() * 1.0f;
@@ -120,10 +121,10 @@ orrery::Enumerator SurfaceLine::PlaceRoutine(int32_t bottomIndex, bool startAdja
     }
 
     ItemSpawner* items = ItemSpawner::get_Instance();
-    if (FenraEngine::Random::Range(0.0f, 1.0f) <= edgePatternChance && Object::op_Implicit(items) &&
+    if (FenraEngine::Random::Range(0.0f, 1.0f) <= edgePatternChance && Live(items) &&
         !TerrainManager::IsNearChasm(x0 - edgePatternOffset, kChasmMargin))
         items->SpawnPattern(edgePattern, Vector3(x0, y0, 0.0f) + Vector3::get_left() * edgePatternOffset, false);
-    if (FenraEngine::Random::Range(0.0f, 1.0f) <= edgePatternChance && Object::op_Implicit(items) &&
+    if (FenraEngine::Random::Range(0.0f, 1.0f) <= edgePatternChance && Live(items) &&
         !TerrainManager::IsNearChasm(x1 + edgePatternOffset, kChasmMargin))
         items->SpawnPattern(edgePattern, Vector3(x1, y1, 0.0f) + Vector3::get_right() * edgePatternOffset, false);
 
@@ -142,7 +143,7 @@ orrery::Enumerator SurfaceLine::PlaceRoutine(int32_t bottomIndex, bool startAdja
             if (FenraEngine::Transform* item = TakeFreeObject(edgeItems); item != nullptr)
                 item->set_position(Vector3(x1, y1, 0.0f) + edgeItemOffset);
     }
-    if (poolMeshFilters != nullptr && areaIndex < poolMeshFilters->GetLength() && Object::op_Implicit((*poolMeshFilters)[areaIndex]))
+    if (poolMeshFilters != nullptr && areaIndex < poolMeshFilters->GetLength() && Live((*poolMeshFilters)[areaIndex]))
         (*poolMeshFilters)[areaIndex]->set_sharedMesh(surface);
 
     if (FenraEngine::Transform* item = TakeFreeObject(bottomItems); item != nullptr)
@@ -157,7 +158,7 @@ orrery::Enumerator SurfaceLine::PlaceRoutine(int32_t bottomIndex, bool startAdja
             StartCoroutine(BuildRoutine(true, kFromRightSpill, rightRim + Vector3(1.0f, 0.0f, 0.0f), strength));
     }
 
-    if (Object::op_Implicit(items))
+    if (Live(items))
         items->AddSpawnPoint(items->poolItemIndex, x0, x1);
 }
 }

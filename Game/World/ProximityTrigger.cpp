@@ -6,6 +6,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/GeometryUtil.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/WorldTexts.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/Metadata.h"
@@ -43,7 +44,7 @@ void PlayerProximityTrigger::Awake()
     for (int32_t i = 0; i < targets->GetLength(); ++i)
     {
         FenraEngine::Component* target = (*targets)[i];
-        if (!Object::op_Implicit(target) ||
+        if (!Live(target) ||
             !orrery::ClassDerivesFrom(target->GetClass(), orrery::ClassOf<ProximityReceiver>(), true))
             WarnMissing(i);
         else
@@ -56,7 +57,7 @@ void PlayerProximityTrigger::OnEnable()
     cachedGameObject = get_gameObject();
     cachedTransform = get_transform();
     PlayerController* player = PlayerController::get_Instance();
-    playerTransform = Object::op_Implicit(player) ? player->get_transform() : nullptr;
+    playerTransform = Live(player) ? player->get_transform() : nullptr;
     active = true;
 }
 
@@ -87,7 +88,7 @@ void PlayerProximityTrigger::Update()
     if (++frameCounter < checkInterval)
         return;
     frameCounter = 0;
-    if (!Object::op_Implicit(playerTransform))
+    if (!Live(playerTransform))
         return;
     if (PlayerInside())
     {
@@ -106,7 +107,7 @@ void PlayerProximityTrigger::Send(const char* method)
     for (int32_t i = 0; i < receivers->get_Count(); ++i)
     {
         FenraEngine::Component* receiver = receivers->get_Item(i);
-        const orrery::Method* handler = Object::op_Implicit(receiver) ? orrery::FindMethodInHierarchy(receiver->GetClass(), method, 1) : nullptr;
+        const orrery::Method* handler = Live(receiver) ? orrery::FindMethodInHierarchy(receiver->GetClass(), method, 1) : nullptr;
         if (handler == nullptr)
         {
             WarnMissing(i);

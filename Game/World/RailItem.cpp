@@ -1,6 +1,7 @@
 #include "Game/World/RailItem.h"
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/GrindTexts.h"
 #include "Game/World/ItemMeshSwitcher.h"
@@ -19,13 +20,13 @@ void RailItem::Construct()
 
 FenraEngine::Transform* RailItem::MovedTransform()
 {
-    return Object::op_Implicit(itemTransform) ? itemTransform : get_transform();
+    return Live(itemTransform) ? itemTransform : get_transform();
 }
 
 void RailItem::SetAttached(bool value)
 {
     attached = value;
-    if (Object::op_Implicit(prop))
+    if (Live(prop))
         prop->SetModeQuiet(RandomTrigger::kRadiusMode);
 }
 
@@ -67,7 +68,7 @@ void RailItem::FindSegment()
 void RailItem::FollowRail()
 {
     // A disabled item has left the line (a piece knocked loose falls on its own).
-    if (!attached || !get_enabled() || !Object::op_Implicit(lineRenderer) || lineCache == nullptr)
+    if (!attached || !get_enabled() || !Live(lineRenderer) || lineCache == nullptr)
         return;
     orrery::ArrayOf<Vector3>* points = lineCache->positions;
     if (segment < 0 || segment >= points->GetLength() - 1)

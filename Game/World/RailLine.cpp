@@ -1,6 +1,7 @@
 #include "Game/World/RailLine.h"
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/LineHelperTexts.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -38,7 +39,7 @@ void RailLine::Construct()
 
 void RailLine::DrawCollider()
 {
-    if (!Object::op_Implicit(lineRenderer) || !Object::op_Implicit(edgeCollider))
+    if (!Live(lineRenderer) || !Live(edgeCollider))
     {
         FenraEngine::Debug::LogError(Text(line_helper_texts::kRailLineParts), get_gameObject());
         return;

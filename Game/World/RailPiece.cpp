@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/Util/Live.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/GrindRailAnchor.h"
 #include "Runtime/Export/Camera/Drawing.h"
@@ -63,7 +64,7 @@ void RailPiece::Init(orrery::List<Vector3>* points, GrindRail* brokenRail, bool 
         get_gameObject()->set_layer(GrindRail::RailLayer());
         lineRenderer = rail->AddLineRenderer(get_gameObject());
     }
-    if (!Object::op_Implicit(lineRenderer))
+    if (!Live(lineRenderer))
         return;
     lineRenderer->set_positionCount(count);
     lineRenderer->SetPositions(currentPoints);
@@ -73,7 +74,7 @@ void RailPiece::Init(orrery::List<Vector3>* points, GrindRail* brokenRail, bool 
 
 void RailPiece::Animate(float progress)
 {
-    if (Object::op_Implicit(lineRenderer))
+    if (Live(lineRenderer))
         lineRenderer->set_enabled(true);
     const float scaled = rail->breakSpeed * progress;
     if (scaled > 1.0f || currentPoints == nullptr)
@@ -87,7 +88,7 @@ void RailPiece::Animate(float progress)
         // The lerp clamps: fall keys above 1 hold a point at its target.
         (*currentPoints)[k] = Vector3::Lerp((*startPoints)[k], (*targetPoints)[k], blend);
     }
-    if (!Object::op_Implicit(lineRenderer))
+    if (!Live(lineRenderer))
         return;
     lineRenderer->SetPositions(currentPoints);
     if (lineCache != nullptr)
@@ -96,19 +97,19 @@ void RailPiece::Animate(float progress)
 
 void RailPiece::Reset()
 {
-    if (rail != nullptr && Object::op_Implicit(rail->anchor) &&
+    if (rail != nullptr && Live(rail->anchor) &&
         rail->anchor->get_gameObject()->get_activeInHierarchy())
     {
         get_transform()->SetParent(rail->anchor->get_transform(), false);
         get_transform()->set_localPosition(Vector3::get_zero());
     }
-    if (Object::op_Implicit(lineRenderer))
+    if (Live(lineRenderer))
         lineRenderer->set_enabled(false);
 }
 
 void RailPiece::OnDrawGizmos()
 {
-    if (!Object::op_Implicit(lineRenderer))
+    if (!Live(lineRenderer))
         return;
     FenraEngine::Gizmos::set_color(FenraEngine::Color(1.0f, 1.0f, 1.0f, 0.25f));
     for (int32_t i = 0; i < lineRenderer->get_positionCount(); ++i)

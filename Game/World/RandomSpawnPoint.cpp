@@ -2,6 +2,7 @@
 
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/ItemObject.h"
@@ -45,7 +46,7 @@ void RandomSpawnPoint::Construct()
 
 void RandomSpawnPoint::Update()
 {
-    if (placement == kAfterDependency && !(Object::op_Implicit(dependency) && dependency->snapped))
+    if (placement == kAfterDependency && !(Live(dependency) && dependency->snapped))
         return;
     if (!hasSpawned)
         Spawn();
@@ -53,7 +54,7 @@ void RandomSpawnPoint::Update()
 
 void RandomSpawnPoint::LateUpdate()
 {
-    if (followPosition && Object::op_Implicit(spawned))
+    if (followPosition && Live(spawned))
     {
         const Vector3 position = get_transform()->get_position();
         if (position != lastPosition)
@@ -62,7 +63,7 @@ void RandomSpawnPoint::LateUpdate()
             lastPosition = position;
         }
     }
-    if (hideWhenGone && Object::op_Implicit(spawned) && !spawned->get_activeSelf() && Object::op_Implicit(hideTarget))
+    if (hideWhenGone && Live(spawned) && !spawned->get_activeSelf() && Live(hideTarget))
         hideTarget->SetActive(false);
 }
 
@@ -77,7 +78,7 @@ void RandomSpawnPoint::Spawn()
     hasSpawned = true;
     if (!ConditionsHold())
         return;
-    if (!Object::op_Implicit(cachedTransform))
+    if (!Live(cachedTransform))
     {
         cachedTransform = get_transform();
         if (keepLocalY)
@@ -88,21 +89,21 @@ void RandomSpawnPoint::Spawn()
     {
         if (randomPrefab)
             SpawnPrefab(RandomPrefab(), position);
-        else if (Object::op_Implicit(prefabItem) && !IsExcluded(prefabItem))
+        else if (Live(prefabItem) && !IsExcluded(prefabItem))
             spawned = ObjectPool::SpawnFromComponent(prefabItem, position, cachedTransform->get_localScale());
     }
     else if (!IsEmptyArray(items))
     {
         ItemObject* item = RandomItem();
         ItemSpawner* spawner = ItemSpawner::get_Instance();
-        if (!Object::op_Implicit(item) || IsExcluded(item))
+        if (!Live(item) || IsExcluded(item))
             return;
-        if (checkItemConditions && Object::op_Implicit(spawner) && !spawner->IsOutsideExclusions(item, position.x))
+        if (checkItemConditions && Live(spawner) && !spawner->IsOutsideExclusions(item, position.x))
             return;
         if (randomOffset)
             position = position + item->SampleSpawnOffset();
         spawned = ObjectPool::SpawnFromComponent(item, position, cachedTransform->get_localScale());
-        if (spawnAlongZone && Object::op_Implicit(spawner) && Object::op_Implicit(item->excludeType))
+        if (spawnAlongZone && Live(spawner) && Live(item->excludeType))
             spawner->AddExclusionFor(item->excludeType, item, position.x);
     }
     else
@@ -120,8 +121,8 @@ bool RandomSpawnPoint::ConditionsHold()
     if (filterBiomes)
     {
         BiomeList* biomeList = BiomeList::get_Instance();
-        Biome* current = Object::op_Implicit(biomeList) ? biomeList->get_CurrentBiome() : nullptr;
-        if (!Object::op_Implicit(current) || !ArrayContains(biomes, current))
+        Biome* current = Live(biomeList) ? biomeList->get_CurrentBiome() : nullptr;
+        if (!Live(current) || !ArrayContains(biomes, current))
             return false;
     }
     if (filterDayPeriods && !ArrayContains(dayPeriods, LightingManager::GetDayQuarter()))
@@ -139,10 +140,10 @@ RandomSpawnPoint::Vector3 RandomSpawnPoint::ComputePosition()
     if (biomeDepthShift && position.z < kBackgroundDepth)
     {
         BiomeList* biomeList = BiomeList::get_Instance();
-        const float offset = Object::op_Implicit(biomeList) ? biomeList->GetBackgroundOffsetAt(position.x) : 0.0f;
+        const float offset = Live(biomeList) ? biomeList->GetBackgroundOffsetAt(position.x) : 0.0f;
         position.y = position.y - kBackgroundLift + offset;
     }
-    if (usePrefab && Object::op_Implicit(prefabItem) && randomOffset)
+    if (usePrefab && Live(prefabItem) && randomOffset)
         position = position + prefabItem->SampleSpawnOffset();
     return position;
 }
@@ -154,10 +155,10 @@ void RandomSpawnPoint::SpawnAndReplace()
         Object* original = nullptr;
         Vector3 position = ComputePosition();
         if (usePrefab)
-            original = randomPrefab ? RandomPrefab() : (Object::op_Implicit(prefabItem) ? prefabItem->get_gameObject() : nullptr);
+            original = randomPrefab ? RandomPrefab() : (Live(prefabItem) ? prefabItem->get_gameObject() : nullptr);
         else if (!IsEmptyArray(items))
         {
-            if (ItemObject* item = RandomItem(); Object::op_Implicit(item))
+            if (ItemObject* item = RandomItem(); Live(item))
             {
                 original = item->get_gameObject();
                 if (randomOffset)
@@ -166,7 +167,7 @@ void RandomSpawnPoint::SpawnAndReplace()
         }
         else
             original = RandomPrefab();
-        if (Object::op_Implicit(original))
+        if (Live(original))
         {
             auto* copy = orrery::Cast<GameObject>(Object::Instantiate(original, position, Quaternion::get_identity()));
             copy->get_transform()->SetParent(get_transform()->get_parent());
@@ -191,7 +192,7 @@ ItemObject* RandomSpawnPoint::RandomItem()
 
 void RandomSpawnPoint::SpawnPrefab(GameObject* prefab, Vector3 position)
 {
-    if (!Object::op_Implicit(prefab))
+    if (!Live(prefab))
         return;
     const Quaternion rotation = copyRotation ? cachedTransform->get_rotation() : Quaternion::get_identity();
     spawned = ObjectPool::Spawn(prefab, false, true, nullptr, position, rotation, Vector3::get_one());
@@ -200,6 +201,6 @@ void RandomSpawnPoint::SpawnPrefab(GameObject* prefab, Vector3 position)
 bool RandomSpawnPoint::IsExcluded(ItemObject* item)
 {
     ItemSpawner* spawner = ItemSpawner::get_Instance();
-    return Object::op_Implicit(spawner) && spawner->IsZenExcluded(item->excludeType);
+    return Live(spawner) && spawner->IsZenExcluded(item->excludeType);
 }
 }

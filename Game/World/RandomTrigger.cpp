@@ -60,17 +60,17 @@ void RandomTrigger::Awake()
     cachedObject = get_gameObject();
     cachedTransform = get_transform();
     trigger = cachedObject->GetComponent<FenraEngine::Collider2D>();
-    player = LiveOrNull(PlayerController::get_Instance());
+    player = Live(PlayerController::get_Instance());
     playerTransform = player != nullptr ? player->get_transform() : nullptr;
-    perches = LiveOrNull(PerchRegistry::get_Instance());
-    EffectTable* table = LiveOrNull(EffectTable::get_Instance());
+    perches = Live(PerchRegistry::get_Instance());
+    EffectTable* table = Live(EffectTable::get_Instance());
     tableTransform = table != nullptr ? table->get_transform() : nullptr;
-    spinRenderer = Object::op_Implicit(spinTarget) ? spinTarget->get_gameObject()->GetComponent<FenraEngine::Renderer>()
+    spinRenderer = Live(spinTarget) ? spinTarget->get_gameObject()->GetComponent<FenraEngine::Renderer>()
                                                   : nullptr;
     if (magnetic)
         EffectTable::RegisterMagnetic(cachedObject);
     EffectTable::RegisterAll(cachedObject);
-    if (Object::op_Implicit(collectEffect))
+    if (Live(collectEffect))
     {
         effectTransform = collectEffect->get_transform();
         effectLocalPosition = effectTransform->get_localPosition();
@@ -92,7 +92,7 @@ void RandomTrigger::OnEnable()
 
 void RandomTrigger::SetColliderEnabled(bool enabled)
 {
-    if (Object::op_Implicit(trigger))
+    if (Live(trigger))
         trigger->set_enabled(enabled);
 }
 
@@ -113,7 +113,7 @@ void RandomTrigger::ApplyMode(int32_t mode)
 void RandomTrigger::SetModeQuiet(int32_t mode)
 {
     collectMode = mode;
-    if (mode == kRadiusMode && Object::op_Implicit(trigger) && trigger->get_enabled())
+    if (mode == kRadiusMode && Live(trigger) && trigger->get_enabled())
         trigger->set_enabled(false);
 }
 
@@ -150,12 +150,12 @@ void RandomTrigger::PullBirdsOver()
     for (BirdFlight* bird : *perches->birds)
     {
         // A pickup a bird carries is never pulled by its own bird.
-        if (!Object::op_Implicit(bird) || bird->state != BirdState::Following || bird->get_gameObject() == cachedObject)
+        if (!Live(bird) || bird->state != BirdState::Following || bird->get_gameObject() == cachedObject)
             continue;
         const Vector3 at = bird->get_transform()->get_position();
         if (std::fabs(at.x - here.x) >= half || std::fabs(at.y - here.y) >= half)
             continue;
-        if (TransformParticlePair* effect = TransformParticlePair::get_Instance(); Object::op_Implicit(effect))
+        if (TransformParticlePair* effect = TransformParticlePair::get_Instance(); Live(effect))
             effect->Place(here);
         RestartTimer();
     }
@@ -163,7 +163,7 @@ void RandomTrigger::PullBirdsOver()
 
 void RandomTrigger::PullTowardsPlayer()
 {
-    if (!timerRunning || !Object::op_Implicit(playerTransform))
+    if (!timerRunning || !Live(playerTransform))
         return;
     if (pullTime < pullLimit)
         pullTime += FenraEngine::Time::get_deltaTime() * pullAcceleration;
@@ -179,7 +179,7 @@ void RandomTrigger::CollectInRadius()
         player == nullptr)
         return;
     FenraEngine::Transform* point =
-        Object::op_Implicit(player->body) ? player->body->get_transform() : player->get_transform();
+        Live(player->body) ? player->body->get_transform() : player->get_transform();
     const Vector3 a = cachedTransform->get_position();
     const Vector3 b = point->get_position();
     const float dx = a.x - b.x;
@@ -191,7 +191,7 @@ void RandomTrigger::CollectInRadius()
 void RandomTrigger::Update()
 {
     PullBirdsOver();
-    if (Object::op_Implicit(spinTarget) && Object::op_Implicit(spinRenderer) && Object::op_Implicit(tableTransform) &&
+    if (Live(spinTarget) && Live(spinRenderer) && Live(tableTransform) &&
         spinRenderer->get_isVisible())
         spinTarget->set_localRotation(tableTransform->get_localRotation());
     PullTowardsPlayer();
@@ -200,7 +200,7 @@ void RandomTrigger::Update()
 
 void RandomTrigger::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 {
-    if (collected || !Object::op_Implicit(other) || !other->CompareTag(Text(texts::kPlayerTag)))
+    if (collected || !Live(other) || !other->CompareTag(Text(texts::kPlayerTag)))
         return;
     if (CollectAllowed() && InAllowedState())
         Collect();
@@ -230,19 +230,19 @@ void RandomTrigger::Collect()
     collected = true;
     timerRunning = false;
     SetColliderEnabled(false);
-    if (Object::op_Implicit(collectParticles))
+    if (Live(collectParticles))
         collectParticles->Play();
-    if (Object::op_Implicit(collectEffect))
+    if (Live(collectEffect))
         collectEffect->Play();
     if (hideOnCollect != nullptr)
         for (FenraEngine::GameObject* hidden : *hideOnCollect)
-            if (Object::op_Implicit(hidden))
+            if (Live(hidden))
                 hidden->SetActive(false);
     if (collectSounds != nullptr)
         for (orrery::String* sound : *collectSounds)
             FenraSound::SoundEngine::PostEvent(sound, cachedObject);
     if (effectName != nullptr && effectName->GetLength() > 0)
-        if (EffectTable* table = LiveOrNull(EffectTable::get_Instance()))
+        if (EffectTable* table = Live(EffectTable::get_Instance()))
             table->PlayNamed(effectName);
     FenraUI::EventCallbacks::Execute(onCollect);
     if (hapticKind != 0)
@@ -252,12 +252,12 @@ void RandomTrigger::Collect()
     collectStat->Add(1);
     if (kind == kCoin)
     {
-        if (RunStats* stats = LiveOrNull(RunStats::get_Instance()))
+        if (RunStats* stats = Live(RunStats::get_Instance()))
             stats->AddCollectedItem();
         if (captured && capturedStat != nullptr)
             capturedStat->Add(1);
     }
-    else if (kind == kBurst && Object::op_Implicit(burstPrefab))
+    else if (kind == kBurst && Live(burstPrefab))
     {
         SpawnBurst(burstPrefab, burstCount, cachedTransform->get_position(), burstDuration, burstSpeed);
     }
@@ -273,10 +273,10 @@ void RandomTrigger::SpawnBurst(FenraEngine::GameObject* prefab, int32_t count, V
         FenraEngine::GameObject* piece =
             ObjectPool::Spawn(prefab, false, true, nullptr, position,
                               FenraEngine::Quaternion::LookRotation(Vector3::get_right()), Vector3::get_one());
-        if (!Object::op_Implicit(piece))
+        if (!Live(piece))
             continue;
         RandomTrigger* pickup = piece->GetComponent<RandomTrigger>();
-        if (!Object::op_Implicit(pickup))
+        if (!Live(pickup))
         {
             FenraEngine::Debug::LogWarning(Text(world_texts::kBurstWithoutPickup + prefab->get_name()->ToUtf8()));
             continue;
@@ -305,7 +305,7 @@ void RandomTrigger::LaunchStep(float x)
         return;
     if (collectMode == kRadiusMode)
         flying = false;
-    else if (collectMode == kContactMode && Object::op_Implicit(trigger) && !trigger->get_enabled())
+    else if (collectMode == kContactMode && Live(trigger) && !trigger->get_enabled())
         trigger->set_enabled(true);
 }
 
@@ -315,7 +315,7 @@ void RandomTrigger::ExtraReset()
     if (initialMode == kContactMode && collectMode != kContactMode)
         collectMode = kContactMode;
     SetColliderEnabled(true);
-    if (Object::op_Implicit(effectTransform))
+    if (Live(effectTransform))
         effectTransform->set_localPosition(effectLocalPosition);
     if (firstReset)
     {
@@ -329,14 +329,14 @@ void RandomTrigger::ExtraReset()
 void RandomTrigger::ClearState()
 {
     FenraTween::Tweens::Cancel(cachedObject);
-    if (Object::op_Implicit(collectParticles) && collectParticles->get_isPlaying())
+    if (Live(collectParticles) && collectParticles->get_isPlaying())
     {
         collectParticles->Stop();
         collectParticles->Clear();
     }
     if (hideOnCollect != nullptr)
         for (FenraEngine::GameObject* hidden : *hideOnCollect)
-            if (Object::op_Implicit(hidden))
+            if (Live(hidden))
                 hidden->SetActive(true);
     cachedTransform->set_localScale(Vector3::get_one());
     captured = false;
@@ -417,7 +417,7 @@ EffectPlayer* EffectTable::FindByName(orrery::String* name)
     if (effects == nullptr)
         return nullptr;
     for (EffectPlayer* effect : *effects)
-        if (Object::op_Implicit(effect) && orrery::String::Equal(effect->get_name(), name))
+        if (Live(effect) && orrery::String::Equal(effect->get_name(), name))
             return effect;
     return nullptr;
 }
@@ -432,12 +432,12 @@ void EffectTable::PlayNamed(orrery::String* name)
 
 void EffectTable::SpawnNamed(FenraEngine::GameObject* named, int32_t count, Vector3 position, float duration, float speed)
 {
-    if (!Object::op_Implicit(named))
+    if (!Live(named))
         return;
     orrery::String* name = named->get_name();
     if (pooledEffects != nullptr)
         for (FenraEngine::GameObject* prefab : *pooledEffects)
-            if (Object::op_Implicit(prefab) && orrery::String::Equal(prefab->get_name(), name))
+            if (Live(prefab) && orrery::String::Equal(prefab->get_name(), name))
             {
                 RandomTrigger::SpawnBurst(prefab, count, position, duration, speed);
                 return;

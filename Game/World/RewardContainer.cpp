@@ -8,6 +8,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BreakableObject.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/RewardTexts.h"
@@ -73,8 +74,8 @@ void RewardContainer::Prepare()
     const int32_t models = containers != nullptr ? containers->GetLength() : 0;
     breakables = orrery::ArrayOf<BreakableObject*>::New(models);
     for (int32_t i = 0; i < models; ++i)
-        if (FenraEngine::GameObject* model = (*containers)[i]; Object::op_Implicit(model))
-            (*breakables)[i] = LiveOrNull(model->GetComponent<BreakableObject>());
+        if (FenraEngine::GameObject* model = (*containers)[i]; Live(model))
+            (*breakables)[i] = Live(model->GetComponent<BreakableObject>());
     allRewards = RewardList::New();
     for (RewardEntry* entry : *groupZero)
         allRewards->Add(entry);
@@ -89,7 +90,7 @@ void RewardContainer::Prepare()
     totalWeight = sum;
     groupZeroWeight = groupZero->get_Count() > 0 ? groupZero->get_Item(groupZero->get_Count() - 1)->cumulativeWeight : 0.0f;
     cachedTransform = get_transform();
-    body = LiveOrNull(get_gameObject()->GetComponent<FenraEngine::Rigidbody2D>());
+    body = Live(get_gameObject()->GetComponent<FenraEngine::Rigidbody2D>());
     if (FenraEngine::Application::get_isPlaying() && SharedMaterialsExist())
         return;
     GenerateMaterials();
@@ -139,7 +140,7 @@ void RewardContainer::SelectContainer(int32_t index)
     if (containers == nullptr)
         return;
     for (int32_t i = 0; i < containers->GetLength(); ++i)
-        if (FenraEngine::GameObject* model = (*containers)[i]; Object::op_Implicit(model))
+        if (FenraEngine::GameObject* model = (*containers)[i]; Live(model))
             model->SetActive(i == index);
 }
 
@@ -151,7 +152,7 @@ void RewardContainer::SelectRandomContainer()
 
 void RewardContainer::MakeDynamic(Vector2 velocity)
 {
-    if (!Object::op_Implicit(body))
+    if (!Live(body))
         return;
     body->set_bodyType(FenraEngine::RigidbodyType2D::Dynamic);
     body->set_velocity(velocity);
@@ -159,11 +160,11 @@ void RewardContainer::MakeDynamic(Vector2 velocity)
 
 void RewardContainer::Activate()
 {
-    FenraEngine::Transform* own = Object::op_Implicit(cachedTransform) ? cachedTransform : get_transform();
+    FenraEngine::Transform* own = Live(cachedTransform) ? cachedTransform : get_transform();
     const Vector3 position = own->get_position();
     if (SurfaceRegistry::AnyAreaAt(position.x))
     {
-        if (Object::op_Implicit(plantOnTerrain))
+        if (Live(plantOnTerrain))
             plantOnTerrain->set_enabled(false);
         SelectContainer(0);
         if (!dropped)
@@ -179,14 +180,14 @@ void RewardContainer::Activate()
             SelectContainer(0);
         else
             SelectRandomContainer();
-        if (Object::op_Implicit(plantOnTerrain) && !plantDisabled)
+        if (Live(plantOnTerrain) && !plantDisabled)
             plantOnTerrain->set_enabled(true);
     }
     if (!FenraEngine::Application::get_isPlaying() || !SharedMaterialsExist())
         GenerateMaterials();
     ApplyColourSet(dropped ? 1 : 0);
     opened = false;
-    if (Object::op_Implicit(flareTransform))
+    if (Live(flareTransform))
         flareTransform->set_localScale(Vector3::get_one() * EvaluateCurveOr(flareScaleCurve, 0.0f, 1.0f));
 }
 
@@ -195,9 +196,9 @@ void RewardContainer::ApplyColourSet(int32_t set)
     orrery::ArrayOf<FenraEngine::Material*>* materials = GetStatics().sharedMaterials;
     if (materials != nullptr && set < materials->GetLength() && renderers != nullptr)
         for (FenraEngine::Renderer* renderer : *renderers)
-            if (Object::op_Implicit(renderer))
+            if (Live(renderer))
                 renderer->set_sharedMaterial((*materials)[set]);
-    if (Object::op_Implicit(gradient) && gradientColours != nullptr && set < gradientColours->GetLength())
+    if (Live(gradient) && gradientColours != nullptr && set < gradientColours->GetLength())
     {
         const FenraEngine::Color tint = (*gradientColours)[set];
         gradient->SetColors(tint.r, tint.g, tint.b, tint.a);
@@ -217,7 +218,7 @@ bool RewardContainer::InOpenState()
 
 void RewardContainer::OnTouch(FenraEngine::Collider2D* other)
 {
-    if (opened || !Object::op_Implicit(other) || !other->CompareTag(Text(texts::kPlayerTag)) || !InOpenState())
+    if (opened || !Live(other) || !other->CompareTag(Text(texts::kPlayerTag)) || !InOpenState())
         return;
     opened = true;
     Open();
@@ -227,7 +228,7 @@ BreakableObject* RewardContainer::ActiveBreakable()
 {
     if (breakables == nullptr || containerIndex < 0 || containerIndex >= breakables->GetLength())
         return nullptr;
-    return LiveOrNull((*breakables)[containerIndex]);
+    return Live((*breakables)[containerIndex]);
 }
 
 void RewardContainer::Open()
@@ -245,7 +246,7 @@ void RewardContainer::Open()
     HapticPluginBridge::Play(kOpenHaptic);
     if (BreakableObject* breakable = ActiveBreakable())
     {
-        PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+        PlayerController* player = Live(PlayerController::get_Instance());
         FenraEngine::Transform* rider = player != nullptr ? player->get_transform() : nullptr;
         const Vector3 direction = rider != nullptr ? rider->get_right() + rider->get_up() : Vector3(1.0f, 1.0f, 0.0f);
         breakable->Shatter(Vector2(direction.x, direction.y));
@@ -258,18 +259,18 @@ void RewardContainer::Open()
     if (DebugSettings::IsLogging())
         FenraEngine::Debug::Log(orrery::String::New(reward_texts::kContainerOpened));
     FenraSound::SoundEngine::PostEvent(orrery::String::New(reward_texts::kContainerSound), get_gameObject());
-    if (chosenReward == nullptr || !Object::op_Implicit(chosenReward->reward))
+    if (chosenReward == nullptr || !Live(chosenReward->reward))
         return;
-    if (EffectTable* table = LiveOrNull(EffectTable::get_Instance()))
+    if (EffectTable* table = Live(EffectTable::get_Instance()))
         table->SpawnNamed(chosenReward->reward, chosenReward->count.Random(), position, kRewardBurstDuration,
                           kRewardBurstSpeed);
 }
 
 void RewardContainer::FlareStep(float t)
 {
-    if (Object::op_Implicit(flareTransform))
+    if (Live(flareTransform))
         flareTransform->set_localScale(Vector3::get_one() * EvaluateCurveOr(flareScaleCurve, t, 1.0f));
-    if (Object::op_Implicit(gradient))
+    if (Live(gradient))
         gradient->SetBlend(EvaluateCurveOr(flareBlendCurve, t, t));
 }
 
@@ -279,14 +280,14 @@ void RewardContainer::ResetContainer()
     {
         plantStateSaved = false;
         plantDisabled = false;
-        if (Object::op_Implicit(plantOnTerrain))
+        if (Live(plantOnTerrain))
             plantOnTerrain->set_enabled(plantWasEnabled);
     }
     if (BreakableObject* breakable = ActiveBreakable())
         breakable->Break();
     rewardChosen = false;
     FenraTween::Tweens::Cancel(get_gameObject());
-    if (Object::op_Implicit(body))
+    if (Live(body))
         body->set_bodyType(FenraEngine::RigidbodyType2D::Kinematic);
 }
 
@@ -295,7 +296,7 @@ void RewardContainer::SavePlantState()
     if (plantStateSaved)
         return;
     plantStateSaved = true;
-    if (Object::op_Implicit(plantOnTerrain))
+    if (Live(plantOnTerrain))
         plantWasEnabled = plantOnTerrain->get_enabled();
 }
 
@@ -303,7 +304,7 @@ void RewardContainer::DisablePlantOnTerrain()
 {
     SavePlantState();
     plantDisabled = true;
-    if (Object::op_Implicit(plantOnTerrain))
+    if (Live(plantOnTerrain))
         plantOnTerrain->set_enabled(false);
 }
 
@@ -314,7 +315,7 @@ void RewardContainer::GetMeshRenderers()
 
 void RewardContainer::GenerateMaterials()
 {
-    if (!Object::op_Implicit(baseMaterial) || colours == nullptr)
+    if (!Live(baseMaterial) || colours == nullptr)
         return;
     const int32_t sets = colours->GetLength();
     auto* materials = orrery::ArrayOf<FenraEngine::Material*>::New(sets);

@@ -8,6 +8,7 @@
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/RewardContainer.h"
 #include "Game/World/RewardTexts.h"
@@ -53,7 +54,7 @@ void SwingingFollower::Update()
 {
     if (!swinging)
         return;
-    if (Object::op_Implicit(swingTransform))
+    if (Live(swingTransform))
     {
         const float blend = swingCurve != nullptr ? swingCurve->Evaluate(swingTime) : swingTime;
         swingTransform->set_rotation(Quaternion::Slerp(Quaternion::AngleAxis(-swingAngle - swingTilt, kDropTiltAxis),
@@ -97,13 +98,13 @@ void RewardDropTrigger::Start()
 
 void RewardDropTrigger::Setup()
 {
-    ObjectPool* pool = LiveOrNull(ObjectPool::get_Instance());
-    if (pool != nullptr && Object::op_Implicit(followerPrefab) && pool->FindPool(followerPrefab) == nullptr)
+    ObjectPool* pool = Live(ObjectPool::get_Instance());
+    if (pool != nullptr && Live(followerPrefab) && pool->FindPool(followerPrefab) == nullptr)
         pool->GetOrCreatePool(followerPrefab, followerPoolSize);
     effectObject = FenraEngine::GameObject::Find(effectObjectName);
-    if (!Object::op_Implicit(effectObject))
+    if (!Live(effectObject))
         return;
-    effectPlayer = LiveOrNull(effectObject->GetComponent<EffectPlayer>());
+    effectPlayer = Live(effectObject->GetComponent<EffectPlayer>());
     effectObject->SetActive(false);
 }
 
@@ -123,8 +124,8 @@ void RewardDropTrigger::Fire()
 {
     if (effectPlayer != nullptr)
         effectPlayer->Play();
-    if (GameHUD* hud = LiveOrNull(GameHUD::get_Instance()))
-        if (Object::op_Implicit(hud->dropButton))
+    if (GameHUD* hud = Live(GameHUD::get_Instance()))
+        if (Live(hud->dropButton))
             hud->dropButton->Press();
     if (slot != nullptr)
     {
@@ -154,7 +155,7 @@ int32_t RewardDropTrigger::GetDropCount()
 void RewardDropTrigger::SpawnDrops()
 {
     groupOneDropsLeft = groupOneDropsRange.Random();
-    CameraController* camera = LiveOrNull(CameraController::get_Instance());
+    CameraController* camera = Live(CameraController::get_Instance());
     const Vector3 corner = camera != nullptr ? camera->GetViewBounds().get_max() : Vector3(0.0f, 0.0f, 0.0f);
     const int32_t drops = GetDropCount();
     for (int32_t i = 0; i < drops; ++i)
@@ -197,7 +198,7 @@ orrery::Enumerator RewardDropTrigger::DropRoutine(Vector3 p)
     // 2. The view reaches the drop.
     for (;;)
     {
-        CameraController* camera = LiveOrNull(CameraController::get_Instance());
+        CameraController* camera = Live(CameraController::get_Instance());
         if (camera == nullptr || p.x <= camera->GetViewBounds().get_max().x)
             break;
         co_yield nullptr;
@@ -232,14 +233,14 @@ orrery::Enumerator RewardDropTrigger::DropRoutine(Vector3 p)
 
     // 5. The container, its reward fixed in advance.
     FenraEngine::GameObject* container =
-        Object::op_Implicit(containerPrefab)
+        Live(containerPrefab)
             ? ObjectPool::Spawn(containerPrefab, false, true, nullptr, start, Quaternion::get_identity(), Vector3::get_one())
             : nullptr;
-    if (!Object::op_Implicit(container))
+    if (!Live(container))
         co_return;
     container->SetActive(false);
     const Quaternion startRotation = Quaternion::AngleAxis(tiltRange.Random(), kDropTiltAxis);
-    RewardContainer* reward = LiveOrNull(container->GetComponent<RewardContainer>());
+    RewardContainer* reward = Live(container->GetComponent<RewardContainer>());
     if (reward != nullptr)
     {
         if (groupOneDropsLeft < 1)
@@ -258,11 +259,11 @@ orrery::Enumerator RewardDropTrigger::DropRoutine(Vector3 p)
 
     // 6. Its follower.
     FenraEngine::GameObject* follower =
-        Object::op_Implicit(followerPrefab)
+        Live(followerPrefab)
             ? ObjectPool::Spawn(followerPrefab, false, true, nullptr, containerTransform->get_position(),
                                 Quaternion::get_identity(), Vector3::get_one())
             : nullptr;
-    SwingingFollower* swing = Object::op_Implicit(follower) ? LiveOrNull(follower->GetComponent<SwingingFollower>()) : nullptr;
+    SwingingFollower* swing = Live(follower) ? Live(follower->GetComponent<SwingingFollower>()) : nullptr;
     if (swing != nullptr)
         swing->Begin(fallSpeed, followerSwingTilt);
 
@@ -272,7 +273,7 @@ orrery::Enumerator RewardDropTrigger::DropRoutine(Vector3 p)
     Vector3 velocity;
     bool nearGround = false;
     bool broken = false;
-    for (float t = 0.0f; t < 1.0f && Object::op_Implicit(container) && container->get_activeInHierarchy() && !broken;)
+    for (float t = 0.0f; t < 1.0f && Live(container) && container->get_activeInHierarchy() && !broken;)
     {
         const float dt = FenraEngine::Time::get_deltaTime();
         t += dt / fallDuration;
@@ -287,7 +288,7 @@ orrery::Enumerator RewardDropTrigger::DropRoutine(Vector3 p)
         if (!nearGround && !overArea && d < kImpactDistance)
         {
             nearGround = true;
-            if (reward != nullptr && Object::op_Implicit(reward->impactParticles))
+            if (reward != nullptr && Live(reward->impactParticles))
             {
                 reward->impactParticles->get_transform()->set_position(landing);
                 reward->impactParticles->Play();
@@ -299,7 +300,7 @@ orrery::Enumerator RewardDropTrigger::DropRoutine(Vector3 p)
             if (reward != nullptr)
                 reward->MakeDynamic(FenraEngine::Vector2(velocity.x, velocity.y));
         }
-        if (Object::op_Implicit(follower))
+        if (Live(follower))
             follower->get_transform()->set_position(containerTransform->get_position() +
                                                     containerTransform->TransformDirection(followerOffset));
         broken = reward != nullptr && reward->opened;
@@ -307,18 +308,18 @@ orrery::Enumerator RewardDropTrigger::DropRoutine(Vector3 p)
     }
 
     // 8. Landed (or gone).
-    if (reward != nullptr && Object::op_Implicit(reward))
+    if (reward != nullptr && Live(reward))
         reward->dropped = false;
     const Vector3 exitDirection = (landing - start).get_normalized();
 
     // 9. The follower drifts off and sinks.
-    while (Object::op_Implicit(follower) && follower->get_transform()->get_position().y > probe.pointY - kFollowerSinkDepth)
+    while (Live(follower) && follower->get_transform()->get_position().y > probe.pointY - kFollowerSinkDepth)
     {
         FenraEngine::Transform* drifting = follower->get_transform();
         drifting->set_position(drifting->get_position() + exitDirection * (followerDriftSpeed * FenraEngine::Time::get_deltaTime()));
         co_yield nullptr;
     }
-    if (!Object::op_Implicit(follower))
+    if (!Live(follower))
         co_return;
     if (swing != nullptr)
         swing->Stop();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -19,7 +20,7 @@ namespace
 FenraEngine::Transform* MainCameraTransform()
 {
     FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
-    return Object::op_Implicit(camera) ? camera->get_transform() : nullptr;
+    return Live(camera) ? camera->get_transform() : nullptr;
 }
 
 // The position of point i of count along 0..1 (a single point sits at 0).
@@ -58,7 +59,7 @@ void RibbonMesh::LateUpdate()
 
 void RibbonMesh::OnDestroy()
 {
-    if (Object::op_Implicit(mesh))
+    if (Live(mesh))
         Object::Destroy(mesh);
 }
 
@@ -73,7 +74,7 @@ void RibbonMesh::OnDrawGizmos()
 
 void RibbonMesh::SetPointCount(int32_t count)
 {
-    if (!Object::op_Implicit(mesh) || points == nullptr)
+    if (!Live(mesh) || points == nullptr)
         Awake();
     count = std::clamp(count, 0, kMaxPoints);
     while (points->get_Count() > count)
@@ -171,10 +172,10 @@ orrery::ArrayOf<int32_t>* RibbonMesh::BuildStripIndices(int32_t firstVertex, int
 
 bool RibbonMesh::FindView(Vector3* viewPoint, Vector3* viewDirection)
 {
-    if (!Object::op_Implicit(cameraTransform))
+    if (!Live(cameraTransform))
         cameraTransform = MainCameraTransform();
     FenraEngine::Transform* transform = get_transform();
-    if (Object::op_Implicit(cameraTransform))
+    if (Live(cameraTransform))
     {
         *viewPoint = transform->InverseTransformPoint(cameraTransform->get_position());
         return true;

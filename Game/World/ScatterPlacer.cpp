@@ -29,7 +29,7 @@ orrery::ArrayOf<GameObject*>* ScatterPlacer::PlaceList(orrery::ArrayOf<ScatterSl
     for (int32_t i = 0; i < slotCount; ++i)
         free->Add((*slots)[i]);
     FenraEngine::Transform* own = get_transform();
-    TerrainManager* terrain = LiveOrNull(TerrainManager::get_Instance());
+    TerrainManager* terrain = Live(TerrainManager::get_Instance());
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t pick = Random::Range(0, free->get_Count());
@@ -73,7 +73,7 @@ void ScatterPlacer::Clear()
     for (orrery::ArrayOf<GameObject*>* placed : {placedA, placedB})
         if (placed != nullptr)
             for (GameObject* prop : *placed)
-                if (Object::op_Implicit(prop))
+                if (Live(prop))
                     Object::DestroyImmediate(prop);
 }
 

@@ -1,5 +1,6 @@
 #include "Game/World/Scenery.h"
 
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -15,7 +16,7 @@ void SceneryPiece::Construct()
 
 FenraEngine::Camera* SceneryPiece::GetCamera()
 {
-    if (!Object::op_Implicit(viewCamera))
+    if (!Live(viewCamera))
         viewCamera = FenraEngine::Camera::get_main();
     return viewCamera;
 }

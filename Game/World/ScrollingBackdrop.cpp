@@ -21,14 +21,14 @@ void ScrollingBackdrop::Start()
 {
     ownTransform = get_transform();
     FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
-    cameraTransform = Object::op_Implicit(camera) ? camera->get_transform() : nullptr;
-    if (grid == nullptr || !Object::op_Implicit(grid->prefab))
+    cameraTransform = Live(camera) ? camera->get_transform() : nullptr;
+    if (grid == nullptr || !Live(grid->prefab))
         return;
     bool measured = false;
     Bounds size;
     for (FenraEngine::Renderer* renderer : *grid->prefab->GetComponentsInChildren<FenraEngine::Renderer>())
     {
-        if (!Object::op_Implicit(renderer) || !renderer->get_enabled() ||
+        if (!Live(renderer) || !renderer->get_enabled() ||
             !renderer->get_gameObject()->get_activeInHierarchy())
             continue;
         if (!measured)
@@ -42,7 +42,7 @@ void ScrollingBackdrop::Start()
         return;
     grid->cellSize = size.get_size();
     grid->cellSize.y = 10000.0f;
-    CameraController* controller = LiveOrNull(CameraController::get_Instance());
+    CameraController* controller = Live(CameraController::get_Instance());
     const Bounds view = controller != nullptr ? controller->GetViewPoint(size.get_max().z) : Bounds();
     viewBox.set_center(Vector3(view.get_center().x, view.get_center().y, size.get_center().z));
     viewBox.set_extents(Vector3(view.get_extents().x, 20000.0f, size.get_extents().z));
@@ -72,7 +72,7 @@ void ScrollingBackdrop::Update()
 
 void PathPrefabPlacer::Start()
 {
-    if (repeatCount <= 0 || prefabs == nullptr || prefabs->GetLength() == 0 || !Object::op_Implicit(path))
+    if (repeatCount <= 0 || prefabs == nullptr || prefabs->GetLength() == 0 || !Live(path))
         return;
     const int32_t kinds = prefabs->GetLength();
     const int32_t total = repeatCount * kinds;
@@ -83,7 +83,7 @@ void PathPrefabPlacer::Start()
         for (int32_t j = 0; j < kinds; ++j)
         {
             FenraEngine::Transform* prefab = (*prefabs)[j];
-            if (!Object::op_Implicit(prefab))
+            if (!Live(prefab))
                 continue;
             const float t = step * static_cast<float>(r * kinds + j);
             FenraEngine::Transform* copy = Object::Instantiate(prefab);
@@ -97,7 +97,7 @@ void PathPrefabPlacer::Start()
 
 void PathFollower::Update()
 {
-    if (!Object::op_Implicit(path))
+    if (!Live(path))
         return;
     const float step = FenraEngine::Time::get_deltaTime() / duration;
     if (forward)

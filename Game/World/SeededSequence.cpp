@@ -5,6 +5,7 @@
 
 #include "Game/Flow/ZoneSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -100,7 +101,7 @@ float SeededSequence::NextZoneLength()
     if (values == nullptr || values->GetLength() == 0)
         return 0.0f;
     const float t = (*values)[Step(valueCursor, values->GetLength())];
-    TerrainZone* zone = FenraEngine::Object::op_Inequality(terrain, nullptr) ? terrain->GetCurrentZone() : nullptr;
+    TerrainZone* zone = Live(terrain) ? terrain->GetCurrentZone() : nullptr;
     if (zone == nullptr)
         return 0.0f;
     return zone->length.value + zone->length.length * t;
@@ -108,7 +109,7 @@ float SeededSequence::NextZoneLength()
 
 int32_t SeededSequence::NextZoneIndex()
 {
-    const int32_t zoneCount = FenraEngine::Object::op_Inequality(terrain, nullptr) && terrain->zones != nullptr
+    const int32_t zoneCount = Live(terrain) && terrain->zones != nullptr
                                   ? terrain->zones->GetLength()
                                   : 0;
     return Step(zoneCursor, zoneCount);
@@ -129,8 +130,8 @@ void SeededSequence::Advance()
 
 void SeededSequence::PlaceEntry(SequenceValue* entry)
 {
-    if (entry == nullptr || FenraEngine::Object::op_Equality(entry->item, nullptr) ||
-        FenraEngine::Object::op_Equality(terrain, nullptr))
+    if (entry == nullptr || !Live(entry->item) ||
+        !Live(terrain))
         return;
     if (IsClassNamed(entry->item, world_texts::kZoneSettingsTypeName))
         terrain->PlaceZone(static_cast<ZoneSettings*>(entry->item));
@@ -181,7 +182,7 @@ void SeededSequence::RemoveEntry(int32_t index)
 SegmentTemplate* SeededSequence::FindTemplate(orrery::String* name)
 {
     TerrainManager* manager = TerrainManager::get_Instance();
-    if (FenraEngine::Object::op_Inequality(manager, nullptr) && manager->zones != nullptr)
+    if (Live(manager) && manager->zones != nullptr)
         for (TerrainZone* zone : *manager->zones)
             if (zone != nullptr && zone->templates != nullptr)
                 for (int32_t i = 0; i < zone->templates->get_Count(); ++i)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/PolygonUtil.h"
 #include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/Application.h"
@@ -52,7 +53,7 @@ void SharedMeshBuilder::Update()
 
 void SharedMeshBuilder::Build()
 {
-    if (!Object::op_Implicit(meshFilter))
+    if (!Live(meshFilter))
         meshFilter = get_gameObject()->GetComponent<FenraEngine::MeshFilter>();
     mesh = orrery::New<FenraEngine::Mesh>();
     mesh->Construct();
@@ -98,7 +99,7 @@ void SharedMeshBuilder::Build()
     mesh->set_uv(uvs);
     mesh->set_name(Text(world_texts::kPolygonMeshName + std::to_string(sides)));
     orrery::NullCheck(meshFilter)->set_sharedMesh(mesh);
-    if (Object::op_Implicit(gradient))
+    if (Live(gradient))
     {
         gradient->workingMesh = nullptr;
         gradient->Apply();

@@ -3,6 +3,7 @@
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Game/World/WorldTexts.h"
@@ -34,11 +35,11 @@ bool ShowsAtDepth(float z)
 bool StartWithQualityTier(FenraEngine::Behaviour* component, FenraEngine::GameObject* copy)
 {
     QualityTier* tier = QualityTier::get_Instance();
-    if (Object::op_Implicit(tier))
+    if (Live(tier))
         orrery::NullCheck(tier->optionalBehaviours)->Add(component);
-    if (!component->get_enabled() && Object::op_Implicit(copy))
+    if (!component->get_enabled() && Live(copy))
         copy->SetActive(false);
-    const bool switchOn = !Object::op_Implicit(tier) || tier->activeProfile == nullptr ||
+    const bool switchOn = !Live(tier) || tier->activeProfile == nullptr ||
                           tier->activeProfile->behavioursEnabled;
     if (!switchOn)
         component->set_enabled(false);
@@ -48,7 +49,7 @@ bool StartWithQualityTier(FenraEngine::Behaviour* component, FenraEngine::GameOb
 void LeaveQualityTier(FenraEngine::Behaviour* component)
 {
     QualityTier* tier = QualityTier::get_Instance();
-    if (Object::op_Implicit(tier) && tier->optionalBehaviours != nullptr)
+    if (Live(tier) && tier->optionalBehaviours != nullptr)
         tier->optionalBehaviours->Remove(component);
 }
 

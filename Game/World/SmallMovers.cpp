@@ -1,6 +1,7 @@
 #include "Game/World/SmallMovers.h"
 
 #include "Game/Util/CurveValues.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Time.h"
@@ -36,7 +37,7 @@ void TrailingLine::Rebuild()
     points = orrery::ArrayOf<Vector3>::New(pointCount < 0 ? 0 : pointCount);
     lag = Vector3::get_zero();
     lastPosition = get_transform()->get_position();
-    if (Object::op_Implicit(lineRenderer))
+    if (Live(lineRenderer))
         lineRenderer->set_positionCount(points->GetLength());
 }
 
@@ -56,7 +57,7 @@ void TrailingLine::Follow()
             Quaternion::AngleAxis(-(EvaluateOr(bendCurve, along, 0.0f) * bendScale * bendAngle), transform->get_right());
         (*points)[i] = (*points)[i - 1] + bend * step - lag * along / static_cast<float>(n);
     }
-    if (Object::op_Implicit(lineRenderer))
+    if (Live(lineRenderer))
     {
         lineRenderer->set_positionCount(n);
         lineRenderer->SetPositions(points);
@@ -73,13 +74,13 @@ void BobbingMover::Construct()
 
 void BobbingMover::Start()
 {
-    if (Object::op_Implicit(target))
+    if (Live(target))
         startPosition = target->get_localPosition();
 }
 
 void BobbingMover::Update()
 {
-    if (!Object::op_Implicit(target))
+    if (!Live(target))
         return;
     const float s = (Mathf::Sin(FenraEngine::Time::get_time() * speed) + 1.0f) * 0.5f;
     target->set_localPosition(startPosition + Vector3::get_up() * (EvaluateOr(upCurve, s, 0.0f) * upAmount) +
@@ -101,7 +102,7 @@ void ScaleKeeper::Apply()
     FenraEngine::Transform* transform = get_transform();
     transform->set_position(worldPosition);
     FenraEngine::Transform* parent = transform->get_parent();
-    const Vector3 parentScale = Object::op_Implicit(parent) ? parent->get_lossyScale() : Vector3::get_one();
+    const Vector3 parentScale = Live(parent) ? parent->get_lossyScale() : Vector3::get_one();
     const auto keep = [](float wanted, float parentAxis) { return parentAxis != 0.0f ? wanted / parentAxis : wanted; };
     transform->set_localScale(Vector3(keep(worldScale.x, parentScale.x), keep(worldScale.y, parentScale.y),
                                       keep(worldScale.z, parentScale.z)));

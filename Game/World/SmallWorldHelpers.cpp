@@ -4,6 +4,7 @@
 
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
@@ -29,7 +30,7 @@ void GroundHeightProbe::Awake() { ownTransform = get_transform(); }
 
 void GroundHeightProbe::Update()
 {
-    if (!Object::op_Implicit(ownTransform))
+    if (!Live(ownTransform))
         return;
     const FenraEngine::Vector3 position = ownTransform->get_position();
     for (int32_t i = 0; i < kRepeats; ++i)

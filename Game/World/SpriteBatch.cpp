@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -28,7 +29,7 @@ template<class T>
 T* OwnOrAdded(FenraEngine::GameObject* carrier)
 {
     T* present = carrier->GetComponent<T>();
-    return FenraEngine::Object::op_Implicit(present) ? present : carrier->AddComponent<T>();
+    return Live(present) ? present : carrier->AddComponent<T>();
 }
 
 template<class T>
@@ -56,10 +57,10 @@ void SpriteBatch::Awake()
     meshFilter = OwnOrAdded<FenraEngine::MeshFilter>(carrier);
     meshRenderer = OwnOrAdded<FenraEngine::MeshRenderer>(carrier);
     meshRenderer->set_material(material);
-    if (FenraEngine::Object::op_Implicit(material))
+    if (Live(material))
     {
         FenraEngine::Texture* texture = material->GetTexture(Text(world_texts::kSpriteTextureProperty));
-        if (FenraEngine::Object::op_Implicit(texture))
+        if (Live(texture))
         {
             textureWidth = texture->get_width();
             textureHeight = texture->get_height();
@@ -81,7 +82,7 @@ void SpriteBatch::Start()
 void SpriteBatch::OnDestroy()
 {
     // The filter's own mesh instance belongs to the batch.
-    if (FenraEngine::Object::op_Implicit(mesh))
+    if (Live(mesh))
         FenraEngine::Object::Destroy(mesh);
 }
 
@@ -258,7 +259,7 @@ void SpriteBatch::TransformSprite(BatchedSprite* sprite)
 void SpriteBatch::TransformBillboarded(BatchedSprite* sprite)
 {
     FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
-    if (!FenraEngine::Object::op_Implicit(camera) || !FenraEngine::Object::op_Implicit(sprite->clientTransform))
+    if (!Live(camera) || !Live(sprite->clientTransform))
         return;
     FenraEngine::Transform* view = camera->get_transform();
     const Vector3 position = sprite->clientTransform->get_position();

@@ -4,6 +4,7 @@
 
 #include "Game/Creatures/ViewBounds.h"
 #include "Game/Presentation/SilhouetteSettings.h"
+#include "Game/Util/Live.h"
 
 namespace Game
 {
@@ -36,7 +37,7 @@ void SpriteMeshSilhouette::PreloadGeometry()
     if (preloadSprites == nullptr)
         return;
     for (Sprite* sprite : *preloadSprites)
-        if (Object::op_Implicit(sprite))
+        if (Live(sprite))
             GeometryOf(sprite);
 }
 
@@ -89,7 +90,7 @@ void SpriteMeshSilhouette::OnEnable()
 
 void SpriteMeshSilhouette::OnDisable()
 {
-    if (Object::op_Implicit(childObject))
+    if (Live(childObject))
         childObject->SetActive(false);
 }
 
@@ -100,7 +101,7 @@ void SpriteMeshSilhouette::OnDestroy()
 
 bool SpriteMeshSilhouette::ShownInView()
 {
-    if (!Object::op_Implicit(childObject) || !childObject->get_activeSelf())
+    if (!Live(childObject) || !childObject->get_activeSelf())
         return false;
     const Vector3 at = cachedTransform->get_position();
     return ViewBounds::Contains(false, Vector3(at.x, at.y, 0.0f), 0.0f);
@@ -149,7 +150,7 @@ void SpriteMeshSilhouette::RebuildMesh()
     if (!cachedGameObject->get_activeInHierarchy())
         return;
     Sprite* sprite = spriteRenderer->get_sprite();
-    if (!Object::op_Implicit(sprite))
+    if (!Live(sprite))
         return;
     SpriteMeshData* geometry = GeometryOf(sprite);
     orrery::ArrayOf<Vector3>* source = spriteRenderer->get_flipX() ? geometry->mirroredVertices : geometry->vertices;
@@ -190,7 +191,7 @@ void SpriteMeshSilhouette::RebuildMesh()
         }
     }
 
-    if (!Object::op_Implicit(mesh))
+    if (!Live(mesh))
     {
         mesh = orrery::New<FenraEngine::Mesh>();
         mesh->Construct();
@@ -199,7 +200,7 @@ void SpriteMeshSilhouette::RebuildMesh()
     mesh->SetVertices(working);
     // Every vertex takes the silhouettes' shade coordinate: the shape is drawn flat in the shade.
     SilhouetteSettings* settings = SilhouetteSettings::get_Instance();
-    const FenraEngine::Vector2 shade = Object::op_Implicit(settings) ? settings->uv : FenraEngine::Vector2(0.0f, 0.0f);
+    const FenraEngine::Vector2 shade = Live(settings) ? settings->uv : FenraEngine::Vector2(0.0f, 0.0f);
     orrery::ArrayOf<FenraEngine::Vector2>* uvs = orrery::ArrayOf<FenraEngine::Vector2>::New(working->get_Count());
     for (FenraEngine::Vector2& uv : *uvs)
         uv = shade;

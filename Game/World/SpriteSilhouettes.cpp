@@ -1,3 +1,4 @@
+#include "Game/Util/Live.h"
 #include "Game/World/SpriteSilhouettes.h"
 
 namespace Game
@@ -16,7 +17,7 @@ void MeshSpriteSilhouette::Construct()
 
 bool MeshSpriteSilhouette::CopyShown()
 {
-    return Object::op_Implicit(copyObject) && copyObject->get_activeSelf();
+    return Live(copyObject) && copyObject->get_activeSelf();
 }
 
 void MeshSpriteSilhouette::Start()
@@ -65,7 +66,7 @@ void MeshSpriteSilhouette::OnEnable()
 
 void MeshSpriteSilhouette::OnDisable()
 {
-    if (Object::op_Implicit(copyObject))
+    if (Live(copyObject))
         copyObject->SetActive(false);
 }
 
@@ -108,7 +109,7 @@ void MeshSpriteSilhouette::Project()
 {
     const SurfaceHit sample = SampleFor(anchor, parent->groundHit, cachedTransform->get_position());
     FollowSample(&surface, sample, anchor, cachedTransform, parent->height, restHeight, smoothSurface, smoothingRate);
-    if (!Object::op_Implicit(copy->batch) || copy->sprite == nullptr)
+    if (!Live(copy->batch) || copy->sprite == nullptr)
         return;
     copy->batch->ProjectSprite(copy->sprite, surface, lengthFactor, skew, bandDepth, bandSlope);
     dirty = false;
@@ -157,7 +158,7 @@ void SpriteSilhouette::OnEnable()
 
 void SpriteSilhouette::OnDisable()
 {
-    if (Object::op_Implicit(copyObject))
+    if (Live(copyObject))
         copyObject->SetActive(false);
 }
 
@@ -168,7 +169,7 @@ void SpriteSilhouette::OnDestroy()
 
 void SpriteSilhouette::LateUpdate()
 {
-    if (!Object::op_Implicit(copyObject) || !copyObject->get_activeSelf())
+    if (!Live(copyObject) || !copyObject->get_activeSelf())
         return;
     if (parentRenderer->get_flipX() != lastFlip)
     {

@@ -2,6 +2,7 @@
 // pending terrain segments downhill, the fall line where water lands or
 // drops into a chasm, and the finishing of collected points into a stream line.
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Game/World/SurfaceLine.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
@@ -172,7 +173,7 @@ orrery::Enumerator SurfaceLine::ShapeRoutine(bool atChasm, Vector3 landing, floa
     points->Add(footLeft);
     points->Add(footLeft + Vector3::get_right() * width);
     FenraEngine::LineRenderer* line = atChasm ? chasmFallLine : TakeFreeLine(fallLines);
-    if (!FenraEngine::Object::op_Implicit(line))
+    if (!Live(line))
         FenraEngine::Debug::LogWarning(Text(world_texts::kNoFreeFallLine), get_gameObject());
     else
     {
@@ -181,7 +182,7 @@ orrery::Enumerator SurfaceLine::ShapeRoutine(bool atChasm, Vector3 landing, floa
         line->set_endWidth(width);
         SetLinePoints(line, points);
         auto* edge = line->GetComponent<FenraEngine::EdgeCollider2D>();
-        if (FenraEngine::Object::op_Implicit(edge))
+        if (Live(edge))
         {
             FenraEngine::Transform* lineTransform = line->get_transform();
             auto* local = orrery::ArrayOf<Vector2>::New(points->get_Count());

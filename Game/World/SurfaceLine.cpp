@@ -5,6 +5,7 @@
 #include "Game/Creatures/Flock.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/Util/Live.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Application.h"
@@ -20,7 +21,7 @@ using FenraEngine::Vector3;
 template<class Piece>
 void Deactivate(Piece* piece)
 {
-    if (FenraEngine::Object::op_Implicit(piece))
+    if (Live(piece))
         piece->get_gameObject()->SetActive(false);
 }
 

@@ -1,5 +1,6 @@
 #include "Game/World/SurfaceParticles.h"
 
+#include "Game/Util/Live.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -25,7 +26,7 @@ void SurfaceParticles::Update()
     if (half >= kSmallestHalfWidth)
     {
         playing = true;
-        if (!FenraEngine::Object::op_Implicit(particles))
+        if (!Live(particles))
             return;
         const float factor = sizeByHalfWidth != nullptr ? sizeByHalfWidth->Evaluate(half) : half;
         // The content gives the system a start size of 1: its multiplier is the start size.
@@ -41,7 +42,7 @@ void SurfaceParticles::Update()
 void SurfaceParticles::Stop()
 {
     playing = false;
-    if (FenraEngine::Object::op_Implicit(particles))
+    if (Live(particles))
         particles->Stop();
 }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/WorldTexts.h"
@@ -118,22 +119,22 @@ bool SurfaceQuery::IsWall(const RaycastHit2D& ray)
 bool SurfaceQuery::IsGroundObject(GameObject* gameObject)
 {
     const Statics& statics = GetStatics();
-    return FenraEngine::Object::op_Implicit(gameObject) &&
+    return Live(gameObject) &&
            (gameObject->CompareTag(statics.groundTag) || gameObject->CompareTag(statics.walkableTag));
 }
 
 GrindPoint* SurfaceQuery::GrindPointOf(GameObject* gameObject)
 {
-    if (!FenraEngine::Object::op_Implicit(gameObject))
+    if (!Live(gameObject))
         return nullptr;
     GrindPoint* grind = gameObject->GetComponent<GrindPoint>();
-    return FenraEngine::Object::op_Implicit(grind) ? grind : nullptr;
+    return Live(grind) ? grind : nullptr;
 }
 
 void SurfaceQuery::FillFromRay(SurfaceHit* result, const RaycastHit2D& ray)
 {
     result->hit = true;
-    result->gameObject = FenraEngine::Object::op_Implicit(ray.get_collider()) ? ray.get_collider()->get_gameObject() : nullptr;
+    result->gameObject = Live(ray.get_collider()) ? ray.get_collider()->get_gameObject() : nullptr;
     result->SetPoint(ray.get_point().x, ray.get_point().y);
     result->SetNormal(ray.get_normal().x, ray.get_normal().y);
     result->SetTangent(ray.get_normal().y, -ray.get_normal().x);
@@ -196,7 +197,7 @@ SurfaceHitList* SurfaceQuery::Scan(int32_t mask, bool debug, Vector2 point, Vect
 
 GameObject* SurfaceQuery::KeyObjectOf(const SurfaceHit& hit)
 {
-    if (FenraEngine::Object::op_Implicit(hit.grindPoint))
+    if (Live(hit.grindPoint))
         return hit.grindPoint->GetTarget()->get_gameObject();
     return hit.gameObject;
 }
@@ -246,7 +247,7 @@ SurfaceHit SurfaceQuery::UpdateGrindPointSides(SurfaceHitList* list)
     for (int32_t i = 0; i < orrery::NullCheck(list)->count; ++i)
     {
         const SurfaceHit& entry = (*list->items)[i];
-        if (!entry.hit || !FenraEngine::Object::op_Implicit(entry.grindPoint))
+        if (!entry.hit || !Live(entry.grindPoint))
             continue;
         GrindPoint* target = entry.grindPoint->GetTarget();
         if (target->wasAbove && !entry.above)
@@ -258,7 +259,7 @@ SurfaceHit SurfaceQuery::UpdateGrindPointSides(SurfaceHitList* list)
 
 bool SurfaceHit::IsOnRail()
 {
-    return FenraEngine::Object::op_Implicit(grindPoint) && grindPoint->rail != nullptr;
+    return Live(grindPoint) && grindPoint->rail != nullptr;
 }
 
 SurfaceHit::Vector3 SurfaceHit::GetSnappedPoint()

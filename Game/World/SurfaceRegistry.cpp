@@ -4,6 +4,7 @@
 
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/StatCounter.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"
 
@@ -21,7 +22,7 @@ Entry* NewestCovering(orrery::List<Entry*>* list, float x, Span span)
     for (int32_t i = list->get_Count() - 1; i >= 0; --i)
     {
         Entry* entry = list->get_Item(i);
-        if (!FenraEngine::Object::op_Implicit(entry))
+        if (!Live(entry))
         {
             list->RemoveAt(i);
             continue;
@@ -108,7 +109,7 @@ void SurfaceRegistry::ScoreEvent(int32_t kind, float x)
 {
     Statics& statics = GetStatics();
     // Without a score manager the tricks are tracked but score nothing.
-    ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance());
+    ScoreManager* scores = Live(ScoreManager::get_Instance());
     const auto addEntry = [scores](Game::ScoreEvent* event) {
         if (scores != nullptr)
             scores->AddScoreEvent(event, false);

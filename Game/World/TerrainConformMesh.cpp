@@ -52,15 +52,15 @@ void TerrainConformMesh::Init()
     cachedObject = get_gameObject();
     cachedTransform = get_transform();
     FenraEngine::MeshFilter* filter = cachedObject->GetComponent<FenraEngine::MeshFilter>();
-    targetMesh = Object::op_Implicit(filter) ? filter->get_mesh() : nullptr;
-    if (Object::op_Implicit(targetMesh) && Object::op_Implicit(sourceMesh))
+    targetMesh = Live(filter) ? filter->get_mesh() : nullptr;
+    if (Live(targetMesh) && Live(sourceMesh))
         targetMesh->set_name(Text(sourceMesh->get_name()->ToUtf8() + world_texts::kConformedMeshSuffix));
-    sourceVertices = Object::op_Implicit(sourceMesh) ? sourceMesh->get_vertices() : nullptr;
+    sourceVertices = Live(sourceMesh) ? sourceMesh->get_vertices() : nullptr;
     workVertices = sourceVertices != nullptr ? orrery::ArrayOf<Vector3>::New(sourceVertices->GetLength()) : nullptr;
     if (updateCollider)
     {
         edgeCollider = cachedObject->GetComponent<FenraEngine::EdgeCollider2D>();
-        if (!Object::op_Implicit(edgeCollider))
+        if (!Live(edgeCollider))
         {
             updateCollider = false;
             return;
@@ -72,10 +72,10 @@ void TerrainConformMesh::Init()
 
 bool TerrainConformMesh::IsStale()
 {
-    if (!Object::op_Implicit(sourceMesh) || !Object::op_Implicit(targetMesh) || sourceMesh == targetMesh ||
-        !Object::op_Implicit(cachedTransform) || !SameLength(sourceVertices, workVertices))
+    if (!Live(sourceMesh) || !Live(targetMesh) || sourceMesh == targetMesh ||
+        !Live(cachedTransform) || !SameLength(sourceVertices, workVertices))
         return true;
-    return updateCollider && (!Object::op_Implicit(edgeCollider) || !SameLength(sourcePoints, workPoints));
+    return updateCollider && (!Live(edgeCollider) || !SameLength(sourcePoints, workPoints));
 }
 
 float TerrainConformMesh::RelativeHeight(const TerrainSegment& segment, float x, float objectY)
@@ -86,7 +86,7 @@ float TerrainConformMesh::RelativeHeight(const TerrainSegment& segment, float x,
 
 float TerrainConformMesh::DepthDrop(float z)
 {
-    TerrainMeshGenerator* generator = LiveOrNull(TerrainMeshGenerator::get_Instance());
+    TerrainMeshGenerator* generator = Live(TerrainMeshGenerator::get_Instance());
     const float extent = generator != nullptr ? generator->lipDepth : kDefaultDepthExtent;
     const float slope = generator != nullptr ? generator->lipLift : kDefaultDepthSlope;
     return Easing::Evaluate(kCircularInEase, 0.0f, extent, -z, extent) - z * slope;
@@ -156,7 +156,7 @@ void TerrainConformMesh::Conform()
 void TerrainConformMesh::FlattenColliderToTop()
 {
     Init();
-    if (!updateCollider || !Object::op_Implicit(targetMesh))
+    if (!updateCollider || !Live(targetMesh))
         return;
     const float top = targetMesh->get_bounds().get_max().y;
     for (Vector2& point : *sourcePoints)

@@ -4,6 +4,7 @@
 
 #include "Game/Creatures/ViewBounds.h"
 #include "Game/Util/CurveValues.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Camera/Drawing.h"
@@ -91,7 +92,7 @@ void TerrainDecorationPiece::Build(FenraEngine::GameObject* newOwner, Vector3 po
         Init();
     owner = newOwner;
     const Vector3 p = position + offset;
-    if (Object::op_Implicit(centerMarker))
+    if (Live(centerMarker))
         centerMarker->set_position(p);
 
     const Vector3 centre = TerrainManager::GetSurfacePoint(p.x, p.y).GetPoint();
@@ -158,13 +159,13 @@ void TerrainDecorationPiece::Build(FenraEngine::GameObject* newOwner, Vector3 po
         mesh->set_uv(uvs);
     }
     mesh->RecalculateBounds();
-    if (Object::op_Implicit(meshFilter))
+    if (Live(meshFilter))
         meshFilter->set_mesh(mesh);
 }
 
 void TerrainDecorationPiece::Update()
 {
-    if (!Object::op_Implicit(owner) || owner->get_activeInHierarchy())
+    if (!Live(owner) || owner->get_activeInHierarchy())
         return;
     if (ViewBounds::Contains(false, get_transform()->get_position(), 0.0f))
         return;
@@ -188,12 +189,12 @@ void TerrainDecorationSpawner::OnEnable()
         return;
     }
     const Vector3 position = cachedTransform->get_position();
-    if (position.y > TerrainManager::GetHeightAt(position.x) + kMaxHeightAboveGround || !Object::op_Implicit(piecePrefab))
+    if (position.y > TerrainManager::GetHeightAt(position.x) + kMaxHeightAboveGround || !Live(piecePrefab))
         return;
     FenraEngine::GameObject* copy = ObjectPool::Spawn(piecePrefab, false, true, nullptr, position,
                                                       FenraEngine::Quaternion::get_identity(), Vector3(1.0f, 1.0f, 1.0f));
-    TerrainDecorationPiece* piece = Object::op_Implicit(copy) ? copy->GetComponent<TerrainDecorationPiece>() : nullptr;
-    if (Object::op_Implicit(piece))
+    TerrainDecorationPiece* piece = Live(copy) ? copy->GetComponent<TerrainDecorationPiece>() : nullptr;
+    if (Live(piece))
         piece->Build(get_gameObject(), position, offset, sizeRange.Random(), leftFactor, rightFactor);
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Util/Easing.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/SeededSequence.h"
 #include "Game/World/TerrainMeshGenerator.h"
@@ -67,7 +68,7 @@ void TerrainManager::Awake()
     list->Construct(startPoint.x, startPoint.y);
     set_segments(list);
 
-    if (LiveOrNull(cameraController))
+    if (Live(cameraController))
         cameraTransform = cameraController->get_transform();
     else
         FenraEngine::Debug::LogError(orrery::String::New(world_texts::kNoCameraController));
@@ -94,13 +95,13 @@ void TerrainManager::Start()
 
 bool TerrainManager::IsSeeded()
 {
-    return LiveOrNull(seededSequence) && seededSequence->get_enabled();
+    return Live(seededSequence) && seededSequence->get_enabled();
 }
 
 float TerrainManager::LastBuiltX()
 {
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    return LiveOrNull(generator) ? generator->lastBuiltPoint.x : 0.0f;
+    return Live(generator) ? generator->lastBuiltPoint.x : 0.0f;
 }
 
 void TerrainManager::ResetZoneMarkers(float x)
@@ -108,7 +109,7 @@ void TerrainManager::ResetZoneMarkers(float x)
     const float spacing = IsSeeded() ? seededSequence->NextPair().x : sequenceSpacing.Sample();
     nextSequenceX = spacing + x;
     zoneSwitchX = x;
-    if (LemurSpawner* lemurs = LemurSpawner::get_Instance(); LiveOrNull(lemurs))
+    if (LemurSpawner* lemurs = LemurSpawner::get_Instance(); Live(lemurs))
         lemurs->nextSpawnX = x + lemurs->firstSpawnOffset;
 }
 
@@ -116,14 +117,14 @@ void TerrainManager::Update()
 {
     if (!GameController::IsPlayingState())
         return;
-    const bool modePending = LiveOrNull(gameModes) && gameModes->AnyQueuedRunMode();
+    const bool modePending = Live(gameModes) && gameModes->AnyQueuedRunMode();
     if (modePending)
         gameModes->StartQueuedMode();
 
     Statics& statics = GetStatics();
     TerrainSegmentList* list = statics.segments;
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    if (list == nullptr || !LiveOrNull(generator) || !LiveOrNull(cameraController))
+    if (list == nullptr || !Live(generator) || !Live(cameraController))
         return;
     statics.hasChasm = std::any_of(list->segments->begin(), list->segments->end(),
                                    [](const TerrainSegment& slot) { return slot.gap; });
@@ -135,7 +136,7 @@ void TerrainManager::Update()
 
     const int32_t oldEnd = generatedEnd;
     const float target = generator->lastBuiltPoint.x + GetChunkLength();
-    const float limit = target + (LiveOrNull(itemSpawner) ? itemSpawner->maxLead : 0.0f);
+    const float limit = target + (Live(itemSpawner) ? itemSpawner->maxLead : 0.0f);
     AdvanceGeneratedEnd(limit, modePending);
     if (generatedEnd > oldEnd)
         BuildRange(oldEnd, generatedEnd);
@@ -169,8 +170,8 @@ float TerrainManager::GetChunkLength()
         return chunkLength;
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
     // One slot would divide by zero: the whole view is then one chunk.
-    const int32_t chunks = LiveOrNull(generator) ? std::max(generator->slotCount - 1, 1) : 4;
-    chunkLength = (LiveOrNull(cameraController) ? cameraController->viewWidth : 0.0f) / static_cast<float>(chunks);
+    const int32_t chunks = Live(generator) ? std::max(generator->slotCount - 1, 1) : 4;
+    chunkLength = (Live(cameraController) ? cameraController->viewWidth : 0.0f) / static_cast<float>(chunks);
     return chunkLength;
 }
 
@@ -178,7 +179,7 @@ void TerrainManager::TrimBehindPlayer()
 {
     PlayerController* player = PlayerController::get_Instance();
     TerrainSegmentList* list = get_segments();
-    if (!LiveOrNull(player) || list == nullptr)
+    if (!Live(player) || list == nullptr)
         return;
     const int32_t i = FindSegmentIndex(player->get_transform()->get_position().x);
     if (i == -1)
@@ -203,7 +204,7 @@ void TerrainManager::GenerateAhead(SegmentArray* presets, bool reset)
     if (reset)
         ResetToGenerated();
     const int32_t oldEnd = generatedEnd;
-    const bool hasSpawner = LiveOrNull(itemSpawner);
+    const bool hasSpawner = Live(itemSpawner);
     if (presets != nullptr)
     {
         list->AppendSegments(presets);
@@ -218,7 +219,7 @@ void TerrainManager::GenerateAhead(SegmentArray* presets, bool reset)
     if (!reset)
         return;
     generatedEnd = std::max(list->current, 0);
-    if (TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance(); LiveOrNull(generator))
+    if (TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance(); Live(generator))
         generator->BuildSegments(oldEnd, generatedEnd);
     if (!hasSpawner)
         return;
@@ -230,7 +231,7 @@ void TerrainManager::GenerateAhead(SegmentArray* presets, bool reset)
 void TerrainManager::BuildRange(int32_t from, int32_t to)
 {
     TerrainSegmentList* list = get_segments();
-    const bool hasSpawner = LiveOrNull(itemSpawner);
+    const bool hasSpawner = Live(itemSpawner);
     if (hasSpawner)
         itemSpawner->AddGapExclusions(list->segments, from, generatedEnd);
     PointList* mesh = BuildSegmentPoints(list->segments, from, to, false, true, false, 2.0f);
@@ -248,7 +249,7 @@ TerrainManager::PointList* TerrainManager::BuildSegmentPoints(SegmentArray* reco
     orrery::NullCheck(records);
     stripPoints->Clear();
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    const float spacing = LiveOrNull(generator) ? static_cast<float>(generator->pointSpacing) : 2.0f;
+    const float spacing = Live(generator) ? static_cast<float>(generator->pointSpacing) : 2.0f;
     const TerrainSegment* previous = &records->At(from);
     for (int32_t i = from + 1; i <= to; ++i)
     {
@@ -297,7 +298,7 @@ void TerrainManager::FlushMeshPoints(float x)
         }
     }
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    if (stripPoints->get_Count() == 0 || !LiveOrNull(generator))
+    if (stripPoints->get_Count() == 0 || !Live(generator))
         return;
     // The strip joins the last one at its last point, unless it already starts there.
     const Vector3 joint = generator->lastBuiltPoint;
@@ -310,7 +311,7 @@ void TerrainManager::FlushMeshPoints(float x)
 orrery::Enumerator TerrainManager::SpawnZoneItemsLater(float x)
 {
     co_yield nullptr;
-    if (LiveOrNull(itemSpawner))
+    if (Live(itemSpawner))
         itemSpawner->ReleaseQueued(x);
 }
 

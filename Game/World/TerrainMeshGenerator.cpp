@@ -8,6 +8,7 @@
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Util/Easing.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/WorldTexts.h"
@@ -30,16 +31,11 @@ using FenraEngine::Vector3;
 
 constexpr int32_t kCircularIn = 4;
 
-bool IsAbsent(Object* object)
-{
-    return Object::op_Equality(object, nullptr);
-}
-
 // The filter's own mesh in play mode, its shared one outside it; made when it has none.
 Mesh* TargetMesh(FenraEngine::MeshFilter* filter, bool playing)
 {
     Mesh* mesh = playing ? filter->get_mesh() : filter->get_sharedMesh();
-    if (IsAbsent(mesh))
+    if (!Live(mesh))
     {
         mesh = orrery::New<Mesh>();
         mesh->Construct();
@@ -82,7 +78,7 @@ void TerrainMeshGenerator::Construct()
 void TerrainMeshGenerator::Awake()
 {
     QualityTier* quality = QualityTier::get_Instance();
-    if (!IsAbsent(quality) && quality->activeProfile != nullptr)
+    if (Live(quality) && quality->activeProfile != nullptr)
     {
         pointSpacing = quality->activeProfile->terrainQuality;
         simpleLook = quality->activeProfile->simpleTerrain;
@@ -135,8 +131,8 @@ void TerrainMeshGenerator::SetSimpleLook(bool value)
     if (frontFilters == nullptr)
         return;
     for (MeshFilter* filter : *frontFilters)
-        if (!IsAbsent(filter))
-            if (auto* renderer = filter->GetComponent<FenraEngine::Renderer>(); !IsAbsent(renderer))
+        if (Live(filter))
+            if (auto* renderer = filter->GetComponent<FenraEngine::Renderer>(); Live(renderer))
                 renderer->set_sharedMaterial(value ? simpleMaterial : detailMaterial);
 }
 
@@ -144,7 +140,7 @@ void TerrainMeshGenerator::BuildSegments(int32_t first, int32_t last)
 {
     TerrainSegmentList* list = TerrainManager::get_segments();
     TerrainManager* manager = TerrainManager::get_Instance();
-    if (list == nullptr || IsAbsent(manager))
+    if (list == nullptr || !Live(manager))
         return;
     BuildStripMesh(manager->BuildSegmentPoints(list->segments, first, last, true, true, false, 0.0f), nullptr, nullptr,
                    nullptr, 0.0f);
@@ -153,7 +149,7 @@ void TerrainMeshGenerator::BuildSegments(int32_t first, int32_t last)
 void TerrainMeshGenerator::BuildAll(orrery::ArrayOf<TerrainSegment>* segments)
 {
     TerrainManager* manager = TerrainManager::get_Instance();
-    if (orrery::NullCheck(segments)->GetLength() == 0 || IsAbsent(manager))
+    if (orrery::NullCheck(segments)->GetLength() == 0 || !Live(manager))
         return;
     BuildStripMesh(manager->BuildSegmentPoints(segments, 0, segments->GetLength() - 1, true, true, false, 0.0f),
                    nullptr, nullptr, nullptr, 0.0f);
@@ -276,14 +272,14 @@ void TerrainMeshGenerator::BuildStripMesh(orrery::List<Vector3>* points, MeshFil
     const Vector3* columns = orrery::CollectionsMarshal::AsSpan(points);
     lastBuiltPoint = columns[count - 1];
     const bool playing = Application::get_isPlaying();
-    if (!IsAbsent(frontFilter) || !playing)
+    if (Live(frontFilter) || !playing)
     {
         backLowMark = 0.0f;
         uOffset = 0.0f;
     }
 
     BiomeList* biomes = backgroundOffset != 0.0f ? nullptr : BiomeList::get_Instance();
-    if (backgroundOffset == 0.0f && IsAbsent(biomes))
+    if (backgroundOffset == 0.0f && !Live(biomes))
         FenraEngine::Debug::LogError(orrery::String::New(world_texts::kNoBiomeList));
     const bool hasList = TerrainManager::get_segments() != nullptr;
     const float firstX = columns[0].x;
@@ -306,7 +302,7 @@ void TerrainMeshGenerator::BuildStripMesh(orrery::List<Vector3>* points, MeshFil
             b = (point.y - backLowMark) * 0.8f;
         }
         float offset = backgroundOffset;
-        if (offset == 0.0f && !IsAbsent(biomes))
+        if (offset == 0.0f && Live(biomes))
             offset = biomes->GetBackgroundOffsetAt(point.x);
         backOut[2 * i] = Vector3(point.x, offset + point.y - c - b, 0.0f);
         backOut[2 * i + 1] = Vector3(point.x, point.y - fullDepth, 0.0f);
@@ -323,15 +319,15 @@ void TerrainMeshGenerator::BuildStripMesh(orrery::List<Vector3>* points, MeshFil
     WriteTriangles(points);
 
     slotIndex = (slotIndex + 1) % slotCount;
-    MeshFilter* front = !IsAbsent(frontFilter) ? frontFilter : (*frontFilters)[slotIndex];
-    MeshFilter* back = !IsAbsent(backFilter) ? backFilter : (*backFilters)[slotIndex];
+    MeshFilter* front = Live(frontFilter) ? frontFilter : (*frontFilters)[slotIndex];
+    MeshFilter* back = Live(backFilter) ? backFilter : (*backFilters)[slotIndex];
     FillMesh(TargetMesh(front, playing), frontVertices, frontUVs, frontTriangles, false);
     FillMesh(TargetMesh(back, playing), backVertices, backUVs, backTriangles, true);
 
     EdgeCollider2D* target = collider;
-    if (IsAbsent(target) && playing && IsAbsent(frontFilter))
+    if (!Live(target) && playing && !Live(frontFilter))
         target = (*colliders)[slotIndex];
-    if (!IsAbsent(target))
+    if (Live(target))
         SetColliderPoints(target, points);
 }
 
@@ -364,8 +360,8 @@ FenraEngine::Bounds TerrainMeshGenerator::GetTerrainBounds()
     for (int32_t i = 0; frontFilters != nullptr && i < frontFilters->GetLength(); ++i)
     {
         MeshFilter* filter = (*frontFilters)[i];
-        Mesh* mesh = IsAbsent(filter) ? nullptr : filter->get_sharedMesh();
-        if (IsAbsent(mesh) || mesh->get_vertexCount() == 0)
+        Mesh* mesh = !Live(filter) ? nullptr : filter->get_sharedMesh();
+        if (!Live(mesh) || mesh->get_vertexCount() == 0)
             continue;
         if (any)
             bounds.Encapsulate(mesh->get_bounds());

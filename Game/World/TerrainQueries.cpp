@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Util/GameUtil.h"
+#include "Game/Util/Live.h"
 #include "Game/World/SurfaceQuery.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/WorldTexts.h"
@@ -155,7 +156,7 @@ SurfaceHit TerrainManager::GetSurfacePoint(float x, float y)
 int32_t TerrainManager::ProbeMask(bool useAlt)
 {
     TerrainManager* manager = get_Instance();
-    if (!Object::op_Implicit(manager))
+    if (!Live(manager))
         return 0;
     return useAlt ? manager->probeMaskAlt.m_Mask : manager->probeMask.m_Mask;
 }

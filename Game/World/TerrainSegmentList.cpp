@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/SeededSequence.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
@@ -23,7 +24,7 @@ using FenraEngine::Vector2;
 bool PlayerX(float& x)
 {
     FenraEngine::GameObject* player = FenraEngine::GameObject::FindGameObjectWithTag(orrery::String::New("Player"));
-    if (FenraEngine::Object::op_Equality(player, nullptr))
+    if (!Live(player))
         return false;
     x = player->get_transform()->get_position().x;
     return true;
@@ -56,7 +57,7 @@ SeededSequence* TerrainSegmentList::ActiveSequence()
 {
     if (!SeededSequence::get_SeededValuesOn())
         return nullptr;
-    if (FenraEngine::Object::op_Equality(sequence, nullptr))
+    if (!Live(sequence))
         sequence = SeededSequence::get_Instance();
     return sequence;
 }
@@ -138,7 +139,7 @@ TerrainSegment TerrainSegmentList::GetSegment(int32_t index)
 void TerrainSegmentList::Generate(int32_t missing)
 {
     TerrainManager* manager = TerrainManager::get_Instance();
-    TerrainZone* zone = FenraEngine::Object::op_Inequality(manager, nullptr) ? manager->GetCurrentZone() : nullptr;
+    TerrainZone* zone = Live(manager) ? manager->GetCurrentZone() : nullptr;
     const int32_t templateCount =
         zone != nullptr && zone->templates != nullptr ? zone->templates->get_Count() : 0;
     if (templateCount == 0)
@@ -189,7 +190,7 @@ orrery::String* TerrainSegmentList::GetDebugText(bool brief)
     float playerX = 0.0f;
     const bool hasPlayer = PlayerX(playerX);
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    const bool hasGenerator = FenraEngine::Object::op_Inequality(generator, nullptr);
+    const bool hasGenerator = Live(generator);
     const float builtX = hasGenerator ? generator->lastBuiltPoint.x : 0.0f;
     std::string text;
     auto* arguments = orrery::ArrayOf<orrery::Object*>::New(7);

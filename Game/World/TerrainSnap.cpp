@@ -1,6 +1,7 @@
 #include "Game/World/TerrainSnap.h"
 
 #include "Game/UI/PopupPage.h"
+#include "Game/Util/Live.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Runtime/Export/Core/Application.h"
@@ -31,13 +32,13 @@ void TerrainSnap::OnDestroy()
 void TerrainSnap::CacheTransforms()
 {
     ownTransform = get_transform();
-    if (!Object::op_Implicit(target))
+    if (!Live(target))
         target = ownTransform;
 }
 
 void TerrainSnap::Snap()
 {
-    if (!Object::op_Implicit(ownTransform) || !Object::op_Implicit(target))
+    if (!Live(ownTransform) || !Live(target))
         CacheTransforms();
     const Vector3 own = ownTransform->get_position();
     const bool playing = FenraEngine::Application::get_isPlaying();
@@ -51,7 +52,7 @@ void TerrainSnap::Snap()
     else if (mode == kProbePhysics)
     {
         TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-        if (playing && Object::op_Implicit(generator) && own.x > generator->lastBuiltPoint.x)
+        if (playing && Live(generator) && own.x > generator->lastBuiltPoint.x)
             return;
         hit = TerrainManager::ProbeDown(false, own, kProbeLift);
     }
@@ -79,9 +80,9 @@ void TerrainSnap::Snap()
 
     if (children != nullptr)
         for (TerrainSnap* child : *children)
-            if (Object::op_Implicit(child))
+            if (Live(child))
                 child->Snap();
-    if (Object::op_Implicit(popup))
+    if (Live(popup))
         popup->Open();
     if (hideOverChasm && TerrainManager::IsNearChasm(position.x, 0.0f))
         get_gameObject()->SetActive(false);

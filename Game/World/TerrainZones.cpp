@@ -10,6 +10,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ZoneSettings.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/SeededSequence.h"
@@ -43,8 +44,8 @@ float SegmentsWidth(orrery::ArrayOf<TerrainSegment>* segments)
 
 void TerrainManager::CheckZones()
 {
-    const bool modePending = Object::op_Implicit(gameModes) && gameModes->AnyQueuedRunMode();
-    if (modePending || !Object::op_Implicit(cameraTransform))
+    const bool modePending = Live(gameModes) && gameModes->AnyQueuedRunMode();
+    if (modePending || !Live(cameraTransform))
         return;
     if (autoPlaceSequences && cameraTransform->get_position().x > nextSequenceX)
         PlaceRandomCustomSequence();
@@ -56,7 +57,7 @@ void TerrainManager::PlaceRandomCustomSequence()
 {
     const float x = EndXAt(generatedEnd);
     BiomeList* biomes = BiomeList::get_Instance();
-    Biome* biome = Object::op_Implicit(biomes) ? biomes->GetBiomeAt(x) : nullptr;
+    Biome* biome = Live(biomes) ? biomes->GetBiomeAt(x) : nullptr;
     if (biome == nullptr || biome->terrainZones == nullptr || biome->terrainZones->GetLength() == 0)
     {
         FenraEngine::Debug::LogError(orrery::String::New(world_texts::kNoBiomeForSequence));
@@ -70,7 +71,7 @@ void TerrainManager::PlaceRandomCustomSequence()
         float sum = 0.0f;
         for (CustomSequence* sequence : *biome->terrainZones)
         {
-            if (!Object::op_Implicit(sequence) || !CanPlaceSequence(sequence))
+            if (!Live(sequence) || !CanPlaceSequence(sequence))
                 continue;
             sum += sequence->GetWeight();
             if (r <= sum)
@@ -95,12 +96,12 @@ bool TerrainManager::CanPlaceSequence(CustomSequence* sequence)
     if (sequence->requiresProfileValue)
     {
         RunStats* stats = RunStats::get_Instance();
-        if (!Object::op_Implicit(stats) || stats->profileValue == 0)
+        if (!Live(stats) || stats->profileValue == 0)
             return false;
     }
     if (!sequence->boosted && IsRecentSequence(sequence))
         return false;
-    if (LemurSpawner* lemurs = LemurSpawner::get_Instance(); Object::op_Implicit(lemurs))
+    if (LemurSpawner* lemurs = LemurSpawner::get_Instance(); Live(lemurs))
         return !lemurs->AllowsSequence(sequence);
     return true;
 }
@@ -129,7 +130,7 @@ void TerrainManager::PlaceCustomSequence(CustomSequence* sequence)
         return;
     RememberSequence(sequence);
     const bool hasItems = sequence->items != nullptr && sequence->items->GetLength() > 0;
-    const bool hasSpawner = Object::op_Implicit(itemSpawner);
+    const bool hasSpawner = Live(itemSpawner);
     if (hasSpawner && (sequence->useSpawnerMask || hasItems))
     {
         int32_t mask = sequence->itemFlags;
@@ -154,7 +155,7 @@ void TerrainManager::ChooseNextZone()
     for (int32_t draw = 0; draw < kChoicePasses && chosen == zoneIndex && count > 0; ++draw)
     {
         const int32_t candidate = Random::Range(0, count);
-        if (TerrainZone* zone = (*zones)[candidate]; Object::op_Implicit(zone) && zone->enabled)
+        if (TerrainZone* zone = (*zones)[candidate]; Live(zone) && zone->enabled)
             chosen = candidate;
     }
     SetZone(chosen);
@@ -179,7 +180,7 @@ TerrainZone* TerrainManager::GetCurrentZone()
 float TerrainManager::GetZoneLength()
 {
     TerrainZone* zone = GetCurrentZone();
-    return Object::op_Implicit(zone) ? zone->length.value : 0.0f;
+    return Live(zone) ? zone->length.value : 0.0f;
 }
 
 float TerrainManager::EndXAt(int32_t index)
@@ -230,20 +231,20 @@ void TerrainManager::ApplyGoalSequenceBoosts()
 {
     if (customSequences != nullptr)
         for (CustomSequence* sequence : *customSequences)
-            if (Object::op_Implicit(sequence))
+            if (Live(sequence))
                 sequence->boosted = false;
     GoalManager* goals = GoalManager::get_Instance();
-    if (!Object::op_Implicit(goals) || goals->IsSetFinished())
+    if (!Live(goals) || goals->IsSetFinished())
         return;
     GoalLevel* level = goals->GetCurrentLevel();
-    if (!Object::op_Implicit(level) || level->goals == nullptr)
+    if (!Live(level) || level->goals == nullptr)
         return;
     for (Goal* goal : *level->goals)
     {
-        if (!Object::op_Implicit(goal) || goal->complete || goal->zoneRequests == nullptr)
+        if (!Live(goal) || goal->complete || goal->zoneRequests == nullptr)
             continue;
         for (const SequenceRequirement& request : *goal->zoneRequests)
-            if (Object::op_Implicit(request.sequence))
+            if (Live(request.sequence))
             {
                 request.sequence->boosted = true;
                 request.sequence->boostMultiplier = request.multiplier;
@@ -265,9 +266,9 @@ orrery::Enumerator TerrainManager::WatchSequences()
 {
     for (;;)
     {
-        if (Object::op_Implicit(cameraController))
+        if (Live(cameraController))
         {
-            const float lookAhead = Object::op_Implicit(itemSpawner) ? itemSpawner->maxLead : 0.0f;
+            const float lookAhead = Live(itemSpawner) ? itemSpawner->maxLead : 0.0f;
             if (cameraController->GetViewBounds().get_max().x >= nextSequenceX - GetChunkLength() - lookAhead)
                 RaiseSequenceNeeded();
         }

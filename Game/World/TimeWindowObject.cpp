@@ -1,6 +1,7 @@
 #include "Game/World/TimeWindowObject.h"
 
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
@@ -8,7 +9,7 @@ namespace Game
 void TimeWindowObject::Start()
 {
     LightingManager* lighting = LightingManager::get_Instance();
-    if (!FenraEngine::Object::op_Implicit(lighting))
+    if (!Live(lighting))
         return;
     if (lighting->nightObjects == nullptr)
         lighting->nightObjects = orrery::List<FenraEngine::GameObject*>::New();

@@ -5,6 +5,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/TrailEffect.h"
 #include "Game/Util/DebugSettings.h"
+#include "Game/Util/Live.h"
 #include "Game/World/RewardTexts.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -33,11 +34,11 @@ void TrailPowerUp::Start()
 
 void TrailPowerUp::Setup()
 {
-    player = LiveOrNull(PlayerController::get_Instance());
+    player = Live(PlayerController::get_Instance());
     effectObject = FenraEngine::GameObject::Find(effectObjectName);
-    if (!Object::op_Implicit(effectObject))
+    if (!Live(effectObject))
         return;
-    trailEffect = LiveOrNull(effectObject->GetComponent<TrailEffect>());
+    trailEffect = Live(effectObject->GetComponent<TrailEffect>());
     effectObject->SetActive(false);
 }
 
@@ -45,7 +46,7 @@ void TrailPowerUp::Activate()
 {
     WorldTrigger::Activate();
     // A second pick-up only restarts the countdown.
-    if (!Object::op_Implicit(effectObject) || effectObject->get_activeSelf())
+    if (!Live(effectObject) || effectObject->get_activeSelf())
         return;
     if (player != nullptr)
         player->invincible = true;
@@ -61,7 +62,7 @@ void TrailPowerUp::Activate()
 void TrailPowerUp::UpdateTrail()
 {
     WorldTrigger::Update();
-    if (!Object::op_Implicit(effectObject) || !effectObject->get_activeSelf())
+    if (!Live(effectObject) || !effectObject->get_activeSelf())
         return;
     trailTarget = active ? 1.0f : 0.0f;
     if (player != nullptr && player->state == BoardState::Riding)

@@ -7,6 +7,7 @@
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/WorldTexts.h"
 #include "Kits/SoundEngine/Kit/SoundEngine.h"
@@ -29,7 +30,7 @@ void WorldTrigger::Construct()
 void WorldTrigger::ClaimSlot()
 {
     PlayerTint* tint = PlayerTint::get_Instance();
-    slot = Object::op_Implicit(tint) ? tint->ClaimLayer(get_gameObject(), slotIndex) : nullptr;
+    slot = Live(tint) ? tint->ClaimLayer(get_gameObject(), slotIndex) : nullptr;
 }
 
 void WorldTrigger::Awake()
@@ -128,16 +129,16 @@ void ProximityPropTrigger::Construct()
 int32_t ProximityPropTrigger::GetLevel()
 {
     RunStats* stats = RunStats::get_Instance();
-    return Object::op_Implicit(stats) ? stats->magnetLevel : 0;
+    return Live(stats) ? stats->magnetLevel : 0;
 }
 
 void ProximityPropTrigger::OnSceneLoaded(Scene scene, LoadSceneMode mode)
 {
     WorldTrigger::OnSceneLoaded(scene, mode);
     PlayerController* player = PlayerController::get_Instance();
-    playerTransform = Object::op_Implicit(player) ? player->get_gameObject()->get_transform() : nullptr;
+    playerTransform = Live(player) ? player->get_gameObject()->get_transform() : nullptr;
     effectObject = FenraEngine::GameObject::Find(effectObjectName);
-    if (Object::op_Implicit(effectObject))
+    if (Live(effectObject))
     {
         effectPlayer = effectObject->GetComponent<EffectPlayer>();
         effectObject->SetActive(false);
@@ -147,7 +148,7 @@ void ProximityPropTrigger::OnSceneLoaded(Scene scene, LoadSceneMode mode)
 void ProximityPropTrigger::Activate()
 {
     WorldTrigger::Activate();
-    if (Object::op_Implicit(effectObject) && !effectObject->get_activeSelf() && Object::op_Implicit(effectPlayer))
+    if (Live(effectObject) && !effectObject->get_activeSelf() && Live(effectPlayer))
         effectPlayer->Play();
 }
 
@@ -160,15 +161,15 @@ void ProximityPropTrigger::Update()
 
 void ProximityPropTrigger::RousePickupsInReach()
 {
-    if (!Object::op_Implicit(playerTransform))
+    if (!Live(playerTransform))
         return;
     const FenraEngine::Vector3 player = playerTransform->get_position();
     EffectTable::Registry* registry = EffectTable::GetStatics().magneticRegistry;
     for (int32_t i = 0; i < registry->get_Count(); ++i)
     {
         RandomTriggerEntry* entry = registry->get_Item(i);
-        if (!Object::op_Implicit(entry->gameObject) || !entry->gameObject->get_activeSelf() ||
-            !Object::op_Implicit(entry->trigger) || entry->trigger->timerRunning || entry->trigger->collected)
+        if (!Live(entry->gameObject) || !entry->gameObject->get_activeSelf() ||
+            !Live(entry->trigger) || entry->trigger->timerRunning || entry->trigger->collected)
             continue;
         if (FenraEngine::Vector3::Distance(player, entry->transform->get_position()) <= reach)
             entry->trigger->RestartTimer();
@@ -182,7 +183,7 @@ void ProximityPropTrigger::OnExpired()
         if (DebugSettings::IsLogging())
             FenraEngine::Debug::Log(orrery::String::New(world_texts::kMagnetExpired));
         FenraSound::SoundEngine::PostEvent(orrery::String::New(world_texts::kMagnetEndSound), get_gameObject());
-        if (Object::op_Implicit(effectPlayer))
+        if (Live(effectPlayer))
             effectPlayer->PlayOnce();
     }
     WorldTrigger::OnExpired();

@@ -61,6 +61,7 @@
 #include "Tools/DataBuilder/MeshGeometry.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/DataBuilder/SourceFiles.h"
 #include "Tools/DataBuilder/SoundBankWriter.h"
 
 namespace
@@ -317,15 +318,6 @@ bool AssignScript(ScriptBehaviour& behaviour, const rapidjson::Value& fields, co
     return true;
 }
 
-bool ReadText(const std::filesystem::path& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 // A PNG file of the content folder into the texture: RGBA32, rows bottom-up, with its mips.
 bool LoadPngTexture(const char* contentFolder, const char* pngSource, Texture2D& texture, core::string& error)
 {
@@ -504,7 +496,7 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         const rapidjson::Value& fontFile = description["fontFile"];
         std::string bytes;
         const std::filesystem::path path = fontFile.IsString() ? FindFontFile(fontFile.GetString()) : std::filesystem::path();
-        if (path.empty() || !ReadText(path, bytes))
+        if (path.empty() || !ReadSourceFile(path, bytes))
         {
             ReportBuildError(FormatString("%s: %s", where.c_str(),
                                           !fontFile.IsString() ? "\"fontFile\" names the font file"
@@ -533,7 +525,7 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     {
         std::string text;
         if (!textSource->IsString() || contentFolder == nullptr ||
-            !ReadText(std::filesystem::path(contentFolder) / textSource->GetString(), text))
+            !ReadSourceFile(std::filesystem::path(contentFolder) / textSource->GetString(), text))
         {
             ReportBuildError(FormatString("%s: %s", where.c_str(),
                                           !textSource->IsString()     ? "\"text\" names the text file"
@@ -616,7 +608,7 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         prockit::Package package;
         std::string graphError;
         const bool read = graphSource.IsString() && contentFolder != nullptr &&
-                          ReadText(std::filesystem::path(contentFolder) / graphSource.GetString(), text);
+                          ReadSourceFile(std::filesystem::path(contentFolder) / graphSource.GetString(), text);
         if (!read || !prockit::ParsePackage(text.data(), text.size(), package, graphError))
         {
             ReportBuildError(FormatString("%s: %s", where.c_str(),
@@ -1199,7 +1191,7 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
         const std::string relative = fs::relative(source, contentFolder).generic_string();
         const std::string output = OutputNameOf(relative.c_str());
         std::string json;
-        if (!ReadText(source, json))
+        if (!ReadSourceFile(source, json))
         {
             ReportBuildError(FormatString("%s: cannot be read", relative.c_str()));
             return false;
@@ -1313,7 +1305,7 @@ bool PackDataFolder(const char* folder)
         if (relative == "boot.config" || relative == kPlayerDataArchiveName)
             continue;
         contents.emplace_back();
-        if (!ReadText(file, contents.back()))
+        if (!ReadSourceFile(file, contents.back()))
         {
             ReportBuildError(FormatString("%s: cannot be read", file.string().c_str()));
             return false;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <unordered_set>
@@ -35,7 +36,9 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
 #include "Tools/DataBuilder/ContentJson.h"
+#include "Tools/DataBuilder/GlslIncludes.h"
 #include "Tools/DataBuilder/MetalShaderSource.h"
+#include "Tools/DataBuilder/SourceFiles.h"
 
 extern char** environ;
 
@@ -57,15 +60,6 @@ struct PassProgram
     std::string glsl;
     std::vector<std::string> variants;
 };
-
-bool ReadFile(const std::filesystem::path& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 // Takes "glsl" and "variants" off every pass, so that the rest is the parsed form.
 bool TakePassPrograms(rapidjson::Value& parsedForm, std::vector<PassProgram>& programs, core::string& error)
@@ -289,8 +283,9 @@ std::vector<std::string> OutputPerFile(const std::string& output, const std::vec
 }
 
 // A file's "ERROR: 0:12: ..." lines as "<where>:12: <stage> stage: ..." lines
-// (where: the GLSL file, after its owner); empty when it has none.
-core::string ValidatorErrors(const std::string& output, const core::string& where, const char* stage)
+// (where: the GLSL file of the source string, 0 here, after its owner); empty when it has none.
+core::string ValidatorErrors(const std::string& output, const std::function<core::string(size_t)>& where,
+                             const char* stage)
 {
     core::string errors;
     size_t start = 0;
@@ -313,9 +308,10 @@ core::string ValidatorErrors(const std::string& output, const core::string& wher
         const long lineNumber = std::strtol(digits, &parsedEnd, 10);
         if (parsedEnd == digits)
             continue;
+        const long source = std::strtol(line.c_str() + 7, nullptr, 10);
         if (!errors.empty())
             errors += "\n";
-        errors += FormatString("%s:%ld: %s stage:%s", where.c_str(), lineNumber, stage,
+        errors += FormatString("%s:%ld: %s stage:%s", where(source < 0 ? 0 : size_t(source)).c_str(), lineNumber, stage,
                                line.substr(lineEnd + 1).c_str());
     }
     return errors;
@@ -403,13 +399,13 @@ void AddMetalVariant(SerializedPass& pass, const std::string& variantText, const
 }
 
 // One variant of a pass: its vertex blob and the sub-programs of both stages.
-void AddVariant(SerializedPass& pass, const std::string& text, const std::string& glslName, const std::string& keywordText,
-                ShaderVariantChecks& checks, std::vector<dynamic_array<uint8_t>>& blobs)
+void AddVariant(SerializedPass& pass, const std::string& text, const std::vector<std::string>& sources,
+                const std::string& keywordText, ShaderVariantChecks& checks, std::vector<dynamic_array<uint8_t>>& blobs)
 {
     ShaderKeywordSet keywords;
     KeywordSetFromText(core::string(keywordText.c_str()), keywords);
     const std::string variantText = VariantText(text, keywords);
-    checks.Add(variantText, glslName);
+    checks.Add(variantText, sources);
 
     SerializedSubProgram vertex;
     vertex.m_GpuProgramType = kGlslES3ProgramType;
@@ -489,20 +485,20 @@ bool WriteShaderStream(Shader& shader, const std::vector<dynamic_array<uint8_t>>
 }
 }  // namespace
 
-core::string ShaderVariantChecks::OwnedName(const Pending& pending)
+core::string ShaderVariantChecks::OwnedName(const Pending& pending, size_t source)
 {
-    return pending.owner.empty() ? core::string(pending.glslName.c_str())
-                                 : FormatString("%s: %s", pending.owner.c_str(), pending.glslName.c_str());
+    const std::string& name = pending.sources[source < pending.sources.size() ? source : 0];
+    return pending.owner.empty() ? core::string(name.c_str()) : FormatString("%s: %s", pending.owner.c_str(), name.c_str());
 }
 
-void ShaderVariantChecks::Add(const std::string& text, const std::string& glslName)
+void ShaderVariantChecks::Add(const std::string& text, const std::vector<std::string>& sources)
 {
     if (ValidatedTexts().count(text) != 0)
         return;
     for (const Pending& pending : m_Pending)
         if (pending.text == text)
             return;
-    m_Pending.push_back({text, glslName, m_Owner});
+    m_Pending.push_back({text, sources, m_Owner});
 }
 
 bool ShaderVariantChecks::Run(core::string& error)
@@ -548,7 +544,8 @@ bool ShaderVariantChecks::Run(core::string& error)
         bool named = false;
         for (size_t i = 0; i < pending.size() && ran; ++i)
         {
-            const core::string stageErrors = ValidatorErrors(sections[i], OwnedName(pending[i]), stage.name);
+            const core::string stageErrors = ValidatorErrors(
+                sections[i], [&](size_t source) { return OwnedName(pending[i], source); }, stage.name);
             if (stageErrors.empty())
                 continue;
             failed[i] = named = true;
@@ -579,7 +576,7 @@ bool WriteShaderFromSource(const char* contentFolder, const char* shaderSource, 
     namespace fs = std::filesystem;
     const fs::path sourcePath = fs::path(contentFolder) / shaderSource;
     std::string json;
-    if (!ReadFile(sourcePath, json))
+    if (!ReadSourceFile(sourcePath, json))
     {
         error = FormatString("%s: cannot be read", shaderSource);
         return false;
@@ -606,16 +603,17 @@ bool WriteShaderFromSource(const char* contentFolder, const char* shaderSource, 
     {
         const std::string glslName = (fs::path(shaderSource).parent_path() / program.glsl).generic_string();
         std::string text;
-        if (!ReadFile(fs::path(contentFolder) / glslName, text))
+        if (!ReadSourceFile(fs::path(contentFolder) / glslName, text))
         {
             error = FormatString("%s: cannot be read", glslName.c_str());
             return false;
         }
-        if (!CheckTextLayout(glslName, text, error))
+        std::vector<std::string> sources;
+        if (!CheckTextLayout(glslName, text, error) || !ExpandGlslIncludes(contentFolder, glslName, text, sources, error))
             return false;
         SerializedPass& pass = parsedForm->m_SubShaders[program.subShader].m_Passes[program.pass];
         for (const std::string& variant : program.variants)
-            AddVariant(pass, text, glslName, variant, checks, blobs);
+            AddVariant(pass, text, sources, variant, checks, blobs);
     }
     return WriteShaderStream(shader, blobs, bytes, error);
 }

@@ -10,7 +10,7 @@
 //
 // The GLSL text (beside the shader file) is one text for both stages: shared
 // text, then "#ifdef VERTEX" and "#ifdef FRAGMENT" blocks and nothing after
-// the first block. Each variant is the text with a "#define" per keyword
+// the first block. Its includes are expanded (GlslIncludes.h). Each variant is the text with a "#define" per keyword
 // after its "#version" line; glslangValidator checks it as a vertex and as a
 // fragment stage (all the variants of one build together, at its end:
 // ShaderVariantChecks), and its errors name the GLSL file and line. A variant is one
@@ -38,7 +38,8 @@ class ShaderVariantChecks
 public:
     // Names the object whose variants are added next, before each of its errors.
     void SetOwner(const core::string& owner) { m_Owner = owner; }
-    void Add(const std::string& text, const std::string& glslName);
+    // `sources`: the GLSL file, then the files it includes (GlslIncludes.h), by source string.
+    void Add(const std::string& text, const std::vector<std::string>& sources);
     // Checks every text added since the last run. False with the errors, one
     // line each ("<owner>: Shaders/Error.glsl:17: fragment stage: ..."), in error.
     bool Run(core::string& error);
@@ -47,11 +48,11 @@ private:
     struct Pending
     {
         std::string text;
-        std::string glslName;
+        std::vector<std::string> sources;
         core::string owner;
     };
-    // The GLSL file's name after its owner's.
-    static core::string OwnedName(const Pending& pending);
+    // The name of the pending text's source string after its owner's.
+    static core::string OwnedName(const Pending& pending, size_t source = 0);
 
     std::vector<Pending> m_Pending;
     core::string m_Owner;

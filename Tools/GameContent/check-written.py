@@ -2,7 +2,7 @@
 """Checks that the committed documents of Content/Game are what the content writer writes today: writes them into a
 scratch folder and fails naming each document that differs, with its first differing line.
 
-usage: check-written.py"""
+usage: check-written.py [--schema FILE]  (the game's content schema the writer checks its fields against)"""
 import os
 import subprocess
 import sys
@@ -21,7 +21,8 @@ def first_difference(written, committed):
 
 def main():
     with tempfile.TemporaryDirectory() as scratch:
-        subprocess.run([sys.executable, os.path.join(HERE, "write-game-content.py"), "--out", scratch], check=True)
+        subprocess.run([sys.executable, os.path.join(HERE, "write-game-content.py"), "--out", scratch] + sys.argv[1:],
+                       check=True)
         stale = []
         for name in sorted(os.listdir(scratch)):
             with open(os.path.join(scratch, name), encoding="utf-8") as f:

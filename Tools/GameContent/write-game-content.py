@@ -27,7 +27,7 @@ from gamecontent import (common, courseprops, creatures, decorations, effects, f
                          railfloats, rails, references, rigs, scarves, seededeffects, servicerows, silhouettes, sound,
                          streamers, tints, titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides,
                          water, world, zenview)
-from gamecontent import document
+from gamecontent import document, schema
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
@@ -190,7 +190,11 @@ def write_game_managers():
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(description="Writes the game's scenes and data assets.")
     parser.add_argument("--out", default=document.OUT, help="the folder written (Content/Game by default)")
-    document.OUT = parser.parse_args().out
+    parser.add_argument("--schema", default=schema.DEFAULT_SCHEMA,
+                        help="the game's content schema, which the build writes (build/default's by default)")
+    arguments = parser.parse_args()
+    document.OUT = arguments.out
+    schema.load(arguments.schema)
     with open(os.path.join(CONTENT, "globalgamemanagers.assets.json"), encoding="utf-8") as f:
         first_free = max(o["id"] for o in json.load(f)["objects"]) + 1
     script_assets = Scripts(first_free)

@@ -4,13 +4,7 @@
 // surface (the global probe value, eased from 0 to 1 and back by the rider),
 // premultiplied.
 #ifdef VERTEX
-uniform highp mat4 fenra_ObjectToWorld;
-uniform highp mat4 fenra_MatrixVP;
-in highp vec4 in_POSITION0;
-void main()
-{
-    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
-}
+#include "ObjectPositionVertex.glsl"
 #endif
 #ifdef FRAGMENT
 precision mediump float;

@@ -28,6 +28,7 @@
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/PopupData.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/Widget.h"
 #include "Game/World/ItemObject.h"
 #include "Game/World/KinematicProp.h"
@@ -41,6 +42,7 @@ namespace creature_test
 {
 namespace
 {
+using Game::Live;
 using FenraEngine::Vector3;
 using Game::Lemur;
 using Game::LemurMovement;
@@ -468,7 +470,7 @@ TEST_F(LemurPlayerTest, TheHangingStatesBehaviourTogglesTheAttachmentByName)
     Game::KinematicProp* ragdoll = ComponentOf<Game::KinematicProp>("Tail");
     ComponentOf<Game::LemurTail>("Tail")->set_enabled(false);
     FenraEngine::Animator* animator = m_Visuals->GetComponent<FenraEngine::Animator>();
-    ASSERT_TRUE(FenraEngine::Object::op_Implicit(animator));
+    ASSERT_TRUE(Live(animator));
     FenraEngine::StateMachineBehaviour* hanging = FenraEngine::ScriptableObject::CreateInstance<Game::LemurAttachState>();
     hanging->OnStateEnter(animator, {}, 0);
     RunSeconds(m_Game, 0.1f);

@@ -22,6 +22,7 @@
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
@@ -645,7 +646,7 @@ TEST_F(GameModeRoutinesPlayerTest, WithoutPopupPagesTheStalledRidersInputIsFreed
     Play(ModeScene({mode}));
     Object::Destroy(PopupManager::get_Instance()->get_gameObject());
     m_Game.RunFrames(1);
-    ASSERT_FALSE(Object::op_Implicit(PopupManager::get_Instance()));
+    ASSERT_FALSE(Live(PopupManager::get_Instance()));
     StartRun();
     Mode(0)->GetCurrentLevel()->endPoint.x = 1.0e6f;
     PlayerController* player = Player();

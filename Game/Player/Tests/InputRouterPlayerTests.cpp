@@ -289,7 +289,12 @@ TEST_F(InputRouterPlayerTest, BackLeadsTheMenusSubStatesHomeAndTheResultsToTheRu
         int32_t from;
         int32_t to;
     };
-    const Case cases[] = {{3, 2}, {4, 2}, {12, 2}, {20, 2}, {13, 9}, {14, 9}, {2, 2}, {8, 8}};
+    using G = GameController;
+    const Case cases[] = {{G::kSideMenu, G::kMenu},         {G::kStore, G::kMenu},
+                          {G::kPagedMenu, G::kMenu},        {G::kPhotos, G::kMenu},
+                          {G::kRunOverSideMenu, G::kRunOver}, {G::kRunOverStore, G::kRunOver},
+                          {G::kThemeShop, G::kThemeShop},   {G::kMenu, G::kMenu},
+                          {G::kGoalReview, G::kGoalReview}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.from);

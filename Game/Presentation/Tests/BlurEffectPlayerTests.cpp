@@ -431,7 +431,7 @@ TEST_F(BlurEffectPlayerTest, TheSimpleEffectNeedsASupportedShaderAndMakesItsMate
     EXPECT_EQ(with->get_Material(), material);
     EXPECT_EQ(static_cast<int32_t>(material->get_hideFlags()), 61);
     with->set_enabled(false);
-    EXPECT_FALSE(FenraEngine::Object::op_Implicit(material)) << "destroyed when the effect is switched off";
+    EXPECT_FALSE(Live(material)) << "destroyed when the effect is switched off";
 }
 
 TEST_F(BlurPixelsThroughTheDevice, TheDownsampledBlurWithoutIterationsShowsTheReducedCopy)
@@ -466,10 +466,10 @@ TEST(BlurEffectInTheGamePlayerTest, TheGameCameraBlursThroughItsProfileWhenAClie
     for (int frame = 0; frame < 600 && camera == nullptr; ++frame)
     {
         game.RunFrames(1);
-        camera = LiveOrNull(CameraController::get_Instance());
+        camera = Live(CameraController::get_Instance());
     }
     ASSERT_NE(camera, nullptr);
-    BlurEffect* blur = LiveOrNull(camera->blurEffect);
+    BlurEffect* blur = Live(camera->blurEffect);
     ASSERT_NE(blur, nullptr) << "the controller holds the camera's blur";
     EXPECT_FALSE(blur->get_enabled()) << "off until a client asks";
     BlurRequest* request = blur->GetRequest(camera->get_gameObject());
@@ -479,7 +479,7 @@ TEST(BlurEffectInTheGamePlayerTest, TheGameCameraBlursThroughItsProfileWhenAClie
     game.RunFrames(2);
     EXPECT_TRUE(blur->get_enabled());
     EXPECT_GT(blur->iterations, 0) << "from the game's profile";
-    UIPages* pages = LiveOrNull(UIPages::get_Instance());
+    UIPages* pages = Live(UIPages::get_Instance());
     ASSERT_NE(pages, nullptr);
     EXPECT_NEAR(blur->blurSize, 13.0f * std::pow(pages->screenWidth / 845.0f, 0.8f), 0.01f)
         << "scaled by the width the page manager measured";

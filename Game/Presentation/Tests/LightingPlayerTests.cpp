@@ -21,6 +21,7 @@
 #include "Game/Presentation/LightingTexts.h"
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -33,6 +34,7 @@
 
 namespace
 {
+using Game::Live;
 using FenraEngine::Color;
 using FenraEngine::Vector3;
 using Game::LightingManager;
@@ -500,7 +502,7 @@ TEST_F(LightingPlayerTest, MovingFromOneBiomeToTheNextMovesTheSceneLightAndTheFo
             "SunLight", {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 1, "m_Intensity": 1}})"});
         return R"(, "sceneLight": )" + SceneDocument::Reference(sun.components[0]);
     }));
-    ASSERT_TRUE(FenraEngine::Object::op_Implicit(m_Lighting->sceneLight));
+    ASSERT_TRUE(Live(m_Lighting->sceneLight));
     const struct
     {
         float desert, snow;

@@ -13,6 +13,7 @@
 #include "Game/Services/ServicesTexts.h"
 #include "Game/Services/Tests/ServiceProbes.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Tests/Support/LogCapture.h"
@@ -69,7 +70,7 @@ TEST_F(NativeMessagePlayerTest, TheReceiverNamesItselfAndTurnsQueuedAnswersIntoS
     scene.AddGameObject("Probe", {SceneDocument::Script(std::string(kAssemblyFile) + ":AnswerProbe")});
     ASSERT_TRUE(Play(scene));
     NativeMessageReceiver* receiver = NativeMessageReceiver::GetStatics().instance;
-    ASSERT_TRUE(Object::op_Implicit(receiver));
+    ASSERT_TRUE(Live(receiver));
     EXPECT_EQ(receiver->get_gameObject()->get_name()->ToUtf8(), Game::services_texts::kReceiverName);
 
     // No callback: the answer is dropped.

@@ -23,6 +23,7 @@
 #include "Game/Services/TouchDebugOverlay.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/Live.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
@@ -181,7 +182,7 @@ protected:
         ASSERT_TRUE(Play(scene));
         PluginEventHandler::GetStatics() = PluginEventHandler::Statics{};
         m_Handler = PluginEventHandler::get_Instance();
-        ASSERT_TRUE(Object::op_Implicit(m_Handler));
+        ASSERT_TRUE(Live(m_Handler));
     }
     std::string Log() const { return m_Handler->GetLog()->ToUtf8(); }
 

@@ -5,6 +5,7 @@
 
 #include "Game/UI/UIItemList.h"
 #include "Game/UI/Tests/WindowHudScene.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/InterfaceAssets.h"
@@ -13,6 +14,7 @@ namespace item_list_test
 {
 namespace
 {
+using Game::Live;
 using FenraEngine::GameObject;
 using FenraEngine::Object;
 using FenraEngine::Transform;
@@ -108,7 +110,7 @@ TEST_F(ItemListPlayerTest, AFillReusesThePooledRowsAndHidesTheRowsLeftOver)
     EXPECT_TRUE(Row(2)->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(Row(3)->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(Row(4)->get_gameObject()->get_activeSelf());
-    EXPECT_TRUE(Object::op_Implicit(fourth)) << "hidden, not destroyed";
+    EXPECT_TRUE(Live(fourth)) << "hidden, not destroyed";
     EXPECT_EQ(Row(3)->get_gameObject()->get_name()->ToUtf8(), "Goal_3_d") << "a reused row keeps its name";
 
     m_List->SetAllActive(false);

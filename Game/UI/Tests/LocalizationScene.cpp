@@ -1,6 +1,7 @@
 #include "Game/UI/Tests/LocalizationScene.h"
 
 #include "Game/UI/Localization.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
@@ -11,6 +12,8 @@ namespace localization_test
 {
 namespace
 {
+using Game::Live;
+
 std::string Ref(int64_t id)
 {
     return SceneDocument::Reference(id);
@@ -140,6 +143,6 @@ std::string Utf8(orrery::String* text)
 
 std::string TargetName(FenraEngine::Object* target)
 {
-    return FenraEngine::Object::op_Implicit(target) ? Utf8(target->get_name()) : std::string();
+    return Live(target) ? Utf8(target->get_name()) : std::string();
 }
 }

@@ -6,6 +6,7 @@
 #include "Game/UI/PagePanel.h"
 #include "Game/UI/Tests/MenuScene.h"
 #include "Game/UI/TitleMenu.h"
+#include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -13,6 +14,7 @@ namespace menu_test
 {
 namespace
 {
+using Game::Live;
 using FenraEngine::GameObject;
 using FenraEngine::Object;
 using FenraEngine::Time;
@@ -107,7 +109,7 @@ TEST_F(PageManagerPlayerTest, TheFirstInstanceBuildsThePrefabsAndALaterCopyDestr
 
     GameObject* copy = Object::Instantiate<GameObject>(pages->get_gameObject());
     m_Scene.RunFrames(1);
-    EXPECT_FALSE(Object::op_Implicit(copy)) << "the copy destroyed itself";
+    EXPECT_FALSE(Live(copy)) << "the copy destroyed itself";
     EXPECT_EQ(UIPages::get_Instance(), pages);
     EXPECT_TRUE(UIPages::GetStatics().instanceCreated);
     EXPECT_EQ(UIPages::GetStatics().navigableWidgets, navigable);

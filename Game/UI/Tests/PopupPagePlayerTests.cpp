@@ -6,6 +6,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/TimeScaleController.h"
+#include "Game/Util/Live.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/SafeAreaLayout.h"
@@ -23,6 +24,7 @@ namespace popup_page_test
 {
 namespace
 {
+using Game::Live;
 using FenraEngine::Vector3;
 using Game::PopupData;
 using Game::PopupPage;
@@ -235,7 +237,7 @@ TEST_F(PopupPagePlayerTest, APageClosedBeforeItEverWokeClosesAtOnce)
     spare->Construct(orrery::String::New("Spare page"));
     spare->SetActive(false);
     auto* page = spare->AddComponent<PopupPage>();
-    ASSERT_FALSE(FenraEngine::Object::op_Implicit(page->pageTransform)) << "Awake has not run";
+    ASSERT_FALSE(Live(page->pageTransform)) << "Awake has not run";
     page->root = spare;
     page->data = Data(PopupData::kPlain);
     EXPECT_NO_THROW(page->Close(false));

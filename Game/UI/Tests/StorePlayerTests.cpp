@@ -23,6 +23,7 @@
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/StorePage.h"
 #include "Game/UI/Tests/StoreScene.h"
+#include "Game/Util/Live.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/Analytics/AnalyticsClient.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
@@ -35,6 +36,7 @@ namespace store_test
 {
 namespace
 {
+using Game::Live;
 using FenraEngine::Color;
 using Game::StoreCatalog;
 using Game::StoreItem;
@@ -188,7 +190,7 @@ TEST_F(StorePlayerTest, TheRowsLeaveOutHiddenAndFieldlessArticlesAndKeepTheCatal
     // A second build replaces the rows: the old ones are gone at once.
     FenraEngine::GameObject* first = Row(0)->get_gameObject();
     m_Page->BuildRows();
-    EXPECT_FALSE(FenraEngine::Object::op_Implicit(first));
+    EXPECT_FALSE(Live(first));
     EXPECT_EQ(m_Page->rows->GetLength(), 2);
 }
 
@@ -360,7 +362,7 @@ TEST_F(StorePlayerTest, AnArticleWaitingForAnotherHasARowWithoutContentUntilThat
     EXPECT_EQ(Data()->stat59, 1);
     EXPECT_TRUE(Shown(Row(1)->content)) << "the purchase refreshed the page";
     FenraEngine::GameObject* extra = Row(1)->extraInstance;
-    ASSERT_TRUE(FenraEngine::Object::op_Implicit(extra));
+    ASSERT_TRUE(Live(extra));
     EXPECT_EQ(Text(extra->get_name()), "Extra");
     EXPECT_EQ(extra->get_transform()->get_parent(), Row(1)->extraAnchor);
     EXPECT_EQ(Row(1)->extraTransform, extra->get_transform());

@@ -10,6 +10,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Util/ChildObjectBuilder.h"
 #include "Game/Util/FlockRegistry.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/Tests/ComponentProbes.h"
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Tests/Support/GameTestScene.h"
@@ -18,6 +19,7 @@ namespace component_test
 {
 namespace
 {
+using Game::Live;
 using FenraEngine::GameObject;
 using FenraEngine::Vector3;
 using Game::ChildObjectBuilder;
@@ -83,13 +85,13 @@ TEST_F(ChildObjectBuilderPlayerTest, AfterTheInstanceIsDestroyedTheEntryBuildsAN
 {
     GameObject* first = Entry(0)->instance;
     Entry(0)->DestroyInstance();
-    EXPECT_TRUE(FenraEngine::Object::op_Implicit(first)) << "destroyed at the end of the frame";
+    EXPECT_TRUE(Live(first)) << "destroyed at the end of the frame";
     m_Game.RunFrames(1);
-    EXPECT_FALSE(FenraEngine::Object::op_Implicit(Entry(0)->instance));
+    EXPECT_FALSE(Live(Entry(0)->instance));
     LogCapture log;
     Entry(0)->CreateNamedChild();
     EXPECT_EQ(CountOf(log, kLogTypeWarning), 0);
-    ASSERT_TRUE(FenraEngine::Object::op_Implicit(Entry(0)->instance));
+    ASSERT_TRUE(Live(Entry(0)->instance));
     EXPECT_NE(Entry(0)->instance, first);
     EXPECT_EQ(Entry(0)->instance->get_name()->ToUtf8(), "Glider");
 }

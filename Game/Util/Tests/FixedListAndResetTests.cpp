@@ -43,7 +43,7 @@ protected:
             list->items->Data()[list->count++] = value;
         return list;
     }
-    static std::vector<int32_t> Live(IntList* list)
+    static std::vector<int32_t> Contents(IntList* list)
     {
         return std::vector<int32_t>(list->items->Data(), list->items->Data() + list->count);
     }
@@ -93,7 +93,7 @@ TEST_F(UtilScenePlayerTest, TheFixedListAddsInsertsAndRemovesInPlaceAndRefusesWi
         case ListCase::kInsert: list->Insert(9, test.argument); break;
         case ListCase::kRemoveFirst: list->RemoveFirst(test.argument); break;
         }
-        EXPECT_EQ(Live(list), test.after) << test.name;
+        EXPECT_EQ(Contents(list), test.after) << test.name;
         EXPECT_EQ(list->items, storage) << test.name << ": never reallocated";
         EXPECT_EQ(static_cast<int>(log.GetEntries().size()), test.logged == kLogTypeCount ? 0 : 1) << test.name;
         if (test.logged != kLogTypeCount)

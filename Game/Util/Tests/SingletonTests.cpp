@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "Game/Util/Live.h"
 #include "Game/Util/Tests/UtilProbes.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Tests/Support/GameTestScene.h"
@@ -90,7 +91,7 @@ TEST_F(SingletonPlayerTest, TheFinderFindsTheManagerOfASceneLoadedAfterItAnswere
     FenraEngine::SceneManagement::SceneManager::LoadScene(1);
     m_Game.RunFrames(2);
     Manager* found = Manager::get_Instance();
-    ASSERT_TRUE(Object::op_Implicit(found));
+    ASSERT_TRUE(Live(found));
     EXPECT_EQ(found->get_gameObject()->get_name()->ToUtf8(), "Loaded");
 }
 
@@ -108,14 +109,14 @@ TEST_F(SingletonPlayerTest, ASecondCopyOfAKeptSingletonDestroysItsGameObjectAndT
     LogCapture log;
     KeptManager* copy = AddOnNewObject<KeptManager>("Copy");
     m_Game.RunFrames(1);
-    EXPECT_FALSE(Object::op_Implicit(copy)) << "the copy destroyed itself";
+    EXPECT_FALSE(Live(copy)) << "the copy destroyed itself";
     EXPECT_EQ(Loaded<KeptManager>(), 1);
     EXPECT_TRUE(log.HasMessage("Copy"));
 
     // The level loads again: its own kept manager wakes beside the survivor and goes, with its probe.
     FenraEngine::SceneManagement::SceneManager::LoadScene(0);
     m_Game.RunFrames(2);
-    EXPECT_TRUE(Object::op_Implicit(kept));
+    EXPECT_TRUE(Live(kept));
     EXPECT_EQ(KeptManager::get_Instance(), kept);
     EXPECT_EQ(Loaded<KeptManager>(), 1);
     EXPECT_EQ(Loaded<PoseProbe>(), 1) << "the survivor keeps its own probe; the new copy's went with it";
@@ -125,13 +126,13 @@ TEST_F(SingletonPlayerTest, AKeptSingletonReachedBeforeItsObjectExistsIsMadeOnce
 {
     ASSERT_TRUE(Play(SceneDocument()));
     KeptManager* made = KeptManager::get_Instance();
-    ASSERT_TRUE(Object::op_Implicit(made));
+    ASSERT_TRUE(Live(made));
     EXPECT_EQ(made->get_gameObject()->get_hideFlags(), FenraEngine::HideFlags::HideAndDontSave);
     EXPECT_EQ(KeptManager::get_Instance(), made) << "made once";
     // Its wake-up registered it, so it outlives a scene load.
     FenraEngine::SceneManagement::SceneManager::LoadScene(0);
     m_Game.RunFrames(2);
-    EXPECT_TRUE(Object::op_Implicit(made));
+    EXPECT_TRUE(Live(made));
     EXPECT_EQ(KeptManager::get_Instance(), made);
 }
 
@@ -139,7 +140,7 @@ TEST_F(SingletonPlayerTest, ALockedSingletonIsMadeOnceKeepsTheFirstOfSeveralAndI
 {
     ASSERT_TRUE(Play(SceneDocument()));
     LockedManager* made = LockedManager::get_Instance();
-    ASSERT_TRUE(Object::op_Implicit(made));
+    ASSERT_TRUE(Live(made));
     EXPECT_EQ(made->get_gameObject()->get_name()->ToUtf8(), "(singleton) LockedManager");
     EXPECT_EQ(LockedManager::get_Instance(), made);
     EXPECT_EQ(Loaded<LockedManager>(), 1);

@@ -15,6 +15,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/Util/Live.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Game/World/TimeWindowObject.h"
@@ -480,7 +481,7 @@ TEST(SceneryTileCopyPlayerTest, ACopiedTileListsItsOwnPieces)
     for (int i = 0; i < 2; ++i)
     {
         Game::SceneryPiece* piece = copy->pieces->get_Item(i);
-        ASSERT_TRUE(FenraEngine::Object::op_Implicit(piece)) << "piece " << i;
+        ASSERT_TRUE(Live(piece)) << "piece " << i;
         EXPECT_EQ(piece->get_transform()->get_parent(), copy->get_transform()) << "the copy's own piece " << i;
     }
     copy->ResetPieces();

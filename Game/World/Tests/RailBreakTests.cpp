@@ -13,6 +13,7 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Util/Live.h"
 #include "Game/World/GrindRailAnchor.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RailPiece.h"
@@ -28,6 +29,7 @@ namespace rail_break_test
 {
 namespace
 {
+using Game::Live;
 using world_test::ExpectVectorNear;
 using world_test::FindSceneObject;
 using world_test::PlacedAt;
@@ -387,9 +389,9 @@ TEST_F(RailBreakPlayerTest, PuttingAnItemOnARailShowsItsDefaultMeshAgain)
         return "[" + StraightRail() + "]";
     });
     auto* filter = FindSceneObject("Bead")->GetComponent<FenraEngine::MeshFilter>();
-    EXPECT_FALSE(FenraEngine::Object::op_Implicit(filter->get_sharedMesh()));
+    EXPECT_FALSE(Live(filter->get_sharedMesh()));
     PutOnRail("Bead", 10);
-    ASSERT_TRUE(FenraEngine::Object::op_Implicit(filter->get_sharedMesh()));
+    ASSERT_TRUE(Live(filter->get_sharedMesh()));
     EXPECT_EQ(filter->get_sharedMesh()->get_name()->ToUtf8(), "Quad");
 }
 }

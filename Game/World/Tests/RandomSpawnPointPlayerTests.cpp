@@ -11,6 +11,7 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Util/Live.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/ItemObject.h"
@@ -26,6 +27,7 @@ namespace world_test
 {
 namespace
 {
+using Game::Live;
 using FenraEngine::GameObject;
 using FenraEngine::Vector3;
 using Game::ItemObject;
@@ -337,7 +339,7 @@ TEST_F(RandomSpawnPointPlayerTest, SpawnAndReplaceLeavesARealInstanceUnderThePar
     point->prefabs = ArrayOf<GameObject*>({m_Crate});
     GameObject* pointObject = point->get_gameObject();
     point->SpawnAndReplace();
-    EXPECT_FALSE(FenraEngine::Object::op_Implicit(pointObject)) << "destroyed at once";
+    EXPECT_FALSE(Live(pointObject)) << "destroyed at once";
     ASSERT_EQ(parent->get_transform()->get_childCount(), 1);
     FenraEngine::Transform* copy = parent->get_transform()->GetChild(0);
     ExpectVectorNear(copy->get_position(), Vector3(12, 3, 0));
@@ -348,7 +350,7 @@ TEST_F(RandomSpawnPointPlayerTest, SpawnAndReplaceLeavesARealInstanceUnderThePar
     unlucky->prefabs = ArrayOf<GameObject*>({m_Crate});
     GameObject* unluckyObject = unlucky->get_gameObject();
     unlucky->SpawnAndReplace();
-    EXPECT_FALSE(FenraEngine::Object::op_Implicit(unluckyObject)) << "destroyed in every case";
+    EXPECT_FALSE(Live(unluckyObject)) << "destroyed in every case";
 }
 }
 }

@@ -11,6 +11,7 @@
 // (a generic class by its name without the parameter count), each followed by
 // the serialized fields of the class and of its game bases that refer to engine
 // objects: "reference <class> <field> one|many" (many: an array or a list).
+// FenraDataBuilder -write-content-schema <file> writes the game's content schema (ContentSchema.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/DataBuilder/DataBuilder.h"
+#include "Tools/DataBuilder/Main/ContentSchema.h"
 
 namespace
 {
@@ -53,23 +55,12 @@ OrreryClass* ReferencedClass(OrreryField* field, bool& many)
 void ListReferenceFields(OrreryClass* klass, OrreryImage* game, OrreryClass* engineObject, OrreryClass* serializeField,
                          const std::string& name)
 {
-    for (OrreryClass* walked = klass; walked != nullptr && orrery_api_image_of_class(walked) == game;
-         walked = orrery_api_class_parent(walked))
+    for (OrreryField* field : SerializedFields(klass, serializeField, game))
     {
-        void* iterator = nullptr;
-        while (OrreryField* field = orrery_api_next_field(walked, &iterator))
-        {
-            const uint32_t flags = orrery_api_field_flags(field);
-            if ((flags & (orrery::kFieldStatic | orrery::kFieldInitOnly | orrery::kFieldNotSerialized)) != 0)
-                continue;
-            if ((flags & orrery::kFieldAccessMask) != orrery::kFieldPublic &&
-                (serializeField == nullptr || !orrery_api_field_has_attribute(field, serializeField)))
-                continue;
-            bool many = false;
-            OrreryClass* referenced = ReferencedClass(field, many);
-            if (referenced != nullptr && orrery_api_class_has_ancestor(referenced, engineObject))
-                std::printf("reference %s %s %s\n", name.c_str(), orrery_api_field_name(field), many ? "many" : "one");
-        }
+        bool many = false;
+        OrreryClass* referenced = ReferencedClass(field, many);
+        if (referenced != nullptr && orrery_api_class_has_ancestor(referenced, engineObject))
+            std::printf("reference %s %s %s\n", name.c_str(), orrery_api_field_name(field), many ? "many" : "one");
     }
 }
 
@@ -126,6 +117,7 @@ int main(int argc, char** argv)
     const char* sceneFolder = kGameSceneFolder;
     std::vector<int32_t> graphicsAPIs;
     const bool listing = argc == 2 && std::strcmp(argv[1], "-list-game-classes") == 0;
+    const bool schema = argc == 3 && std::strcmp(argv[1], "-write-content-schema") == 0;
     bool usage = argc < 3 && !listing;
     for (int i = 3; i < argc && !usage; ++i)
     {
@@ -140,7 +132,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        ConsolePrintf("usage: %s <content folder> <output folder> [-pack] [-scenes <folder>] [-graphics-apis <id,id,...>] | -list-game-classes\n", argv[0]);
+        ConsolePrintf("usage: %s <content folder> <output folder> [-pack] [-scenes <folder>] [-graphics-apis <id,id,...>] | -list-game-classes | -write-content-schema <file>\n", argv[0]);
         return 2;
     }
     InitializeRuntime();
@@ -154,7 +146,9 @@ int main(int argc, char** argv)
             {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.TextRenderingModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.UI.dll", "FenraTween.dll",
              "FenraInput.dll", "FenraSound.dll", "FenraUI.dll",
              "Game.dll"});
-        built = listing ? ListGameClasses() : BuildDataFolder(argv[1], argv[2], pack, sceneFolder, graphicsAPIs);
+        built = listing  ? ListGameClasses()
+                : schema ? WriteContentSchema(argv[2])
+                         : BuildDataFolder(argv[1], argv[2], pack, sceneFolder, graphicsAPIs);
         DestroyAndFreeObject(domain);
         IMGUIModule::Cleanup();
         ScriptingRuntimeCleanup();

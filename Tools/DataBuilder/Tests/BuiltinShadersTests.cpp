@@ -213,7 +213,9 @@ public:
     TemporaryFolder folder;
 };
 
-TEST(BuiltinShadersTest, AGlslErrorOrSharedTextAfterTheFirstBlockFailsTheBuildNamingFileAndLine)
+// Error.glsl takes its vertex stage from ObjectPositionVertex.glsl: an error in an included text names that file and
+// its line, and the includer's lines keep their numbers after the include.
+TEST(BuiltinShadersTest, AGlslErrorABadIncludeOrSharedTextAfterTheFirstBlockFailsTheBuildNamingFileAndLine)
 {
     struct Case
     {
@@ -224,10 +226,19 @@ TEST(BuiltinShadersTest, AGlslErrorOrSharedTextAfterTheFirstBlockFailsTheBuildNa
     };
     const Case cases[] = {
         {"Error.glsl", "vec4(1.0, 0.0, 1.0, 1.0);", "vec4(1.0, 0.0, 1.0, 1.0) + undeclared;",
-         "Shaders/Error.glsl:17: fragment stage: 'undeclared' : undeclared identifier"},
-        {"Error.glsl", "gl_Position = ", "gl_Position = undeclaredVertex * ", "Shaders/Error.glsl:9: vertex stage:"},
+         "Shaders/Error.glsl:11: fragment stage: 'undeclared' : undeclared identifier"},
+        {"ObjectPositionVertex.glsl", "gl_Position = ", "gl_Position = undeclaredVertex * ",
+         "Shaders/ObjectPositionVertex.glsl:8: vertex stage:"},
         {"Error.glsl", "#endif\n#ifdef FRAGMENT", "#endif\nuniform float shared;\n#ifdef FRAGMENT",
-         "Shaders/Error.glsl:12: shared text after the first stage block"},
+         "Shaders/Error.glsl:6: shared text after the first stage block"},
+        {"Error.glsl", "\"ObjectPositionVertex.glsl\"", "\"Missing.glsl\"",
+         "Shaders/Error.glsl:4: the included \"Shaders/Missing.glsl\" cannot be read"},
+        {"ObjectPositionVertex.glsl", "void main()", "#include \"Error.glsl\"\nvoid main()",
+         "Shaders/ObjectPositionVertex.glsl:6: \"Shaders/Error.glsl\" is included in a cycle"},
+        {"Error.glsl", "\"ObjectPositionVertex.glsl\"", "<ObjectPositionVertex.glsl>",
+         "Shaders/Error.glsl:4: expected #include \"Name.glsl\""},
+        {"Error.glsl", "\"ObjectPositionVertex.glsl\"", "\"../Shaders/ObjectPositionVertex.glsl\"",
+         "Shaders/Error.glsl:4: an include names a file inside the shader folder"},
     };
     for (const Case& c : cases)
     {

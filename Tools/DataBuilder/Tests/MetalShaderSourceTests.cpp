@@ -8,11 +8,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLResources.h"
+#include "Tools/DataBuilder/GlslIncludes.h"
 #include "Tools/DataBuilder/MetalShaderSource.h"
 
 namespace
@@ -231,7 +233,13 @@ TEST(MetalShaderSource, EveryBuiltinShaderVariantCompilesForTheMetalDevice)
             {
                 if (!pass.HasMember("glsl"))
                     continue;
-                const std::string text = ReadText(entry.path().parent_path() / pass["glsl"].GetString());
+                const fs::path glsl = entry.path().parent_path() / pass["glsl"].GetString();
+                std::string text = ReadText(glsl);
+                std::vector<std::string> sources;
+                core::string expandError;
+                ASSERT_TRUE(ExpandGlslIncludes(FENRA_CONTENT_FOLDER, fs::relative(glsl, FENRA_CONTENT_FOLDER).generic_string(),
+                                               text, sources, expandError))
+                    << expandError.c_str();
                 for (const rapidjson::Value& keywords : pass["variants"].GetArray())
                 {
                     // The variant's text as the shader writer makes it: a define per keyword after the version.

@@ -3,6 +3,8 @@ and the game's sprites."""
 import json
 import os
 
+from . import schema
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 CONTENT = os.path.join(ROOT, "Content")
 OUT = os.path.join(CONTENT, "Game")
@@ -130,11 +132,27 @@ class Document:
             written.append(dict({"class": class_name, "id": ident}, **(keys[0] if keys else {}), fields=fields))
         return written
 
+    def check_fields(self, name):
+        """Fails naming each field of a game class that its class does not have or that takes another kind of value
+        (schema.py)."""
+        if self.scripts is None:
+            return
+        by_id = {ident: script for script, ident in self.scripts.ids.items()}
+        errors = []
+        for entry in self.objects:
+            script = entry.get("fields", {}).get("m_Script")
+            if isinstance(script, dict) and script.get("pathID") in by_id:
+                errors += [f"{name}: object {entry['id']}: {error}"
+                           for error in schema.field_errors(by_id[script["pathID"]], entry["fields"])]
+        if errors:
+            raise SystemExit("\n".join(errors))
+
     def fields_of(self, ident):
         """The fields of the object written with that id, to be completed by a later module."""
         return next(o for o in self.objects if o["id"] == ident)["fields"]
 
     def write(self, name):
+        self.check_fields(name)
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
             f.write('{\n    "externals": ' + json.dumps(self.externals) + ',\n    "objects": [\n')
             f.write(",\n".join("        " + json.dumps(o, ensure_ascii=False) for o in self.objects))

@@ -6,6 +6,7 @@ the rider touches them; the board that breaks off the rider in a crash."""
 import copy
 
 from .document import linear_curve, ref, rng, vec
+from .gamestates import GameState
 
 # The gap bottom's tag ("Gap" of the tag manager's project tags, Content/globalgamemanagers.json).
 GAP_TAG = 20004
@@ -26,8 +27,6 @@ FLYERS_COLLECTED_STAT = 69
 RAILS_BROKEN_STAT = 70
 GAP_AIR_PASSES_STAT = 71
 CRATES_OPENED_STAT = 72
-# The game controller's state in which a crate opens (playing).
-PLAYING_STATE = 5
 # The rider's states (BoardState) in which a pass over a gap counts.
 AIRBORNE_STATE, FLIPPING_STATE = 3, 4
 # The rail anchors' id of the breakable rails: they join only one another, never a plain rail.
@@ -185,7 +184,7 @@ def add_crates(level):
     scene.fields_of(crate["components"][3]).update({
         "containers": [ref(model["gameObject"])],
         "rewards": [{"group": 0, "reward": ref(coin), "weight": 1, "count": {"min": 3, "max": 6}}],
-        "openStates": [PLAYING_STATE], "openedStat": {"scope": 0, "kind": CRATES_OPENED_STAT},
+        "openStates": [GameState.Playing], "openedStat": {"scope": 0, "kind": CRATES_OPENED_STAT},
         "flareTransform": ref(flare["transform"]), "flareDuration": 0.6,
         "flareScaleCurve": {"m_Curve": [{"time": 0, "value": 0, "inSlope": 8, "outSlope": 8},
                                         {"time": 0.4, "value": 2.5, "inSlope": 0, "outSlope": 0},

@@ -4,9 +4,8 @@ the earlier game as installed or links to its store page, and a note field whose
 address. A hit box over the whole screen behind the panel keeps the page's controls from the taps while it is
 open."""
 from .document import UI_LAYER, colour, ref, vec
+from .gamestates import NO_STATE
 
-# The panel's page answers no game state: it is opened and closed by its tap toggle alone.
-LINKS_STATE = -1
 # The links button's place on the options page: right of the back button, mirroring the about button.
 LINKS_BUTTON_AT = (300, -215)
 # Where the note field's text is posted (the game's own address, as its links are).
@@ -23,7 +22,7 @@ def add_links_panel(writer, section, add_faded_page, add_component):
     # The tap toggle sits on an object that stays active beside the page, so that the button's click reaches it
     # while the page is hidden; the page's close button finds it among its parents.
     holder = scene.game_object("Links", [], parent=writer.root["transform"], layer=UI_LAYER)
-    page = add_faded_page(scene, holder, "Links Page", LINKS_STATE)
+    page = add_faded_page(scene, holder, "Links Page", NO_STATE)  # opened and closed by its tap toggle alone
     scene.fields_of(page["components"][1])["isWindow"] = 1
     scene.fields_of(page["components"][0])["depth"] = 30
     scene.game_object("Links Blocker", [("Script:FenraUI.HitBox", {"size": vec(4000, 4000, 1)})],

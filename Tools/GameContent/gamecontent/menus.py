@@ -1,7 +1,7 @@
-"""The menus (Game/UI): the main menu (state 2) on a panel that reads over the snow, with its labelled buttons
+"""The menus (Game/UI): the main menu (state Menu) on a panel that reads over the snow, with its labelled buttons
 drawn with the interface atlas's button art, and the pages they open, each with its back button: the
-character selection (state 3), the store with its rows over the catalog (state 4), the goals, leaderboards and
-options (the paged menu, state 12, with the links panel of links.py) and the photos (state 20, whose photo mode
+character selection (SideMenu), the store with its rows over the catalog (Store), the goals, leaderboards and
+options (PagedMenu, with the links panel of links.py) and the photos (Photos, whose photo mode
 sits on the game camera); the store's purchases and the progress reset ask through the dialog box, the reset's
 second question through its code entry.
 
@@ -9,19 +9,12 @@ A button shows the selection of the keys and controllers: selected, its art turn
 button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
 from . import feedback, links, titlemenu, zenview
 from .document import UI_LAYER, colour, ref, vec
+from .gamestates import NO_STATE, GameState
 from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page
 
-MENU_STATE = 2
-# The pages of the main menu's buttons: the button's name and label key, its state and the page's title key.
-CHARACTERS_STATE, STORE_STATE, PAGED_MENU_STATE, PHOTOS_STATE = 3, 4, 12, 20
-# The theme shop, opened from the store (and back to it).
-THEMES_STATE = 13
-# The pause, whose page is the paged menu's in its compact layout: the strip on the screen's right two thirds (its
+# The pause's page is the paged menu's in its compact layout: the strip on the screen's right two thirds (its
 # centre a sixth of the 1280-unit width right of the screen's), the pause's controls on the left third.
-PAUSED_STATE = 6
 PAUSE_STRIP_X, PAUSE_CONTROLS_X = 213, -427
-# The dialog box's page answers no game state of its own: it is shown over the page that opened it.
-DIALOG_STATE = -1
 
 # A button's colour, selected (warm) and not (blue), over the atlas's light button art.
 BLUE = colour(0.36, 0.55, 0.86)
@@ -140,7 +133,7 @@ class MenuWriter:
     def on_click(self, button, target, method):
         self.fields(button["button"])["onClick"] = [{"target": ref(target), "methodName": method}]
 
-    def page(self, name, state, title_key, back_to=MENU_STATE):
+    def page(self, name, state, title_key, back_to=GameState.Menu):
         """A sub-page of the main menu: its panel, its title and its back button (to the menu, or the page named)."""
         page = add_faded_page(self.scene, self.root, name, state)
         self.panel(name + " Panel", page, (0, -10), (1100, 580))
@@ -167,18 +160,20 @@ def add_main_menu(writer):
     views (zenview.py); the keys and the controller start from the play button (the most recently shown button is
     what they navigate from: shown, a page enables its objects from the last to the first). The buttons' ids by
     name."""
-    page = add_faded_page(writer.scene, writer.root, "Menu Page", MENU_STATE)
+    page = add_faded_page(writer.scene, writer.root, "Menu Page", GameState.Menu)
     scroll = zenview.add_title_scroll(writer, page)
     menu = scroll["home view"]
     buttons = {"Menu Panel": writer.panel("Menu Panel", menu, (0, -40), (1040, 400)),
-               "Play Button": writer.state_button("Play Button", menu, (0, -150), "Play", MENU_STATE, 5, size=(400, 100))}
-    rows = [[("Characters Button", "Characters", CHARACTERS_STATE), ("Store Button", "Store", STORE_STATE),
-             ("Goals Button", "Goals", PAGED_MENU_STATE)],
-            [("Options Button", "Options", PAGED_MENU_STATE), ("Leaderboards Button", "Leaderboards", PAGED_MENU_STATE),
-             ("Photos Button", "Photos", PHOTOS_STATE)]]
+               "Play Button": writer.state_button("Play Button", menu, (0, -150), "Play", GameState.Menu,
+                                                  GameState.Playing, size=(400, 100))}
+    rows = [[("Characters Button", "Characters", GameState.SideMenu), ("Store Button", "Store", GameState.Store),
+             ("Goals Button", "Goals", GameState.PagedMenu)],
+            [("Options Button", "Options", GameState.PagedMenu),
+             ("Leaderboards Button", "Leaderboards", GameState.PagedMenu),
+             ("Photos Button", "Photos", GameState.Photos)]]
     for y, row in zip((90, -20), rows):
         for x, (name, key, state) in zip((-330, 0, 330), row):
-            buttons[name] = writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
+            buttons[name] = writer.state_button(name, menu, (x, y), key, GameState.Menu, state)
     add_new_articles_badge(writer, buttons["Store Button"])
     writer.title_views = zenview.add_title_views(writer, scroll)
     # The badge's transform follows its game object.
@@ -203,7 +198,7 @@ def add_character_page(writer):
     """The character list: a button per character of the character set, named while the character is unlocked
     (else the goal level that unlocks it), marked while it is the one selected; a click selects it."""
     scene = writer.scene
-    page = writer.page("Characters Page", CHARACTERS_STATE, "Characters")
+    page = writer.page("Characters Page", GameState.SideMenu, "Characters")
     panels = []
     for index, x in enumerate((-250, 250)):
         # The entry tints its button faintly dark (or grey while locked): a blue backing under it reads on the panel.
@@ -238,7 +233,7 @@ def add_store_page(writer):
     """The store: a row per article of the catalog, built from the row prefab when the page shows; a row's
     buy button starts the article's purchase."""
     scene = writer.scene
-    page = writer.page("Store Page", STORE_STATE, "Store")
+    page = writer.page("Store Page", GameState.Store, "Store")
     rows = scene.game_object("Store Rows", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 1000,
                                                                      "cellHeight": 58, "maxPerLine": 0})],
                              position=(0, 175, 0), parent=page["transform"], layer=UI_LAYER)
@@ -277,13 +272,13 @@ LOCKED = colour(0.3, 0.34, 0.42, 0.8)
 
 
 def add_theme_shop(writer, biomes):
-    """The theme shop (state 13), opened by the store's themes button: an entry per biome with its icon and name
-    (or the goal level it waits for), marked while it is the current theme; an entry's press asks through the
+    """The theme shop (state ThemeShop), opened by the store's themes button: an entry per biome with its icon and
+    name (or the goal level it waits for), marked while it is the current theme; an entry's press asks through the
     dialog box to buy its theme for coins, which takes the world to it."""
     scene = writer.scene
-    opener = writer.state_button("Themes Button", writer.store_page, (380, -240), "Themes", STORE_STATE,
-                                 THEMES_STATE, size=(260, 70))
-    page = writer.page("Themes Page", THEMES_STATE, "Themes", back_to=STORE_STATE)
+    opener = writer.state_button("Themes Button", writer.store_page, (380, -240), "Themes", GameState.Store,
+                                 GameState.ThemeShop, size=(260, 70))
+    page = writer.page("Themes Page", GameState.ThemeShop, "Themes", back_to=GameState.Store)
     items = []
     for index, (biome, (icon_name, price), x) in enumerate(zip(biomes, THEMES, (-340, 0, 340))):
         writer.fields(biome).update({"purchaseMessageKey": "Theme Purchase", "iconSpriteName": icon_name,
@@ -323,23 +318,23 @@ HEADER_WIDTH, HEADER_GAP = 220, 80
 
 
 def add_paged_menu(writer, main_buttons):
-    """The paged menu (state 12): a strip of sections that the player pages through sideways (Page Up and Down,
+    """The paged menu (state PagedMenu): a strip of sections that the player pages through sideways (Page Up and Down,
     the shoulder buttons, a tap on a header), under the row of the sections' headers, the current one bright:
     the goals of the current goal level with their stars, the lifetime statistics, the leaderboard's top scores
     (or its sign-in button) and the options with the two volume sliders. The main menu's goals, leaderboards and
     options buttons open the strip at their sections."""
     scene = writer.scene
-    page = add_faded_page(scene, writer.root, "Paged Menu Page", PAGED_MENU_STATE)
-    # The pause (state 6) shows the strip too, compact: the pause's own controls take the screen's left third.
+    page = add_faded_page(scene, writer.root, "Paged Menu Page", GameState.PagedMenu)
+    # The pause (state Paused) shows the strip too, compact: the pause's own controls take the screen's left third.
     # Its entry is an object of its own beside the page, which registers whether or not the page is active.
     entry = scene.next_id
     scene.game_object("Paused Page", [
         ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(page["gameObject"])}),
-        ("Script:StatePage", {"stateId": PAUSED_STATE, "panel": ref(entry + 2)})], parent=writer.root["transform"],
+        ("Script:StatePage", {"stateId": GameState.Paused, "panel": ref(entry + 2)})], parent=writer.root["transform"],
         layer=UI_LAYER)
     full = scene.game_object("Paged Menu Full Layout", [], parent=page["transform"], layer=UI_LAYER)
     writer.panel("Paged Menu Panel", full, (0, -10), (1100, 580))
-    writer.state_button("Paged Menu Page Back Button", full, (0, -240), "Back", PAGED_MENU_STATE, MENU_STATE,
+    writer.state_button("Paged Menu Page Back Button", full, (0, -240), "Back", GameState.PagedMenu, GameState.Menu,
                         size=(260, 70))
     compact = add_pause_controls(writer, page)
     # The headers side by side, centred over the page; MenuPages places them from the row's origin.
@@ -409,10 +404,10 @@ def add_pause_controls(writer, page):
     writer.panel("Paused Strip Panel", compact, (PAUSE_STRIP_X, -10), (850, 580))
     writer.panel("Paused Panel", compact, (PAUSE_CONTROLS_X, -40), (400, 500))
     writer.label("Paused Title", compact, (PAUSE_CONTROLS_X, 130), key="Paused", size=(360, 90), font_size=56)
-    writer.state_button("Paused Resume Button", compact, (PAUSE_CONTROLS_X, 0), "Resume", PAUSED_STATE, 5,
-                        size=(320, 90))
+    writer.state_button("Paused Resume Button", compact, (PAUSE_CONTROLS_X, 0), "Resume", GameState.Paused,
+                        GameState.Playing, size=(320, 90))
     writer.button("Paused Menu Button", compact, (PAUSE_CONTROLS_X, -140), "Main Menu",
-                  [("Script:ReplayButton", {"state": PAUSED_STATE})], size=(320, 90))
+                  [("Script:ReplayButton", {"state": GameState.Paused})], size=(320, 90))
     return compact
 
 
@@ -627,13 +622,13 @@ def add_photos_page(writer):
                                                                   "resultFileName": "result.png"})])
     # The photo camera waits, switched off, on the game camera: the page switches it on while it is open.
     scene.attach("Main Camera", [("Script:PhotoModeCamera", {"m_Enabled": 0})])
-    page = add_faded_page(scene, writer.root, "Photos Page", PHOTOS_STATE)
+    page = add_faded_page(scene, writer.root, "Photos Page", GameState.Photos)
     controls = writer.panel("Photo Controls", page, (0, -215), (1100, 150))
     writer.label("Photos Page Title", controls, (0, 40), key="Photos", size=(500, 40))
     shutter = writer.button("Photo Shutter Button", controls, (-330, -25), "Take Photo", size=(260, 70))
     writer.button("Photo Save Button", controls, (330, -25), "Save Photo",
                   [("Script:ShareButton", {"mode": 1, "shareId": 2})], size=(260, 70))
-    writer.state_button("Photos Page Back Button", controls, (0, -25), "Back", PHOTOS_STATE, MENU_STATE,
+    writer.state_button("Photos Page Back Button", controls, (0, -25), "Back", GameState.Photos, GameState.Menu,
                         size=(260, 70))
     # The preview: the picture just taken on a panel of its own, faded in after the flash by the page's first
     # tab; its done button fades back to the controls.
@@ -669,7 +664,7 @@ def add_dialog_box(writer):
     """The dialog box: the title, the message and its answer buttons on a panel over the page that opened it.
     The box itself stays active beside its page, so that it is found while the page is hidden."""
     scene = writer.scene
-    page = add_faded_page(scene, writer.root, "Dialog Page", DIALOG_STATE)
+    page = add_faded_page(scene, writer.root, "Dialog Page", NO_STATE)
     writer.fields(page["components"][0])["depth"] = 8
     # The dialog is modal: a hit box over the whole screen, under its buttons, takes every other touch while it
     # shows, so that none reaches the page under it.

@@ -3,13 +3,13 @@ chance, the results, the goal review; the dialog box and the popup pages with th
 services the run's end reports to (the leaderboards and the achievements)."""
 from .document import UI_LAYER, colour, ref, vec
 from .features import components_of
+from .gamestates import GameState
 from .menus import MenuWriter
 from .ui import LABEL_DEPTH, PAGE_FADE, TEXT_SIZE, add_faded_page, page_label, state_button
 
 # The states a run pauses in with a page of their own (a game mode's pause, the zen pause); the plain pause's page
 # is the paged menu's, in its compact layout (menus.py).
-MODE_PAUSED = 19
-PAUSING_STATES = [("Mode Paused", MODE_PAUSED), ("Zen Paused", 16)]
+PAUSING_STATES = [("Mode Paused", GameState.ModePaused), ("Zen Paused", GameState.ZenPaused)]
 
 # The crash comments: the crash panel shows one of an event's texts, drawn at random (the board names the event).
 CRASH_QUIPS = [("Crash", ["Crashed", "Quip Snow Taste", "Quip Gravity", "Quip Style"])]
@@ -102,7 +102,7 @@ def add_pause_pages(scene, root, font, atlas):
     for name, state in PAUSING_STATES:
         paused = add_faded_page(scene, root, name + " Page", state)
         page_label(scene, font, name + " Title", paused, 200, "Paused", size=(900, 120))
-        if state == MODE_PAUSED:
+        if state == GameState.ModePaused:
             end = click_button(scene, font, name + " End Mode Button", paused, 80, "End Mode", size=(400, 100))
             on_click(scene, end, modes, "FinishInProgress")
             button_backing(scene, end, atlas, (400, 100))
@@ -112,10 +112,11 @@ def add_pause_pages(scene, root, font, atlas):
                                      ("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
                                      ("Script:ModeRunButton", {"modeParameter": MODE_IN_PROGRESS})])
             button_backing(scene, restart, atlas, (400, 100))
-        resume = state_button(scene, font, name + " Resume Button", paused, -160 if state == MODE_PAUSED else -100,
-                              "Resume", state, 5)
+        resume_y = -160 if state == GameState.ModePaused else -100
+        resume = state_button(scene, font, name + " Resume Button", paused, resume_y, "Resume", state,
+                              GameState.Playing)
         button_backing(scene, resume, atlas, (400, 100))
-        menu = page_label(scene, font, name + " Menu Button", paused, -280 if state == MODE_PAUSED else -220,
+        menu = page_label(scene, font, name + " Menu Button", paused, -280 if state == GameState.ModePaused else -220,
                           "Main Menu", size=(400, 100),
                           tint=(1, 0.96, 0.82), components=[("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
                                                             ("Script:ReplayButton", {"state": state})])
@@ -130,7 +131,7 @@ def button_backing(scene, button, atlas, size):
 
 
 def add_crash_page(scene, root, font, atlas):
-    """The crash page (state 7): the crash comment, then the game-over controls, which end the run when pressed,
+    """The crash page (state Crashed): the crash comment, then the game-over controls, which end the run when pressed,
     or the second chance of an owned revive: its title and icon, the revives owned and left after it, and its button,
     counted down by its title's fading."""
     crash = scene.game_object("Crash Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
@@ -142,7 +143,7 @@ def add_crash_page(scene, root, font, atlas):
                                   "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82), "fontSize": TEXT_SIZE}),
         ("Script:LocalizedLabel", {"key": "Continue"}),
         ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
-        ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
+        ("Script:StateChangeButton", {"requiredState": GameState.Crashed, "targetState": GameState.GoalReview})],
         parent=crash["transform"], layer=UI_LAYER)
     # Once the crash routine shows it (hidden until then), a new press anywhere (a click, a touch, the controller's
     # A) ends the run as its button does.
@@ -179,7 +180,7 @@ def add_crash_page(scene, root, font, atlas):
     comment_set = scene.attach(comment_fade, [("Script:UITweenButtonSet", {
         "buttons": [ref(comment_fade["components"][0])]})])[0]
     # The page's entry: its panel blurs the game behind the second chance's offer.
-    entry = page_entry(scene, root, "Crash Page", 7, crash["gameObject"])
+    entry = page_entry(scene, root, "Crash Page", GameState.Crashed, crash["gameObject"])
     behaviour = scene.game_object("Crash Panel Behaviour", [("Script:CrashPanel", {
         "pageEntry": ref(entry["components"][1]), "crashTweens": ref(comment_set),
         "offerColliders": [ref(accept["components"][2])],
@@ -195,7 +196,7 @@ def add_crash_page(scene, root, font, atlas):
 
 
 def add_results_page(scene, root, font, atlas):
-    """The results page (state 9), on its panel: the new best, the rider's icon (with the next rider's button once
+    """The results page (state RunOver), on its panel: the new best, the rider's icon (with the next rider's button once
     that rider is reached), the run's score, distance and coins laid out by the results' grid, the replay button, and
     the store's button with its badge of new articles."""
     results = scene.game_object("Results Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
@@ -222,7 +223,8 @@ def add_results_page(scene, root, font, atlas):
         "depth": 2})], position=(-340, 110, 0), parent=tweens["transform"], layer=UI_LAYER)
     next_rider = click_button(scene, font, "Results Next Rider", tweens, 20, "Characters", size=(200, 50))
     scene.fields_of(next_rider["transform"])["m_LocalPosition"] = vec(-340, 20, 0)
-    scene.attach(next_rider, [("Script:StateChangeButton", {"requiredState": 9, "targetState": 3})])
+    scene.attach(next_rider, [("Script:StateChangeButton", {"requiredState": GameState.RunOver,
+                                                            "targetState": GameState.SideMenu})])
     button_backing(scene, next_rider, atlas, (200, 50))
     grid = scene.game_object("Results Grid", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 560,
                                                                        "cellHeight": 64})],
@@ -239,9 +241,9 @@ def add_results_page(scene, root, font, atlas):
     # The replay button, under the screen's centre (a tap there replays).
     replay = page_label(scene, font, "Replay Button", tweens, -20, "Replay", size=(400, 90), tint=(1, 0.96, 0.82),
                         components=[("Script:FenraUI.HitBox", {"size": vec(400, 90, 1)}),
-                                    ("Script:ReplayButton", {"state": 9})])
+                                    ("Script:ReplayButton", {"state": GameState.RunOver})])
     button_backing(scene, replay, atlas, (400, 90))
-    store = state_button(scene, font, "Results Store Button", tweens, -140, "Store", 9, 4)
+    store = state_button(scene, font, "Results Store Button", tweens, -140, "Store", GameState.RunOver, GameState.Store)
     scene.fields_of(store["components"][0]).update({"height": 80})
     button_backing(scene, store, atlas, (400, 80))
     badge = scene.game_object("Results New Articles", [("Script:FenraUI.AtlasSprite", {
@@ -264,7 +266,7 @@ def add_results_page(scene, root, font, atlas):
         "serviceObject": ref(service["gameObject"]), "newItemsBadge": ref(badge["gameObject"]),
         "newItemsLabel": ref(badge_count["components"][0])})],
         parent=results["transform"], layer=UI_LAYER)
-    page_entry(scene, root, "Results Page", 9, results["gameObject"])
+    page_entry(scene, root, "Results Page", GameState.RunOver, results["gameObject"])
     return indicator
 
 
@@ -321,11 +323,11 @@ def ticked(scene, atlas, name, parent, position, size, components=()):
 
 
 def add_goal_review_page(scene, root, font, atlas):
-    """The goal review page (state 8): its panel, shown through the page's panel fade, holds the goal level's rows
+    """The goal review page (state GoalReview): its panel, shown through the page's panel fade, holds the goal level's rows
     and pips (each ticked off with a medal as its goal is revealed), the level-up title, the cards of the rider and
     the store articles that the new level unlocks, the teaser of the next rider, and the continue button (a kit
     button over its hit box), whose click the review waits for before each card, and before it starts the next
-    run or ends the run (state 9)."""
+    run or ends the run (state RunOver)."""
     panel = scene.game_object("Goal Review Panel", [("Script:FenraUI.Panel", {"depth": 6, "alpha": 0})],
                               parent=root["transform"], layer=UI_LAYER, active=False)
     backing = scene.game_object("Goal Review Backing", [("Script:FenraUI.AtlasSprite", {
@@ -410,7 +412,7 @@ def add_goal_review_page(scene, root, font, atlas):
     scene.attach(panel, [("Script:ObjectActivator", {"objects": [
         ref(shown[n]["gameObject"]) for n in ("Goal Review Level Up", "Next Unlock", "No Next Unlock")]})])
     page = scene.next_id
-    entry = page_entry(scene, root, "Goal Review Page", 8, panel["gameObject"])
+    entry = page_entry(scene, root, "Goal Review Page", GameState.GoalReview, panel["gameObject"])
     set_fields(scene, entry["components"][1], {"sequences": [
         {"name": name, "buttons": [ref(button)]}
         for (name, _, _, _), button in zip(REVIEW_SEQUENCES, sequence_owner["components"])]})

@@ -5,7 +5,7 @@ Each pickup's collection activates its power-up; the item groups placing them jo
 from .creatures import GLOW_ORIGIN, GLOW_SIZE, curve, fading, mesh_sprite
 from .document import colour, linear_curve, ref, rng, vec
 from .features import components_of
-from .world import PLAYING_STATE
+from .gamestates import GameState
 
 SPRITES = [("item-magnet", 16, (0.5, 0.5)), ("item-drop", 16, (0.5, 0.5)), ("parachute", 12, (0.5, 0))]
 
@@ -29,7 +29,7 @@ def power_up_pickup(scene, sprite, name, picture, power_up, exclude):
         ("Script:ItemObject", {"poolSize": 2, "spawnOffset": {"randomize": 0, "value": vec(0, 1.2), "length": vec(0, 0)},
                                "excludeType": ref(exclude), "width": 1, "lead": 2}),
         ("Script:RandomTrigger", {"kind": POWER_UP_KIND, "hideOnCollect": [ref(picture_id)],
-                                  "allowedStates": [PLAYING_STATE], "collectMode": 1, "collectRadius": 1.5,
+                                  "allowedStates": [GameState.Playing], "collectMode": 1, "collectRadius": 1.5,
                                   "collectSounds": ["Play_Boost"],
                                   "onCollect": [{"target": ref(power_up), "methodName": "Activate"}]})], active=False)
     shown = scene.game_object("Picture", [sprite(picture, 5)], parent=pickup["transform"])

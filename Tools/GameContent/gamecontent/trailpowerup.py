@@ -4,8 +4,8 @@ invincible and draws a trail of sparks behind it for a while."""
 from .document import SPRITE_SHADER, colour, linear_curve, ref, rng
 from .effects import SPHERE, particle_effect, particle_material
 from .features import still, transform_of
+from .gamestates import GameState
 from .presentation import flat_gradient
-from .world import PLAYING_STATE
 
 SPRITES = [("item-trail", 16, (0.5, 0.5))]
 NOT_PLACED = {}
@@ -39,7 +39,7 @@ def add_trail_pickups(level):
         ("Script:ItemObject", {"poolSize": 2, "spawnOffset": still((0, 1.2)), "excludeType": ref(level.exclude["Pickups"]),
                                "width": 1, "lead": 2}),
         ("Script:RandomTrigger", {"kind": POWER_UP_KIND, "hideOnCollect": [ref(picture_id)],
-                                  "allowedStates": [PLAYING_STATE], "collectMode": 1, "collectRadius": 1.5,
+                                  "allowedStates": [GameState.Playing], "collectMode": 1, "collectRadius": 1.5,
                                   "collectSounds": ["Play_Boost"],
                                   "onCollect": [{"target": ref(power_up["components"][0]), "methodName": "Activate"}]})],
         active=False)

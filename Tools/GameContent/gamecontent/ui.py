@@ -2,6 +2,7 @@
 atlas, the title page, the menu and playing pages with the score texts, and the store's catalog; the shared
 page helpers (the pause, run-end and goal pages are in pages.py)."""
 from .document import RESOURCES, SPRITE_SHADER, UI_LAYER, colour, ref, vec
+from .gamestates import GameState
 
 # The languages of the localization tables: column, own name, device language number, culture.
 LANGUAGES = [
@@ -53,7 +54,7 @@ def state_button(scene, font, name, parent, y, key, required, target):
 
 def add_state_pages(scene, root, font):
     """The playing page; the menus and the other pages have modules of their own."""
-    playing = add_faded_page(scene, root, "Playing Page", 5, delay=0.5)
+    playing = add_faded_page(scene, root, "Playing Page", GameState.Playing, delay=0.5)
     add_score_popups(scene, playing, font)
     return playing
 
@@ -146,7 +147,7 @@ def title_page_components(scene):
     page = scene.next_id
     panel = page + 3
     return [("Script:PagePanel", {"target": ref(page), "duration": 0.5}),
-            ("Script:StatePage", {"stateId": 1, "panel": ref(panel)})]
+            ("Script:StatePage", {"stateId": GameState.Title, "panel": ref(panel)})]
 
 
 

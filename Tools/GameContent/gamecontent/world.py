@@ -2,6 +2,7 @@
 the backdrop, the terrain with its strips, the biome areas with their scenery and the item spawning."""
 from .creatures import add_creature_group
 from .document import DEFAULT_RESOURCES, SPRITE_SHADER, colour, linear_curve, ref, rng, vec
+from .gamestates import GameState
 from .presentation import DAY_LIGHT, lighting_scheme_fields
 from .sound import add_scenery_ambience
 
@@ -138,7 +139,6 @@ PICKUP_GROUPS = [("Coins", "Coin", rng(True, 14, 10), rng(False, 6, 0), rng(Fals
                  ("Gems", "Gem", rng(True, 20, 20), rng(False, 1, 0), rng(False, 0, 0), 0.5),
                  ("Boosts", "Boost", rng(True, 30, 20), rng(False, 1, 0), rng(False, 0, 0), 1)]
 COIN_RUN_RAMP = {"startRange": rng(True, 6, 0), "endRange": rng(True, 8, 0), "rampDistance": 9000}
-PLAYING_STATE = 5
 # How the gem's and the boost's pictures move while they wait (a coin's turns with the effect table's spin): the gem
 # turns edge-on and back about its upright axis, the boost bobs up and down.
 PICKUP_MOTIONS = {
@@ -164,7 +164,7 @@ def add_pickups(scene, sprite, exclude, score):
                                    "excludeType": ref(exclude), "width": 1, "lead": 2}),
             ("Script:PickupReward", {"scoreEvent": ref(score[name]), "boostAmount": boost}),
             ("Script:RandomTrigger", {"kind": kind, "hideOnCollect": [ref(picture_id)],
-                                      "allowedStates": [PLAYING_STATE], "collectMode": 1,
+                                      "allowedStates": [GameState.Playing], "collectMode": 1,
                                       "collectRadius": 1.5, "collectSounds": [sound],
                                       "onCollect": [{"target": ref(reward), "methodName": "Grant"}],
                                       "collectStat": {"scope": 0, "kind": stat},
