@@ -137,9 +137,8 @@ void LoadLocked(PlayerPrefsStore& store)
                     (aside.name + PlatformHost::RemovedCopiesNote(aside)).c_str());
 }
 
-PlayerPrefsStore& LoadedStore()
+PlayerPrefsStore& LoadedStore(PlayerPrefsStore& store)
 {
-    PlayerPrefsStore& store = GetStore();
     if (!store.loaded)
         LoadLocked(store);
     return store;
@@ -166,7 +165,7 @@ void Store(const core::string& key, const PlayerPrefsValue& value)
 {
     PlayerPrefsStore& store = GetStore();
     Mutex::AutoLock lock(store.lock);
-    LoadedStore();
+    LoadedStore(store);
     if (PlayerPrefsValue* existing = store.table.find(key))
         *existing = value;
     else
@@ -181,7 +180,7 @@ bool ReadValue(const core::string& key, Read read)
 {
     PlayerPrefsStore& store = GetStore();
     Mutex::AutoLock lock(store.lock);
-    PlayerPrefsTable& table = LoadedStore().table;
+    PlayerPrefsTable& table = LoadedStore(store).table;
     core::string mappedCopy;
     const core::string* mapped = &key;
     if (NeedsMapping(key))
@@ -286,7 +285,7 @@ void DeleteKey(const core::string& key)
 {
     PlayerPrefsStore& store = GetStore();
     Mutex::AutoLock lock(store.lock);
-    if (LoadedStore().table.erase(PlayerPrefsMakeKey(key)))
+    if (LoadedStore(store).table.erase(PlayerPrefsMakeKey(key)))
         store.dirty = true;
 }
 
@@ -294,7 +293,7 @@ void DeleteAll()
 {
     PlayerPrefsStore& store = GetStore();
     Mutex::AutoLock lock(store.lock);
-    if (LoadedStore().table.size() != 0)
+    if (LoadedStore(store).table.size() != 0)
         store.dirty = true;
     store.table = PlayerPrefsTable();
 }
@@ -322,7 +321,7 @@ void PlayerPrefsSync()
 {
     PlayerPrefsStore& store = GetStore();
     Mutex::AutoLock lock(store.lock);
-    FlushLocked(LoadedStore());
+    FlushLocked(LoadedStore(store));
 }
 
 void RegisterPlayerPrefsFlushPoints()
@@ -336,7 +335,7 @@ const char* GetPlayerPrefsFilePath()
 {
     PlayerPrefsStore& store = GetStore();
     Mutex::AutoLock lock(store.lock);
-    return LoadedStore().path.c_str();
+    return LoadedStore(store).path.c_str();
 }
 
 void UsePlayerPrefsFile(const char* path)

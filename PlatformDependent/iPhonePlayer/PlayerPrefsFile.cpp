@@ -111,7 +111,13 @@ bool ReadEntries(TextReader& reader, PlayerPrefsTable& table)
 
 bool IsPlayerPrefsIntegerType(char type)
 {
-    return type != '\0' && std::strchr("cCiIsSlLqQ", type) != nullptr;
+    switch (type)
+    {
+        case 'c': case 'C': case 'i': case 'I': case 's': case 'S': case 'l': case 'L': case 'q': case 'Q':
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool IsPlayerPrefsFloatType(char type)

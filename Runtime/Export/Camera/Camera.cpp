@@ -323,12 +323,6 @@ Ray Camera::ScreenPointToRay(Vector3 position)
     return result;
 }
 
-Camera* Camera::get_main()
-{
-    static InternalCall<Camera*()> s_Call("FenraEngine.Camera::get_main()");
-    return s_Call();
-}
-
 Camera* Camera::get_current()
 {
     static InternalCall<Camera*()> s_Call("FenraEngine.Camera::get_current()");

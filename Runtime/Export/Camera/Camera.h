@@ -111,7 +111,12 @@ public:
     Vector3 ScreenToViewportPoint(Vector3 position);
     Ray ScreenPointToRay(Vector3 position);
 
-    static Camera* get_main();
+    // Inline, so that the script's read reaches the native search in one call.
+    static Camera* get_main()
+    {
+        static orrery::InternalCall<Camera*()> s_Call("FenraEngine.Camera::get_main()");
+        return s_Call();
+    }
     static Camera* get_current();
     static orrery::ArrayOf<Camera*>* get_allCameras();
     static int32_t get_allCamerasCount();
