@@ -544,6 +544,50 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture& source, uint32_t sourceS
                    VK_IMAGE_LAYOUT_GENERAL, static_cast<uint32_t>(copies.size()), copies.data());
 }
 
+void MTLBlitCommandEncoder::copyFromTexture(MTLTexture& source, uint32_t sourceSlice, uint32_t sourceLevel,
+                                            MTLOrigin sourceOrigin, MTLSize sourceSize, MTLBuffer& destination,
+                                            size_t destinationOffset, size_t destinationBytesPerRow)
+{
+    const uint32_t pixelBytes = PixelFormatBytesPerBlock(source.pixelFormat());
+    const size_t rowBytes = size_t(sourceSize.width) * pixelBytes;
+    if (m_Commands == VK_NULL_HANDLE || source.vkAspect() != VK_IMAGE_ASPECT_COLOR_BIT ||
+        PixelFormatBlockSize(source.pixelFormat()) != 1 || pixelBytes == 0 || rowBytes == 0 ||
+        sourceSize.height == 0 || sourceLevel >= source.mipmapLevelCount() ||
+        sourceSlice >= source.arrayLength() * source.layersPerSlice() ||
+        sourceOrigin.x + sourceSize.width > LevelSize(source.width(), sourceLevel) ||
+        sourceOrigin.y + sourceSize.height > LevelSize(source.height(), sourceLevel) ||
+        destinationBytesPerRow < rowBytes || destinationBytesPerRow % pixelBytes != 0 ||
+        destinationOffset % pixelBytes != 0 || destinationOffset % 4 != 0 ||
+        destinationOffset > destination.length() ||
+        (sourceSize.height - 1) * destinationBytesPerRow + rowBytes > destination.length() - destinationOffset)
+        return;
+    m_CommandBuffer.Keep(source.shared_from_this());
+    m_CommandBuffer.Keep(destination.shared_from_this());
+    VkBufferImageCopy copy{};
+    copy.bufferOffset = destinationOffset;
+    copy.bufferRowLength = static_cast<uint32_t>(destinationBytesPerRow / pixelBytes);
+    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, source.baseLevel() + sourceLevel,
+                             source.textureType() == MTLTextureType3D ? 0 : source.baseLayer() + sourceSlice, 1};
+    copy.imageOffset = {static_cast<int32_t>(sourceOrigin.x), static_cast<int32_t>(sourceOrigin.y),
+                        static_cast<int32_t>(source.textureType() == MTLTextureType3D ? sourceOrigin.z : 0)};
+    copy.imageExtent = {sourceSize.width, sourceSize.height, 1};
+    // An image that keeps its rows bottom up is copied a row at a time, turned.
+    std::vector<VkBufferImageCopy> copies;
+    if (!source.rowsBottomUp())
+        copies.push_back(copy);
+    else
+        for (uint32_t row = 0; row < sourceSize.height; ++row)
+        {
+            VkBufferImageCopy line = copy;
+            line.bufferOffset = destinationOffset + row * destinationBytesPerRow;
+            line.imageOffset.y = static_cast<int32_t>(source.storedRow(sourceOrigin.y + row, 1, sourceLevel));
+            line.imageExtent.height = 1;
+            copies.push_back(line);
+        }
+    vkCmdCopyImageToBuffer(m_Commands, source.vkImage(), VK_IMAGE_LAYOUT_GENERAL, destination.vkBuffer(),
+                           static_cast<uint32_t>(copies.size()), copies.data());
+}
+
 void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer& source, size_t sourceOffset, MTLBuffer& destination,
                                            size_t destinationOffset, size_t size)
 {

@@ -224,6 +224,12 @@ public:
     void copyFromTexture(MTLTexture& source, uint32_t sourceSlice, uint32_t sourceLevel, MTLOrigin sourceOrigin,
                          MTLSize sourceSize, MTLTexture& destination, uint32_t destinationSlice,
                          uint32_t destinationLevel, MTLOrigin destinationOrigin);
+    // A region of one level and slice of a colour texture into the buffer, its rows top down as Metal's run,
+    // bytesPerRow apart (a whole number of pixels); a region past the level or the buffer's end, or a compressed
+    // format, copies nothing.
+    void copyFromTexture(MTLTexture& source, uint32_t sourceSlice, uint32_t sourceLevel, MTLOrigin sourceOrigin,
+                         MTLSize sourceSize, MTLBuffer& destination, size_t destinationOffset,
+                         size_t destinationBytesPerRow);
     // Bytes between buffers; a range past either buffer's end copies nothing.
     void copyFromBuffer(MTLBuffer& source, size_t sourceOffset, MTLBuffer& destination, size_t destinationOffset,
                         size_t size);

@@ -42,10 +42,28 @@ std::shared_ptr<MTLFunction> MTLLibrary::newFunctionWithName(const std::string& 
     return nullptr;
 }
 
+namespace
+{
+// glslang sets up its built-in declarations when the process's first compiler is made and drops them with the
+// last one: a compiler kept for the process spares each compile that set-up, which costs many times the compile.
+// Several threads may compile on it at once.
+shaderc_compiler_t ProcessCompiler()
+{
+    static const std::unique_ptr<shaderc_compiler, decltype(&shaderc_compiler_release)> compiler(
+        shaderc_compiler_initialize(), &shaderc_compiler_release);
+    return compiler.get();
+}
+}
+
 bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::vector<uint32_t>& spirv,
                         std::string& error)
 {
-    shaderc_compiler_t compiler = shaderc_compiler_initialize();
+    shaderc_compiler_t compiler = ProcessCompiler();
+    if (compiler == nullptr)
+    {
+        error = "the GLSL compiler could not be initialised";
+        return false;
+    }
     shaderc_compile_options_t options = shaderc_compile_options_initialize();
     const char* macro = stage == MTLFunctionTypeVertex ? "VERTEX" : stage == MTLFunctionTypeKernel ? "COMPUTE" : "FRAGMENT";
     shaderc_compile_options_add_macro_definition(options, macro, std::char_traits<char>::length(macro), "1", 1);
@@ -65,7 +83,6 @@ bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::v
         error = shaderc_result_get_error_message(result);
     shaderc_result_release(result);
     shaderc_compile_options_release(options);
-    shaderc_compiler_release(compiler);
     return compiled;
 }
 

@@ -20,6 +20,10 @@ DisplayPresentCalls gPresentCalls = {};
 Mutex gCaptureMutex;
 ScreenCaptureCallback gCaptureCallback = nullptr;
 void* gCaptureUserData = nullptr;
+// Held while the pending frames are handed over, so that the device cannot remove its call meanwhile.
+Mutex gPendingMutex;
+PendingScreenCapturesDelivery gPendingDelivery = nullptr;
+void* gPendingUserData = nullptr;
 
 void DeleteSurfaceTexture(RenderSurfaceBase& surface)
 {
@@ -73,8 +77,20 @@ bool UsesWideColorBackBuffer()
     return false;
 }
 
+void SetPendingScreenCapturesDelivery(PendingScreenCapturesDelivery deliver, void* userData)
+{
+    Mutex::AutoLock lock(gPendingMutex);
+    gPendingDelivery = deliver;
+    gPendingUserData = userData;
+}
+
 void SetScreenCaptureCallback(ScreenCaptureCallback callback, void* userData)
 {
+    {
+        Mutex::AutoLock pending(gPendingMutex);
+        if (gPendingDelivery != nullptr)
+            gPendingDelivery(gPendingUserData);
+    }
     Mutex::AutoLock lock(gCaptureMutex);
     gCaptureCallback = callback;
     gCaptureUserData = userData;

@@ -50,6 +50,12 @@ void SetScreenCaptureCallback(ScreenCaptureCallback callback, void* userData);
 bool IsScreenshotRequested();
 // Hands a captured frame to the installed callback.
 void DeliverScreenCapture(const uint8_t* rgba, int width, int height, bool bottomUp);
+// A device that hands its frames over once the GPU has drawn them installs the
+// call that hands over those still on their way (null removes it): it runs
+// before every change of the callback, so that each frame reaches the callback
+// installed when it was presented.
+using PendingScreenCapturesDelivery = void (*)(void* userData);
+void SetPendingScreenCapturesDelivery(PendingScreenCapturesDelivery deliver, void* userData);
 
 // Resets a display surface descriptor to a surface without storage of the
 // device's own, deleting its texture through the real device. Null: a new

@@ -66,6 +66,18 @@ protected:
         return pixels;
     }
 
+    // An RGBA8 texture that keeps its rows top down, or bottom up as the drawable does.
+    std::shared_ptr<MTLTexture> RowsTexture(uint32_t width, uint32_t height, bool bottomUp)
+    {
+        MTLTextureDescriptor descriptor;
+        descriptor.pixelFormat = MTLPixelFormatRGBA8Unorm;
+        descriptor.width = width;
+        descriptor.height = height;
+        descriptor.usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget;
+        descriptor.rowsBottomUp = bottomUp;
+        return device->newTextureWithDescriptor(descriptor);
+    }
+
     // Pixels whose red channel counts them.
     static std::vector<Pixel> Numbered(size_t count)
     {
@@ -249,6 +261,43 @@ TEST_F(MetalKitTextureTest, BlitCopiesRegionsAndFiltersMipmaps)
     EXPECT_EQ(Read(*mipmapped, 2)[0], (Pixel{200, 100, 50, 255}));
 }
 
+// A region copied into a buffer lands in Metal's top-down rows, bytesPerRow apart, whichever way the texture keeps
+// them; a region past the level or a buffer too short copies nothing.
+TEST_F(MetalKitTextureTest, BlitCopiesARegionIntoABufferInTopDownRows)
+{
+    for (const bool bottomUp : {false, true})
+    {
+        std::shared_ptr<MTLTexture> texture = RowsTexture(3, 4, bottomUp);
+        ASSERT_NE(texture, nullptr);
+        const std::vector<Pixel> pixels = Numbered(12);
+        texture->replaceRegion({{0, 0, 0}, {3, 4, 1}}, 0, pixels.data(), 12);
+        // Rows of 3 pixels, 4 apart (the last pixel of each row is left as it was); the short buffer lacks one pixel.
+        const Pixel untouched = {9, 9, 9, 9};
+        std::shared_ptr<MTLBuffer> buffer = device->newBufferWithLength(3 * 16);
+        std::shared_ptr<MTLBuffer> shortBuffer = device->newBufferWithLength(2 * 16 + 8);
+        for (const std::shared_ptr<MTLBuffer>& filled : {buffer, shortBuffer})
+            for (size_t at = 0; at < filled->length(); at += 4)
+                std::memcpy(static_cast<uint8_t*>(filled->contents()) + at, untouched.data(), 4);
+        Run([&](MTLCommandBuffer& commands) {
+            std::unique_ptr<MTLBlitCommandEncoder> blit = commands.blitCommandEncoder();
+            blit->copyFromTexture(*texture, 0, 0, {0, 1, 0}, {3, 3, 1}, *buffer, 0, 16);
+            blit->copyFromTexture(*texture, 0, 0, {0, 1, 0}, {3, 3, 1}, *shortBuffer, 0, 16);
+            blit->copyFromTexture(*texture, 0, 0, {1, 2, 0}, {3, 3, 1}, *buffer, 0, 16);
+            blit->endEncoding();
+        });
+        const Pixel* copied = static_cast<const Pixel*>(buffer->contents());
+        for (int row = 0; row < 3; ++row)
+        {
+            for (int column = 0; column < 3; ++column)
+                EXPECT_EQ(copied[row * 4 + column], pixels[(row + 1) * 3 + column])
+                    << "row " << row << " column " << column << (bottomUp ? " of rows kept bottom up" : "");
+            EXPECT_EQ(copied[row * 4 + 3], untouched);
+        }
+        const Pixel* notCopied = static_cast<const Pixel*>(shortBuffer->contents());
+        EXPECT_EQ(notCopied[0], untouched);
+    }
+}
+
 TEST_F(MetalKitTextureTest, DrawSamplesATextureWithItsSamplerAndConstants)
 {
     const float corners[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
@@ -285,16 +334,7 @@ TEST_F(MetalKitTextureTest, DrawSamplesATextureWithItsSamplerAndConstants)
 // pixel centre on a horizontal edge to the triangle OpenGL gives it to (the one below in Metal's rows).
 TEST_F(MetalKitTextureTest, RowsKeptBottomUpReadAsTopDownAndTieEdgesAsOpenGLDoes)
 {
-    auto make = [&](bool bottomUp) {
-        MTLTextureDescriptor descriptor;
-        descriptor.pixelFormat = MTLPixelFormatRGBA8Unorm;
-        descriptor.width = 2;
-        descriptor.height = 4;
-        descriptor.usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget;
-        descriptor.rowsBottomUp = bottomUp;
-        return device->newTextureWithDescriptor(descriptor);
-    };
-    std::shared_ptr<MTLTexture> turned = make(true), plain = make(false);
+    std::shared_ptr<MTLTexture> turned = RowsTexture(2, 4, true), plain = RowsTexture(2, 4, false);
     ASSERT_NE(turned, nullptr);
     std::vector<Pixel> rows = Numbered(8);
     turned->replaceRegion({{0, 0, 0}, {2, 4, 1}}, 0, rows.data(), 8);
@@ -310,7 +350,7 @@ TEST_F(MetalKitTextureTest, RowsKeptBottomUpReadAsTopDownAndTieEdgesAsOpenGLDoes
         blit->endEncoding();
     });
     EXPECT_EQ(Read(*plain), rows);
-    std::shared_ptr<MTLTexture> back = make(true);
+    std::shared_ptr<MTLTexture> back = RowsTexture(2, 4, true);
     Run([&](MTLCommandBuffer& commands) {
         std::unique_ptr<MTLBlitCommandEncoder> blit = commands.blitCommandEncoder();
         blit->copyFromTexture(*plain, 0, 0, {0, 1, 0}, {2, 2, 1}, *back, 0, 0, {0, 2, 0});
@@ -328,7 +368,7 @@ TEST_F(MetalKitTextureTest, RowsKeptBottomUpReadAsTopDownAndTieEdgesAsOpenGLDoes
     const QuadDraw quad = Quad(corners, tint, white);
     ASSERT_NE(quad.pipeline, nullptr);
     auto draw = [&](bool bottomUp, int winding) {
-        std::shared_ptr<MTLTexture> target = make(bottomUp);
+        std::shared_ptr<MTLTexture> target = RowsTexture(2, 4, bottomUp);
         DrawQuad(target, quad,
                  [&](MTLRenderCommandEncoder& encoder) {
                      encoder.setViewport({0.0, 0.0, 2.0, 4.0, 0.0, 1.0});

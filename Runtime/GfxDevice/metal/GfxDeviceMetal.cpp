@@ -8,6 +8,7 @@
 #include "Platform/MetalKit/MTLTexture.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
+#include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
@@ -103,6 +104,9 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<MTLDevice> device)
 
     BindBackBuffer();
     EnsureCommandBuffer();
+    // The frames still on their way reach the capture callback they were presented for.
+    SetPendingScreenCapturesDelivery(
+        [](void* captures) { static_cast<MetalFrameCaptures*>(captures)->Deliver(true); }, &m_FrameCaptures);
 
     GetStereoSupport().Init(*this, *this);
     InvokePluginDeviceEvent(m_Device.get(), kGfxRendererMetal, kGfxDeviceEventInitialize);
@@ -114,8 +118,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
     EndGeometryJobFrame();
     ReleaseDynamicVBO();
     ReleaseDeviceResources();
-    // The last frame's work finishes before its memory goes.
+    // The last frame's work finishes before its memory goes; its frames reach the capture.
     CommitCommandBuffer(kMetalCommitUntilCompleted);
+    m_FrameCaptures.Deliver(true);
+    SetPendingScreenCapturesDelivery(nullptr, nullptr);
     m_CommandState = {};
     m_ClearResources.Release();
     m_TextureBindings.ReleaseSamplers();
@@ -240,13 +246,16 @@ void GfxDeviceMetal::PresentFrameImpl()
             SetMetalCompletedFrameNumber(frame);
             semaphore->Release();
         });
+        EndComputeEncoder();
+        if (m_Drawable != nullptr && IsScreenshotRequested())
+            m_FrameCaptures.Queue(m_CommandState.commandBuffer, *m_Drawable);
     }
     else
         m_FrameSemaphore.Release();
     CommitCommandBuffer();
     if (platform.presentDrawable != nullptr && m_Drawable != nullptr)
         platform.presentDrawable(*m_Drawable);
-    CaptureDrawable();
+    m_FrameCaptures.Deliver(false);
 
     if (platform.startFrameRendering != nullptr)
         platform.startFrameRendering();

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/metal/MetalBuiltinShaders.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
+#include "Runtime/GfxDevice/metal/MetalFrameCaptures.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalStateCaches.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBindings.h"
@@ -353,8 +354,6 @@ private:
     void ApplyViewportAndScissor();
     // The next drawable of the display at the back buffer's size.
     std::shared_ptr<MTLTexture> AcquireDrawable();
-    // Hands the presented drawable's pixels to the screen-capture service when it asks.
-    void CaptureDrawable();
     // Draws every slice and level of a copy whose formats a blit encoder cannot convert.
     // Makes the id's texture of the dimension and fills its slices (sliceStride apart) and levels.
     void UploadTexture(TextureID texture, int dimension, int format, const uint8_t* data, size_t dataSize,
@@ -428,6 +427,7 @@ private:
     RenderSurfaceMetal m_BackBufferColor = {};
     RenderSurfaceMetalDepth m_BackBufferDepth = {};
     std::shared_ptr<MTLTexture> m_Drawable;
+    MetalFrameCaptures m_FrameCaptures;
     MTLRenderPassDescriptor m_PluginPassCopy;
     // The texture the blit draws into.
     std::shared_ptr<MTLTexture> m_BlitDestination;

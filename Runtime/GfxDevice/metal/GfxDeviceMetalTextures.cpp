@@ -8,7 +8,6 @@
 #include "Platform/MetalKit/MTLPipeline.h"
 #include "Platform/MetalKit/MTLTexture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GfxTextureUpdate.h"
@@ -521,19 +520,6 @@ std::shared_ptr<MTLTexture> GfxDeviceMetal::AcquireDrawable()
             m_Drawable->setLabel("Drawable");
     }
     return m_Drawable;
-}
-
-void GfxDeviceMetal::CaptureDrawable()
-{
-    if (m_Drawable == nullptr || !IsScreenshotRequested())
-        return;
-    const uint32_t width = m_Drawable->width(), height = m_Drawable->height();
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    m_Drawable->getBytes(pixels.data(), width * 4, {{0, 0, 0}, {width, height, 1}}, 0);
-    // BGRA to RGBA; the rows are top-down already.
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        std::swap(pixels[i], pixels[i + 2]);
-    DeliverScreenCapture(pixels.data(), static_cast<int>(width), static_cast<int>(height), false);
 }
 
 namespace

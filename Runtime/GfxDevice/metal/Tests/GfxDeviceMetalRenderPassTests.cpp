@@ -188,27 +188,38 @@ TEST_P(GfxDeviceMetalRenderPassTest, AutomaticMipmapsFollowThePassAndExplicitOne
     EXPECT_EQ(Read(0, 0, 1), kOrangePixel);
 }
 
-TEST_P(GfxDeviceMetalRenderPassTest, PresentHandsTheDrawableToFrameCapture)
+// Frames go to the capture once the GPU has drawn them, in the order they were presented, each to the callback
+// installed when it was presented: a change of callback first hands over the frames still on their way.
+TEST_P(GfxDeviceMetalRenderPassTest, PresentedFramesReachTheirCaptureCallbackInOrder)
 {
-    static std::vector<uint8_t> captured;
-    static int capturedWidth = 0;
-    captured.clear();
-    SetScreenCaptureCallback(
-        [](const uint8_t* rgba, int width, int height, bool, void*) {
-            captured.assign(rgba, rgba + size_t(width) * height * 4);
-            capturedWidth = width;
-        },
-        nullptr);
-    Target(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
-    Clear(kOrange);
-    device->EndFrame();
-    device->PresentFrameImpl();
+    // Each captured frame's first pixel, into the vector the callback was installed with.
+    const ScreenCaptureCallback record = [](const uint8_t* rgba, int width, int height, bool bottomUp, void* frames) {
+        EXPECT_EQ(width, kSize);
+        EXPECT_EQ(height, kSize);
+        EXPECT_FALSE(bottomUp);
+        static_cast<std::vector<Pixel>*>(frames)->push_back({rgba[0], rgba[1], rgba[2], rgba[3]});
+    };
+    const auto present = [&](const float (&color)[4]) {
+        Target(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+        Clear(color);
+        device->EndFrame();
+        device->PresentFrameImpl();
+        device->BeginFrame();
+    };
+    std::vector<Pixel> first, second;
+    SetScreenCaptureCallback(record, &first);
+    present(kOrange);
+    present(kGreen);
+    present(kBlue);
+    // The render thread, when there is one, has presented them.
+    device->FinishCommands();
+    SetScreenCaptureCallback(record, &second);
+    EXPECT_EQ(first, (std::vector<Pixel>{kOrangePixel, kGreenPixel, kBluePixel}));
+    present(kGreen);
     device->FinishCommands();
     SetScreenCaptureCallback(nullptr, nullptr);
-    device->BeginFrame();
-    ASSERT_EQ(captured.size(), size_t(kSize) * kSize * 4);
-    EXPECT_EQ(capturedWidth, kSize);
-    EXPECT_EQ((Pixel{captured[0], captured[1], captured[2], captured[3]}), kOrangePixel);
+    EXPECT_EQ(second, std::vector<Pixel>{kGreenPixel});
+    EXPECT_EQ(first.size(), 3u);
 }
 
 TEST_P(GfxDeviceMetalRenderPassTest, ReadbackRefusesWhatItCannotReadWithAMessage)
