@@ -330,10 +330,7 @@ void StartKeyboardOverlayGame(GameTestScene& game)
     s_InitialText = "hi";
     s_Multiline = false;
     SceneDocument scene;
-    scene.AddGameObject("Main Camera",
-                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
-                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
-                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddBlueMainCamera();
     scene.AddGameObject("Probe", {SceneDocument::Script("KeyboardPlayerTests.dll:KeyboardProbe")});
     ASSERT_TRUE(game.Build(scene.Text()));
     ASSERT_TRUE(game.Start());

@@ -8,7 +8,7 @@
 // end (Done first). The line's end stays in view when it is wider than the
 // room left of the buttons. Main thread.
 
-// Installs the drawing as the player loop's present hook (once per delegate).
+// Sets the drawing as the platform overlays' keyboard layer (once per delegate).
 void InstallKeyboardOverlay();
 void UninstallKeyboardOverlay();
 
