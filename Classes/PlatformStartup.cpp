@@ -125,6 +125,7 @@ void SetUpPlatformLayer()
     InstallDisplayBindings();
     PlatformHost::SetHostKeyHandler(&DeliverHostKey);
     PlatformHost::SetHostTextHandler(&KeyboardTakeHostText);
+    PlatformHost::SetHostCompositionHandler(&KeyboardTakeHostComposition);
     RegisterKeyboardSceneActivation();
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);

@@ -23,12 +23,18 @@ constexpr ColorRGBAf kButtonColor(0.22f, 0.22f, 0.27f, 1.0f);
 // The buttons' gap to one another and to the band's edges.
 constexpr int kButtonInset = 4;
 
-// A line of the band as UTF-16, and the caret's index in it (-1 for none).
+// A line of the band as UTF-16, the caret's index in it (-1 for none), and
+// the input method's text being composed in it (marked, from markStart).
 struct BandLine
 {
     dynamic_array<uint16_t> units{kMemTempAlloc};
     int32_t caret = -1;
+    int32_t markStart = 0;
+    int32_t markLength = 0;
 };
+
+// An underline under the composed text.
+constexpr int kMarkThickness = 2;
 
 // The text view's last line (the one being typed), with the caret when it stands in that line.
 BandLine LastLineOf(const std::string& text, int32_t caret)
@@ -43,6 +49,21 @@ BandLine LastLineOf(const std::string& text, int32_t caret)
     if (caret >= lineStart)
         line.caret = std::min(caret, count) - lineStart;
     return line;
+}
+
+// The composition stands at the caret, and the caret at the composition's cursor.
+void InsertComposition(BandLine& line, const KeyboardDelegate::Composition& composition)
+{
+    if (line.caret < 0 || composition.units.empty())
+        return;
+    dynamic_array<uint16_t> units(kMemTempAlloc);
+    units.assign(line.units.begin(), line.units.begin() + line.caret);
+    units.insert(units.end(), composition.units.data(), composition.units.data() + composition.units.size());
+    units.insert(units.end(), line.units.begin() + line.caret, line.units.end());
+    line.units = std::move(units);
+    line.markStart = line.caret;
+    line.markLength = int32_t(composition.units.size());
+    line.caret += composition.cursor;
 }
 
 bool IsOverlayShown()
@@ -78,8 +99,19 @@ void DrawTypedLine(GfxDevice& device, const BandLine& line, float left, float ri
         return;
     }
     const dynamic_array<Vector2f>& cursors = drawn.layout->GetCursorPositions();
-    if (!cursors.empty())
-        DrawCaret(device, drawn.originX + cursors[std::min(size_t(line.caret), cursors.size() - 1)].x);
+    if (cursors.empty())
+        return;
+    auto cursorX = [&](int32_t index) { return drawn.originX + cursors[std::min(size_t(index), cursors.size() - 1)].x; };
+    if (line.markLength > 0)
+    {
+        const float from = cursorX(line.markStart);
+        const int bottom = (kKeyboardOverlayHeight - kOverlayFontSize) / 2 - kMarkThickness;
+        FillOverlayRect(device,
+                        RectInt{int(std::floor(from)), bottom, int(std::ceil(cursorX(line.markStart + line.markLength) - from)),
+                                kMarkThickness},
+                        kCaretColor);
+    }
+    DrawCaret(device, cursorX(line.caret));
 }
 
 void DrawButton(GfxDevice& device, KeyboardOverlayPart button, const char* label, int width)
@@ -108,7 +140,9 @@ void DrawKeyboardOverlay(GfxDevice& device, int width, int)
     int32_t caret = 0, selected = 0;
     keyboard->QuerySelection(caret, selected);
     device.SetScissorRect(RectInt{0, 0, std::max(fieldRight, 0), kKeyboardOverlayHeight});
-    DrawTypedLine(device, LastLineOf(keyboard->GetText(), caret), kOverlayMargin, fieldRight - kOverlayMargin);
+    BandLine line = LastLineOf(keyboard->GetText(), caret);
+    InsertComposition(line, keyboard->GetComposition());
+    DrawTypedLine(device, line, kOverlayMargin, fieldRight - kOverlayMargin);
     device.DisableScissor();
     DrawButton(device, KeyboardOverlayPart::kDone, "Done", width);
     DrawButton(device, KeyboardOverlayPart::kCancel, "Cancel", width);
