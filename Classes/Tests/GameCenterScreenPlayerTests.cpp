@@ -2,8 +2,11 @@
 // in and asks for the achievements or the leaderboards through the managed
 // API; the screen is drawn over the game's frame from the local store, the
 // player's focus is given up while it shows, and a tap on its Done button
-// dismisses it, gives the focus back and reaches the game not at all.
+// dismisses it, gives the focus back and reaches the game not at all; in a
+// window, keys pressed while it is up reach no one either.
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include "Platform/EGL/EGLDisplaySurface.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/GameKit/GameKitStore.h"
+#include "Platform/Host/HostWindow.h"
 #include "Platform/Orrery/Registration.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterScreen.h"
@@ -24,6 +28,9 @@
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PresentedFrame.h"
+#include "Tests/Support/SDLTestEvents.h"
+#include "Tests/Support/ScopedXvfb.h"
+#include "Tests/Support/XvfbWindowing.h"
 
 namespace game_center_screen_test
 {
@@ -34,6 +41,7 @@ namespace GameCenter = FenraEngine::SocialPlatforms::GameCenter;
 
 std::vector<std::string> s_Focus;
 bool s_GameSawTouch = false;
+bool s_GameSawKey = false;
 // Run once by the probe's next Update.
 std::function<void()> s_Action;
 
@@ -43,6 +51,7 @@ public:
     void Update()
     {
         s_GameSawTouch |= FenraEngine::Input::get_touchCount() > 0;
+        s_GameSawKey |= FenraEngine::Input::GetKeyDown(orrery::String::New("space"));
         if (!s_Action)
             return;
         std::function<void()> action = std::move(s_Action);
@@ -101,16 +110,12 @@ protected:
         orrery::RegisterAssembly(kAssembly);
         s_Focus.clear();
         s_GameSawTouch = false;
+        s_GameSawKey = false;
         ASSERT_NO_FATAL_FAILURE(WriteStore());
         SceneDocument scene;
         scene.AddBlueMainCamera();
         scene.AddGameObject("Probe", {SceneDocument::Script("GameCenterScreenTests.dll:ScreenProbe")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
-        ASSERT_TRUE(m_Game.Start());
-        s_Action = [] { SocialApi::get_localUser()->Authenticate(nullptr); };
-        m_Game.RunFrames(4);
-        ASSERT_TRUE(GameKit::LocalPlayer::Get().IsAuthenticated());
-        s_Focus.clear();
     }
     void TearDown() override
     {
@@ -118,6 +123,14 @@ protected:
         GameCenter::ResetGameCenterPlatformStatics();
         m_Game.Stop();
         std::remove(GameKit::StoreFilePath().c_str());
+    }
+    void StartSignedIn()
+    {
+        ASSERT_TRUE(m_Game.Start());
+        s_Action = [] { SocialApi::get_localUser()->Authenticate(nullptr); };
+        m_Game.RunFrames(4);
+        ASSERT_TRUE(GameKit::LocalPlayer::Get().IsAuthenticated());
+        s_Focus.clear();
     }
     // The action in the next frame's Update; the last of the frames after it.
     PresentedFrame Show(std::function<void()> action)
@@ -169,6 +182,7 @@ Counted Count(const PresentedFrame& frame, int left, int top, int width, int hei
 
 TEST_F(GameCenterScreenPlayerTest, TheAchievementsScreenCoversTheGameAndItsDoneGivesTheFocusBack)
 {
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     const PresentedFrame shown = Show([] { SocialApi::ShowAchievementsUI(); });
     ASSERT_FALSE(shown.rgba.empty());
     EXPECT_EQ(s_Focus, (std::vector<std::string>{"blur"}));
@@ -199,6 +213,7 @@ TEST_F(GameCenterScreenPlayerTest, TheAchievementsScreenCoversTheGameAndItsDoneG
 
 TEST_F(GameCenterScreenPlayerTest, TheScreensListTheStoresAchievementsAndBoards)
 {
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
     Show([] { SocialApi::ShowLeaderboardUI(); });
     const GameKit::GameCenterView* view = GameKit::GetPresentedGameCenterView();
     ASSERT_NE(view, nullptr);
@@ -223,6 +238,65 @@ TEST_F(GameCenterScreenPlayerTest, TheScreensListTheStoresAchievementsAndBoards)
     EXPECT_EQ(rowsOf(achievements),
               (std::vector<std::string>{"Done itFirst run 100%", "Glide farGlider 0%", "loose 12%"}));
     EXPECT_EQ(achievements.rows[0].picture, "red.png");
+}
+
+// In an SDL2 window: a key pressed while the screen is up reaches no one, a click on Done dismisses it.
+class GameCenterScreenWindowUnderXvfb : public GameCenterScreenPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        GameCenterScreenPlayerTest::SetUp();
+        StartWindowingOnXvfb(m_Xvfb);
+    }
+    void TearDown() override
+    {
+        GameCenterScreenPlayerTest::TearDown();
+        PlatformHost::StopHostWindowing();
+        unsetenv("DISPLAY");
+    }
+    void Push(SDL_Event event)
+    {
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void PushSpace(bool down)
+    {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = SDLK_SPACE;
+        Push(event);
+    }
+
+    ScopedXvfb m_Xvfb;
+};
+
+TEST_F(GameCenterScreenWindowUnderXvfb, KeysReachNoOneWhileTheScreenIsUpAndAClickOnDoneDismissesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartSignedIn());
+    const uint32_t window = PlatformHost::GetHostWindowID(GetMainFenraView()->hostWindow());
+    ASSERT_NE(window, 0u) << "the player opened no window";
+    s_Action = [] { SocialApi::ShowLeaderboardUI(); };
+    m_Game.RunFrames(2);
+    ASSERT_NE(GameKit::GetPresentedGameCenterView(), nullptr);
+    PushSpace(true);
+    m_Game.RunFrames(1);
+    PushSpace(false);
+    m_Game.RunFrames(1);
+    EXPECT_FALSE(s_GameSawKey) << "the screen covers the game";
+
+    const int doneX = GetMainFenraView()->pixelWidth() - kGameCenterDoneWidth / 2;
+    Push(LeftMouseButtonEvent(window, true, doneX, kGameCenterTitleBarHeight / 2));
+    m_Game.RunFrames(1);
+    Push(LeftMouseButtonEvent(window, false, doneX, kGameCenterTitleBarHeight / 2));
+    m_Game.RunFrames(2);
+    EXPECT_EQ(GameKit::GetPresentedGameCenterView(), nullptr);
+    EXPECT_EQ(s_Focus, (std::vector<std::string>{"blur", "focus"}));
+    EXPECT_FALSE(s_GameSawTouch);
+    PushSpace(true);
+    m_Game.RunFrames(2);
+    EXPECT_TRUE(s_GameSawKey) << "keys are the game's again";
 }
 }
 }
