@@ -231,8 +231,8 @@ PicturePtr ReadAchievementImage(const AchievementDescription& description, Error
         return double((uint32_t(png[at]) << 24) | (uint32_t(png[at + 1]) << 16) | (uint32_t(png[at + 2]) << 8) |
                       uint32_t(png[at + 3]));
     };
-    // A texture holds at most this many pixels a side.
-    constexpr double kLargestSide = 8192;
+    // Achievement pictures are small: a larger size is no picture of the store's (and would size a texture for it).
+    constexpr double kLargestSide = 1024;
     auto picture = std::make_shared<Picture>();
     picture->width = bigEndian(16);
     picture->height = bigEndian(20);

@@ -114,7 +114,7 @@ void ResetAchievements(std::function<void(ErrorPtr)> handler);
 // The game's achievement descriptions (the store's list).
 void LoadAchievementDescriptions(std::function<void(std::vector<AchievementDescription>, ErrorPtr)> handler);
 // The description's image file, read now: none and an error when it has none, when its name leaves the
-// store's folder or when the file is no PNG image.
+// store's folder, or when the file is no PNG image of at most 1024 pixels a side.
 PicturePtr ReadAchievementImage(const AchievementDescription& description, ErrorPtr& error);
 void LoadAchievementImage(const AchievementDescription& description, PhotoHandler handler);
 // The achievement whose banner the last report of a completed achievement showed; empty when none.

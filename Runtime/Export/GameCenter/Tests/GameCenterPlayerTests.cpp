@@ -335,11 +335,14 @@ TEST_F(GameCenterPlayerTest, DescriptionsArriveWithTheirPicturesAndTheFriendsLoa
     const std::vector<uint8_t> white(8 * 4 * 4, 255);
     std::string reason;
     ASSERT_TRUE(egl::WriteRGBAToPNG((folder + "/wide.png").c_str(), white.data(), 8, 4, reason)) << reason;
+    const std::vector<uint8_t> line(2000 * 4, 255);
+    ASSERT_TRUE(egl::WriteRGBAToPNG((folder + "/huge.png").c_str(), line.data(), 2000, 1, reason)) << reason;
     std::ofstream(folder + "/notpng.png") << "plain text";
     GameKit::StoreData store;
-    // A picture, none, a file that is no PNG, and a name that leaves the store's folder.
+    // A picture, none, a file that is no PNG, one too wide, and a name that leaves the store's folder.
     for (const auto& [id, image] : std::vector<std::pair<std::string, std::string>>{
-             {"pictured", "wide.png"}, {"plain", ""}, {"damaged", "notpng.png"}, {"outside", "../wide.png"}})
+             {"pictured", "wide.png"}, {"plain", ""}, {"damaged", "notpng.png"}, {"huge", "huge.png"},
+             {"outside", "../wide.png"}})
     {
         GameKit::AchievementDescription& description = store.achievementDescriptions.emplace_back();
         description.identifier = description.title = id;
@@ -349,7 +352,8 @@ TEST_F(GameCenterPlayerTest, DescriptionsArriveWithTheirPicturesAndTheFriendsLoa
     Start();
     SignIn();
     Run([] { Platform()->LoadAchievementDescriptions(GameCenterProbe::Handler<DescriptionsCallback>("Descriptions")); });
-    EXPECT_EQ(s_Log, (std::vector<std::string>{"signed in yes", "descriptions pictured=8x4 plain=none damaged=none outside=none"}));
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"signed in yes",
+                                               "descriptions pictured=8x4 plain=none damaged=none huge=none outside=none"}));
 
     s_Log.clear();
     Run([] { Platform()->LoadFriends(Platform()->get_localUser(), GameCenterProbe::Handler<BoolCallback>("Friends")); });
