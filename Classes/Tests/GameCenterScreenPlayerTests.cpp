@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +68,9 @@ const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "Scree
                                              .methods = kProbeMethods}};
 const orrery::AssemblyDefinition kAssembly{"GameCenterScreenTests", kClasses};
 
+// The picture's red and its other two channels.
+constexpr uint8_t kPictureRed[2] = {200, 40};
+
 // The local store: two described achievements (one with a red picture, one hidden and not started), the
 // progress of one without a description, and two boards.
 void WriteStore()
@@ -76,7 +80,11 @@ void WriteStore()
     std::system(("mkdir -p \"" + folder + "\"").c_str());
     std::vector<uint8_t> red(16 * 16 * 4, 0);
     for (size_t i = 0; i < red.size(); i += 4)
-        red[i] = red[i + 3] = 255;
+    {
+        red[i] = kPictureRed[0];
+        red[i + 1] = red[i + 2] = kPictureRed[1];
+        red[i + 3] = 255;
+    }
     std::string reason;
     ASSERT_TRUE(egl::WriteRGBAToPNG((folder + "/red.png").c_str(), red.data(), 16, 16, reason)) << reason;
     GameKit::StoreData store;
@@ -161,7 +169,7 @@ bool IsGameBlue(const uint8_t* pixel)
     return pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 255;
 }
 
-// Pixels of a rectangle (from the frame's top left) that are red, lit (text) and the game's blue.
+// Pixels of a rectangle (from the frame's top left) that are the picture's red, lit (text) and the game's blue.
 struct Counted
 {
     int red = 0, lit = 0, blue = 0;
@@ -173,7 +181,10 @@ Counted Count(const PresentedFrame& frame, int left, int top, int width, int hei
         for (int x = left; x < left + width; ++x)
         {
             const uint8_t* pixel = frame.At(x, y);
-            counted.red += pixel[0] > 200 && pixel[1] < 120 && pixel[2] < 120 ? 1 : 0;
+            counted.red += std::abs(pixel[0] - kPictureRed[0]) <= 2 && std::abs(pixel[1] - kPictureRed[1]) <= 2 &&
+                                   std::abs(pixel[2] - kPictureRed[1]) <= 2
+                               ? 1
+                               : 0;
             counted.lit += pixel[0] > 150 && pixel[1] > 150 && pixel[2] > 150 ? 1 : 0;
             counted.blue += IsGameBlue(pixel) ? 1 : 0;
         }
@@ -196,7 +207,7 @@ TEST_F(GameCenterScreenPlayerTest, TheAchievementsScreenCoversTheGameAndItsDoneG
     // The first row, under the player's line: its picture is the description's red image.
     const int firstRow = titleBar + 44;
     const Counted picture = Count(shown, 24, firstRow + 6, kGameCenterPictureSize, kGameCenterPictureSize);
-    EXPECT_GT(picture.red, kGameCenterPictureSize * kGameCenterPictureSize * 9 / 10);
+    EXPECT_GT(picture.red, kGameCenterPictureSize * kGameCenterPictureSize * 9 / 10) << "the picture's own colours";
     EXPECT_EQ(Count(shown, 24, firstRow + kGameCenterRowHeight + 6, kGameCenterPictureSize, kGameCenterPictureSize).red, 0)
         << "the second achievement has no picture";
 

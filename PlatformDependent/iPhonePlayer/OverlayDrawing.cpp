@@ -138,5 +138,6 @@ void DrawOverlayPicture(GfxDevice& device, Texture& texture, const RectInt& rect
     LoadPixelMatrix(Rectf(0.0f, float(screenHeight), float(device.GetViewport().width), -float(screenHeight)), device,
                     true);
     const Rectf yDown(float(rect.x), float(screenHeight - rect.y - rect.height), float(rect.width), float(rect.height));
-    DrawGUITexture(yDown, &texture, ColorRGBA32(255, 255, 255, 255), nullptr, -1);
+    // The GUI texture shader doubles the vertex colour: half of white shows the texels as they are.
+    DrawGUITexture(yDown, &texture, ColorRGBA32(128, 128, 128, 128), nullptr, -1);
 }
