@@ -10,6 +10,7 @@
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/UI/FenraView.h"
 #include "Classes/UI/FenraViewController.h"
+#include "Classes/UI/GameCenterScreenView.h"
 #include "Classes/UI/KeyboardToolbarView.h"
 #include "Platform/Host/DeviceOrientationNotifications.h"
 #include "Platform/Host/FrameTicker.h"
@@ -145,6 +146,9 @@ bool FenraAppController::applicationDidFinishLaunching()
     DisplayManager::Instance().mainDisplay()->createWithWindowAndView(m_Window.get(), m_FenraView.get());
     createUI();
     preStartFenra();
+    // The service screens lie under the keyboard's strip.
+    m_GameCenterScreen = std::make_unique<GameCenterScreenView>();
+    m_FenraView->addSubview(m_GameCenterScreen.get());
     KeyboardDelegate::Initialize();
     m_KeyboardToolbar = std::make_unique<KeyboardToolbarView>();
     m_FenraView->addSubview(m_KeyboardToolbar.get());

@@ -18,6 +18,7 @@
 
 class FenraView;
 class FenraViewControllerBase;
+class GameCenterScreenView;
 class KeyboardToolbarView;
 class RenderPluginDelegate;
 namespace PlatformHost
@@ -153,6 +154,7 @@ private:
     std::unique_ptr<PlatformHost::HostView> m_Window;
     std::unique_ptr<FenraView> m_FenraView;
     // A subview of the engine view's; goes before it.
+    std::unique_ptr<GameCenterScreenView> m_GameCenterScreen;
     std::unique_ptr<KeyboardToolbarView> m_KeyboardToolbar;
     // The engine view once the first root controller took it.
     PlatformHost::HostView* m_RootView = nullptr;

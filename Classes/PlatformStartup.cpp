@@ -15,6 +15,7 @@
 #include "Classes/SystemLanguage.h"
 #include "Classes/TouchInput.h"
 #include "Classes/WWWConnection.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/HostWindow.h"
@@ -103,11 +104,15 @@ void LogUncaughtException(const char* name, const char* reason)
     SystemLogLine("Uncaught exception: %s: %s\n%s", name, reason, "");
 }
 
-// A key of the host goes to the on-screen keyboard while it takes keys, else to the input manager.
+// A key of the host goes to the on-screen keyboard while it takes keys, else to the input manager; while a
+// service screen covers the game, its presses reach nobody (releases still do, so held keys let go).
 void DeliverHostKey(int keyCode, bool pressed)
 {
-    if (!KeyboardTakeHostKey(keyCode, pressed))
-        InputSetKeyState(keyCode, pressed);
+    if (KeyboardTakeHostKey(keyCode, pressed))
+        return;
+    if (pressed && GameKit::GetPresentedGameCenterView() != nullptr)
+        return;
+    InputSetKeyState(keyCode, pressed);
 }
 
 void SetUpPlatformLayer()
@@ -125,6 +130,7 @@ void SetUpPlatformLayer()
     InstallDisplayBindings();
     PlatformHost::SetHostKeyHandler(&DeliverHostKey);
     PlatformHost::SetHostTextHandler(&KeyboardTakeHostText);
+    PlatformHost::SetHostCompositionHandler(&KeyboardTakeHostComposition);
     RegisterKeyboardSceneActivation();
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);

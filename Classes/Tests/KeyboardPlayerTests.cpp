@@ -20,6 +20,7 @@
 
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Orrery/Registration.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOverlay.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/Input.h"
@@ -274,6 +275,60 @@ TEST_F(KeyboardWindowUnderXvfb, TypedTextOfAnyScriptAndAPasteArriveWholeEmojiIsR
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
+// Pixels of the strip's rows lit left of its buttons: all of them, and those of the underline's rows.
+struct StripLine
+{
+    int lit = 0;
+    int underline = 0;
+};
+StripLine LitStripLine(const PresentedFrame& frame)
+{
+    StripLine line;
+    const int underlineBottom = (kKeyboardOverlayHeight - 24) / 2 - 2;
+    for (int y = 0; y < kKeyboardOverlayHeight; ++y)
+        for (int x = 0; x < frame.width - 2 * kKeyboardOverlayButtonWidth; ++x)
+            if (frame.At(x, y)[0] > 160 && frame.At(x, y)[1] > 160)
+            {
+                ++line.lit;
+                line.underline += y >= underlineBottom && y < underlineBottom + 2 ? 1 : 0;
+            }
+    return line;
+}
+
+TEST_F(KeyboardWindowUnderXvfb, AnInputMethodsComposedTextShowsUnderlinedAtTheCaretUntilItIsTyped)
+{
+    s_InitialText = "ab";
+    Start();
+    m_WindowID = PlatformHost::GetHostWindowID(GetMainFenraView()->hostWindow());
+    ASSERT_NE(m_WindowID, 0u) << "the player opened no window";
+    const StripLine plain = LitStripLine(RunFramesCapturingTheLast(m_Game, 2));
+    EXPECT_EQ(plain.underline, 0);
+
+    Push(TextEditingEvent(m_WindowID, "kana", 2));
+    const StripLine composing = LitStripLine(RunFramesCapturingTheLast(m_Game, 2));
+    EXPECT_EQ(s_Reports.back(), "ab active") << "composed text is not typed yet";
+    const KeyboardDelegate::Composition& composition = KeyboardDelegate::InstancePtr()->GetComposition();
+    EXPECT_EQ(composition.units.size(), 4u);
+    EXPECT_EQ(composition.cursor, 2);
+    EXPECT_GT(composing.lit, plain.lit + 40) << "the composed letters are drawn in the line";
+    EXPECT_GT(composing.underline, 2 * 20) << "under a line two pixels high";
+
+    // The method types its text and ends the composition.
+    PushText("KANA");
+    Push(TextEditingEvent(m_WindowID, "", 0));
+    const StripLine typed = LitStripLine(RunFramesCapturingTheLast(m_Game, 2));
+    EXPECT_EQ(s_Reports.back(), "abKANA active");
+    EXPECT_TRUE(KeyboardDelegate::InstancePtr()->GetComposition().units.empty());
+    EXPECT_EQ(typed.underline, 0);
+
+    // A composition still open when the editing ends is given up.
+    Push(TextEditingEvent(m_WindowID, "x", 1));
+    PushKey(SDLK_RETURN, true);
+    m_Game.RunFrames(2);
+    EXPECT_EQ(s_Reports.back(), "abKANA inactive done");
+    EXPECT_TRUE(KeyboardDelegate::InstancePtr()->GetComposition().units.empty());
+}
+
 TEST_F(KeyboardPlayerTest, ResignAndBecomeActiveSendPauseAndFocusAndTheLanguageIsCopiedAtLaunch)
 {
     const char* saved = std::getenv("LC_ALL");
@@ -330,10 +385,7 @@ void StartKeyboardOverlayGame(GameTestScene& game)
     s_InitialText = "hi";
     s_Multiline = false;
     SceneDocument scene;
-    scene.AddGameObject("Main Camera",
-                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
-                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
-                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddBlueMainCamera();
     scene.AddGameObject("Probe", {SceneDocument::Script("KeyboardPlayerTests.dll:KeyboardProbe")});
     ASSERT_TRUE(game.Build(scene.Text()));
     ASSERT_TRUE(game.Start());

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 #include "Platform/GameKit/GameKitStore.h"
 #include "Platform/Host/MainTaskQueue.h"
@@ -200,9 +202,56 @@ void LoadAchievementDescriptions(std::function<void(std::vector<AchievementDescr
     });
 }
 
-void LoadAchievementImage(const AchievementDescription&, PhotoHandler handler)
+PicturePtr ReadAchievementImage(const AchievementDescription& description, ErrorPtr& error)
 {
-    PlatformHost::DispatchOnMainQueue([handler = std::move(handler)] { handler(nullptr, MakeError("The achievement has no image.")); });
+    error = nullptr;
+    const std::string& name = description.image;
+    if (name.empty())
+    {
+        error = MakeError("The achievement has no image.");
+        return nullptr;
+    }
+    const std::string folder = StoreFolderPath();
+    if (folder.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+    {
+        error = MakeError("The achievement's image is not in the store's folder.");
+        return nullptr;
+    }
+    std::ifstream file(folder + "/" + name, std::ios::binary);
+    std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The signature, then the header chunk's length, its type, the width and the height (big-endian).
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (png.size() < 24 || !std::equal(kSignature, kSignature + 8, png.begin()) ||
+        std::memcmp(png.data() + 12, "IHDR", 4) != 0)
+    {
+        error = MakeError("The achievement's image could not be read.");
+        return nullptr;
+    }
+    auto bigEndian = [&](size_t at) {
+        return double((uint32_t(png[at]) << 24) | (uint32_t(png[at + 1]) << 16) | (uint32_t(png[at + 2]) << 8) |
+                      uint32_t(png[at + 3]));
+    };
+    // Achievement pictures are small: a larger size is no picture of the store's (and would size a texture for it).
+    constexpr double kLargestSide = 1024;
+    auto picture = std::make_shared<Picture>();
+    picture->width = bigEndian(16);
+    picture->height = bigEndian(20);
+    if (picture->width < 1 || picture->height < 1 || picture->width > kLargestSide || picture->height > kLargestSide)
+    {
+        error = MakeError("The achievement's image could not be read.");
+        return nullptr;
+    }
+    picture->png = std::move(png);
+    return picture;
+}
+
+void LoadAchievementImage(const AchievementDescription& description, PhotoHandler handler)
+{
+    PlatformHost::DispatchOnMainQueue([description, handler = std::move(handler)] {
+        ErrorPtr error;
+        PicturePtr picture = ReadAchievementImage(description, error);
+        handler(std::move(picture), std::move(error));
+    });
 }
 
 const std::string& LastCompletionBanner()
@@ -239,6 +288,31 @@ Leaderboard::Leaderboard(std::vector<Player> players)
         m_PlayerIDs.push_back(player.playerID);
 }
 
+std::vector<Score> RankedBoard(const std::string& identifier, int32_t timeScope, int32_t playerScope,
+                               const std::vector<std::string>& playerIDs)
+{
+    // The time scopes' reach back from now: a day, a week, all time.
+    const double now = Now();
+    const double oldest = timeScope == 0 ? now - 86400.0 : timeScope == 1 ? now - 7 * 86400.0 : -1e300;
+    const std::string local = LocalPlayer::Get().GetPlayerID();
+    std::vector<Score> board;
+    for (const Score& score : LoadedStore().scores)
+    {
+        if (score.leaderboardIdentifier != identifier || score.date < oldest)
+            continue;
+        // Friends only: the local player is all there is.
+        if (playerScope == 1 && score.playerID != local)
+            continue;
+        if (!playerIDs.empty() && std::find(playerIDs.begin(), playerIDs.end(), score.playerID) == playerIDs.end())
+            continue;
+        board.push_back(score);
+    }
+    std::stable_sort(board.begin(), board.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
+    for (size_t i = 0; i < board.size(); ++i)
+        board[i].rank = static_cast<int32_t>(i + 1);
+    return board;
+}
+
 void Leaderboard::LoadScores(std::function<void(Result, ErrorPtr)> handler)
 {
     *m_Loading = true;
@@ -246,35 +320,18 @@ void Leaderboard::LoadScores(std::function<void(Result, ErrorPtr)> handler)
         *request.m_Loading = false;
         if (!LocalPlayer::Get().IsAuthenticated())
             return handler({}, NotSignedIn());
-        // The time scopes' reach back from now: a day, a week, all time.
-        const double now = Now();
-        const double oldest = request.timeScope == 0 ? now - 86400.0 : request.timeScope == 1 ? now - 7 * 86400.0 : -1e300;
+        const std::vector<Score> board =
+            RankedBoard(request.identifier, request.timeScope, request.playerScope, request.m_PlayerIDs);
         const std::string local = LocalPlayer::Get().GetPlayerID();
-        std::vector<Score> board;
-        for (const Score& score : LoadedStore().scores)
-        {
-            if (score.leaderboardIdentifier != request.identifier || score.date < oldest)
-                continue;
-            // Friends only: the local player is all there is.
-            if (request.playerScope == 1 && score.playerID != local)
-                continue;
-            if (!request.m_PlayerIDs.empty() &&
-                std::find(request.m_PlayerIDs.begin(), request.m_PlayerIDs.end(), score.playerID) == request.m_PlayerIDs.end())
-                continue;
-            board.push_back(score);
-        }
-        std::stable_sort(board.begin(), board.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
         Result result;
         result.maxRange = static_cast<uint32_t>(board.size());
         result.title = request.identifier;
-        for (size_t i = 0; i < board.size(); ++i)
+        for (const Score& score : board)
         {
-            board[i].rank = static_cast<int32_t>(i + 1);
-            if (board[i].playerID == local)
-                result.localPlayerScore = board[i];
-            const int64_t rank = int64_t(i) + 1;
-            if (rank >= request.rangeLocation && rank < int64_t(request.rangeLocation) + request.rangeLength)
-                result.scores.push_back(board[i]);
+            if (score.playerID == local)
+                result.localPlayerScore = score;
+            if (score.rank >= request.rangeLocation && int64_t(score.rank) < int64_t(request.rangeLocation) + request.rangeLength)
+                result.scores.push_back(score);
         }
         handler(std::move(result), nullptr);
     });

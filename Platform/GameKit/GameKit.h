@@ -102,6 +102,8 @@ struct AchievementDescription
     std::string unachievedDescription;
     bool hidden = false;
     int32_t maximumPoints = 0;
+    // A PNG file's name in the store's folder; "" for none.
+    std::string image;
 };
 
 // The local player's achievements. Requests of a player who is not signed in fail.
@@ -109,8 +111,11 @@ void LoadAchievements(std::function<void(std::vector<Achievement>, ErrorPtr)> ha
 // Stores each achievement's percentage when it raises the stored one.
 void ReportAchievements(std::vector<Achievement> achievements, std::function<void(ErrorPtr)> handler);
 void ResetAchievements(std::function<void(ErrorPtr)> handler);
-// The game's achievement descriptions (the store's list); descriptions have no images here.
+// The game's achievement descriptions (the store's list).
 void LoadAchievementDescriptions(std::function<void(std::vector<AchievementDescription>, ErrorPtr)> handler);
+// The description's image file, read now: none and an error when it has none, when its name leaves the
+// store's folder, or when the file is no PNG image of at most 1024 pixels a side.
+PicturePtr ReadAchievementImage(const AchievementDescription& description, ErrorPtr& error);
 void LoadAchievementImage(const AchievementDescription& description, PhotoHandler handler);
 // The achievement whose banner the last report of a completed achievement showed; empty when none.
 const std::string& LastCompletionBanner();
@@ -128,6 +133,11 @@ struct Score
 
 // Each player's best score of a board is kept.
 void ReportScores(std::vector<Score> scores, std::function<void(ErrorPtr)> handler);
+
+// The stored scores of a board, best first and ranked from 1, within the time scope (0 today, 1 this week,
+// 2 all time) and the player scope (0 everyone, 1 friends), of the given players only when any are given.
+std::vector<Score> RankedBoard(const std::string& identifier, int32_t timeScope, int32_t playerScope,
+                               const std::vector<std::string>& playerIDs);
 
 // A score request: player scope 0 everyone, 1 friends; time scope 0 today,
 // 1 this week, 2 all time; the range of ranks from location (1-based), length long.
@@ -158,8 +168,9 @@ private:
     std::shared_ptr<bool> m_Loading = std::make_shared<bool>(false);
 };
 
-// The service's own screen (achievements 1, leaderboards 0). Headless, it
-// stays up until the host dismisses it, which calls its finish handler.
+// The service's own screen (achievements 1, leaderboards 0), which the
+// platform layer draws over the game. It stays up until it is dismissed (its
+// Done control), which calls its finish handler.
 struct GameCenterView
 {
     int32_t viewState = 0;

@@ -43,6 +43,12 @@ bool ReadNumber(const JsonValue& object, const char* name, double& out)
     return true;
 }
 
+// Optional texts default to "".
+bool ReadOptionalString(const JsonValue& object, const char* name, std::string& out)
+{
+    return object.FindMember(name) == object.MemberEnd() || ReadString(object, name, out);
+}
+
 // Optional flags default to false.
 bool ReadFlag(const JsonValue& object, const char* name, bool& out)
 {
@@ -91,7 +97,8 @@ bool ReadDescription(const JsonValue& entry, AchievementDescription& description
         !ReadString(entry, "title", description.title) ||
         !ReadString(entry, "achievedDescription", description.achievedDescription) ||
         !ReadString(entry, "unachievedDescription", description.unachievedDescription) ||
-        !ReadFlag(entry, "hidden", description.hidden) || !ReadNumber(entry, "maximumPoints", points))
+        !ReadFlag(entry, "hidden", description.hidden) || !ReadNumber(entry, "maximumPoints", points) ||
+        !ReadOptionalString(entry, "image", description.image))
         return false;
     // The count is stored as a 32-bit integer: a number past its range is no count.
     if (!(points >= double(std::numeric_limits<int32_t>::min()) && points <= double(std::numeric_limits<int32_t>::max())))
@@ -225,6 +232,11 @@ std::string WriteStoreText(const StoreData& data)
         writer.Bool(description.hidden);
         writer.Key("maximumPoints");
         writer.Int(description.maximumPoints);
+        if (!description.image.empty())
+        {
+            writer.Key("image");
+            writer.String(description.image.c_str(), rapidjson::SizeType(description.image.size()));
+        }
         writer.EndObject();
     }
     writer.EndArray();
@@ -232,12 +244,18 @@ std::string WriteStoreText(const StoreData& data)
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }
 
-std::string StoreFilePath()
+std::string StoreFolderPath()
 {
     const char* library = PlatformHost::GetLibraryDirectoryPath();
     if (library == nullptr || library[0] == '\0')
         return std::string();
-    return std::string(library) + "/GameCenter/GameCenter.json";
+    return std::string(library) + "/GameCenter";
+}
+
+std::string StoreFilePath()
+{
+    const std::string folder = StoreFolderPath();
+    return folder.empty() ? folder : folder + "/GameCenter.json";
 }
 
 StoreData& LoadedStore()

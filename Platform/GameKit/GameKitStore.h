@@ -7,7 +7,10 @@
 //    "achievements": [{"identifier": "a", "percentComplete": 50.0, "lastReportedDate": 1.7e9, "hidden": false}],
 //    "scores": [{"leaderboard": "b", "player": "p", "value": 42, "date": 1.7e9}],
 //    "achievementDescriptions": [{"identifier": "a", "title": "...", "achievedDescription": "...",
-//                                 "unachievedDescription": "...", "hidden": false, "maximumPoints": 10}]}
+//                                 "unachievedDescription": "...", "hidden": false, "maximumPoints": 10,
+//                                 "image": "a.png"}]}
+//
+// A description's image (optional) is a PNG file beside the store file.
 //
 // Written whole on every change: a temporary file, synced, then renamed over
 // the old one. A file that does not read as that form is moved aside to
@@ -32,7 +35,8 @@ struct StoreData
 bool ReadStoreText(const std::string& text, StoreData& data, std::string& error);
 std::string WriteStoreText(const StoreData& data);
 
-// The file's path ("" without a library folder).
+// The store's folder and file ("" without a library folder).
+std::string StoreFolderPath();
 std::string StoreFilePath();
 // The store, read from its file on first use after start or ForgetLoadedStore.
 StoreData& LoadedStore();

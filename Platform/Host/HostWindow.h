@@ -47,6 +47,11 @@ using HostTextHandler = void (*)(const char* utf8);
 void SetHostTextHandler(HostTextHandler handler);
 void SetHostTextInput(bool on);
 bool IsHostTextInputOn();
+// While text input is on, the text an input method is composing (UTF-8, not
+// typed yet; "" once it is typed or given up) and its cursor's place in it,
+// in characters, go to the composition handler.
+using HostCompositionHandler = void (*)(const char* utf8, int cursor);
+void SetHostCompositionHandler(HostCompositionHandler handler);
 // A window was closed: the application should quit.
 using HostQuitHandler = void (*)();
 void SetHostQuitHandler(HostQuitHandler handler);

@@ -40,6 +40,7 @@ bool s_Started = false;
 HostKeyHandler s_KeyHandler = nullptr;
 HostQuitHandler s_QuitHandler = nullptr;
 HostTextHandler s_TextHandler = nullptr;
+HostCompositionHandler s_CompositionHandler = nullptr;
 // Asked for by SetHostTextInput; SDL's own state follows it while windowing runs.
 bool s_TextInputWanted = false;
 std::vector<HostWindow*> s_Windows;
@@ -551,6 +552,11 @@ void SetHostTextHandler(HostTextHandler handler)
     s_TextHandler = handler;
 }
 
+void SetHostCompositionHandler(HostCompositionHandler handler)
+{
+    s_CompositionHandler = handler;
+}
+
 void SetHostTextInput(bool on)
 {
     s_TextInputWanted = on;
@@ -582,6 +588,10 @@ void PumpHostWindowEvents()
             case SDL_TEXTINPUT:
                 if (IsHostTextInputOn())
                     DeliverText(event.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                if (IsHostTextInputOn() && s_CompositionHandler != nullptr)
+                    s_CompositionHandler(event.edit.text, event.edit.start);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: HandleMouseButton(event.button); break;

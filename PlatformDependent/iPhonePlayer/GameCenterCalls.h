@@ -10,6 +10,8 @@
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 
+class Texture2D;
+
 struct GcUserProfileData
 {
     ScriptingStringPtr userName;
@@ -69,6 +71,8 @@ const GameCenterScriptingClasses& GetGameCenterScriptingClasses();
 
 // A managed string of the text; null for an empty one.
 ScriptingStringPtr GameCenterString(const std::string& text);
+// An engine texture of the picture's size holding its decoded image.
+Texture2D* NewPictureTexture(const GameKit::Picture& picture);
 // The texture of a picture: a decoded one, or the placeholder when there is none.
 ScriptingObjectPtr TextureFromUIImage(const GameKit::Picture& picture);
 ScriptingObjectPtr TextureFromPhotoResult(const GameKit::PicturePtr& picture, const GameKit::ErrorPtr& error);

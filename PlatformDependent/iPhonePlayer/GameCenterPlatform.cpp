@@ -188,14 +188,20 @@ ScriptingObjectPtr NewPlaceholderImage()
     return GetOrCreateScriptingObject(texture);
 }
 
-ScriptingObjectPtr TextureFromUIImage(const GameKit::Picture& picture)
+Texture2D* NewPictureTexture(const GameKit::Picture& picture)
 {
     Texture2D* texture = NewTexture2DObject();
     if (texture == nullptr)
         return nullptr;
     if (InitPictureTexture(*texture, static_cast<int>(picture.width), static_cast<int>(picture.height)))
         LoadImageIntoTexture(*texture, picture.png.data(), picture.png.size(), false);
-    return GetOrCreateScriptingObject(texture);
+    return texture;
+}
+
+ScriptingObjectPtr TextureFromUIImage(const GameKit::Picture& picture)
+{
+    Texture2D* texture = NewPictureTexture(picture);
+    return texture != nullptr ? GetOrCreateScriptingObject(texture) : nullptr;
 }
 
 ScriptingObjectPtr TextureFromPhotoResult(const GameKit::PicturePtr& picture, const GameKit::ErrorPtr& error)

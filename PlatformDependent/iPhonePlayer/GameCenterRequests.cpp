@@ -6,6 +6,7 @@
 
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterCalls.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterScreen.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerPause.h"
@@ -259,7 +260,11 @@ void LoadLeaderboardScoresInto(const std::shared_ptr<GameKit::Leaderboard>& lead
 
 void ShowGameCenterView(GameKit::GameCenterView view)
 {
-    GameKit::PresentGameCenterView(std::move(view), [] { SetPlayerFocus(true); });
+    GameKit::PresentGameCenterView(std::move(view), [] {
+        HideGameCenterScreen();
+        SetPlayerFocus(true);
+    });
+    ShowGameCenterScreen();
     SetPlayerFocus(false);
 }
 }

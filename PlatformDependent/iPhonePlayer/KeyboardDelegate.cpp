@@ -213,6 +213,7 @@ void KeyboardDelegate::Hide()
     if (m_InputView == nullptr)
         return;
     m_InputView->firstResponder = false;
+    m_Composition = Composition();
     PlatformHost::SetHostTextInput(false);
     m_EditView->inEngineView = false;
     m_EditView->hidden = true;
@@ -510,7 +511,26 @@ bool KeyboardDelegate::TypeText(const char* utf8)
             text.erase(crlf, 1);
         std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     }
+    m_Composition = Composition();
     return ReplaceSelection(text.c_str());
+}
+
+void KeyboardDelegate::SetComposition(const char* utf8, int32_t cursor)
+{
+    if (m_InputView == nullptr || !m_InputView->firstResponder || utf8 == nullptr)
+        return;
+    std::vector<uint16_t> units = ToUtf16(utf8);
+    if (utf8[0] != '\0' && units.empty())
+    {
+        ErrorString("The keyboard refused an input method's text that is not UTF-8");
+        return;
+    }
+    // Characters to units: a character past the basic plane takes two.
+    size_t unit = 0;
+    for (int32_t character = 0; character < cursor && unit < units.size(); ++character)
+        unit += units[unit] >= 0xD800 && units[unit] <= 0xDBFF && unit + 1 < units.size() ? 2 : 1;
+    m_Composition.units = std::move(units);
+    m_Composition.cursor = static_cast<int32_t>(unit);
 }
 
 // The bridge ------------------------------------------------------------------
@@ -613,6 +633,12 @@ void KeyboardTakeHostText(const char* utf8)
 {
     if (KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr())
         keyboard->TypeText(utf8);
+}
+
+void KeyboardTakeHostComposition(const char* utf8, int cursor)
+{
+    if (KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr())
+        keyboard->SetComposition(utf8, cursor);
 }
 
 namespace

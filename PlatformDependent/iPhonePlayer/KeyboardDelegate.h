@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/Math/Rect.h"
 
@@ -115,6 +116,18 @@ public:
     // or is not UTF-8 (logged). While the host's text input is on, the
     // printable keys leave their characters to it and type none themselves.
     bool TypeText(const char* utf8);
+    // An input method's text being composed at the caret (UTF-8, "" when it
+    // ended) and its cursor in it, in characters: shown in the input, not
+    // part of its text until the method types it. Refused (logged) when it is
+    // not UTF-8; forgotten when the editing ends or text is typed.
+    void SetComposition(const char* utf8, int32_t cursor);
+    struct Composition
+    {
+        std::vector<uint16_t> units;
+        // The cursor as an index into the units.
+        int32_t cursor = 0;
+    };
+    const Composition& GetComposition() const { return m_Composition; }
 
     void UpdateInputHidden();
     void ShouldHideInput(bool hide);
@@ -153,6 +166,7 @@ private:
     bool m_Active = false;
     int32_t m_Status = kEditing;
     bool m_Rotating = false;
+    Composition m_Composition;
 };
 
 // Whether UTF-8 text holds an emoji, a keycap sequence included.
@@ -178,6 +192,8 @@ void KeyboardGetSelection(int32_t& start, int32_t& length);
 bool KeyboardTakeHostKey(int keyCode, bool pressed);
 // The host's typed or pasted text: into the keyboard's input while one is first responder.
 void KeyboardTakeHostText(const char* utf8);
+// The host's input method's text being composed, for the keyboard's input.
+void KeyboardTakeHostComposition(const char* utf8, int cursor);
 // Registers the lost focus of the keyboard with every scene activation,
 // before the scene's objects awake. Once at start-up; a second call adds nothing.
 void RegisterKeyboardSceneActivation();

@@ -5,57 +5,41 @@
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
-#include "Runtime/Camera/RenderHelpers.h"
+#include "PlatformDependent/iPhonePlayer/OverlayDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/PassApplyContext.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Text/TextLayout.h"
 #include "Runtime/Text/TextMeshGenerator.h"
-#include "Runtime/Text/TextRenderingModule.h"
-#include "Runtime/Utilities/UnicodeConversion.h"
 
 namespace
 {
 constexpr int32_t kOverlayFontSize = 24;
 constexpr float kOverlayMargin = 12.0f;
-// Anchor 3: the block's left edge, its middle row.
-constexpr int32_t kMiddleLeft = 3;
 
 // The caret: a light bar as tall as the font, two pixels wide, in the band's middle.
 constexpr int kCaretWidth = 2;
-constexpr float kCaretColor[4] = {0.9f, 0.9f, 0.9f, 1.0f};
+constexpr ColorRGBAf kCaretColor(0.9f, 0.9f, 0.9f, 1.0f);
 
-constexpr float kButtonColor[4] = {0.22f, 0.22f, 0.27f, 1.0f};
+constexpr ColorRGBAf kButtonColor(0.22f, 0.22f, 0.27f, 1.0f);
 // The buttons' gap to one another and to the band's edges.
 constexpr int kButtonInset = 4;
 
-// A line of the band as UTF-16, and the caret's index in it (-1 for none).
+// A line of the band as UTF-16, the caret's index in it (-1 for none), and
+// the input method's text being composed in it (marked, from markStart).
 struct BandLine
 {
     dynamic_array<uint16_t> units{kMemTempAlloc};
     int32_t caret = -1;
+    int32_t markStart = 0;
+    int32_t markLength = 0;
 };
 
-dynamic_array<uint16_t> TextUnits(const std::string& text)
-{
-    dynamic_array<uint16_t> units(kMemTempAlloc);
-    units.resize_uninitialized(text.size() + 1);
-    int32_t count = 0;
-    ConvertUTF8toUTF16(text.c_str(), static_cast<int32_t>(text.size()), units.data(), count);
-    units.resize_uninitialized(size_t(count));
-    return units;
-}
+// An underline under the composed text.
+constexpr int kMarkThickness = 2;
 
 // The text view's last line (the one being typed), with the caret when it stands in that line.
 BandLine LastLineOf(const std::string& text, int32_t caret)
 {
-    const dynamic_array<uint16_t> all = TextUnits(text);
+    const dynamic_array<uint16_t> all = OverlayTextUnits(text);
     const int32_t count = int32_t(all.size());
     int32_t lineStart = count;
     while (lineStart > 0 && all[size_t(lineStart - 1)] != '\n')
@@ -65,6 +49,21 @@ BandLine LastLineOf(const std::string& text, int32_t caret)
     if (caret >= lineStart)
         line.caret = std::min(caret, count) - lineStart;
     return line;
+}
+
+// The composition stands at the caret, and the caret at the composition's cursor.
+void InsertComposition(BandLine& line, const KeyboardDelegate::Composition& composition)
+{
+    if (line.caret < 0 || composition.units.empty())
+        return;
+    dynamic_array<uint16_t> units(kMemTempAlloc);
+    units.assign(line.units.begin(), line.units.begin() + line.caret);
+    units.insert(units.end(), composition.units.data(), composition.units.data() + composition.units.size());
+    units.insert(units.end(), line.units.begin() + line.caret, line.units.end());
+    line.units = std::move(units);
+    line.markStart = line.caret;
+    line.markLength = int32_t(composition.units.size());
+    line.caret += composition.cursor;
 }
 
 bool IsOverlayShown()
@@ -82,89 +81,68 @@ int ButtonLeft(KeyboardOverlayPart button, int width)
 void DrawCaret(GfxDevice& device, float x)
 {
     const int bottom = (kKeyboardOverlayHeight - kOverlayFontSize) / 2;
-    device.SetScissorRect(RectInt{int(std::floor(x)), bottom, kCaretWidth, kOverlayFontSize});
-    device.Clear(kGfxClearColor, kCaretColor, 1.0f, 0);
-    device.DisableScissor();
+    FillOverlayRect(device, RectInt{int(std::floor(x)), bottom, kCaretWidth, kOverlayFontSize}, kCaretColor);
 }
 
-// A line of text in the band, its block's left edge at `left`, or its end at `right` when it is wider than
-// `right - left`; `centred` puts it in the middle of the two instead. Its caret is drawn last.
-void DrawLine(GfxDevice& device, const BandLine& line, float left, float right, bool centred)
+// The typed line left of the buttons, its end in view, and its caret.
+void DrawTypedLine(GfxDevice& device, const BandLine& line, float left, float right)
 {
-    using namespace TextRendering;
-    if (line.units.empty())
+    OverlayTextStyle style;
+    style.fontSize = kOverlayFontSize;
+    style.placement = OverlayTextPlacement::kEndInView;
+    const OverlayTextLine drawn = DrawOverlayText(device, line.units, style, left, right, kKeyboardOverlayHeight / 2.0f);
+    if (line.caret < 0)
+        return;
+    if (drawn.layout == nullptr)
     {
-        if (line.caret >= 0)
-            DrawCaret(device, left);
+        DrawCaret(device, left);
         return;
     }
-    Font* font = GetBuiltinFont();
-    Material* material = font != nullptr ? PPtr<Material>(font->GetMaterial()).Resolve() : nullptr;
-    if (material == nullptr || gGlobalPassApplyContext == nullptr)
+    const dynamic_array<Vector2f>& cursors = drawn.layout->GetCursorPositions();
+    if (cursors.empty())
         return;
-    TextMeshGenerator* generator = TextMeshGenerator::Get(line.units.data(), int32_t(line.units.size()), font, kMiddleLeft,
-                                                          kAlignLeft, false, true, ColorRGBA32(255, 255, 255, 255),
-                                                          kOverlayFontSize, 0.0f, 4.0f, 1.0f, 1.0f, 0);
-    Mesh* mesh = generator != nullptr ? generator->GetMesh() : nullptr;
-    if (mesh == nullptr || mesh->GetVertexCount() == 0)
-        return;
-    const Rectf& block = generator->GetTextRect();
-    if (centred)
-        left = (left + right - block.width) / 2.0f;
-    else if (block.width > right - left)
-        left = right - block.width;
-    const float originX = std::floor(left - block.x + 0.5f);
-    // y up from the screen's bottom; the layout runs y down from its first line's top.
-    const float top = std::floor(kKeyboardOverlayHeight / 2.0f + block.height / 2.0f + block.y + 0.5f);
-    Matrix4x4f place;
-    place.SetTranslate(Vector3f(originX, top, 0.0f));
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
-    device.SetViewMatrix(place * flip);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    for (int pass = 0; pass < material->GetPassCount(); ++pass)
+    auto cursorX = [&](int32_t index) { return drawn.originX + cursors[std::min(size_t(index), cursors.size() - 1)].x; };
+    if (line.markLength > 0)
     {
-        const int channels = material->SetPass(pass, *gGlobalPassApplyContext, 0, false);
-        if (channels >= 0)
-            DrawMeshImmediate(*mesh, uint32_t(channels) & kTextVertexChannels);
+        const float from = cursorX(line.markStart);
+        const int bottom = (kKeyboardOverlayHeight - kOverlayFontSize) / 2 - kMarkThickness;
+        FillOverlayRect(device,
+                        RectInt{int(std::floor(from)), bottom, int(std::ceil(cursorX(line.markStart + line.markLength) - from)),
+                                kMarkThickness},
+                        kCaretColor);
     }
-    const dynamic_array<Vector2f>& cursors = generator->GetCursorPositions();
-    if (line.caret >= 0 && !cursors.empty())
-        DrawCaret(device, originX + cursors[std::min(size_t(line.caret), cursors.size() - 1)].x);
+    DrawCaret(device, cursorX(line.caret));
 }
 
 void DrawButton(GfxDevice& device, KeyboardOverlayPart button, const char* label, int width)
 {
     const int left = ButtonLeft(button, width);
-    device.SetScissorRect(RectInt{left + kButtonInset / 2, kButtonInset, kKeyboardOverlayButtonWidth - kButtonInset,
-                                  kKeyboardOverlayHeight - 2 * kButtonInset});
-    device.Clear(kGfxClearColor, kButtonColor, 1.0f, 0);
-    device.DisableScissor();
-    BandLine text;
-    text.units = TextUnits(label);
-    DrawLine(device, text, float(left), float(left + kKeyboardOverlayButtonWidth), true);
+    FillOverlayRect(device,
+                    RectInt{left + kButtonInset / 2, kButtonInset, kKeyboardOverlayButtonWidth - kButtonInset,
+                            kKeyboardOverlayHeight - 2 * kButtonInset},
+                    kButtonColor);
+    OverlayTextStyle style;
+    style.fontSize = kOverlayFontSize;
+    style.placement = OverlayTextPlacement::kCentred;
+    DrawOverlayText(device, label, style, float(left), float(left + kKeyboardOverlayButtonWidth),
+                    kKeyboardOverlayHeight / 2.0f);
 }
 
-void DrawKeyboardOverlay(int beforePresent)
+void DrawKeyboardOverlay(GfxDevice& device, int width, int)
 {
-    if (beforePresent != 1 || !IsOverlayShown() || !IsGfxDeviceCreated())
+    if (!IsOverlayShown())
         return;
-    const ScreenManager* screen = GetScreenManager();
-    GfxDevice& device = GetGfxDevice();
-    const int width = screen->GetWidth();
-    const int height = screen->GetHeight();
     const int fieldRight = ButtonLeft(KeyboardOverlayPart::kDone, width);
-    DeviceMatricesScope savedMatrices(device);
-    device.SetViewport(RectInt{0, 0, width, height});
-    device.SetScissorRect(RectInt{0, 0, width, kKeyboardOverlayHeight});
-    device.Clear(kGfxClearColor | kGfxClearDepth, kKeyboardOverlayColor, 1.0f, 0);
-    LoadPixelMatrix(Rectf(0.0f, 0.0f, float(width), float(height)), device, false);
+    FillOverlayRect(device, RectInt{0, 0, width, kKeyboardOverlayHeight}, ColorRGBAf(kKeyboardOverlayColor[0],
+                    kKeyboardOverlayColor[1], kKeyboardOverlayColor[2], kKeyboardOverlayColor[3]));
     // The line stays left of the buttons.
     const KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr();
     int32_t caret = 0, selected = 0;
     keyboard->QuerySelection(caret, selected);
     device.SetScissorRect(RectInt{0, 0, std::max(fieldRight, 0), kKeyboardOverlayHeight});
-    DrawLine(device, LastLineOf(keyboard->GetText(), caret), kOverlayMargin, fieldRight - kOverlayMargin, false);
+    BandLine line = LastLineOf(keyboard->GetText(), caret);
+    InsertComposition(line, keyboard->GetComposition());
+    DrawTypedLine(device, line, kOverlayMargin, fieldRight - kOverlayMargin);
     device.DisableScissor();
     DrawButton(device, KeyboardOverlayPart::kDone, "Done", width);
     DrawButton(device, KeyboardOverlayPart::kCancel, "Cancel", width);
@@ -190,10 +168,10 @@ KeyboardOverlayPart KeyboardOverlayPartAt(double x, double y, double viewWidth, 
 
 void InstallKeyboardOverlay()
 {
-    SetPresentFrameHook(&DrawKeyboardOverlay);
+    SetPlatformOverlay(PlatformOverlayLayer::kKeyboard, &DrawKeyboardOverlay);
 }
 
 void UninstallKeyboardOverlay()
 {
-    SetPresentFrameHook(nullptr);
+    SetPlatformOverlay(PlatformOverlayLayer::kKeyboard, nullptr);
 }

@@ -3,12 +3,13 @@
 // The on-screen keyboard's text-entry strip on this host: while the keyboard
 // is active and its input shown, a dark band along the bottom of the screen
 // with the line being typed, laid out by the text generator in the built-in
-// font, and its caret, drawn over the game's frame just before it is
+// font, an input method's text being composed at its caret (underlined), and
+// its caret, drawn over the game's frame just before it is
 // presented, with the toolbar's Done and Cancel buttons at the band's right
 // end (Done first). The line's end stays in view when it is wider than the
 // room left of the buttons. Main thread.
 
-// Installs the drawing as the player loop's present hook (once per delegate).
+// Sets the drawing as the platform overlays' keyboard layer (once per delegate).
 void InstallKeyboardOverlay();
 void UninstallKeyboardOverlay();
 

@@ -5,8 +5,9 @@
 
 #include "Runtime/Core/Containers/String.h"
 
-// Opens http and https URLs with the desktop's opener; anything else is
-// refused with a logged error. Answers whether the opener was started.
+// Opens a well-formed URL of any scheme with the desktop's opener; a text
+// that is no URL is refused with a logged error. Answers whether the opener
+// was started.
 bool OpenURLWithSystem(const core::string& url);
 
 // The web page overlay as plain state: the page it shows and whether it is

@@ -149,6 +149,15 @@ bool WriteDocument(const std::string& folder, const char* name, const std::strin
 }
 }
 
+SceneDocument::Placed SceneDocument::AddBlueMainCamera()
+{
+    return AddGameObject(
+        "Main Camera",
+        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+}
+
 SceneDocument::Placed SceneDocument::AddGameObject(const std::string& name, const std::vector<std::string>& components,
                                                    const std::string& transformFields, bool active, int tag)
 {

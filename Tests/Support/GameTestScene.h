@@ -56,6 +56,8 @@ public:
     // tag: the game object's tag number (5 the main camera's).
     Placed AddGameObject(const std::string& name, const std::vector<std::string>& components,
                          const std::string& transformFields = "{}", bool active = true, int tag = 0);
+    // The main camera at z -10, orthographic of size 5, clearing the screen to blue (0, 0, 1).
+    Placed AddBlueMainCamera();
     // An object of its own (a data asset, a prefab's part); its id.
     int64_t AddObject(const std::string& object);
     // Another file of the data folder that the level refers to ("Library/fenra default resources"); its file id.

@@ -30,3 +30,14 @@ inline SDL_Event TextInputEvent(uint32_t windowID, const char* utf8)
     std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
     return event;
 }
+
+// The text an input method is composing, with its cursor (in characters), as the window system sends it.
+inline SDL_Event TextEditingEvent(uint32_t windowID, const char* utf8, int cursor)
+{
+    SDL_Event event = {};
+    event.type = SDL_TEXTEDITING;
+    event.edit.windowID = windowID;
+    std::strncpy(event.edit.text, utf8, sizeof(event.edit.text) - 1);
+    event.edit.start = cursor;
+    return event;
+}

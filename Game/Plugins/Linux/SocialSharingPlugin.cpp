@@ -10,6 +10,9 @@
 #include <memory>
 #include <optional>
 
+#include "Classes/FenraAppController.h"
+#include "Classes/UI/ActivityIndicatorView.h"
+#include "Classes/UI/FenraViewController.h"
 #include "Game/Plugins/Linux/NativeAlerts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
 #include "Platform/Host/ApplicationLoop.h"
@@ -154,10 +157,30 @@ std::optional<SharedImage> LoadSharedImage(const std::string& image)
 }
 }
 
-SaveActivityIndicator& GetSaveActivityIndicator()
+namespace
 {
-    static SaveActivityIndicator indicator;
-    return indicator;
+std::unique_ptr<ActivityIndicatorView>& SaveIndicator()
+{
+    static std::unique_ptr<ActivityIndicatorView> s_Indicator;
+    return s_Indicator;
+}
+
+// The indicator, made on first use; it joins the root view again after a new start of the player.
+ActivityIndicatorView& ShownSaveIndicator()
+{
+    std::unique_ptr<ActivityIndicatorView>& indicator = SaveIndicator();
+    if (indicator == nullptr)
+        indicator = std::make_unique<ActivityIndicatorView>();
+    const FenraViewControllerBase* root = GetRootViewController();
+    if (indicator->superview() == nullptr && root != nullptr && root->view() != nullptr)
+        root->view()->addSubview(indicator.get());
+    return *indicator;
+}
+}
+
+ActivityIndicatorView* GetSaveActivityIndicator()
+{
+    return SaveIndicator().get();
 }
 
 void SocialSharingPlugin::save(const char* path)
@@ -166,26 +189,27 @@ void SocialSharingPlugin::save(const char* path)
     std::optional<SharedImage> image = bytes ? DecodeImage(*bytes) : std::nullopt;
     if (!image)
         return;
-    // The album writes later, as the system's does, and calls back on the main queue.
+    // The album writes later, as the system's does, and calls back on the main queue: two passes of the loop
+    // on, so that a frame shows the indicator first, even when the save was asked for after the frame's present.
     auto target = std::make_shared<SocialSharingPlugin>();
-    PlatformHost::DispatchOnMainQueue([target, decoded = std::move(*image)] {
+    auto write = [target, decoded = std::move(*image)] {
         const std::filesystem::path folder = PicturesFolder();
         const std::string photo = folder.empty() ? std::string() : NextFreePath(folder, "photo", ".png").string() + ".png";
         const bool saved = !photo.empty() && WritePng(photo, decoded);
         if (saved)
             ConsolePrintf("Photo saved as %s\n", photo.c_str());
         target->saveComplete(!saved);
+    };
+    PlatformHost::DispatchOnMainQueue([write = std::move(write)]() mutable {
+        PlatformHost::DispatchOnMainQueue(std::move(write));
     });
-    SaveActivityIndicator& indicator = GetSaveActivityIndicator();
-    indicator.created = true;
-    indicator.animating = true;
+    ShownSaveIndicator().startAnimating();
 }
 
 void SocialSharingPlugin::saveComplete(bool failed)
 {
-    SaveActivityIndicator& indicator = GetSaveActivityIndicator();
-    if (indicator.animating)
-        indicator.animating = false;
+    if (ActivityIndicatorView* indicator = GetSaveActivityIndicator(); indicator != nullptr && indicator->isAnimating())
+        indicator->stopAnimating();
     if (failed)
         ShowNativeAlert(kErrorTitle, kPhotoNotSaved);
     else

@@ -19,13 +19,11 @@ struct SharedImage
     std::vector<uint8_t> rgba;
 };
 
-// The save activity indicator: made on the first save, then only started and stopped.
-struct SaveActivityIndicator
-{
-    bool created = false;
-    bool animating = false;
-};
-SaveActivityIndicator& GetSaveActivityIndicator();
+class ActivityIndicatorView;
+
+// The save activity indicator: made on the first save and centred on the root
+// view controller's view, then only started and stopped; null before.
+ActivityIndicatorView* GetSaveActivityIndicator();
 
 // The target of one save request's completion; lives until the completion ran.
 class SocialSharingPlugin

@@ -11,6 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "Classes/FenraAppController.h"
+#include "Classes/UI/ActivityIndicatorView.h"
+#include "Classes/UI/FenraViewController.h"
 #include "Game/Plugins/Linux/HapticPlugin.h"
 #include "Game/Plugins/Linux/NativeAlerts.h"
 #include "Game/Plugins/Linux/SocialSharingPlugin.h"
@@ -24,6 +27,7 @@
 #include "Platform/Host/PlatformFolders.h"
 #include "Platform/Host/UrlOpener.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
+#include "Tests/Support/PresentedFrame.h"
 
 namespace services_test
 {
@@ -131,7 +135,7 @@ protected:
         ServicesPlayerTest::SetUp();
         GetShownNativeAlerts().clear();
         SceneDocument scene;
-        scene.AddGameObject("Empty", {});
+        scene.AddBlueMainCamera();
         ASSERT_TRUE(Play(scene));
         m_Documents = PlatformHost::GetDocumentsDirectoryPath();
         std::filesystem::create_directories(m_Documents);
@@ -223,24 +227,41 @@ TEST_F(SharingPlayerTest, AnImageThatCannotBeHadAlertsAndTheTextIsStillShared)
     }
 }
 
+// Nearly white pixels of the frame's middle square of 40 pixels.
+int BrightPixelsInTheMiddle(const PresentedFrame& frame)
+{
+    int bright = 0;
+    for (int y = frame.height / 2 - 20; y < frame.height / 2 + 20; ++y)
+        for (int x = frame.width / 2 - 20; x < frame.width / 2 + 20; ++x)
+            bright += frame.At(x, y)[0] > 200 && frame.At(x, y)[1] > 200 && frame.At(x, y)[2] > 200 ? 1 : 0;
+    return bright;
+}
+
 TEST_F(SharingPlayerTest, SavedPhotosLandInThePicturesFolderAndTheIndicatorStopsOnCompletion)
 {
     SocialSharingBridge::SaveImageToPhotos(Text((m_Documents / "missing.png").string()));
-    EXPECT_FALSE(GetSaveActivityIndicator().animating) << "no loadable image: nothing happens";
+    EXPECT_TRUE(GetSaveActivityIndicator() == nullptr || !GetSaveActivityIndicator()->isAnimating())
+        << "no loadable image: nothing happens";
     m_Game.RunFrames(1);
     EXPECT_TRUE(AlertTexts().empty());
 
     SocialSharingBridge::SaveImageToPhotos(Text(m_Picture));
     SocialSharingBridge::SaveImageToPhotos(Text(m_Picture));
-    EXPECT_TRUE(GetSaveActivityIndicator().created);
-    EXPECT_TRUE(GetSaveActivityIndicator().animating);
+    ActivityIndicatorView* indicator = GetSaveActivityIndicator();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isAnimating());
+    EXPECT_EQ(indicator->superview(), GetRootViewController()->view()) << "on the root view controller's view";
     const std::filesystem::path pictures = PlatformHost::GetPicturesDirectoryPath();
+    // The album writes later: first a frame shows the indicator in the middle of the screen.
+    const PresentedFrame saving = RunFramesCapturingTheLast(m_Game, 1);
     EXPECT_FALSE(std::filesystem::exists(pictures / "photo-0001.png")) << "the album writes later";
+    EXPECT_GT(BrightPixelsInTheMiddle(saving), 20) << "the indicator is drawn while saving";
     m_Game.RunFrames(1);
     EXPECT_TRUE(std::filesystem::exists(pictures / "photo-0001.png"));
     EXPECT_TRUE(std::filesystem::exists(pictures / "photo-0002.png"));
-    EXPECT_FALSE(GetSaveActivityIndicator().animating);
+    EXPECT_FALSE(indicator->isAnimating()) << "stopped by the first completion";
     EXPECT_EQ(AlertTexts(), (std::vector<std::string>{"Photo Saved|", "Photo Saved|"}));
+    EXPECT_EQ(BrightPixelsInTheMiddle(RunFramesCapturingTheLast(m_Game, 1)), 0) << "a stopped indicator is not drawn";
 }
 
 TEST_F(SharingPlayerTest, AMessageNeedsBothTexts)

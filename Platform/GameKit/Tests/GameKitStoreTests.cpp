@@ -166,6 +166,10 @@ TEST_F(GameKitStoreTest, TextsThatAreNoWholeStoreAreRefusedWithTheirReason)
          "\"achievedDescription\": \"d\", \"unachievedDescription\": \"u\", \"hidden\": false, "
          "\"maximumPoints\": 1e20}]}",
          "entry 0 of \"achievementDescriptions\""},
+        {"{\"version\": 1, \"achievementDescriptions\": [{\"identifier\": \"a\", \"title\": \"t\", "
+         "\"achievedDescription\": \"d\", \"unachievedDescription\": \"u\", \"hidden\": false, "
+         "\"maximumPoints\": 1, \"image\": 7}]}",
+         "entry 0 of \"achievementDescriptions\""},
     };
     for (const Case& test : cases)
     {

@@ -471,7 +471,8 @@ def add_statistics_section(writer, section):
 
 
 def add_leaderboard_section(writer, section):
-    """The leaderboard's top five scores once signed in, else its message and the sign-in button."""
+    """The leaderboard's top five scores and the buttons of the service's screens once signed in, else its message
+    and the sign-in button."""
     scene = writer.scene
     scores = scene.game_object("Leaderboard Scores", [], parent=section["transform"], layer=UI_LAYER)
     rows, template = add_rows(writer, scores, "Leaderboard", (0, 150), 64, True)
@@ -481,6 +482,10 @@ def add_leaderboard_section(writer, section):
     # The button's click message reaches the sign-in behaviour (a click callback too would sign in twice).
     writer.button("Leaderboard Sign In Button", sign_in, (0, -60), "Sign In Yes",
                   [("Script:GameCenterButton", {"action": 2})], size=(320, 80))
+    # Once signed in, the service's own screens, under the scores.
+    for name, at, key, action in (("Leaderboards", -150, "Leaderboards", 1), ("Achievements", 150, "Achievements", 0)):
+        writer.button("Service " + name + " Button", signed_in, (at, -165), key,
+                      [("Script:GameCenterButton", {"action": action})], size=(260, 50))
     return {"leaderboardList": list_fields(rows, template, rows["components"][0]),
             "leaderboardMessage": ref(message["gameObject"]), "leaderboardMessageLabel": ref(message["components"][0]),
             "signInObject": ref(sign_in["gameObject"]), "signedInObject": ref(signed_in["gameObject"]),

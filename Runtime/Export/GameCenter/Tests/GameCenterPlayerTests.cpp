@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/EGL/EGLDisplaySurface.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/GameKit/GameKitStore.h"
 #include "Platform/Orrery/OrreryApi.h"
@@ -29,7 +30,9 @@ using FenraEngine::SocialPlatforms::AuthenticateCallback;
 using FenraEngine::SocialPlatforms::BoardTimeScope;
 using FenraEngine::SocialPlatforms::BoolCallback;
 using FenraEngine::SocialPlatforms::ScoresCallback;
+using FenraEngine::SocialPlatforms::DescriptionsCallback;
 using FenraEngine::SocialPlatforms::SocialAchievement;
+using FenraEngine::SocialPlatforms::SocialAchievementInfo;
 using FenraEngine::SocialPlatforms::SocialApi;
 using FenraEngine::SocialPlatforms::SocialBoard;
 using FenraEngine::SocialPlatforms::SocialLocalPlayer;
@@ -73,6 +76,18 @@ public:
         s_Log.push_back(line);
     }
     static void Board(bool success) { s_Log.push_back(std::string("board ") + (success ? "yes" : "no")); }
+    static void Friends(bool success) { s_Log.push_back(std::string("friends ") + (success ? "yes" : "no")); }
+    static void Descriptions(orrery::ArrayOf<SocialAchievementInfo*>* descriptions)
+    {
+        std::string line = "descriptions";
+        for (SocialAchievementInfo* description : *descriptions)
+        {
+            FenraEngine::Texture2D* image = description->get_image();
+            line += " " + description->get_id()->ToUtf8() + "=" +
+                    (image != nullptr ? std::to_string(image->get_width()) + "x" + std::to_string(image->get_height()) : "none");
+        }
+        s_Log.push_back(line);
+    }
 
     void Update()
     {
@@ -87,7 +102,8 @@ const orrery::MethodDefinition kProbeMethods[] = {
     ORRERY_METHOD(GameCenterProbe, Update),   ORRERY_METHOD(GameCenterProbe, Signed),
     ORRERY_METHOD(GameCenterProbe, SignedWithError),
     ORRERY_METHOD(GameCenterProbe, Reported), ORRERY_METHOD(GameCenterProbe, Achievements),
-    ORRERY_METHOD(GameCenterProbe, Scores),   ORRERY_METHOD(GameCenterProbe, Board)};
+    ORRERY_METHOD(GameCenterProbe, Scores),   ORRERY_METHOD(GameCenterProbe, Board),
+    ORRERY_METHOD(GameCenterProbe, Friends),  ORRERY_METHOD(GameCenterProbe, Descriptions)};
 const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "GameCenterProbe", ORRERY_CLASS(GameCenterProbe),
                                              .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
                                              .methods = kProbeMethods}};
@@ -307,6 +323,44 @@ TEST_F(GameCenterPlayerTest, AFailedSignInLeavesEveryGuardedRequestAnsweredAtOnc
         noticed = noticed || entry.message.find("Not authenticated to Game Center") != std::string::npos;
     EXPECT_TRUE(noticed);
     EXPECT_EQ(GetPendingGameCenterCallCount(), 0);
+}
+
+TEST_F(GameCenterPlayerTest, DescriptionsArriveWithTheirPicturesAndTheFriendsLoadEndsWithNoFriends)
+{
+    Forget();
+    m_Game.Stop();
+    const std::string folder = GameKit::StoreFolderPath();
+    ASSERT_FALSE(folder.empty());
+    std::system(("mkdir -p \"" + folder + "\"").c_str());
+    const std::vector<uint8_t> white(8 * 4 * 4, 255);
+    std::string reason;
+    ASSERT_TRUE(egl::WriteRGBAToPNG((folder + "/wide.png").c_str(), white.data(), 8, 4, reason)) << reason;
+    const std::vector<uint8_t> line(2000 * 4, 255);
+    ASSERT_TRUE(egl::WriteRGBAToPNG((folder + "/huge.png").c_str(), line.data(), 2000, 1, reason)) << reason;
+    std::ofstream(folder + "/notpng.png") << "plain text";
+    GameKit::StoreData store;
+    // A picture, none, a file that is no PNG, one too wide, and a name that leaves the store's folder.
+    for (const auto& [id, image] : std::vector<std::pair<std::string, std::string>>{
+             {"pictured", "wide.png"}, {"plain", ""}, {"damaged", "notpng.png"}, {"huge", "huge.png"},
+             {"outside", "../wide.png"}})
+    {
+        GameKit::AchievementDescription& description = store.achievementDescriptions.emplace_back();
+        description.identifier = description.title = id;
+        description.image = image;
+    }
+    std::ofstream(GameKit::StoreFilePath()) << GameKit::WriteStoreText(store);
+    Start();
+    SignIn();
+    Run([] { Platform()->LoadAchievementDescriptions(GameCenterProbe::Handler<DescriptionsCallback>("Descriptions")); });
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"signed in yes",
+                                               "descriptions pictured=8x4 plain=none damaged=none huge=none outside=none"}));
+
+    s_Log.clear();
+    Run([] { Platform()->LoadFriends(Platform()->get_localUser(), GameCenterProbe::Handler<BoolCallback>("Friends")); });
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"friends yes"}));
+    ASSERT_NE(Platform()->get_localUser()->get_friends(), nullptr);
+    EXPECT_EQ(Platform()->get_localUser()->get_friends()->GetLength(), 0);
+    std::remove(GameKit::StoreFilePath().c_str());
 }
 
 TEST_F(GameCenterPlayerTest, ADamagedStoreIsKeptAsideAndReplaced)
