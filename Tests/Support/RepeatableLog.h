@@ -3,9 +3,14 @@
 // A player's log as two runs of the same input must repeat it: the values
 // that differ by design are left out: the GL context's native handle (an
 // address, which address-space randomisation moves) and the thread ids of
-// the GI solver's worker lines.
+// the GI solver's worker lines. Those workers print as they start, between
+// the main thread's lines wherever the scheduler puts them: their lines are
+// compared as a sorted block at the end.
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace repeatable_log
 {
@@ -26,5 +31,18 @@ inline std::string RepeatableLog(const std::string& output)
     std::string log = output;
     repeatable_log::EraseAfter(log, "Context handle ", "0123456789");
     repeatable_log::EraseAfter(log, "Thread -> id: ", "0123456789abcdef");
-    return log;
+    std::istringstream lines(log);
+    std::string ordered, line;
+    std::vector<std::string> workerLines;
+    while (std::getline(lines, line))
+    {
+        if (line.find("Thread -> id: ") != std::string::npos)
+            workerLines.push_back(line);
+        else
+            ordered += line + '\n';
+    }
+    std::sort(workerLines.begin(), workerLines.end());
+    for (const std::string& worker : workerLines)
+        ordered += worker + '\n';
+    return ordered;
 }
