@@ -85,6 +85,34 @@ inline GfxBuffer* DeviceBufferOf(GfxBuffer* proxy)
     return proxy != nullptr ? static_cast<ThreadedBuffer*>(proxy)->deviceBuffer : nullptr;
 }
 
+// A recorded call's argument as the real device takes it: the device object
+// behind a proxy or a state record, any other value as it is.
+template<typename Value>
+const Value& RealDeviceArgument(const Value& value)
+{
+    return value;
+}
+inline GfxBuffer* RealDeviceArgument(GfxBuffer* proxy)
+{
+    return DeviceBufferOf(proxy);
+}
+inline const DeviceBlendState* RealDeviceArgument(const DeviceBlendState* record)
+{
+    return DeviceStateOf(record);
+}
+inline const DeviceDepthState* RealDeviceArgument(const DeviceDepthState* record)
+{
+    return DeviceStateOf(record);
+}
+inline const DeviceStencilState* RealDeviceArgument(const DeviceStencilState* record)
+{
+    return DeviceStateOf(record);
+}
+inline const DeviceRasterState* RealDeviceArgument(const DeviceRasterState* record)
+{
+    return DeviceStateOf(record);
+}
+
 // The client's record of a render surface, which the engine holds as the
 // surface. The descriptor is the main thread's (written before the commands
 // that use it); the real surface is the real device's, set at allocation
