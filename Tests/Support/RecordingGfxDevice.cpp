@@ -98,10 +98,10 @@ std::string RecordingGfxDevice::Shown(const GfxTextureSamplingParams& params)
     }
 #define FENRA_RECORDING_DEFINITION_Base FENRA_RECORDING_DEFINITION_Plain
 #define FENRA_RECORDING_DEFINITION_Hand(Recording, Call, ...)
-#define FENRA_RECORDING_DEFINITION(Command, Id, Flags, Client, Recording, Call, ...) \
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
     FENRA_RECORDING_DEFINITION_##Recording(Recording, Call, __VA_ARGS__)
-FENRA_GFX_RECORDED_CALLS(FENRA_RECORDING_DEFINITION)
-#undef FENRA_RECORDING_DEFINITION
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
 #undef FENRA_RECORDING_DEFINITION_Hand
 #undef FENRA_RECORDING_DEFINITION_Base
 #undef FENRA_RECORDING_DEFINITION_Plain

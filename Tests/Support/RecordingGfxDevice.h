@@ -37,10 +37,10 @@ public:
 #define FENRA_RECORDING_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #define FENRA_RECORDING_DECLARATION_Base FENRA_RECORDING_DECLARATION_Plain
 #define FENRA_RECORDING_DECLARATION_Hand(Call, ...)
-#define FENRA_RECORDING_DECLARATION(Command, Id, Flags, Client, Recording, Call, ...) \
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
     FENRA_RECORDING_DECLARATION_##Recording(Call, __VA_ARGS__)
-    FENRA_GFX_RECORDED_CALLS(FENRA_RECORDING_DECLARATION)
-#undef FENRA_RECORDING_DECLARATION
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
 #undef FENRA_RECORDING_DECLARATION_Hand
 #undef FENRA_RECORDING_DECLARATION_Base
 #undef FENRA_RECORDING_DECLARATION_Plain

@@ -2,17 +2,15 @@
 
 // Ids of the device command stream: 32-bit values from 10001 to 10200, each
 // followed by its command's payload (GfxCommands.h). The recorded calls'
-// ids come from their list (GfxDeviceCalls.h); the others are here.
+// ids come from their list (GfxDeviceCalls.def); the others are here.
 
 #include <cstdint>
 
-#include "Runtime/GfxDevice/GfxDeviceCalls.h"
-
 enum GfxCommandId : uint32_t
 {
-#define FENRA_GFX_CALL_ID(Command, Id, ...) kGfxCmd_##Command = Id,
-    FENRA_GFX_RECORDED_CALLS(FENRA_GFX_CALL_ID)
-#undef FENRA_GFX_CALL_ID
+#define FENRA_GFX_CALL(Command, Id, ...) kGfxCmd_##Command = Id,
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
     kGfxCmd_Clear = 10003,
     kGfxCmd_CreateBlendState = 10008,
     kGfxCmd_CreateDepthState = 10009,

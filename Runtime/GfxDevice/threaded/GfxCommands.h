@@ -44,7 +44,7 @@ using GfxPayloadItem = std::conditional_t<std::is_same_v<std::remove_cvref_t<Par
 #define FENRA_GFX_PAYLOAD_ITEM(Type, name) items(name);
 #define FENRA_GFX_REAL_ARGUMENT(Type, name) RealDeviceArgument(name)
 // The command of a recorded call: its arguments as items, the call on the worker's device.
-#define FENRA_GFX_RECORDED_COMMAND(Command, Id, Flags, Client, Recording, Call, ...)                      \
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...)                      \
     struct GfxCmd##Command                                                                                \
     {                                                                                                     \
         static constexpr GfxCommandId kId = kGfxCmd_##Command;                                            \
@@ -59,8 +59,8 @@ using GfxPayloadItem = std::conditional_t<std::is_same_v<std::remove_cvref_t<Par
             worker.GetDevice().Call(FENRA_GFX_EACH(FENRA_GFX_REAL_ARGUMENT, FENRA_GFX_COMMA, __VA_ARGS__)); \
         }                                                                                                 \
     };
-FENRA_GFX_RECORDED_CALLS(FENRA_GFX_RECORDED_COMMAND)
-#undef FENRA_GFX_RECORDED_COMMAND
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
 #undef FENRA_GFX_PAYLOAD_FIELD
 #undef FENRA_GFX_PAYLOAD_ITEM
 #undef FENRA_GFX_REAL_ARGUMENT
@@ -553,9 +553,9 @@ inline constexpr uint32_t kGfxCommandFlags = 0;
     template<>                                  \
     inline constexpr uint32_t kGfxCommandFlags<Command> = (flags);
 FENRA_GFX_COMMANDS(FENRA_GFX_COMMAND_FLAGS)
-#define FENRA_GFX_RECORDED_COMMAND_FLAGS(Command, Id, Flags, ...) FENRA_GFX_COMMAND_FLAGS(GfxCmd##Command, Flags)
-FENRA_GFX_RECORDED_CALLS(FENRA_GFX_RECORDED_COMMAND_FLAGS)
-#undef FENRA_GFX_RECORDED_COMMAND_FLAGS
+#define FENRA_GFX_CALL(Command, Id, Flags, ...) FENRA_GFX_COMMAND_FLAGS(GfxCmd##Command, Flags)
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
 #undef FENRA_GFX_COMMAND_FLAGS
 
 // Writes the id and the payload; publishes when the command asks for it.

@@ -252,10 +252,10 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
     }
 #define FENRA_GFX_CLIENT_DEFINITION_Base FENRA_GFX_CLIENT_DEFINITION_Plain
 #define FENRA_GFX_CLIENT_DEFINITION_Hand(Command, Client, Call, ...)
-#define FENRA_GFX_CLIENT_DEFINITION(Command, Id, Flags, Client, Recording, Call, ...) \
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
     FENRA_GFX_CLIENT_DEFINITION_##Client(Command, Client, Call, __VA_ARGS__)
-FENRA_GFX_RECORDED_CALLS(FENRA_GFX_CLIENT_DEFINITION)
-#undef FENRA_GFX_CLIENT_DEFINITION
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
 #undef FENRA_GFX_CLIENT_DEFINITION_Hand
 #undef FENRA_GFX_CLIENT_DEFINITION_Base
 #undef FENRA_GFX_CLIENT_DEFINITION_Plain
