@@ -403,7 +403,6 @@ public:
     virtual TextureID AllocateTextureID();
     virtual void FreeTextureID(TextureID /*texture*/) {}
     virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
-    virtual void UnregisterNativeTexture(TextureID texture);
     virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                  int height, int format, int mipCount, uint32_t flags) = 0;
     virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
@@ -412,7 +411,6 @@ public:
                                    int format, int mipCount, uint32_t flags) = 0;
     virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
                                  int depth, int format, int mipCount, uint32_t flags) = 0;
-    virtual void DeleteTexture(TextureID texture) = 0;
     virtual void UploadTexture2DArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*width*/,
                                       int /*height*/, int /*depth*/, int /*format*/, int /*mipCount*/,
                                       uint32_t /*flags*/)
@@ -421,16 +419,6 @@ public:
     virtual void UploadTextureCubeArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*size*/,
                                         int /*cubeCount*/, int /*format*/, int /*mipCount*/, uint32_t /*flags*/) {}
     virtual void GenerateMips(RenderSurfaceHandle /*surface*/) {}
-    virtual void CopyTexture(TextureID /*source*/, TextureID /*destination*/) {}
-    virtual void CopyTextureSlice(TextureID /*source*/, int /*sourceElement*/, int /*sourceMip*/,
-                                  TextureID /*destination*/, int /*destinationElement*/, int /*destinationMip*/)
-    {
-    }
-    virtual void CopyTextureRegion(TextureID /*source*/, int /*sourceElement*/, int /*sourceMip*/,
-                                   const RectInt& /*sourceRect*/, TextureID /*destination*/, int /*destinationElement*/,
-                                   int /*destinationMip*/, int /*destinationX*/, int /*destinationY*/)
-    {
-    }
     virtual SparseTextureInfo CreateSparseTexture(TextureID /*texture*/, int /*width*/, int /*height*/, int /*format*/,
                                                   int /*mipCount*/) { return {1, 1}; }
     virtual void UploadSparseTextureTile(TextureID /*texture*/, int /*tileX*/, int /*tileY*/, int /*mip*/,

@@ -33,12 +33,12 @@
 // Calls with results, arrays, owned memory or data blocks are declared in
 // GfxDevice.h and keep commands of their own in threaded/Gfx*Commands.h.
 
-// Expanding a line's arguments: FENRA_GFX_EACH(M, Separator, (Type, name)...)
-// applies M(Type, name) to each, Separator() between two.
+// Expanding a line's arguments (at most nine): FENRA_GFX_EACH(M, Separator,
+// (Type, name)...) applies M(Type, name) to each, Separator() between two.
 #define FENRA_GFX_COMMA() ,
 #define FENRA_GFX_NOTHING()
-#define FENRA_GFX_COUNT(...) FENRA_GFX_COUNT_I(__VA_ARGS__ __VA_OPT__(, ) 6, 5, 4, 3, 2, 1, 0)
-#define FENRA_GFX_COUNT_I(_1, _2, _3, _4, _5, _6, count, ...) count
+#define FENRA_GFX_COUNT(...) FENRA_GFX_COUNT_I(__VA_ARGS__ __VA_OPT__(, ) 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define FENRA_GFX_COUNT_I(_1, _2, _3, _4, _5, _6, _7, _8, _9, count, ...) count
 #define FENRA_GFX_JOIN(a, b) FENRA_GFX_JOIN_I(a, b)
 #define FENRA_GFX_JOIN_I(a, b) a##b
 #define FENRA_GFX_EACH(M, Separator, ...) \
@@ -50,6 +50,9 @@
 #define FENRA_GFX_EACH_4(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_3(M, Separator, __VA_ARGS__)
 #define FENRA_GFX_EACH_5(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_4(M, Separator, __VA_ARGS__)
 #define FENRA_GFX_EACH_6(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_5(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_7(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_6(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_8(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_7(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_9(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_8(M, Separator, __VA_ARGS__)
 
 #define FENRA_GFX_PARAMETER(Type, name) Type name
 #define FENRA_GFX_PARAMETER_TYPE(Type, name) Type

@@ -86,7 +86,7 @@ std::string RecordingGfxDevice::Shown(const GfxTextureSamplingParams& params)
     return text.str();
 }
 
-// The recorded calls of the list: each logs its line; Base ones then run the fake device's step.
+// The recorded calls of GfxDeviceCalls.def: each logs its line; Base ones then run the fake device's step.
 #define FENRA_RECORDING_SHOWN(Type, name) Shown(name)
 #define FENRA_RECORDING_BASE_STEP_Plain(Call, ...)
 #define FENRA_RECORDING_BASE_STEP_Base(Call, ...) FakeGfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
@@ -495,11 +495,6 @@ void RecordingGfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativ
     Write("RegisterNativeTexture", texture, nativeTexture);
 }
 
-void RecordingGfxDevice::UnregisterNativeTexture(TextureID texture)
-{
-    Write("UnregisterNativeTexture", texture);
-}
-
 void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                          int height, int format, int mipCount, uint32_t flags)
 {
@@ -537,33 +532,9 @@ void RecordingGfxDevice::UploadTextureCubeArray(TextureID texture, const uint8_t
     Write("UploadTextureCubeArray", texture, Bytes(data, size_t(std::max(dataSize, 0)) * 6 * size_t(std::max(cubeCount, 0))), size, cubeCount, format, mipCount, flags);
 }
 
-void RecordingGfxDevice::DeleteTexture(TextureID texture)
-{
-    Write("DeleteTexture", texture);
-}
-
 void RecordingGfxDevice::GenerateMips(RenderSurfaceHandle surface)
 {
     Write("GenerateMips", NameOf(surface));
-}
-
-void RecordingGfxDevice::CopyTexture(TextureID source, TextureID destination)
-{
-    Write("CopyTexture", source, destination);
-}
-
-void RecordingGfxDevice::CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
-                                          int destinationElement, int destinationMip)
-{
-    Write("CopyTextureSlice", source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
-}
-
-void RecordingGfxDevice::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip,
-                                           const RectInt& sourceRect, TextureID destination, int destinationElement,
-                                           int destinationMip, int destinationX, int destinationY)
-{
-    Write("CopyTextureRegion", source, sourceElement, sourceMip, Text(sourceRect), destination, destinationElement,
-          destinationMip, destinationX, destinationY);
 }
 
 SparseTextureInfo RecordingGfxDevice::CreateSparseTexture(TextureID texture, int width, int height, int format,

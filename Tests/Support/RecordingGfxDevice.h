@@ -33,7 +33,7 @@ public:
     // A buffer's contents; buffers with id 0 keep theirs apart, by buffer.
     std::vector<uint8_t>& BytesOf(const GfxBuffer* buffer);
 
-    // The recorded calls whose overrides come from their list (Runtime/GfxDevice/GfxDeviceCalls.h).
+    // The recorded calls whose overrides come from their list (Runtime/GfxDevice/GfxDeviceCalls.def).
 #define FENRA_RECORDING_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #define FENRA_RECORDING_DECLARATION_Base FENRA_RECORDING_DECLARATION_Plain
 #define FENRA_RECORDING_DECLARATION_Hand(Call, ...)
@@ -103,7 +103,6 @@ public:
     void NextSubPassImpl() override;
     void EndRenderPassImpl() override;
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
-    void UnregisterNativeTexture(TextureID texture) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t flags) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
@@ -116,14 +115,7 @@ public:
                               int format, int mipCount, uint32_t flags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
                                 int format, int mipCount, uint32_t flags) override;
-    void DeleteTexture(TextureID texture) override;
     void GenerateMips(RenderSurfaceHandle surface) override;
-    void CopyTexture(TextureID source, TextureID destination) override;
-    void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
-                          int destinationElement, int destinationMip) override;
-    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
-                           TextureID destination, int destinationElement, int destinationMip, int destinationX,
-                           int destinationY) override;
     // Answers sparseTileSize.
     SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount) override;
     void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,

@@ -3,7 +3,7 @@
 // The device commands: one declaration each. A command's Transfer lists its
 // payload items in stream order (fixed items first, data blocks last) for the
 // writer and the reader alike; Run performs it on the worker's device.
-// The recorded calls' commands are made from their list (GfxDeviceCalls.h);
+// The recorded calls' commands are made from their list (GfxDeviceCalls.def);
 // FENRA_GFX_COMMANDS lists every other command with its flags.
 
 #include <type_traits>
@@ -42,28 +42,26 @@ using GfxPayloadItem = std::conditional_t<std::is_same_v<std::remove_cvref_t<Par
 
 #define FENRA_GFX_PAYLOAD_FIELD(Type, name) GfxPayloadItem<Type> name;
 #define FENRA_GFX_PAYLOAD_ITEM(Type, name) items(name);
-#define FENRA_GFX_REAL_ARGUMENT(Type, name) RealDeviceArgument(name)
 // The command of a recorded call: its arguments as items, the call on the worker's device.
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...)                      \
-    struct GfxCmd##Command                                                                                \
-    {                                                                                                     \
-        static constexpr GfxCommandId kId = kGfxCmd_##Command;                                            \
-        FENRA_GFX_EACH(FENRA_GFX_PAYLOAD_FIELD, FENRA_GFX_NOTHING, __VA_ARGS__)                           \
-        template<typename Items>                                                                          \
-        void Transfer([[maybe_unused]] Items& items)                                                      \
-        {                                                                                                 \
-            FENRA_GFX_EACH(FENRA_GFX_PAYLOAD_ITEM, FENRA_GFX_NOTHING, __VA_ARGS__)                        \
-        }                                                                                                 \
-        void Run(GfxDeviceWorker& worker)                                                                 \
-        {                                                                                                 \
-            worker.GetDevice().Call(FENRA_GFX_EACH(FENRA_GFX_REAL_ARGUMENT, FENRA_GFX_COMMA, __VA_ARGS__)); \
-        }                                                                                                 \
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...)   \
+    struct GfxCmd##Command                                                         \
+    {                                                                              \
+        static constexpr GfxCommandId kId = kGfxCmd_##Command;                     \
+        FENRA_GFX_EACH(FENRA_GFX_PAYLOAD_FIELD, FENRA_GFX_NOTHING, __VA_ARGS__)    \
+        template<typename Items>                                                   \
+        void Transfer([[maybe_unused]] Items& items)                               \
+        {                                                                          \
+            FENRA_GFX_EACH(FENRA_GFX_PAYLOAD_ITEM, FENRA_GFX_NOTHING, __VA_ARGS__) \
+        }                                                                          \
+        void Run(GfxDeviceWorker& worker)                                          \
+        {                                                                          \
+            worker.GetDevice().Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));        \
+        }                                                                          \
     };
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_GFX_PAYLOAD_FIELD
 #undef FENRA_GFX_PAYLOAD_ITEM
-#undef FENRA_GFX_REAL_ARGUMENT
 
 // State-object creation fills the client record; selection passes its device state.
 #define FENRA_GFX_STATE_COMMANDS(Kind)                                                 \

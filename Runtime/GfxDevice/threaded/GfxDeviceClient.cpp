@@ -238,17 +238,16 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
         direct(*m_RealDevice);
 }
 
-// The recorded calls of the list: Base ones run the base device's step first.
-#define FENRA_GFX_CLIENT_REAL_ARGUMENT(Type, name) RealDeviceArgument(name)
+// The recorded calls of GfxDeviceCalls.def: Base ones run the base device's step first.
 #define FENRA_GFX_CLIENT_BASE_STEP_Plain(Call, ...)
 #define FENRA_GFX_CLIENT_BASE_STEP_Base(Call, ...) GfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
-#define FENRA_GFX_CLIENT_DEFINITION_Plain(Command, Client, Call, ...)                                         \
-    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                                             \
-    {                                                                                                         \
-        FENRA_GFX_CLIENT_BASE_STEP_##Client(Call, __VA_ARGS__)                                                \
-        Forward(GfxCmd##Command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)}, [&](GfxDevice& device) {                   \
-            device.Call(FENRA_GFX_EACH(FENRA_GFX_CLIENT_REAL_ARGUMENT, FENRA_GFX_COMMA, __VA_ARGS__));        \
-        });                                                                                                   \
+#define FENRA_GFX_CLIENT_DEFINITION_Plain(Command, Client, Call, ...)                       \
+    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                           \
+    {                                                                                       \
+        FENRA_GFX_CLIENT_BASE_STEP_##Client(Call, __VA_ARGS__)                              \
+        Forward(GfxCmd##Command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)}, [&](GfxDevice& device) { \
+            device.Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));                             \
+        });                                                                                 \
     }
 #define FENRA_GFX_CLIENT_DEFINITION_Base FENRA_GFX_CLIENT_DEFINITION_Plain
 #define FENRA_GFX_CLIENT_DEFINITION_Hand(Command, Client, Call, ...)
@@ -261,7 +260,6 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
 #undef FENRA_GFX_CLIENT_DEFINITION_Plain
 #undef FENRA_GFX_CLIENT_BASE_STEP_Base
 #undef FENRA_GFX_CLIENT_BASE_STEP_Plain
-#undef FENRA_GFX_CLIENT_REAL_ARGUMENT
 
 // Device state and transforms ---------------------------------------------------
 
@@ -1210,12 +1208,6 @@ void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTe
             [&](GfxDevice& device) { device.RegisterNativeTexture(texture, nativeTexture); });
 }
 
-void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
-{
-    Forward(GfxCmdUnregisterNativeTexture{texture},
-            [&](GfxDevice& device) { device.UnregisterNativeTexture(texture); });
-}
-
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                       int height, int format, int mipCount, uint32_t flags)
 {
@@ -1296,7 +1288,7 @@ void GfxDeviceClient::CopyTextureSlice(TextureID source, int sourceElement, int 
                                        int destinationElement, int destinationMip)
 {
     ForwardTextureData(
-        GfxCmdCopyTextureSlice{{source, sourceElement, sourceMip, destination, destinationElement, destinationMip}},
+        GfxCmdCopyTextureSlice{source, sourceElement, sourceMip, destination, destinationElement, destinationMip},
         [&](GfxDevice& device) {
             device.CopyTextureSlice(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
         });
@@ -1306,8 +1298,8 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int
                                         TextureID destination, int destinationElement, int destinationMip,
                                         int destinationX, int destinationY)
 {
-    ForwardTextureData(GfxCmdCopyTextureRegion{{source, sourceElement, sourceMip, sourceRect, destination,
-                                                destinationElement, destinationMip, destinationX, destinationY}},
+    ForwardTextureData(GfxCmdCopyTextureRegion{source, sourceElement, sourceMip, sourceRect, destination,
+                                               destinationElement, destinationMip, destinationX, destinationY},
                        [&](GfxDevice& device) {
                            device.CopyTextureRegion(source, sourceElement, sourceMip, sourceRect, destination,
                                                     destinationElement, destinationMip, destinationX, destinationY);

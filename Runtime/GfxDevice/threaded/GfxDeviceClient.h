@@ -54,7 +54,7 @@ public:
     bool IsSerializing() const { return m_Serialize; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
 
-    // The recorded calls whose overrides come from their list (GfxDeviceCalls.h).
+    // The recorded calls whose overrides come from their list (GfxDeviceCalls.def).
 #define FENRA_GFX_CLIENT_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #define FENRA_GFX_CLIENT_DECLARATION_Base FENRA_GFX_CLIENT_DECLARATION_Plain
 #define FENRA_GFX_CLIENT_DECLARATION_Hand(Call, ...)
@@ -178,7 +178,6 @@ public:
     bool SupportsCapsCount(int width, int height) const override;
     void SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
-    void UnregisterNativeTexture(TextureID texture) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t flags) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "Runtime/GfxDevice/GPUSkinning.h"
+#include "Runtime/GfxDevice/GfxDeviceCalls.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -112,6 +113,9 @@ inline const DeviceRasterState* RealDeviceArgument(const DeviceRasterState* reco
 {
     return DeviceStateOf(record);
 }
+// A line's arguments (GfxDeviceCalls.def) as the real device takes them.
+#define FENRA_GFX_REAL_ARGUMENT(Type, name) RealDeviceArgument(name)
+#define FENRA_GFX_REAL_ARGUMENTS(...) FENRA_GFX_EACH(FENRA_GFX_REAL_ARGUMENT, FENRA_GFX_COMMA, __VA_ARGS__)
 
 // The client's record of a render surface, which the engine holds as the
 // surface. The descriptor is the main thread's (written before the commands
