@@ -141,6 +141,11 @@ void GfxDevice::SetCapsFlag(int32_t value)
     GetGraphicsCaps().deviceCapsFlag = value;
 }
 
+void GfxDevice::SetDeviceField(int32_t value)
+{
+    m_DeviceField = value;
+}
+
 void GfxDevice::SetInvertProjectionMatrix(bool enable)
 {
     uint8_t flag = enable ? 1 : 0;

@@ -5,7 +5,8 @@
 // operations; the base keeps the state every device shares and answers
 // every query about it from memory: the built-in shader values with the
 // matrices, the stereo state, the render flags and the frame statistics.
-// The operations are declared in their fixed slot order.
+// The calls that travel as commands of their own are declared from their list
+// (GfxDeviceCalls.def); the others follow in their fixed slot order.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceCalls.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -192,19 +194,26 @@ public:
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
-    virtual void InvalidateState();
+    // The recorded calls: each line of GfxDeviceCalls.def says what the call does.
+#define FENRA_GFX_DEVICE_DECLARATION_Pure(Call, ...) virtual void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) = 0;
+#define FENRA_GFX_DEVICE_DECLARATION_Base(Call, ...) virtual void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__));
+#define FENRA_GFX_DEVICE_DECLARATION_Empty(Call, ...) virtual void Call(FENRA_GFX_PARAMETER_TYPES(__VA_ARGS__)) {}
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
+    FENRA_GFX_DEVICE_DECLARATION_##Device(Call, __VA_ARGS__)
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
+#undef FENRA_GFX_DEVICE_DECLARATION_Empty
+#undef FENRA_GFX_DEVICE_DECLARATION_Base
+#undef FENRA_GFX_DEVICE_DECLARATION_Pure
+
     virtual void BeforePluginEvent() { InvalidateState(); }
     virtual void AfterPluginEvent() { InvalidateState(); }
     // The OpenGL ES context level (1 ES 2.0, 2 ES 3.0, 3 or 4 ES 3.1 and later); 0 elsewhere.
     virtual int GetContextLevel() const { return 0; }
     // Stores a value into the capabilities' device flag.
     virtual void SetCapsFlag(int32_t value);
-    virtual void SetDeviceField(int32_t value) { m_DeviceField = value; }
     // flags: GfxClearFlags.
     virtual void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) = 0;
-    // Flips rendering upside down (for render textures).
-    virtual void SetInvertProjectionMatrix(bool enable);
-    virtual void InvokeOptionalGLCall(uint32_t /*argument*/) {}
     // The render loops split their node queues into at most this many jobs of at least this many nodes.
     virtual int GetRenderJobCount() const { return 1; }
     virtual int GetMinRenderNodesPerJob() const { return 128; }
@@ -214,44 +223,20 @@ public:
     virtual const DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
     virtual const DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
     virtual const DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
-    virtual void SetBlendState(const DeviceBlendState* state) = 0;
-    virtual void SetRasterState(const DeviceRasterState* state) = 0;
-    virtual void SetDepthState(const DeviceDepthState* state) = 0;
-    virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
     virtual void StoreStencilRef(int stencilRef) { m_StencilRefValue = stencilRef; }
     // A draw's four state objects at once; without applyStencil only the stencil reference is stored.
     virtual void SetStateObjects(const DeviceBlendState* blend, const DeviceDepthState* depth,
                                  const DeviceRasterState* raster, const DeviceStencilState* stencil, int stencilRef,
                                  bool applyStencil);
-    virtual void SetSRGBWrite(bool enable) = 0;
     virtual bool GetSRGBWrite() const = 0;
-    virtual void SetInvertCulling(bool invert) = 0;
-    // -1 releases the forced mode.
-    virtual void SetForceCullMode(int cullMode) = 0;
-    virtual void SetWireframe(bool wireframe) = 0;
     virtual bool GetWireframe() const = 0;
 
     // transformType: kTransformOddNegativeScale flips the front face.
     virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType);
-    virtual void SetWorldMatrix(const Matrix4x4f& matrix);
-    virtual void SetViewMatrix(const Matrix4x4f& matrix);
-    // Does not recompute the view-projection: call UpdateViewProjectionMatrix or set the view afterwards.
-    virtual void SetProjectionMatrix(const Matrix4x4f& matrix);
-    virtual void UpdateViewProjectionMatrix();
     virtual const Matrix4x4f& GetStereoMatrix(int eye, int kind) const;
-    // kind: StereoMatrixKind.
-    virtual void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix);
-    // Stores the matrix without the derived updates.
-    virtual void SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix);
-    virtual void SetStereoViewport(int eye, const RectInt& rect);
     // The two eyes' scissor rectangles.
     virtual void ApplyStereoParams(const RectInt (&eyeScissors)[2]);
     virtual void SetStereoTarget(int /*first*/, int /*second*/, int /*third*/) {}
-    // Eye mask: bit 0 left, bit 1 right.
-    virtual void SetStereoActiveEyes(int eyeMask);
-    // Saves and restores the side-by-side stereo block.
-    virtual void StereoUpdate();
-    virtual void StereoSetup();
     virtual const Matrix4x4f& GetWorldViewMatrix() const;
     virtual const Matrix4x4f& GetWorldMatrix() const;
     virtual const Matrix4x4f& GetViewMatrix() const;
@@ -261,18 +246,13 @@ public:
     virtual const Matrix4x4f& GetDeviceProjectionMatrix() const;
     virtual void CalculateDeviceProjectionMatrix(Matrix4x4f& matrix, bool clipDepthMinusOneToOne,
                                                  bool invertY) const;
-    virtual void SetFrontFaceFlip(bool flip) = 0;
-    virtual void SetViewport(const RectInt& rect) = 0;
     virtual RectInt GetViewport() const = 0;
     virtual RectInt GetViewportForStereo() const { return GetViewport(); }
-    virtual void SetScissorRect(const RectInt& rect) = 0;
-    virtual void DisableScissor() = 0;
     virtual bool IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
 
     virtual void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) = 0;
     virtual void SetSamplers(int /*shaderStage*/, int /*count*/, const GfxSamplerBinding* /*samplers*/) {}
-    virtual void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) = 0;
     virtual void ApplyShaderPrograms(const ShaderPropertySheet* sheet) = 0;
     virtual void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) { ApplyShaderPrograms(sheet); }
     virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info);
@@ -282,9 +262,6 @@ public:
                                       const ShaderPropertySheet* localSheet,
                                       const ShaderPropertySheet* contextSheet) = 0;
     virtual bool IsShaderStageActive(int shaderStage) const = 0;
-    virtual void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) = 0;
-    // Null is allowed; programs are allocated with the GfxDevice label.
-    virtual void DestroyGpuProgram(GpuProgram* program);
     // Null is allowed. Its program and parameters go through DestroyGpuProgram
     // and DestroyGpuProgramParameters, so the threaded client frees them after
     // the draws recorded before.
@@ -426,7 +403,6 @@ public:
     virtual TextureID AllocateTextureID();
     virtual void FreeTextureID(TextureID /*texture*/) {}
     virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
-    virtual void UnregisterNativeTexture(TextureID texture);
     virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                  int height, int format, int mipCount, uint32_t flags) = 0;
     virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
@@ -435,7 +411,6 @@ public:
                                    int format, int mipCount, uint32_t flags) = 0;
     virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
                                  int depth, int format, int mipCount, uint32_t flags) = 0;
-    virtual void DeleteTexture(TextureID texture) = 0;
     virtual void UploadTexture2DArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*width*/,
                                       int /*height*/, int /*depth*/, int /*format*/, int /*mipCount*/,
                                       uint32_t /*flags*/)
@@ -444,16 +419,6 @@ public:
     virtual void UploadTextureCubeArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*size*/,
                                         int /*cubeCount*/, int /*format*/, int /*mipCount*/, uint32_t /*flags*/) {}
     virtual void GenerateMips(RenderSurfaceHandle /*surface*/) {}
-    virtual void CopyTexture(TextureID /*source*/, TextureID /*destination*/) {}
-    virtual void CopyTextureSlice(TextureID /*source*/, int /*sourceElement*/, int /*sourceMip*/,
-                                  TextureID /*destination*/, int /*destinationElement*/, int /*destinationMip*/)
-    {
-    }
-    virtual void CopyTextureRegion(TextureID /*source*/, int /*sourceElement*/, int /*sourceMip*/,
-                                   const RectInt& /*sourceRect*/, TextureID /*destination*/, int /*destinationElement*/,
-                                   int /*destinationMip*/, int /*destinationX*/, int /*destinationY*/)
-    {
-    }
     virtual SparseTextureInfo CreateSparseTexture(TextureID /*texture*/, int /*width*/, int /*height*/, int /*format*/,
                                                   int /*mipCount*/) { return {1, 1}; }
     virtual void UploadSparseTextureTile(TextureID /*texture*/, int /*tileX*/, int /*tileY*/, int /*mip*/,
@@ -466,15 +431,11 @@ public:
     virtual int CanBeginFrame() = 0;
     // The client's end-of-frame commit of the shared vertex declarations.
     virtual void CommitVertexDeclarations() {}
-    virtual void BeginFrame() = 0;
-    virtual void EndFrame() = 0;
     virtual void PresentFrameImpl() = 0;
     virtual void PresentFrameForward(int /*value*/) { PresentFrameImpl(); }
-    virtual void DynamicVBOFrameStep(uint32_t frameNumber);
     // False while the device is lost; HandleInvalidState answers whether it is usable again.
     virtual bool IsValidState() { return true; }
     virtual bool HandleInvalidState() { return true; }
-    virtual void FlushCommands() {}
     // Waits until the GPU is done.
     virtual void FinishCommands() = 0;
     virtual uint32_t InsertCPUFence() { return 0; }
@@ -510,8 +471,6 @@ public:
     virtual void RestoreFrameStats();
     // Makes a render thread's statistics visible to the main thread.
     virtual void SyncFrameStats() {}
-    // Added by the back ends to the depth bias of every raster state.
-    virtual void SetUserDepthBias(float bias, float slopeBias);
     virtual void GetUserDepthBias(float& bias, float& slopeBias) const;
     virtual void ReservedHookC() {}
     virtual void ReservedHookD() {}
@@ -543,9 +502,6 @@ public:
                                            void* /*userData*/)
     {
     }
-    // Passes the event to the native render plug-ins, each between the real
-    // device's BeforePluginEvent and AfterPluginEvent.
-    virtual void NotifyRenderPlugins(int eventID);
     virtual void RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData);
     // Any thread: 1, 2, ... from one process-wide counter.
     virtual int AllocateBufferID();
@@ -557,14 +513,6 @@ public:
     virtual void GetComputeBufferData(GfxBuffer* /*buffer*/, void* /*destination*/, size_t /*offset*/, size_t /*size*/)
     {
     }
-    virtual void SetComputeBufferCounter(GfxBuffer* /*buffer*/, uint32_t /*value*/) {}
-    virtual void CopyComputeBufferCount(GfxBuffer* /*source*/, GfxBuffer* /*destination*/,
-                                        uint32_t /*destinationOffset*/)
-    {
-    }
-    virtual void SetRandomWriteTargetTexture(int /*index*/, TextureID /*texture*/) {}
-    virtual void SetRandomWriteTargetBuffer(int /*index*/, GfxBuffer* /*buffer*/) {}
-    virtual void ClearRandomWriteTargets() {}
     virtual bool HasRandomWriteTargets() const { return false; }
     virtual ComputeProgram* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
     // Null is allowed; the caller's pointer is null afterwards.
@@ -595,20 +543,6 @@ public:
                                                 uint32_t /*offset*/)
     {
     }
-    // Rendering command buffers set a mode when they start and 3 when they finish; devices ignore it.
-    virtual void SetCommandBufferMode(int /*mode*/) {}
-    virtual void DrawNullGeometry(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
-    virtual void DrawNullGeometryIndirect(int /*topology*/, GfxBuffer* /*arguments*/, uint32_t /*offset*/) {}
-    virtual void DrawIndexedNullGeometry(int /*topology*/, GfxBuffer* /*indexBuffer*/, int /*indexCount*/,
-                                         int /*instanceCount*/, int /*baseVertex*/)
-    {
-    }
-    virtual void DrawIndexedNullGeometryIndirect(int /*topology*/, GfxBuffer* /*indexBuffer*/, GfxBuffer* /*arguments*/,
-                                                 uint32_t /*offset*/) {}
-    // 1 before a display's second eye, 0 after it.
-    virtual void SetBackBufferStereoEye(int /*eye*/) {}
-    virtual void InvalidateDepthStencil(int /*value*/) {}
-    virtual void SetSinglePassStereo(int mode);
     // For an optional engine module interface; none is registered in this system.
     virtual void ModuleInterfaceHook(void* /*pointer*/, int /*value*/) {}
     virtual bool ReservedQueryD() const { return true; }
@@ -616,9 +550,7 @@ public:
     virtual int ReservedQueryF() const { return 0; }
     // The display that the following rendering is for.
     virtual bool SetActiveDisplay(int /*displayIndex*/) { return false; }
-    // The asynchronous texture upload's step (slice in milliseconds, ring size
-    // in megabytes, the texture id to stop at or 0) and its wait for one request.
-    virtual void AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture);
+    // The asynchronous texture upload's wait for one request (AsyncUploadStep is its step).
     virtual void AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
                                  int bufferSizeMB);
     virtual void SaveDeviceState(GfxDeviceState& state) const;

@@ -71,6 +71,44 @@ struct RecordedDeclaration : VertexDeclaration
 };
 }
 
+std::string RecordingGfxDevice::Shown(const Matrix4x4f& matrix) { return Text(matrix); }
+std::string RecordingGfxDevice::Shown(const RectInt& rect) { return Text(rect); }
+std::string RecordingGfxDevice::Shown(const DeviceBlendState* state) { return StateText(state); }
+std::string RecordingGfxDevice::Shown(const DeviceDepthState* state) { return StateText(state); }
+std::string RecordingGfxDevice::Shown(const DeviceStencilState* state) { return StateText(state); }
+std::string RecordingGfxDevice::Shown(const DeviceRasterState* state) { return StateText(state); }
+
+std::string RecordingGfxDevice::Shown(const GfxTextureSamplingParams& params)
+{
+    std::ostringstream text;
+    text << params.filter << ',' << params.wrapU << ',' << params.wrapV << ',' << params.anisoLevel << ','
+         << params.mipBias << ',' << params.hasMipmaps << ',' << params.dimension;
+    return text.str();
+}
+
+// The recorded calls of GfxDeviceCalls.def: each logs its line; Base ones then run the fake device's step.
+#define FENRA_RECORDING_SHOWN(Type, name) Shown(name)
+#define FENRA_RECORDING_BASE_STEP_Plain(Call, ...)
+#define FENRA_RECORDING_BASE_STEP_Base(Call, ...) FakeGfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
+#define FENRA_RECORDING_DEFINITION_Plain(Recording, Call, ...)                                                      \
+    void RecordingGfxDevice::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                                                \
+    {                                                                                                               \
+        Write(#Call __VA_OPT__(, ) FENRA_GFX_EACH(FENRA_RECORDING_SHOWN, FENRA_GFX_COMMA, __VA_ARGS__));           \
+        FENRA_RECORDING_BASE_STEP_##Recording(Call, __VA_ARGS__)                                                    \
+    }
+#define FENRA_RECORDING_DEFINITION_Base FENRA_RECORDING_DEFINITION_Plain
+#define FENRA_RECORDING_DEFINITION_Hand(Recording, Call, ...)
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
+    FENRA_RECORDING_DEFINITION_##Recording(Recording, Call, __VA_ARGS__)
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
+#undef FENRA_RECORDING_DEFINITION_Hand
+#undef FENRA_RECORDING_DEFINITION_Base
+#undef FENRA_RECORDING_DEFINITION_Plain
+#undef FENRA_RECORDING_BASE_STEP_Base
+#undef FENRA_RECORDING_BASE_STEP_Plain
+#undef FENRA_RECORDING_SHOWN
+
 template<typename DeviceState, typename Desc>
 static const DeviceState* MakeState(std::vector<std::shared_ptr<void>>& states, const Desc& desc)
 {
@@ -78,11 +116,6 @@ static const DeviceState* MakeState(std::vector<std::shared_ptr<void>>& states, 
     state->sourceState = desc;
     states.push_back(state);
     return state.get();
-}
-
-void RecordingGfxDevice::InvokeOptionalGLCall(uint32_t argument)
-{
-    Write("InvokeOptionalGLCall", argument);
 }
 
 const DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState& state)
@@ -109,47 +142,9 @@ const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterSt
     return MakeState<DeviceRasterState>(m_States, state);
 }
 
-void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state)
-{
-    Write("SetBlendState", StateText(state));
-}
-
-void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
-{
-    Write("SetRasterState", StateText(state));
-}
-
-void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
-{
-    Write("SetDepthState", StateText(state));
-}
-
-void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    Write("SetStencilState", StateText(state), stencilRef);
-}
-
-void RecordingGfxDevice::SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix)
-{
-    Write("SetStereoMatrixRaw", eye, kind, Text(matrix));
-    FakeGfxDevice::SetStereoMatrixRaw(eye, kind, matrix);
-}
-
 void RecordingGfxDevice::SetStereoTarget(int first, int second, int third)
 {
     Write("SetStereoTarget", first, second, third);
-}
-
-void RecordingGfxDevice::StereoUpdate()
-{
-    Write("StereoUpdate");
-    FakeGfxDevice::StereoUpdate();
-}
-
-void RecordingGfxDevice::StereoSetup()
-{
-    Write("StereoSetup");
-    FakeGfxDevice::StereoSetup();
 }
 
 void RecordingGfxDevice::SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings)
@@ -160,12 +155,6 @@ void RecordingGfxDevice::SetTextures(int shaderStage, int count, const GfxTextur
 void RecordingGfxDevice::SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers)
 {
     Write("SetSamplers", shaderStage, count, Bytes(samplers, count * sizeof(GfxSamplerBinding)));
-}
-
-void RecordingGfxDevice::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
-{
-    Write("SetTextureParams", texture, params.filter, params.wrapU, params.wrapV, params.anisoLevel, params.mipBias,
-          params.hasMipmaps, params.dimension);
 }
 
 void RecordingGfxDevice::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
@@ -223,54 +212,18 @@ RecordingGfxDevice::~RecordingGfxDevice()
     m_Log.push_back("~device");
 }
 
-void RecordingGfxDevice::InvalidateState()
-{
-    Write("InvalidateState");
-    FakeGfxDevice::InvalidateState();
-}
-
-void RecordingGfxDevice::SetDeviceField(int32_t value)
-{
-    Write("SetDeviceField", value);
-    FakeGfxDevice::SetDeviceField(value);
-}
-
 void RecordingGfxDevice::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
 {
     Write("Clear", flags, color[0], color[1], color[2], color[3], depth, stencil);
 }
 
-void RecordingGfxDevice::SetInvertProjectionMatrix(bool enable) { Write("SetInvertProjectionMatrix", enable); }
-void RecordingGfxDevice::SetSRGBWrite(bool enable) { Write("SetSRGBWrite", enable); }
-void RecordingGfxDevice::SetInvertCulling(bool invert) { Write("SetInvertCulling", invert); }
-void RecordingGfxDevice::SetForceCullMode(int cullMode) { Write("SetForceCullMode", cullMode); }
-void RecordingGfxDevice::SetWireframe(bool wireframe) { Write("SetWireframe", wireframe); }
-void RecordingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix) { Write("SetWorldMatrix", Text(matrix)); }
-void RecordingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix) { Write("SetViewMatrix", Text(matrix)); }
-void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix) { Write("SetProjectionMatrix", Text(matrix)); }
-void RecordingGfxDevice::UpdateViewProjectionMatrix() { Write("UpdateViewProjectionMatrix"); }
 
-void RecordingGfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
-{
-    Write("SetStereoMatrix", eye, kind, Text(matrix));
-}
-
-void RecordingGfxDevice::SetStereoViewport(int eye, const RectInt& rect) { Write("SetStereoViewport", eye, Text(rect)); }
 
 void RecordingGfxDevice::ApplyStereoParams(const RectInt (&eyeScissors)[2])
 {
     Write("ApplyStereoParams", Text(eyeScissors[0]), Text(eyeScissors[1]));
 }
 
-void RecordingGfxDevice::SetStereoActiveEyes(int eyeMask) { Write("SetStereoActiveEyes", eyeMask); }
-void RecordingGfxDevice::SetFrontFaceFlip(bool flip) { Write("SetFrontFaceFlip", flip); }
-void RecordingGfxDevice::SetViewport(const RectInt& rect) { Write("SetViewport", Text(rect)); }
-void RecordingGfxDevice::SetScissorRect(const RectInt& rect) { Write("SetScissorRect", Text(rect)); }
-void RecordingGfxDevice::DisableScissor() { Write("DisableScissor"); }
-void RecordingGfxDevice::SetUserDepthBias(float bias, float slopeBias) { Write("SetUserDepthBias", bias, slopeBias); }
-void RecordingGfxDevice::NotifyRenderPlugins(int eventID) { Write("NotifyRenderPlugins", eventID); }
-void RecordingGfxDevice::SetSinglePassStereo(int mode) { Write("SetSinglePassStereo", mode); }
-void RecordingGfxDevice::SetCommandBufferMode(int mode) { Write("SetCommandBufferMode", mode); }
 
 GpuProgram* RecordingGfxDevice::CreateGpuProgram(int programType, const uint8_t* data, size_t size,
                                                  GpuProgramCreateInfo&)
@@ -291,18 +244,6 @@ void RecordingGfxDevice::SetShadersThreadable(GpuProgram* const (&programs)[kSha
             stages << '(' << Bytes(constantData[stage], parameters[stage]->valuesSize) << ')';
     }
     Write("SetShadersThreadable", stages.str());
-}
-
-void RecordingGfxDevice::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
-{
-    Write("DestroyGpuProgramParameters", parameters);
-    FakeGfxDevice::DestroyGpuProgramParameters(parameters);
-}
-
-void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
-{
-    Write("DestroyGpuProgram", program != nullptr);
-    FakeGfxDevice::DestroyGpuProgram(program);
 }
 
 void RecordingGfxDevice::UpdateConstantBuffer(uint64_t key, const void* data, int size)
@@ -375,28 +316,6 @@ void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStrid
           declaration != nullptr, indexStride, channelMask);
 }
 
-void RecordingGfxDevice::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
-{
-    Write("DrawNullGeometry", topology, vertexCount, instanceCount);
-}
-
-void RecordingGfxDevice::DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset)
-{
-    Write("DrawNullGeometryIndirect", topology, NameOf(arguments), offset);
-}
-
-void RecordingGfxDevice::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount,
-                                                 int instanceCount, int baseVertex)
-{
-    Write("DrawIndexedNullGeometry", topology, NameOf(indexBuffer), indexCount, instanceCount, baseVertex);
-}
-
-void RecordingGfxDevice::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
-                                                         uint32_t offset)
-{
-    Write("DrawIndexedNullGeometryIndirect", topology, NameOf(indexBuffer), NameOf(arguments), offset);
-}
-
 void RecordingGfxDevice::BeginFrame()
 {
     if (beginFrameGate != nullptr)
@@ -405,16 +324,8 @@ void RecordingGfxDevice::BeginFrame()
     FakeGfxDevice::BeginFrame();
 }
 
-void RecordingGfxDevice::EndFrame()
-{
-    Write("EndFrame");
-    FakeGfxDevice::EndFrame();
-}
-
 void RecordingGfxDevice::PresentFrameImpl() { Write("PresentFrame"); }
 void RecordingGfxDevice::PresentFrameForward(int eye) { Write("PresentFrameForward", eye); }
-void RecordingGfxDevice::DynamicVBOFrameStep(uint32_t frameNumber) { Write("DynamicVBOFrameStep", frameNumber); }
-void RecordingGfxDevice::FlushCommands() { Write("FlushCommands"); }
 void RecordingGfxDevice::FinishCommands() { Write("FinishCommands"); }
 
 // Surfaces, targets and passes ------------------------------------------------------
@@ -584,11 +495,6 @@ void RecordingGfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativ
     Write("RegisterNativeTexture", texture, nativeTexture);
 }
 
-void RecordingGfxDevice::UnregisterNativeTexture(TextureID texture)
-{
-    Write("UnregisterNativeTexture", texture);
-}
-
 void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                          int height, int format, int mipCount, uint32_t flags)
 {
@@ -626,33 +532,9 @@ void RecordingGfxDevice::UploadTextureCubeArray(TextureID texture, const uint8_t
     Write("UploadTextureCubeArray", texture, Bytes(data, size_t(std::max(dataSize, 0)) * 6 * size_t(std::max(cubeCount, 0))), size, cubeCount, format, mipCount, flags);
 }
 
-void RecordingGfxDevice::DeleteTexture(TextureID texture)
-{
-    Write("DeleteTexture", texture);
-}
-
 void RecordingGfxDevice::GenerateMips(RenderSurfaceHandle surface)
 {
     Write("GenerateMips", NameOf(surface));
-}
-
-void RecordingGfxDevice::CopyTexture(TextureID source, TextureID destination)
-{
-    Write("CopyTexture", source, destination);
-}
-
-void RecordingGfxDevice::CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
-                                          int destinationElement, int destinationMip)
-{
-    Write("CopyTextureSlice", source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
-}
-
-void RecordingGfxDevice::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip,
-                                           const RectInt& sourceRect, TextureID destination, int destinationElement,
-                                           int destinationMip, int destinationX, int destinationY)
-{
-    Write("CopyTextureRegion", source, sourceElement, sourceMip, Text(sourceRect), destination, destinationElement,
-          destinationMip, destinationX, destinationY);
 }
 
 SparseTextureInfo RecordingGfxDevice::CreateSparseTexture(TextureID texture, int width, int height, int format,
@@ -831,27 +713,6 @@ void RecordingGfxDevice::GetComputeBufferData(GfxBuffer* buffer, void* destinati
         std::memcpy(destination, bytes.data() + offset, size);
 }
 
-void RecordingGfxDevice::SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value)
-{
-    Write("SetComputeBufferCounter", NameOf(buffer), value);
-}
-
-void RecordingGfxDevice::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset)
-{
-    Write("CopyComputeBufferCount", NameOf(source), NameOf(destination), destinationOffset);
-}
-
-void RecordingGfxDevice::SetRandomWriteTargetTexture(int index, TextureID texture)
-{
-    Write("SetRandomWriteTargetTexture", index, texture);
-}
-
-void RecordingGfxDevice::SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer)
-{
-    Write("SetRandomWriteTargetBuffer", index, NameOf(buffer));
-}
-
-void RecordingGfxDevice::ClearRandomWriteTargets() { Write("ClearRandomWriteTargets"); }
 
 ComputeProgram* RecordingGfxDevice::CreateComputeProgram(const uint8_t* code, size_t size)
 {
@@ -937,14 +798,7 @@ void RecordingGfxDevice::DispatchComputeProgramIndirect(ComputeProgram* program,
     Write("DispatchComputeProgramIndirect", NameOf(program), NameOf(arguments), offset);
 }
 
-void RecordingGfxDevice::SetBackBufferStereoEye(int eye) { Write("SetBackBufferStereoEye", eye); }
 
-void RecordingGfxDevice::InvalidateDepthStencil(int value) { Write("InvalidateDepthStencil", value); }
-
-void RecordingGfxDevice::AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture)
-{
-    Write("AsyncUploadStep", timeSliceMs, bufferSizeMB, stopAtTexture);
-}
 
 void RecordingGfxDevice::AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
                                          int bufferSizeMB)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceCalls.h"
 #include "Tests/Support/FakeGfxDevice.h"
 
 class PlatformSemaphore;
@@ -32,55 +33,34 @@ public:
     // A buffer's contents; buffers with id 0 keep theirs apart, by buffer.
     std::vector<uint8_t>& BytesOf(const GfxBuffer* buffer);
 
-    void InvalidateState() override;
-    void SetDeviceField(int32_t value) override;
+    // The recorded calls whose overrides come from their list (Runtime/GfxDevice/GfxDeviceCalls.def).
+#define FENRA_RECORDING_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
+#define FENRA_RECORDING_DECLARATION_Base FENRA_RECORDING_DECLARATION_Plain
+#define FENRA_RECORDING_DECLARATION_Hand(Call, ...)
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
+    FENRA_RECORDING_DECLARATION_##Recording(Call, __VA_ARGS__)
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
+#undef FENRA_RECORDING_DECLARATION_Hand
+#undef FENRA_RECORDING_DECLARATION_Base
+#undef FENRA_RECORDING_DECLARATION_Plain
+
     void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
-    void SetInvertProjectionMatrix(bool enable) override;
-    void InvokeOptionalGLCall(uint32_t argument) override;
     // States are made per call and named by their description's bytes.
     const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState* state) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void SetSRGBWrite(bool enable) override;
-    void SetInvertCulling(bool invert) override;
-    void SetForceCullMode(int cullMode) override;
-    void SetWireframe(bool wireframe) override;
-    void SetWorldMatrix(const Matrix4x4f& matrix) override;
-    void SetViewMatrix(const Matrix4x4f& matrix) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    void UpdateViewProjectionMatrix() override;
-    void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
-    void SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix) override;
-    void SetStereoViewport(int eye, const RectInt& rect) override;
     void ApplyStereoParams(const RectInt (&eyeScissors)[2]) override;
     void SetStereoTarget(int first, int second, int third) override;
-    void StereoUpdate() override;
-    void StereoSetup() override;
-    void SetStereoActiveEyes(int eyeMask) override;
-    void SetFrontFaceFlip(bool flip) override;
-    void SetViewport(const RectInt& rect) override;
-    void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override;
-    void SetUserDepthBias(float bias, float slopeBias) override;
-    void NotifyRenderPlugins(int eventID) override;
-    void SetSinglePassStereo(int mode) override;
-    void SetCommandBufferMode(int mode) override;
     void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
     void SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers) override;
-    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
     void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) override;
     GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override;
     void SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
                               const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
                               const uint8_t* const (&constantData)[kShaderStageCount]) override;
-    void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
-    void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(uint64_t key, const void* data, int size) override;
     void SetConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instancingArraySize) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
@@ -96,12 +76,6 @@ public:
     void DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                        VertexDeclaration* declaration, uint32_t channelMask, uint32_t topology,
                        uint32_t argumentsBufferID, uint32_t byteOffset) override;
-    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
-    void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override;
-    void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
-                                 int baseVertex) override;
-    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
-                                         uint32_t offset) override;
     // Surfaces it makes are named s1, s2, ... in allocation order; its back
     // buffer bbc and bbd; other surfaces (a client's records) are foreign.
     RenderSurfaceBase* AllocRenderSurface(bool isColor) override;
@@ -129,7 +103,6 @@ public:
     void NextSubPassImpl() override;
     void EndRenderPassImpl() override;
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
-    void UnregisterNativeTexture(TextureID texture) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t flags) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
@@ -142,14 +115,7 @@ public:
                               int format, int mipCount, uint32_t flags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
                                 int format, int mipCount, uint32_t flags) override;
-    void DeleteTexture(TextureID texture) override;
     void GenerateMips(RenderSurfaceHandle surface) override;
-    void CopyTexture(TextureID source, TextureID destination) override;
-    void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
-                          int destinationElement, int destinationMip) override;
-    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
-                           TextureID destination, int destinationElement, int destinationMip, int destinationX,
-                           int destinationY) override;
     // Answers sparseTileSize.
     SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount) override;
     void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
@@ -157,11 +123,8 @@ public:
     SparseTextureInfo sparseTileSize = {64, 32};
 
     void BeginFrame() override;
-    void EndFrame() override;
     void PresentFrameImpl() override;
     void PresentFrameForward(int eye) override;
-    void DynamicVBOFrameStep(uint32_t frameNumber) override;
-    void FlushCommands() override;
     void FinishCommands() override;
 
     // Geometry jobs, batching, shared records, skinning, compute and the
@@ -190,11 +153,6 @@ public:
     // Compute buffers keep their bytes like other buffers; programs are named p1, p2, ...
     void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;
     void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
-    void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
-    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
-    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
-    void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
-    void ClearRandomWriteTargets() override;
     ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
     void DestroyComputeProgram(ComputeProgram*& program) override;
     // Answers a thread-group size of (8, 4, 1).
@@ -209,15 +167,29 @@ public:
     void BeginComputeDispatch() override;
     void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
     void DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments, uint32_t offset) override;
-    void SetBackBufferStereoEye(int eye) override;
-    void InvalidateDepthStencil(int value) override;
-    void AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture) override;
     void AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
                          int bufferSizeMB) override;
     void PooledObjectOperationA(GfxSharedRecord* object, int value) override;
     void PooledObjectOperationB(GfxSharedRecord* object, int value) override;
 
 private:
+    // A recorded call's argument as its log line shows it.
+    template<typename Value>
+    static const Value& Shown(const Value& value)
+    {
+        return value;
+    }
+    static std::string Shown(const Matrix4x4f& matrix);
+    static std::string Shown(const RectInt& rect);
+    static std::string Shown(const DeviceBlendState* state);
+    static std::string Shown(const DeviceDepthState* state);
+    static std::string Shown(const DeviceStencilState* state);
+    static std::string Shown(const DeviceRasterState* state);
+    static std::string Shown(const GfxTextureSamplingParams& params);
+    // Whether there is one: programs differ between a direct and a replayed run.
+    static bool Shown(GpuProgram* program) { return program != nullptr; }
+    std::string Shown(GfxBuffer* buffer) const { return NameOf(buffer); }
+
     std::string NameOf(const GPUSkinPoseBuffer* buffer) const;
     std::string NameOf(const ComputeProgram* program) const;
     // "b" and the descriptor id for its own buffers.

@@ -3,9 +3,13 @@
 // The device commands: one declaration each. A command's Transfer lists its
 // payload items in stream order (fixed items first, data blocks last) for the
 // writer and the reader alike; Run performs it on the worker's device.
-// FENRA_GFX_COMMANDS lists every command with its flags.
+// The recorded calls' commands are made from their list (GfxDeviceCalls.def);
+// FENRA_GFX_COMMANDS lists every other command with its flags.
+
+#include <type_traits>
 
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/GfxDevice/GfxDeviceCalls.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandItems.h"
@@ -30,78 +34,34 @@ enum GfxCommandFlags : uint32_t
     kGfxCmdDataBlock = 8,
 };
 
-// Commands without payload run one device operation.
-#define FENRA_GFX_PLAIN_COMMAND(Name, Call)              \
-    struct GfxCmd##Name                                  \
-    {                                                    \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        template<typename Items>                         \
-        void Transfer(Items&)                            \
-        {                                                \
-        }                                                \
-        void Run(GfxDeviceWorker& worker) { worker.GetDevice().Call(); } \
+// A recorded call's argument as its payload holds it: by value, a boolean as
+// one 32-bit item.
+template<typename Parameter>
+using GfxPayloadItem = std::conditional_t<std::is_same_v<std::remove_cvref_t<Parameter>, bool>, uint32_t,
+                                          std::remove_cvref_t<Parameter>>;
+
+#define FENRA_GFX_PAYLOAD_FIELD(Type, name) GfxPayloadItem<Type> name;
+#define FENRA_GFX_PAYLOAD_ITEM(Type, name) items(name);
+// The command of a recorded call: its arguments as items, the call on the worker's device.
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...)   \
+    struct GfxCmd##Command                                                         \
+    {                                                                              \
+        static constexpr GfxCommandId kId = kGfxCmd_##Command;                     \
+        FENRA_GFX_EACH(FENRA_GFX_PAYLOAD_FIELD, FENRA_GFX_NOTHING, __VA_ARGS__)    \
+        template<typename Items>                                                   \
+        void Transfer([[maybe_unused]] Items& items)                               \
+        {                                                                          \
+            FENRA_GFX_EACH(FENRA_GFX_PAYLOAD_ITEM, FENRA_GFX_NOTHING, __VA_ARGS__) \
+        }                                                                          \
+        void Run(GfxDeviceWorker& worker)                                          \
+        {                                                                          \
+            worker.GetDevice().Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));        \
+        }                                                                          \
     };
-
-// Commands with one value passed on as it is.
-#define FENRA_GFX_VALUE_COMMAND(Name, Type, Call)           \
-    struct GfxCmd##Name                                     \
-    {                                                       \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        Type value;                                         \
-        template<typename Items>                            \
-        void Transfer(Items& items)                         \
-        {                                                   \
-            items(value);                                   \
-        }                                                   \
-        void Run(GfxDeviceWorker& worker) { worker.GetDevice().Call(value); } \
-    };
-
-// Booleans travel as one 32-bit item.
-#define FENRA_GFX_BOOL_COMMAND(Name, Call)                  \
-    struct GfxCmd##Name                                     \
-    {                                                       \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        uint32_t value;                                     \
-        template<typename Items>                            \
-        void Transfer(Items& items)                         \
-        {                                                   \
-            items(value);                                   \
-        }                                                   \
-        void Run(GfxDeviceWorker& worker) { worker.GetDevice().Call(value != 0); } \
-    };
-
-FENRA_GFX_PLAIN_COMMAND(InvalidateState, InvalidateState)
-FENRA_GFX_VALUE_COMMAND(SetDeviceField, int32_t, SetDeviceField)
-FENRA_GFX_BOOL_COMMAND(SetInvertCulling, SetInvertCulling)
-FENRA_GFX_VALUE_COMMAND(SetForceCullMode, int32_t, SetForceCullMode)
-FENRA_GFX_BOOL_COMMAND(SetInvertProjectionMatrix, SetInvertProjectionMatrix)
-FENRA_GFX_VALUE_COMMAND(BlendBarrier, uint32_t, InvokeOptionalGLCall)
-FENRA_GFX_BOOL_COMMAND(SetSRGBWrite, SetSRGBWrite)
-FENRA_GFX_VALUE_COMMAND(SetWorldMatrix, Matrix4x4f, SetWorldMatrix)
-FENRA_GFX_VALUE_COMMAND(SetViewMatrix, Matrix4x4f, SetViewMatrix)
-FENRA_GFX_VALUE_COMMAND(SetProjectionMatrix, Matrix4x4f, SetProjectionMatrix)
-FENRA_GFX_PLAIN_COMMAND(UpdateViewProjectionMatrix, UpdateViewProjectionMatrix)
-FENRA_GFX_VALUE_COMMAND(SetStereoActiveEyes, int32_t, SetStereoActiveEyes)
-FENRA_GFX_PLAIN_COMMAND(SaveStereoMatrices, StereoUpdate)
-FENRA_GFX_PLAIN_COMMAND(RestoreStereoMatrices, StereoSetup)
-FENRA_GFX_BOOL_COMMAND(SetFrontFaceFlip, SetFrontFaceFlip)
-FENRA_GFX_VALUE_COMMAND(SetViewport, RectInt, SetViewport)
-FENRA_GFX_VALUE_COMMAND(SetScissorRect, RectInt, SetScissorRect)
-FENRA_GFX_PLAIN_COMMAND(DisableScissor, DisableScissor)
-FENRA_GFX_BOOL_COMMAND(SetWireframe, SetWireframe)
-FENRA_GFX_VALUE_COMMAND(SendEventToPlugins, int32_t, NotifyRenderPlugins)
-FENRA_GFX_VALUE_COMMAND(SetSinglePassStereo, int32_t, SetSinglePassStereo)
-FENRA_GFX_VALUE_COMMAND(SetCommandBufferMode, int32_t, SetCommandBufferMode)
-FENRA_GFX_VALUE_COMMAND(DestroyGpuProgramParameters, GpuProgramParamTable*, DestroyGpuProgramParameters)
-FENRA_GFX_VALUE_COMMAND(DestroyGpuProgram, GpuProgram*, DestroyGpuProgram)
-FENRA_GFX_PLAIN_COMMAND(BeginFrame, BeginFrame)
-FENRA_GFX_PLAIN_COMMAND(EndFrame, EndFrame)
-FENRA_GFX_PLAIN_COMMAND(FlushCommands, FlushCommands)
-FENRA_GFX_VALUE_COMMAND(DynamicVBOFrameStep, uint32_t, DynamicVBOFrameStep)
-
-#undef FENRA_GFX_PLAIN_COMMAND
-#undef FENRA_GFX_VALUE_COMMAND
-#undef FENRA_GFX_BOOL_COMMAND
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
+#undef FENRA_GFX_PAYLOAD_FIELD
+#undef FENRA_GFX_PAYLOAD_ITEM
 
 // State-object creation fills the client record; selection passes its device state.
 #define FENRA_GFX_STATE_COMMANDS(Kind)                                                 \
@@ -127,38 +87,6 @@ FENRA_GFX_STATE_COMMANDS(Stencil)
 FENRA_GFX_STATE_COMMANDS(Raster)
 #undef FENRA_GFX_STATE_COMMANDS
 
-#define FENRA_GFX_SELECT_STATE_COMMAND(Kind)                                               \
-    struct GfxCmdSet##Kind##State                                                          \
-    {                                                                                      \
-        static constexpr GfxCommandId kId = kGfxCmd_Set##Kind##State;                      \
-        const Device##Kind##State* record;                                                 \
-        template<typename Items>                                                           \
-        void Transfer(Items& items)                                                        \
-        {                                                                                  \
-            items(record);                                                                 \
-        }                                                                                  \
-        void Run(GfxDeviceWorker& worker) { worker.GetDevice().Set##Kind##State(DeviceStateOf(record)); } \
-    };
-
-FENRA_GFX_SELECT_STATE_COMMAND(Blend)
-FENRA_GFX_SELECT_STATE_COMMAND(Depth)
-FENRA_GFX_SELECT_STATE_COMMAND(Raster)
-#undef FENRA_GFX_SELECT_STATE_COMMAND
-
-struct GfxCmdSetStencilState
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetStencilState;
-    const DeviceStencilState* record;
-    int32_t stencilRef;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-        items(stencilRef);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStencilState(DeviceStateOf(record), stencilRef); }
-};
-
 struct GfxCmdClear
 {
     static constexpr GfxCommandId kId = kGfxCmd_Clear;
@@ -180,39 +108,6 @@ struct GfxCmdClear
     }
 };
 
-struct GfxCmdSetStereoMatrix
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetStereoMatrix;
-    int32_t eye;
-    int32_t kind;
-    Matrix4x4f matrix;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(eye);
-        items(kind);
-        items(matrix);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoMatrix(eye, kind, matrix); }
-};
-
-// The eye's raw stereo matrix, without uploading it.
-struct GfxCmdUpdateStereoViewProjection
-{
-    static constexpr GfxCommandId kId = kGfxCmd_UpdateStereoViewProjection;
-    int32_t eye;
-    int32_t kind;
-    Matrix4x4f matrix;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(eye);
-        items(kind);
-        items(matrix);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoMatrixRaw(eye, kind, matrix); }
-};
-
 struct GfxCmdLinkStereoConstantBuffers
 {
     static constexpr GfxCommandId kId = kGfxCmd_LinkStereoConstantBuffers;
@@ -232,20 +127,6 @@ struct GfxCmdLinkStereoConstantBuffers
     void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoTarget(record.first, record.second, record.third); }
 };
 
-struct GfxCmdSetStereoViewport
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetStereoViewport;
-    int32_t eye;
-    RectInt rect;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(eye);
-        items(rect);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoViewport(eye, rect); }
-};
-
 struct GfxCmdApplyStereoParams
 {
     static constexpr GfxCommandId kId = kGfxCmd_ApplyStereoParams;
@@ -259,20 +140,6 @@ struct GfxCmdApplyStereoParams
         items(record);
     }
     void Run(GfxDeviceWorker& worker) { worker.GetDevice().ApplyStereoParams(record.eyeScissors); }
-};
-
-struct GfxCmdSetUserDepthBias
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetUserDepthBias;
-    float bias;
-    float slopeBias;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(bias);
-        items(slopeBias);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetUserDepthBias(bias, slopeBias); }
 };
 
 struct GfxCmdSetTextures
@@ -305,20 +172,6 @@ struct GfxCmdSetTextureExtras
         items.Array(samplers, count > 0 ? static_cast<uint32_t>(count) : 0);
     }
     void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetSamplers(shaderStage, count, samplers); }
-};
-
-struct GfxCmdSetTextureParams
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetTextureParams;
-    TextureID texture;
-    GfxTextureSamplingParams params;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(texture);
-        items(params);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetTextureParams(texture, params); }
 };
 
 // A flattened copy of the sheet, read in place.
@@ -594,87 +447,6 @@ struct GfxCmdDrawBuffersIndirect
     void Run(GfxDeviceWorker& worker);
 };
 
-struct GfxCmdDrawNullGeometry
-{
-    static constexpr GfxCommandId kId = kGfxCmd_DrawNullGeometry;
-    int32_t topology;
-    int32_t vertexCount;
-    int32_t instanceCount;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(topology);
-        items(vertexCount);
-        items(instanceCount);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().DrawNullGeometry(topology, vertexCount, instanceCount); }
-};
-
-struct GfxCmdDrawNullGeometryIndirect
-{
-    static constexpr GfxCommandId kId = kGfxCmd_DrawNullGeometryIndirect;
-    int32_t topology;
-    ThreadedBuffer* arguments;
-    uint32_t offset;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(topology);
-        items(arguments);
-        items(offset);
-    }
-    void Run(GfxDeviceWorker& worker)
-    {
-        worker.GetDevice().DrawNullGeometryIndirect(topology, DeviceBufferOf(arguments), offset);
-    }
-};
-
-struct GfxCmdDrawIndexedNullGeometry
-{
-    static constexpr GfxCommandId kId = kGfxCmd_DrawIndexedNullGeometry;
-    int32_t topology;
-    ThreadedBuffer* indexBuffer;
-    int32_t indexCount;
-    int32_t instanceCount;
-    int32_t baseVertex;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(topology);
-        items(indexBuffer);
-        items(indexCount);
-        items(instanceCount);
-        items(baseVertex);
-    }
-    void Run(GfxDeviceWorker& worker)
-    {
-        worker.GetDevice().DrawIndexedNullGeometry(topology, DeviceBufferOf(indexBuffer), indexCount, instanceCount,
-                                                   baseVertex);
-    }
-};
-
-struct GfxCmdDrawIndexedNullGeometryIndirect
-{
-    static constexpr GfxCommandId kId = kGfxCmd_DrawIndexedNullGeometryIndirect;
-    int32_t topology;
-    ThreadedBuffer* indexBuffer;
-    ThreadedBuffer* arguments;
-    uint32_t offset;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(topology);
-        items(indexBuffer);
-        items(arguments);
-        items(offset);
-    }
-    void Run(GfxDeviceWorker& worker)
-    {
-        worker.GetDevice().DrawIndexedNullGeometryIndirect(topology, DeviceBufferOf(indexBuffer),
-                                                           DeviceBufferOf(arguments), offset);
-    }
-};
-
 struct GfxCmdPresentFrame
 {
     static constexpr GfxCommandId kId = kGfxCmd_PresentFrame;
@@ -738,56 +510,24 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
 
 // X(command type, GfxCommandFlags)
 #define FENRA_GFX_COMMANDS(X)                                          \
-    X(GfxCmdInvalidateState, 0)                                        \
-    X(GfxCmdSetDeviceField, 0)                                         \
     X(GfxCmdClear, kGfxCmdPublish)                                     \
-    X(GfxCmdSetInvertCulling, 0)                                       \
-    X(GfxCmdSetForceCullMode, 0)                                       \
-    X(GfxCmdSetInvertProjectionMatrix, 0)                              \
-    X(GfxCmdBlendBarrier, 0)                                           \
     X(GfxCmdCreateBlendState, kGfxCmdPublish)                          \
     X(GfxCmdCreateDepthState, kGfxCmdPublish)                          \
     X(GfxCmdCreateStencilState, kGfxCmdPublish)                        \
     X(GfxCmdCreateRasterState, kGfxCmdPublish)                         \
-    X(GfxCmdSetBlendState, 0)                                          \
-    X(GfxCmdSetDepthState, 0)                                          \
-    X(GfxCmdSetStencilState, 0)                                        \
-    X(GfxCmdSetRasterState, 0)                                         \
-    X(GfxCmdSetSRGBWrite, 0)                                           \
-    X(GfxCmdSetWorldMatrix, 0)                                         \
-    X(GfxCmdSetViewMatrix, 0)                                          \
-    X(GfxCmdSetProjectionMatrix, 0)                                    \
-    X(GfxCmdUpdateViewProjectionMatrix, 0)                             \
-    X(GfxCmdSetStereoMatrix, 0)                                        \
-    X(GfxCmdUpdateStereoViewProjection, 0)                             \
-    X(GfxCmdSetStereoActiveEyes, 0)                                    \
-    X(GfxCmdSaveStereoMatrices, 0)                                     \
-    X(GfxCmdRestoreStereoMatrices, 0)                                  \
-    X(GfxCmdSetFrontFaceFlip, 0)                                       \
-    X(GfxCmdSetViewport, 0)                                            \
-    X(GfxCmdSetStereoViewport, 0)                                      \
     X(GfxCmdApplyStereoParams, 0)                                      \
-    X(GfxCmdSetScissorRect, 0)                                         \
-    X(GfxCmdDisableScissor, 0)                                         \
     X(GfxCmdSetTextures, 0)                                            \
     X(GfxCmdSetTextureExtras, 0)                                       \
-    X(GfxCmdSetTextureParams, kGfxCmdPublish)                          \
     X(GfxCmdApplyShaderPrograms, 0)                                    \
     X(GfxCmdApplyShaderProgramsForward, 0)                             \
     X(GfxCmdSetShadersMainThread, kGfxCmdPublish)                      \
-    X(GfxCmdDestroyGpuProgramParameters, kGfxCmdPublish)               \
     X(GfxCmdUpdateConstantBuffer, kGfxCmdDataBlock)                    \
     X(GfxCmdSetConstantBuffers, 0)                                     \
     X(GfxCmdSubmitConstantBufferUpdates, 0)                            \
     X(GfxCmdLinkStereoConstantBuffers, 0)                              \
-    X(GfxCmdBeginFrame, 0)                                             \
-    X(GfxCmdEndFrame, 0)                                               \
     X(GfxCmdPresentFrame, kGfxCmdPublish | kGfxCmdRelease)             \
-    X(GfxCmdFlushCommands, kGfxCmdPublish | kGfxCmdRelease)            \
     X(GfxCmdFinishCommands, kGfxCmdPublish | kGfxCmdRelease)           \
     X(GfxCmdInsertCPUFence, kGfxCmdPublish)                            \
-    X(GfxCmdSetUserDepthBias, 0)                                       \
-    X(GfxCmdSetWireframe, 0)                                           \
     X(GfxCmdQuit, kGfxCmdPublish | kGfxCmdStop)                        \
     X(GfxCmdCreateBuffer, kGfxCmdPublish | kGfxCmdDataBlock)           \
     X(GfxCmdDeleteBuffer, kGfxCmdPublish)                              \
@@ -795,19 +535,10 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdEndBufferWrite, kGfxCmdPublish | kGfxCmdDataBlock)         \
     X(GfxCmdDrawBuffers, kGfxCmdPublish)                               \
     X(GfxCmdDrawBuffersIndirect, kGfxCmdPublish | kGfxCmdRelease)      \
-    X(GfxCmdDynamicVBOFrameStep, 0)                                    \
     X(GfxCmdDisplayListEnd, kGfxCmdRelease | kGfxCmdStop)              \
     X(GfxCmdReleaseThreadOwnership, kGfxCmdPublish)                    \
     X(GfxCmdAcquireThreadOwnership, kGfxCmdPublish)                    \
-    X(GfxCmdSendEventToPlugins, 0)                                     \
-    X(GfxCmdDrawNullGeometry, kGfxCmdPublish)                          \
-    X(GfxCmdDrawNullGeometryIndirect, kGfxCmdPublish)                  \
-    X(GfxCmdDrawIndexedNullGeometry, kGfxCmdPublish)                   \
-    X(GfxCmdDrawIndexedNullGeometryIndirect, kGfxCmdPublish)           \
-    X(GfxCmdDestroyGpuProgram, kGfxCmdPublish)                         \
-    X(GfxCmdSetSinglePassStereo, 0)                                    \
     X(GfxCmdCreateGpuProgram, kGfxCmdPublish)                          \
-    X(GfxCmdSetCommandBufferMode, 0)                                   \
     X(GfxCmdDisplayListCall, kGfxCmdPublish | kGfxCmdRelease)          \
     FENRA_GFX_SURFACE_COMMANDS(X)                                      \
     FENRA_GFX_GEOMETRY_COMMANDS(X)                                     \
@@ -820,6 +551,9 @@ inline constexpr uint32_t kGfxCommandFlags = 0;
     template<>                                  \
     inline constexpr uint32_t kGfxCommandFlags<Command> = (flags);
 FENRA_GFX_COMMANDS(FENRA_GFX_COMMAND_FLAGS)
+#define FENRA_GFX_CALL(Command, Id, Flags, ...) FENRA_GFX_COMMAND_FLAGS(GfxCmd##Command, Flags)
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
 #undef FENRA_GFX_COMMAND_FLAGS
 
 // Writes the id and the payload; publishes when the command asks for it.

@@ -60,75 +60,6 @@ struct GfxCmdGetComputeBufferData
     void Run(GfxDeviceWorker& worker);
 };
 
-struct GfxCmdSetComputeBufferCounter
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetComputeBufferCounter;
-    ThreadedBuffer* buffer;
-    uint32_t value;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(buffer);
-        items(value);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdCopyComputeBufferCount
-{
-    static constexpr GfxCommandId kId = kGfxCmd_CopyComputeBufferCount;
-    ThreadedBuffer* source;
-    ThreadedBuffer* destination;
-    uint32_t offset;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(source);
-        items(destination);
-        items(offset);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdSetRandomWriteTargetTexture
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetRandomWriteTargetTexture;
-    int32_t index;
-    TextureID texture;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(index);
-        items(texture);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-// The buffer goes as its proxy.
-struct GfxCmdSetRandomWriteTargetBuffer
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetRandomWriteTargetBuffer;
-    int32_t index;
-    ThreadedBuffer* buffer;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(index);
-        items(buffer);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdClearRandomWriteTargets
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ClearRandomWriteTargets;
-    template<typename Items>
-    void Transfer(Items&)
-    {
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
 // The code as a data block, never by reference.
 struct GfxCmdCreateComputeProgram
 {
@@ -344,41 +275,6 @@ struct GfxCmdDispatchComputeProgramIndirect
     void Run(GfxDeviceWorker& worker);
 };
 
-// One 32-bit value passed on.
-#define FENRA_GFX_COMPUTE_VALUE_COMMAND(Name)               \
-    struct GfxCmd##Name                                     \
-    {                                                       \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        int32_t value;                                      \
-        template<typename Items>                            \
-        void Transfer(Items& items)                         \
-        {                                                   \
-            items(value);                                   \
-        }                                                   \
-        void Run(GfxDeviceWorker& worker);                  \
-    };
-
-FENRA_GFX_COMPUTE_VALUE_COMMAND(SetBackBufferStereoEye)
-FENRA_GFX_COMPUTE_VALUE_COMMAND(InvalidateDepthStencil)
-#undef FENRA_GFX_COMPUTE_VALUE_COMMAND
-
-// Time slice, ring size, the texture to stop at.
-struct GfxCmdAsyncUploadStep
-{
-    static constexpr GfxCommandId kId = kGfxCmd_AsyncUploadStep;
-    int32_t timeSliceMs;
-    int32_t bufferSizeMB;
-    int32_t stopAtTexture;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(timeSliceMs);
-        items(bufferSizeMB);
-        items(stopAtTexture);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
 // The main thread does not wait: the worker steps the upload until the request is done.
 struct GfxCmdAsyncUploadWait
 {
@@ -424,11 +320,6 @@ FENRA_GFX_POOLED_COMMAND(PooledObjectOperationB)
 #define FENRA_GFX_COMPUTE_COMMANDS(X)                                      \
     X(GfxCmdUpdateComputeBuffer, kGfxCmdPublish | kGfxCmdDataBlock)        \
     X(GfxCmdGetComputeBufferData, kGfxCmdPublish)                          \
-    X(GfxCmdSetComputeBufferCounter, 0)                                    \
-    X(GfxCmdCopyComputeBufferCount, 0)                                     \
-    X(GfxCmdSetRandomWriteTargetTexture, 0)                                \
-    X(GfxCmdSetRandomWriteTargetBuffer, 0)                                 \
-    X(GfxCmdClearRandomWriteTargets, 0)                                    \
     X(GfxCmdCreateComputeProgram, kGfxCmdPublish | kGfxCmdDataBlock)       \
     X(GfxCmdDestroyComputeProgram, kGfxCmdPublish)                         \
     X(GfxCmdResolveComputeProgramResources, kGfxCmdPublish)                \
@@ -440,9 +331,6 @@ FENRA_GFX_POOLED_COMMAND(PooledObjectOperationB)
     X(GfxCmdUpdateComputeResources, 0)                                     \
     X(GfxCmdDispatchComputeProgram, kGfxCmdPublish)                        \
     X(GfxCmdDispatchComputeProgramIndirect, kGfxCmdPublish)                \
-    X(GfxCmdSetBackBufferStereoEye, 0)                                     \
-    X(GfxCmdInvalidateDepthStencil, 0)                                     \
-    X(GfxCmdAsyncUploadStep, kGfxCmdPublish)                               \
     X(GfxCmdAsyncUploadWait, kGfxCmdPublish)                               \
     X(GfxCmdPooledObjectOperationA, kGfxCmdPublish | kGfxCmdRelease)       \
     X(GfxCmdPooledObjectOperationB, kGfxCmdRelease)

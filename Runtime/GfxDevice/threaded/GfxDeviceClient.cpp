@@ -238,6 +238,29 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
         direct(*m_RealDevice);
 }
 
+// The recorded calls of GfxDeviceCalls.def: Base ones run the base device's step first.
+#define FENRA_GFX_CLIENT_BASE_STEP_Plain(Call, ...)
+#define FENRA_GFX_CLIENT_BASE_STEP_Base(Call, ...) GfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
+#define FENRA_GFX_CLIENT_DEFINITION_Plain(Command, Client, Call, ...)                       \
+    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                           \
+    {                                                                                       \
+        FENRA_GFX_CLIENT_BASE_STEP_##Client(Call, __VA_ARGS__)                              \
+        Forward(GfxCmd##Command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)}, [&](GfxDevice& device) { \
+            device.Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));                             \
+        });                                                                                 \
+    }
+#define FENRA_GFX_CLIENT_DEFINITION_Base FENRA_GFX_CLIENT_DEFINITION_Plain
+#define FENRA_GFX_CLIENT_DEFINITION_Hand(Command, Client, Call, ...)
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
+    FENRA_GFX_CLIENT_DEFINITION_##Client(Command, Client, Call, __VA_ARGS__)
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
+#undef FENRA_GFX_CLIENT_DEFINITION_Hand
+#undef FENRA_GFX_CLIENT_DEFINITION_Base
+#undef FENRA_GFX_CLIENT_DEFINITION_Plain
+#undef FENRA_GFX_CLIENT_BASE_STEP_Base
+#undef FENRA_GFX_CLIENT_BASE_STEP_Plain
+
 // Device state and transforms ---------------------------------------------------
 
 void GfxDeviceClient::InvalidateState()
@@ -246,12 +269,6 @@ void GfxDeviceClient::InvalidateState()
     // The getters answer from the client's copies: they start again from identity.
     ResetTransformMatrices();
     Forward(GfxCmdInvalidateState{}, [](GfxDevice& device) { device.InvalidateState(); });
-}
-
-void GfxDeviceClient::SetDeviceField(int32_t value)
-{
-    GfxDevice::SetDeviceField(value);
-    Forward(GfxCmdSetDeviceField{value}, [value](GfxDevice& device) { device.SetDeviceField(value); });
 }
 
 void GfxDeviceClient::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
@@ -282,11 +299,6 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
     GfxDevice::SetInvertProjectionMatrix(enable);
     Forward(GfxCmdSetInvertProjectionMatrix{enable},
             [enable](GfxDevice& device) { device.SetInvertProjectionMatrix(enable); });
-}
-
-void GfxDeviceClient::InvokeOptionalGLCall(uint32_t argument)
-{
-    Forward(GfxCmdBlendBarrier{argument}, [argument](GfxDevice& device) { device.InvokeOptionalGLCall(argument); });
 }
 
 template<typename Command, typename Map, typename Desc, typename Create>
@@ -338,27 +350,6 @@ const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState
     return reinterpret_cast<const DeviceRasterState*>(record);
 }
 
-void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
-{
-    Forward(GfxCmdSetBlendState{state}, [state](GfxDevice& device) { device.SetBlendState(DeviceStateOf(state)); });
-}
-
-void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
-{
-    Forward(GfxCmdSetRasterState{state}, [state](GfxDevice& device) { device.SetRasterState(DeviceStateOf(state)); });
-}
-
-void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
-{
-    Forward(GfxCmdSetDepthState{state}, [state](GfxDevice& device) { device.SetDepthState(DeviceStateOf(state)); });
-}
-
-void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
-{
-    Forward(GfxCmdSetStencilState{state, stencilRef},
-            [=](GfxDevice& device) { device.SetStencilState(DeviceStateOf(state), stencilRef); });
-}
-
 void GfxDeviceClient::SetSRGBWrite(bool enable)
 {
     m_SRGBWrite = enable;
@@ -383,64 +374,10 @@ void GfxDeviceClient::SetWireframe(bool wireframe)
     Forward(GfxCmdSetWireframe{wireframe}, [wireframe](GfxDevice& device) { device.SetWireframe(wireframe); });
 }
 
-void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
-{
-    GfxDevice::SetWorldMatrix(matrix);
-    Forward(GfxCmdSetWorldMatrix{matrix}, [&](GfxDevice& device) { device.SetWorldMatrix(matrix); });
-}
-
-void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
-{
-    GfxDevice::SetViewMatrix(matrix);
-    Forward(GfxCmdSetViewMatrix{matrix}, [&](GfxDevice& device) { device.SetViewMatrix(matrix); });
-}
-
-void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
-{
-    GfxDevice::SetProjectionMatrix(matrix);
-    Forward(GfxCmdSetProjectionMatrix{matrix}, [&](GfxDevice& device) { device.SetProjectionMatrix(matrix); });
-}
-
-void GfxDeviceClient::UpdateViewProjectionMatrix()
-{
-    GfxDevice::UpdateViewProjectionMatrix();
-    Forward(GfxCmdUpdateViewProjectionMatrix{}, [](GfxDevice& device) { device.UpdateViewProjectionMatrix(); });
-}
-
-void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
-{
-    GfxDevice::SetStereoMatrix(eye, kind, matrix);
-    Forward(GfxCmdSetStereoMatrix{eye, kind, matrix},
-            [&](GfxDevice& device) { device.SetStereoMatrix(eye, kind, matrix); });
-}
-
-void GfxDeviceClient::SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix)
-{
-    GfxDevice::SetStereoMatrixRaw(eye, kind, matrix);
-    Forward(GfxCmdUpdateStereoViewProjection{eye, kind, matrix},
-            [&](GfxDevice& device) { device.SetStereoMatrixRaw(eye, kind, matrix); });
-}
-
 void GfxDeviceClient::SetStereoTarget(int first, int second, int third)
 {
     Forward(GfxCmdLinkStereoConstantBuffers{{first, second, third, nullptr}},
             [=](GfxDevice& device) { device.SetStereoTarget(first, second, third); });
-}
-
-void GfxDeviceClient::StereoUpdate()
-{
-    Forward(GfxCmdSaveStereoMatrices{}, [](GfxDevice& device) { device.StereoUpdate(); });
-}
-
-void GfxDeviceClient::StereoSetup()
-{
-    Forward(GfxCmdRestoreStereoMatrices{}, [](GfxDevice& device) { device.StereoSetup(); });
-}
-
-void GfxDeviceClient::SetStereoViewport(int eye, const RectInt& rect)
-{
-    GfxDevice::SetStereoViewport(eye, rect);
-    Forward(GfxCmdSetStereoViewport{eye, rect}, [&](GfxDevice& device) { device.SetStereoViewport(eye, rect); });
 }
 
 void GfxDeviceClient::ApplyStereoParams(const RectInt (&eyeScissors)[2])
@@ -456,11 +393,6 @@ void GfxDeviceClient::SetStereoActiveEyes(int eyeMask)
         return;
     GfxDevice::SetStereoActiveEyes(eyeMask);
     Forward(GfxCmdSetStereoActiveEyes{eyeMask}, [eyeMask](GfxDevice& device) { device.SetStereoActiveEyes(eyeMask); });
-}
-
-void GfxDeviceClient::SetFrontFaceFlip(bool flip)
-{
-    Forward(GfxCmdSetFrontFaceFlip{flip}, [flip](GfxDevice& device) { device.SetFrontFaceFlip(flip); });
 }
 
 void GfxDeviceClient::SetViewport(const RectInt& rect)
@@ -482,18 +414,6 @@ void GfxDeviceClient::DisableScissor()
     Forward(GfxCmdDisableScissor{}, [](GfxDevice& device) { device.DisableScissor(); });
 }
 
-void GfxDeviceClient::SetUserDepthBias(float bias, float slopeBias)
-{
-    GfxDevice::SetUserDepthBias(bias, slopeBias);
-    Forward(GfxCmdSetUserDepthBias{bias, slopeBias},
-            [=](GfxDevice& device) { device.SetUserDepthBias(bias, slopeBias); });
-}
-
-void GfxDeviceClient::NotifyRenderPlugins(int eventID)
-{
-    Forward(GfxCmdSendEventToPlugins{eventID}, [eventID](GfxDevice& device) { device.NotifyRenderPlugins(eventID); });
-}
-
 void GfxDeviceClient::SetSinglePassStereo(int mode)
 {
     if (mode == GetSinglePassStereo())
@@ -501,11 +421,6 @@ void GfxDeviceClient::SetSinglePassStereo(int mode)
     GfxDevice::SetSinglePassStereo(mode);
     MarkStateDirty();
     Forward(GfxCmdSetSinglePassStereo{mode}, [mode](GfxDevice& device) { device.SetSinglePassStereo(mode); });
-}
-
-void GfxDeviceClient::SetCommandBufferMode(int mode)
-{
-    Forward(GfxCmdSetCommandBufferMode{mode}, [mode](GfxDevice& device) { device.SetCommandBufferMode(mode); });
 }
 
 void GfxDeviceClient::AdoptStateFromClient(GfxDevice& client)
@@ -667,17 +582,6 @@ bool GfxDeviceClient::IsShaderStageActive(int shaderStage) const
 {
     return shaderStage >= 0 && shaderStage < kShaderStageCount &&
            (m_CurrentContext->activeShaderStages >> shaderStage & 1u) != 0;
-}
-
-void GfxDeviceClient::DestroyGpuProgramParameters(GpuProgramParamTable* parameters)
-{
-    Forward(GfxCmdDestroyGpuProgramParameters{parameters},
-            [parameters](GfxDevice& device) { device.DestroyGpuProgramParameters(parameters); });
-}
-
-void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
-{
-    Forward(GfxCmdDestroyGpuProgram{program}, [program](GfxDevice& device) { device.DestroyGpuProgram(program); });
 }
 
 void GfxDeviceClient::UpdateConstantBuffer(uint64_t key, const void* data, int size)
@@ -895,36 +799,6 @@ void GfxDeviceClient::DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSo
                                        argumentsBufferID, byteOffset},
                                       streams};
     WriteGfxCommand(*m_CurrentStream, command);
-}
-
-void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
-{
-    Forward(GfxCmdDrawNullGeometry{topology, vertexCount, instanceCount},
-            [=](GfxDevice& device) { device.DrawNullGeometry(topology, vertexCount, instanceCount); });
-}
-
-void GfxDeviceClient::DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset)
-{
-    Forward(GfxCmdDrawNullGeometryIndirect{topology, static_cast<ThreadedBuffer*>(arguments), offset},
-            [=](GfxDevice& device) { device.DrawNullGeometryIndirect(topology, DeviceBufferOf(arguments), offset); });
-}
-
-void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
-                                              int baseVertex)
-{
-    Forward(GfxCmdDrawIndexedNullGeometry{topology, static_cast<ThreadedBuffer*>(indexBuffer), indexCount,
-                                          instanceCount, baseVertex},
-            [=](GfxDevice& device) {
-                device.DrawIndexedNullGeometry(topology, DeviceBufferOf(indexBuffer), indexCount, instanceCount, baseVertex);
-            });
-}
-
-void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
-                                                      uint32_t offset)
-{
-    Forward(GfxCmdDrawIndexedNullGeometryIndirect{topology, static_cast<ThreadedBuffer*>(indexBuffer),
-                                                  static_cast<ThreadedBuffer*>(arguments), offset},
-            [=](GfxDevice& device) { device.DrawIndexedNullGeometryIndirect(topology, DeviceBufferOf(indexBuffer), DeviceBufferOf(arguments), offset); });
 }
 
 // Render surfaces -----------------------------------------------------------------
@@ -1334,12 +1208,6 @@ void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTe
             [&](GfxDevice& device) { device.RegisterNativeTexture(texture, nativeTexture); });
 }
 
-void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
-{
-    Forward(GfxCmdUnregisterNativeTexture{texture},
-            [&](GfxDevice& device) { device.UnregisterNativeTexture(texture); });
-}
-
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                       int height, int format, int mipCount, uint32_t flags)
 {
@@ -1420,7 +1288,7 @@ void GfxDeviceClient::CopyTextureSlice(TextureID source, int sourceElement, int 
                                        int destinationElement, int destinationMip)
 {
     ForwardTextureData(
-        GfxCmdCopyTextureSlice{{source, sourceElement, sourceMip, destination, destinationElement, destinationMip}},
+        GfxCmdCopyTextureSlice{source, sourceElement, sourceMip, destination, destinationElement, destinationMip},
         [&](GfxDevice& device) {
             device.CopyTextureSlice(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
         });
@@ -1430,8 +1298,8 @@ void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int
                                         TextureID destination, int destinationElement, int destinationMip,
                                         int destinationX, int destinationY)
 {
-    ForwardTextureData(GfxCmdCopyTextureRegion{{source, sourceElement, sourceMip, sourceRect, destination,
-                                                destinationElement, destinationMip, destinationX, destinationY}},
+    ForwardTextureData(GfxCmdCopyTextureRegion{source, sourceElement, sourceMip, sourceRect, destination,
+                                               destinationElement, destinationMip, destinationX, destinationY},
                        [&](GfxDevice& device) {
                            device.CopyTextureRegion(source, sourceElement, sourceMip, sourceRect, destination,
                                                     destinationElement, destinationMip, destinationX, destinationY);
@@ -1461,11 +1329,5 @@ void GfxDeviceClient::DeleteTexture(TextureID texture)
     // No pending geometry job may still read the texture's data.
     ReleaseGeometryJobFencesNow();
     Forward(GfxCmdDeleteTexture{texture}, [&](GfxDevice& device) { device.DeleteTexture(texture); });
-}
-
-void GfxDeviceClient::DynamicVBOFrameStep(uint32_t frameNumber)
-{
-    Forward(GfxCmdDynamicVBOFrameStep{frameNumber},
-            [frameNumber](GfxDevice& device) { device.DynamicVBOFrameStep(frameNumber); });
 }
 

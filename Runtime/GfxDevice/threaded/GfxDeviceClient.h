@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCalls.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDeviceWorker;
@@ -53,6 +54,18 @@ public:
     bool IsSerializing() const { return m_Serialize; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
 
+    // The recorded calls whose overrides come from their list (GfxDeviceCalls.def).
+#define FENRA_GFX_CLIENT_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
+#define FENRA_GFX_CLIENT_DECLARATION_Base FENRA_GFX_CLIENT_DECLARATION_Plain
+#define FENRA_GFX_CLIENT_DECLARATION_Hand(Call, ...)
+#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
+    FENRA_GFX_CLIENT_DECLARATION_##Client(Call, __VA_ARGS__)
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
+#undef FENRA_GFX_CLIENT_DECLARATION_Hand
+#undef FENRA_GFX_CLIENT_DECLARATION_Base
+#undef FENRA_GFX_CLIENT_DECLARATION_Plain
+
     // Device state and transforms.
     void InvalidateState() override;
     void BeforePluginEvent() override {}
@@ -60,47 +73,28 @@ public:
     int GetContextLevel() const override;
     int GetRenderJobCount() const override;
     int GetMinRenderNodesPerJob() const override;
-    void SetDeviceField(int32_t value) override;
     void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
     void SetInvertProjectionMatrix(bool enable) override;
-    void InvokeOptionalGLCall(uint32_t argument) override;
     const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetBlendState(const DeviceBlendState* state) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() const override { return m_SRGBWrite; }
     void SetInvertCulling(bool invert) override;
     void SetForceCullMode(int cullMode) override;
     void SetWireframe(bool wireframe) override;
     bool GetWireframe() const override { return m_Wireframe; }
-    void SetWorldMatrix(const Matrix4x4f& matrix) override;
-    void SetViewMatrix(const Matrix4x4f& matrix) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    void UpdateViewProjectionMatrix() override;
-    void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
-    void SetStereoMatrixRaw(int eye, int kind, const Matrix4x4f& matrix) override;
-    void SetStereoViewport(int eye, const RectInt& rect) override;
     void ApplyStereoParams(const RectInt (&eyeScissors)[2]) override;
     void SetStereoTarget(int first, int second, int third) override;
     void SetStereoActiveEyes(int eyeMask) override;
-    void StereoUpdate() override;
-    void StereoSetup() override;
-    void SetFrontFaceFlip(bool flip) override;
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
     void SetScissorRect(const RectInt& rect) override;
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
     RectInt GetScissorRect() const override { return m_ScissorRect; }
-    void SetUserDepthBias(float bias, float slopeBias) override;
-    void NotifyRenderPlugins(int eventID) override;
     void SetSinglePassStereo(int mode) override;
-    void SetCommandBufferMode(int mode) override;
     void AdoptStateFromClient(GfxDevice& client) override;
 
     // Textures, programs and constant buffers.
@@ -113,8 +107,6 @@ public:
     void SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
                               const ShaderPropertySheet* localSheet, const ShaderPropertySheet* contextSheet) override;
     bool IsShaderStageActive(int shaderStage) const override;
-    void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
-    void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(uint64_t key, const void* data, int size) override;
     void SetConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instancingArraySize) override;
     void AllocateConstantBufferUpdates(void** outData, int unused, const int* sizes, int count) override;
@@ -136,12 +128,6 @@ public:
     void DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
                        VertexDeclaration* declaration, uint32_t channelMask, uint32_t topology,
                        uint32_t argumentsBufferID, uint32_t byteOffset) override;
-    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
-    void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override;
-    void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
-                                 int baseVertex) override;
-    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
-                                         uint32_t offset) override;
     void BeforeDrawCall() override {}
 
     // Render surfaces: the engine holds ClientRenderSurface records.
@@ -192,7 +178,6 @@ public:
     bool SupportsCapsCount(int width, int height) const override;
     void SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
-    void UnregisterNativeTexture(TextureID texture) override;
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
                          int format, int mipCount, uint32_t flags) override;
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
@@ -242,8 +227,6 @@ public:
     // The real device's answer, read when it is attached and at every BeginFrame.
     int GetDeviceExtraValue() const override { return m_DeviceExtraValue; }
     void PresentFrameImpl() override;
-    void DynamicVBOFrameStep(uint32_t frameNumber) override;
-    void FlushCommands() override;
     void FinishCommands() override;
     uint32_t InsertCPUFence() override;
     uint32_t GetNextCPUFence() override;
@@ -326,8 +309,6 @@ public:
     void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;
     // Waits for the render thread's answer.
     void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
-    void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
-    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
     // The proxy of a compute buffer by its descriptor id, from the client's own map.
     GfxBuffer* GetComputeBufferByID(int id) const override;
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
@@ -350,9 +331,6 @@ public:
     void BeginComputeDispatch() override;
     void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
     void DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments, uint32_t offset) override;
-    void SetBackBufferStereoEye(int eye) override;
-    void InvalidateDepthStencil(int value) override;
-    void AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture) override;
     // Returns at once with a render thread, which steps the upload until the request is done.
     void AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
                          int bufferSizeMB) override;

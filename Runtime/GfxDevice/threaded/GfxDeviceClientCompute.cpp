@@ -116,22 +116,6 @@ void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* destination,
     m_Worker->WaitDone();
 }
 
-void GfxDeviceClient::SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value)
-{
-    Send(*this, GfxCmdSetComputeBufferCounter{static_cast<ThreadedBuffer*>(buffer), value},
-         [&](GfxDevice& device) { device.SetComputeBufferCounter(DeviceBufferOf(buffer), value); });
-}
-
-void GfxDeviceClient::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset)
-{
-    Send(*this,
-         GfxCmdCopyComputeBufferCount{static_cast<ThreadedBuffer*>(source), static_cast<ThreadedBuffer*>(destination),
-                                      destinationOffset},
-         [&](GfxDevice& device) {
-             device.CopyComputeBufferCount(DeviceBufferOf(source), DeviceBufferOf(destination), destinationOffset);
-         });
-}
-
 GfxBuffer* GfxDeviceClient::GetComputeBufferByID(int id) const
 {
     auto found = m_ComputeBuffers.find(id);
@@ -177,31 +161,6 @@ void GfxCmdGetComputeBufferData::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().GetComputeBufferData(DeviceBufferOf(buffer), destination, size_t(offset), size_t(size));
     worker.SignalDone();
-}
-
-void GfxCmdSetComputeBufferCounter::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetComputeBufferCounter(DeviceBufferOf(buffer), value);
-}
-
-void GfxCmdCopyComputeBufferCount::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().CopyComputeBufferCount(DeviceBufferOf(source), DeviceBufferOf(destination), offset);
-}
-
-void GfxCmdSetRandomWriteTargetTexture::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetRandomWriteTargetTexture(index, texture);
-}
-
-void GfxCmdSetRandomWriteTargetBuffer::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetRandomWriteTargetBuffer(index, DeviceBufferOf(buffer));
-}
-
-void GfxCmdClearRandomWriteTargets::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ClearRandomWriteTargets();
 }
 
 // Compute programs ------------------------------------------------------------------------
@@ -540,23 +499,6 @@ void GfxCmdUpdateComputeConstantBuffers::Run(GfxDeviceWorker& worker)
 
 // Stereo back buffer, asynchronous upload, pooled objects -------------------------------------------
 
-void GfxDeviceClient::SetBackBufferStereoEye(int eye)
-{
-    Send(*this, GfxCmdSetBackBufferStereoEye{eye}, [eye](GfxDevice& device) { device.SetBackBufferStereoEye(eye); });
-}
-
-void GfxDeviceClient::InvalidateDepthStencil(int value)
-{
-    Send(*this, GfxCmdInvalidateDepthStencil{value},
-         [value](GfxDevice& device) { device.InvalidateDepthStencil(value); });
-}
-
-void GfxDeviceClient::AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture)
-{
-    Send(*this, GfxCmdAsyncUploadStep{timeSliceMs, bufferSizeMB, stopAtTexture},
-         [=](GfxDevice& device) { device.AsyncUploadStep(timeSliceMs, bufferSizeMB, stopAtTexture); });
-}
-
 void GfxDeviceClient::AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
                                       int bufferSizeMB)
 {
@@ -579,21 +521,6 @@ void GfxDeviceClient::PooledObjectOperationB(GfxSharedRecord* object, int value)
         object->AddRef();
     Send(*this, GfxCmdPooledObjectOperationB{object, value},
          [=](GfxDevice& device) { device.PooledObjectOperationB(object, value); });
-}
-
-void GfxCmdSetBackBufferStereoEye::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetBackBufferStereoEye(value);
-}
-
-void GfxCmdInvalidateDepthStencil::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().InvalidateDepthStencil(value);
-}
-
-void GfxCmdAsyncUploadStep::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().AsyncUploadStep(timeSliceMs, bufferSizeMB, stopAtTexture);
 }
 
 void GfxCmdAsyncUploadWait::Run(GfxDeviceWorker& worker)

@@ -97,14 +97,6 @@ bool GfxDeviceClient::HandleInvalidState()
     return usable;
 }
 
-void GfxDeviceClient::FlushCommands()
-{
-    if (m_Serialize)
-        WriteGfxCommand(*m_CurrentStream, GfxCmdFlushCommands{});
-    else
-        m_RealDevice->FlushCommands();
-}
-
 void GfxDeviceClient::FinishCommands()
 {
     if (!m_Serialize)

@@ -176,6 +176,9 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 #define FENRA_GFX_DECODE(Command, flags) \
     case Command::kId: stop = Decode<Command>(*this, stream); break;
         FENRA_GFX_COMMANDS(FENRA_GFX_DECODE)
+#define FENRA_GFX_CALL(Command, Id, Flags, ...) FENRA_GFX_DECODE(GfxCmd##Command, Flags)
+#include "Runtime/GfxDevice/GfxDeviceCalls.def"
+#undef FENRA_GFX_CALL
 #undef FENRA_GFX_DECODE
         default:
             // Reading goes on at the next 4 bytes; the last command stays the one that ran.

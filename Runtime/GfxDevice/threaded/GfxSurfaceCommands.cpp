@@ -316,36 +316,8 @@ void GfxCmdCreateSparseTexture::Run(GfxDeviceWorker& worker)
     worker.SignalDone();
 }
 
-void GfxCmdCopyTexture::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().CopyTexture(source, destination);
-}
-
-void GfxCmdCopyTextureSlice::Run(GfxDeviceWorker& worker)
-{
-    const Record& r = record;
-    worker.GetDevice().CopyTextureSlice(r.source, r.sourceElement, r.sourceMip, r.destination, r.destinationElement,
-                                        r.destinationMip);
-}
-
-void GfxCmdCopyTextureRegion::Run(GfxDeviceWorker& worker)
-{
-    const Record& r = record;
-    worker.GetDevice().CopyTextureRegion(r.source, r.sourceElement, r.sourceMip, r.sourceRect, r.destination,
-                                         r.destinationElement, r.destinationMip, r.destinationX, r.destinationY);
-}
-
-void GfxCmdDeleteTexture::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().DeleteTexture(texture);
-}
-
 void GfxCmdRegisterNativeTexture::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().RegisterNativeTexture(record.texture, record.nativeTexture);
 }
 
-void GfxCmdUnregisterNativeTexture::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().UnregisterNativeTexture(texture);
-}

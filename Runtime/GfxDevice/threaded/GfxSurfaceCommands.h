@@ -488,75 +488,6 @@ struct GfxCmdCreateSparseTexture
     void Run(GfxDeviceWorker& worker);
 };
 
-struct GfxCmdCopyTexture
-{
-    static constexpr GfxCommandId kId = kGfxCmd_CopyTexture;
-    TextureID source;
-    TextureID destination;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(source);
-        items(destination);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdCopyTextureSlice
-{
-    static constexpr GfxCommandId kId = kGfxCmd_CopyTextureSlice;
-    struct Record
-    {
-        TextureID source;
-        int32_t sourceElement;
-        int32_t sourceMip;
-        TextureID destination;
-        int32_t destinationElement;
-        int32_t destinationMip;
-    } record;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdCopyTextureRegion
-{
-    static constexpr GfxCommandId kId = kGfxCmd_CopyTextureRegion;
-    struct Record
-    {
-        TextureID source;
-        int32_t sourceElement;
-        int32_t sourceMip;
-        RectInt sourceRect;
-        TextureID destination;
-        int32_t destinationElement;
-        int32_t destinationMip;
-        int32_t destinationX;
-        int32_t destinationY;
-    } record;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdDeleteTexture
-{
-    static constexpr GfxCommandId kId = kGfxCmd_DeleteTexture;
-    TextureID texture;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(texture);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
 struct GfxCmdRegisterNativeTexture
 {
     static constexpr GfxCommandId kId = kGfxCmd_RegisterNativeTexture;
@@ -569,18 +500,6 @@ struct GfxCmdRegisterNativeTexture
     void Transfer(Items& items)
     {
         items(record);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdUnregisterNativeTexture
-{
-    static constexpr GfxCommandId kId = kGfxCmd_UnregisterNativeTexture;
-    TextureID texture;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(texture);
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -604,19 +523,14 @@ struct GfxCmdUnregisterNativeTexture
     X(GfxCmdSetSurfaceResolveFlags, 0)                                     \
     X(GfxCmdGenerateMips, 0)                                               \
     X(GfxCmdRegisterNativeTexture, kGfxCmdPublish)                         \
-    X(GfxCmdUnregisterNativeTexture, kGfxCmdPublish)                       \
     X(GfxCmdUploadTexture2D, kGfxCmdPublish | kGfxCmdDataBlock)            \
     X(GfxCmdUploadTextureSubData2D, kGfxCmdPublish | kGfxCmdDataBlock)     \
     X(GfxCmdUploadTextureCube, kGfxCmdPublish | kGfxCmdDataBlock)          \
     X(GfxCmdUploadTexture3D, kGfxCmdPublish | kGfxCmdDataBlock)            \
     X(GfxCmdUploadTexture2DArray, kGfxCmdPublish | kGfxCmdDataBlock)       \
     X(GfxCmdUploadTextureCubeArray, kGfxCmdPublish | kGfxCmdDataBlock)     \
-    X(GfxCmdDeleteTexture, 0)                                              \
     X(GfxCmdCreateSparseTexture, kGfxCmdPublish)                           \
     X(GfxCmdUploadSparseTextureTile, kGfxCmdPublish | kGfxCmdDataBlock)    \
-    X(GfxCmdCopyTexture, 0)                                                \
-    X(GfxCmdCopyTextureSlice, 0)                                           \
-    X(GfxCmdCopyTextureRegion, 0)                                          \
     X(GfxCmdSetActiveContext, kGfxCmdPublish)                              \
     X(GfxCmdAllocRenderSurface, 0)                                         \
     X(GfxCmdAliasRenderSurface, 0)                                         \

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "Runtime/GfxDevice/GPUSkinning.h"
+#include "Runtime/GfxDevice/GfxDeviceCalls.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -84,6 +85,37 @@ inline GfxBuffer* DeviceBufferOf(GfxBuffer* proxy)
 {
     return proxy != nullptr ? static_cast<ThreadedBuffer*>(proxy)->deviceBuffer : nullptr;
 }
+
+// A recorded call's argument as the real device takes it: the device object
+// behind a proxy or a state record, any other value as it is.
+template<typename Value>
+const Value& RealDeviceArgument(const Value& value)
+{
+    return value;
+}
+inline GfxBuffer* RealDeviceArgument(GfxBuffer* proxy)
+{
+    return DeviceBufferOf(proxy);
+}
+inline const DeviceBlendState* RealDeviceArgument(const DeviceBlendState* record)
+{
+    return DeviceStateOf(record);
+}
+inline const DeviceDepthState* RealDeviceArgument(const DeviceDepthState* record)
+{
+    return DeviceStateOf(record);
+}
+inline const DeviceStencilState* RealDeviceArgument(const DeviceStencilState* record)
+{
+    return DeviceStateOf(record);
+}
+inline const DeviceRasterState* RealDeviceArgument(const DeviceRasterState* record)
+{
+    return DeviceStateOf(record);
+}
+// A line's arguments (GfxDeviceCalls.def) as the real device takes them.
+#define FENRA_GFX_REAL_ARGUMENT(Type, name) RealDeviceArgument(name)
+#define FENRA_GFX_REAL_ARGUMENTS(...) FENRA_GFX_EACH(FENRA_GFX_REAL_ARGUMENT, FENRA_GFX_COMMA, __VA_ARGS__)
 
 // The client's record of a render surface, which the engine holds as the
 // surface. The descriptor is the main thread's (written before the commands

@@ -1,0 +1,63 @@
+#pragma once
+
+// The device calls that travel as commands of their own are written once, one
+// line each in GfxDeviceCalls.def. From each line come the call's declaration
+// in GfxDevice, the command's id and payload (threaded/GfxCommandIds.h,
+// threaded/GfxCommands.h), the worker's decoding and dispatch (the payload's
+// Transfer and Run), the threaded client's override and the recording test
+// device's (Tests/Support). Every call there returns nothing, and the client
+// never waits for the worker to run it.
+//
+// A reader defines FENRA_GFX_CALL, includes GfxDeviceCalls.def and undefines it:
+// FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, (Type, name)...)
+//   Command       the stream command: GfxCmd<Command>, id kGfxCmd_<Command>
+//   Id            its fixed id in the stream
+//   Flags         its GfxCommandFlags (publish, release)
+//   Device        its declaration in GfxDevice:
+//                   Pure   every device implements it
+//                   Base   GfxDevice implements it (GfxDevice*.cpp); devices may extend it
+//                   Empty  does nothing unless a device implements it
+//   Client        the threaded client's override (threaded/GfxDeviceClient.h):
+//                   Plain  records the call, or makes it on the real device when not recording
+//                   Base   runs the base device's step first, which the client's getters answer from
+//                   Hand   written by hand: it keeps state of its own, skips repeats or opens a frame
+//   Recording     the recording device's override (Tests/Support/RecordingGfxDevice.h):
+//                   Plain  logs the call with its arguments
+//                   Base   logs it, then runs the fake device's own step
+//                   Hand   written by hand
+//   Call          the GfxDevice call the worker makes
+//   (Type, name)  each argument as the call declares it, in stream order
+//
+// A GfxBuffer* argument is a client proxy: the worker passes the real buffer
+// behind it, as it passes the real state object behind a state record.
+// Calls with results, arrays, owned memory or data blocks are declared in
+// GfxDevice.h and keep commands of their own in threaded/Gfx*Commands.h.
+
+// Expanding a line's arguments (at most nine): FENRA_GFX_EACH(M, Separator,
+// (Type, name)...) applies M(Type, name) to each, Separator() between two.
+#define FENRA_GFX_COMMA() ,
+#define FENRA_GFX_NOTHING()
+#define FENRA_GFX_COUNT(...) FENRA_GFX_COUNT_I(__VA_ARGS__ __VA_OPT__(, ) 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define FENRA_GFX_COUNT_I(_1, _2, _3, _4, _5, _6, _7, _8, _9, count, ...) count
+#define FENRA_GFX_JOIN(a, b) FENRA_GFX_JOIN_I(a, b)
+#define FENRA_GFX_JOIN_I(a, b) a##b
+#define FENRA_GFX_EACH(M, Separator, ...) \
+    FENRA_GFX_JOIN(FENRA_GFX_EACH_, FENRA_GFX_COUNT(__VA_ARGS__))(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_0(M, Separator, ...)
+#define FENRA_GFX_EACH_1(M, Separator, a) M a
+#define FENRA_GFX_EACH_2(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_1(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_3(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_2(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_4(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_3(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_5(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_4(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_6(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_5(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_7(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_6(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_8(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_7(M, Separator, __VA_ARGS__)
+#define FENRA_GFX_EACH_9(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_8(M, Separator, __VA_ARGS__)
+
+#define FENRA_GFX_PARAMETER(Type, name) Type name
+#define FENRA_GFX_PARAMETER_TYPE(Type, name) Type
+#define FENRA_GFX_ARGUMENT(Type, name) name
+// The call's parameter list (named, or types only) and the names that pass them on.
+#define FENRA_GFX_PARAMETERS(...) FENRA_GFX_EACH(FENRA_GFX_PARAMETER, FENRA_GFX_COMMA, __VA_ARGS__)
+#define FENRA_GFX_PARAMETER_TYPES(...) FENRA_GFX_EACH(FENRA_GFX_PARAMETER_TYPE, FENRA_GFX_COMMA, __VA_ARGS__)
+#define FENRA_GFX_ARGUMENTS(...) FENRA_GFX_EACH(FENRA_GFX_ARGUMENT, FENRA_GFX_COMMA, __VA_ARGS__)
