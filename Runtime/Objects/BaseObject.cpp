@@ -93,9 +93,49 @@ void ForgetCachedLiveObject(int instanceID)
         entry = {};
 }
 
+// The live objects of each runtime type index, by instance id, kept beside the
+// instance-id map and under its lock: an object is in the map of the index its
+// flags hold for as long as it is in the instance-id map. A search by class
+// walks the maps of the class's index range (the class and every class derived
+// from it) and finds exactly the objects that walking every bucket of the
+// instance-id map and testing each object's class would, without visiting the
+// objects of other classes. A type's map is made with its first object.
+constinit ObjectInstanceIDMap* s_ObjectsOfType[Object::kUnregisteredTypeIndex] = {};
+
+void AddToObjectsOfType(Object& object, uint32_t typeIndex)
+{
+    if (typeIndex >= Object::kUnregisteredTypeIndex)
+        return;
+    ObjectInstanceIDMap*& objects = s_ObjectsOfType[typeIndex];
+    if (objects == nullptr)
+        objects = FENRA_NEW(ObjectInstanceIDMap, kMemBaseObject)(kMemBaseObject);
+    objects->insert(object.GetInstanceID(), &object);
+}
+
+void RemoveFromObjectsOfType(Object& object, uint32_t typeIndex)
+{
+    if (typeIndex >= Object::kUnregisteredTypeIndex || s_ObjectsOfType[typeIndex] == nullptr)
+        return;
+    ObjectInstanceIDMap& objects = *s_ObjectsOfType[typeIndex];
+    auto found = objects.find(object.GetInstanceID());
+    if (found != objects.end() && found->value == &object)
+        objects.erase(found);
+}
+
+void ReleaseObjectsOfType()
+{
+    for (ObjectInstanceIDMap*& objects : s_ObjectsOfType)
+    {
+        if (objects != nullptr)
+            FENRA_DELETE(objects, kMemBaseObject);
+        objects = nullptr;
+    }
+}
+
 void StartObjectSystem(void*)
 {
     CreateClassTypeRegistry(kMemBaseObject);
+    ReleaseObjectsOfType();
     s_InstanceIDMap = FENRA_NEW(ObjectInstanceIDMap, kMemBaseObject)(kMemBaseObject);
     ClearLiveObjectCache();
     Object::NoteFindableObjectsChanged();
@@ -106,6 +146,7 @@ void StopObjectSystem(void*)
 {
     FENRA_DELETE(s_InstanceIDMap, kMemBaseObject);
     s_InstanceIDMap = nullptr;
+    ReleaseObjectsOfType();
     ClearLiveObjectCache();
     Object::NoteFindableObjectsChanged();
     DestroyClassTypeRegistry();
@@ -115,11 +156,22 @@ const RegisterRuntimeInitializeAndCleanup s_ObjectSystemInitializer(&StartObject
 
 // The map takes its start-up size with its first object: a process that
 // makes none (most test processes) never writes the megabyte of buckets.
-void InsertIntoMapNoLock(Object& object)
+// previousTypeIndex is the index the object's flags held before this insert
+// set them: an object entered again keeps its entry and moves to its new
+// type's objects when its class was numbered anew meanwhile.
+void InsertIntoMapNoLock(Object& object, uint32_t previousTypeIndex)
 {
     if (s_InstanceIDMap->bucket_count() < kInstanceIDMapInitialBuckets)
         s_InstanceIDMap->rehash(kInstanceIDMapInitialBuckets);
-    s_InstanceIDMap->insert(object.GetInstanceID(), &object);
+    const auto [entry, added] = s_InstanceIDMap->insert(object.GetInstanceID(), &object);
+    const uint32_t typeIndex = object.GetRuntimeTypeIndex();
+    if (added)
+        AddToObjectsOfType(object, typeIndex);
+    else if (entry->value == &object && previousTypeIndex != typeIndex)
+    {
+        RemoveFromObjectsOfType(object, previousTypeIndex);
+        AddToObjectsOfType(object, typeIndex);
+    }
     Object::NoteFindableObjectsChanged();
 }
 
@@ -262,8 +314,9 @@ void Object::AssignNewInstanceID(Object& object)
 
 void Object::AssignNewInstanceIDNoLock(Object& object)
 {
+    const uint32_t previousTypeIndex = object.GetRuntimeTypeIndex();
     object.SetInstanceIDAndTypeIndex(AllocateRuntimeInstanceID());
-    InsertIntoMapNoLock(object);
+    InsertIntoMapNoLock(object, previousTypeIndex);
 }
 
 void Object::InsertIntoInstanceIDMap(Object& object)
@@ -274,8 +327,9 @@ void Object::InsertIntoInstanceIDMap(Object& object)
 
 void Object::InsertIntoInstanceIDMapNoLock(Object& object)
 {
+    const uint32_t previousTypeIndex = object.GetRuntimeTypeIndex();
     object.SetRuntimeTypeIndex(object.GetClassTypeRecord()->runtimeTypeIndex);
-    InsertIntoMapNoLock(object);
+    InsertIntoMapNoLock(object, previousTypeIndex);
 }
 
 void Object::ReleaseInstanceID(Object& object)
@@ -292,6 +346,7 @@ void Object::ReleaseInstanceID(Object& object)
     if (found != s_InstanceIDMap->end() && found->value == &object)
     {
         s_InstanceIDMap->erase(found);
+        RemoveFromObjectsOfType(object, object.GetRuntimeTypeIndex());
         ForgetCachedLiveObject(object.m_InstanceID);
         s_ReleasedObjects.fetch_add(1, std::memory_order_release);
     }
@@ -355,14 +410,23 @@ void Object::ClearLiveInstanceIDs(int* instanceIDs, size_t count)
 
 namespace
 {
+// Every live object of the class or of a class derived from it: the objects of
+// each type index in the class's range.
 template<typename Visit>
 void VisitLiveObjectsOfClass(const ClassTypeRecord& type, Visit visit)
 {
     ObjectInstanceIDMapLock lock;
-    for (const auto& entry : *s_InstanceIDMap)
+    const uint32_t first = type.runtimeTypeIndex;
+    if (first >= Object::kUnregisteredTypeIndex)
+        return;
+    const uint32_t end = first + std::min(type.descendantCount, Object::kUnregisteredTypeIndex - first);
+    for (uint32_t typeIndex = first; typeIndex < end; ++typeIndex)
     {
-        if (entry.value != nullptr && entry.value->IsDerivedFrom(type))
-            visit(entry.key, entry.value);
+        if (const ObjectInstanceIDMap* objects = s_ObjectsOfType[typeIndex])
+        {
+            for (const auto& entry : *objects)
+                visit(entry.key, entry.value);
+        }
     }
 }
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Objects/Modules/IAudio.h"
 #include "Platform/Host/Clock.h"
+#include "Runtime/Core/Allocator/SystemHeapPages.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/AssetBundles/AssetBundle.h"
@@ -31,6 +32,9 @@
 namespace
 {
 constexpr float kLoadedProgress = 0.9f;
+// The heap backed ahead of a scene loaded in the background: more than the game scene's integration and its
+// first minute of play take (about 15 MiB).
+constexpr size_t kSceneHeapHeadroom = size_t(32) << 20;
 // The delayed calls that wait for a scene to be loaded.
 constexpr int32_t kDelayedCallsAfterSceneLoad = 16;
 // Objects of the DontDestroyOnLoad scene carry it while a single-mode switch destroys the old world.
@@ -371,6 +375,10 @@ void LoadSceneOperation::Perform()
         gi->TakeSceneLightingData(m_Scene->GetHandle());
     MarkSceneFileInUse(persistent, m_SceneFile);
     MarkSceneFileInUse(persistent, m_Scene->GetSharedAssetsFile());
+    // A scene loaded while the current one plays: the loading thread backs the heap's pages that its
+    // integration and first frames will take on the main thread, which then pays no first touch.
+    if (!m_MustCompleteNextFrame)
+        system_heap_pages::BackAhead(kSceneHeapHeadroom);
     SetProgress(kLoadedProgress);
 }
 

@@ -54,6 +54,7 @@ public:
     void IntegrateMainThread() override;
     bool MustCompleteNextFrame() const override { return m_MustCompleteNextFrame; }
     bool GetAllowSceneActivation() const override { return m_AllowSceneActivation; }
+    bool TakesWholeIntegrationStep() const override { return true; }
     void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation = allow; }
     core::string GetDebugName() const override { return m_SceneFile; }
 

@@ -241,12 +241,13 @@ bool PreloadManager::UpdatePreloading(int flags, int budgetMs)
 
     const bool activationAllowed = (flags & (kDontStartAndForceActivation | kForceActivation)) != 0 ||
                                    operation->GetAllowSceneActivation();
-    if (state != PreloadManagerOperation::kPerformed || !activationAllowed)
+    if (state != PreloadManagerOperation::kPerformed || !activationAllowed || (flags & kTimeSlicedStepOnly) != 0)
         return false;
 
     RemoveFromIntegrationQueue(operation);
     const uint64_t mainStart = NowTicks();
     operation->IntegrateMainThread();
+    m_LastTookWholeStep = operation->TakesWholeIntegrationStep();
     const uint64_t mainDuration = NowTicks() - mainStart;
     if (!operation->CanLoadNextBeforeIntegration())
         m_IntegrationSemaphore.Signal();
@@ -277,12 +278,17 @@ void PreloadManager::UpdatePreloadingSingleStep(bool inStepWithLoadingThread)
     const int budget = GetIntegrationBudgetForPriority(m_Thread.GetPriority());
     const double start = PlatformHost::GetTimeSinceStartup();
     int remaining = budget;
+    // A scene's activation or a collection uses up the budget whatever the clock says (the virtual clock stands
+    // still within a frame): the next operation then takes its time-sliced step only, and integrates next frame.
+    bool budgetUsedUp = false;
     for (;;)
     {
         if (inStepWithLoadingThread)
             WaitForLoadingThreadToCatchUp();
-        if (!UpdatePreloading(inStepWithLoadingThread ? kInStepWithWorkers : 0, remaining))
+        const int flags = (inStepWithLoadingThread ? kInStepWithWorkers : 0) | (budgetUsedUp ? kTimeSlicedStepOnly : 0);
+        if (!UpdatePreloading(flags, remaining))
             break;
+        budgetUsedUp = m_LastTookWholeStep;
         remaining = budget - static_cast<int>((PlatformHost::GetTimeSinceStartup() - start) * 1000.0);
         if (remaining <= 0)
             break;

@@ -43,6 +43,11 @@ public:
     virtual bool MustCompleteNextFrame() const { return false; }
     // False holds the loading thread back until this operation is integrated.
     virtual bool CanLoadNextBeforeIntegration() const { return true; }
+    // True when the main thread's half is a frame's worth of work by itself (a scene's activation, the
+    // unused-asset collector): in the player loop's step it uses up the budget, whatever the clock says, so
+    // that the operations queued behind it integrate on the main thread from the next frame on and no frame
+    // takes two of them (their time-sliced steps still run in it).
+    virtual bool TakesWholeIntegrationStep() const { return false; }
     virtual core::string GetDebugName() const { return core::string(); }
 
     bool IsDone() const override { return GetState() == kDone; }
@@ -82,6 +87,7 @@ public:
     bool IntegrateTimeSliced(int) override { return true; }
     void IntegrateMainThread() override;
     bool CanLoadNextBeforeIntegration() const override { return false; }
+    bool TakesWholeIntegrationStep() const override { return true; }
     core::string GetDebugName() const override { return core::string("UnloadUnusedAssets"); }
 
 private:
@@ -106,6 +112,9 @@ public:
         // In step with the loading thread: the procedural worker runs what its update handed it before the
         // integration asks whether it is still processing.
         kInStepWithWorkers = 4,
+        // The step's budget is used up: the first operation takes its time-sliced step but does not
+        // integrate on the main thread.
+        kTimeSlicedStepOnly = 8,
     };
 
     PreloadManager();
@@ -155,6 +164,8 @@ private:
     Mutex m_HoldBackMutex;
     dynamic_array<PreloadManagerOperation*> m_LoadingQueue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
+    // Whether the operation UpdatePreloading integrated last takes a whole step (TakesWholeIntegrationStep).
+    bool m_LastTookWholeStep = false;
 };
 
 // Made on first use.

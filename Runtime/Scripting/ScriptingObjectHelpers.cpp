@@ -363,13 +363,36 @@ bool ResolveSearchedType(ScriptingObjectPtr systemType, ScriptingClassPtr& klass
     return true;
 }
 
-// A scene object whose wrapper, made or to be made, is of the class in userData.
+// One search for the first scene object of a class. Most objects a search visits are of other classes (every
+// script behaviour for a script's class, of a few hundred classes): each wrapper class's answer is remembered
+// for the search, and the class is tested before the scene filter's walk up the hierarchy.
+struct ClassSearch
+{
+    struct Answer
+    {
+        ScriptingClassPtr wrapperClass;
+        bool derives;
+    };
+    static constexpr size_t kAnswerSlots = 128;
+
+    ScriptingClassPtr klass;
+    Answer answers[kAnswerSlots] = {};
+
+    bool Derives(ScriptingClassPtr wrapperClass)
+    {
+        Answer& answer = answers[(reinterpret_cast<uintptr_t>(wrapperClass) / alignof(std::max_align_t)) % kAnswerSlots];
+        if (answer.wrapperClass != wrapperClass)
+            answer = {wrapperClass, ScriptingClassIsSubclassOf(wrapperClass, klass)};
+        return answer.derives;
+    }
+};
+
+// A scene object whose wrapper, made or to be made, is of the searched class (userData is the ClassSearch).
 bool IsSceneObjectOfClass(Object& object, void* userData)
 {
-    if (!PassesFilter(object, kFindSceneObjects))
-        return false;
     ScriptingClassPtr wrapperClass = GetScriptingClassOfWrapper(object);
-    return wrapperClass != nullptr && ScriptingClassIsSubclassOf(wrapperClass, static_cast<ScriptingClassPtr>(userData));
+    return wrapperClass != nullptr && static_cast<ClassSearch*>(userData)->Derives(wrapperClass) &&
+           PassesFilter(object, kFindSceneObjects);
 }
 
 // Classes whose last single search found nothing, with the version of the
@@ -422,7 +445,8 @@ ScriptingObjectPtr FindObjectOfTypeForScript(ScriptingObjectPtr systemType)
     const uint32_t version = Object::GetFindableObjectsVersion();
     if (absent.klass == klass && absent.version == version)
         return nullptr;
-    Object* first = Object::FindFirstObjectOfClass(*nativeClass, &IsSceneObjectOfClass, klass);
+    ClassSearch search{klass};
+    Object* first = Object::FindFirstObjectOfClass(*nativeClass, &IsSceneObjectOfClass, &search);
     if (first == nullptr)
         absent = {klass, version};
     return GetOrCreateScriptingObject(first);

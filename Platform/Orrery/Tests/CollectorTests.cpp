@@ -14,6 +14,9 @@ namespace
 {
 using CollectorTest = OrreryTest;
 
+// Held only by the program's static data, which the collector still scans (it skips the other shared libraries').
+Node* s_HeldByStaticData = nullptr;
+
 TEST_F(CollectorTest, WeakHandlesAreClearedAfterACollectionAndStrongHandlesKeepTheirObject)
 {
     OrreryGCHandle weak = 0, strong = 0, weakToKept = 0;
@@ -42,6 +45,21 @@ TEST_F(CollectorTest, WeakHandlesAreClearedAfterACollectionAndStrongHandlesKeepT
     orrery_api_release_handle(weak);
     orrery_api_release_handle(weakToKept);
     EXPECT_EQ(orrery_api_handle_target(0), nullptr);
+}
+
+TEST_F(CollectorTest, AnObjectThatOnlyTheProgramsStaticDataHoldsSurvivesACollection)
+{
+    OrreryGCHandle weak = 0;
+    RunOnFreshThread([&] {
+        s_HeldByStaticData = New<Node>();
+        s_HeldByStaticData->m_Value = 23;
+        weak = orrery_api_make_weak_handle(s_HeldByStaticData, false);
+    });
+    orrery_api_collect_garbage();
+    EXPECT_EQ(orrery_api_handle_target(weak), s_HeldByStaticData);
+    EXPECT_EQ(s_HeldByStaticData->m_Value, 23);
+    s_HeldByStaticData = nullptr;
+    orrery_api_release_handle(weak);
 }
 
 TEST_F(CollectorTest, FinalizersRunOnlyWhenTheMainThreadAsks)

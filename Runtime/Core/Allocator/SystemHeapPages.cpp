@@ -1,5 +1,6 @@
 #include "Runtime/Core/Allocator/SystemHeapPages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <malloc.h>
@@ -15,6 +16,8 @@ constexpr int kGrowthPadding = 16 << 20;
 // itself; setting the padding stops that adaptation).
 constexpr int kOwnMappingSize = 32 << 20;
 
+// The end of what BackAhead backed.
+std::atomic<uintptr_t> s_BackedEnd{0};
 std::atomic<uintptr_t> s_AdvisedBegin{0};
 std::atomic<uintptr_t> s_AdvisedEnd{0};
 std::atomic<bool> s_Unsupported{false};
@@ -72,6 +75,27 @@ __attribute__((constructor(101))) void ReserveMarkedHeap()
         s_Unsupported.store(true, std::memory_order_relaxed);
     AdviseGrowth();
     free(first);
+}
+
+size_t BackAhead(size_t headroom)
+{
+    if (s_Unsupported.load(std::memory_order_relaxed) || s_AdvisedEnd.load(std::memory_order_relaxed) == 0)
+        return 0;
+    constexpr uintptr_t kPageSize = 4096;
+    // The heap's free top lies above its highest block in use, up to the break.
+    const uintptr_t top = HeapTop();
+    const uintptr_t inUse = top - mallinfo2().keepcost;
+    const uintptr_t from = std::max(inUse & ~(kPageSize - 1), s_BackedEnd.load(std::memory_order_relaxed));
+    const uintptr_t to = std::min(top & ~(kPageSize - 1), (inUse + headroom + kHugePageSize - 1) & ~(kHugePageSize - 1));
+    if (to <= from)
+        return 0;
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0)
+        return 0;
+    uintptr_t backed = s_BackedEnd.load(std::memory_order_relaxed);
+    while (backed < to && !s_BackedEnd.compare_exchange_weak(backed, to, std::memory_order_relaxed))
+    {
+    }
+    return to - from;
 }
 
 void GetAdvisedRange(uintptr_t& begin, uintptr_t& end)

@@ -238,6 +238,45 @@ TEST_F(ObjectTest, FindObjectsOfClassTakesDerivedClassesAndSorts)
     EXPECT_EQ(ids[0], 1064);
 }
 
+// The searches by class walk each class's own objects: they find what the instance-id map holds, no more.
+TEST_F(ObjectTest, ClassSearchesFindExactlyTheLiveObjectsOfTheMap)
+{
+    Object* base = Make<TestObjectBase>(1082);
+    Object* derived = Make<TestObjectDerived>(1084);
+    Make<TestObjectOther>(1080);
+    // An object that loses a duplicate insert is not found, and leaves the live object's place when it goes.
+    TestObjectBase* duplicate = ProduceTestObject<TestObjectBase>(1082, kCreateObjectFromNonMainThread);
+    Object::InsertIntoInstanceIDMap(*duplicate);
+    EXPECT_EQ(Object::FindLiveObject(1082), base);
+    DestroyAndFreeObject(duplicate);
+    // A destroyed object leaves its class's objects.
+    Object* gone = ProduceTestObject<TestObjectDerived>(1078);
+    DestroyAndFreeObject(gone);
+
+    const auto acceptAll = [](Object&, void*) { return true; };
+    const auto acceptDerived = [](Object& object, void*) {
+        return object.IsDerivedFrom(TestObjectDerived::s_ClassTypeRecord);
+    };
+    dynamic_array<int> ids(kMemTempAlloc);
+    Object::FindInstanceIDsOfClass(TestObjectBase::s_ClassTypeRecord, ids, true);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], 1082);
+    EXPECT_EQ(ids[1], 1084);
+    EXPECT_EQ(Object::FindFirstObjectOfClass(TestObjectBase::s_ClassTypeRecord, acceptAll, nullptr), base);
+    EXPECT_EQ(Object::FindFirstObjectOfClass(TestObjectBase::s_ClassTypeRecord, acceptDerived, nullptr), derived);
+    EXPECT_EQ(Object::FindFirstObjectOfClass(TestObjectDerived::s_ClassTypeRecord, acceptAll, nullptr), derived);
+
+    // Every live object is an Object: the root's search walks all of them, as the map does.
+    ids.clear();
+    Object::FindInstanceIDsOfClass(Object::s_ClassTypeRecord, ids, false);
+    size_t mapped = 0;
+    {
+        ObjectInstanceIDMapLock lock;
+        mapped = GetObjectInstanceIDMap().size();
+    }
+    EXPECT_EQ(ids.size(), mapped);
+}
+
 // The loading thread enters objects (and the map rehashes) while the main
 // thread searches by class.
 TEST_F(ObjectTest, LookupsSeeReleasesAndAdditionsOnEveryThread)

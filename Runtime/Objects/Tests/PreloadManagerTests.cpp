@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Host/Clock.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Scripting/Backend/ScriptingThreads.h"
@@ -31,6 +32,7 @@ public:
     bool MustCompleteNextFrame() const override { return mustComplete; }
     bool CanLoadNextBeforeIntegration() const override { return loadNext; }
     bool GetAllowSceneActivation() const override { return allowActivation; }
+    bool TakesWholeIntegrationStep() const override { return wholeStep; }
     void SetAllowSceneActivation(bool allow) override { allowActivation = allow; }
     void InvokeCompletionEvent() override
     {
@@ -44,6 +46,7 @@ public:
     std::atomic<bool> allowActivation{true};
     bool mustComplete = false;
     bool loadNext = true;
+    bool wholeStep = false;
     int integrated = 0;
     int completions = 0;
     int cleanups = 0;
@@ -124,6 +127,33 @@ TEST_F(PreloadManagerTest, AHeldActivationKeepsEveryLaterOperationWaiting)
     GetPreloadManager().UpdatePreloadingSingleStep();
     EXPECT_TRUE(held.IsDone());
     EXPECT_TRUE(later.IsDone());
+}
+
+// On the virtual clock, which stands still within a frame, every performed operation integrates in one step,
+// except behind a scene's activation or a collection: each of those ends its frame's main-thread integrations.
+TEST_F(PreloadManagerTest, AnOperationThatTakesAWholeStepLeavesTheNextOnesToTheNextFrames)
+{
+    PlatformHost::SetVirtualClock(10.0);
+    RecordingOperation& light = Queue(1);
+    RecordingOperation& activation = Queue(2);
+    activation.wholeStep = true;
+    RecordingOperation& collection = Queue(3);
+    collection.wholeStep = true;
+    RecordingOperation& after = Queue(4);
+    // Held until all four are performed.
+    light.allowActivation = false;
+    StepUntilPerformed(after);
+    light.allowActivation = true;
+    std::vector<std::vector<int>> frames;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        GetPreloadManager().UpdatePreloadingSingleStep();
+        frames.push_back({light.integrated, activation.integrated, collection.integrated, after.integrated});
+    }
+    PlatformHost::ClearVirtualClock();
+    EXPECT_EQ(frames[0], (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_EQ(frames[1], (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(frames[2], (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST_F(PreloadManagerTest, MustCompleteNextFrameDrainsTheQueueInOneStep)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "Runtime/Core/Allocator/DebugAllocator.h"
@@ -136,6 +140,27 @@ TEST(FenraDefaultAllocator, TheHeapIsMarkedForHugePagesFromStartUp)
     EXPECT_GE(end - begin, system_heap_pages::kStartReserve);
     const uintptr_t middle = begin + system_heap_pages::kStartReserve / 2;
     EXPECT_NE(std::string::npos, MappingFlagsAt(middle).find(" hg")) << MappingFlagsAt(middle);
+}
+
+// Backed ahead, the heap's free top is in memory before any block there is touched, so that no frame pays for
+// its pages' first touch.
+TEST(FenraDefaultAllocator, TheHeapIsBackedAheadOfItsBlocksInUse)
+{
+    const std::string whyNot = WhyNoHeapHugePages();
+    if (!whyNot.empty())
+        GTEST_SKIP() << whyNot;
+    constexpr size_t kHeadroom = size_t(8) << 20;
+    system_heap_pages::BackAhead(kHeadroom);
+    const uintptr_t top = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t inUse = (top - mallinfo2().keepcost) & ~uintptr_t(4095);
+    const uintptr_t end = std::min(top & ~uintptr_t(4095), inUse + kHeadroom);
+    ASSERT_LT(inUse, end) << "the heap has no free top";
+    std::vector<unsigned char> resident((end - inUse) / 4096);
+    ASSERT_EQ(0, mincore(reinterpret_cast<void*>(inUse), end - inUse, resident.data())) << strerror(errno);
+    size_t missing = 0;
+    for (unsigned char page : resident)
+        missing += (page & 1) == 0 ? 1 : 0;
+    EXPECT_EQ(0u, missing) << "of " << resident.size() << " pages above the heap's blocks in use";
 }
 
 TEST(FenraDefaultAllocator, OwnershipIsExact)
