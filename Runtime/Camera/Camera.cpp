@@ -20,7 +20,7 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
-#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferCameraCalls.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferCameraService.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
@@ -95,28 +95,34 @@ Camera* CurrentCamera()
     return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
 }
 
-bool CurrentCameraTextures(CurrentCameraTextures& textures)
+class CommandBufferCameras final : public CommandBufferCameraService
 {
-    const Camera* camera = CurrentCamera();
-    if (camera == nullptr)
-        return false;
-    textures.target = camera->GetCurrentTargetTexture();
-    textures.depth = camera->GetDepthTexture();
-    textures.depthNormals = camera->GetDepthNormalsTexture();
-    return true;
-}
+public:
+    bool CurrentCameraTextures(::CurrentCameraTextures& textures) override
+    {
+        const Camera* camera = CurrentCamera();
+        if (camera == nullptr)
+            return false;
+        textures.target = camera->GetCurrentTargetTexture();
+        textures.depth = camera->GetDepthTexture();
+        textures.depthNormals = camera->GetDepthNormalsTexture();
+        return true;
+    }
 
-void RefreshCurrentCameraBuiltins()
-{
-    if (Camera* camera = CurrentCamera())
-        camera->SetCameraShaderParams(camera->GetRenderMatrices());
-}
+    void RefreshCurrentCameraBuiltins() override
+    {
+        if (Camera* camera = CurrentCamera())
+            camera->SetCameraShaderParams(camera->GetRenderMatrices());
+    }
 
-constexpr CommandBufferCameraCalls kCommandBufferCameraCalls = {
-    .currentCameraTextures = &CurrentCameraTextures,
-    .refreshCurrentCameraBuiltins = &RefreshCurrentCameraBuiltins,
-    .blit = &CommandBufferBlit,
+    void Blit(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool bindMainTexture,
+              const Vector2f& scale, const Vector2f& offset) override
+    {
+        CommandBufferBlit(source, destination, material, pass, bindMainTexture, scale, offset);
+    }
 };
+
+CommandBufferCameras s_CommandBufferCameras;
 
 bool TargetTextureSize(const Camera& camera, int32_t& width, int32_t& height)
 {
@@ -139,14 +145,14 @@ void InstallRenderTextureCameraCalls(void*)
 {
     SetRenderTextureCameraCalls(&kRenderTextureCameraCalls);
     SetGrabCameraCalls(&kGrabCameraCalls);
-    SetCommandBufferCameraCalls(&kCommandBufferCameraCalls);
+    ServiceRegistry::Install<CommandBufferCameraService>(s_CommandBufferCameras);
 }
 
 void RemoveRenderTextureCameraCalls(void*)
 {
     SetRenderTextureCameraCalls(nullptr);
     SetGrabCameraCalls(nullptr);
-    SetCommandBufferCameraCalls(nullptr);
+    ServiceRegistry::Uninstall<CommandBufferCameraService>(s_CommandBufferCameras);
 }
 
 RegisterRuntimeInitializeAndCleanup s_RenderTextureCameraCalls(&InstallRenderTextureCameraCalls,
