@@ -23,7 +23,7 @@
 #include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferCameraService.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureCameraService.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -53,41 +53,47 @@ struct CameraList
 RuntimeStatic<CameraList> s_AllCameras(kMemRenderer, "Camera", "AllCameras", kRuntimeStaticCreateOnRuntimeInitialize);
 
 // What render textures ask of the cameras.
-bool CurrentCameraViewport(RenderTexture* texture, bool stereo, int width, int height, RectInt& viewport)
+class RenderTextureCameras final : public RenderTextureCameraService
 {
-    RenderManager* manager = GetRenderManagerPtr();
-    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (camera == nullptr || !camera->ViewportAppliesToCurrentTarget())
-        return false;
-    if (texture != nullptr && stereo)
+public:
+    bool CurrentCameraViewport(RenderTexture* texture, bool stereo, int width, int height, RectInt& viewport) override
     {
-        const Rectf& normalized = camera->GetNormalizedViewportRect();
-        viewport = RectfToRectInt(
-            Rectf(normalized.x * width, normalized.y * height, normalized.width * width, normalized.height * height));
+        RenderManager* manager = GetRenderManagerPtr();
+        Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        if (camera == nullptr || !camera->ViewportAppliesToCurrentTarget())
+            return false;
+        if (texture != nullptr && stereo)
+        {
+            const Rectf& normalized = camera->GetNormalizedViewportRect();
+            viewport = RectfToRectInt(Rectf(normalized.x * width, normalized.y * height, normalized.width * width,
+                                            normalized.height * height));
+        }
+        else
+        {
+            viewport = RectfToRectInt(camera->GetCameraRect(true));
+        }
+        return true;
     }
-    else
+
+    bool CurrentCameraPixelRect(RectInt& pixels) override
     {
-        viewport = RectfToRectInt(camera->GetCameraRect(true));
+        RenderManager* manager = GetRenderManagerPtr();
+        Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        if (camera == nullptr)
+            return false;
+        pixels = camera->GetPixelRect();
+        return true;
     }
-    return true;
-}
 
-bool CurrentCameraPixelRect(RectInt& pixels)
-{
-    RenderManager* manager = GetRenderManagerPtr();
-    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (camera == nullptr)
-        return false;
-    pixels = camera->GetPixelRect();
-    return true;
-}
+    void RenderSurfaceReleased(RenderSurfaceHandle surface, RenderTexture* owner) override
+    {
+        Camera::OnRenderSurfaceReleased(surface, owner);
+    }
 
-constexpr RenderTextureCameraCalls kRenderTextureCameraCalls = {
-    .currentCameraViewport = &CurrentCameraViewport,
-    .currentCameraPixelRect = &CurrentCameraPixelRect,
-    .renderSurfaceReleased = &Camera::OnRenderSurfaceReleased,
-    .renderTextureDestroyed = &Camera::OnRenderTextureDestroyed,
+    void RenderTextureDestroyed(RenderTexture* texture) override { Camera::OnRenderTextureDestroyed(texture); }
 };
+
+RenderTextureCameras s_RenderTextureCameras;
 
 Camera* CurrentCamera()
 {
@@ -141,22 +147,21 @@ constexpr GrabCameraCalls kGrabCameraCalls = {
 };
 
 // Render textures, grab passes and command buffers reach the cameras wherever cameras exist, from the runtime's start.
-void InstallRenderTextureCameraCalls(void*)
+void InstallCameraServices(void*)
 {
-    SetRenderTextureCameraCalls(&kRenderTextureCameraCalls);
+    ServiceRegistry::Install<RenderTextureCameraService>(s_RenderTextureCameras);
     SetGrabCameraCalls(&kGrabCameraCalls);
     ServiceRegistry::Install<CommandBufferCameraService>(s_CommandBufferCameras);
 }
 
-void RemoveRenderTextureCameraCalls(void*)
+void RemoveCameraServices(void*)
 {
-    SetRenderTextureCameraCalls(nullptr);
+    ServiceRegistry::Uninstall<RenderTextureCameraService>(s_RenderTextureCameras);
     SetGrabCameraCalls(nullptr);
     ServiceRegistry::Uninstall<CommandBufferCameraService>(s_CommandBufferCameras);
 }
 
-RegisterRuntimeInitializeAndCleanup s_RenderTextureCameraCalls(&InstallRenderTextureCameraCalls,
-                                                               &RemoveRenderTextureCameraCalls);
+RegisterRuntimeInitializeAndCleanup s_CameraServices(&InstallCameraServices, &RemoveCameraServices);
 
 // Class start: the object layer finds cameras through the class, the module's shader names get their ids.
 void InitializeCameraClass()
