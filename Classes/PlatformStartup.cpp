@@ -135,7 +135,7 @@ void SetUpPlatformLayer()
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
     InstallWWWConnectionCalls();
-    InstallSystemFontCalls();
+    InstallSystemFontService();
     InstallFullScreenMovieStarter();
     InstallFenraConnectPlatformCalls();
     RegisterPlatformSessionStateListener();

@@ -28,7 +28,7 @@
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -284,7 +284,8 @@ TEST(DeferredShadingThroughTheDevice, TheReflectionsPassUploadsTheAmbientLight)
     EXPECT_EQ(camera->GetRenderingPath(), 3);
     // The frame's ambient probe as the shaders take it: its constant terms.
     Vector4f expected[SphericalHarmonicsL2::kShaderConstantCount];
-    GetLightingCalls().captureLightingEnvironment().ambientProbe.GetShaderConstants(expected);
+    const LightingEnvironment lighting = ServiceRegistry::Get<ForwardLightingService>().CaptureLightingEnvironment();
+    lighting.ambientProbe.GetShaderConstants(expected);
     EXPECT_GT(expected[2].w, 0.1f);
     EXPECT_NEAR(constants.x, expected[0].w, 1e-5f);
     EXPECT_NEAR(constants.y, expected[1].w, 1e-5f);

@@ -5,7 +5,7 @@
 
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Platform/Host/SystemFonts.h"
-#include "Runtime/Text/SystemFontCalls.h"
+#include "Runtime/Text/SystemFontService.h"
 
 namespace
 {
@@ -77,10 +77,27 @@ const char* const* GetCJKFallbackFontNames()
     return names;
 }
 
-void InstallSystemFontCalls()
+namespace
 {
-    TextRendering::SystemFontCalls calls;
-    calls.getOSFontDescriptor = &DescribeSystemFont;
-    calls.getPlatformFallbackFontNames = &GetCJKFallbackFontNames;
-    TextRendering::SetSystemFontCalls(calls);
+class SystemFonts final : public TextRendering::SystemFontService
+{
+public:
+    TextRendering::OSFontDescriptor GetOSFontDescriptor(const core::string& family, bool bold, bool italic) override
+    {
+        return DescribeSystemFont(family, bold, italic);
+    }
+    const char* const* GetPlatformFallbackFontNames() override { return GetCJKFallbackFontNames(); }
+};
+
+SystemFonts s_SystemFonts;
+} // namespace
+
+void InstallSystemFontService()
+{
+    ServiceRegistry::Install<TextRendering::SystemFontService>(s_SystemFonts);
+}
+
+void RemoveSystemFontService()
+{
+    ServiceRegistry::Uninstall<TextRendering::SystemFontService>(s_SystemFonts);
 }

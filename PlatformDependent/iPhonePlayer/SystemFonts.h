@@ -26,5 +26,6 @@ const char* const* GetCJKFallbackFontNames();
 // The list for a language code (null: the default order); fills `names`.
 void FillCJKFallbackFontNames(const char* languageCode, const char* (&names)[19]);
 
-// Gives the text system's dynamic fonts these answers.
-void InstallSystemFontCalls();
+// Gives the text system's dynamic fonts these answers (its SystemFontService), and takes them back.
+void InstallSystemFontService();
+void RemoveSystemFontService();

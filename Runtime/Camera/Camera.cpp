@@ -20,10 +20,10 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
-#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferCameraCalls.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferCameraService.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
-#include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureCameraService.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -53,41 +53,47 @@ struct CameraList
 RuntimeStatic<CameraList> s_AllCameras(kMemRenderer, "Camera", "AllCameras", kRuntimeStaticCreateOnRuntimeInitialize);
 
 // What render textures ask of the cameras.
-bool CurrentCameraViewport(RenderTexture* texture, bool stereo, int width, int height, RectInt& viewport)
+class RenderTextureCameras final : public RenderTextureCameraService
 {
-    RenderManager* manager = GetRenderManagerPtr();
-    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (camera == nullptr || !camera->ViewportAppliesToCurrentTarget())
-        return false;
-    if (texture != nullptr && stereo)
+public:
+    bool CurrentCameraViewport(RenderTexture* texture, bool stereo, int width, int height, RectInt& viewport) override
     {
-        const Rectf& normalized = camera->GetNormalizedViewportRect();
-        viewport = RectfToRectInt(
-            Rectf(normalized.x * width, normalized.y * height, normalized.width * width, normalized.height * height));
+        RenderManager* manager = GetRenderManagerPtr();
+        Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        if (camera == nullptr || !camera->ViewportAppliesToCurrentTarget())
+            return false;
+        if (texture != nullptr && stereo)
+        {
+            const Rectf& normalized = camera->GetNormalizedViewportRect();
+            viewport = RectfToRectInt(Rectf(normalized.x * width, normalized.y * height, normalized.width * width,
+                                            normalized.height * height));
+        }
+        else
+        {
+            viewport = RectfToRectInt(camera->GetCameraRect(true));
+        }
+        return true;
     }
-    else
+
+    bool CurrentCameraPixelRect(RectInt& pixels) override
     {
-        viewport = RectfToRectInt(camera->GetCameraRect(true));
+        RenderManager* manager = GetRenderManagerPtr();
+        Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        if (camera == nullptr)
+            return false;
+        pixels = camera->GetPixelRect();
+        return true;
     }
-    return true;
-}
 
-bool CurrentCameraPixelRect(RectInt& pixels)
-{
-    RenderManager* manager = GetRenderManagerPtr();
-    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    if (camera == nullptr)
-        return false;
-    pixels = camera->GetPixelRect();
-    return true;
-}
+    void RenderSurfaceReleased(RenderSurfaceHandle surface, RenderTexture* owner) override
+    {
+        Camera::OnRenderSurfaceReleased(surface, owner);
+    }
 
-constexpr RenderTextureCameraCalls kRenderTextureCameraCalls = {
-    .currentCameraViewport = &CurrentCameraViewport,
-    .currentCameraPixelRect = &CurrentCameraPixelRect,
-    .renderSurfaceReleased = &Camera::OnRenderSurfaceReleased,
-    .renderTextureDestroyed = &Camera::OnRenderTextureDestroyed,
+    void RenderTextureDestroyed(RenderTexture* texture) override { Camera::OnRenderTextureDestroyed(texture); }
 };
+
+RenderTextureCameras s_RenderTextureCameras;
 
 Camera* CurrentCamera()
 {
@@ -95,28 +101,34 @@ Camera* CurrentCamera()
     return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
 }
 
-bool CurrentCameraTextures(CurrentCameraTextures& textures)
+class CommandBufferCameras final : public CommandBufferCameraService
 {
-    const Camera* camera = CurrentCamera();
-    if (camera == nullptr)
-        return false;
-    textures.target = camera->GetCurrentTargetTexture();
-    textures.depth = camera->GetDepthTexture();
-    textures.depthNormals = camera->GetDepthNormalsTexture();
-    return true;
-}
+public:
+    bool CurrentCameraTextures(::CurrentCameraTextures& textures) override
+    {
+        const Camera* camera = CurrentCamera();
+        if (camera == nullptr)
+            return false;
+        textures.target = camera->GetCurrentTargetTexture();
+        textures.depth = camera->GetDepthTexture();
+        textures.depthNormals = camera->GetDepthNormalsTexture();
+        return true;
+    }
 
-void RefreshCurrentCameraBuiltins()
-{
-    if (Camera* camera = CurrentCamera())
-        camera->SetCameraShaderParams(camera->GetRenderMatrices());
-}
+    void RefreshCurrentCameraBuiltins() override
+    {
+        if (Camera* camera = CurrentCamera())
+            camera->SetCameraShaderParams(camera->GetRenderMatrices());
+    }
 
-constexpr CommandBufferCameraCalls kCommandBufferCameraCalls = {
-    .currentCameraTextures = &CurrentCameraTextures,
-    .refreshCurrentCameraBuiltins = &RefreshCurrentCameraBuiltins,
-    .blit = &CommandBufferBlit,
+    void Blit(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool bindMainTexture,
+              const Vector2f& scale, const Vector2f& offset) override
+    {
+        CommandBufferBlit(source, destination, material, pass, bindMainTexture, scale, offset);
+    }
 };
+
+CommandBufferCameras s_CommandBufferCameras;
 
 bool TargetTextureSize(const Camera& camera, int32_t& width, int32_t& height)
 {
@@ -135,22 +147,21 @@ constexpr GrabCameraCalls kGrabCameraCalls = {
 };
 
 // Render textures, grab passes and command buffers reach the cameras wherever cameras exist, from the runtime's start.
-void InstallRenderTextureCameraCalls(void*)
+void InstallCameraServices(void*)
 {
-    SetRenderTextureCameraCalls(&kRenderTextureCameraCalls);
+    ServiceRegistry::Install<RenderTextureCameraService>(s_RenderTextureCameras);
     SetGrabCameraCalls(&kGrabCameraCalls);
-    SetCommandBufferCameraCalls(&kCommandBufferCameraCalls);
+    ServiceRegistry::Install<CommandBufferCameraService>(s_CommandBufferCameras);
 }
 
-void RemoveRenderTextureCameraCalls(void*)
+void RemoveCameraServices(void*)
 {
-    SetRenderTextureCameraCalls(nullptr);
+    ServiceRegistry::Uninstall<RenderTextureCameraService>(s_RenderTextureCameras);
     SetGrabCameraCalls(nullptr);
-    SetCommandBufferCameraCalls(nullptr);
+    ServiceRegistry::Uninstall<CommandBufferCameraService>(s_CommandBufferCameras);
 }
 
-RegisterRuntimeInitializeAndCleanup s_RenderTextureCameraCalls(&InstallRenderTextureCameraCalls,
-                                                               &RemoveRenderTextureCameraCalls);
+RegisterRuntimeInitializeAndCleanup s_CameraServices(&InstallCameraServices, &RemoveCameraServices);
 
 // Class start: the object layer finds cameras through the class, the module's shader names get their ids.
 void InitializeCameraClass()

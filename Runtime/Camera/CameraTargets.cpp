@@ -7,7 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -52,8 +52,7 @@ bool ScreenSpaceShadowsNeedDepth(const CullResults& results)
     if (settings == nullptr || !settings->GetActiveTierSettings().useCascadedShadowMaps ||
         settings->GetBuiltinShaderSetting(kBuiltinShaderScreenSpaceShadows).mode == 0)
         return false;
-    const LightingCalls& lighting = GetLightingCalls();
-    return lighting.screenSpaceShadowsNeedDepth != nullptr && lighting.screenSpaceShadowsNeedDepth(results);
+    return ServiceRegistry::Get<ForwardShadowsService>().ScreenSpaceShadowsNeedDepth(results);
 }
 
 constexpr uint32_t kDepthTextureBits = kDepthTextureModeDepth | kDepthTextureModeDepthNormals;

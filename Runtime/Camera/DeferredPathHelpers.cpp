@@ -11,7 +11,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DepthPasses.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
@@ -122,8 +122,7 @@ Vector4f SetDeferredFadeAndAmbient(const RenderLoopContext& context, Camera& cam
                            Vector4f(context.cameraPosition.x, context.cameraPosition.y, context.cameraPosition.z, 0.0f));
     SetBuiltinVectorByName(builtins, "fenra_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
     float sky[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (GetLightingCalls().deferredAmbientColor != nullptr)
-        GetLightingCalls().deferredAmbientColor(sky);
+    ServiceRegistry::Get<DeferredLightingService>().DeferredAmbientColor(sky);
     ColorRGBAf ambient(sky[0], sky[1], sky[2], sky[3]);
     if (GetActiveColorSpace() == kLinearColorSpace)
         ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
@@ -174,10 +173,9 @@ void SetDeferredNodeProbeVolume(NodeDrawBatcher& batcher, PerObjectDrawState& dr
 {
     if (node.lightProbeProxyVolumeIndex == drawState.probeVolumeIndex && lightingMode == drawState.probeVolumeLightingMode)
         return;
-    const LightingCalls& calls = GetLightingCalls();
-    const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0 && calls.probeVolumeRenderData != nullptr
-                                          ? calls.probeVolumeRenderData(node.lightProbeProxyVolumeIndex)
-                                          : nullptr;
+    ForwardLightingService& lighting = ServiceRegistry::Get<ForwardLightingService>();
+    const ProbeVolumeRecord* volume =
+        node.lightProbeProxyVolumeIndex >= 0 ? lighting.ProbeVolumeRenderData(node.lightProbeProxyVolumeIndex) : nullptr;
     SetProbeVolume(batcher, volume != nullptr ? *volume : GetDefaultProbeVolume(), lightingMode, volume != nullptr);
     drawState.probeVolumeIndex = node.lightProbeProxyVolumeIndex;
     drawState.probeVolumeLightingMode = lightingMode;
@@ -328,9 +326,8 @@ bool DeferredPathNeedsForwardDepth(const RenderLoopContext& context)
 {
     if (!GetGraphicsCaps().hasSampleableDepthBuffer || context.camera == nullptr || context.cullResults == nullptr)
         return false;
-    const LightingCalls& calls = GetLightingCalls();
     return (context.camera->GetDepthTextureMode() & kDepthTextureModeDepth) != 0 ||
-           (calls.screenSpaceShadowsNeedDepth != nullptr && calls.screenSpaceShadowsNeedDepth(*context.cullResults));
+           ServiceRegistry::Get<ForwardShadowsService>().ScreenSpaceShadowsNeedDepth(*context.cullResults);
 }
 
 void RenderForwardReceiversDepth(RenderLoopContext& context, RenderTexture* colourTarget, const RenderObjectList& forwardList,

@@ -9,7 +9,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectLightProbes.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
@@ -152,9 +152,7 @@ void GBufferJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
     const ReflectionProbeManager* probes = GetReflectionProbeManagerPtr();
     const RendererProbeBlend defaultPair = probes != nullptr ? probes->GetProbeData().defaultPair : RendererProbeBlend{};
     ResetReflectionProbes(drawState, device, defaultPair);
-    const LightingEnvironment lighting = GetLightingCalls().captureLightingEnvironment != nullptr
-                                             ? GetLightingCalls().captureLightingEnvironment()
-                                             : LightingEnvironment();
+    const LightingEnvironment lighting = ServiceRegistry::Get<ForwardLightingService>().CaptureLightingEnvironment();
     NodeSHState sh;
 
     BatchKey current;
@@ -446,15 +444,14 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     loop->forwardList = &output.forwardObjects;
 
     const ActiveLights* lights = context.cullResults->activeLights;
-    const LightingCalls& lightingCalls = GetLightingCalls();
-    loop->subtractiveLight =
-        lightingCalls.deferredSubtractiveMainLight != nullptr && lightingCalls.deferredSubtractiveMainLight(lights);
+    DeferredLightingService& deferredLighting = ServiceRegistry::Get<DeferredLightingService>();
+    loop->subtractiveLight = deferredLighting.DeferredSubtractiveMainLight(lights);
     // A shadow mask in use goes into a fifth G-buffer target, or, on devices of
     // fewer targets, sends the lightmapped objects forward.
     loop->shadowmaskMode = !context.cullResults->GetOutput().shadowMaskActive ? 0
                            : GetGraphicsCaps().maxMRTs < 5                    ? 2
                                                                               : 1;
-    loop->excludedLayers = lightingCalls.deferredExcludedLayers != nullptr ? lightingCalls.deferredExcludedLayers(lights) : 0u;
+    loop->excludedLayers = deferredLighting.DeferredExcludedLayers(lights);
     JobFence classification;
     ScheduleJobAfter(classification, &RunSortAndClassify, loop, JobFence());
 
@@ -478,10 +475,8 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         loop->receiverMax += Vector3f(0.01f, 0.01f, 0.01f);
     }
     // Each shadowed light's shadow map starts preparing while the depth is finished.
-    DeferredLightList* lightList = lightingCalls.buildDeferredLightList != nullptr
-                                       ? lightingCalls.buildDeferredLightList(
-                                             context, MinMaxAABB(loop->receiverMin, loop->receiverMax))
-                                       : nullptr;
+    DeferredLightList* lightList =
+        deferredLighting.BuildDeferredLightList(context, MinMaxAABB(loop->receiverMin, loop->receiverMax));
     // The objects drawn forward later leave their depth for the screen-space shadows and the depth texture.
     if (DeferredPathNeedsForwardDepth(context))
     {
@@ -524,16 +519,16 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
                                                       settings->GetBuiltinShaderSetting(kBuiltinShaderDeferredReflections),
                                                       s_DeferredReflectionsMaterial, 1)
                                                 : nullptr;
-    if (reflections != nullptr && lightingCalls.renderDeferredReflections != nullptr &&
-        lightingCalls.compositeDeferredReflections != nullptr)
+    if (reflections != nullptr)
     {
         DeferredLightingSetup probes = lighting;
         probes.material = reflections;
-        RenderTexture* buffer = lightingCalls.renderDeferredReflections(probes, cameraTarget);
-        lightingCalls.compositeDeferredReflections(probes, buffer);
+        DeferredReflectionsService& deferredReflections = ServiceRegistry::Get<DeferredReflectionsService>();
+        RenderTexture* buffer = deferredReflections.RenderDeferredReflections(probes, cameraTarget);
+        deferredReflections.CompositeDeferredReflections(probes, buffer);
     }
-    if (lightingCalls.renderDeferredLights != nullptr && lightList != nullptr)
-        lightingCalls.renderDeferredLights(lighting, *lightList);
+    if (lightList != nullptr)
+        deferredLighting.RenderDeferredLights(lighting, *lightList);
 
     if (hdr)
     {
@@ -554,8 +549,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     }
 
     EndDeferredPath(context, global, savedKeywords);
-    if (lightingCalls.releaseDeferredLightList != nullptr)
-        lightingCalls.releaseDeferredLightList(lightList);
+    deferredLighting.ReleaseDeferredLightList(lightList);
     device.ReleaseAsyncCommandArg(loop);
 }
 

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/RenderHelpers.h"
@@ -165,8 +165,7 @@ void DepthPassJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
 
     device.SetViewMatrix(pass.worldToCamera);
     SetBuiltinVectorByName(device.GetBuiltinParamValues(), "fenra_LightShadowBias", Vector4f(0, 0, 0, 0));
-    if (GetLightingCalls().setShadowCasterKeywords != nullptr)
-        GetLightingCalls().setShadowCasterKeywords(scratch.sheet, pass.shadowProjection);
+    ServiceRegistry::Get<ForwardShadowsService>().SetShadowCasterKeywords(scratch.sheet, pass.shadowProjection);
 
     BatchKey current;
     for (int i = scratch.first; i < scratch.first + scratch.count; ++i)

@@ -14,7 +14,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
@@ -384,8 +384,7 @@ void FlareManager::Render(const Matrix4x4f& worldToCamera)
     if (shader == nullptr || camera == nullptr || !IsGfxDeviceCreated())
         return;
     const int subShader = shader->GetActiveSubShaderIndex();
-    const LightingCalls& lighting = GetLightingCalls();
-    const float fogDensity = lighting.activeFogDensity != nullptr ? lighting.activeFogDensity() : 0.0f;
+    const float fogDensity = ServiceRegistry::Get<ForwardLightingService>().ActiveFogDensity();
     const float nearDistance = 2.0f * camera->GetNear();
 
     Update();

@@ -247,9 +247,10 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         key.lightmapIndices = node.LightmapIndices();
         std::memcpy(key.lightmapScaleOffsets, node.lightmapScaleOffset, sizeof(node.lightmapScaleOffset));
         std::memcpy(key.lightmapScaleOffsets + 4, node.realtimeLightmapScaleOffset, sizeof(node.realtimeLightmapScaleOffset));
-        const LightingCalls& lighting = GetLightingCalls();
+        ForwardLightingService& lighting = ServiceRegistry::Get<ForwardLightingService>();
+        ForwardShadowsService& shadows = ServiceRegistry::Get<ForwardShadowsService>();
         const bool receivesShadows = (loop.loopFlags & kForwardLoopShadowedLight) != 0 &&
-                                     lighting.receivesShadows(*loop.shadows, node);
+                                     shadows.ReceivesShadows(*loop.shadows, node);
         if (receivesShadows)
             key.flags |= BatchKey::kReceivesShadows;
         const ForwardLightBlock& block = loop.GetLightBlock(entry.objectIndex);
@@ -261,7 +262,7 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         if (!newState)
         {
             newState = BatchKey::Compare(current, key) != 0 || currentBlock == nullptr ||
-                       !GetLightingCalls().forwardLightBlocksEqual(*currentBlock, block) ||
+                       !lighting.ForwardLightBlocksEqual(*currentBlock, block) ||
                        NodeBatchCompatibility(batcher, node, drawFlags) != 0;
         }
         if (newState)
@@ -296,9 +297,8 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         if (node.lightProbeProxyVolumeIndex != drawState.probeVolumeIndex ||
             block.lightingMode != drawState.probeVolumeLightingMode)
         {
-            const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0 &&
-                                                      GetLightingCalls().probeVolumeRenderData != nullptr
-                                                  ? GetLightingCalls().probeVolumeRenderData(node.lightProbeProxyVolumeIndex)
+            const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0
+                                                  ? lighting.ProbeVolumeRenderData(node.lightProbeProxyVolumeIndex)
                                                   : nullptr;
             SetProbeVolume(batcher, volume != nullptr ? *volume : GetDefaultProbeVolume(), block.lightingMode,
                            volume != nullptr);
@@ -326,11 +326,10 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
             // One draw per pixel light, each with its own light values.
             for (int light = 0; light < block.pixelLightCount; ++light)
             {
-                if (lighting.setupForwardAddLight != nullptr)
-                    lighting.setupForwardAddLight(block, light, device, state);
+                lighting.SetupForwardAddLight(block, light, device, state);
                 if (loop.shadows != nullptr)
-                    lighting.applyLightShadows(*loop.shadows, receivesShadows ? block.GetLights()[light] : nullptr,
-                                               device, state);
+                    shadows.ApplyLightShadows(*loop.shadows, receivesShadows ? block.GetLights()[light] : nullptr,
+                                              device, state);
                 batcher.DrawNodeNow(state, *material, *shader, *entry.pass, entry.GetPassIndex(), int(object.nodeIndex),
                                     object.subMeshIndex, false, &loop.grabs);
                 // The light's scissor goes again.
@@ -346,19 +345,18 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
             const bool vertexLitPass = passType == kPassLightModeVertex || passType == kPassLightModeVertexLM;
             if (passType == kPassLightModeForwardBase)
             {
-                lighting.setupForwardBaseLights(block, device, state);
+                lighting.SetupForwardBaseLights(block, device, state);
                 if (loop.shadows != nullptr)
-                    lighting.applyLightShadows(*loop.shadows, receivesShadows ? block.mainLight : nullptr, device,
-                                               state);
+                    shadows.ApplyLightShadows(*loop.shadows, receivesShadows ? block.mainLight : nullptr, device,
+                                              state);
             }
-            else if (lighting.setupVertexLights != nullptr && (vertexLitPass || !vertexLightsCleared))
+            else if (vertexLitPass || !vertexLightsCleared)
             {
                 // Passes without lights clear the eight vertex lights once, until a vertex-lit pass sets them.
-                lighting.setupVertexLights(vertexLitPass ? &block : nullptr, device, state);
+                lighting.SetupVertexLights(vertexLitPass ? &block : nullptr, device, state);
                 vertexLightsCleared = !vertexLitPass;
             }
-            if (lighting.setupObjectLightingState != nullptr)
-                lighting.setupObjectLightingState(passType == kPassLightModeForwardBase ? &block : nullptr, node, state);
+            lighting.SetupObjectLightingState(passType == kPassLightModeForwardBase ? &block : nullptr, node, state);
             const bool noBatching = (entry.flags & kForwardPassObjectHasSeveral) != 0;
             batcher.BeginNode(state, *material, *shader, *entry.pass, entry.GetPassIndex(), drawFlags, noBatching,
                               disableBatching, &loop.grabs);
@@ -368,7 +366,7 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
     batcher.Flush();
     state.keywords.Disable(instancingKeyword);
     if (loop.shadows != nullptr)
-        GetLightingCalls().applyLightShadows(*loop.shadows, nullptr, device, state);
+        ServiceRegistry::Get<ForwardShadowsService>().ApplyLightShadows(*loop.shadows, nullptr, device, state);
     device.SetFrontFaceFlip(false);
     if (scissorWasEnabled)
         device.SetScissorRect(savedScissor);
@@ -506,10 +504,11 @@ void BuildForwardPasses(ForwardShaderRenderLoop& loop, RenderObjectList& objects
                 objectFlags |= kForwardObjectOnlyDirectional;
         }
         loop.lightBlockOffsets.push_back(uint32_t(loop.lightBlocks.size()));
-        GetLightingCalls().appendForwardLightBlock(loop.lightBlocks, loop.lighting, objectFlags, node, entry.nodeIndex);
+        ServiceRegistry::Get<ForwardLightingService>().AppendForwardLightBlock(loop.lightBlocks, loop.lighting,
+                                                                               objectFlags, node, entry.nodeIndex);
         if (loop.shadows != nullptr && !vertexLitPath)
-            GetLightingCalls().collectShadowReceivers(*loop.shadows, loop.GetLightBlock(k), node,
-                                                      sub != nullptr && sub->m_ForwardAddShadows);
+            ServiceRegistry::Get<ForwardShadowsService>().CollectShadowReceivers(
+                *loop.shadows, loop.GetLightBlock(k), node, sub != nullptr && sub->m_ForwardAddShadows);
         if (sub == nullptr || material == nullptr)
             continue;
 
@@ -576,7 +575,8 @@ void PerformForwardRendering(ForwardShaderRenderLoop& loop, JobFence sortFence, 
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& global = *gGlobalPassApplyContext;
-    if (loop.shadows != nullptr && GetLightingCalls().renderShadowMaps(*loop.shadows, setupFlags))
+    if (loop.shadows != nullptr &&
+        ServiceRegistry::Get<ForwardShadowsService>().RenderShadowMaps(*loop.shadows, setupFlags))
         loop.loopFlags |= kForwardLoopShadowedLight | kForwardLoopShadowsEnabled;
     device.SetViewMatrix(context.worldToCamera);
     if (clearCamera)
@@ -617,7 +617,7 @@ void PerformForwardRendering(ForwardShaderRenderLoop& loop, JobFence sortFence, 
     device.SetViewMatrix(context.worldToCamera);
     camera.InvokeEventCallbacks(opaque ? kCameraEventBeforeForwardOpaque + 1 : kCameraEventBeforeForwardAlpha + 1);
     if (loop.shadows != nullptr)
-        GetLightingCalls().endForwardShadows(loop.shadows);
+        ServiceRegistry::Get<ForwardShadowsService>().EndForwardShadows(loop.shadows);
     loop.shadows = nullptr;
     device.ReleaseAsyncCommandArg(&loop);
 }
@@ -636,15 +636,15 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& obj
     const ShaderKeywordSet savedKeywords = global->keywords;
 
     auto* loop = FENRA_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
-    loop->lighting = GetLightingCalls().captureLightingEnvironment();
+    ForwardLightingService& lighting = ServiceRegistry::Get<ForwardLightingService>();
+    loop->lighting = lighting.CaptureLightingEnvironment();
     loop->lighting.activeLights = context.cullResults->activeLights;
-    if (GetLightingCalls().beginForwardShadows != nullptr)
-        loop->shadows = GetLightingCalls().beginForwardShadows(context, opaque);
-    if (loop->lighting.activeLights != nullptr && GetLightingCalls().scheduleObjectLightLists != nullptr)
+    loop->shadows = ServiceRegistry::Get<ForwardShadowsService>().BeginForwardShadows(context, opaque);
+    if (loop->lighting.activeLights != nullptr)
     {
         JobFence lists;
-        GetLightingCalls().scheduleObjectLightLists(context.cullResults->GetOutput().renderingPath, *context.nodes,
-                                                    *loop->lighting.activeLights, loop->objectLights, lists);
+        lighting.ScheduleObjectLightLists(context.cullResults->GetOutput().renderingPath, *context.nodes,
+                                          *loop->lighting.activeLights, loop->objectLights, lists);
         WaitForJob(lists);
         loop->lighting.objectLights = &loop->objectLights;
     }

@@ -13,7 +13,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/GfxDevice/GfxGeometryJobs.h"
 #include "Runtime/Shaders/Runtime/GrabPass.h"
 

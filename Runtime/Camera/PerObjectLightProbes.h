@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Math/Vector4.h"
 
 class DynamicPropertySheet;

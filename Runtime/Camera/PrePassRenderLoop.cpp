@@ -6,7 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectLightProbes.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
@@ -61,8 +61,7 @@ const PrePassNames& PrePassPropertyNames()
 // The lighting snapshot of the frame; empty without a lighting module.
 LightingEnvironment CapturePrePassLighting()
 {
-    const LightingCalls& calls = GetLightingCalls();
-    return calls.captureLightingEnvironment != nullptr ? calls.captureLightingEnvironment() : LightingEnvironment();
+    return ServiceRegistry::Get<ForwardLightingService>().CaptureLightingEnvironment();
 }
 
 // Objects without a static lightmap that are not probe-lit: their pixels get
@@ -251,9 +250,8 @@ void RenderPrePassFinal(RenderLoopContext& context, const RenderObjectList& obje
         light = hdr ? static_cast<Texture*>(GetBlackTexture()) : static_cast<Texture*>(GetWhiteTexture());
     state.properties.AssignTexture(TexturePropertyName(PrePassPropertyNames().lightBuffer), light);
     camera.InvokeEventCallbacks(kPrePassEventBeforeFinal);
-    const LightingCalls& calls = GetLightingCalls();
-    if (calls.setupLightingGlobals != nullptr)
-        calls.setupLightingGlobals(state);
+    ForwardLightingService& forwardLighting = ServiceRegistry::Get<ForwardLightingService>();
+    forwardLighting.SetupLightingGlobals(state);
 
     const RenderNodeQueue& nodes = *context.nodes;
     NodeDrawBatcher batcher(nodes, false, true);
@@ -291,8 +289,7 @@ void RenderPrePassFinal(RenderLoopContext& context, const RenderObjectList& obje
                 current = key;
                 SelectLODFadeKeywords(state, node.lodFade);
                 SetWorldTransformSign(device, node.IsMirrored());
-                if (calls.setupObjectLightingState != nullptr)
-                    calls.setupObjectLightingState(nullptr, node, state);
+                forwardLighting.SetupObjectLightingState(nullptr, node, state);
                 const GloamtexShader* runtime = draw.entry.shader->GetGloamtexShader();
                 batcher.BeginNode(state, *draw.material, *draw.entry.shader, pass, int(p), drawFlags, false,
                                   uint32_t(runtime->m_DisableBatching), nullptr);
@@ -334,10 +331,9 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
     if (cameraTarget != nullptr)
         cameraTarget->Create();
     const ActiveLights* lights = context.cullResults->activeLights;
-    const LightingCalls& lightingCalls = GetLightingCalls();
+    DeferredLightingService& deferredLighting = ServiceRegistry::Get<DeferredLightingService>();
     LayerStencilTable layers;
-    BuildLayerStencilTable(layers,
-                           lightingCalls.deferredExcludedLayers != nullptr ? lightingCalls.deferredExcludedLayers(lights) : 0u);
+    BuildLayerStencilTable(layers, deferredLighting.DeferredExcludedLayers(lights));
     // The loop's stencil states hold while passes apply; a pass only stores its reference.
     global.applyStencil = false;
     RenderSurfaceBase* depthSurface = DeferredDepthSurface(camera, cameraTarget);
@@ -351,9 +347,8 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
         receivers.min -= Vector3f(0.01f, 0.01f, 0.01f);
         receivers.max += Vector3f(0.01f, 0.01f, 0.01f);
     }
-    DeferredLightList* lightList = lightingCalls.buildDeferredLightList != nullptr
-                                       ? lightingCalls.buildDeferredLightList(context, MinMaxAABB(receivers.min, receivers.max))
-                                       : nullptr;
+    DeferredLightList* lightList =
+        deferredLighting.BuildDeferredLightList(context, MinMaxAABB(receivers.min, receivers.max));
 
     RenderTexture* sceneDepth = nullptr;
     const bool basePassDepth = device.GetRenderer() == kGfxRendererOpenGLES20;
@@ -389,7 +384,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
                                                        s_PrePassLightingMaterial, 2)
                             : nullptr;
     RenderTexture* lightBuffer = nullptr;
-    if (material != nullptr && lightingCalls.renderPrePassLights != nullptr && lightList != nullptr)
+    if (material != nullptr && lightList != nullptr)
     {
         DeferredLightingSetup lighting;
         lighting.context = &context;
@@ -403,7 +398,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
         lighting.hdr = hdr;
         lighting.receiversFound = receivers.found;
         lighting.prePass = true;
-        lightBuffer = lightingCalls.renderPrePassLights(lighting, *lightList);
+        lightBuffer = deferredLighting.RenderPrePassLights(lighting, *lightList);
     }
     global.applyStencil = true;
     // The light buffer (or the camera target) is bound with the scene's depth and stencil.
@@ -417,8 +412,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
         output.normalsTexture = RenderDepthNormalsFromGBuffer(camera);
     EndDeferredPath(context, global, savedKeywords);
-    if (lightingCalls.releaseDeferredLightList != nullptr)
-        lightingCalls.releaseDeferredLightList(lightList);
+    deferredLighting.ReleaseDeferredLightList(lightList);
 }
 
 void InstallPrePassRenderLoop(bool installed)

@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
@@ -101,8 +101,7 @@ namespace
 // The render preparation of the frame: the lighting side brings moved lights up to date.
 void PrepareFrameForRendering()
 {
-    if (GetLightingCalls().prepareFrame != nullptr)
-        GetLightingCalls().prepareFrame();
+    ServiceRegistry::Get<ForwardLightingService>().PrepareFrame();
 }
 }  // namespace
 

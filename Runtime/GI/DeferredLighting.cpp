@@ -5,7 +5,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -696,14 +696,32 @@ void AmbientColor(float color[4])
 }
 }  // namespace
 
-void InstallDeferredLightingCalls()
+namespace
 {
-    LightingCalls& lighting = GetLightingCalls();
-    lighting.deferredExcludedLayers = &CombinedExcludedLayers;
-    lighting.deferredSubtractiveMainLight = &SubtractiveMainLight;
-    lighting.deferredAmbientColor = &AmbientColor;
-    lighting.buildDeferredLightList = &BuildCameraLightList;
-    lighting.releaseDeferredLightList = &ReleaseCameraLightList;
-    lighting.renderDeferredLights = &RenderDeferredLights;
-    lighting.renderPrePassLights = &RenderPrePassLights;
+class DeferredLighting final : public DeferredLightingService
+{
+public:
+    uint32_t DeferredExcludedLayers(const ActiveLights* lights) override { return ::CombinedExcludedLayers(lights); }
+    bool DeferredSubtractiveMainLight(const ActiveLights* lights) override { return ::SubtractiveMainLight(lights); }
+    void DeferredAmbientColor(float color[4]) override { ::AmbientColor(color); }
+    DeferredLightList* BuildDeferredLightList(RenderLoopContext& context, const MinMaxAABB& receivers) override
+    {
+        return ::BuildCameraLightList(context, receivers);
+    }
+    void ReleaseDeferredLightList(DeferredLightList* list) override { ::ReleaseCameraLightList(list); }
+    void RenderDeferredLights(const DeferredLightingSetup& setup, const DeferredLightList& list) override
+    {
+        ::RenderDeferredLights(setup, list);
+    }
+    RenderTexture* RenderPrePassLights(const DeferredLightingSetup& setup, const DeferredLightList& list) override
+    {
+        return ::RenderPrePassLights(setup, list);
+    }
+};
+} // namespace
+
+DeferredLightingService& DeferredLightingImplementation()
+{
+    static DeferredLighting s_Implementation;
+    return s_Implementation;
 }

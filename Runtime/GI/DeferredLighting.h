@@ -76,5 +76,7 @@ void EndLightStencilMark(GfxDevice& device);
 // The built-in light meshes, looked up by name; a mesh that is missing is looked up again next time.
 void LoadLightMeshes();
 
-// Fills the lighting calls of the deferred paths (the lighting module's start).
-void InstallDeferredLightingCalls();
+class DeferredLightingService;
+
+// The deferred paths' lighting as the cameras' DeferredLightingService (installed by InstallLightingServices).
+DeferredLightingService& DeferredLightingImplementation();

@@ -7,7 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/DeferredPathHelpers.h"
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RenderHelpers.h"
@@ -170,9 +170,11 @@ RenderTexture* RenderDeferredReflections(const DeferredLightingSetup& setup, Ren
     material.SetFloat(p.srcBlend, 1.0f);
     material.SetFloat(p.dstBlend, 0.0f);
     // The scene's ambient light, as probe lighting.
-    const LightingCalls& lighting = GetLightingCalls();
-    if (lighting.captureLightingEnvironment != nullptr)
-        UploadSphericalHarmonics(device, sheet, lighting.captureLightingEnvironment().ambientProbe.coefficients, true);
+    if (ServiceRegistry::IsInstalled<ForwardLightingService>())
+    {
+        const LightingEnvironment lighting = ServiceRegistry::Get<ForwardLightingService>().CaptureLightingEnvironment();
+        UploadSphericalHarmonics(device, sheet, lighting.ambientProbe.coefficients, true);
+    }
 
     const int subShader = ActiveSubShaderOf(material);
     const GfxStencilState onGBuffer = DeferredStencilState(kGBufferStencilBit, 0xFF, kStencilCompareEqual, kStencilKeep);
@@ -317,9 +319,24 @@ void CompositeDeferredReflections(const DeferredLightingSetup& setup, RenderText
                                    setup.camera->GetProjectionNear() * 1.001f);
 }
 
-void InstallDeferredReflectionsCalls()
+namespace
 {
-    LightingCalls& lighting = GetLightingCalls();
-    lighting.renderDeferredReflections = &RenderReflectionsOfCamera;
-    lighting.compositeDeferredReflections = &CompositeReflectionsOfCamera;
+class DeferredReflections final : public DeferredReflectionsService
+{
+public:
+    RenderTexture* RenderDeferredReflections(const DeferredLightingSetup& setup, RenderTexture* cameraTarget) override
+    {
+        return ::RenderReflectionsOfCamera(setup, cameraTarget);
+    }
+    void CompositeDeferredReflections(const DeferredLightingSetup& setup, RenderTexture* reflections) override
+    {
+        ::CompositeReflectionsOfCamera(setup, reflections);
+    }
+};
+} // namespace
+
+DeferredReflectionsService& DeferredReflectionsImplementation()
+{
+    static DeferredReflections s_Implementation;
+    return s_Implementation;
 }

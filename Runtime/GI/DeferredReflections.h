@@ -29,5 +29,7 @@ RenderTexture* RenderDeferredReflections(const DeferredLightingSetup& setup, Ren
 // Adds the buffer into the lighting target; nothing without a buffer.
 void CompositeDeferredReflections(const DeferredLightingSetup& setup, RenderTexture* reflections);
 
-// Fills the lighting calls of the pass (the lighting module's start).
-void InstallDeferredReflectionsCalls();
+class DeferredReflectionsService;
+
+// The pass as the cameras' DeferredReflectionsService (installed by InstallLightingServices).
+DeferredReflectionsService& DeferredReflectionsImplementation();

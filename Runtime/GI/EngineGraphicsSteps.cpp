@@ -1,4 +1,6 @@
-#include "Runtime/Misc/EngineGraphicsCalls.h"
+#include "Runtime/Misc/EngineGraphicsService.h"
+
+#include "Runtime/Core/Services/ServiceRegistry.h"
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -25,7 +27,7 @@
 #include "Runtime/Shaders/Runtime/ShaderTimeValues.h"
 
 // What the player's managers ask of the graphics side
-// (Runtime/Misc/EngineGraphicsCalls.h), the start-up's steps in the order it takes them.
+// (Runtime/Misc/EngineGraphicsService.h), the start-up's steps in the order it takes them.
 
 static_assert(kFramePresentedLate == kGfxPresentLate && kFramePresentedAtEndOfFrame == kGfxPresentAtEndOfFrame);
 
@@ -52,249 +54,227 @@ void WarmUpPreloadedShaders()
         settings->WarmUpPreloadedShaders();
 }
 
-void InitializeGraphicsManagers()
+class EngineGraphicsSteps final : public EngineGraphicsService
 {
-    InitializeScreenManager();
-    InitializeRenderBufferManager();
-    PlayerLoopSubsystemCalls& loopCalls = GetPlayerLoopSubsystemCalls();
-    loopCalls.updateScreen = &UpdateScreenMouseInside;
-    loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
-    loopCalls.shaderEndFrame = &Shader::ProcessPendingShaderChanges;
-    loopCalls.asyncUploadStep = &ScheduleAsyncUploadStep;
-    loopCalls.drawSplashScreen = &DrawSplashScreen;
-}
-
-void CreateFrameState()
-{
-    CreateFrameTimingManager();
-    CreateGlobalPassApplyContext();
-}
-
-void InitializeGraphicsResources()
-{
-    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+public:
+    void AfterClassesInitialized() override
     {
-        GlobalCallbacks::Get().beforeFirstSceneLoad.RegisterOnce(&WarmUpPreloadedShaders);
-        settings->SelectActiveTier(0);
+        RenderSettings::InitializeClass();
+        LightmapSettings::InitializeClass();
+        InstallMetaPassDrawing(true);
     }
-    StaticVertexFormat::ResolveAll();
-    InitializeShaderGlobals();
-    Shader::GetErrorShader();
-}
 
-core::string CheckGPUSupported()
-{
-    return GetGraphicsCaps().CheckGPUSupported();
-}
-
-void ResetShaderTime()
-{
-    UpdateShaderTimeValues(-1.0f);
-}
-
-void FinishFramesBeforeObjectsCleanup()
-{
-    ReleaseGeometryJobFencesBeforeJobSystemsGo();
-    if (IsGfxDeviceCreated())
-        GetGfxDevice().FinishCommands();
-    Material::ClearBuiltPropertiesOfAllMaterials();
-    CleanupRenderBufferManager();
-}
-
-void UnloadShaders()
-{
-    ResetSplashScreen();
-    Shader::UnloadDefaultShaders();
-}
-
-void DestroyFrameState()
-{
-    DestroyGlobalPassApplyContext();
-    DestroyFrameTimingManager();
-}
-
-void ClearVertexFormats()
-{
-    StaticVertexFormat::ClearAll();
-    GetMeshVertexFormatManager().ClearDeclarations();
-    GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);
-}
-
-void InvalidateDeviceState()
-{
-    if (IsGfxDeviceCreated())
-        GetGfxDevice().InvalidateState();
-}
-
-void ApplyQualityLevel()
-{
-    if (QualitySettings* quality = GetQualitySettingsPtr())
-        quality->ApplyCurrentLevel();
-}
-
-int PropertyNameToID(const char* name)
-{
-    return FastPropertyName::GetID(name);
-}
-
-void ScreenPauseChanged(bool fullyPaused)
-{
-    if (ScreenManager* screen = GetScreenManager())
+    void AfterModulesInitialized() override
     {
-        if (fullyPaused)
+        InitializeScreenManager();
+        InitializeRenderBufferManager();
+        PlayerLoopSubsystemCalls& loopCalls = GetPlayerLoopSubsystemCalls();
+        loopCalls.updateScreen = &UpdateScreenMouseInside;
+        loopCalls.applyScreenChanges = &ApplyScreenResolutionRequest;
+        loopCalls.shaderEndFrame = &Shader::ProcessPendingShaderChanges;
+        loopCalls.asyncUploadStep = &ScheduleAsyncUploadStep;
+        loopCalls.drawSplashScreen = &DrawSplashScreen;
+    }
+
+    void AfterClassesPostInitialized() override { RenderSettings::PostInitializeClass(); }
+
+    void BeforeJobSystems() override
+    {
+        CreateFrameTimingManager();
+        CreateGlobalPassApplyContext();
+    }
+
+    void AfterBuiltinResources() override
+    {
+        if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        {
+            GlobalCallbacks::Get().beforeFirstSceneLoad.RegisterOnce(&WarmUpPreloadedShaders);
+            settings->SelectActiveTier(0);
+        }
+        StaticVertexFormat::ResolveAll();
+        InitializeShaderGlobals();
+        Shader::GetErrorShader();
+    }
+
+    core::string CheckGPUSupported() override
+    {
+        return GetGraphicsCaps().CheckGPUSupported();
+    }
+
+    void AfterGlobalManagersLoaded() override
+    {
+        UpdateShaderTimeValues(-1.0f);
+    }
+
+    void BeforeObjectsCleanup() override
+    {
+        ReleaseGeometryJobFencesBeforeJobSystemsGo();
+        if (IsGfxDeviceCreated())
+            GetGfxDevice().FinishCommands();
+        Material::ClearBuiltPropertiesOfAllMaterials();
+        CleanupRenderBufferManager();
+    }
+
+    void AfterClassesCleanedUp() override
+    {
+        InstallMetaPassDrawing(false);
+        LightmapSettings::CleanupClass();
+        RenderSettings::CleanupClass();
+    }
+
+    void AfterBatchDeleteStopped() override { CleanupScreenManager(); }
+
+    void BeforeBuiltinResourcesUnload() override
+    {
+        ResetSplashScreen();
+        Shader::UnloadDefaultShaders();
+    }
+
+    void AfterBuiltinResourcesUnload() override
+    {
+        DestroyGlobalPassApplyContext();
+        DestroyFrameTimingManager();
+    }
+
+    void AfterDeferredReleasesDrained() override
+    {
+        StaticVertexFormat::ClearAll();
+        GetMeshVertexFormatManager().ClearDeclarations();
+        GlobalCallbacks::Get().beforeFirstSceneLoad.Unregister(&WarmUpPreloadedShaders);
+    }
+
+    void BeforeSceneObjectsUnload() override { ReleaseGeometryJobFencesNow(); }
+
+    void AfterSceneChangeCleanup() override
+    {
+        if (IsGfxDeviceCreated())
+            GetGfxDevice().InvalidateState();
+    }
+
+    void AfterSceneChange() override
+    {
+        if (QualitySettings* quality = GetQualitySettingsPtr())
+            quality->ApplyCurrentLevel();
+    }
+
+    void AfterQuitAccepted() override
+    {
+        if (ScreenManager* screen = GetScreenManager())
+        {
+            screen->SetShowCursor(true);
             screen->SetIsMouseInside(false);
-        screen->SetActive(!fullyPaused);
+            screen->SetLockCursor(0);
+            screen->SetActive(false);
+        }
     }
-}
 
-void ReleaseScreenOnQuit()
-{
-    if (ScreenManager* screen = GetScreenManager())
+    int PropertyNameToID(const char* name) override
     {
-        screen->SetShowCursor(true);
-        screen->SetIsMouseInside(false);
-        screen->SetLockCursor(0);
-        screen->SetActive(false);
+        return FastPropertyName::GetID(name);
     }
-}
-bool IsRealDeviceCreated()
-{
-    return IsGfxDeviceCreated() && IsRealGfxDeviceCreated();
-}
 
-void BeforePluginEvent()
-{
-    GetRealGfxDevice().BeforePluginEvent();
-}
+    bool IsDeviceCreated() override { return IsGfxDeviceCreated(); }
 
-void AfterPluginEvent()
-{
-    GetRealGfxDevice().AfterPluginEvent();
-}
+    void ScreenPauseChanged(bool fullyPaused) override
+    {
+        if (ScreenManager* screen = GetScreenManager())
+        {
+            if (fullyPaused)
+                screen->SetIsMouseInside(false);
+            screen->SetActive(!fullyPaused);
+        }
+    }
 
-// The player loop's frame on the device.
-bool IsDeviceValid()
-{
-    return GetGfxDevice().IsValidState();
-}
+    bool IsRealDeviceCreated() override
+    {
+        return IsGfxDeviceCreated() && IsRealGfxDeviceCreated();
+    }
 
-bool RecoverDevice()
-{
-    GfxDevice& device = GetGfxDevice();
-    return device.HandleInvalidState() && device.IsValidState();
-}
+    void BeforePluginEvent() override
+    {
+        GetRealGfxDevice().BeforePluginEvent();
+    }
 
-int PresentationMode()
-{
-    return GetGfxDevice().CanBeginFrame();
-}
+    void AfterPluginEvent() override
+    {
+        GetRealGfxDevice().AfterPluginEvent();
+    }
 
-bool IsInsideFrame()
-{
-    return GetGfxDevice().IsInsideFrame();
-}
+    bool IsDeviceValid() override
+    {
+        return GetGfxDevice().IsValidState();
+    }
 
-void BeginFrame()
-{
-    GetGfxDevice().BeginFrame();
-}
+    bool RecoverDevice() override
+    {
+        GfxDevice& device = GetGfxDevice();
+        return device.HandleInvalidState() && device.IsValidState();
+    }
 
-void EndFrame()
-{
-    GetGfxDevice().EndFrame();
-}
+    int PresentationMode() override
+    {
+        return GetGfxDevice().CanBeginFrame();
+    }
 
-void SetActiveDisplay(int displayIndex)
-{
-    GetGfxDevice().SetActiveDisplay(displayIndex);
-}
+    bool IsInsideFrame() override
+    {
+        return GetGfxDevice().IsInsideFrame();
+    }
 
-void EndGeometryFrame()
-{
-    GfxDevice& device = GetGfxDevice();
-    device.EndGeometryJobFrame();
-    if (device.StepsGeometryFramesItself())
-        device.DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
-}
+    void BeginFrame() override
+    {
+        GetGfxDevice().BeginFrame();
+    }
 
-bool SwapSRGBWrite(bool enabled)
-{
-    GfxDevice& device = GetGfxDevice();
-    const bool previous = device.GetSRGBWrite();
-    device.SetSRGBWrite(enabled);
-    return previous;
-}
+    void EndFrame() override
+    {
+        GetGfxDevice().EndFrame();
+    }
 
-void PresentDeviceFrame()
-{
-    GfxDevice& device = GetGfxDevice();
-    device.SetInvertProjectionMatrix(false);
-    device.PresentFrameForward(-1);
-}
+    void SetActiveDisplay(int displayIndex) override
+    {
+        GetGfxDevice().SetActiveDisplay(displayIndex);
+    }
 
-void ResetFrameStats()
-{
-    GetGfxDevice().ResetFrameStats();
-}
+    void EndGeometryFrame() override
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.EndGeometryJobFrame();
+        if (device.StepsGeometryFramesItself())
+            device.DynamicVBOFrameStep(DynamicVBO::AdvanceMainThreadFrame());
+    }
 
-// The class steps of the per-scene lighting managers.
-void InitializeLightingClasses()
-{
-    RenderSettings::InitializeClass();
-    LightmapSettings::InitializeClass();
-    InstallMetaPassDrawing(true);
-}
+    bool SwapSRGBWrite(bool enabled) override
+    {
+        GfxDevice& device = GetGfxDevice();
+        const bool previous = device.GetSRGBWrite();
+        device.SetSRGBWrite(enabled);
+        return previous;
+    }
 
-void CleanupLightingClasses()
-{
-    InstallMetaPassDrawing(false);
-    LightmapSettings::CleanupClass();
-    RenderSettings::CleanupClass();
-}
+    void PresentFrame() override
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.SetInvertProjectionMatrix(false);
+        device.PresentFrameForward(-1);
+    }
 
-void StorePreviousCameraMatrices()
-{
-    RenderManager* renderManager = GetRenderManagerPtr();
-    if (renderManager != nullptr && renderManager->AnyCameraNeedsMotionVectors())
-        renderManager->StorePreviousMatrices();
-}
+    void ResetFrameStats() override
+    {
+        GetGfxDevice().ResetFrameStats();
+    }
+
+    void StorePreviousCameraMatrices() override
+    {
+        RenderManager* renderManager = GetRenderManagerPtr();
+        if (renderManager != nullptr && renderManager->AnyCameraNeedsMotionVectors())
+            renderManager->StorePreviousMatrices();
+    }
+};
 } // namespace
 
-void InstallEngineGraphicsCalls(EngineGraphicsCalls& calls)
+void InstallEngineGraphicsService()
 {
-    calls.afterClassesInitialized = &InitializeLightingClasses;
-    calls.afterModulesInitialized = &InitializeGraphicsManagers;
-    calls.afterClassesPostInitialized = &RenderSettings::PostInitializeClass;
-    calls.beforeJobSystems = &CreateFrameState;
-    calls.afterBuiltinResources = &InitializeGraphicsResources;
-    calls.checkGPUSupported = &CheckGPUSupported;
-    calls.afterGlobalManagersLoaded = &ResetShaderTime;
-    calls.beforeObjectsCleanup = &FinishFramesBeforeObjectsCleanup;
-    calls.afterClassesCleanedUp = &CleanupLightingClasses;
-    calls.afterBatchDeleteStopped = &CleanupScreenManager;
-    calls.beforeBuiltinResourcesUnload = &UnloadShaders;
-    calls.afterBuiltinResourcesUnload = &DestroyFrameState;
-    calls.afterDeferredReleasesDrained = &ClearVertexFormats;
-    calls.beforeSceneObjectsUnload = &ReleaseGeometryJobFencesNow;
-    calls.afterSceneChangeCleanup = &InvalidateDeviceState;
-    calls.afterSceneChange = &ApplyQualityLevel;
-    calls.afterQuitAccepted = &ReleaseScreenOnQuit;
-    calls.propertyNameToID = &PropertyNameToID;
-    calls.isDeviceCreated = &IsGfxDeviceCreated;
-    calls.screenPauseChanged = &ScreenPauseChanged;
-    calls.isRealDeviceCreated = &IsRealDeviceCreated;
-    calls.beforePluginEvent = &BeforePluginEvent;
-    calls.afterPluginEvent = &AfterPluginEvent;
-    calls.isDeviceValid = &IsDeviceValid;
-    calls.recoverDevice = &RecoverDevice;
-    calls.presentationMode = &PresentationMode;
-    calls.isInsideFrame = &IsInsideFrame;
-    calls.beginFrame = &BeginFrame;
-    calls.endFrame = &EndFrame;
-    calls.setActiveDisplay = &SetActiveDisplay;
-    calls.endGeometryFrame = &EndGeometryFrame;
-    calls.swapSRGBWrite = &SwapSRGBWrite;
-    calls.presentFrame = &PresentDeviceFrame;
-    calls.resetFrameStats = &ResetFrameStats;
-    calls.storePreviousCameraMatrices = &StorePreviousCameraMatrices;
+    static EngineGraphicsSteps s_Steps;
+    ServiceRegistry::Install<EngineGraphicsService>(s_Steps);
 }

@@ -530,33 +530,75 @@ bool ExplicitSceneLightProbe(int32_t entry, RenderNodeLightProbeSample& sample)
 }
 } // namespace
 
-void InstallLightingCalls()
+namespace
+{
+// The forward lighting as the cameras' render loops reach it.
+class ForwardLighting final : public ForwardLightingService
+{
+public:
+    void PrepareFrame() override { ::PrepareFrameLighting(); }
+    LightingEnvironment CaptureLightingEnvironment() override { return ::CaptureLightingEnvironment(); }
+    void ScheduleObjectLightLists(int renderingPath, const RenderNodeQueue& nodes, const ActiveLights& lights,
+                                  ObjectLightLists& output, JobFence& fence) override
+    {
+        ::ScheduleObjectLightLists(renderingPath, nodes, lights, output, fence);
+    }
+    void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvironment& environment,
+                                 uint32_t objectFlags, const RenderNode& node, uint32_t nodeIndex) override
+    {
+        ::AppendForwardLightBlock(buffer, environment, objectFlags, node, nodeIndex);
+    }
+    bool ForwardLightBlocksEqual(const ForwardLightBlock& a, const ForwardLightBlock& b) override
+    {
+        return ::ForwardLightBlocksEqual(a, b);
+    }
+    void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, PassApplyContext& context) override
+    {
+        ::SetupForwardBaseLights(block, device, context);
+    }
+    void SetupForwardAddLight(const ForwardLightBlock& block, int lightIndex, GfxDevice& device,
+                              PassApplyContext& context) override
+    {
+        ::SetupForwardAddLightOfBlock(block, lightIndex, device, context);
+    }
+    void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNode& node,
+                                  PassApplyContext& context) override
+    {
+        ::SetupObjectLightingState(baseBlock, node, context);
+    }
+    void SetupLightingGlobals(PassApplyContext& context) override { ::SetupLightingGlobals(context); }
+    void SetupVertexLights(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context) override
+    {
+        ::SetupVertexLights(block, device, context);
+    }
+    const ProbeVolumeRecord* ProbeVolumeRenderData(int volumeIndex) override
+    {
+        return ::ProbeVolumeRenderData(volumeIndex);
+    }
+    float ActiveFogDensity() override { return ::ActiveFogDensity(); }
+};
+
+ForwardLighting s_ForwardLighting;
+} // namespace
+
+void InstallLightingServices()
 {
     RenderNodeLightingCalls& nodes = GetRenderNodeLightingCalls();
     nodes.interpolateLightProbes = &InterpolateSceneLightProbes;
     nodes.explicitLightProbeSample = &ExplicitSceneLightProbe;
-    LightingCalls& lighting = GetLightingCalls();
-    lighting.prepareFrame = &PrepareFrameLighting;
-    lighting.captureLightingEnvironment = &CaptureLightingEnvironment;
-    lighting.scheduleObjectLightLists = &ScheduleObjectLightLists;
-    lighting.appendForwardLightBlock = &AppendForwardLightBlock;
-    lighting.forwardLightBlocksEqual = &ForwardLightBlocksEqual;
-    lighting.setupForwardBaseLights = &SetupForwardBaseLights;
-    lighting.setupForwardAddLight = &SetupForwardAddLightOfBlock;
-    lighting.setupVertexLights = &SetupVertexLights;
-    lighting.setupObjectLightingState = &SetupObjectLightingState;
-    lighting.setupLightingGlobals = &SetupLightingGlobals;
-    lighting.activeFogDensity = &ActiveFogDensity;
-    lighting.probeVolumeRenderData = &ProbeVolumeRenderData;
-    InstallForwardShadowCalls(lighting);
-    InstallDeferredLightingCalls();
-    InstallDeferredReflectionsCalls();
+    ServiceRegistry::Install<ForwardLightingService>(s_ForwardLighting);
+    ServiceRegistry::Install<ForwardShadowsService>(ForwardShadowsImplementation());
+    ServiceRegistry::Install<DeferredLightingService>(DeferredLightingImplementation());
+    ServiceRegistry::Install<DeferredReflectionsService>(DeferredReflectionsImplementation());
 }
 
-void RemoveLightingCalls()
+void RemoveLightingServices()
 {
     RenderNodeLightingCalls& nodes = GetRenderNodeLightingCalls();
     nodes.interpolateLightProbes = nullptr;
     nodes.explicitLightProbeSample = nullptr;
-    GetLightingCalls() = LightingCalls();
+    ServiceRegistry::Uninstall<ForwardLightingService>(s_ForwardLighting);
+    ServiceRegistry::Uninstall<ForwardShadowsService>(ForwardShadowsImplementation());
+    ServiceRegistry::Uninstall<DeferredLightingService>(DeferredLightingImplementation());
+    ServiceRegistry::Uninstall<DeferredReflectionsService>(DeferredReflectionsImplementation());
 }

@@ -6,7 +6,7 @@
 // passes. The blocks of probe-lit objects add their light-probe SH and take
 // their lights' baked occlusion; shadows and lightmaps are not built yet.
 
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Math/AABB.h"
 
 struct SharedLightData;
@@ -68,7 +68,9 @@ void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNo
 // pass; a null block clears the eight lights.
 void SetupVertexLights(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context);
 
-// Fills the cameras' lighting calls with the functions above and the render
-// settings' fog (the module's start; tests of the render loops), and empties them.
-void InstallLightingCalls();
-void RemoveLightingCalls();
+// Installs the cameras' lighting services (Runtime/Camera/LightingServices.h):
+// the forward lighting of the functions above with the render settings' fog,
+// the forward shadows, the deferred lighting and reflections (the module's
+// start; tests of the render loops), and removes them.
+void InstallLightingServices();
+void RemoveLightingServices();

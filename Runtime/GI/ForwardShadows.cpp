@@ -316,26 +316,47 @@ void SetShadowCasterKeywords(PassApplyContext& context, int shadowProjection)
 }
 }  // namespace
 
-void InstallForwardShadowCalls(LightingCalls& calls)
+namespace
 {
-    calls.setShadowCasterKeywords = &SetShadowCasterKeywords;
-    calls.beginForwardShadows = &BeginForwardShadows;
-    calls.collectShadowReceivers = &CollectShadowReceivers;
-    calls.renderShadowMaps = &RenderForwardShadowMaps;
-    calls.receivesShadows = &ForwardShadowsReceive;
-    calls.applyLightShadows = &ApplyForwardLightShadows;
-    calls.endForwardShadows = &EndForwardShadows;
-    calls.screenSpaceShadowsNeedDepth = &ScreenSpaceShadowsNeedDepth;
-}
+class ForwardShadowCasting final : public ForwardShadowsService
+{
+public:
+    ForwardShadows* BeginForwardShadows(RenderLoopContext& context, bool opaque) override
+    {
+        return ::BeginForwardShadows(context, opaque);
+    }
+    void CollectShadowReceivers(ForwardShadows& shadows, const ForwardLightBlock& block, const RenderNode& node,
+                                bool forwardAddShadows) override
+    {
+        ::CollectShadowReceivers(shadows, block, node, forwardAddShadows);
+    }
+    bool RenderShadowMaps(ForwardShadows& shadows, uint32_t setupFlags) override
+    {
+        return ::RenderForwardShadowMaps(shadows, setupFlags);
+    }
+    bool ReceivesShadows(const ForwardShadows& shadows, const RenderNode& node) override
+    {
+        return ::ForwardShadowsReceive(shadows, node);
+    }
+    bool ApplyLightShadows(const ForwardShadows& shadows, const ActiveLight* light, GfxDevice& device,
+                           PassApplyContext& context) override
+    {
+        return ::ApplyForwardLightShadows(shadows, light, device, context);
+    }
+    void EndForwardShadows(ForwardShadows* shadows) override { ::EndForwardShadows(shadows); }
+    void SetShadowCasterKeywords(PassApplyContext& context, int shadowProjection) override
+    {
+        ::SetShadowCasterKeywords(context, shadowProjection);
+    }
+    bool ScreenSpaceShadowsNeedDepth(const CullResults& results) override
+    {
+        return ::ScreenSpaceShadowsNeedDepth(results);
+    }
+};
+} // namespace
 
-void RemoveForwardShadowCalls(LightingCalls& calls)
+ForwardShadowsService& ForwardShadowsImplementation()
 {
-    calls.setShadowCasterKeywords = nullptr;
-    calls.beginForwardShadows = nullptr;
-    calls.collectShadowReceivers = nullptr;
-    calls.renderShadowMaps = nullptr;
-    calls.receivesShadows = nullptr;
-    calls.applyLightShadows = nullptr;
-    calls.endForwardShadows = nullptr;
-    calls.screenSpaceShadowsNeedDepth = nullptr;
+    static ForwardShadowCasting s_Implementation;
+    return s_Implementation;
 }

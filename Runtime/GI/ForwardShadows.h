@@ -6,9 +6,10 @@
 // light's map is taken from the camera's shadow cache or rendered from its
 // culled casters (a cascaded directional map becomes the screen-space mask)
 // and stored in the cache; the jobs then give each receiving object its
-// light's shadow values and keywords. Installed into LightingCalls.
+// light's shadow values and keywords. The cameras reach it as their
+// ForwardShadowsService (InstallLightingServices).
 
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Math/Vector4.h"
@@ -37,5 +38,5 @@ bool ForwardShadowsReceive(const ForwardShadows& shadows, const RenderNode& node
 // The record of the light (main or additional), or null.
 const ShadowedLightRecord* FindShadowedLight(const ForwardShadows& shadows, const ActiveLight* light);
 
-void InstallForwardShadowCalls(LightingCalls& calls);
-void RemoveForwardShadowCalls(LightingCalls& calls);
+// The cameras' ForwardShadowsService over the functions above (installed by InstallLightingServices).
+ForwardShadowsService& ForwardShadowsImplementation();

@@ -243,7 +243,7 @@ void GIModuleInitialize()
 {
     GetCullingCalls().scheduleSceneCulling = &ScheduleVisibilityCulling;
     GetCullingCalls().shadowMaskActive = &IsShadowMaskActive;
-    InstallLightingCalls();
+    InstallLightingServices();
     InstallCullingGroups();
     InstallReflectionProbeCapture();
     InstallProjectors();
@@ -268,5 +268,5 @@ void GIModuleCleanup()
     RemoveCullingGroups();
     RemoveReflectionProbeCapture();
     RemoveProjectors();
-    RemoveLightingCalls();
+    RemoveLightingServices();
 }

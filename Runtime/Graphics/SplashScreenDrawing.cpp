@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/RenderTexture/ImmediateDrawing.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
-#include "Runtime/Graphics/SpriteAssetCalls.h"
+#include "Runtime/Graphics/SpriteAssetService.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -77,10 +77,10 @@ ColorRGBAf StyleTint(const SplashScreenSettings& settings)
 SplashLogo LogoOfSprite(const Object& sprite)
 {
     SplashLogo logo;
-    const SpriteAssetCalls* sprites = GetSpriteAssetCalls();
-    if (sprites == nullptr)
+    SpriteAssetService& sprites = ServiceRegistry::Get<SpriteAssetService>();
+    if (sprites.SpriteClass() == nullptr)
         return logo;
-    const SpriteImage image = sprites->imageOfSprite(sprite);
+    const SpriteImage image = sprites.ImageOfSprite(sprite);
     const Rectf& rect = image.rect;
     logo.aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
     logo.texture = image.texture;
@@ -96,9 +96,9 @@ SplashLogo LogoOfSprite(const Object& sprite)
 // The sprite of that id, or null (no sprite class started, no object, another class).
 const Object* FindSprite(int instanceID)
 {
-    const SpriteAssetCalls* sprites = GetSpriteAssetCalls();
+    const ClassTypeRecord* spriteClass = ServiceRegistry::Get<SpriteAssetService>().SpriteClass();
     const Object* object = PPtr<Object>(instanceID);
-    return sprites != nullptr && object != nullptr && object->IsDerivedFrom(*sprites->spriteClass) ? object : nullptr;
+    return spriteClass != nullptr && object != nullptr && object->IsDerivedFrom(*spriteClass) ? object : nullptr;
 }
 
 bool SelectLogo(int index)
@@ -335,9 +335,9 @@ void ReleaseEngineLogo()
     s_Splash.engineLogoReleased = true;
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
     {
-        const SpriteAssetCalls* sprites = GetSpriteAssetCalls();
-        if (sprites != nullptr && builtins->FindInstanceID(*sprites->spriteClass, kSplashEngineLogoName) != 0)
-            builtins->UnloadResource(*sprites->spriteClass, kSplashEngineLogoName);
+        const ClassTypeRecord* spriteClass = ServiceRegistry::Get<SpriteAssetService>().SpriteClass();
+        if (spriteClass != nullptr && builtins->FindInstanceID(*spriteClass, kSplashEngineLogoName) != 0)
+            builtins->UnloadResource(*spriteClass, kSplashEngineLogoName);
         if (builtins->FindInstanceID(Texture2D::s_ClassTypeRecord, kSplashEngineLogoName) != 0)
             builtins->UnloadResource(Texture2D::s_ClassTypeRecord, kSplashEngineLogoName);
     }
@@ -352,11 +352,11 @@ void StartSplashScreen()
     if (settings == nullptr)
         return;
     Object* engineLogo = nullptr;
-    const SpriteAssetCalls* sprites = GetSpriteAssetCalls();
-    if (BuiltinResourceManager* builtins = GetBuiltinResourceManager(); builtins != nullptr && sprites != nullptr)
+    const ClassTypeRecord* spriteClass = ServiceRegistry::Get<SpriteAssetService>().SpriteClass();
+    if (BuiltinResourceManager* builtins = GetBuiltinResourceManager(); builtins != nullptr && spriteClass != nullptr)
     {
-        if (builtins->FindInstanceID(*sprites->spriteClass, kSplashEngineLogoName) != 0)
-            engineLogo = builtins->GetResource(*sprites->spriteClass, kSplashEngineLogoName);
+        if (builtins->FindInstanceID(*spriteClass, kSplashEngineLogoName) != 0)
+            engineLogo = builtins->GetResource(*spriteClass, kSplashEngineLogoName);
     }
     StartSplashScreen(*settings, engineLogo);
 }

@@ -17,7 +17,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Shaders/Materials/TextureObjectCalls.h"
+#include "Runtime/Shaders/Materials/TextureObjectService.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 
@@ -38,45 +38,43 @@ struct RegisteredTexture
 dynamic_array<RegisteredTexture>* s_TextureRegistry = nullptr;
 
 // What materials and property sheets, below the textures, ask of them.
-Texture* FindTextureObject(int instanceID)
+class TextureObjects final : public TextureObjectService
 {
-    return PPtr<Texture>(instanceID).Resolve();
-}
+public:
+    Texture* Find(int instanceID) override { return PPtr<Texture>(instanceID).Resolve(); }
 
-int TextureInstanceID(const Texture& texture)
-{
-    return texture.GetInstanceID();
-}
+    int InstanceID(const Texture& texture) override { return texture.GetInstanceID(); }
 
-bool TextureValues(const Texture& texture, bool dataSize, TextureObjectValues& values)
-{
-    if (texture.IsUnusableAsShaderInput())
-        return false;
-    values.textureID = dataSize ? texture.GetTextureID() : texture.GetUnmodifiedTextureID();
-    values.dimension = texture.GetDimension();
-    values.secondaryID = texture.GetSecondaryTextureID();
-    values.hasSecondarySurface = texture.HasSecondarySurface();
-    values.multisampled = texture.GetBindMS();
-    values.width = dataSize ? texture.GetDataWidth() : texture.GetGPUWidth();
-    values.height = dataSize ? texture.GetDataHeight() : texture.GetGPUHeight();
-    values.texelSizeX = texture.GetTexelSizeX();
-    values.texelSizeY = texture.GetTexelSizeY();
-    values.storedColorSpace = texture.GetStoredColorSpace();
-    values.usageMode = texture.GetUsageMode();
-    return true;
-}
+    bool Values(const Texture& texture, bool dataSize, TextureObjectValues& values) override
+    {
+        if (texture.IsUnusableAsShaderInput())
+            return false;
+        values.textureID = dataSize ? texture.GetTextureID() : texture.GetUnmodifiedTextureID();
+        values.dimension = texture.GetDimension();
+        values.secondaryID = texture.GetSecondaryTextureID();
+        values.hasSecondarySurface = texture.HasSecondarySurface();
+        values.multisampled = texture.GetBindMS();
+        values.width = dataSize ? texture.GetDataWidth() : texture.GetGPUWidth();
+        values.height = dataSize ? texture.GetDataHeight() : texture.GetGPUHeight();
+        values.texelSizeX = texture.GetTexelSizeX();
+        values.texelSizeY = texture.GetTexelSizeY();
+        values.storedColorSpace = texture.GetStoredColorSpace();
+        values.usageMode = texture.GetUsageMode();
+        return true;
+    }
+};
 
-constexpr TextureObjectCalls kTextureObjectCalls{&FindTextureObject, &TextureInstanceID, &TextureValues};
+TextureObjects s_TextureObjects;
 
 void CreateTextureRegistry(void*)
 {
     s_TextureRegistry = FENRA_NEW(dynamic_array<RegisteredTexture>, kMemTexture)(kMemTexture);
-    SetTextureObjectCalls(&kTextureObjectCalls);
+    ServiceRegistry::Install<TextureObjectService>(s_TextureObjects);
 }
 
 void DestroyTextureRegistry(void*)
 {
-    SetTextureObjectCalls(nullptr);
+    ServiceRegistry::Uninstall<TextureObjectService>(s_TextureObjects);
     FENRA_DELETE(s_TextureRegistry, kMemTexture);
     s_TextureRegistry = nullptr;
 }

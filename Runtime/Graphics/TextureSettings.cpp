@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/TextureSettings.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Graphics/SpriteAssetCalls.h"
+#include "Runtime/Graphics/SpriteAssetService.h"
 #include "Runtime/Graphics/Texture.h"
 
 namespace
@@ -20,8 +20,7 @@ const TextureReloadListeners* s_ReloadListeners = nullptr;
 
 void NotifyReloadListeners()
 {
-    if (const SpriteAssetCalls* sprites = GetSpriteAssetCalls())
-        sprites->markAllSpritesDirty();
+    ServiceRegistry::Get<SpriteAssetService>().MarkAllSpritesDirty();
     if (s_ReloadListeners == nullptr)
         return;
     if (s_ReloadListeners->regenerateProceduralTextures != nullptr)

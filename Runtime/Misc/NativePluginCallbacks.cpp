@@ -3,7 +3,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
-#include "Runtime/Misc/EngineGraphicsCalls.h"
+#include "Runtime/Misc/EngineGraphicsService.h"
 
 namespace
 {
@@ -29,17 +29,17 @@ void InvokePluginDeviceEvent(void* nativeDevice, int rendererType, int event)
 
 void InvokePluginRenderEvent(int eventData)
 {
-    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
-    if (graphics.isRealDeviceCreated == nullptr || !graphics.isRealDeviceCreated())
+    EngineGraphicsService& graphics = GetEngineGraphics();
+    if (!graphics.IsRealDeviceCreated())
         return;
     PluginList& plugins = s_Plugins.Get();
     for (size_t i = 0; i < plugins.size(); ++i)
     {
         if (plugins[i].renderEvent == nullptr)
             continue;
-        graphics.beforePluginEvent();
+        graphics.BeforePluginEvent();
         plugins[i].renderEvent(eventData);
-        graphics.afterPluginEvent();
+        graphics.AfterPluginEvent();
     }
 }
 

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DeferredRelease.h"
-#include "Runtime/Misc/EngineGraphicsCalls.h"
+#include "Runtime/Misc/EngineGraphicsService.h"
 #include "Runtime/Misc/GUIEventQueue.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -108,15 +108,14 @@ void InvokeManaged(ScriptingMethodPtr method)
     invocation.Invoke();
 }
 
-const EngineGraphicsCalls& Graphics()
+EngineGraphicsService& Graphics()
 {
-    return GetEngineGraphicsCalls();
+    return GetEngineGraphics();
 }
 
 bool IsDeviceCreated()
 {
-    const EngineGraphicsCalls& graphics = Graphics();
-    return graphics.isDeviceCreated != nullptr && graphics.isDeviceCreated();
+    return Graphics().IsDeviceCreated();
 }
 
 bool RendersWithDevice()
@@ -126,7 +125,7 @@ bool RendersWithDevice()
 
 bool RendersWithValidDevice()
 {
-    return GetPlayerLoopFrameFlag() && IsDeviceCreated() && Graphics().isDeviceValid();
+    return GetPlayerLoopFrameFlag() && IsDeviceCreated() && Graphics().IsDeviceValid();
 }
 
 // Core phases ----------------------------------------------------------
@@ -139,8 +138,7 @@ void PlayerLoopTimeUpdate()
     if (TimeManager* time = GetTimeManagerPtr())
         time->Update();
     // Motion vectors compare this frame's view-projections with the last frame's.
-    if (void (*storeMatrices)() = Graphics().storePreviousCameraMatrices)
-        storeMatrices();
+    Graphics().StorePreviousCameraMatrices();
 }
 
 bool StepFixedTimeOfTimeManager()
@@ -170,14 +168,14 @@ void PlayerLoopPresentLateFrame()
 {
     if (IsBatchMode() || !IsDeviceCreated())
         return;
-    if (Graphics().presentationMode() == kFramePresentedLate && s_RenderedFramePending)
+    if (Graphics().PresentationMode() == kFramePresentedLate && s_RenderedFramePending)
         PresentFrame();
 }
 
 void PlayerLoopResetFrameStatsEarly()
 {
-    if (IsDeviceCreated() && Graphics().presentationMode() == kFramePresentedLate)
-        Graphics().resetFrameStats();
+    if (IsDeviceCreated() && Graphics().PresentationMode() == kFramePresentedLate)
+        Graphics().ResetFrameStats();
 }
 
 void PlayerLoopUpdatePreloading()
@@ -352,13 +350,13 @@ void PlayerLoopPresent()
 {
     if (!RendersWithDevice())
         return;
-    const EngineGraphicsCalls& graphics = Graphics();
+    EngineGraphicsService& graphics = Graphics();
     // A lost device rendered nothing this frame, so there is nothing to show.
-    if (!graphics.isDeviceValid())
+    if (!graphics.IsDeviceValid())
         return;
-    int mode = graphics.presentationMode();
-    if (graphics.isInsideFrame())
-        graphics.endFrame();
+    int mode = graphics.PresentationMode();
+    if (graphics.IsInsideFrame())
+        graphics.EndFrame();
     PresentRenderedFrame(mode);
 }
 
@@ -416,8 +414,8 @@ void PlayerLoopMemoryMaintenance()
 
 void PlayerLoopResetFrameStatsLate()
 {
-    if (IsDeviceCreated() && Graphics().presentationMode() == kFramePresentedAtEndOfFrame)
-        Graphics().resetFrameStats();
+    if (IsDeviceCreated() && Graphics().PresentationMode() == kFramePresentedAtEndOfFrame)
+        Graphics().ResetFrameStats();
 }
 
 void InvokeManagedBeforeRender()
@@ -558,9 +556,9 @@ void RenderAllDisplays(bool present)
 {
     if (!IsDeviceCreated())
         return;
-    const EngineGraphicsCalls& graphics = Graphics();
+    EngineGraphicsService& graphics = Graphics();
     // One recovery attempt per frame: a device that claims to recover but stays lost must not hang the frame.
-    if (!graphics.isDeviceValid() && !graphics.recoverDevice())
+    if (!graphics.IsDeviceValid() && !graphics.RecoverDevice())
     {
         FENRA_REPORT_LOG("Skipped rendering frame because GfxDevice is in invalid state (device lost)", kLogModeLog,
                          0);
@@ -569,24 +567,24 @@ void RenderAllDisplays(bool present)
 
     CallHook(s_SubsystemCalls.renderOffscreenCameras);
     CallHook(s_SubsystemCalls.activateBackBuffer);
-    if (!graphics.isInsideFrame())
-        graphics.beginFrame();
+    if (!graphics.IsInsideFrame())
+        graphics.BeginFrame();
 
     // The main display is the only one on this platform.
     const int displayIndex = 0;
     CallDisplayHook(s_SubsystemCalls.selectDisplay, displayIndex);
-    graphics.setActiveDisplay(displayIndex);
+    graphics.SetActiveDisplay(displayIndex);
     CallDisplayHook(s_SubsystemCalls.renderCameras, displayIndex);
     CallDisplayHook(s_Callbacks.displayOverlayCanvases, displayIndex);
     RenderDisplayGui(displayIndex);
 
-    graphics.endGeometryFrame();
+    graphics.EndGeometryFrame();
     CallHook(s_SubsystemCalls.activateBackBuffer);
     s_RenderedFramePending = true;
 
     if (present)
     {
-        graphics.endFrame();
+        graphics.EndFrame();
         PresentFrame();
     }
     CallDisplayHook(s_SubsystemCalls.selectDisplay, 0);
@@ -596,17 +594,17 @@ void RenderFrameOutsidePlayerLoop(void (*draw)(void* context), void* context)
 {
     if (!IsDeviceCreated() || IsBatchMode())
         return;
-    const EngineGraphicsCalls& graphics = Graphics();
-    if (!graphics.isDeviceValid())
+    EngineGraphicsService& graphics = Graphics();
+    if (!graphics.IsDeviceValid())
         return;
-    const int mode = graphics.presentationMode();
+    const int mode = graphics.PresentationMode();
     if (mode == kFramePresentedLate && s_RenderedFramePending)
         PresentFrame();
-    if (!graphics.isInsideFrame())
-        graphics.beginFrame();
+    if (!graphics.IsInsideFrame())
+        graphics.BeginFrame();
     draw(context);
-    graphics.endGeometryFrame();
-    graphics.endFrame();
+    graphics.EndGeometryFrame();
+    graphics.EndFrame();
     s_RenderedFramePending = true;
     if (mode == kFramePresentedAtEndOfFrame)
         PresentFrame();
@@ -614,11 +612,11 @@ void RenderFrameOutsidePlayerLoop(void (*draw)(void* context), void* context)
 
 void RenderDisplayGui(int displayIndex)
 {
-    const EngineGraphicsCalls& graphics = Graphics();
-    const bool sRGBWrite = graphics.swapSRGBWrite(false);
+    EngineGraphicsService& graphics = Graphics();
+    const bool sRGBWrite = graphics.SwapSRGBWrite(false);
     CallDisplayHook(s_Callbacks.displayImmediateModeGui, displayIndex);
     CallHook(s_SubsystemCalls.drawSplashScreen);
-    graphics.swapSRGBWrite(sRGBWrite);
+    graphics.SwapSRGBWrite(sRGBWrite);
 }
 
 void PresentRenderedFrame(int presentationMode)
@@ -632,7 +630,7 @@ void PresentFrame()
 {
     if (s_PresentFrameHook != nullptr)
         s_PresentFrameHook(1);
-    Graphics().presentFrame();
+    Graphics().PresentFrame();
     s_RenderedFramePending = false;
     if (s_PresentFrameHook != nullptr)
         s_PresentFrameHook(0);

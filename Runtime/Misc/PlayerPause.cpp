@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/EngineGraphicsCalls.h"
+#include "Runtime/Misc/EngineGraphicsService.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObjectUtility.h"
@@ -42,8 +42,7 @@ void SetPlayerPauseState(PlayerPauseState state, bool runCallbacks)
         module->SetApplicationPause(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetPause(state == kPlayerFullyPaused);
-    if (void (*screenPaused)(bool) = GetEngineGraphicsCalls().screenPauseChanged)
-        screenPaused(state == kPlayerFullyPaused);
+    GetEngineGraphics().ScreenPauseChanged(state == kPlayerFullyPaused);
 
     s_PauseState = state;
     if (runCallbacks && state != kPlayerPausedWithoutCallbacks)

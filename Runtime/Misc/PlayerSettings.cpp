@@ -5,7 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Misc/EngineGraphicsCalls.h"
+#include "Runtime/Misc/EngineGraphicsService.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -186,8 +186,7 @@ void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     GlobalGameManager::AwakeAfterLoad(mode);
     SetActiveColorSpace(m_Values.m_ActiveColorSpace == 1 ? kLinearColorSpace : kGammaColorSpace);
-    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
-    if ((mode == 1 || mode == 2) && graphics.isDeviceCreated != nullptr && graphics.isDeviceCreated())
+    if ((mode == 1 || mode == 2) && GetEngineGraphics().IsDeviceCreated())
         ApplyDefaultCursor();
     // Loaded data may hold fewer than six entries: never read past them.
     if (m_Values.m_StackTraceTypes.size() < static_cast<size_t>(kStackTraceTypeCount))

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Services/ServiceRegistry.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Version.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -17,7 +18,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ComponentRequirementTables.h"
 #include "Runtime/Misc/DeferredRelease.h"
-#include "Runtime/Misc/EngineGraphicsCalls.h"
+#include "Runtime/Misc/EngineGraphicsService.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -85,12 +86,6 @@ core::string ManagersLoadFailure(const core::string& loaderError, std::initializ
 }
 
 // Runs one graphics step of the start-up when the graphics side gave it.
-void RunGraphicsStep(void (*step)())
-{
-    if (step != nullptr)
-        step();
-}
-
 // What the start-up made, so that shutdown undoes exactly that.
 struct StartupState
 {
@@ -163,16 +158,11 @@ bool IsGameManager(const Object& object)
 }
 } // namespace
 
-const EngineGraphicsCalls& GetEngineGraphicsCalls()
+EngineGraphicsService& GetEngineGraphics()
 {
-    static constinit EngineGraphicsCalls s_Calls;
-    static constinit bool s_Installed = false;
-    if (!s_Installed)
-    {
-        InstallEngineGraphicsCalls(s_Calls);
-        s_Installed = true;
-    }
-    return s_Calls;
+    if (!ServiceRegistry::IsInstalled<EngineGraphicsService>())
+        InstallEngineGraphicsService();
+    return ServiceRegistry::Get<EngineGraphicsService>();
 }
 
 bool IsEngineInitialized()
@@ -235,7 +225,7 @@ bool InitializeEngine()
     if (state.engineInitialized)
         return true;
     StartBatchDeleteThread();
-    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
+    EngineGraphicsService& graphics = GetEngineGraphics();
     RegisterAllClasses();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     registry.AssignRuntimeTypeIndices();
@@ -248,15 +238,15 @@ bool InitializeEngine()
     GetEngineMessageHandler().Initialize(Object::s_ClassTypeRecord, GetEngineMessageList(), registry);
     InitializeManagerClassRecords(registry);
     registry.InitializeAllClasses();
-    RunGraphicsStep(graphics.afterClassesInitialized);
+    graphics.AfterClassesInitialized();
     ModuleCallbacks& modules = GetModuleCallbacks();
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.initialize.Invoke();
-    RunGraphicsStep(graphics.afterModulesInitialized);
+    graphics.AfterModulesInitialized();
     registry.PostInitializeAllClasses();
     // Adding components follows the requirement, conflict and multiple-component tables.
     InstallComponentRequirementTables();
-    RunGraphicsStep(graphics.afterClassesPostInitialized);
+    graphics.AfterClassesPostInitialized();
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
     InstallScenePlayerCalls();
@@ -275,8 +265,8 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
-    const core::string gpuError = graphics.checkGPUSupported != nullptr ? graphics.checkGPUSupported() : core::string();
+    EngineGraphicsService& graphics = GetEngineGraphics();
+    const core::string gpuError = graphics.CheckGPUSupported();
     if (!gpuError.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuError.c_str());
@@ -293,7 +283,7 @@ bool PlayerInitEngineGraphics()
     // Delayed calls, coroutine waits and invokes become due by the game's time.
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->SetTimeSource(&GetTimeManagerDelayedCallClock());
-    RunGraphicsStep(graphics.afterGlobalManagersLoaded);
+    graphics.AfterGlobalManagersLoaded();
     GlobalCallbacks::Get().initializedPlayerGraphics.Invoke();
     return true;
 }
@@ -304,14 +294,14 @@ bool InitializeEngineGraphics()
     if (state.engineGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", FENRA_VERSION);
-    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
-    RunGraphicsStep(graphics.beforeJobSystems);
+    EngineGraphicsService& graphics = GetEngineGraphics();
+    graphics.BeforeJobSystems();
     InitializeJobSystems();
     state.jobSystemsCreated = true;
     GetEngineMessageHandler().BuildSupportTable();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->InitializeResources();
-    RunGraphicsStep(graphics.afterBuiltinResources);
+    graphics.AfterBuiltinResources();
     state.engineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
     return true;
@@ -404,7 +394,7 @@ bool PrepareQuit(bool force)
         if (GameManager* manager = static_cast<GameManager*>(GetGameManagerAt(slot)))
             manager->ApplicationQuit();
     }
-    RunGraphicsStep(GetEngineGraphicsCalls().afterQuitAccepted);
+    GetEngineGraphics().AfterQuitAccepted();
     if (PreloadManager* preload = GetPreloadManagerPtr())
     {
         preload->WaitForAllAsyncOperationsToComplete();
@@ -420,21 +410,21 @@ void CleanupEngine()
     StartupState& state = State();
     if (!state.engineInitialized)
         return;
-    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
-    RunGraphicsStep(graphics.beforeObjectsCleanup);
+    EngineGraphicsService& graphics = GetEngineGraphics();
+    graphics.BeforeObjectsCleanup();
     CleanupAllObjects();
     RemoveScenePlayerCalls();
     DestroyRuntimeSceneManager();
     GetEngineMessageHandler().Cleanup();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
     registry.CleanupAllClasses();
-    RunGraphicsStep(graphics.afterClassesCleanedUp);
+    graphics.AfterClassesCleanedUp();
     ModuleCallbacks& modules = GetModuleCallbacks();
     modules.InitializeModulesOnce(&RegisterAllModules);
     modules.cleanup.Invoke();
     CleanupEngineGraphics();
     StopBatchDeleteThread();
-    RunGraphicsStep(graphics.afterBatchDeleteStopped);
+    graphics.AfterBatchDeleteStopped();
     if (state.jobSystemsCreated)
         ShutdownJobSystems();
     ClearGameManagerTable();
@@ -446,13 +436,13 @@ bool CleanupEngineGraphics()
     StartupState& state = State();
     if (!state.engineGraphicsInitialized)
         return true;
-    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
-    RunGraphicsStep(graphics.beforeBuiltinResourcesUnload);
+    EngineGraphicsService& graphics = GetEngineGraphics();
+    graphics.BeforeBuiltinResourcesUnload();
     if (BuiltinResourceManager* builtins = GetBuiltinResourceManager())
         builtins->UnloadAllResources();
-    RunGraphicsStep(graphics.afterBuiltinResourcesUnload);
+    graphics.AfterBuiltinResourcesUnload();
     DrainDeferredReleases();
-    RunGraphicsStep(graphics.afterDeferredReleasesDrained);
+    graphics.AfterDeferredReleasesDrained();
     state.engineGraphicsInitialized = false;
     return true;
 }
@@ -510,7 +500,7 @@ void CleanupAllObjects()
 
 void UnloadSceneObjects()
 {
-    RunGraphicsStep(GetEngineGraphicsCalls().beforeSceneObjectsUnload);
+    GetEngineGraphics().BeforeSceneObjectsUnload();
     const double start = PlatformHost::GetTimeSinceStartup();
     dynamic_array<int> unloadable(kMemTempAlloc);
     for (int instanceID : LiveInstanceIDsOf(GameObject::s_ClassTypeRecord))
@@ -529,11 +519,11 @@ void UnloadSceneObjects()
 
 void ResetAfterSceneChange()
 {
-    const EngineGraphicsCalls& graphics = GetEngineGraphicsCalls();
+    EngineGraphicsService& graphics = GetEngineGraphics();
     GlobalCallbacks::Get().sceneChangeCleanup.Invoke();
-    RunGraphicsStep(graphics.afterSceneChangeCleanup);
+    graphics.AfterSceneChangeCleanup();
     ScriptingGCCollect();
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->Update(kDelayedCallAfterSceneLoad);
-    RunGraphicsStep(graphics.afterSceneChange);
+    graphics.AfterSceneChange();
 }

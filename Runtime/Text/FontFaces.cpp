@@ -15,7 +15,7 @@
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontImpl.h"
-#include "Runtime/Text/SystemFontCalls.h"
+#include "Runtime/Text/SystemFontService.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace TextRendering
@@ -32,7 +32,6 @@ FT_Library s_Library = nullptr;
 FT_Memory s_Memory = nullptr;
 FT_Bitmap s_ConversionBitmap;
 bool s_ConversionBitmapReady = false;
-SystemFontCalls s_SystemFontCalls;
 
 // The system's font files by (family, style): the file and the face in it;
 // an empty path records that the name is not available.
@@ -158,16 +157,6 @@ const FT_Bitmap& AsEightBitGrey(const FT_Bitmap& bitmap)
 }
 }
 
-void SetSystemFontCalls(const SystemFontCalls& calls)
-{
-    s_SystemFontCalls = calls;
-}
-
-const SystemFontCalls& GetSystemFontCalls()
-{
-    return s_SystemFontCalls;
-}
-
 FontFaceCache::~FontFaceCache()
 {
     for (auto& [key, face] : m_Faces)
@@ -223,10 +212,9 @@ const dynamic_array<core::string>& GetFallbackFontNames()
         s_FallbackNames = FENRA_NEW(dynamic_array<core::string>, kMemFont)(kMemFont);
         for (const char* name : kFixedFallbackFamilies)
             s_FallbackNames->push_back(core::string(name));
-        if (s_SystemFontCalls.getPlatformFallbackFontNames != nullptr)
-            for (const char* const* name = s_SystemFontCalls.getPlatformFallbackFontNames();
-                 name != nullptr && *name != nullptr; ++name)
-                s_FallbackNames->push_back(core::string(*name));
+        for (const char* const* name = ServiceRegistry::Get<SystemFontService>().GetPlatformFallbackFontNames();
+             name != nullptr && *name != nullptr; ++name)
+            s_FallbackNames->push_back(core::string(*name));
         s_FallbackNames->push_back(core::string("LastResort"));
     }
     return *s_FallbackNames;
@@ -259,10 +247,8 @@ FontFace LoadOSFontFace(FontFaceCache& cache, const FaceKey& key)
     auto entry = index.entries.find(key);
     if (entry == index.entries.end())
     {
-        OSFontDescriptor match;
-        if (s_SystemFontCalls.getOSFontDescriptor != nullptr)
-            match = s_SystemFontCalls.getOSFontDescriptor(key.first, (key.second & kStyleBold) != 0,
-                                                          (key.second & kStyleItalic) != 0);
+        const OSFontDescriptor match = ServiceRegistry::Get<SystemFontService>().GetOSFontDescriptor(
+            key.first, (key.second & kStyleBold) != 0, (key.second & kStyleItalic) != 0);
         if (!match.filePath.empty())
         {
             if (index.scannedFiles.insert(match.filePath).second)

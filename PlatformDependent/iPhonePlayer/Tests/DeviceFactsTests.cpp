@@ -12,7 +12,6 @@
 #include "PlatformDependent/iPhonePlayer/UrlOpening.h"
 #include "Runtime/Text/CharacterInfo.h"
 #include "Runtime/Text/FontFaces.h"
-#include "Runtime/Text/SystemFontCalls.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -175,7 +174,7 @@ TEST(SystemFontLookup, FindsAFaceOfTheFamilyOnly)
 // bold italic face by name and style, and nothing for an unknown family.
 TEST(SystemFontLookup, TheTextSystemOpensAFamilysBoldItalicFace)
 {
-    InstallSystemFontCalls();
+    InstallSystemFontService();
     TextRendering::InitializeFontClass();
     {
         TextRendering::FontFaceCache cache;
@@ -191,7 +190,7 @@ TEST(SystemFontLookup, TheTextSystemOpensAFamilysBoldItalicFace)
         EXPECT_EQ(fallbacks[fallbacks.size() - 1], "LastResort");
     }
     TextRendering::CleanupFontClass();
-    TextRendering::SetSystemFontCalls({});
+    RemoveSystemFontService();
 }
 
 TEST(UrlOpening, RefusesWhatIsNoURLWithAnError)

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Graphics/SpriteAssetCalls.h"
+#include "Runtime/Graphics/SpriteAssetService.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Serialization/MathTransfers.h"
@@ -21,14 +21,22 @@ constinit ClassTypeRecord Sprite::s_ClassTypeRecord{.base = &NamedObject::s_Clas
 
 namespace
 {
-SpriteImage ImageOfSprite(const Object& object)
+class SpriteAssets final : public SpriteAssetService
 {
-    const Sprite& sprite = static_cast<const Sprite&>(object);
-    const SpriteRenderData& data = sprite.GetRenderData();
-    return SpriteImage{sprite.GetRect(), data.texture.Resolve(), data.textureRect};
-}
+public:
+    const ClassTypeRecord* SpriteClass() override { return &Sprite::s_ClassTypeRecord; }
 
-constexpr SpriteAssetCalls kSpriteAssetCalls{&Sprite::s_ClassTypeRecord, &MarkAllSpritesDirty, &ImageOfSprite};
+    void MarkAllSpritesDirty() override { ::MarkAllSpritesDirty(); }
+
+    SpriteImage ImageOfSprite(const Object& object) override
+    {
+        const Sprite& sprite = static_cast<const Sprite&>(object);
+        const SpriteRenderData& data = sprite.GetRenderData();
+        return SpriteImage{sprite.GetRect(), data.texture.Resolve(), data.textureRect};
+    }
+};
+
+SpriteAssets s_SpriteAssets;
 }  // namespace
 
 void RegisterClass_Sprite(ClassTypeRegistry& registry)
@@ -38,12 +46,12 @@ void RegisterClass_Sprite(ClassTypeRegistry& registry)
 
 void Sprite::InitializeClass()
 {
-    SetSpriteAssetCalls(&kSpriteAssetCalls);
+    ServiceRegistry::Install<SpriteAssetService>(s_SpriteAssets);
 }
 
 void Sprite::CleanupClass()
 {
-    SetSpriteAssetCalls(nullptr);
+    ServiceRegistry::Uninstall<SpriteAssetService>(s_SpriteAssets);
 }
 
 void SpriteUserNode::Unlink()

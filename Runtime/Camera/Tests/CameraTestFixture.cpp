@@ -64,13 +64,13 @@ CameraFixture::CameraFixture()
     InitializeScreenManager();
     SetRenderTextureQueries(&kTestQueries);
     RenderingModuleInitialize();
-    InstallLightingCalls();
+    InstallLightingServices();
 }
 
 CameraFixture::~CameraFixture()
 {
     DestroyFixtureObjects();
-    RemoveLightingCalls();
+    RemoveLightingServices();
     RenderingModuleCleanup();
     SetRenderTextureQueries(nullptr);
     CleanupScreenManager();

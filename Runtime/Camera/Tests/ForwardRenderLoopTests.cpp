@@ -120,11 +120,11 @@ protected:
         material = Material::CreateMaterial(shader, 0);
         state = material->AcquireSharedMaterialData();
         s_Draws.clear();
-        InstallLightingCalls();
+        InstallLightingServices();
     }
     ~NodeBatcherTest() override
     {
-        RemoveLightingCalls();
+        RemoveLightingServices();
         queue.GetNodes().clear();
         state->Release();
         DestroyAndFreeObject(material);

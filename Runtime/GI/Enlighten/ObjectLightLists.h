@@ -3,11 +3,11 @@
 // Per render node, the camera's active lights that touch it, most important
 // first: range jobs test the lights against their nodes and sort each node's
 // hits, and a combine job packs every list into one array with an offset per
-// node (Runtime/Camera/LightingCalls.h holds the output record).
+// node (Runtime/Camera/LightingServices.h holds the output record).
 
 #include <cstdint>
 
-#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Math/AABB.h"
 
 struct ActiveLight;

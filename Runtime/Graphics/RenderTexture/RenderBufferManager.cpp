@@ -10,7 +10,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
-#include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureCameraService.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -77,8 +77,7 @@ RenderTexture* LiveRenderTexture(int32_t instanceID)
 // The current camera's pixel rectangle, when there is a current camera.
 bool CurrentCameraPixelRect(RectInt& pixels)
 {
-    const RenderTextureCameraCalls* cameras = GetRenderTextureCameraCalls();
-    return cameras != nullptr && cameras->currentCameraPixelRect(pixels);
+    return ServiceRegistry::Get<RenderTextureCameraService>().CurrentCameraPixelRect(pixels);
 }
 
 // What grab passes and cameras ask of render textures ----------------------------------

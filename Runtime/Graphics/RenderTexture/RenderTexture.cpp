@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/RenderSurfaceScaleManager.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture/RenderTextureCameraCalls.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureCameraService.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -33,20 +33,6 @@ void RegisterClass_RenderTexture(ClassTypeRegistry& registry)
     registry.RegisterClass({&RenderTexture::s_ClassTypeRecord});
 }
 
-namespace
-{
-constinit const RenderTextureCameraCalls* s_CameraCalls = nullptr;
-}
-
-void SetRenderTextureCameraCalls(const RenderTextureCameraCalls* calls)
-{
-    s_CameraCalls = calls;
-}
-
-const RenderTextureCameraCalls* GetRenderTextureCameraCalls()
-{
-    return s_CameraCalls;
-}
 
 namespace
 {
@@ -120,9 +106,9 @@ void TakeActions(RenderSurfaceBase& surface, bool dontLoad, uint8_t& load, uint8
 // The viewport of a back-buffer binding, or of any binding in stereo rendering.
 RectInt CameraOrScreenViewport(RenderTexture* texture, bool stereo, int width, int height)
 {
-    const RenderTextureCameraCalls* cameras = GetRenderTextureCameraCalls();
     RectInt viewport;
-    if (cameras != nullptr && cameras->currentCameraViewport(texture, stereo, width, height, viewport))
+    if (ServiceRegistry::Get<RenderTextureCameraService>().CurrentCameraViewport(texture, stereo, width, height,
+                                                                                viewport))
         return viewport;
     // Without a camera whose viewport applies, the bound texture or the screen gives the size.
     if (texture != nullptr)
@@ -165,8 +151,7 @@ RenderTexture::~RenderTexture()
 void RenderTexture::CleanupBeforeDestroy()
 {
     Release();
-    if (const RenderTextureCameraCalls* cameras = GetRenderTextureCameraCalls())
-        cameras->renderTextureDestroyed(this);
+    ServiceRegistry::Get<RenderTextureCameraService>().RenderTextureDestroyed(this);
     if (m_Listed)
     {
         (m_Previous != nullptr ? m_Previous->m_Next : gListHead) = m_Next;
@@ -524,11 +509,11 @@ void RenderTexture::DestroySurfaces()
     if (hasDevice)
         GetGfxDevice().GetFrameStats().renderTextureBytes -= int64_t(m_RegisteredMemorySize);
     m_RegisteredMemorySize = 0;
-    const RenderTextureCameraCalls* cameras = GetRenderTextureCameraCalls();
+    RenderTextureCameraService& cameras = ServiceRegistry::Get<RenderTextureCameraService>();
     for (RenderSurfaceHandle* surface : {&m_ColorSurface, &m_ResolveSurface, &m_DepthSurface})
     {
-        if (*surface != nullptr && cameras != nullptr)
-            cameras->renderSurfaceReleased(*surface, this);
+        if (*surface != nullptr)
+            cameras.RenderSurfaceReleased(*surface, this);
         if (*surface != nullptr && hasDevice)
             GetGfxDevice().DestroyRenderSurface(*surface);
         *surface = nullptr;

@@ -7,7 +7,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Shaders/Materials/KeywordText.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
-#include "Runtime/Shaders/Materials/TextureObjectCalls.h"
+#include "Runtime/Shaders/Materials/TextureObjectService.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
@@ -29,17 +29,15 @@ void RegisterClass_Material(ClassTypeRegistry& registry)
 
 namespace
 {
-// Textures through the calls their code installs: none exists while they are null.
+// Textures through the service their code installs: none exists while it is absent.
 Texture* FindTexture(int instanceID)
 {
-    const TextureObjectCalls* calls = GetTextureObjectCalls();
-    return calls != nullptr && instanceID != 0 ? calls->find(instanceID) : nullptr;
+    return instanceID != 0 ? ServiceRegistry::Get<TextureObjectService>().Find(instanceID) : nullptr;
 }
 
 int TextureInstanceID(const Texture* texture)
 {
-    const TextureObjectCalls* calls = GetTextureObjectCalls();
-    return calls != nullptr && texture != nullptr ? calls->instanceID(*texture) : 0;
+    return texture != nullptr ? ServiceRegistry::Get<TextureObjectService>().InstanceID(*texture) : 0;
 }
 
 // What the built state costs beyond its sheet.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Shaders/Materials/TextureObjectCalls.h"
+#include "Runtime/Shaders/Materials/TextureObjectService.h"
 #include "Runtime/Shaders/Materials/TexturePropertyDimensionCheck.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
@@ -118,8 +118,7 @@ void ShaderPropertySheet::AssignTextureObject(const TexturePropertyName& name, c
                                               bool dataSize)
 {
     TextureObjectValues values;
-    const TextureObjectCalls* calls = GetTextureObjectCalls();
-    if (texture != nullptr && (calls == nullptr || !calls->values(*texture, dataSize, values)))
+    if (texture != nullptr && !ServiceRegistry::Get<TextureObjectService>().Values(*texture, dataSize, values))
         texture = nullptr;
     const int offset = GetOrAddTextureProperty(name);
     if (offset < 0)

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Runtime/Text/FontFaces.h"
-#include "Runtime/Text/SystemFontCalls.h"
+#include "Runtime/Text/SystemFontService.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
 
 namespace
@@ -44,15 +44,28 @@ const char* const* PlatformNames()
     return kPlatformNames;
 }
 
+class DejaVuSansPlatform final : public TextRendering::SystemFontService
+{
+public:
+    OSFontDescriptor GetOSFontDescriptor(const core::string& family, bool bold, bool italic) override
+    {
+        return DejaVuSansOnly(family, bold, italic);
+    }
+    const char* const* GetPlatformFallbackFontNames() override { return PlatformNames(); }
+};
+
 class FontFacesTest : public FontTest
 {
 protected:
     FontFacesTest()
     {
         s_DescriptorRequests = 0;
-        TextRendering::SetSystemFontCalls({&DejaVuSansOnly, &PlatformNames});
+        ServiceRegistry::Install<TextRendering::SystemFontService>(m_Platform);
     }
-    ~FontFacesTest() override { TextRendering::SetSystemFontCalls({}); }
+    ~FontFacesTest() override { ServiceRegistry::Uninstall<TextRendering::SystemFontService>(m_Platform); }
+
+private:
+    DejaVuSansPlatform m_Platform;
 };
 
 TEST_F(FontFacesTest, ANameWithBoldFindsTheFamilysBoldFace)

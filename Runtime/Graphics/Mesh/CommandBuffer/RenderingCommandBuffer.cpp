@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
-#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferCameraCalls.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferCameraService.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/LogMessageOnce.h"
@@ -78,13 +78,15 @@ bool GetCountedLayout(int id, CountedLayout& layout)
     }
 }
 
-const CommandBufferCameraCalls* s_CameraCalls = nullptr;
+CommandBufferCameraService& Cameras()
+{
+    return ServiceRegistry::Get<CommandBufferCameraService>();
+}
 
 // The current camera's matrix built-ins from the device.
 void RefreshCameraBuiltins()
 {
-    if (s_CameraCalls != nullptr)
-        s_CameraCalls->refreshCurrentCameraBuiltins();
+    Cameras().RefreshCurrentCameraBuiltins();
 }
 
 // A block whose bytes end before the record's padding reads only its size.
@@ -322,7 +324,7 @@ void CommandBufferExecution::Prepare(CommandBufferTemporaries* temporaries, Rend
     buffer.m_ActiveTemporaries = temporaries != nullptr ? temporaries : &buffer.m_Temporaries;
     std::fill(std::begin(buffer.m_BuiltinTargets), std::end(buffer.m_BuiltinTargets), nullptr);
     CurrentCameraTextures camera;
-    if (s_CameraCalls != nullptr && s_CameraCalls->currentCameraTextures(camera))
+    if (Cameras().CurrentCameraTextures(camera))
     {
         buffer.m_BuiltinTargets[kBuiltinTargetCurrentActive] = RenderTexture::GetActive(0);
         buffer.m_BuiltinTargets[kBuiltinTargetCameraTarget] = camera.target;
@@ -631,9 +633,8 @@ void CommandBufferExecution::Blit(const BlitRecord& record)
     RenderTexture* destination = TableTarget(record.destination);
     if (!buffer.ResolveCommandBufferTarget(record.destination, "Blit destination", destination))
         return;
-    if (s_CameraCalls != nullptr)
-        s_CameraCalls->blit(dynamic_cast<RenderTexture*>(source), destination, material, record.pass, bindMainTexture,
-                            Vector2f(record.scale[0], record.scale[1]), Vector2f(record.offset[0], record.offset[1]));
+    Cameras().Blit(dynamic_cast<RenderTexture*>(source), destination, material, record.pass, bindMainTexture,
+                   Vector2f(record.scale[0], record.scale[1]), Vector2f(record.offset[0], record.offset[1]));
     targetsChanged = true;
 }
 
@@ -1188,14 +1189,4 @@ void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, PassApplyContext& cont
         device.SetCommandBufferMode(kCommandBufferGraphicsQueue);
     if ((flags & kCommandBufferSkipStateRestore) == 0)
         execution.RestoreDeviceState();
-}
-
-void SetCommandBufferCameraCalls(const CommandBufferCameraCalls* calls)
-{
-    s_CameraCalls = calls;
-}
-
-const CommandBufferCameraCalls* GetCommandBufferCameraCalls()
-{
-    return s_CameraCalls;
 }

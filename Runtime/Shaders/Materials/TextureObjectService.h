@@ -1,10 +1,12 @@
 #pragma once
 
 // What materials and property sheets ask of texture objects, whose class sits
-// above them with the textures' code: the textures' code installs the calls
-// when the runtime starts (with its texture registry); while they are null
-// no texture object can exist.
+// above them with the textures' code: the textures' code (TextureObjects,
+// Runtime/Graphics/Texture.cpp) installs this service in the service registry
+// when the runtime starts (with its texture registry); while it is absent no
+// texture object can exist.
 
+#include "Runtime/Core/Services/ServiceRegistry.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Texture;
@@ -26,15 +28,21 @@ struct TextureObjectValues
     int usageMode = 0;
 };
 
-struct TextureObjectCalls
+class TextureObjectService
 {
+public:
+    static constexpr const char* kServiceName = "TextureObjectService";
+    static constexpr bool kMayBeAbsent = true;
+
+    virtual ~TextureObjectService() = default;
+
     // The texture of the instance id; null without an object or for another class.
-    Texture* (*find)(int instanceID);
-    int (*instanceID)(const Texture& texture);
+    virtual Texture* Find(int /*instanceID*/) { return nullptr; }
+    virtual int InstanceID(const Texture& /*texture*/) { return 0; }
     // The texture's values with its data size (else its GPU size); false when
     // it cannot be a shader input.
-    bool (*values)(const Texture& texture, bool dataSize, TextureObjectValues& values);
+    virtual bool Values(const Texture& /*texture*/, bool /*dataSize*/, TextureObjectValues& /*values*/)
+    {
+        return false;
+    }
 };
-
-const TextureObjectCalls* GetTextureObjectCalls();
-void SetTextureObjectCalls(const TextureObjectCalls* calls);

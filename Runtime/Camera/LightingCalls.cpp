@@ -1,7 +1,0 @@
-#include "Runtime/Camera/LightingCalls.h"
-
-LightingCalls& GetLightingCalls()
-{
-    static LightingCalls s_Calls;
-    return s_Calls;
-}
