@@ -11,7 +11,8 @@
 #   make bench          build and run the benchmarks
 #   make fuzz           build the fuzz targets with clang, write their seed files and run each
 #                       for a minute, quietly (FUZZ_SECONDS=n for another time; Tools/Fuzz)
-#   make fuzz-short     the same for ten seconds a target, from a fixed random seed (.ci/run runs it)
+#   make fuzz-short     the same for ten seconds a target, from a fixed random seed
+#   make fuzz-check     builds them and runs each over fresh seeds and 500 inputs more, from a fixed seed (.ci/run)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD_TYPE ?= RelWithDebInfo
@@ -34,7 +35,7 @@ else
   BUILD_DIR ?= build/default
 endif
 
-.PHONY: all deps configure build test run bench fuzz fuzz-short clean
+.PHONY: all deps configure build test run bench fuzz-configure fuzz fuzz-short fuzz-check clean
 
 all: build
 
@@ -81,14 +82,22 @@ FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SEED ?= 0
 
-fuzz: deps
+fuzz-configure: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DFENRA_FUZZ=ON -DFENRA_BUILD_TESTS=ON -DFENRA_BUILD_BENCHMARKS=OFF \
 	  -DFENRA_FUZZ_SECONDS=$(FUZZ_SECONDS) -DFENRA_FUZZ_SEED=$(FUZZ_SEED) >/dev/null
+
+fuzz: fuzz-configure
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz
 
-# The short pass that keeps the targets building and clean: every target for ten seconds from a fixed
-# random seed, so that a pass explores the same inputs on every run as far as its time reaches.
+# The pass CI runs: every target over fresh seeds and 500 inputs more from a fixed random seed, the same
+# inputs on every machine.
+fuzz-check: fuzz-configure
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz-targets
+	@cd $(FUZZ_DIR) && ctest -L Fuzz --output-on-failure --timeout 1800
+
+# A short pass: every target for ten seconds from a fixed random seed, so that a pass explores the same
+# inputs on every run as far as its time reaches.
 fuzz-short:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10 FUZZ_SEED=1
 
