@@ -294,7 +294,6 @@ TEST(ShadowsThroughTheDevice, TheScreenSpaceMaskCoversTheScreenOfTheCameraRender
                 ++cameraSizedMasks;
         }
         EXPECT_EQ(cameraSizedMasks, 1);
-        game.Stop();
     }
 }
 
