@@ -17,6 +17,7 @@
 #include <typeinfo>
 
 #include "Platform/Host/Clock.h"
+#include "Platform/Host/DesktopServiceEvents.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/HostWindow.h"
@@ -283,7 +284,8 @@ bool RunApplicationLoopPass(ApplicationDelegate& delegate)
     if (!DeliverApplicationEvents(delegate) || s_StopRequested)
         return false;
     PumpHostWindowEvents();
-    ServiceLocalNotifications(GetTimeSinceStartup());
+    ShowDueLocalNotifications(GetTimeSinceStartup());
+    DispatchDesktopServiceEvents();
     AcceptPendingInput();
     RunDueMainQueueTasks();
     if (s_StopRequested)

@@ -20,7 +20,6 @@ struct ScheduledNotification
 
 std::vector<ScheduledNotification> s_Scheduled;
 bool s_ServiceFailureLogged = false;
-constexpr int kLargestDispatchesPerPass = 16;
 
 void LogServiceFailureOnce(const char* reason)
 {
@@ -80,9 +79,9 @@ int GetScheduledLocalNotificationCount()
     return static_cast<int>(s_Scheduled.size());
 }
 
-void ServiceLocalNotifications(double now)
+void ShowDueLocalNotifications(double now)
 {
-    // Due ones are taken out first: showing one can dispatch GLib events.
+    // Due ones are taken out first: showing one can run GLib callbacks.
     std::vector<ScheduledNotification> due;
     for (auto it = s_Scheduled.begin(); it != s_Scheduled.end();)
     {
@@ -96,10 +95,6 @@ void ServiceLocalNotifications(double now)
     }
     for (const ScheduledNotification& notification : due)
         Show(notification.text);
-    // Bounded, so that a source that is always ready cannot hold the pass.
-    for (int i = 0; i < kLargestDispatchesPerPass && notify_is_initted(); ++i)
-        if (!g_main_context_iteration(nullptr, FALSE))
-            break;
 }
 
 void ResetLocalNotifications()

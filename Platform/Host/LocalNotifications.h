@@ -4,7 +4,7 @@
 // the session D-Bus). A scheduled notification is shown once the clock
 // reaches its time; its default action (a click on it) becomes the
 // application's local-notification event with the notification's text, in
-// the loop pass that dispatches the service's reply. Where no service
+// the loop pass that dispatches the service's reply (DesktopServiceEvents.h). Where no service
 // answers, the failure is logged once and the notification is dropped.
 
 #include <string>
@@ -16,9 +16,8 @@ namespace PlatformHost
 void ScheduleLocalNotification(const std::string& text, double fireTime);
 // The scheduled notifications not yet shown.
 int GetScheduledLocalNotificationCount();
-// Each loop pass: shows the due notifications and dispatches the replies of
-// the desktop services that wait on the main thread's GLib context.
-void ServiceLocalNotifications(double now);
+// Each loop pass: shows the due notifications.
+void ShowDueLocalNotifications(double now);
 // Forgets the scheduled notifications and the service connection (tests, shutdown).
 void ResetLocalNotifications();
 }
