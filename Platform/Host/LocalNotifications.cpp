@@ -19,6 +19,8 @@ struct ScheduledNotification
 };
 
 std::vector<ScheduledNotification> s_Scheduled;
+// Shown and not yet closed: held so that their actions still arrive.
+std::vector<NotifyNotification*> s_Shown;
 bool s_ServiceFailureLogged = false;
 
 void LogServiceFailureOnce(const char* reason)
@@ -41,9 +43,9 @@ void DeleteText(gpointer text)
     delete static_cast<std::string*>(text);
 }
 
-// The notification object lives until the service reports it closed, so that its action still arrives.
 void OnClosed(NotifyNotification* notification, gpointer)
 {
+    std::erase(s_Shown, notification);
     g_object_unref(notification);
 }
 
@@ -65,6 +67,7 @@ void Show(const std::string& text)
         g_object_unref(notification);
         return;
     }
+    s_Shown.push_back(notification);
     g_signal_connect(notification, "closed", G_CALLBACK(&OnClosed), nullptr);
 }
 }
@@ -100,6 +103,9 @@ void ShowDueLocalNotifications(double now)
 void ResetLocalNotifications()
 {
     s_Scheduled.clear();
+    for (NotifyNotification* notification : s_Shown)
+        g_object_unref(notification);
+    s_Shown.clear();
     s_ServiceFailureLogged = false;
     if (notify_is_initted())
         notify_uninit();
