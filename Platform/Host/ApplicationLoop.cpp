@@ -17,9 +17,11 @@
 #include <typeinfo>
 
 #include "Platform/Host/Clock.h"
+#include "Platform/Host/DesktopServiceEvents.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/HostWindow.h"
+#include "Platform/Host/LocalNotifications.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/MemoryPressure.h"
 #include "Platform/Host/NotificationCenter.h"
@@ -282,6 +284,8 @@ bool RunApplicationLoopPass(ApplicationDelegate& delegate)
     if (!DeliverApplicationEvents(delegate) || s_StopRequested)
         return false;
     PumpHostWindowEvents();
+    ShowDueLocalNotifications(GetTimeSinceStartup());
+    DispatchDesktopServiceEvents();
     AcceptPendingInput();
     RunDueMainQueueTasks();
     if (s_StopRequested)
@@ -392,6 +396,7 @@ void ResetApplicationLoop()
     s_StopRequested = false;
     s_LoopPassHandler = nullptr;
     StopMemoryPressureWatch();
+    ResetLocalNotifications();
     SetFrameLimit(0, nullptr);
     ResetTotalTickCount();
 }

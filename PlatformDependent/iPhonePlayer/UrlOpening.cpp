@@ -42,17 +42,32 @@ core::string EscapeHTML(const core::string& text)
 }
 }
 
+WebViewController::WebViewController()
+    : m_Window({.closed = [this] { Close(); },
+                .loadFailed = [this](const std::string& description) {
+                    DidFailLoad(core::string(description.c_str(), description.size()));
+                }})
+{
+}
+
+WebViewController::~WebViewController() = default;
+
 void WebViewController::Load(const core::string& url)
 {
-    // A text that is no web address makes no request: the page stays empty.
-    m_URL = PlatformHost::IsWebAddress(url.c_str()) ? url : core::string();
+    // A text that is no URL makes no request: the page stays empty.
+    m_URL = PlatformHost::IsOpenableUrl(url.c_str()) ? url : core::string();
     m_PageHTML.clear();
+    if (!m_Window.Show())
+        return;
     m_Shown = true;
     m_StatusBarShown = true;
+    if (!m_URL.empty())
+        m_Window.LoadURL(std::string(m_URL.c_str(), m_URL.size()));
 }
 
 void WebViewController::Close()
 {
+    m_Window.Hide();
     m_Shown = false;
     m_StatusBarShown = false;
     SetPlayerPauseState(kPlayerRunning, true);
@@ -62,4 +77,5 @@ void WebViewController::DidFailLoad(const core::string& description)
 {
     m_PageHTML = core::string("<html><center><font size=+5 color='red'>An error occurred:<br>") + EscapeHTML(description)
         + "</font></center></html>";
+    m_Window.LoadHTML(std::string(m_PageHTML.c_str(), m_PageHTML.size()));
 }

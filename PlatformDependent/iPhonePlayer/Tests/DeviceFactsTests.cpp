@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -200,12 +201,17 @@ TEST(UrlOpening, RefusesWhatIsNoURLWithAnError)
     EXPECT_TRUE(log.HasMessage("\"levels/level1 json\" is not a URL"));
 }
 
-TEST(UrlOpening, WebViewShowsErrorPageAndClosesEveryTime)
+TEST(UrlOpening, WithoutADisplayTheWebViewIsNotShownItsErrorPageIsMadeAndCloseAlwaysWorks)
 {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     WebViewController controller;
+    testing::internal::CaptureStderr();
     controller.Load("https://unreachable.invalid");
-    EXPECT_TRUE(controller.IsShown());
-    EXPECT_TRUE(controller.IsStatusBarShown());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Web page view: no display is present; the page is not shown"), std::string::npos) << log;
+    EXPECT_FALSE(controller.IsShown());
+    EXPECT_FALSE(controller.IsStatusBarShown());
     controller.DidFailLoad("The host was not found.");
     EXPECT_EQ(controller.GetPageHTML(),
         "<html><center><font size=+5 color='red'>An error occurred:<br>The host was not found.</font></center></html>");
@@ -217,12 +223,15 @@ TEST(UrlOpening, WebViewShowsErrorPageAndClosesEveryTime)
 
 TEST(UrlOpening, AnErrorDescriptionIsShownAsTextAndNoAddressLoadsNothing)
 {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     WebViewController controller;
     controller.Load("not a url");
-    EXPECT_TRUE(controller.IsShown());
     EXPECT_EQ(controller.GetURL(), "");
     controller.Load("https://example.invalid/page");
     EXPECT_EQ(controller.GetURL(), "https://example.invalid/page");
+    controller.Load("file:///tmp/page.html");
+    EXPECT_EQ(controller.GetURL(), "file:///tmp/page.html") << "any URL is loaded";
     controller.DidFailLoad("<script>alert('x')</script> & more");
     EXPECT_EQ(controller.GetPageHTML(),
         "<html><center><font size=+5 color='red'>An error occurred:<br>"
