@@ -73,18 +73,6 @@ void GC_CALLBACK FinalizeObject(void* object, void* generation)
 }
 }
 
-// The static data the collector scans for references: the program's own (the runtime, the engine and the game
-// are linked into it) and the collector's, not that of the other shared libraries (the graphics driver, its code
-// generator, the C++ library): no managed reference lives there, and their megabytes of data made every full
-// collection's marking take milliseconds for a heap of one or two.
-int GC_CALLBACK ScansStaticDataOf(const char* libraryName, void*, size_t)
-{
-    if (libraryName == nullptr || libraryName[0] == '\0')
-        return 1;
-    const char* slash = std::strrchr(libraryName, '/');
-    return std::strncmp(slash != nullptr ? slash + 1 : libraryName, "libgc.", 6) == 0 ? 1 : 0;
-}
-
 bool InitializeCollector()
 {
     if (s_CollectorInitialized.load(std::memory_order_acquire))
@@ -95,7 +83,6 @@ bool InitializeCollector()
         return false;
     }
     GC_set_finalize_on_demand(1);
-    GC_register_has_static_roots_callback(&ScansStaticDataOf);
     // One marker, the collecting thread: the managed heap holds a few megabytes, which it marks in well under a
     // millisecond, where handing the work to a helper thread for every processor cost a full collection
     // milliseconds of waiting on a busy machine (the GC_MARKERS variable still sets another count).

@@ -14,7 +14,7 @@ namespace
 {
 using CollectorTest = OrreryTest;
 
-// Held only by the program's static data, which the collector still scans (it skips the other shared libraries').
+// Held only by the program's static data, which the collector scans.
 Node* s_HeldByStaticData = nullptr;
 
 TEST_F(CollectorTest, WeakHandlesAreClearedAfterACollectionAndStrongHandlesKeepTheirObject)
