@@ -26,8 +26,10 @@ pid_t StartServer(int number, std::string& display)
         close(ready[0]);
         const std::string at = ":" + std::to_string(number);
         const std::string fd = std::to_string(ready[1]);
+        // -noreset: by default the server resets when its last client leaves, and a client connecting during
+        // that reset (a test starting its windowing again) is refused on a slow machine.
         execl("/usr/bin/Xvfb", "Xvfb", at.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
+              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ready[1]);
