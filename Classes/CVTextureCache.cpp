@@ -6,6 +6,7 @@
 #include "Classes/DisplaySurface.h"
 #include "Classes/GLESContexts.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
+#include "Platform/Host/AssertionHandler.h"
 
 namespace
 {
@@ -17,11 +18,6 @@ constexpr uint32_t kGLUnsignedByte = 0x1401;
 bool UsesMetal()
 {
     return FenraSelectedRenderingAPI() == apiMetal;
-}
-
-void ReportFailedAssertion(const char* text)
-{
-    std::fprintf(stderr, "Assertion failed: %s\n", text);
 }
 } // namespace
 
@@ -64,7 +60,7 @@ uint32_t GetGLTextureFromCVTextureCache(cv::Texture* texture)
 {
     if (UsesMetal())
     {
-        ReportFailedAssertion("FenraSelectedRenderingAPI() != apiMetal");
+        PlatformHost::ReportAssertionFailure("FenraSelectedRenderingAPI() != apiMetal");
         return 0;
     }
     return cv::GLESTextureGetName(texture);
@@ -74,7 +70,7 @@ void* GetMetalTextureFromCVTextureCache(cv::Texture* texture)
 {
     (void)texture;
     if (!UsesMetal())
-        ReportFailedAssertion("FenraSelectedRenderingAPI() == apiMetal");
+        PlatformHost::ReportAssertionFailure("FenraSelectedRenderingAPI() == apiMetal");
     return nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -12,6 +11,7 @@
 #include "Classes/PlatformSettingsHooks.h"
 #include "Classes/UI/FenraRenderingView.h"
 #include "Platform/EGL/EGLContexts.h"
+#include "Platform/Host/AssertionHandler.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLDrawableLayer.h"
@@ -44,11 +44,6 @@ void WithdrawMainWindowLayer(const MTLDrawableLayer* layer)
     std::lock_guard<std::mutex> lock(gMainWindowLayerLock);
     if (gMainWindowLayer == layer)
         gMainWindowLayer = nullptr;
-}
-
-void ReportFailedDisplayAssertion(const char* text)
-{
-    std::fprintf(stderr, "Assertion failed: %s\n", text);
 }
 
 bool IsBuilt(const FenraDisplaySurfaceBase* surface)
@@ -101,7 +96,8 @@ void DisplayConnection::createView(bool useForRendering, bool showRightAway)
 {
     if (m_Screen == &PlatformHost::GetMainScreen())
     {
-        ReportFailedDisplayAssertion("DisplayConnection for mainScreen should be created with createWithWindow:andView:");
+        PlatformHost::ReportAssertionFailure(
+            "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
         return;
     }
     if (m_View != nullptr)
@@ -129,14 +125,14 @@ void DisplayConnection::shouldShowWindow(bool show)
 FenraDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
     if (m_Surface != nullptr && m_Surface->api == apiMetal)
-        ReportFailedDisplayAssertion("_surface->api != apiMetal");
+        PlatformHost::ReportAssertionFailure("_surface->api != apiMetal");
     return static_cast<FenraDisplaySurfaceGLES*>(m_Surface);
 }
 
 FenraDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
 {
     if (m_Surface != nullptr && m_Surface->api != apiMetal)
-        ReportFailedDisplayAssertion("_surface->api == apiMetal");
+        PlatformHost::ReportAssertionFailure("_surface->api == apiMetal");
     return static_cast<FenraDisplaySurfaceMTL*>(m_Surface);
 }
 
@@ -268,7 +264,7 @@ void DisplayManager::Initialize()
 {
     if (gManager != nullptr)
     {
-        ReportFailedDisplayAssertion("[DisplayManager Initialize] called after creating handler");
+        PlatformHost::ReportAssertionFailure("[DisplayManager Initialize] called after creating handler");
         return;
     }
     gManager = FENRA_NEW(DisplayManager, kMemGfxDevice)();
@@ -301,7 +297,7 @@ DisplayConnection* DisplayManager::operator[](const void* screen) const
 {
     if (!PlatformHost::IsScreen(screen))
     {
-        ReportFailedDisplayAssertion("DisplayManager allows only UIScreen as subscript");
+        PlatformHost::ReportAssertionFailure("DisplayManager allows only UIScreen as subscript");
         return nullptr;
     }
     for (const auto& entry : m_Connections)

@@ -2,7 +2,9 @@
 
 #include "Classes/DisplayManager.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "Classes/FullScreenMovie.h"
 #include "Classes/PlatformPauseHooks.h"
@@ -12,6 +14,7 @@
 #include "Classes/UI/FenraViewController.h"
 #include "Classes/UI/GameCenterScreenView.h"
 #include "Classes/UI/KeyboardToolbarView.h"
+#include "Platform/Host/AssertionHandler.h"
 #include "Platform/Host/DeviceOrientationNotifications.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/HostScreen.h"
@@ -37,6 +40,35 @@ void PrintEventLine(const char* line)
 {
     std::printf("%s\n", line);
     std::fflush(stdout);
+}
+
+// An object's virtual table: the pointer it starts with (Itanium C++ ABI).
+const void* const* VirtualTableOf(const FenraAppController* object)
+{
+    const void* const* table = nullptr;
+    std::memcpy(&table, static_cast<const void*>(object), sizeof(table));
+    return table;
+}
+
+// The function a virtual member resolves to in a virtual table: the entry that a pointer to the member names.
+// Under the Itanium C++ ABI (GCC, Clang) such a pointer holds the entry's byte offset, plus 1 where the low bit
+// marks a virtual member (ARM marks it in the pointer's adjustment instead).
+template <class Member>
+const void* VirtualTableEntry(const void* const* table, Member member)
+{
+    struct
+    {
+        std::uintptr_t pointer;
+        std::ptrdiff_t adjustment;
+    } parts;
+    static_assert(sizeof(parts) == sizeof(member));
+    std::memcpy(&parts, &member, sizeof(member));
+#if defined(__arm__) || defined(__aarch64__)
+    const std::uintptr_t offset = parts.pointer;
+#else
+    const std::uintptr_t offset = parts.pointer - 1;
+#endif
+    return table[offset / sizeof(void*)];
 }
 }
 
@@ -93,6 +125,8 @@ void SetApplicationInactive(bool inactive)
 
 FenraAppController::FenraAppController()
 {
+    // While this constructor runs the object is of this class alone.
+    m_BaseVirtualTable = VirtualTableOf(this);
     s_AppController = this;
     s_EngineStarted = false;
     s_ApplicationInactive = false;
@@ -121,7 +155,30 @@ const char* FenraAppController::BundlePath()
 
 bool FenraAppController::applicationWillFinishLaunching()
 {
+    reportRetiredHooks();
     return true;
+}
+
+std::unique_ptr<FenraView> FenraAppController::createFenraViewImpl()
+{
+    return nullptr;
+}
+
+void FenraAppController::reportRetiredHooks() const
+{
+    const void* const* table = VirtualTableOf(this);
+    const auto replaces = [&](auto hook) {
+        return VirtualTableEntry(table, hook) != VirtualTableEntry(m_BaseVirtualTable, hook);
+    };
+    if (replaces(&FenraAppController::createFenraViewImpl))
+        PlatformHost::ReportAssertionFailure(
+            "createFenraViewImpl is deprecated and will not be called. Override createFenraView");
+    if (replaces(&FenraAppController::createViewHierarchyImpl))
+        PlatformHost::ReportAssertionFailure(
+            "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController");
+    if (replaces(&FenraAppController::createViewHierarchy))
+        PlatformHost::ReportAssertionFailure(
+            "createViewHierarchy is deprecated and will not be implemented. Use createUI");
 }
 
 bool FenraAppController::applicationDidFinishLaunching()

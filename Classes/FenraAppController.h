@@ -146,11 +146,19 @@ protected:
     virtual bool startEngineGraphics();
     virtual bool finishEngineStart();
     virtual void shutdownEngine();
+    // Retired hooks, never called: a subclass still replacing one is told, by an assertion failure when the
+    // application loop first addresses the controller, which hook took its place.
+    virtual std::unique_ptr<FenraView> createFenraViewImpl();
+    virtual void createViewHierarchyImpl() {}
+    virtual void createViewHierarchy() {}
 
 private:
     friend void RunPlayerFrame(bool skipRendering);
     void activateFirstSceneBehindSplash();
+    void reportRetiredHooks() const;
 
+    // This class's own virtual table, kept by the constructor: a subclass's replaced hooks differ from it.
+    const void* const* m_BaseVirtualTable = nullptr;
     std::unique_ptr<PlatformHost::HostView> m_Window;
     std::unique_ptr<FenraView> m_FenraView;
     // A subview of the engine view's; goes before it.

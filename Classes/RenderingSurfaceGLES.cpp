@@ -5,7 +5,6 @@
 // context (ScopedCurrentContext) through the OpenGL ES device's GL layer, and
 // does nothing while no device exists.
 
-#include <cstdio>
 
 #include "Classes/CVTextureCache.h"
 #include "Classes/DisplayManager.h"
@@ -15,6 +14,7 @@
 #include "Classes/RenderPluginDelegate.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/EGL/EGLContexts.h"
+#include "Platform/Host/AssertionHandler.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
@@ -35,11 +35,6 @@ void DisableScissorForBlit()
 {
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         device->DisableScissor();
-}
-
-void ReportFailedSurfaceAssertion(const char* text)
-{
-    std::fprintf(stderr, "Assertion failed: %s\n", text);
 }
 
 void DeleteRenderbuffer(const GLESEntryPoints& gl, uint32_t& name)
@@ -118,7 +113,7 @@ void InitRenderingGLES(int api)
 {
     if (api != apiOpenGLES2 && api != apiOpenGLES3)
     {
-        ReportFailedSurfaceAssertion("api == apiOpenGLES2 || api == apiOpenGLES3");
+        PlatformHost::ReportAssertionFailure("api == apiOpenGLES2 || api == apiOpenGLES3");
         return;
     }
     if (api == apiOpenGLES2)
@@ -366,7 +361,7 @@ void PreparePresentGLES(FenraDisplaySurfaceGLES* surface)
     {
         ScopedCurrentContext scope(GetMainGLESContext());
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
-            ReportFailedSurfaceAssertion("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+            PlatformHost::ReportAssertionFailure("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
         else
             BlitToDisplaySystemBuffer(surface->resolvedColorBuffer != nullptr ? surface->resolvedColorBuffer
                                                                               : surface->engineColorBuffer,

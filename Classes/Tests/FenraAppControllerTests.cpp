@@ -261,6 +261,52 @@ TEST_F(FenraAppControllerTest, TheFrameLimitRaisesTheQuitRequestAndTheFrameQuits
     EXPECT_EQ(3, PlatformHost::GetTotalTickCount());
 }
 
+// A subclass still replacing retired hooks: never called, each reported once the loop first addresses it.
+class RetiredHooksController : public TestController
+{
+public:
+    int retiredCalls = 0;
+
+protected:
+    std::unique_ptr<FenraView> createFenraViewImpl() override
+    {
+        ++retiredCalls;
+        return nullptr;
+    }
+    void createViewHierarchy() override { ++retiredCalls; }
+};
+
+TEST_F(FenraAppControllerTest, RetiredHooksAreReportedAsAssertionsAndNeverCalled)
+{
+    const auto runLoop = [this](TestController& controller) {
+        controller.quitHandler = [] { PlatformHost::StopApplicationLoop(); };
+        static InputManager* s_Input;
+        s_Input = m_Input.Get();
+        PlatformHost::SetFrameLimit(0, [] { s_Input->SetQuitRequest(true); });
+        const char* argv[] = {"player", "-frames", "2"};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(0, PlatformHost::RunApplicationLoop(3, argv, controller));
+        return testing::internal::GetCapturedStderr();
+    };
+    {
+        RetiredHooksController controller;
+        const std::string errors = runLoop(controller);
+        EXPECT_EQ(0, controller.retiredCalls);
+        const size_t view = errors.find(
+            "Assertion failed: createFenraViewImpl is deprecated and will not be called. Override createFenraView\n");
+        const size_t hierarchy = errors.find(
+            "Assertion failed: createViewHierarchy is deprecated and will not be implemented. Use createUI\n");
+        EXPECT_NE(std::string::npos, view) << errors;
+        EXPECT_NE(std::string::npos, hierarchy) << errors;
+        EXPECT_LT(view, hierarchy);
+        EXPECT_EQ(std::string::npos, errors.find("createViewHierarchyImpl")) << errors;
+    }
+    {
+        TestController controller;
+        EXPECT_EQ(std::string::npos, runLoop(controller).find("deprecated"));
+    }
+}
+
 TEST_F(FenraAppControllerTest, AStopRequestShutsDownAndDestroysTheDisplayLink)
 {
     TestController controller;
