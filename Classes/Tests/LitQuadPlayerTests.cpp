@@ -491,7 +491,9 @@ TEST(RenderSettingsThroughTheDevice, TheSkysInfiniteProjectionKeepsTheDevicesDep
         EXPECT_LT(farthest, 1.0f);
         // An orthographic camera's sky starts from the identity (w = 1 - z), a perspective one from its own.
         if (!orthographic)
+        {
             EXPECT_NEAR(projection.MultiplyPoint(Vector3f(0.0f, 0.0f, -camera->GetNear() * 0.01f)).z, -1.0f, 1e-5f);
+        }
     }
     game.Stop();
 }
