@@ -107,6 +107,8 @@ TEST(CanvasBatchingTest, DepthsLetApartOrCompatibleItemsShareAndOthersStack)
         {"overlaps around the origin", {Item(-5, -5, 5, 5, 1), Item(-1, -1, 1, 1, 2)}, {0, 1}},
         {"an item starting on a cell edge", {Item(100, 0, 110, 10, 1), Item(95, 0, 105, 10, 2)}, {0, 1}},
         {"negative cells apart", {Item(-250, -250, -210, -210, 1), Item(-190, -190, -150, -150, 2)}, {0, 0}},
+        {"a zero-width item inside a cell", {Item(90, 0, 110, 10, 1), Item(105, 0, 105, 10, 2)}, {0, 1}},
+        {"a zero-width item on a cell edge covers no cell", {Item(90, 0, 110, 10, 1), Item(100, 0, 100, 10, 2)}, {0, 0}},
     };
     for (const auto& test : cases)
         EXPECT_EQ(Depths(test.items), test.depths) << test.what;
