@@ -93,31 +93,34 @@ struct CellBlock
 
 constexpr int64_t kMaxDenseCells = 1 << 16;
 
-// Cell numbers well inside the int range take the truncation and a step; the rest the library's rounding.
+// Cell numbers are taken only well inside the int range (a truncation and a step).
 constexpr float kTruncatableCell = 2.0e9f;
 
-int CellRangeStart(float value, int size)
+#if !defined(__SSE2__)
+bool IsCellNumber(float cell)
 {
-    const float cell = value / float(size);
-    if (!(std::fabs(cell) < kTruncatableCell))
-        return int(std::floor(cell));
+    return std::fabs(cell) < kTruncatableCell;
+}
+
+int CellRangeStart(float cell)
+{
     const int truncated = int(cell);
     return truncated - (cell < float(truncated) ? 1 : 0);
 }
 
-int CellRangeEnd(float value, int size)
+int CellRangeEnd(float cell)
 {
-    const float cell = value / float(size);
-    if (!(std::fabs(cell) < kTruncatableCell))
-        return int(std::ceil(cell));
     const int truncated = int(cell);
     return truncated + (cell > float(truncated) ? 1 : 0);
 }
+#endif
 
-// The cells an item's canvas bounds cover: x0 <= cx < x1, y0 <= cy < y1.
+// The cells an item's canvas bounds cover: x0 <= cx < x1, y0 <= cy < y1. Bounds without cell numbers (NaN,
+// infinite or too far out) are not numbered, and their range has no meaning.
 struct CellRange
 {
     int x0, y0, x1, y1;
+    bool numbered;
 };
 
 CellRange CellsOf(const MinMaxAABB& bounds, int size)
@@ -127,22 +130,25 @@ CellRange CellsOf(const MinMaxAABB& bounds, int size)
     const __m128 cells = _mm_div_ps(_mm_setr_ps(bounds.m_Min.x, bounds.m_Min.y, bounds.m_Max.x, bounds.m_Max.y),
                                     _mm_set1_ps(float(size)));
     const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), cells);
-    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(kTruncatableCell))) == 0xF)
-    {
-        const __m128i truncated = _mm_cvttps_epi32(cells);
-        const __m128 back = _mm_cvtepi32_ps(truncated);
-        const __m128 startMask = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
-        const __m128 below = _mm_and_ps(_mm_cmplt_ps(cells, back), startMask);
-        const __m128 above = _mm_andnot_ps(startMask, _mm_cmpgt_ps(cells, back));
-        // A set mask lane is -1: added for a step down, taken off for a step up.
-        const __m128i rounded = _mm_sub_epi32(_mm_add_epi32(truncated, _mm_castps_si128(below)), _mm_castps_si128(above));
-        alignas(16) int32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), rounded);
-        return {lanes[0], lanes[1], lanes[2], lanes[3]};
-    }
+    const bool numbered = _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(kTruncatableCell))) == 0xF;
+    const __m128i truncated = _mm_cvttps_epi32(cells);
+    const __m128 back = _mm_cvtepi32_ps(truncated);
+    const __m128 startMask = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
+    const __m128 below = _mm_and_ps(_mm_cmplt_ps(cells, back), startMask);
+    const __m128 above = _mm_andnot_ps(startMask, _mm_cmpgt_ps(cells, back));
+    // A set mask lane is -1: added for a step down, taken off for a step up.
+    const __m128i rounded = _mm_sub_epi32(_mm_add_epi32(truncated, _mm_castps_si128(below)), _mm_castps_si128(above));
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), rounded);
+    return {lanes[0], lanes[1], lanes[2], lanes[3], numbered};
+#else
+    const float sizeF = float(size);
+    const float x0 = bounds.m_Min.x / sizeF, y0 = bounds.m_Min.y / sizeF;
+    const float x1 = bounds.m_Max.x / sizeF, y1 = bounds.m_Max.y / sizeF;
+    if (!(IsCellNumber(x0) && IsCellNumber(y0) && IsCellNumber(x1) && IsCellNumber(y1)))
+        return {0, 0, 0, 0, false};
+    return {CellRangeStart(x0), CellRangeStart(y0), CellRangeEnd(x1), CellRangeEnd(y1), true};
 #endif
-    return {CellRangeStart(bounds.m_Min.x, size), CellRangeStart(bounds.m_Min.y, size), CellRangeEnd(bounds.m_Max.x, size),
-            CellRangeEnd(bounds.m_Max.y, size)};
 }
 
 class DepthGrid
@@ -150,23 +156,28 @@ class DepthGrid
 public:
     DepthGrid(const UIRenderItem* items, int count, int bucket)
         : m_Items(items), m_Bucket(bucket), m_Dense(kMemTempJobAlloc), m_Sparse(kMemTempJobAlloc),
-          m_Blocks(kMemTempJobAlloc)
+          m_Blocks(kMemTempJobAlloc), m_Wide(kMemTempJobAlloc)
     {
         MinMaxAABB bounds;
+        // A NaN bound may drop out of the union: such an item needs the sparse grid's list of wide items.
+        bool anyNaN = false;
         for (int i = 0; i < count; ++i)
         {
             if (!items[i].IsBatchable())
                 continue;
-            bounds.m_Min = Min(bounds.m_Min, items[i].canvasBounds.m_Min);
-            bounds.m_Max = Max(bounds.m_Max, items[i].canvasBounds.m_Max);
+            const MinMaxAABB& itemBounds = items[i].canvasBounds;
+            bounds.m_Min = Min(bounds.m_Min, itemBounds.m_Min);
+            bounds.m_Max = Max(bounds.m_Max, itemBounds.m_Max);
+            anyNaN |= std::isnan(itemBounds.m_Min.x) | std::isnan(itemBounds.m_Min.y) | std::isnan(itemBounds.m_Max.x) |
+                      std::isnan(itemBounds.m_Max.y);
         }
-        if (bounds.IsValid() && std::isfinite(bounds.m_Min.x) && std::isfinite(bounds.m_Min.y) &&
-            std::isfinite(bounds.m_Max.x) && std::isfinite(bounds.m_Max.y))
+        const CellRange cells = CellsOf(bounds, bucket);
+        if (!anyNaN && bounds.IsValid() && cells.numbered)
         {
-            m_X0 = CellRangeStart(bounds.m_Min.x, bucket);
-            m_Y0 = CellRangeStart(bounds.m_Min.y, bucket);
-            const int64_t width = int64_t(CellRangeEnd(bounds.m_Max.x, bucket)) - m_X0 + 1;
-            const int64_t height = int64_t(CellRangeEnd(bounds.m_Max.y, bucket)) - m_Y0 + 1;
+            m_X0 = cells.x0;
+            m_Y0 = cells.y0;
+            const int64_t width = int64_t(cells.x1) - m_X0 + 1;
+            const int64_t height = int64_t(cells.y1) - m_Y0 + 1;
             if (width > 0 && height > 0 && width * height <= kMaxDenseCells)
             {
                 m_Width = int(width);
@@ -181,6 +192,7 @@ public:
         std::fill(m_Dense.begin(), m_Dense.end(), -1);
         m_Sparse.clear();
         m_Blocks.clear();
+        m_Wide.clear();
     }
 
     // The highest depth among the overlapping items of the cells an item
@@ -198,6 +210,41 @@ public:
     // Inlined into both paths of Place: a call per cell costs the one-cell path a tenth.
     [[gnu::always_inline]] void GatherCell(int32_t head, const UIRenderItem& item, Overlapped& found) const
     {
+        GatherBlocks(head, item, found, [this](int32_t b) { return m_Blocks[size_t(b)].next; });
+    }
+
+    // Every block in the grid, each of the items in a cell of its own: an item too wide for the cells meets
+    // every item placed before it.
+    void GatherEveryBlock(const UIRenderItem& item, Overlapped& found) const
+    {
+        if (!m_Blocks.empty())
+            GatherBlocks(int32_t(m_Blocks.size() - 1), item, found, [](int32_t b) { return b - 1; });
+    }
+
+    // The items too wide for the cells, each tested with the exact rule.
+    void GatherWide(const UIRenderItem& item, Overlapped& found) const
+    {
+        const Vector4f& b = item.overlapB;
+        for (const WideItem& wide : m_Wide)
+        {
+            const Vector4f& a = m_Items[wide.item].overlapA;
+            if (!(a.x < b.x && a.y < b.y && a.z < b.z && a.w < b.w) || wide.depth < found.highest)
+                continue;
+            if (wide.depth > found.highest)
+            {
+                found.highest = wide.depth;
+                found.breaks = false;
+            }
+            if (!found.breaks && GetBatchBreakReason(m_Items[wide.item], item) != 0)
+                found.breaks = true;
+        }
+    }
+
+    // The blocks from first on, each followed by the one after(b) names (-1 ends).
+    template <class NextBlock>
+    [[gnu::always_inline]] void GatherBlocks(int32_t first, const UIRenderItem& item, Overlapped& found,
+                                             NextBlock after) const
+    {
         int highest = found.highest;
         bool breaks = found.breaks;
         const Vector4f& newB = item.overlapB;
@@ -205,7 +252,7 @@ public:
         const __m128 wholeB = _mm_loadu_ps(&newB.x);
         const __m128 bx = _mm_set1_ps(newB.x), by = _mm_set1_ps(newB.y), bz = _mm_set1_ps(newB.z), bw = _mm_set1_ps(newB.w);
 #endif
-        for (int32_t b = head; b >= 0; b = m_Blocks[size_t(b)].next)
+        for (int32_t b = first; b >= 0; b = after(b))
         {
             const CellBlock& block = m_Blocks[size_t(b)];
             if (block.highestDepth < highest || (block.highestDepth == highest && breaks))
@@ -254,7 +301,7 @@ public:
 
     int Place(const UIRenderItem& item, int itemIndex)
     {
-        const auto [x0, y0, x1, y1] = CellsOf(item.canvasBounds, m_Bucket);
+        const auto [x0, y0, x1, y1, numbered] = CellsOf(item.canvasBounds, m_Bucket);
         if (m_Width > 0 && x1 == x0 + 1 && y1 == y0 + 1)
         {
             // One cell of the dense grid: small elements.
@@ -266,7 +313,13 @@ public:
             Add(head, item, itemIndex, depth);
             return depth;
         }
+        // The dense grid holds every item's cells (it is made only for items that all have cell numbers); the
+        // sparse one may meet bounds without cell numbers or with too many cells to visit.
+        if (m_Width == 0 && !(numbered && int64_t(x1 - x0) * int64_t(y1 - y0) <= kMaxDenseCells)) [[unlikely]]
+            return PlaceWide(item, itemIndex);
         Overlapped found;
+        if (!m_Wide.empty())
+            GatherWide(item, found);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
             {
@@ -282,6 +335,24 @@ public:
     }
 
 private:
+    struct WideItem
+    {
+        int32_t item;
+        int32_t depth;
+    };
+
+    // An item the cells cannot hold (NaN or huge bounds) is kept in a list of its own, which every later item
+    // tests; its depth comes from every item placed before it.
+    [[gnu::noinline]] int PlaceWide(const UIRenderItem& item, int itemIndex)
+    {
+        Overlapped found;
+        GatherEveryBlock(item, found);
+        GatherWide(item, found);
+        const int depth = found.Depth();
+        m_Wide.push_back(WideItem{itemIndex, depth});
+        return depth;
+    }
+
     // The item joins the cell whose newest block is head, in a new block when that one is full.
     void Add(int32_t& head, const UIRenderItem& item, int itemIndex, int depth)
     {
@@ -338,6 +409,7 @@ private:
     dynamic_array<int32_t> m_Dense;
     IntHashMap<int32_t> m_Sparse;
     dynamic_array<CellBlock> m_Blocks;
+    dynamic_array<WideItem> m_Wide;
 };
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -123,22 +124,10 @@ TEST(CanvasBatchingTest, DepthsLetApartOrCompatibleItemsShareAndOthersStack)
     EXPECT_EQ(Depths(stack), stackDepths);
 }
 
-TEST(CanvasBatchingTest, GridDepthsMatchTestingEveryEarlierItem)
+// Each depth by the rule itself: the highest depth among the earlier items an item overlaps, one more when one of
+// those at that depth breaks the batch.
+std::vector<int32_t> DepthsTestingEveryEarlierItem(const std::vector<UIRenderItem>& items)
 {
-    // Scattered rectangles of three materials, many to a cell: each depth is
-    // the highest depth among the earlier items it overlaps, one more when
-    // one of those at that depth breaks the batch.
-    uint32_t seed = 12345;
-    const auto next = [&seed](uint32_t range) {
-        seed = seed * 1664525u + 1013904223u;
-        return float((seed >> 8) % range);
-    };
-    std::vector<UIRenderItem> items;
-    for (int i = 0; i < 400; ++i)
-    {
-        const float x = next(300), y = next(300), width = 1 + next(i % 10 == 0 ? 120 : 20), height = 1 + next(20);
-        items.push_back(Item(x, y, x + width, y + height, 1 + int32_t(next(3)), 1 + int32_t(next(2))));
-    }
     std::vector<int32_t> expected(items.size());
     for (size_t i = 0; i < items.size(); ++i)
     {
@@ -158,8 +147,61 @@ TEST(CanvasBatchingTest, GridDepthsMatchTestingEveryEarlierItem)
         }
         expected[i] = highest < 0 ? 0 : highest + (breaks ? 1 : 0);
     }
+    return expected;
+}
+
+TEST(CanvasBatchingTest, GridDepthsMatchTestingEveryEarlierItem)
+{
+    // Scattered rectangles of three materials, many to a cell.
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return float((seed >> 8) % range);
+    };
+    std::vector<UIRenderItem> items;
+    for (int i = 0; i < 400; ++i)
+    {
+        const float x = next(300), y = next(300), width = 1 + next(i % 10 == 0 ? 120 : 20), height = 1 + next(20);
+        items.push_back(Item(x, y, x + width, y + height, 1 + int32_t(next(3)), 1 + int32_t(next(2))));
+    }
     for (int bucket : {16, 48, 1000})
-        EXPECT_EQ(Depths(items, bucket), expected) << bucket;
+        EXPECT_EQ(Depths(items, bucket), DepthsTestingEveryEarlierItem(items)) << bucket;
+
+    // Bounds the cells cannot number or hold, among the scattered ones and one far away (the sparse grid):
+    // each takes its depth from every earlier item and is met by every later one, and none hangs the pass.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    // A flat item's canvas bounds as given (a transform of non-finite bounds would make it a barrier instead).
+    const auto given = [](float x0, float y0, float x1, float y1, int32_t material) {
+        UIRenderItem item = Item(0, 0, 1, 1, material);
+        item.canvasBounds = MinMaxAABB(Vector3f(x0, y0, 0), Vector3f(x1, y1, 0));
+        item.overlapA = Vector4f(x0, y0, -x1, -y1);
+        item.overlapB = Vector4f(x1, y1, -x0, -y0);
+        return item;
+    };
+    const struct
+    {
+        const char* what;
+        UIRenderItem item;
+    } wide[] = {
+        {"a huge item", Item(-1e19f, -1e19f, 1e19f, 1e19f, 2)},
+        {"an item far away", Item(1e15f, 1e15f, 1e15f + 1e9f, 1e15f + 1e9f, 3)},
+        {"a NaN item", given(nan, 0, 10, 10, 2)},
+        {"an infinite item", given(-infinity, 0, infinity, 50, 3)},
+        {"an item of many cells", Item(0, 0, 3e6f, 3e6f, 1)},
+    };
+    for (const auto& extra : wide)
+        for (bool farItem : {false, true})
+        {
+            std::vector<UIRenderItem> mixed(items.begin(), items.begin() + 200);
+            if (farItem)
+                mixed.push_back(Item(5e6f, 5e6f, 5e6f + 10, 5e6f + 10, 1));
+            mixed.push_back(extra.item);
+            mixed.insert(mixed.end(), items.begin() + 200, items.end());
+            for (int bucket : {16, 1000})
+                EXPECT_EQ(Depths(mixed, bucket), DepthsTestingEveryEarlierItem(mixed))
+                    << extra.what << (farItem ? " beside a far item" : "") << ", bucket " << bucket;
+        }
 }
 
 TEST(CanvasBatchingTest, SortingGroupsByMaterialWithinADepth)
