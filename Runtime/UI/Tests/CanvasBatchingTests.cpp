@@ -124,6 +124,18 @@ TEST(CanvasBatchingTest, DepthsLetApartOrCompatibleItemsShareAndOthersStack)
     EXPECT_EQ(Depths(stack), stackDepths);
 }
 
+// The same numbers on every run.
+struct RepeatableNumbers
+{
+    uint32_t seed;
+
+    uint32_t Below(uint32_t range)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    }
+};
+
 // Each depth by the rule itself: the highest depth among the earlier items an item overlaps, one more when one of
 // those at that depth breaks the batch.
 std::vector<int32_t> DepthsTestingEveryEarlierItem(const std::vector<UIRenderItem>& items)
@@ -153,11 +165,8 @@ std::vector<int32_t> DepthsTestingEveryEarlierItem(const std::vector<UIRenderIte
 TEST(CanvasBatchingTest, GridDepthsMatchTestingEveryEarlierItem)
 {
     // Scattered rectangles of three materials, many to a cell.
-    uint32_t seed = 12345;
-    const auto next = [&seed](uint32_t range) {
-        seed = seed * 1664525u + 1013904223u;
-        return float((seed >> 8) % range);
-    };
+    RepeatableNumbers numbers{12345};
+    const auto next = [&numbers](uint32_t range) { return float(numbers.Below(range)); };
     std::vector<UIRenderItem> items;
     for (int i = 0; i < 400; ++i)
     {
@@ -236,11 +245,8 @@ TEST(CanvasBatchingTest, SortedItemsFollowDepthMaterialTextureAndSequenceForFewA
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        uint32_t seed = 777;
-        const auto next = [&seed](uint32_t range) {
-            seed = seed * 1664525u + 1013904223u;
-            return int32_t((seed >> 8) % range);
-        };
+        RepeatableNumbers numbers{777};
+        const auto next = [&numbers](uint32_t range) { return int32_t(numbers.Below(range)); };
         std::vector<UIRenderItem> items;
         for (int i = 0; i < 300; ++i)
         {
