@@ -317,7 +317,9 @@ void BuildTouchSnapshot()
             entry.touch = std::move(slot.touch);
         else
         {
-            entry.touch = slot.touch;
+            // The entry mostly holds this touch from the frame before: no reference count to touch then.
+            if (entry.touch != slot.touch)
+                entry.touch = slot.touch;
             usedCount = i + 1;
             if (entry.record.type != HostTouch::kIndirect)
                 ++activeCount;

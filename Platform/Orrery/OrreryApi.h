@@ -104,6 +104,8 @@ OrreryMethod* orrery_api_find_method(OrreryClass* klass, const char* name, int p
 // System.Type objects, one per type.
 OrreryObject* orrery_api_reflection_type_of(OrreryType* type);
 OrreryClass* orrery_api_class_of_reflection_type(OrreryObject* reflectionType);
+// The host data of the class the System.Type stands for, in one call; null for null or another object.
+const void* orrery_api_host_data_of_reflection_type(OrreryObject* reflectionType);
 
 // Fields.
 const char* orrery_api_field_name(OrreryField* field);

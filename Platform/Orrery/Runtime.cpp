@@ -614,3 +614,9 @@ OrreryClass* orrery_api_class_of_reflection_type(OrreryObject* reflectionType)
         return nullptr;
     return static_cast<ReflectionType*>(reflectionType)->GetType()->klass;
 }
+
+const void* orrery_api_host_data_of_reflection_type(OrreryObject* reflectionType)
+{
+    OrreryClass* klass = orrery_api_class_of_reflection_type(reflectionType);
+    return klass != nullptr ? klass->hostData.load(std::memory_order_acquire) : nullptr;
+}

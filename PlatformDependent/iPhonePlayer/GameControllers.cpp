@@ -9,6 +9,7 @@
 #include "Platform/Host/GameControllers.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Misc/InputManager.h"
 
 using PlatformHost::ControllerButton;
 using PlatformHost::ControllerGamepad;
@@ -179,8 +180,10 @@ void PollGameControllers()
             paused = s_PauseFlags[index].exchange(false);
         ReportAggregatedJoystickButton(joystick, 0, paused);
     }
+    InputManager* input = GetInputManagerPtr();
     for (const AggregatedButton& button : s_AggregatedButtons)
-        InputSetKeyState(button.keyCode, button.pressed);
+        if (input != nullptr)
+            input->SetKeyState(button.keyCode, button.pressed);
 }
 
 int GetJoystickCount()

@@ -215,11 +215,8 @@ ScriptingObjectPtr GetComponentsOfType(const ComponentQuery& query)
     return result;
 }
 
-ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr systemType)
+ScriptingObjectPtr GetFirstComponentOfScriptType(GameObject& gameObject, ScriptingObjectPtr systemType)
 {
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
-    if (const ClassTypeRecord* engineType = klass != nullptr ? GetNativeTypeOfManagedClass(klass) : nullptr)
-        return GetOrCreateScriptingObject(gameObject.QueryComponentByType(*engineType));
     ComponentQuery query;
     query.gameObject = &gameObject;
     query.systemType = systemType;

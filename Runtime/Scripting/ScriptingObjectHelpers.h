@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
-
-class GameObject;
-class Object;
+#include "Runtime/Scripting/ScriptingWrapper.h"
 
 // The managed instance of a new scriptable object of the System.Type's
 // class (awake when asked), or null for a null type.
@@ -43,8 +44,17 @@ struct ComponentQuery
 // matches, or null after filling the result list. A null type raises
 // ArgumentException "Type cannot be null.".
 ScriptingObjectPtr GetComponentsOfType(const ComponentQuery& query);
+// The wrapper of the game object's first component of a type without an
+// engine class (a script class or an interface), or null.
+ScriptingObjectPtr GetFirstComponentOfScriptType(GameObject& gameObject, ScriptingObjectPtr systemType);
 // The wrapper of the game object's first component of the type, or null.
-ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr systemType);
+// Inline: GetComponent<T> of an engine class costs its component scan and little more.
+inline ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr systemType)
+{
+    if (const ClassTypeRecord* engineType = GetNativeTypeOfSystemType(systemType))
+        return GetOrCreateScriptingObject(gameObject.QueryComponentByType(*engineType));
+    return GetFirstComponentOfScriptType(gameObject, systemType);
+}
 
 // "null" for none; else "%s (%s)" of the name and the type text:
 // "FenraEngine." and the engine class name, or a script's full class name.

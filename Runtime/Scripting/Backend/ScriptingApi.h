@@ -55,6 +55,11 @@ inline ScriptingClassPtr ScriptingClassFromSystemType(ScriptingObjectPtr systemT
 {
     return systemType != nullptr ? orrery_api_class_of_reflection_type(systemType) : nullptr;
 }
+// The engine class the System.Type's class stands for; null for null or none.
+inline const ClassTypeRecord* GetNativeTypeOfSystemType(ScriptingObjectPtr systemType)
+{
+    return static_cast<const ClassTypeRecord*>(orrery_api_host_data_of_reflection_type(systemType));
+}
 ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type);
 // The element class for array types.
 ScriptingClassPtr ScriptingTypeToClass(ScriptingTypePtr type);

@@ -45,14 +45,15 @@ void SystemBatches(const BatchSizes& batch)
 
 // A batch of small blocks taken, then released in order: 16-256 B mixed
 // (size 0), or all 64 B. Goal at 64 B, default label: <= 1.1x malloc at one
-// thread, <= 1.5x at four. The new/delete label: <= 1.5x at 64 B, and <= 3.5x
-// with mixed sizes. That label serves the system heap's own blocks and keeps
-// an exact record of them (no foreign pointer ever reaches free(), a second
-// release is caught), which malloc does not: a block that its thread caches
-// clears its bit in the record and sets it again when taken back, two atomic
-// bit changes per pair. At 64 B the batch reuses a few blocks whose record
+// thread, <= 1.5x at four; with mixed sizes the default and string labels
+// <= 2x. The new/delete label: <= 1.5x at 64 B, and <= 3.5x with mixed sizes.
+// The labels serve the system heap's own blocks and keep an exact record of
+// them (no foreign pointer ever reaches free(), a second release is caught),
+// which malloc does not. At 64 B the batch reuses a few blocks whose record
 // stays in cache; mixed sizes spread the 64 blocks over the heap, and each
-// change first reads a record line of its own.
+// release first reads a record line of its own. On the new/delete label a
+// block that its thread caches clears its bit in the record and sets it again
+// when taken back: two atomic bit changes per pair.
 void BM_LabelledAllocateFreeVsMalloc(benchmark::State& state)
 {
     BenchmarkThreadMemory thread;
