@@ -6,7 +6,6 @@
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GI/CullingGroupCalls.h"
 #include "Runtime/GI/VisibilityCulling.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
@@ -126,11 +125,6 @@ void SendCullingGroupEvents(CullingGroup& group, bool visibleOnes)
 void ProcessCullingGroupsForCamera(const CullingParameters& parameters, JobFence dependency, JobFence& fence)
 {
     CullingGroupManager::Process(parameters, parameters.cameraInstanceID, dependency, fence);
-}
-
-void ReleaseCullingGroup(void* group)
-{
-    static_cast<CullingGroup*>(group)->~CullingGroup();
 }
 }
 
@@ -356,7 +350,6 @@ void InstallCullingGroups()
 {
     CullingGroupManager::Create();
     GetCullingCalls().processCullingGroups = &ProcessCullingGroupsForCamera;
-    SetCullingGroupReleaseFunction(&ReleaseCullingGroup);
 }
 
 void RemoveCullingGroups()
@@ -364,6 +357,5 @@ void RemoveCullingGroups()
     CullingCalls& calls = GetCullingCalls();
     if (calls.processCullingGroups == &ProcessCullingGroupsForCamera)
         calls.processCullingGroups = nullptr;
-    SetCullingGroupReleaseFunction(nullptr);
     CullingGroupManager::Destroy();
 }

@@ -110,6 +110,6 @@ void CullingGroupDistanceBands(const Sphere* spheres, int first, int end, const 
                                const Vector4f* thresholds, int bandCount, uint8_t* states);
 void CullingGroupDropBeyondLastBand(int first, int end, int bandCount, uint8_t* states);
 
-// The GI module's installation of the culling step and the groups' release.
+// The GI module's installation of the culling step.
 void InstallCullingGroups();
 void RemoveCullingGroups();
