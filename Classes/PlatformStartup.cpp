@@ -137,7 +137,7 @@ void SetUpPlatformLayer()
     InstallWWWConnectionCalls();
     InstallSystemFontService();
     InstallFullScreenMovieStarter();
-    InstallFenraConnectPlatformCalls();
+    InstallFenraConnectPlatformService();
     RegisterPlatformSessionStateListener();
 }
 
