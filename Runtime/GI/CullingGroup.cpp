@@ -7,7 +7,6 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GI/VisibilityCulling.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -120,11 +119,6 @@ void SendCullingGroupEvents(CullingGroup& group, bool visibleOnes)
     invocation.AddPointerValue(events.data());
     invocation.AddInt(int32_t(events.size()));
     invocation.Invoke();
-}
-
-void ProcessCullingGroupsForCamera(const CullingParameters& parameters, JobFence dependency, JobFence& fence)
-{
-    CullingGroupManager::Process(parameters, parameters.cameraInstanceID, dependency, fence);
 }
 }
 
@@ -342,20 +336,4 @@ void CullingGroupManager::Process(const CullingParameters& parameters, int32_t c
             SendCullingGroupEvents(*group, visibleOnes);
         }
     }
-}
-
-// The module's installation --------------------------------------------------------
-
-void InstallCullingGroups()
-{
-    CullingGroupManager::Create();
-    GetCullingCalls().processCullingGroups = &ProcessCullingGroupsForCamera;
-}
-
-void RemoveCullingGroups()
-{
-    CullingCalls& calls = GetCullingCalls();
-    if (calls.processCullingGroups == &ProcessCullingGroupsForCamera)
-        calls.processCullingGroups = nullptr;
-    CullingGroupManager::Destroy();
 }
