@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Classes/FullScreenMovie.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/UI/FenraView.h"
@@ -99,7 +99,7 @@ FenraAppController::FenraAppController()
     s_PausedAtResign = false;
     s_StartScheduled = false;
     s_ExtraOrientationBit = 0;
-    ResetPlatformPauseHooks();
+    ResetPlatformPauseEvents();
 }
 
 FenraAppController::~FenraAppController()
