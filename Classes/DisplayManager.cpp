@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "Classes/GLESContexts.h"
-#include "Classes/PlatformDeviceHooks.h"
+#include "Classes/PlatformDeviceQueries.h"
 #include "Classes/PlatformDisplayList.h"
-#include "Classes/PlatformSettingsHooks.h"
+#include "Classes/PlatformSettings.h"
 #include "Classes/UI/FenraRenderingView.h"
 #include "Platform/EGL/EGLContexts.h"
 #include "Platform/Host/AssertionHandler.h"

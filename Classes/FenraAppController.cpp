@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Classes/FullScreenMovie.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/UI/FenraView.h"
@@ -133,7 +133,7 @@ FenraAppController::FenraAppController()
     s_PausedAtResign = false;
     s_StartScheduled = false;
     s_ExtraOrientationBit = 0;
-    ResetPlatformPauseHooks();
+    ResetPlatformPauseEvents();
 }
 
 FenraAppController::~FenraAppController()

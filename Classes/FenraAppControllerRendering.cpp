@@ -9,7 +9,7 @@
 #include "Classes/FenraAppController.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/GLESContexts.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/TouchInput.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "Classes/FenraAppController.h"
-#include "Classes/PlatformPauseHooks.h"
-#include "Classes/PlatformSettingsHooks.h"
+#include "Classes/PlatformPauseEvents.h"
+#include "Classes/PlatformSettings.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/UI/FenraView.h"
 #include "Classes/UI/FenraViewController.h"

@@ -7,32 +7,12 @@
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
-#include "Runtime/FenraConnect/ConnectPlatformCalls.h"
+#include "Runtime/FenraConnect/ConnectPlatformService.h"
 #include "artifacts/generated/common/runtime/ApplicationBindings.h"
 
 namespace
 {
 using namespace FenraEngine::Connect;
-
-core::string GetString(const core::string& key, const core::string& defaultValue)
-{
-    return PlayerPrefs::GetString(key, defaultValue);
-}
-
-void SetString(const core::string& key, const core::string& value)
-{
-    PlayerPrefs::SetString(key, value);
-}
-
-void RegisterDeleteAllHook(PrefsDeleteAllHook hook, void* userData)
-{
-    GetPlayerPrefsDeleteAllCallbacks().Register(nullptr, hook, userData);
-}
-
-void UnregisterDeleteAllHook(PrefsDeleteAllHook hook, void* userData)
-{
-    GetPlayerPrefsDeleteAllCallbacks().Unregister(hook, userData);
-}
 
 // The two-letter code, or "zh-hans" / "zh-hant"; empty for anything else.
 core::string LanguageCode()
@@ -48,7 +28,38 @@ core::string LanguageCode()
     return lower.substr(0, 2);
 }
 
-ConnectDeviceFacts DeviceFacts()
+class ConnectPlatform final : public ConnectPlatformService
+{
+public:
+    core::string GetPrefString(const core::string& key, const core::string& defaultValue) override
+    {
+        return PlayerPrefs::GetString(key, defaultValue);
+    }
+
+    void SetPrefString(const core::string& key, const core::string& value) override
+    {
+        PlayerPrefs::SetString(key, value);
+    }
+
+    void SyncPrefs() override { PlayerPrefsSync(); }
+
+    void RegisterDeleteAllHook(PrefsDeleteAllHook hook, void* userData) override
+    {
+        GetPlayerPrefsDeleteAllCallbacks().Register(nullptr, hook, userData);
+    }
+
+    void UnregisterDeleteAllHook(PrefsDeleteAllHook hook, void* userData) override
+    {
+        GetPlayerPrefsDeleteAllCallbacks().Unregister(hook, userData);
+    }
+
+    ConnectDeviceFacts GetDeviceFacts() override;
+    bool GetAdvertisingId(core::string& identifier, bool& trackingEnabled, core::string& error) override;
+};
+
+ConnectPlatform s_ConnectPlatform;
+
+ConnectDeviceFacts ConnectPlatform::GetDeviceFacts()
 {
     ConnectDeviceFacts facts;
     facts.operatingSystem = GetOperatingSystemString();
@@ -69,7 +80,7 @@ ConnectDeviceFacts DeviceFacts()
     return facts;
 }
 
-bool AdvertisingId(core::string& identifier, bool& trackingEnabled, core::string&)
+bool ConnectPlatform::GetAdvertisingId(core::string& identifier, bool& trackingEnabled, core::string&)
 {
     AdvertisingIdentifierRecord record;
     const bool ok = GetAdvertisingIdentifier(record);
@@ -79,15 +90,7 @@ bool AdvertisingId(core::string& identifier, bool& trackingEnabled, core::string
 }
 }
 
-void InstallFenraConnectPlatformCalls()
+void InstallFenraConnectPlatformService()
 {
-    ConnectPlatformCalls calls;
-    calls.getPrefString = &GetString;
-    calls.setPrefString = &SetString;
-    calls.syncPrefs = &PlayerPrefsSync;
-    calls.registerDeleteAllHook = &RegisterDeleteAllHook;
-    calls.unregisterDeleteAllHook = &UnregisterDeleteAllHook;
-    calls.getDeviceFacts = &DeviceFacts;
-    calls.getAdvertisingId = &AdvertisingId;
-    SetConnectPlatformCalls(calls);
+    ServiceRegistry::Install<ConnectPlatformService>(s_ConnectPlatform);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// Installs the platform calls of the engine services: the player
-// preferences with their delete-all hook, the device facts and the
+// Installs the engine services' platform service (ConnectPlatformService): the
+// player preferences with their delete-all hook, the device facts and the
 // advertising identifier.
-void InstallFenraConnectPlatformCalls();
+void InstallFenraConnectPlatformService();

@@ -7,7 +7,7 @@
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
 #include "Classes/GLESContexts.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"

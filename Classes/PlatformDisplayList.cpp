@@ -1,7 +1,7 @@
 #include "Classes/PlatformDisplayList.h"
 
 #include "Classes/DisplayManager.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Classes/PlatformStartup.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"

@@ -11,7 +11,7 @@
 #include "Classes/GLESContexts.h"
 #include "Classes/NativePlugins.h"
 #include "Classes/PlatformDisplayList.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Classes/SystemLanguage.h"
 #include "Classes/TouchInput.h"
 #include "Classes/WWWConnection.h"
@@ -137,7 +137,7 @@ void SetUpPlatformLayer()
     InstallWWWConnectionCalls();
     InstallSystemFontService();
     InstallFullScreenMovieStarter();
-    InstallFenraConnectPlatformCalls();
+    InstallFenraConnectPlatformService();
     RegisterPlatformSessionStateListener();
 }
 

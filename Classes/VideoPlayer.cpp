@@ -9,7 +9,7 @@
 #include "Classes/CVTextureCache.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/GLESContexts.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"

@@ -12,7 +12,7 @@
 #include "Classes/FenraAppController.h"
 #include "Classes/FrameCapture.h"
 #include "Classes/InputScript.h"
-#include "Classes/PlatformDeviceHooks.h"
+#include "Classes/PlatformDeviceQueries.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/PlayerArguments.h"
 #include "Classes/UI/FenraView.h"

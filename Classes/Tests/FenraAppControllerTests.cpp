@@ -13,7 +13,7 @@
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/Tests/TestAppControllers.h"
 #include "Classes/UI/FenraView.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Classes/PlatformStartup.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Classes/FullScreenMovie.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Classes/UI/FenraView.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Platform/Host/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/PlatformDisplayList.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 
 namespace
 {
@@ -12,7 +12,7 @@ protected:
     void TearDown() override
     {
         ResetDisplayList();
-        ResetPlatformPauseHooks();
+        ResetPlatformPauseEvents();
     }
 
     int main = 0, second = 0, third = 0;

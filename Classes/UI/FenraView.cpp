@@ -5,7 +5,7 @@
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
 #include "Classes/GLESContexts.h"
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/TouchInput.h"

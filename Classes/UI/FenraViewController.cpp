@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Classes/FenraAppController.h"
-#include "Classes/PlatformSettingsHooks.h"
+#include "Classes/PlatformSettings.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/Host/BundleInfo.h"
 #include "Platform/Host/HostScreen.h"

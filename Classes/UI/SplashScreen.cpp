@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "Classes/FenraAppController.h"
-#include "Classes/PlatformDeviceHooks.h"
-#include "Classes/PlatformSettingsHooks.h"
+#include "Classes/PlatformDeviceQueries.h"
+#include "Classes/PlatformSettings.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/UI/FenraView.h"
 #include "Classes/UI/OrientationSupport.h"

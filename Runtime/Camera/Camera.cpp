@@ -15,7 +15,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Shaders/Runtime/GrabPass.h"
+#include "Runtime/Shaders/Runtime/GrabCameraService.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -130,34 +130,39 @@ public:
 
 CommandBufferCameras s_CommandBufferCameras;
 
-bool TargetTextureSize(const Camera& camera, int32_t& width, int32_t& height)
+class GrabCameras final : public GrabCameraService
 {
-    RenderTexture* target = camera.GetTargetTexture();
-    if (target == nullptr)
-        return false;
-    GetRenderTextureSize(*target, false, width, height);
-    return true;
-}
+public:
+    Camera* CurrentCamera() override { return ::CurrentCamera(); }
 
-constexpr GrabCameraCalls kGrabCameraCalls = {
-    .current = &CurrentCamera,
-    .pixelRect = [](const Camera& camera) { return RectfToRectInt(camera.GetCameraRect(true)); },
-    .hdr = [](const Camera& camera) { return camera.GetHDR(); },
-    .targetTextureSize = &TargetTextureSize,
+    RectInt PixelRect(const Camera& camera) override { return RectfToRectInt(camera.GetCameraRect(true)); }
+
+    bool IsHDR(const Camera& camera) override { return camera.GetHDR(); }
+
+    bool TargetTextureSize(const Camera& camera, int32_t& width, int32_t& height) override
+    {
+        RenderTexture* target = camera.GetTargetTexture();
+        if (target == nullptr)
+            return false;
+        GetRenderTextureSize(*target, false, width, height);
+        return true;
+    }
 };
+
+GrabCameras s_GrabCameras;
 
 // Render textures, grab passes and command buffers reach the cameras wherever cameras exist, from the runtime's start.
 void InstallCameraServices(void*)
 {
     ServiceRegistry::Install<RenderTextureCameraService>(s_RenderTextureCameras);
-    SetGrabCameraCalls(&kGrabCameraCalls);
+    ServiceRegistry::Install<GrabCameraService>(s_GrabCameras);
     ServiceRegistry::Install<CommandBufferCameraService>(s_CommandBufferCameras);
 }
 
 void RemoveCameraServices(void*)
 {
     ServiceRegistry::Uninstall<RenderTextureCameraService>(s_RenderTextureCameras);
-    SetGrabCameraCalls(nullptr);
+    ServiceRegistry::Uninstall<GrabCameraService>(s_GrabCameras);
     ServiceRegistry::Uninstall<CommandBufferCameraService>(s_CommandBufferCameras);
 }
 

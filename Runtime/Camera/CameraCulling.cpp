@@ -19,11 +19,13 @@
 #include "Runtime/Geometry/Frustum.h"
 #include "Runtime/GfxDevice/TagNameRegistry.h"
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingServices.h"
 #include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
+#include "Runtime/Graphics/Mesh/RendererUpdater.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -33,14 +35,16 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
-CullingCalls& GetCullingCalls()
-{
-    static CullingCalls s_Calls;
-    return s_Calls;
-}
-
 namespace
 {
+// The renderers' transform changes since the last update, so that renderers
+// moved by callbacks before culling or during it are drawn where they are.
+void UpdateRenderersForCulling(RendererScene& scene)
+{
+    if (RendererUpdater* updater = GetRendererUpdaterPtr())
+        updater->UpdateAll(scene);
+}
+
 // The near and far planes of a camera at position p whose camera-to-world
 // third axis is d (pointing backwards, as camera space mirrors z).
 Plane NearPlane(const Vector3f& p, const Vector3f& d, float nearClip)
@@ -405,7 +409,8 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
     }
 
     RendererScene* scene = GetRendererScenePtr();
-    CullingCalls& calls = GetCullingCalls();
+    SceneCullingService& sceneCulling = ServiceRegistry::Get<SceneCullingService>();
+    LightCullingService& lightCulling = ServiceRegistry::Get<LightCullingService>();
     CullingParameters& parameters = results.GetParameters();
     if (scene == nullptr || !GetCullingParameters(parameters))
         return;
@@ -422,15 +427,13 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
     const bool cullLights = (request.flags & kCullFlagCullLightsAndShadows) != 0 &&
                             (parameters.flags & kCullingParametersBase) != 0;
     output.renderingPath = GetRenderingPath();
-    output.shadowMaskActive = calls.shadowMaskActive != nullptr && calls.shadowMaskActive();
+    output.shadowMaskActive = sceneCulling.IsShadowMaskActive();
     output.sceneCullingMask = parameters.sceneCullingMask;
     output.sceneCullingOption = request.sceneCullingOption;
     output.resultsOption = request.resultsOption;
 
-    if (calls.processCullingGroups != nullptr)
-        calls.processCullingGroups(parameters, JobFence(), results.cullingGroupsFence);
-    if (calls.updateRenderers != nullptr)
-        calls.updateRenderers(*scene);
+    sceneCulling.ProcessCullingGroups(parameters, JobFence(), results.cullingGroupsFence);
+    UpdateRenderersForCulling(*scene);
 
     output.lists[kVisibleStaticScene] = {scene->GetNodes(), scene->GetBounds(), scene->GetStaticCount()};
     output.lists[kVisibleDynamicScene] = {scene->GetFirstDynamicNode(), scene->GetFirstDynamicBounds(),
@@ -440,11 +443,9 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
     if (const RendererList* own = FindCameraIntermediateRenderers(GetInstanceID()))
         output.lists[kVisibleCameraIntermediate] = {own->nodes.data(), own->bounds.data(), own->size()};
     results.AllocateVisibleLists();
-    if (calls.copySortingGroups != nullptr)
-        calls.copySortingGroups(results);
+    ServiceRegistry::Get<RendererGroupSortingService>().CopySortingGroups(results);
 
-    if (calls.computeLODData != nullptr)
-        calls.computeLODData(parameters, results.GetLODData());
+    ComputeLODDataForCulling(parameters, results.GetLODData());
     output.lodData = {results.GetLODData().data(), static_cast<int>(results.GetLODData().size())};
 
     if (request.replacementShader != nullptr)
@@ -452,16 +453,15 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
     else if (Shader* shader = GetReplacementShader())
         results.SetReplacement(shader, TagNameRegistry::Register(m_ReplacementTag));
 
-    if (cullLights && calls.setupShadowCulling != nullptr)
-        calls.setupShadowCulling(results, LimitToShadowDistance(m_FarClip));
+    if (cullLights)
+        lightCulling.SetupShadowCulling(results, LimitToShadowDistance(m_FarClip));
 
     // Jobs read the scene's arrays until the grouping is done.
     scene->SetLocked(true);
-    if (calls.scheduleSceneCulling != nullptr)
-        calls.scheduleSceneCulling(output, results.sceneCullingFence);
+    sceneCulling.ScheduleSceneCulling(output, results.sceneCullingFence);
     ScheduleGrouping(results);
-    if (cullLights && calls.scheduleLightCulling != nullptr)
-        calls.scheduleLightCulling(results, results.groupingFence);
+    if (cullLights)
+        lightCulling.ScheduleLightCulling(results, results.groupingFence);
 
     WaitForJob(results.sceneCullingFence);
     // The grouping jobs read the renderers' flag words, which the culling-finished
@@ -477,8 +477,7 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results, bool r
     scene->SetLocked(false);
 
     // Scripts may have moved renderers.
-    if (calls.updateRenderers != nullptr)
-        calls.updateRenderers(*scene);
+    UpdateRenderersForCulling(*scene);
     for (int type = 0; type < kNamedRendererTypeCount; ++type)
     {
         dynamic_array<BaseRenderer*>& renderers = results.GetRenderersOfType(type);

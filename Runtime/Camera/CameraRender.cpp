@@ -15,6 +15,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoopServices.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
@@ -266,8 +267,7 @@ void Camera::Clear(bool colorOnly)
 {
     if (!IsGfxDeviceCreated())
         return;
-    const RenderLoopCalls& calls = GetRenderLoopCalls();
-    Material* skybox = calls.skyboxMaterial != nullptr ? calls.skyboxMaterial(*this) : nullptr;
+    Material* skybox = ServiceRegistry::Get<SkyboxService>().SkyboxMaterial(*this);
     ColorRGBAf color = m_BackGroundColor;
     uint32_t mode = m_ClearFlags;
     if (m_ClearFlags == 1 && skybox != nullptr)
@@ -300,12 +300,12 @@ void Camera::Clear(bool colorOnly)
 
 void Camera::RenderSkybox()
 {
-    const RenderLoopCalls& calls = GetRenderLoopCalls();
-    Material* skybox = calls.skyboxMaterial != nullptr ? calls.skyboxMaterial(*this) : nullptr;
-    if (m_ClearFlags != 1 || skybox == nullptr || calls.drawSkybox == nullptr)
+    SkyboxService& skyboxes = ServiceRegistry::Get<SkyboxService>();
+    Material* skybox = skyboxes.SkyboxMaterial(*this);
+    if (m_ClearFlags != 1 || skybox == nullptr)
         return;
     InvokeEventCallbacks(kCameraEventBeforeSkybox);
-    calls.drawSkybox(*this, *skybox);
+    skyboxes.DrawSkybox(*this, *skybox);
     InvokeEventCallbacks(kCameraEventBeforeSkybox + 1);
 }
 
@@ -465,8 +465,7 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
             return;
         }
 
-        if (calls.prepareSceneForDrawing != nullptr)
-            calls.prepareSceneForDrawing(*this);
+        ServiceRegistry::Get<SceneDrawPreparationService>().PrepareSceneForDrawing(*this);
         m_CurrentTargetTexture = GetTargetTexture();
         const CameraRenderMatrices matrices = eyeMatrices != nullptr ? *eyeMatrices : GetRenderMatrices();
         PrepareDepthTextures(results, renderFlags);
@@ -490,8 +489,8 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
                     gameObject->SendEngineMessage(kOnPostRenderMessage);
                 FireScriptingCameraCall(*this, &CoreScriptingClasses::cameraFireOnPostRender);
             }
-            if (drawsExtras() && calls.scheduleRealtimeGIUpdate != nullptr)
-                calls.scheduleRealtimeGIUpdate(*this);
+            if (drawsExtras())
+                ServiceRegistry::Get<RealtimeGIUpdateService>().ScheduleUpdate(*this);
             if (device != nullptr)
                 device->SetFrontFaceFlip(false);
         }
@@ -551,8 +550,7 @@ void Camera::RenderThroughPipeline(int)
         return;
     }
     const RenderLoopCalls& calls = GetRenderLoopCalls();
-    if (calls.prepareSceneForDrawing != nullptr)
-        calls.prepareSceneForDrawing(*this);
+    ServiceRegistry::Get<SceneDrawPreparationService>().PrepareSceneForDrawing(*this);
     dynamic_array<Camera*> cameras(kMemTempAlloc);
     cameras.push_back(this);
     // The engine's script render passes the pipeline no per-camera callback.

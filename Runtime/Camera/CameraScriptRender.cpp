@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoopServices.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -230,9 +231,7 @@ void Camera::RenderFromScript(int renderFlags, Shader* replacementShader, const 
     if (m_IsScriptRendering)
         return;
     m_IsScriptRendering = true;
-    const RenderLoopCalls& calls = GetRenderLoopCalls();
-    if (calls.prepareSceneForDrawing != nullptr)
-        calls.prepareSceneForDrawing(*this);
+    ServiceRegistry::Get<SceneDrawPreparationService>().PrepareSceneForDrawing(*this);
     if (m_CameraType != kCameraTypePreview)
         GlobalCallbacks::Get().beforeScriptCameraRender.Invoke(*this);
     const bool keepState = (renderFlags & kRenderFlagKeepDeviceState) != 0;
@@ -316,8 +315,7 @@ bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale,
         device.BeginFrame();
     if (!device.IsValidState())
         return false;
-    if (const RenderLoopCalls& calls = GetRenderLoopCalls(); calls.prepareSceneForDrawing != nullptr)
-        calls.prepareSceneForDrawing(*this);
+    ServiceRegistry::Get<SceneDrawPreparationService>().PrepareSceneForDrawing(*this);
 
     const int faceSize = target.GetDataWidth();
     const int side = int(scale * float(faceSize));

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/CullResults.h"
 
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingServices.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -24,8 +24,8 @@ CullResults::~CullResults()
     WaitForJob(lightCullingFence);
     WaitForJob(shadowCullingFence);
     WaitForJob(cullingGroupsFence);
-    if (activeLights != nullptr && GetCullingCalls().releaseActiveLights != nullptr)
-        GetCullingCalls().releaseActiveLights(activeLights);
+    if (activeLights != nullptr)
+        ServiceRegistry::Get<LightCullingService>().ReleaseActiveLights(activeLights);
     if (m_SharedRenderData != nullptr)
         m_SharedRenderData->Release();
     for (int32_t* indices : m_Output.visibleIndices)
@@ -73,7 +73,6 @@ CameraSharedRenderData& CullResults::GetSharedRenderData()
                                                         kPrepareProjectorNodes | kPrepareLightingData);
     FinishPrepareRenderNodes(jobs);
     WaitForJob(lightCullingFence);
-    if (GetCullingCalls().prepareSharedLighting != nullptr)
-        GetCullingCalls().prepareSharedLighting(*this, *m_SharedRenderData);
+    ServiceRegistry::Get<LightCullingService>().PrepareSharedLighting(*this, *m_SharedRenderData);
     return *m_SharedRenderData;
 }

@@ -158,13 +158,19 @@ void RefreshAllProbesAfterLevelLoad()
 }
 
 // Flattening's anchor step: no component makes an anchor a probe, so an anchor only moves the lookup bounds.
-void SetupNodeReflectionAnchor(RenderNode& node, const Vector3f* anchorPosition)
+class ReflectionAnchors final : public ReflectionAnchorService
 {
-    int16_t index = -1, importance = -1;
-    ResolveProbeAnchor(anchorPosition, node.worldBounds, node.reflectionLookupBounds, index, importance);
-    node.reflectionAnchorProbe = index;
-    node.reflectionAnchorImportance = importance;
-}
+public:
+    void SetupReflectionAnchor(RenderNode& node, const Vector3f* anchorPosition) override
+    {
+        int16_t index = -1, importance = -1;
+        ResolveProbeAnchor(anchorPosition, node.worldBounds, node.reflectionLookupBounds, index, importance);
+        node.reflectionAnchorProbe = index;
+        node.reflectionAnchorImportance = importance;
+    }
+};
+
+ReflectionAnchors s_ReflectionAnchors;
 } // namespace
 
 void ResolveProbeAnchor(const Vector3f* anchorPosition, const AABB& rendererBounds, AABB& lookupBounds,
@@ -182,7 +188,7 @@ void ReflectionProbeManager::Create()
     if (s_Manager != nullptr)
         return;
     s_Manager = FENRA_NEW(ReflectionProbeManager, kMemRenderer)();
-    GetRenderNodeLightingCalls().setupReflectionAnchor = &SetupNodeReflectionAnchor;
+    ServiceRegistry::Install<ReflectionAnchorService>(s_ReflectionAnchors);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.activeSceneChanged.Register(&::OnActiveSceneChanged);
     callbacks.levelLoaded.Register(&RefreshAllProbesAfterLevelLoad);
@@ -190,8 +196,7 @@ void ReflectionProbeManager::Create()
 
 void ReflectionProbeManager::Destroy()
 {
-    if (GetRenderNodeLightingCalls().setupReflectionAnchor == &SetupNodeReflectionAnchor)
-        GetRenderNodeLightingCalls().setupReflectionAnchor = nullptr;
+    ServiceRegistry::Uninstall<ReflectionAnchorService>(s_ReflectionAnchors);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.activeSceneChanged.Unregister(&::OnActiveSceneChanged);
     callbacks.levelLoaded.Unregister(&RefreshAllProbesAfterLevelLoad);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoopServices.h"
 
 #include <cmath>
 
@@ -212,16 +213,17 @@ void RenderForwardObjectsOfDeferredPath(int path, RenderLoopContext& context, De
     if (output.forwardObjects.empty())
         return;
     const RenderLoopCalls& calls = GetRenderLoopCalls();
-    const bool switchLights = path == 3 && calls.setForwardLights != nullptr;
+    SceneDrawPreparationService& scene = ServiceRegistry::Get<SceneDrawPreparationService>();
+    const bool switchLights = path == 3;
     if (switchLights)
-        calls.setForwardLights(false);
+        scene.SetForwardLights(false);
     if (calls.forward != nullptr)
         calls.forward(context, output.forwardObjects, true, kForwardSetupDeferredFallback);
     if (calls.depthTexturesForQueue != nullptr)
         calls.depthTexturesForQueue(context, output.forwardObjects, output.depthTexture, output.normalsTexture,
                                     output.separateDepth, true);
     if (switchLights)
-        calls.setForwardLights(true);
+        scene.SetForwardLights(true);
 }
 
 void RunCameraImageEffects(RenderLoopHolder& holder, Camera& camera, bool afterOpaque)

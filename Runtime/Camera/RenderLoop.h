@@ -110,7 +110,13 @@ struct DeferredPathOutput
     bool separateDepth = false;
 };
 
-// The render loops and the passes around them, installed by their modules.
+// The render loops and the passes around them. Every entry is this library's
+// own code: the loops and the depth passes are switched on by the lighting
+// module's render settings class (InstallForwardRenderLoop(true), ...) and off
+// at its clean-up, the halos, flare and GUI layers by their own installers,
+// and tests put loops of their own in; an empty entry draws nothing. No layer
+// is crossed, so this stays a table of switches rather than a service; what
+// the rendering asks of the modules above is in RenderLoopServices.h.
 struct RenderLoopCalls
 {
     // Draws the list as opaque or transparent geometry; setupFlags 128 for a
@@ -124,21 +130,12 @@ struct RenderLoopCalls
     // Whether any halo exists, and their draw with the view matrix.
     bool (*hasHalos)() = nullptr;
     void (*drawHalos)(Camera& camera, const Matrix4x4f& view) = nullptr;
-    // The camera's skybox material (its skybox component's, else the render settings'), and its draw.
-    Material* (*skyboxMaterial)(Camera& camera) = nullptr;
-    void (*drawSkybox)(Camera& camera, Material& material) = nullptr;
     // The camera's flare layer and GUI layer, when its game object has them enabled.
     void (*drawFlares)(Camera& camera, const Matrix4x4f& view) = nullptr;
     void (*drawGUILayer)(Camera& camera) = nullptr;
-    // Turns the light manager's forward lights off (false) and back on around deferred fallbacks.
-    void (*setForwardLights)(bool enabled) = nullptr;
     // The depth pass and the replacement pass over every node of a camera render.
     void (*sceneDepthPass)(Camera& camera, CameraSharedRenderData& storage) = nullptr;
     void (*sceneReplacementPass)(Camera& camera, CameraSharedRenderData& storage, Shader& shader, int tagID) = nullptr;
-    // Readies particle systems, renderers, lights and probe volumes for the camera's draw.
-    void (*prepareSceneForDrawing)(Camera& camera) = nullptr;
-    // Lets the realtime global illumination system schedule its periodic update.
-    void (*scheduleRealtimeGIUpdate)(Camera& camera) = nullptr;
 };
 RenderLoopCalls& GetRenderLoopCalls();
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Host/Clock.h"
-#include "Runtime/FenraConnect/ConnectPlatformCalls.h"
+#include "Runtime/FenraConnect/ConnectPlatformService.h"
 
 namespace FenraEngine::Connect
 {
@@ -27,10 +27,7 @@ void AdsIdRequest::Request(IAdsIdListener& listener)
             return;
         m_Requesting = true;
         m_RequestStart = now;
-        const auto read = GetConnectPlatformCalls().getAdvertisingId;
-        if (read == nullptr)
-            error = "The advertising identifier is not available on this platform.";
-        else if (!read(identifier, trackingEnabled, error) && error.empty())
+        if (!ServiceRegistry::Get<ConnectPlatformService>().GetAdvertisingId(identifier, trackingEnabled, error) && error.empty())
             error = "The advertising identifier could not be read.";
         m_Requesting = false;
         answered.swap(m_Pending);

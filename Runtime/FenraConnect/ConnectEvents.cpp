@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Runtime/FenraConnect/ConnectPlatformCalls.h"
+#include "Runtime/FenraConnect/ConnectPlatformService.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
@@ -84,7 +84,7 @@ void AppRunningEvent::WriteMembers(JsonWriteTransfer& transfer) const
 
 DeviceInfoEvent::DeviceInfoEvent() : CloudServiceEvent("deviceInfo", kSaveContainer)
 {
-    const ConnectDeviceFacts facts = GetConnectDeviceFacts();
+    const ConnectDeviceFacts facts = ServiceRegistry::Get<ConnectPlatformService>().GetDeviceFacts();
     os_ver = facts.operatingSystem;
     app_ver = facts.applicationVersion;
     engineVersion = kConnectEngineVersion;
@@ -115,7 +115,7 @@ uint32_t DeviceInfoEvent::ComputeHash() const
 void DeviceInfoEvent::GatherDeviceInfo()
 {
     gathered = true;
-    const ConnectDeviceFacts facts = GetConnectDeviceFacts();
+    const ConnectDeviceFacts facts = ServiceRegistry::Get<ConnectPlatformService>().GetDeviceFacts();
     if (const BuildSettings* build = GetBuildSettingsIfExists())
     {
         vr_devices = build->GetValues().enabledVRDevices;

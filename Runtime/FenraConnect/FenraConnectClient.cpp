@@ -13,7 +13,7 @@
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Version.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudWebServicesManager.h"
-#include "Runtime/FenraConnect/ConnectPlatformCalls.h"
+#include "Runtime/FenraConnect/ConnectPlatformService.h"
 #include "Runtime/FenraConnect/FenraConnectSettings.h"
 #include "Runtime/FenraConnect/JsonRecordText.h"
 #include "Runtime/Files/FileSystem.h"
@@ -237,7 +237,7 @@ core::string FenraConnectClient::GetDeviceIdentifier() const
 {
     if (m_Config.limit_user_tracking)
         return core::string("unknown");
-    return GetConnectDeviceFacts().deviceUniqueIdentifier;
+    return ServiceRegistry::Get<ConnectPlatformService>().GetDeviceFacts().deviceUniqueIdentifier;
 }
 
 void FenraConnectClient::OnEnterInitialized()
@@ -467,7 +467,7 @@ void FenraConnectClient::OnEnterRunning()
         {
             AppInstallEvent install;
             install.fenraVersion = kConnectEngineVersion;
-            install.appVersion = GetConnectDeviceFacts().applicationVersion;
+            install.appVersion = ServiceRegistry::Get<ConnectPlatformService>().GetDeviceFacts().applicationVersion;
             SendEvent(install, 1);
             Mutex::AutoLock lock(m_ValuesLock);
             m_PersistentValues.m_AppInstalled = true;
@@ -545,7 +545,7 @@ void FenraConnectClient::SavePersistentValues()
             m_Handler->WriteFile(core::string(kValuesFileName), text.data(), uint32_t(text.size()));
     }
     else
-        SetPrefString(kAnalyticsValuesPref, text);
+        ServiceRegistry::Get<ConnectPlatformService>().SetPrefString(kAnalyticsValuesPref, text);
 }
 
 void FenraConnectClient::RestorePersistentValues()
@@ -556,7 +556,7 @@ void FenraConnectClient::RestorePersistentValues()
         read = m_Handler != nullptr && m_Handler->ReadFile(core::string(kValuesFileName), text);
     else
     {
-        text = GetPrefString(kAnalyticsValuesPref, core::string());
+        text = ServiceRegistry::Get<ConnectPlatformService>().GetPrefString(kAnalyticsValuesPref, core::string());
         read = true;
     }
     if (!read || text.empty())

@@ -7,7 +7,7 @@
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/FenraConnect/ConnectPlatformCalls.h"
+#include "Runtime/FenraConnect/ConnectPlatformService.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -131,8 +131,7 @@ void FenraConnectService::RegisterCallbacks()
     callbacks.beforeCleanupAllObjects.Register(nullptr, &OnStopping, this);
     callbacks.afterCleanupAllObjects.Register(nullptr, &OnStopping, this);
     callbacks.beforeFirstSceneLoad.Register(nullptr, &OnBeforeFirstSceneLoad, this);
-    if (const auto registerHook = GetConnectPlatformCalls().registerDeleteAllHook)
-        registerHook(&OnDeleteAll, this);
+    ServiceRegistry::Get<ConnectPlatformService>().RegisterDeleteAllHook(&OnDeleteAll, this);
 }
 
 void FenraConnectService::UnregisterCallbacks()
@@ -146,8 +145,7 @@ void FenraConnectService::UnregisterCallbacks()
     callbacks.beforeCleanupAllObjects.Unregister(&OnStopping, this);
     callbacks.afterCleanupAllObjects.Unregister(&OnStopping, this);
     callbacks.beforeFirstSceneLoad.Unregister(&OnBeforeFirstSceneLoad, this);
-    if (const auto unregisterHook = GetConnectPlatformCalls().unregisterDeleteAllHook)
-        unregisterHook(&OnDeleteAll, this);
+    ServiceRegistry::Get<ConnectPlatformService>().UnregisterDeleteAllHook(&OnDeleteAll, this);
 }
 
 void FenraConnectService::SetSessionState(int32_t state)
@@ -172,7 +170,7 @@ void FenraConnectService::SetSessionStateAt(int32_t state, uint64_t nowMs)
             m_SessionCount = GetPrefUInt64(kSessionCountPref, m_SessionCount) + 1;
             SetPrefUInt64(kSessionCountPref, m_SessionCount);
             SetPrefUInt64(kSessionIdPref, m_SessionId);
-            SyncPrefs();
+            ServiceRegistry::Get<ConnectPlatformService>().SyncPrefs();
         }
     }
     else
@@ -204,7 +202,8 @@ const core::string& FenraConnectService::GetUserId()
 {
     if (!m_UserId.empty())
         return m_UserId;
-    m_UserId = GetPrefString(kUserIdPref, core::string());
+    ConnectPlatformService& platform = ServiceRegistry::Get<ConnectPlatformService>();
+    m_UserId = platform.GetPrefString(kUserIdPref, core::string());
     if (!m_UserId.empty() && m_UserId != kZeroUserId)
         return m_UserId;
     const PlayerSettings* player = GetPlayerSettingsIfExists();
@@ -212,14 +211,14 @@ const core::string& FenraConnectService::GetUserId()
                                 player != nullptr ? player->GetValues().cloudProjectId : core::string());
     if (!m_UserId.empty())
     {
-        SetPrefString(kUserIdPref, m_UserId);
+        platform.SetPrefString(kUserIdPref, m_UserId);
         return m_UserId;
     }
     GUID guid{};
     CreateGUID(guid);
     m_UserId = UserIdText(guid);
-    SetPrefString(kUserIdPref, m_UserId);
-    SyncPrefs();
+    platform.SetPrefString(kUserIdPref, m_UserId);
+    platform.SyncPrefs();
     return m_UserId;
 }
 
@@ -227,12 +226,12 @@ void FenraConnectService::OnPlayerPrefsDeleteAll(bool after)
 {
     if (!after)
     {
-        s_SavedUserId = GetPrefString(kUserIdPref, core::string());
+        s_SavedUserId = ServiceRegistry::Get<ConnectPlatformService>().GetPrefString(kUserIdPref, core::string());
         s_SavedSessionId = GetPrefUInt64(kSessionIdPref, 0);
         return;
     }
     if (!s_SavedUserId.empty())
-        SetPrefString(kUserIdPref, s_SavedUserId);
+        ServiceRegistry::Get<ConnectPlatformService>().SetPrefString(kUserIdPref, s_SavedUserId);
     if (s_SavedSessionId != 0)
         SetPrefUInt64(kSessionIdPref, s_SavedSessionId);
 }

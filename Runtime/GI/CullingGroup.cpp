@@ -6,9 +6,7 @@
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/GI/CullingGroupCalls.h"
 #include "Runtime/GI/VisibilityCulling.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -121,16 +119,6 @@ void SendCullingGroupEvents(CullingGroup& group, bool visibleOnes)
     invocation.AddPointerValue(events.data());
     invocation.AddInt(int32_t(events.size()));
     invocation.Invoke();
-}
-
-void ProcessCullingGroupsForCamera(const CullingParameters& parameters, JobFence dependency, JobFence& fence)
-{
-    CullingGroupManager::Process(parameters, parameters.cameraInstanceID, dependency, fence);
-}
-
-void ReleaseCullingGroup(void* group)
-{
-    static_cast<CullingGroup*>(group)->~CullingGroup();
 }
 }
 
@@ -348,22 +336,4 @@ void CullingGroupManager::Process(const CullingParameters& parameters, int32_t c
             SendCullingGroupEvents(*group, visibleOnes);
         }
     }
-}
-
-// The module's installation --------------------------------------------------------
-
-void InstallCullingGroups()
-{
-    CullingGroupManager::Create();
-    GetCullingCalls().processCullingGroups = &ProcessCullingGroupsForCamera;
-    SetCullingGroupReleaseFunction(&ReleaseCullingGroup);
-}
-
-void RemoveCullingGroups()
-{
-    CullingCalls& calls = GetCullingCalls();
-    if (calls.processCullingGroups == &ProcessCullingGroupsForCamera)
-        calls.processCullingGroups = nullptr;
-    SetCullingGroupReleaseFunction(nullptr);
-    CullingGroupManager::Destroy();
 }

@@ -5,8 +5,8 @@
 // keeping a state byte (bit 7 visible, bits 0-6 the distance band); the
 // spheres whose state changed are reported to the group's managed object
 // through "CullingGroup::SendEvents". The camera culling calls
-// CullingGroupManager::Process once per culled camera (installed by the GI
-// module). Registration, events and destruction run on the main thread.
+// CullingGroupManager::Process once per culled camera (through the GI
+// module's SceneCullingService, Runtime/GI/VisibilityCulling.cpp). Registration, events and destruction run on the main thread.
 
 #include <cstdint>
 
@@ -109,7 +109,3 @@ private:
 void CullingGroupDistanceBands(const Sphere* spheres, int first, int end, const Vector3f& reference,
                                const Vector4f* thresholds, int bandCount, uint8_t* states);
 void CullingGroupDropBeyondLastBand(int first, int end, int bandCount, uint8_t* states);
-
-// The GI module's installation of the culling step and the groups' release.
-void InstallCullingGroups();
-void RemoveCullingGroups();

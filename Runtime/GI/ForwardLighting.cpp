@@ -507,27 +507,33 @@ float ActiveFogDensity()
 namespace
 {
 // The light probes of the active scene's lightmap settings as a render node samples them.
-bool InterpolateSceneLightProbes(const Vector3f& position, int32_t& hint, RenderNodeLightProbeSample& sample)
+class SceneLightProbeSamples final : public LightProbeSampleService
 {
-    const LightmapSettings* lightmaps = GetLightmapSettings();
-    const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
-    if (probes == nullptr || probes->GetCellCount() == 0)
-        return false;
-    float t = 0.0f;
-    FindLightProbeCell(probes->GetGeometry(), position, hint, sample.weights, t);
-    sample.tetrahedron = hint;
-    return true;
-}
+public:
+    bool Interpolate(const Vector3f& position, int32_t& hint, RenderNodeLightProbeSample& sample) override
+    {
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+        if (probes == nullptr || probes->GetCellCount() == 0)
+            return false;
+        float t = 0.0f;
+        FindLightProbeCell(probes->GetGeometry(), position, hint, sample.weights, t);
+        sample.tetrahedron = hint;
+        return true;
+    }
 
-bool ExplicitSceneLightProbe(int32_t entry, RenderNodeLightProbeSample& sample)
-{
-    const LightmapSettings* lightmaps = GetLightmapSettings();
-    const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
-    if (probes == nullptr || entry < 0 || entry >= probes->GetProbeCount())
-        return false;
-    MakeFixedProbeRecord(entry, sample);
-    return true;
-}
+    bool ExplicitSample(int32_t entry, RenderNodeLightProbeSample& sample) override
+    {
+        const LightmapSettings* lightmaps = GetLightmapSettings();
+        const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+        if (probes == nullptr || entry < 0 || entry >= probes->GetProbeCount())
+            return false;
+        MakeFixedProbeRecord(entry, sample);
+        return true;
+    }
+};
+
+SceneLightProbeSamples s_SceneLightProbeSamples;
 } // namespace
 
 namespace
@@ -583,9 +589,7 @@ ForwardLighting s_ForwardLighting;
 
 void InstallLightingServices()
 {
-    RenderNodeLightingCalls& nodes = GetRenderNodeLightingCalls();
-    nodes.interpolateLightProbes = &InterpolateSceneLightProbes;
-    nodes.explicitLightProbeSample = &ExplicitSceneLightProbe;
+    ServiceRegistry::Install<LightProbeSampleService>(s_SceneLightProbeSamples);
     ServiceRegistry::Install<ForwardLightingService>(s_ForwardLighting);
     ServiceRegistry::Install<ForwardShadowsService>(ForwardShadowsImplementation());
     ServiceRegistry::Install<DeferredLightingService>(DeferredLightingImplementation());
@@ -594,9 +598,7 @@ void InstallLightingServices()
 
 void RemoveLightingServices()
 {
-    RenderNodeLightingCalls& nodes = GetRenderNodeLightingCalls();
-    nodes.interpolateLightProbes = nullptr;
-    nodes.explicitLightProbeSample = nullptr;
+    ServiceRegistry::Uninstall<LightProbeSampleService>(s_SceneLightProbeSamples);
     ServiceRegistry::Uninstall<ForwardLightingService>(s_ForwardLighting);
     ServiceRegistry::Uninstall<ForwardShadowsService>(ForwardShadowsImplementation());
     ServiceRegistry::Uninstall<DeferredLightingService>(DeferredLightingImplementation());

@@ -235,11 +235,18 @@ void FlagAutomaticVolumesDirty(LightProbeProxyVolume& volume)
         volume.dirty = true;
 }
 
-int FindRendererVolumeIndex(const BaseRenderer& renderer)
+// What render-node flattening asks of the volumes; installed while the manager exists.
+class ProbeVolumes final : public ProbeVolumeService
 {
-    const LightProbeProxyVolume* volume = LightProbeProxyVolume::FindForRenderer(renderer);
-    return volume != nullptr ? volume->managerIndex : -1;
-}
+public:
+    int ProbeVolumeIndex(const BaseRenderer& renderer) override
+    {
+        const LightProbeProxyVolume* volume = LightProbeProxyVolume::FindForRenderer(renderer);
+        return volume != nullptr ? volume->managerIndex : -1;
+    }
+};
+
+ProbeVolumes s_ProbeVolumes;
 } // namespace
 
 // The component ------------------------------------------------------------------------------------
@@ -326,15 +333,14 @@ void ProxyVolumeManager::Create()
     if (s_Manager != nullptr)
         return;
     s_Manager = FENRA_NEW(ProxyVolumeManager, kMemRenderer)();
-    GetRenderNodeLightingCalls().getProbeVolumeIndex = &FindRendererVolumeIndex;
+    ServiceRegistry::Install<ProbeVolumeService>(s_ProbeVolumes);
 }
 
 void ProxyVolumeManager::Destroy()
 {
     if (s_Manager == nullptr)
         return;
-    if (GetRenderNodeLightingCalls().getProbeVolumeIndex == &FindRendererVolumeIndex)
-        GetRenderNodeLightingCalls().getProbeVolumeIndex = nullptr;
+    ServiceRegistry::Uninstall<ProbeVolumeService>(s_ProbeVolumes);
     for (LightProbeProxyVolume* volume : s_Manager->m_Volumes)
         volume->managerIndex = -1;
     FENRA_DELETE(s_Manager, kMemRenderer);

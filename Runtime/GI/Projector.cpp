@@ -69,17 +69,21 @@ Matrix4x4f DepthToX()
     return matrix;
 }
 
-int ProjectorCount()
+// What render-node preparation asks of the enabled projectors; installed with the GI module.
+class ProjectorNodes final : public ProjectorNodeService
 {
-    return int(EnabledProjectors().size());
-}
+public:
+    int ProjectorCount() override { return int(EnabledProjectors().size()); }
 
-bool AppendProjectorNode(int projectorIndex, RenderNodeQueue& queue)
-{
-    dynamic_array<Projector*>& projectors = EnabledProjectors();
-    return projectorIndex >= 0 && size_t(projectorIndex) < projectors.size() &&
-           projectors[size_t(projectorIndex)]->AddRenderNode(queue) == 1;
-}
+    bool AppendProjectorNode(int projectorIndex, RenderNodeQueue& queue) override
+    {
+        dynamic_array<Projector*>& projectors = EnabledProjectors();
+        return projectorIndex >= 0 && size_t(projectorIndex) < projectors.size() &&
+               projectors[size_t(projectorIndex)]->AddRenderNode(queue) == 1;
+    }
+};
+
+ProjectorNodes s_ProjectorNodes;
 
 void SetBuiltinMatrix(BuiltinParamValues& builtins, int index, const Matrix4x4f& matrix)
 {
@@ -276,17 +280,10 @@ FENRA_IMPLEMENT_OBJECT_TRANSFERS(Projector, Behaviour)
 
 void InstallProjectors()
 {
-    RenderNodeLightingCalls& calls = GetRenderNodeLightingCalls();
-    calls.getProjectorCount = &ProjectorCount;
-    calls.appendProjectorNode = &AppendProjectorNode;
+    ServiceRegistry::Install<ProjectorNodeService>(s_ProjectorNodes);
 }
 
 void RemoveProjectors()
 {
-    RenderNodeLightingCalls& calls = GetRenderNodeLightingCalls();
-    if (calls.appendProjectorNode == &AppendProjectorNode)
-    {
-        calls.getProjectorCount = nullptr;
-        calls.appendProjectorNode = nullptr;
-    }
+    ServiceRegistry::Uninstall<ProjectorNodeService>(s_ProjectorNodes);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoopServices.h"
 #include "Runtime/Camera/DepthPasses.h"
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
@@ -119,11 +120,20 @@ void SetupAmbientBeforeCameraRender(Camera&)
         settings->SetupAmbient();
 }
 
-Material* CameraSkyboxMaterial(Camera&)
+// What a camera's clear and skybox pass ask of the render settings.
+class Skyboxes final : public SkyboxService
 {
-    const RenderSettings* settings = GetRenderSettings();
-    return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
-}
+public:
+    Material* SkyboxMaterial(Camera&) override
+    {
+        const RenderSettings* settings = GetRenderSettings();
+        return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
+    }
+
+    void DrawSkybox(Camera& camera, Material& material) override { ::DrawSkybox(camera, material); }
+};
+
+Skyboxes s_Skyboxes;
 }  // namespace
 
 RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode)
@@ -517,9 +527,7 @@ void RenderSettings::InitializeClass()
     InstallPrePassRenderLoop(true);
     InstallDepthPasses(true);
     InstallMotionVectorRenderLoop(true);
-    RenderLoopCalls& loop = GetRenderLoopCalls();
-    loop.skyboxMaterial = &CameraSkyboxMaterial;
-    loop.drawSkybox = &DrawSkybox;
+    ServiceRegistry::Install<SkyboxService>(s_Skyboxes);
     GlobalCallbacks::Get().activeSceneChanged.Register(&ApplyActiveRenderSettings);
     GlobalCallbacks::Get().beforeCameraRender.Register(&SetupAmbientBeforeCameraRender);
 }
@@ -537,9 +545,7 @@ void RenderSettings::CleanupClass()
     GlobalCallbacks::Get().beforeCameraRender.Unregister(&SetupAmbientBeforeCameraRender);
     GlobalCallbacks::Get().activeSceneChanged.Unregister(&ApplyActiveRenderSettings);
     GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&InitializeBuiltinTextures);
-    RenderLoopCalls& loop = GetRenderLoopCalls();
-    loop.skyboxMaterial = nullptr;
-    loop.drawSkybox = nullptr;
+    ServiceRegistry::Uninstall<SkyboxService>(s_Skyboxes);
     CleanupSkyboxBuffers();
     InstallForwardRenderLoop(false);
     InstallDeferredShadingRenderLoop(false);

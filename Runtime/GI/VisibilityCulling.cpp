@@ -17,7 +17,7 @@
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingServices.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -231,6 +231,29 @@ void CullSpheresByPlanes(const TransposedPlanes* planes, int paddedPlaneCount, c
 
 // The module ---------------------------------------------------------------------
 
+namespace
+{
+// What the camera culling, below, asks of the scene: the visibility jobs, the
+// shadow-mask option and the culling groups.
+class SceneCulling final : public SceneCullingService
+{
+public:
+    void ScheduleSceneCulling(CullingOutput& output, JobFence& fence) override
+    {
+        ScheduleVisibilityCulling(output, fence);
+    }
+
+    bool IsShadowMaskActive() override { return ::IsShadowMaskActive(); }
+
+    void ProcessCullingGroups(const CullingParameters& parameters, JobFence dependency, JobFence& fence) override
+    {
+        CullingGroupManager::Process(parameters, parameters.cameraInstanceID, dependency, fence);
+    }
+};
+
+SceneCulling s_SceneCulling;
+}
+
 void RegisterModule_GI()
 {
     ModuleCallbacks& callbacks = GetModuleCallbacks();
@@ -241,10 +264,9 @@ void RegisterModule_GI()
 
 void GIModuleInitialize()
 {
-    GetCullingCalls().scheduleSceneCulling = &ScheduleVisibilityCulling;
-    GetCullingCalls().shadowMaskActive = &IsShadowMaskActive;
+    ServiceRegistry::Install<SceneCullingService>(s_SceneCulling);
     InstallLightingServices();
-    InstallCullingGroups();
+    CullingGroupManager::Create();
     InstallReflectionProbeCapture();
     InstallProjectors();
     ProxyVolumeManager::Create();
@@ -255,17 +277,13 @@ void GIModuleInitialize()
 
 void GIModuleCleanup()
 {
-    CullingCalls& calls = GetCullingCalls();
-    if (calls.scheduleSceneCulling == &ScheduleVisibilityCulling)
-        calls.scheduleSceneCulling = nullptr;
-    if (calls.shadowMaskActive == &IsShadowMaskActive)
-        calls.shadowMaskActive = nullptr;
+    ServiceRegistry::Uninstall<SceneCullingService>(s_SceneCulling);
     CleanupRealtimeGI();
     CleanupGIDebugMaterials();
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     GlobalCallbacks::Get().lightProbesChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();
-    RemoveCullingGroups();
+    CullingGroupManager::Destroy();
     RemoveReflectionProbeCapture();
     RemoveProjectors();
     RemoveLightingServices();

@@ -9,8 +9,9 @@
 // sphere kernel of the culling groups.
 //
 // This system has no occlusion module, so visibility is decided by the
-// planes alone. The GI module installs ScheduleVisibilityCulling as the
-// scene culling of the camera code when it starts.
+// planes alone. The GI module's SceneCullingService (VisibilityCulling.cpp),
+// installed when the module starts, runs ScheduleVisibilityCulling as the
+// scene culling of the camera code.
 
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/TextureSettings.h"
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/ProceduralTextureService.h"
 #include "Runtime/Graphics/SpriteAssetService.h"
 #include "Runtime/Graphics/Texture.h"
 
@@ -16,17 +17,11 @@ int s_UserMinAniso = kInitialMinAniso;
 int s_UserMaxAniso = kInitialMaxAniso;
 int s_AnisotropicMode = kAnisotropicEnable;
 int s_MasterTextureLimit = 0;
-const TextureReloadListeners* s_ReloadListeners = nullptr;
 
-void NotifyReloadListeners()
+void RefreshDependentsAfterReload()
 {
     ServiceRegistry::Get<SpriteAssetService>().MarkAllSpritesDirty();
-    if (s_ReloadListeners == nullptr)
-        return;
-    if (s_ReloadListeners->regenerateProceduralTextures != nullptr)
-        s_ReloadListeners->regenerateProceduralTextures();
-    if (s_ReloadListeners->refreshSpriteRenderData != nullptr)
-        s_ReloadListeners->refreshSpriteRenderData();
+    ServiceRegistry::Get<ProceduralTextureService>().RegenerateAfterTextureReload();
 }
 
 // Each live texture in turn, looked up again by id in case a reload of an
@@ -101,7 +96,7 @@ void SetMasterTextureLimit(int limit, bool reload)
         texture.UnloadFromGfxDevice(false);
         texture.UploadToGfxDevice();
     });
-    NotifyReloadListeners();
+    RefreshDependentsAfterReload();
 }
 
 void ReloadAllTextures(bool unload, bool load, bool forceAll)
@@ -112,7 +107,7 @@ void ReloadAllTextures(bool unload, bool load, bool forceAll)
         if (load)
             texture.UploadToGfxDevice();
     });
-    NotifyReloadListeners();
+    RefreshDependentsAfterReload();
 }
 
 void ResetTextureSettings()
@@ -121,14 +116,4 @@ void ResetTextureSettings()
     s_UserMaxAniso = kInitialMaxAniso;
     s_AnisotropicMode = kAnisotropicEnable;
     s_MasterTextureLimit = 0;
-}
-
-const TextureReloadListeners* GetTextureReloadListeners()
-{
-    return s_ReloadListeners;
-}
-
-void SetTextureReloadListeners(const TextureReloadListeners* listeners)
-{
-    s_ReloadListeners = listeners;
 }

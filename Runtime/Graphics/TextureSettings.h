@@ -33,15 +33,3 @@ void ReloadAllTextures(bool unload, bool load, bool forceAll);
 
 // Back to the initial state (tests, engine restart).
 void ResetTextureSettings();
-
-// What the settings tell the systems above them after a master-limit reload
-// or a reload of all textures: the procedural textures regenerate and the
-// sprites refresh their render data. Installed by those systems; null while
-// none is.
-struct TextureReloadListeners
-{
-    void (*regenerateProceduralTextures)();
-    void (*refreshSpriteRenderData)();
-};
-const TextureReloadListeners* GetTextureReloadListeners();
-void SetTextureReloadListeners(const TextureReloadListeners* listeners);

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/ProceduralLoadingService.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -83,29 +84,24 @@ void StopSceneLoading()
         scenes->ShutdownScenes();
 }
 
-const ProceduralLoadingCalls* s_ProceduralCalls = nullptr;
-
 void AddProceduralSystemPendingLoad()
 {
-    if (s_ProceduralCalls != nullptr)
-        s_ProceduralCalls->addPendingLoad();
+    ServiceRegistry::Get<ProceduralLoadingService>().AddPendingLoad();
 }
 
 bool IsProceduralSystemProcessing()
 {
-    return s_ProceduralCalls != nullptr && s_ProceduralCalls->isProcessing();
+    return ServiceRegistry::Get<ProceduralLoadingService>().IsProcessing();
 }
 
 void UpdateProceduralSystem(bool skipAnimation)
 {
-    if (s_ProceduralCalls != nullptr)
-        s_ProceduralCalls->update(skipAnimation);
+    ServiceRegistry::Get<ProceduralLoadingService>().Update(skipAnimation);
 }
 
 void WaitForProceduralWorker(double timeoutSeconds)
 {
-    if (s_ProceduralCalls != nullptr && s_ProceduralCalls->waitForWorker != nullptr)
-        s_ProceduralCalls->waitForWorker(timeoutSeconds);
+    ServiceRegistry::Get<ProceduralLoadingService>().WaitForWorker(timeoutSeconds);
 }
 
 constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
@@ -124,11 +120,6 @@ constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
                                         .updateProcedural = &UpdateProceduralSystem,
                                         .waitForProceduralWorker = &WaitForProceduralWorker};
 } // namespace
-
-void SetProceduralLoadingCalls(const ProceduralLoadingCalls* calls)
-{
-    s_ProceduralCalls = calls;
-}
 
 void InstallScenePlayerCalls()
 {

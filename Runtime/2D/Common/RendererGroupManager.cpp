@@ -1,7 +1,7 @@
 #include "Runtime/2D/Common/RendererGroupManager.h"
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingServices.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -11,17 +11,16 @@ namespace
 {
 RendererGroupManager* s_Manager = nullptr;
 
-void CopySortRecordsIntoCulling(CullResults& results)
+// What the camera culling and the renderers, below, ask of the groups; installed while the manager exists.
+class RendererGroupSorting final : public RendererGroupSortingService
 {
-    if (const RendererGroupManager* manager = RendererGroupManager::Get())
-        manager->CopySortRecords(results.GetSortingGroups());
-}
+public:
+    void CopySortingGroups(CullResults& results) override { s_Manager->CopySortRecords(results.GetSortingGroups()); }
 
-void OnRendererSortingChanged(BaseRenderer& renderer)
-{
-    if (RendererGroupManager* manager = RendererGroupManager::Get())
-        manager->OnRendererChanged(renderer);
-}
+    void RendererSortingChanged(BaseRenderer& renderer) override { s_Manager->OnRendererChanged(renderer); }
+};
+
+RendererGroupSorting s_RendererGroupSorting;
 
 void CreateManager(void*)
 {
@@ -72,8 +71,7 @@ void RendererGroupManager::Create()
         return;
     s_Manager = FENRA_NEW_ALIGNED(RendererGroupManager, kMemManager, 16)();
     GetPlayerLoopCallbacks().slots[kPlayerLoopSpriteUpdate] = &RendererGroupManager::PlayerLoopStep;
-    GetCullingCalls().copySortingGroups = &CopySortRecordsIntoCulling;
-    GetCullingCalls().rendererSortingChanged = &OnRendererSortingChanged;
+    ServiceRegistry::Install<RendererGroupSortingService>(s_RendererGroupSorting);
 }
 
 void RendererGroupManager::Destroy()
@@ -83,10 +81,7 @@ void RendererGroupManager::Destroy()
     PlayerLoopFunction& slot = GetPlayerLoopCallbacks().slots[kPlayerLoopSpriteUpdate];
     if (slot == &RendererGroupManager::PlayerLoopStep)
         slot = nullptr;
-    if (GetCullingCalls().copySortingGroups == &CopySortRecordsIntoCulling)
-        GetCullingCalls().copySortingGroups = nullptr;
-    if (GetCullingCalls().rendererSortingChanged == &OnRendererSortingChanged)
-        GetCullingCalls().rendererSortingChanged = nullptr;
+    ServiceRegistry::Uninstall<RendererGroupSortingService>(s_RendererGroupSorting);
     FENRA_DELETE(s_Manager, kMemManager);
     s_Manager = nullptr;
 }

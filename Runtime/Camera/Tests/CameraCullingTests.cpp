@@ -7,9 +7,10 @@
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingServices.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
+#include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestFixture.h"
@@ -476,36 +477,83 @@ TEST_F(CameraCullingTest, ACamerasOwnIntermediateRenderersAreCulledWithItAndDest
     EXPECT_EQ(FindCameraIntermediateRenderers(camera.GetInstanceID()), nullptr);
 }
 
-// What the culling hooks of the modules above were handed.
-struct HookRecord
+// What the culling services of the modules above were handed.
+struct ServiceRecord
 {
-    int rendererUpdates = 0;
     int cullingGroupCameras = 0;
     float shadowDistance = -1.0f;
     bool lightsScheduled = false;
     bool sharedLighting = false;
 };
-HookRecord s_Hooks;
-// Group 1 of manager 0 shows its level 1 (bit 1) only.
-const uint8_t kActiveMasks[2] = {0, 0x2};
-const float kFades[2] = {0.0f, 0.0f};
 
-TEST_F(CameraCullingTest, TheModulesAboveCarryTheirStepsOutThroughTheCullingHooks)
+class RecordingSceneCulling final : public SceneCullingService
 {
-    s_Hooks = HookRecord{};
+public:
+    explicit RecordingSceneCulling(ServiceRecord& record) : m_Record(record) {}
+    void ScheduleSceneCulling(CullingOutput& output, JobFence& fence) override
+    {
+        ScheduleVisibilityCulling(output, fence);
+    }
+    void ProcessCullingGroups(const CullingParameters& parameters, JobFence, JobFence&) override
+    {
+        m_Record.cullingGroupCameras += parameters.cameraInstanceID != 0 ? 1 : 0;
+    }
+
+private:
+    ServiceRecord& m_Record;
+};
+
+class RecordingLightCulling final : public LightCullingService
+{
+public:
+    explicit RecordingLightCulling(ServiceRecord& record) : m_Record(record) {}
+    void SetupShadowCulling(CullResults&, float distance) override { m_Record.shadowDistance = distance; }
+    void ScheduleLightCulling(CullResults&, JobFence) override { m_Record.lightsScheduled = true; }
+    void PrepareSharedLighting(CullResults&, CameraSharedRenderData&) override { m_Record.sharedLighting = true; }
+
+private:
+    ServiceRecord& m_Record;
+};
+
+// Installs a stand-in for the test and puts back what was installed before.
+template<typename Service>
+class ScopedService
+{
+public:
+    explicit ScopedService(Service& standIn)
+        : m_Previous(ServiceRegistry::IsInstalled<Service>() ? &ServiceRegistry::Get<Service>() : nullptr),
+          m_StandIn(standIn)
+    {
+        ServiceRegistry::Install<Service>(standIn);
+    }
+    ~ScopedService()
+    {
+        ServiceRegistry::Uninstall<Service>(m_StandIn);
+        if (m_Previous != nullptr)
+            ServiceRegistry::Install<Service>(*m_Previous);
+    }
+
+private:
+    Service* m_Previous;
+    Service& m_StandIn;
+};
+
+TEST_F(CameraCullingTest, TheModulesAboveCarryTheirStepsOutThroughTheCullingServices)
+{
+    ServiceRecord record;
     Quality().SetShadowDistance(40.0f);
-    CullingCalls saved = GetCullingCalls();
-    CullingCalls& calls = GetCullingCalls();
-    calls.updateRenderers = [](RendererScene&) { ++s_Hooks.rendererUpdates; };
-    calls.computeLODData = [](const CullingParameters&, dynamic_array<LODManagerCameraData>& data) {
-        data.push_back({kActiveMasks, kFades, 2});
-    };
-    calls.processCullingGroups = [](const CullingParameters& parameters, JobFence, JobFence&) {
-        s_Hooks.cullingGroupCameras += parameters.cameraInstanceID != 0 ? 1 : 0;
-    };
-    calls.setupShadowCulling = [](CullResults&, float distance) { s_Hooks.shadowDistance = distance; };
-    calls.scheduleLightCulling = [](CullResults&, JobFence) { s_Hooks.lightsScheduled = true; };
-    calls.prepareSharedLighting = [](CullResults&, CameraSharedRenderData&) { s_Hooks.sharedLighting = true; };
+    RecordingSceneCulling sceneCulling(record);
+    RecordingLightCulling lightCulling(record);
+    ScopedService<SceneCullingService> sceneStandIn(sceneCulling);
+    ScopedService<LightCullingService> lightStandIn(lightCulling);
+    // Group 1 at the renderers, one unit across: 10 units away only its level 1 (bit 1) shows.
+    LODGroup group;
+    group.groupIndex = 1;
+    group.levels.resize_fill(2);
+    group.levels[0].screenRelativeHeight = 0.5f;
+    group.levels[1].screenRelativeHeight = 0.01f;
+    ASSERT_NE(GetLODGroupManagerPtr(), nullptr);
+    GetLODGroupManagerPtr()->UpdateGroupEntry(1, group, Vector3f(0, 0, 10), 1.0f);
 
     Camera& camera = MakeCamera(0.0f);
     TestSpriteRenderer shown, hidden, ungrouped;
@@ -518,13 +566,11 @@ TEST_F(CameraCullingTest, TheModulesAboveCarryTheirStepsOutThroughTheCullingHook
     CullResults results;
     camera.Cull(results);
     results.GetSharedRenderData();
-    GetCullingCalls() = saved;
 
     EXPECT_EQ(Visible(results), (std::vector<BaseRenderer*>{&shown, &ungrouped}));
-    EXPECT_EQ(s_Hooks.rendererUpdates, 2) << "before the culling and after the will-render messages";
-    EXPECT_EQ(s_Hooks.cullingGroupCameras, 1);
-    EXPECT_FLOAT_EQ(s_Hooks.shadowDistance, 40.0f);
-    EXPECT_TRUE(s_Hooks.lightsScheduled);
-    EXPECT_TRUE(s_Hooks.sharedLighting);
+    EXPECT_EQ(record.cullingGroupCameras, 1);
+    EXPECT_FLOAT_EQ(record.shadowDistance, 40.0f);
+    EXPECT_TRUE(record.lightsScheduled);
+    EXPECT_TRUE(record.sharedLighting);
 }
 }

@@ -224,21 +224,23 @@ void DestroyUserData(void* userData)
     ++s_UserDataDestroyed;
 }
 
-int CountProjectors()
+// Two projectors: projector 0 affects a visible node, projector 1 none.
+class FakeProjectors final : public ProjectorNodeService
 {
-    return 2;
-}
-// Projector 0 affects a visible node, projector 1 none.
-bool AppendProjectorNode(int projector, RenderNodeQueue& queue)
-{
-    if (projector != 0)
-        return false;
-    RenderNode node{};
-    node.nodeKind = kRenderNodeCallback;
-    node.layerOrQueue = 2100;
-    queue.GetNodes().push_back(node);
-    return true;
-}
+public:
+    int ProjectorCount() override { return 2; }
+
+    bool AppendProjectorNode(int projector, RenderNodeQueue& queue) override
+    {
+        if (projector != 0)
+            return false;
+        RenderNode node{};
+        node.nodeKind = kRenderNodeCallback;
+        node.layerOrQueue = 2100;
+        queue.GetNodes().push_back(node);
+        return true;
+    }
+};
 } // namespace
 
 TEST_F(RenderNodeQueueTest, TheFiveListsFlattenAsOneSequenceThenTheProjectorsNodesFollow)
@@ -251,9 +253,8 @@ TEST_F(RenderNodeQueueTest, TheFiveListsFlattenAsOneSequenceThenTheProjectorsNod
     lists[kVisibleStaticScene] = {visible.nodes.data(), visible.indices.data(), 120};
     lists[kVisibleGlobalIntermediate] = {visible.nodes.data(), visible.indices.data() + 120, 100};
     lists[kVisibleCameraIntermediate] = {visible.nodes.data(), visible.indices.data() + 220, 80};
-    RenderNodeLightingCalls& calls = GetRenderNodeLightingCalls();
-    calls.getProjectorCount = &CountProjectors;
-    calls.appendProjectorNode = &AppendProjectorNode;
+    FakeProjectors projectors;
+    ServiceRegistry::Install<ProjectorNodeService>(projectors);
     s_UserDataCreated = s_UserDataDestroyed = 0;
 
     RenderNodeQueue queue(kMemTempJobAlloc);
@@ -261,8 +262,7 @@ TEST_F(RenderNodeQueueTest, TheFiveListsFlattenAsOneSequenceThenTheProjectorsNod
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(GetRenderNodePrepareJobCount(*data), 3);
     EXPECT_TRUE(FinishPrepareRenderNodes(data));
-    calls.getProjectorCount = nullptr;
-    calls.appendProjectorNode = nullptr;
+    ServiceRegistry::Uninstall<ProjectorNodeService>(projectors);
 
     ASSERT_EQ(queue.GetNodes().size(), 301u);
     EXPECT_EQ(queue.jobNodeCount, 150);

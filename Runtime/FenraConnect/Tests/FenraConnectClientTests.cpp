@@ -14,7 +14,7 @@
 #include "Modules/FenraWebRequest/Tests/WebRequestTestSupport.h"
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudWebServicesManager.h"
-#include "Runtime/FenraConnect/ConnectPlatformCalls.h"
+#include "Runtime/FenraConnect/ConnectPlatformService.h"
 #include "Runtime/FenraConnect/FenraConnectClient.h"
 #include "Runtime/FenraConnect/FenraConnectSettings.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
@@ -234,13 +234,17 @@ TEST(ConnectClientServicesTest, TheLocalTimeOffsetIsNegativeAheadOfUtc)
 namespace
 {
 std::string s_ApplicationVersion;
-ConnectDeviceFacts TestDeviceFacts()
+class TestDevice final : public ConnectPlatformService
 {
-    ConnectDeviceFacts facts;
-    facts.operatingSystem = "TestOS 1";
-    facts.applicationVersion = s_ApplicationVersion.c_str();
-    return facts;
-}
+public:
+    ConnectDeviceFacts GetDeviceFacts() override
+    {
+        ConnectDeviceFacts facts;
+        facts.operatingSystem = "TestOS 1";
+        facts.applicationVersion = s_ApplicationVersion.c_str();
+        return facts;
+    }
+};
 
 // Waits until every job queued on the handler's worker before it has run.
 void DrainWorker(FenraEngine::CloudWebService::CloudServiceHandler& handler)
@@ -270,9 +274,8 @@ std::string ArchivedEventsOfSession(const std::string& archive, uint64_t session
 
 TEST_F(FenraConnectClientTest, ANewApplicationVersionSendsAnUpdateWithItThenTheDeviceDescription)
 {
-    ConnectPlatformCalls calls;
-    calls.getDeviceFacts = &TestDeviceFacts;
-    SetConnectPlatformCalls(calls);
+    TestDevice device;
+    ServiceRegistry::Install<ConnectPlatformService>(device);
     std::string archive;
     const char* const versions[] = {"1.0", "2.0"};
     for (uint64_t run = 1; run <= 2; ++run)
@@ -289,7 +292,7 @@ TEST_F(FenraConnectClientTest, ANewApplicationVersionSendsAnUpdateWithItThenTheD
         EXPECT_EQ(client.GetPersistentValues().m_AppVersion, versions[run - 1]);
         client.OnSessionStateChanged(kSessionStopped, run, 0);
     }
-    SetConnectPlatformCalls({});
+    ServiceRegistry::Uninstall<ConnectPlatformService>(device);
 
     const std::string first = ArchivedEventsOfSession(archive, 1);
     EXPECT_NE(first.find("analytics.appInstall.v1"), std::string::npos) << first;

@@ -11,7 +11,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/FenraConnect/AdsIdRequest.h"
-#include "Runtime/FenraConnect/ConnectPlatformCalls.h"
+#include "Runtime/FenraConnect/ConnectPlatformService.h"
 #include "Runtime/FenraConnect/FenraConnectService.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -24,15 +24,19 @@ namespace
 std::map<std::string, std::string> s_Prefs;
 std::vector<int32_t> s_Announced;
 
-core::string GetPref(const core::string& key, const core::string& defaultValue)
+class MapPrefs final : public ConnectPlatformService
 {
-    auto found = s_Prefs.find(key.c_str());
-    return found != s_Prefs.end() ? core::string(found->second.c_str()) : defaultValue;
-}
-void SetPref(const core::string& key, const core::string& value)
-{
-    s_Prefs[key.c_str()] = value.c_str();
-}
+public:
+    core::string GetPrefString(const core::string& key, const core::string& defaultValue) override
+    {
+        auto found = s_Prefs.find(key.c_str());
+        return found != s_Prefs.end() ? core::string(found->second.c_str()) : defaultValue;
+    }
+    void SetPrefString(const core::string& key, const core::string& value) override
+    {
+        s_Prefs[key.c_str()] = value.c_str();
+    }
+};
 void Announce(int32_t state, uint64_t, uint64_t)
 {
     s_Announced.push_back(state);
@@ -46,18 +50,16 @@ protected:
     {
         s_Prefs.clear();
         s_Announced.clear();
-        ConnectPlatformCalls calls;
-        calls.getPrefString = &GetPref;
-        calls.setPrefString = &SetPref;
-        SetConnectPlatformCalls(calls);
+        ServiceRegistry::Install<ConnectPlatformService>(m_Prefs);
         GlobalCallbacks::Get().sessionStateChanged.Register(&Announce);
     }
     void TearDown() override
     {
         GlobalCallbacks::Get().sessionStateChanged.Unregister(&Announce);
-        SetConnectPlatformCalls({});
+        ServiceRegistry::Uninstall<ConnectPlatformService>(m_Prefs);
     }
     static constexpr uint64_t kMinute = 60000;
+    MapPrefs m_Prefs;
 };
 }
 
@@ -181,12 +183,16 @@ struct AnswerRecorder : IAdsIdListener
     };
     std::vector<Answer> answers;
 };
-bool ReadAdvertisingId(core::string& identifier, bool& trackingEnabled, core::string&)
+class AdvertisingPlatform final : public ConnectPlatformService
 {
-    identifier = "ad-1";
-    trackingEnabled = true;
-    return true;
-}
+public:
+    bool GetAdvertisingId(core::string& identifier, bool& trackingEnabled, core::string&) override
+    {
+        identifier = "ad-1";
+        trackingEnabled = true;
+        return true;
+    }
+};
 }
 
 TEST(AdsIdRequestTest, EachPendingListenerHearsTheAnswerOnce)
@@ -194,13 +200,12 @@ TEST(AdsIdRequestTest, EachPendingListenerHearsTheAnswerOnce)
     AnswerRecorder recorder;
     AdsIdRequest::Get().Request(recorder);
     ASSERT_EQ(recorder.answers.size(), 1u);
-    EXPECT_FALSE(recorder.answers[0].error.empty()) << "no platform call installed";
+    EXPECT_FALSE(recorder.answers[0].error.empty()) << "no platform service installed";
 
-    ConnectPlatformCalls calls;
-    calls.getAdvertisingId = &ReadAdvertisingId;
-    SetConnectPlatformCalls(calls);
+    AdvertisingPlatform platform;
+    ServiceRegistry::Install<ConnectPlatformService>(platform);
     AdsIdRequest::Get().Request(recorder);
-    SetConnectPlatformCalls({});
+    ServiceRegistry::Uninstall<ConnectPlatformService>(platform);
     ASSERT_EQ(recorder.answers.size(), 2u);
     EXPECT_EQ(recorder.answers[1].id, "ad-1");
     EXPECT_TRUE(recorder.answers[1].tracking);

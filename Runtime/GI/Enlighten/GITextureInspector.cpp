@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Platform/Host/Clock.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoopServices.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/GI/EnlightenSceneMapping.h"
@@ -44,24 +44,29 @@ std::vector<InspectorCandidate> CollectCandidates()
     return candidates;
 }
 
-void StepAfterCameraRender(Camera&)
+// A camera's render lets the inspector take its step.
+class RealtimeGIUpdate final : public RealtimeGIUpdateService
 {
-    if (HasGITextureInspector())
-        StepGITextureInspector(GetGITextureInspector());
-}
+public:
+    void ScheduleUpdate(Camera&) override
+    {
+        if (HasGITextureInspector())
+            StepGITextureInspector(GetGITextureInspector());
+    }
+};
+
+RealtimeGIUpdate s_RealtimeGIUpdate;
 
 void CreateInspector(void*)
 {
     if (s_Inspector == nullptr)
         s_Inspector = FENRA_NEW_ALIGNED(GITextureInspector, kMemGI, 16)();
-    GetRenderLoopCalls().scheduleRealtimeGIUpdate = &StepAfterCameraRender;
+    ServiceRegistry::Install<RealtimeGIUpdateService>(s_RealtimeGIUpdate);
 }
 
 void DestroyInspector(void*)
 {
-    RenderLoopCalls& calls = GetRenderLoopCalls();
-    if (calls.scheduleRealtimeGIUpdate == &StepAfterCameraRender)
-        calls.scheduleRealtimeGIUpdate = nullptr;
+    ServiceRegistry::Uninstall<RealtimeGIUpdateService>(s_RealtimeGIUpdate);
     if (s_Inspector == nullptr)
         return;
     // The objects went with the engine's shutdown.

@@ -463,12 +463,12 @@ void InitializeLightClass()
     RegisterFieldRename("Light", "m_Color", "m_ColorFilter");
     InitializeLightManager();
     InitializeLightAnimationBindings();
-    InstallLightCullingCalls();
+    InstallLightCullingService();
 }
 
 void CleanupLightClass()
 {
-    RemoveLightCullingCalls();
+    RemoveLightCullingService();
     CleanupLightAnimationBindings();
     CleanupLightManager();
 }

@@ -15,7 +15,7 @@
 #include "Runtime/GI/Enlighten/LightShaderConstants.h"
 #include "Runtime/Geometry/Frustum.h"
 #include "Runtime/Geometry/PlaneCulling.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingServices.h"
 #include "Runtime/Objects/GameObject.h"
 
 namespace
@@ -531,27 +531,32 @@ void SetupCameraShadowCulling(CullResults& results, float shadowDistance)
                         lights.shadows->data);
 }
 
-void ReleaseActiveLights(ActiveLights* lights)
+// What the camera culling, below, asks of the lights.
+class LightCulling final : public LightCullingService
 {
-    FENRA_DELETE(lights, kMemTempJobAlloc);
-}
+public:
+    void SetupShadowCulling(CullResults& results, float shadowDistance) override
+    {
+        SetupCameraShadowCulling(results, shadowDistance);
+    }
+
+    void ScheduleLightCulling(CullResults& results, JobFence dependency) override
+    {
+        CullCameraLights(results, dependency);
+    }
+
+    void ReleaseActiveLights(ActiveLights* lights) override { FENRA_DELETE(lights, kMemTempJobAlloc); }
+};
+
+LightCulling s_LightCulling;
 }
 
-void InstallLightCullingCalls()
+void InstallLightCullingService()
 {
-    CullingCalls& calls = GetCullingCalls();
-    calls.scheduleLightCulling = &CullCameraLights;
-    calls.setupShadowCulling = &SetupCameraShadowCulling;
-    calls.releaseActiveLights = &ReleaseActiveLights;
+    ServiceRegistry::Install<LightCullingService>(s_LightCulling);
 }
 
-void RemoveLightCullingCalls()
+void RemoveLightCullingService()
 {
-    CullingCalls& calls = GetCullingCalls();
-    if (calls.scheduleLightCulling == &CullCameraLights)
-        calls.scheduleLightCulling = nullptr;
-    if (calls.releaseActiveLights == &ReleaseActiveLights)
-        calls.releaseActiveLights = nullptr;
-    if (calls.setupShadowCulling == &SetupCameraShadowCulling)
-        calls.setupShadowCulling = nullptr;
+    ServiceRegistry::Uninstall<LightCullingService>(s_LightCulling);
 }

@@ -119,8 +119,8 @@ void CullLights(const LightCullingCamera& camera, ActiveLights& output);
 using ExtraLocalLightsHook = void (*)(uint32_t cullingMask, dynamic_array<SharedLightData*>& lights);
 void SetExtraLocalLightsHook(ExtraLocalLightsHook hook);
 
-// Fills the cameras' culling calls with the light culling, which leaves each
-// camera's active lights in its cull results (the light class's start), and
-// empties them again.
-void InstallLightCullingCalls();
-void RemoveLightCullingCalls();
+// Installs the cameras' LightCullingService (LightCulling.cpp), which leaves
+// each camera's active lights in its cull results (the light class's start),
+// and removes it again.
+void InstallLightCullingService();
+void RemoveLightCullingService();

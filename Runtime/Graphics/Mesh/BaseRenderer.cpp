@@ -15,7 +15,6 @@ namespace
 {
 CurrentCameraCullingCallbacksRunner s_CullingCallbacksRunner = nullptr;
 
-RenderNodeLightingCalls s_LightingCalls;
 
 // Light-probe usage in the flag byte's bits 0-1.
 constexpr uint8_t kFlagByteLightProbeUsageMask = 0x3;
@@ -55,11 +54,6 @@ RenderNodeMaterial DefaultMaterialEntry(SharedMaterialData* defaultMaterial)
     return {defaultMaterial, -1};
 }
 } // namespace
-
-RenderNodeLightingCalls& GetRenderNodeLightingCalls()
-{
-    return s_LightingCalls;
-}
 
 void SetCurrentCameraCullingCallbacksRunner(CurrentCameraCullingCallbacksRunner runner)
 {
@@ -217,31 +211,25 @@ void BaseRenderer::FlattenBasicData(RenderNode& node, float lodFade) const
 
 void BaseRenderer::FlattenLightingData(RenderNode& node)
 {
-    const RenderNodeLightingCalls& calls = s_LightingCalls;
     Vector3f anchorPosition;
     const bool hasAnchor = GetAnchorPosition(m_ProbeAnchor, anchorPosition);
     node.reflectionLookupBounds = node.worldBounds;
     node.reflectionAnchorProbe = -1;
     node.reflectionAnchorImportance = 0;
-    if (calls.setupReflectionAnchor != nullptr)
-        calls.setupReflectionAnchor(node, hasAnchor ? &anchorPosition : nullptr);
+    ServiceRegistry::Get<ReflectionAnchorService>().SetupReflectionAnchor(node, hasAnchor ? &anchorPosition : nullptr);
 
-    node.lightProbeProxyVolumeIndex =
-        int16_t(calls.getProbeVolumeIndex != nullptr ? calls.getProbeVolumeIndex(*this) : -1);
+    node.lightProbeProxyVolumeIndex = int16_t(ServiceRegistry::Get<ProbeVolumeService>().ProbeVolumeIndex(*this));
     if (node.lightProbeProxyVolumeIndex == -1 && GetNodeLightProbeUsage(node) == 2)
         SetNodeLightProbeUsage(node, 1);
 
     node.lightProbeSample = RenderNodeLightProbeSample{{0, 0, 0, 0}, -1};
     const int usage = GetNodeLightProbeUsage(node);
     if (m_Flags.Has(kRendererFlagExplicitLightProbe))
-    {
-        if (calls.explicitLightProbeSample != nullptr)
-            calls.explicitLightProbeSample(m_LightProbeHint, node.lightProbeSample);
-    }
-    else if ((usage == 1 || usage == 2) && calls.interpolateLightProbes != nullptr)
+        ServiceRegistry::Get<LightProbeSampleService>().ExplicitSample(m_LightProbeHint, node.lightProbeSample);
+    else if (usage == 1 || usage == 2)
     {
         const Vector3f position = hasAnchor ? anchorPosition : node.worldBounds.m_Center;
-        calls.interpolateLightProbes(position, m_LightProbeHint, node.lightProbeSample);
+        ServiceRegistry::Get<LightProbeSampleService>().Interpolate(position, m_LightProbeHint, node.lightProbeSample);
     }
 }
 

@@ -286,12 +286,6 @@ bool AnyTypeFlattensOnJobs()
     }
     return false;
 }
-
-int GetProjectorCount()
-{
-    const RenderNodeLightingCalls& calls = GetRenderNodeLightingCalls();
-    return calls.getProjectorCount != nullptr && calls.appendProjectorNode != nullptr ? calls.getProjectorCount() : 0;
-}
 } // namespace
 
 bool RenderNodeQueuePrepareThreadContext::IsAt(const RenderNodeQueuePrepareThreadContext& other) const
@@ -330,7 +324,8 @@ RenderNodePrepareJobData* PrepareRenderNodes(RenderNodeQueue& queue, const Visib
         data->lockedScene = true;
     }
 
-    const int projectors = (flags & kPrepareProjectorNodes) != 0 ? GetProjectorCount() : 0;
+    const int projectors =
+        (flags & kPrepareProjectorNodes) != 0 ? ServiceRegistry::Get<ProjectorNodeService>().ProjectorCount() : 0;
     data->firstNode = static_cast<int>(queue.GetNodes().size());
     queue.GetNodes().resize_uninitialized(data->firstNode + total + projectors);
 
@@ -368,11 +363,11 @@ bool FinishPrepareRenderNodes(RenderNodePrepareJobData* data)
 
     if ((data->flags & kPrepareProjectorNodes) != 0)
     {
-        const RenderNodeLightingCalls& calls = GetRenderNodeLightingCalls();
-        const int projectors = GetProjectorCount();
-        for (int projector = 0; projector < projectors; ++projector)
+        ProjectorNodeService& projectors = ServiceRegistry::Get<ProjectorNodeService>();
+        const int count = projectors.ProjectorCount();
+        for (int projector = 0; projector < count; ++projector)
         {
-            if (calls.appendProjectorNode(projector, queue))
+            if (projectors.AppendProjectorNode(projector, queue))
                 ++queue.extraNodeCount;
         }
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Graphics/Mesh/RendererScene.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingServices.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
@@ -137,14 +137,6 @@ void UpdateRenderersForFrame()
     updater->UpdateAll(*scene);
 }
 
-// Culling's renderer update: the transform changes since the last pass, so
-// that renderers moved by callbacks before culling or during it are drawn where they are.
-void UpdateRenderersForCulling(RendererScene& scene)
-{
-    if (RendererUpdater* updater = GetRendererUpdaterPtr())
-        updater->UpdateAll(scene);
-}
-
 Object* ProduceHiddenObject(const ClassTypeRecord& type)
 {
     Object* object = Object::ProduceObject(type, &type, 0, kMemBaseObject, kCreateObjectDefault);
@@ -191,8 +183,6 @@ void Renderer::PostInitializeClass()
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     if (calls.resetRenderCaches == nullptr)
         calls.resetRenderCaches = &UpdateRenderersForFrame;
-    if (GetCullingCalls().updateRenderers == nullptr)
-        GetCullingCalls().updateRenderers = &UpdateRenderersForCulling;
 }
 
 void Renderer::CleanupClass()
@@ -209,8 +199,6 @@ void Renderer::CleanupClass()
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     if (calls.resetRenderCaches == &UpdateRenderersForFrame)
         calls.resetRenderCaches = nullptr;
-    if (GetCullingCalls().updateRenderers == &UpdateRenderersForCulling)
-        GetCullingCalls().updateRenderers = nullptr;
 }
 
 Transform* Renderer::GetIdentityTransform()
@@ -508,8 +496,7 @@ void Renderer::UpdateSortingKey()
 {
     m_SortingValue = (uint32_t(uint16_t(m_SortingLayer) ^ 0x8000u) << 16) | (uint32_t(m_SortingOrder + 0x8000) & 0xFFFFu);
     if (GetSortingGroupIndex() != kNoSortingGroup)
-        if (GetCullingCalls().rendererSortingChanged != nullptr)
-            GetCullingCalls().rendererSortingChanged(*this);
+        ServiceRegistry::Get<RendererGroupSortingService>().RendererSortingChanged(*this);
 }
 
 void Renderer::SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount)

@@ -3,15 +3,28 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/ProceduralTextureService.h"
+#include "Runtime/Graphics/SpriteAssetService.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 
 namespace
 {
 using TextureSettingsTest = TextureTest;
 
-int s_ProceduralRefreshes = 0;
-int s_SpriteRefreshes = 0;
-const TextureReloadListeners kCountingListeners = {[] { ++s_ProceduralRefreshes; }, [] { ++s_SpriteRefreshes; }};
+// The systems above the textures that a reload refreshes.
+class CountingProceduralTextures final : public ProceduralTextureService
+{
+public:
+    void RegenerateAfterTextureReload() override { ++regenerations; }
+    int regenerations = 0;
+};
+
+class CountingSprites final : public SpriteAssetService
+{
+public:
+    void MarkAllSpritesDirty() override { ++refreshes; }
+    int refreshes = 0;
+};
 
 TEST_F(TextureSettingsTest, UnchangedSettersTouchNoTexture)
 {
@@ -31,27 +44,31 @@ TEST_F(TextureSettingsTest, UnchangedSettersTouchNoTexture)
 
 TEST_F(TextureSettingsTest, MasterLimitAppliesToLaterUploadsOrReloadsAll)
 {
-    SetTextureReloadListeners(&kCountingListeners);
-    s_ProceduralRefreshes = s_SpriteRefreshes = 0;
+    CountingProceduralTextures procedural;
+    CountingSprites sprites;
+    ServiceRegistry::Install<ProceduralTextureService>(procedural);
+    ServiceRegistry::Install<SpriteAssetService>(sprites);
     Texture2D& texture = MakeTexture2D(64, 64, kTexFormatRGBA32, true);
     texture.UploadTexture(false);
     SetMasterTextureLimit(1, false);
     EXPECT_EQ(64, device.uploads.at(texture.GetTextureID()).width) << "on the device already: kept";
-    EXPECT_EQ(0, s_SpriteRefreshes);
+    EXPECT_EQ(0, sprites.refreshes);
     texture.UploadTexture(false);
     EXPECT_EQ(32, device.uploads.at(texture.GetTextureID()).width);
 
     SetMasterTextureLimit(2, true);
     EXPECT_EQ(16, device.uploads.at(texture.GetTextureID()).width) << "reloaded with the new limit";
-    EXPECT_EQ(1, s_ProceduralRefreshes);
-    EXPECT_EQ(1, s_SpriteRefreshes);
+    EXPECT_EQ(1, procedural.regenerations);
+    EXPECT_EQ(1, sprites.refreshes);
 
     const size_t deletedBefore = device.deleted.size();
     ReloadAllTextures(true, true, false);
     EXPECT_EQ(deletedBefore + 1, device.deleted.size());
     EXPECT_TRUE(texture.IsUploaded());
-    EXPECT_EQ(2, s_SpriteRefreshes);
-    SetTextureReloadListeners(nullptr);
+    EXPECT_EQ(2, sprites.refreshes);
+    EXPECT_EQ(2, procedural.regenerations);
+    ServiceRegistry::Uninstall<SpriteAssetService>(sprites);
+    ServiceRegistry::Uninstall<ProceduralTextureService>(procedural);
 }
 
 TEST_F(TextureSettingsTest, QualityLevelSetsTheModeAndTheLimit)

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Graphics/TextureSettings.h"
+#include "Runtime/Graphics/ProceduralTextureService.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Shaders/Procedural/SubstanceLinking.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
@@ -32,13 +32,14 @@ Material* CloneIfProcedural(Material& source)
     return procedural != nullptr ? ProceduralMaterial::Clone(*procedural) : nullptr;
 }
 
-void RegenerateProceduralTextures()
+// What the texture settings, below, ask of the procedural textures.
+class ProceduralTextures final : public ProceduralTextureService
 {
-    ProceduralMaterial::RegenerateAfterTextureLimitChange(true, true);
-}
+public:
+    void RegenerateAfterTextureReload() override { ProceduralMaterial::RegenerateAfterTextureLimitChange(true, true); }
+};
 
-constexpr TextureReloadListeners kProceduralReloadListeners{.regenerateProceduralTextures = &RegenerateProceduralTextures,
-                                                            .refreshSpriteRenderData = nullptr};
+ProceduralTextures s_ProceduralTextures;
 }
 
 void ProceduralMaterial::InitializeClass()
@@ -46,13 +47,12 @@ void ProceduralMaterial::InitializeClass()
     // The procedural system exists before the first procedural material.
     CreateSubstanceSystem();
     Material::SetInstanceFactory(&CloneIfProcedural);
-    SetTextureReloadListeners(&kProceduralReloadListeners);
+    ServiceRegistry::Install<ProceduralTextureService>(s_ProceduralTextures);
 }
 
 void ProceduralMaterial::CleanupClass()
 {
-    if (GetTextureReloadListeners() == &kProceduralReloadListeners)
-        SetTextureReloadListeners(nullptr);
+    ServiceRegistry::Uninstall<ProceduralTextureService>(s_ProceduralTextures);
     Material::SetInstanceFactory(nullptr);
     DestroySubstanceSystem();
 }

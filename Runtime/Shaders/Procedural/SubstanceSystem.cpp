@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/ImageSizes.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/SceneLoadingSetup.h"
+#include "Runtime/Misc/ProceduralLoadingService.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/SubstanceLinking.h"
@@ -38,34 +38,17 @@ void UpdateSubstanceSystemOfFrame()
         system->Update(false);
 }
 
-bool IsSubstanceSystemProcessing()
+// What scene loading, below, asks of the system; installed while it exists.
+class SubstanceLoading final : public ProceduralLoadingService
 {
-    SubstanceSystem* system = GetSubstanceSystem();
-    return system != nullptr && system->IsProcessing();
-}
+public:
+    void AddPendingLoad() override { s_SubstanceSystem->AddPendingLoad(); }
+    bool IsProcessing() override { return s_SubstanceSystem->IsProcessing(); }
+    void Update(bool skipAnimation) override { s_SubstanceSystem->Update(skipAnimation); }
+    void WaitForWorker(double timeoutSeconds) override { s_SubstanceSystem->WaitForWorkerBatch(timeoutSeconds); }
+};
 
-void UpdateSubstanceSystemWhileLoading(bool skipAnimation)
-{
-    if (SubstanceSystem* system = GetSubstanceSystem())
-        system->Update(skipAnimation);
-}
-
-void WaitForSubstanceWorker(double timeoutSeconds)
-{
-    if (SubstanceSystem* system = GetSubstanceSystem())
-        system->WaitForWorkerBatch(timeoutSeconds);
-}
-
-void AddSubstanceSystemPendingLoad()
-{
-    if (SubstanceSystem* system = GetSubstanceSystem())
-        system->AddPendingLoad();
-}
-
-constexpr ProceduralLoadingCalls kLoadingCalls{.addPendingLoad = &AddSubstanceSystemPendingLoad,
-                                               .isProcessing = &IsSubstanceSystemProcessing,
-                                               .update = &UpdateSubstanceSystemWhileLoading,
-                                               .waitForWorker = &WaitForSubstanceWorker};
+SubstanceLoading s_SubstanceLoading;
 
 void DestroyRecord(SubstanceRequestData* record)
 {
@@ -103,7 +86,7 @@ void CreateSubstanceSystem(bool startWorker)
         return;
     s_SubstanceSystem = FENRA_NEW(SubstanceSystem, kMemSubstance)(startWorker);
     GetPlayerLoopSubsystemCalls().updateProceduralMaterials = &UpdateSubstanceSystemOfFrame;
-    SetProceduralLoadingCalls(&kLoadingCalls);
+    ServiceRegistry::Install<ProceduralLoadingService>(s_SubstanceLoading);
 }
 
 void DestroySubstanceSystem()
@@ -113,7 +96,7 @@ void DestroySubstanceSystem()
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     if (calls.updateProceduralMaterials == &UpdateSubstanceSystemOfFrame)
         calls.updateProceduralMaterials = nullptr;
-    SetProceduralLoadingCalls(nullptr);
+    ServiceRegistry::Uninstall<ProceduralLoadingService>(s_SubstanceLoading);
     FENRA_DELETE(s_SubstanceSystem, kMemSubstance);
     s_SubstanceSystem = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
+#include "Runtime/Shaders/Runtime/GrabCameraService.h"
 
 namespace
 {
@@ -32,7 +33,6 @@ struct NamedGrab
 };
 
 const GrabTextureCalls* gCalls = nullptr;
-const GrabCameraCalls* gCameraCalls = nullptr;
 Texture* gUnnamedGrab = nullptr;
 dynamic_array<NamedGrab> gNamedGrabs(kMemDynamicArray);
 
@@ -83,11 +83,12 @@ RenderTextureDescriptor DescribeGrab(const Camera& camera, RectInt& copyRect)
     }
     else
     {
-        copyRect = gCameraCalls->pixelRect(camera);
+        GrabCameraService& cameras = ServiceRegistry::Get<GrabCameraService>();
+        copyRect = cameras.PixelRect(camera);
         description.width = copyRect.width;
         description.height = copyRect.height;
         description.volumeDepth = 1;
-        description.colorFormat = gCameraCalls->hdr(camera) ? kRTFormatDefaultHDR : kRTFormatDefault;
+        description.colorFormat = cameras.IsHDR(camera) ? kRTFormatDefaultHDR : kRTFormatDefault;
         description.dimension = 2;
         sRGB = GetActiveColorSpace() == kLinearColorSpace;
     }
@@ -114,11 +115,6 @@ void SetGrabTextureCalls(const GrabTextureCalls* calls)
     gCalls = calls;
 }
 
-void SetGrabCameraCalls(const GrabCameraCalls* calls)
-{
-    gCameraCalls = calls;
-}
-
 int GetGrabTextureName()
 {
     return FastPropertyName::GetID("_GrabTexture");
@@ -142,7 +138,7 @@ Texture* GetGrabTexture(Camera& camera, int nameID, bool unnamed, bool copyNow, 
 {
     if (reused != nullptr)
         *reused = false;
-    if (gCalls == nullptr || gCameraCalls == nullptr)
+    if (gCalls == nullptr || !ServiceRegistry::IsInstalled<GrabCameraService>())
         return nullptr;
     RectInt copyRect;
     RenderTextureDescriptor description = DescribeGrab(camera, copyRect);
@@ -196,10 +192,11 @@ bool PrepareGrabPass(GrabTextureMap& map, const GloamtexPass& pass, Camera& came
     GrabTextureMap::Record* record = FENRA_NEW(GrabTextureMap::Record, map.GetLabel())(map.GetLabel());
     record->colorSurface = surface;
     record->description = gCalls->getDescriptor(*texture);
-    RectInt rect = gCameraCalls->pixelRect(camera);
+    GrabCameraService& cameras = ServiceRegistry::Get<GrabCameraService>();
+    RectInt rect = cameras.PixelRect(camera);
     int32_t width = 0;
     int32_t height = 0;
-    if (gCameraCalls->targetTextureSize(camera, width, height))
+    if (cameras.TargetTextureSize(camera, width, height))
         rect = {0, 0, width, height};
     record->rect = ClampToTexture(rect, record->description);
     SetGrabTexture(record->sheet, nameID, *texture);
@@ -227,7 +224,7 @@ void ApplyPreparedGrab(int nameID, PassApplyContext& context, GrabTextureMap& ma
 
 void GrabPassImmediate(int nameID, PassApplyContext& context)
 {
-    Camera* camera = gCameraCalls != nullptr ? gCameraCalls->current() : nullptr;
+    Camera* camera = ServiceRegistry::Get<GrabCameraService>().CurrentCamera();
     if (camera == nullptr)
         return;
     const int name = ResolveName(nameID);

@@ -8,7 +8,8 @@
 // before it draws; other applications grab at once.
 //
 // Render textures and their temporary pool belong to the texture code, and
-// cameras to the camera code: each installs its calls below; until both do
+// cameras to the camera code: the texture code installs its calls below, the
+// camera code GrabCameraService (GrabCameraService.h); until both are there
 // (and while no camera is rendering) nothing is grabbed. The global lists take no lock: the grabs
 // and the release after a camera run on the main thread.
 
@@ -47,19 +48,6 @@ struct GrabTextureCalls
     void (*setBilinearFilter)(Texture& texture);
 };
 void SetGrabTextureCalls(const GrabTextureCalls* calls);
-
-// What grab passes ask of cameras.
-struct GrabCameraCalls
-{
-    // The camera rendering now; null outside a camera's rendering.
-    Camera* (*current)();
-    // The camera's rectangle in pixels (with the dynamic scale).
-    RectInt (*pixelRect)(const Camera& camera);
-    bool (*hdr)(const Camera& camera);
-    // The unscaled size of the camera's target texture; false when it draws to the screen.
-    bool (*targetTextureSize)(const Camera& camera, int32_t& width, int32_t& height);
-};
-void SetGrabCameraCalls(const GrabCameraCalls* calls);
 
 // The property id of "_GrabTexture".
 int GetGrabTextureName();

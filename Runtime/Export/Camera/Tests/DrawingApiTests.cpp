@@ -16,7 +16,7 @@
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Export/Graphics/Material.h"
-#include "Runtime/GI/CullingGroupCalls.h"
+#include "Runtime/GI/CullingGroup.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
@@ -138,7 +138,11 @@ const orrery::ClassDefinition kListenerClasses[] = {
 };
 const orrery::AssemblyDefinition kListenerAssembly{"ExportTests.Culling", kListenerClasses};
 
-int s_Released = 0;
+// How many native culling groups the culling lists.
+size_t ListedCullingGroups()
+{
+    return CullingGroupManager::Get()->GetGroups().size();
+}
 
 TEST_F(DrawingApiTest, CullingGroupsDeliverTheirEventsInOrderAndAnUndisposedOneIsFreedWithAnError)
 {
@@ -160,9 +164,13 @@ TEST_F(DrawingApiTest, CullingGroupsDeliverTheirEventsInOrderAndAnUndisposedOneI
     EXPECT_EQ(RaisedMessage([&] { CullingGroup::SendEvents(nullptr, nullptr, 1); }).rfind("NullReference", 0), 0u);
 
     // Not disposed: the finalizer logs, releases the native group and frees it.
-    SetCullingGroupReleaseFunction([](void*) { ++s_Released; });
-    s_Released = 0;
-    group->nativeGroup = FENRA_MALLOC_ALIGNED(kMemCulling, 32, 16);
+    const bool madeManager = CullingGroupManager::Get() == nullptr;
+    if (madeManager)
+        CullingGroupManager::Create();
+    const size_t listedBefore = ListedCullingGroups();
+    group->Construct();
+    ASSERT_NE(group->nativeGroup, nullptr);
+    EXPECT_EQ(ListedCullingGroups(), listedBefore + 1);
     {
         LogCapture log;
         group->Finalize();
@@ -172,15 +180,16 @@ TEST_F(DrawingApiTest, CullingGroupsDeliverTheirEventsInOrderAndAnUndisposedOneI
                   "will likely result in a crash.");
     }
     EXPECT_EQ(group->nativeGroup, nullptr);
-    EXPECT_EQ(s_Released, 1);
+    EXPECT_EQ(ListedCullingGroups(), listedBefore);
     // Disposed: nothing left for the finalizer.
-    group->nativeGroup = FENRA_MALLOC_ALIGNED(kMemCulling, 32, 16);
+    group->Construct();
     group->Dispose();
     EXPECT_EQ(group->nativeGroup, nullptr);
-    EXPECT_EQ(s_Released, 2);
+    EXPECT_EQ(ListedCullingGroups(), listedBefore);
     group->Dispose();
-    EXPECT_EQ(s_Released, 2);
-    SetCullingGroupReleaseFunction(nullptr);
+    EXPECT_EQ(ListedCullingGroups(), listedBefore);
+    if (madeManager)
+        CullingGroupManager::Destroy();
 }
 }
 }

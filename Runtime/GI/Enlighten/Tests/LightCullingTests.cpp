@@ -10,7 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/ShadowCasterCulling.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
+#include "Runtime/Graphics/Mesh/CullingServices.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -195,7 +195,7 @@ TEST_F(LightCullingTest, ACameraCullLeavesItsActiveLightsInItsResultsUntilTheyGo
     Light& light = MakeTypedLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f), 2.0f);
     Light& masked = MakeTypedLight(kLightPoint, Vector3f(0.0f, 0.0f, 12.0f), 2.0f);
     masked.UnshareLightData().m_CullingMask.m_Bits = 1u << 3;
-    InstallLightCullingCalls();
+    InstallLightCullingService();
     {
         CullResults results;
         CullingParameters& parameters = results.GetParameters();
@@ -208,14 +208,14 @@ TEST_F(LightCullingTest, ACameraCullLeavesItsActiveLightsInItsResultsUntilTheyGo
         parameters.nearClip = 0.3f;
         parameters.farClip = 100.0f;
         parameters.worldToClip = m_Camera.worldToClip;
-        GetCullingCalls().scheduleLightCulling(results, JobFence());
+        ServiceRegistry::Get<LightCullingService>().ScheduleLightCulling(results, JobFence());
         ASSERT_NE(results.activeLights, nullptr);
         ASSERT_EQ(results.activeLights->lights.size(), 1u);
         EXPECT_EQ(results.activeLights->lights[0].lightData, &light.GetLightData());
         EXPECT_EQ(light.GetLightData().refCount.load(), 2);
     }
     EXPECT_EQ(light.GetLightData().refCount.load(), 1);
-    RemoveLightCullingCalls();
-    EXPECT_EQ(GetCullingCalls().scheduleLightCulling, nullptr);
+    RemoveLightCullingService();
+    EXPECT_FALSE(ServiceRegistry::IsInstalled<LightCullingService>());
 }
 }

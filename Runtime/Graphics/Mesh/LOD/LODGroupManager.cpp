@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "Runtime/Graphics/Mesh/BaseRenderer.h"
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -61,27 +60,6 @@ float LargestAbsComponent(const Vector3f& v)
     return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
 }
 
-void ComputeLODDataForCulling(const CullingParameters& parameters, dynamic_array<LODManagerCameraData>& lodData)
-{
-    if (s_Manager == nullptr)
-        return;
-    const TimeManager* time = GetTimeManagerPtr();
-    const double now = time != nullptr ? time->GetUnscaledTime() : 0.0;
-    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    s_Manager->UpdateDirtyGroups();
-    s_Manager->DropStaleCameras(now);
-    dynamic_array<LODGroupManager*> managers(kMemTempAlloc);
-    CollectLODGroupManagers(parameters.lodParameters, managers, false);
-    lodData.resize_fill(managers.size(), LODManagerCameraData{});
-    for (size_t i = 0; i < managers.size(); ++i)
-    {
-        if (managers[i] == nullptr)
-            continue;
-        const LODGroupManager::CameraResult result =
-            managers[i]->ComputeLODForCamera(parameters.cameraInstanceID, parameters.lodParameters, now, deltaTime);
-        lodData[i] = {result.activeMasks, result.fadeValues, result.count};
-    }
-}
 } // namespace
 
 namespace
@@ -435,16 +413,34 @@ void CreateLODGroupManager()
         s_Manager->SetLODBias(quality->GetAppliedLODBias());
         s_Manager->SetMaximumLODLevel(quality->GetAppliedMaximumLODLevel());
     }
-    GetCullingCalls().computeLODData = &ComputeLODDataForCulling;
 }
 
 void DestroyLODGroupManager()
 {
-    CullingCalls& calls = GetCullingCalls();
-    if (calls.computeLODData == &ComputeLODDataForCulling)
-        calls.computeLODData = nullptr;
     FENRA_DELETE(s_Manager, kMemRenderer);
     s_Manager = nullptr;
+}
+
+void ComputeLODDataForCulling(const CullingParameters& parameters, dynamic_array<LODManagerCameraData>& lodData)
+{
+    if (s_Manager == nullptr)
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    const double now = time != nullptr ? time->GetUnscaledTime() : 0.0;
+    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    s_Manager->UpdateDirtyGroups();
+    s_Manager->DropStaleCameras(now);
+    dynamic_array<LODGroupManager*> managers(kMemTempAlloc);
+    CollectLODGroupManagers(parameters.lodParameters, managers, false);
+    lodData.resize_fill(managers.size(), LODManagerCameraData{});
+    for (size_t i = 0; i < managers.size(); ++i)
+    {
+        if (managers[i] == nullptr)
+            continue;
+        const LODGroupManager::CameraResult result =
+            managers[i]->ComputeLODForCamera(parameters.cameraInstanceID, parameters.lodParameters, now, deltaTime);
+        lodData[i] = {result.activeMasks, result.fadeValues, result.count};
+    }
 }
 
 void CollectLODGroupManagers(const LODParameters&, dynamic_array<LODGroupManager*>& managers, bool)

@@ -4,16 +4,18 @@
 // recomputed when the group's transform moves or scales, and per camera the
 // active level mask and cross-fade value of every group. It lives from the
 // rendering module's start to its clean-up and answers camera culling
-// through CullingCalls::computeLODData. No component authors groups here:
+// through ComputeLODDataForCulling. No component authors groups here:
 // tests and a later LOD group component feed UpdateGroupEntry. Main thread.
 
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Graphics/Mesh/LODData.h"
 #include "Runtime/Math/Vector3.h"
 
 class BaseRenderer;
 class Transform;
+struct CullingParameters;
 struct LODParameters;
 
 inline constexpr int kMaximumLODLevels = 8;
@@ -126,10 +128,14 @@ private:
 
 // The process's manager; null outside the rendering module's lifetime.
 LODGroupManager* GetLODGroupManagerPtr();
-// Rendering module start and clean-up: the manager, its transform-change
-// interests and the culling hook.
+// Rendering module start and clean-up: the manager and its transform-change interests.
 void CreateLODGroupManager();
 void DestroyLODGroupManager();
+
+// A camera culling's step: updates the dirty LOD groups, then appends per LOD
+// group manager the active levels and fades for the camera; nothing without
+// the manager (every level of detail is then active).
+void ComputeLODDataForCulling(const CullingParameters& parameters, dynamic_array<LODManagerCameraData>& lodData);
 
 // Sizes the list to the manager indices in use and fills it with the manager
 // (the occlusion module, absent here, would adjust it unless onlyLocal).

@@ -16,7 +16,6 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GI/CullingGroup.h"
-#include "Runtime/GI/CullingGroupCalls.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -373,10 +372,10 @@ ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, co
 
 void DisposeCullingGroup(ScriptingObjectPtr self)
 {
-    void* group = ScriptingObjectGetCachedPtr(self);
+    auto* group = static_cast<CullingGroup*>(ScriptingObjectGetCachedPtr(self));
     if (group == nullptr)
         return;
-    DestroyCullingGroup(group);
+    group->~CullingGroup();
     FENRA_FREE(kMemCulling, group);
     ScriptingObjectSetCachedPtr(self, nullptr);
 }

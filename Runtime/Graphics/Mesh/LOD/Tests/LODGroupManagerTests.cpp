@@ -3,7 +3,6 @@
 #include <bit>
 #include <vector>
 
-#include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/LODData.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -216,15 +215,16 @@ TEST(LODGroupManagerModule, TheRenderingModuleMakesTheManagerThatAnswersCulling)
     parameters.lodParameters = CameraAt(1.0f);
     parameters.cameraInstanceID = 5;
     dynamic_array<LODManagerCameraData> lodData(kMemTempAlloc);
-    ASSERT_NE(GetCullingCalls().computeLODData, nullptr);
-    GetCullingCalls().computeLODData(parameters, lodData);
+    ComputeLODDataForCulling(parameters, lodData);
     ASSERT_EQ(lodData.size(), 1u);
     ASSERT_EQ(lodData[0].count, 2);
     EXPECT_EQ(lodData[0].activeMasks[1], 0b01);
 
     DestroyLODGroupManager();
     EXPECT_EQ(GetLODGroupManagerPtr(), nullptr);
-    EXPECT_EQ(GetCullingCalls().computeLODData, nullptr);
+    lodData.clear();
+    ComputeLODDataForCulling(parameters, lodData);
+    EXPECT_TRUE(lodData.empty()) << "without the manager every level is active";
 }
 
 namespace

@@ -1,4 +1,4 @@
-#include "Classes/PlatformDeviceHooks.h"
+#include "Classes/PlatformDeviceQueries.h"
 
 #include <atomic>
 

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "Classes/PlatformDeviceHooks.h"
-#include "Classes/PlatformSettingsHooks.h"
+#include "Classes/PlatformDeviceQueries.h"
+#include "Classes/PlatformSettings.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/PlatformFolders.h"
 
 namespace
 {
-TEST(PlatformDeviceHooks, TimeSinceStartupIsZeroAtFirstThenFollowsTheClock)
+TEST(PlatformDeviceQueries, TimeSinceStartupIsZeroAtFirstThenFollowsTheClock)
 {
     PlatformHost::SetVirtualClock(5.0);
     ResetTimeSinceStartup();
@@ -26,7 +26,7 @@ TEST(PlatformDeviceHooks, TimeSinceStartupIsZeroAtFirstThenFollowsTheClock)
     ResetTimeSinceStartup();
 }
 
-TEST(PlatformDeviceHooks, TimeSinceBootNeverGoesBack)
+TEST(PlatformDeviceQueries, TimeSinceBootNeverGoesBack)
 {
     double previous = GetTimeSinceBoot();
     for (int i = 0; i < 1000; ++i)
@@ -43,7 +43,7 @@ bool IsMarkedNotBackedUp(const std::string& path)
     return getxattr(path.c_str(), PlatformHost::kExcludedFromBackupAttribute, value, sizeof(value)) >= 0;
 }
 
-TEST(PlatformDeviceHooks, FileFlagsSetTheBackupMarkOnlyWhenTheMaskNamesIt)
+TEST(PlatformDeviceQueries, FileFlagsSetTheBackupMarkOnlyWhenTheMaskNamesIt)
 {
     const std::string path = testing::TempDir() + "fenra_file_flags";
     std::FILE* file = std::fopen(path.c_str(), "w");
@@ -78,7 +78,7 @@ TEST(PlatformDeviceHooks, FileFlagsSetTheBackupMarkOnlyWhenTheMaskNamesIt)
     std::remove(path.c_str());
 }
 
-TEST(PlatformDeviceHooks, FixedAnswersOfThisPlatform)
+TEST(PlatformDeviceQueries, FixedAnswersOfThisPlatform)
 {
     float relativeX = 7.0f, relativeY = 7.0f;
     EXPECT_EQ(0, GetRelativeMousePosition(3.0f, 4.0f, &relativeX, &relativeY));
@@ -94,7 +94,7 @@ TEST(PlatformDeviceHooks, FixedAnswersOfThisPlatform)
     EXPECT_TRUE(GetScreenSleepAllowed());
 }
 
-TEST(PlatformSettingsHooks, FixedDPIScaleOnlyForADenserScreenInFixedDPIMode)
+TEST(PlatformSettings, FixedDPIScaleOnlyForADenserScreenInFixedDPIMode)
 {
     struct Case
     {

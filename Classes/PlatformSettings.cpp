@@ -1,4 +1,4 @@
-#include "Classes/PlatformSettingsHooks.h"
+#include "Classes/PlatformSettings.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Classes/PlatformPauseHooks.h"
+#include "Classes/PlatformPauseEvents.h"
 
 #include <cstdio>
 
@@ -133,7 +133,7 @@ void InstallPlatformPlayerLoopCalls()
     GetPlayerLoopSubsystemCalls().deliverApplicationEvents = &DeliverPendingApplicationEvents;
 }
 
-void ResetPlatformPauseHooks()
+void ResetPlatformPauseEvents()
 {
     s_PauseMessageQueued = false;
     s_PauseMessagePending = false;

@@ -30,4 +30,4 @@ void DeliverPendingApplicationEvents();
 // Installs DeliverPendingApplicationEvents as the player loop's phase.
 void InstallPlatformPlayerLoopCalls();
 // Clears the flags (a new application controller starts from none).
-void ResetPlatformPauseHooks();
+void ResetPlatformPauseEvents();
