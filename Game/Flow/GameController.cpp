@@ -165,7 +165,7 @@ void GameController::SetState(int32_t newState, float pageDuration)
     const int32_t state = statics.state;
     SetMultiTouch(state == kPagedMenu || state == kPaused || state == kPlaying || state == kZenPaused);
     const int32_t previous = statics.previousState;
-    if (previous == kSideMenu)
+    if (previous == kStore)
         PostGameSound(kEventSideMenuExit, get_gameObject());
     if (previous == kModePaused || previous == kPagedMenu)
         PostGameSound(kEventPauseExit, get_gameObject());
@@ -228,7 +228,7 @@ void GameController::RunStateStep(float)
         PostGameSound(kEventMenu, self);
         SetGameSoundState(kStateMenu);
         break;
-    case kSideMenu:
+    case kStore:
         PostGameSound(kEventSideMenuEnter, self);
         SetGameSoundState(kStateSideMenu);
         break;

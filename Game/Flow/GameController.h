@@ -29,15 +29,16 @@ class GameController : public Singleton<GameController>
 {
 public:
     // Tools/GameContent reads this list (one "kName = value," line per state): the content names states as the game does.
-    // 4 and 20 are the menu's store and photo pages, 11 the store's theme shop, 13 and 14 the run's end's side
-    // pages; none of them has a step of its own.
+    // The store is the side menu (its own sound events and state); 4 and 20 are the menu's character and photo pages,
+    // 11 the store's theme shop, 13 and 14 the store and the characters after a run; none of those has a step of its
+    // own. The save manager refreshes the page of the state after a cloud load.
     enum GameState : int32_t
     {
         kNone = 0,
         kTitle = 1,
         kMenu = 2,
-        kSideMenu = 3,
-        kStore = 4,
+        kStore = 3,
+        kCharacters = 4,
         kPlaying = 5,
         kPaused = 6,
         kCrashed = 7,
@@ -46,8 +47,8 @@ public:
         kRefused = 10,
         kThemeShop = 11,
         kPagedMenu = 12,
-        kRunOverSideMenu = 13,
-        kRunOverStore = 14,
+        kRunOverStore = 13,
+        kRunOverCharacters = 14,
         kZenPaused = 16,
         kOverlay = 17,
         kModePaused = 19,

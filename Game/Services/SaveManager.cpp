@@ -375,13 +375,13 @@ void SaveManager::ApplyLoadedData()
             pages->RefreshStatistics();
         }
         break;
-    case GameController::kSideMenu:
-    case GameController::kRunOverSideMenu:
+    case GameController::kStore:
+    case GameController::kRunOverStore:
         if (StorePage* store = Live(StorePage::get_Instance()))
             store->Refresh();
         break;
-    case GameController::kStore:
-    case GameController::kRunOverStore:
+    case GameController::kCharacters:
+    case GameController::kRunOverCharacters:
         if (UICharacterList* characters = Live(UICharacterList::get_Instance()))
             characters->Refresh();
         break;
