@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Rect.h"
@@ -52,7 +53,9 @@ public:
 
     orrery::List<BirdFlight*>* birds;
     orrery::List<BirdPerch*>* perches;
-    FenraEngine::Vector3 perchSize;
+#define GAME_PERCH_REGISTRY_FIELDS(FIELD)      \
+    FIELD(FenraEngine::Vector3, perchSize, {})
+    GAME_CONTENT_FIELDS(PerchRegistry, GAME_PERCH_REGISTRY_FIELDS)
     int32_t lastFlyingCount;
 
     void Register(BirdPerch* perch);

@@ -85,10 +85,7 @@ GameController::Statics& GameController::GetStatics()
 
 void GameController::Construct()
 {
-    launchDelay = 10.0f;
-    titleFadeDuration = 14.0f;
-    zoomDuration = 1.0f;
-    unloadInterval = 120.0f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

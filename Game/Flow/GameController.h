@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/SceneManager.h"
@@ -63,22 +64,24 @@ public:
         orrery::List<StatePage*>* statePages;
     };
 
-    orrery::ArrayOf<AllowedStates*>* allowedTransitions;
-    // The relaxed way of playing, also the menu's play-view flag: the title menu sets it past half way to its
-    // play view, where a run starts in it.
-    bool zenMode;
-    bool skipStartEvent;
-    bool runRequested;
-    bool zenRunRequested;
-    bool waitForLaunchDelay;
-    float launchDelay;
+#define GAME_GAME_CONTROLLER_FIELDS(FIELD)                                                                        \
+    FIELD(orrery::ArrayOf<AllowedStates*>*, allowedTransitions, nullptr)                                          \
+    /* The relaxed way of playing, also the menu's play-view flag: the title menu sets it past half way to its */ \
+    /* play view, where a run starts in it. */                                                                    \
+    FIELD(bool, zenMode, false)                                                                                   \
+    FIELD(bool, skipStartEvent, false)                                                                            \
+    FIELD(bool, runRequested, false)                                                                              \
+    FIELD(bool, zenRunRequested, false)                                                                           \
+    FIELD(bool, waitForLaunchDelay, false)                                                                        \
+    FIELD(float, launchDelay, 10.0f)                                                                              \
+    FIELD(float, titleFadeDuration, 14.0f)                                                                        \
+    FIELD(float, zoomDuration, 1.0f)                                                                              \
+    FIELD(float, unloadInterval, 120.0f)
+    GAME_CONTENT_FIELDS(GameController, GAME_GAME_CONTROLLER_FIELDS)
     bool runStarted;
     bool introRunning;
-    float titleFadeDuration;
     ScreenTransition* screenTransition;
-    float zoomDuration;
     bool respawning;
-    float unloadInterval;
     float unloadCountdown;
     bool titleSkipped;
     bool transitionRunning;
@@ -141,11 +144,14 @@ private:
 class StateChangeButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t requiredState;
-    bool toPreviousState;
-    int32_t targetState;
-    bool withTransition;
-    float fadeDuration;
+#define GAME_STATE_CHANGE_BUTTON_FIELDS(FIELD) \
+    FIELD(int32_t, requiredState, 0)           \
+    FIELD(bool, toPreviousState, false)        \
+    FIELD(int32_t, targetState, 0)             \
+    FIELD(bool, withTransition, false)         \
+    FIELD(float, fadeDuration, 0.0f)
+    GAME_CONTENT_FIELDS(StateChangeButton, GAME_STATE_CHANGE_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnClick();
 };

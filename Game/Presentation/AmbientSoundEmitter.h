@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -38,11 +39,13 @@ public:
         kArmed = 3,
     };
 
-    int32_t state;
-    int32_t updateInterval;
+#define GAME_AMBIENT_SOUND_EMITTER_FIELDS(FIELD) \
+    FIELD(int32_t, state, 0)                     \
+    FIELD(int32_t, updateInterval, 5)            \
+    FIELD(float, margin, 10.0f)                  \
+    FIELD(AmbientSound*, sound, nullptr)
+    GAME_CONTENT_FIELDS(AmbientSoundEmitter, GAME_AMBIENT_SOUND_EMITTER_FIELDS)
     int32_t frameCounter;
-    float margin;
-    AmbientSound* sound;
     float screenPosition;
     bool initialised;
     FenraEngine::GameObject* target;

@@ -2,6 +2,7 @@
 
 // Small visibility rules for interface elements, and the index colour table.
 
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Element.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Color.h"
@@ -16,9 +17,11 @@ namespace Game
 class PlayStateAlphaFader : public FenraEngine::ScriptBehaviour
 {
 public:
-    float hideDelay;
-    float fadeOutTime;
-    float fadeInTime;
+#define GAME_PLAY_STATE_ALPHA_FADER_FIELDS(FIELD) \
+    FIELD(float, hideDelay, 10.0f)                \
+    FIELD(float, fadeOutTime, 5.0f)               \
+    FIELD(float, fadeInTime, 1.0f)
+    GAME_CONTENT_FIELDS(PlayStateAlphaFader, GAME_PLAY_STATE_ALPHA_FADER_FIELDS)
     float elapsed;
     bool shown;
     FenraUI::Element* widget;

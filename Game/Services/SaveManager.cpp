@@ -81,8 +81,7 @@ bool IsControllerScheme()
 
 void SaveManager::Construct()
 {
-    savePrefix = Text(kDefaultPrefix);
-    syncEnabled = true;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

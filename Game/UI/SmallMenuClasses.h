@@ -29,9 +29,9 @@ inline constexpr orrery::FieldDefinition kValueTriggerFields[] = {ORRERY_FIELD(V
                                                                   ORRERY_FIELD(ValueTrigger, actions)};
 inline constexpr orrery::MethodDefinition kValueTriggerMethods[] = {ORRERY_METHOD(ValueTrigger, OnEnable),
                                                                     ORRERY_METHOD(ValueTrigger, OnDisable)};
-inline constexpr orrery::FieldDefinition kHoldFields[] = {
-    ORRERY_FIELD(HoldButton, holdDelay), ORRERY_FIELD(HoldButton, onTap), ORRERY_FIELD(HoldButton, onHold),
-    ORRERY_FIELD(HoldButton, timer, kFieldPrivate), ORRERY_FIELD(HoldButton, isPressed, kFieldPrivate)};
+inline constexpr auto kHoldFields = WithContentFields(HoldButton::ContentFieldDefinitions(), {
+    ORRERY_FIELD(HoldButton, timer, kFieldPrivate),
+    ORRERY_FIELD(HoldButton, isPressed, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kHoldMethods[] = {
     ORRERY_CONSTRUCTOR(HoldButton, Construct), ORRERY_METHOD(HoldButton, OnPress), ORRERY_METHOD(HoldButton, Update)};
 inline constexpr orrery::FieldDefinition kForwarderFields[] = {ORRERY_FIELD(ControllerSelectForwarder, target)};
@@ -48,7 +48,7 @@ inline constexpr orrery::MethodDefinition kLinksMethods[] = {
     ORRERY_METHOD(LinksPanel, Start),         ORRERY_METHOD(LinksPanel, OpenFirstLink),
     ORRERY_METHOD(LinksPanel, OpenSecondLink), ORRERY_METHOD(LinksPanel, OpenThirdLink),
     ORRERY_METHOD(LinksPanel, OpenFourthLink), ORRERY_METHOD(LinksPanel, OnSubmit)};
-inline constexpr orrery::FieldDefinition kActionListFields[] = {ORRERY_FIELD(ActionList, actions)};
+inline constexpr auto kActionListFields = ActionList::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kActionListMethods[] = {ORRERY_CONSTRUCTOR(ActionList, Construct),
                                                                   ORRERY_METHOD(ActionList, OnClick)};
 inline constexpr orrery::FieldDefinition kLinkButtonFields[] = {ORRERY_FIELD(LinkButton, url),
@@ -57,36 +57,35 @@ inline constexpr orrery::MethodDefinition kLinkButtonMethods[] = {
     ORRERY_METHOD(LinkButton, OpenUrl), ORRERY_METHOD(LinkButton, OnClick), ORRERY_METHOD(LinkButton, OpenAppOrStore)};
 inline constexpr orrery::FieldDefinition kFloatEffectFields[] = {ORRERY_FIELD(FloatEffectValue, angle)};
 inline constexpr orrery::MethodDefinition kFloatEffectMethods[] = {ORRERY_METHOD(FloatEffectValue, GetVector)};
-inline constexpr orrery::FieldDefinition kSwayFields[] = {
-    ORRERY_FIELD(WindSway, speed),  ORRERY_FIELD(WindSway, scale), ORRERY_FIELD(WindSway, amplitude),
-    ORRERY_FIELD(WindSway, baseRotation, kFieldPrivate), ORRERY_FIELD(WindSway, cachedTransform, kFieldPrivate),
-    ORRERY_FIELD(WindSway, phase, kFieldPrivate)};
+inline constexpr auto kSwayFields = WithContentFields(WindSway::ContentFieldDefinitions(), {
+    ORRERY_FIELD(WindSway, baseRotation, kFieldPrivate),
+    ORRERY_FIELD(WindSway, cachedTransform, kFieldPrivate),
+    ORRERY_FIELD(WindSway, phase, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSwayMethods[] = {
     ORRERY_CONSTRUCTOR(WindSway, Construct), ORRERY_METHOD(WindSway, Start), ORRERY_METHOD(WindSway, Update)};
-inline constexpr orrery::FieldDefinition kTimerFields[] = {
-    ORRERY_FIELD(EffectTimerIndicator, effectName), ORRERY_FIELD(EffectTimerIndicator, effect, kFieldPrivate),
-    ORRERY_FIELD(EffectTimerIndicator, progressBar), ORRERY_FIELD(EffectTimerIndicator, fadeTarget),
-    ORRERY_FIELD(EffectTimerIndicator, shown)};
+inline constexpr auto kTimerFields = WithContentFields(EffectTimerIndicator::ContentFieldDefinitions(), {
+    ORRERY_FIELD(EffectTimerIndicator, effect, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kTimerMethods[] = {
     ORRERY_CONSTRUCTOR(EffectTimerIndicator, Construct), ORRERY_METHOD(EffectTimerIndicator, Start),
     ORRERY_METHOD(EffectTimerIndicator, Update),         ORRERY_METHOD(EffectTimerIndicator, Show),
     ORRERY_METHOD(EffectTimerIndicator, Hide)};
-inline constexpr orrery::FieldDefinition kBackdropFields[] = {
-    ORRERY_FIELD(SlowMotionBackdrop, slowScale), ORRERY_FIELD(SlowMotionBackdrop, speed),
-    ORRERY_FIELD(SlowMotionBackdrop, cover), ORRERY_FIELD(SlowMotionBackdrop, motion, kFieldPrivate)};
+inline constexpr auto kBackdropFields = WithContentFields(SlowMotionBackdrop::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SlowMotionBackdrop, motion, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kBackdropMethods[] = {
     ORRERY_CONSTRUCTOR(SlowMotionBackdrop, Construct), ORRERY_METHOD(SlowMotionBackdrop, Start),
     ORRERY_METHOD(SlowMotionBackdrop, SetShown), ORRERY_METHOD(SlowMotionBackdrop, CoverRoutine)};
-inline constexpr orrery::FieldDefinition kAutoScrollFields[] = {
-    ORRERY_FIELD(SectionAutoScroll, curve), ORRERY_FIELD(SectionAutoScroll, duration),
-    ORRERY_FIELD(SectionAutoScroll, scrollView, kFieldPrivate), ORRERY_FIELD(SectionAutoScroll, startTime, kFieldPrivate),
-    ORRERY_FIELD(SectionAutoScroll, distance, kFieldPrivate), ORRERY_FIELD(SectionAutoScroll, lastOffset, kFieldPrivate),
-    ORRERY_FIELD(SectionAutoScroll, moveDelta, kFieldPrivate)};
+inline constexpr auto kAutoScrollFields = WithContentFields(SectionAutoScroll::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SectionAutoScroll, scrollView, kFieldPrivate),
+    ORRERY_FIELD(SectionAutoScroll, startTime, kFieldPrivate),
+    ORRERY_FIELD(SectionAutoScroll, distance, kFieldPrivate),
+    ORRERY_FIELD(SectionAutoScroll, lastOffset, kFieldPrivate),
+    ORRERY_FIELD(SectionAutoScroll, moveDelta, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kAutoScrollMethods[] = {
     ORRERY_CONSTRUCTOR(SectionAutoScroll, Construct), ORRERY_METHOD(SectionAutoScroll, Awake),
     ORRERY_METHOD(SectionAutoScroll, Start), ORRERY_METHOD(SectionAutoScroll, Update)};
-inline constexpr orrery::FieldDefinition kReferenceHeightFields[] = {ORRERY_FIELD(ReferenceHeightSetting, referenceHeight)};
-inline constexpr orrery::MethodDefinition kReferenceHeightMethods[] = {ORRERY_CONSTRUCTOR(ReferenceHeightSetting, Construct)};
+inline constexpr auto kReferenceHeightFields = ReferenceHeightSetting::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kReferenceHeightMethods[] = {
+    ORRERY_CONSTRUCTOR(ReferenceHeightSetting, Construct)};
 inline constexpr orrery::FieldDefinition kNamedValueFields[] = {ORRERY_FIELD(NamedValue, name), ORRERY_FIELD(NamedValue, value)};
 inline constexpr orrery::MethodDefinition kNamedValueMethods[] = {ORRERY_METHOD(NamedValue, New)};
 inline constexpr orrery::FieldDefinition kFacadeValueFields[] = {ORRERY_FIELD(ClientFacadeValue, value)};

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Kits/UIKit/Bars.h"
@@ -77,9 +78,11 @@ public:
 class HoldButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    float holdDelay;
-    FenraUI::EventCallbackList* onTap;
-    FenraUI::EventCallbackList* onHold;
+#define GAME_HOLD_BUTTON_FIELDS(FIELD)                  \
+    FIELD(float, holdDelay, 0.5f)                       \
+    FIELD(FenraUI::EventCallbackList*, onTap, nullptr)  \
+    FIELD(FenraUI::EventCallbackList*, onHold, nullptr)
+    GAME_CONTENT_FIELDS(HoldButton, GAME_HOLD_BUTTON_FIELDS)
     float timer;
     bool isPressed;
 
@@ -131,7 +134,9 @@ public:
 class ActionList : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::EventCallbackList* actions;
+#define GAME_ACTION_LIST_FIELDS(FIELD)                                             \
+    FIELD(FenraUI::EventCallbackList*, actions, FenraUI::EventCallbackList::New())
+    GAME_CONTENT_FIELDS(ActionList, GAME_ACTION_LIST_FIELDS)
 
     void Construct();
     void OnClick();
@@ -163,9 +168,11 @@ public:
 class WindSway : public FenraEngine::ScriptBehaviour
 {
 public:
-    float speed;
-    float scale;
-    float amplitude;
+#define GAME_WIND_SWAY_FIELDS(FIELD) \
+    FIELD(float, speed, 1.0f)        \
+    FIELD(float, scale, 1.0f)        \
+    FIELD(float, amplitude, 25.0f)
+    GAME_CONTENT_FIELDS(WindSway, GAME_WIND_SWAY_FIELDS)
     FenraEngine::Quaternion baseRotation;
     FenraEngine::Transform* cachedTransform;
     float phase;
@@ -180,11 +187,13 @@ class EffectTimerIndicator : public FenraEngine::ScriptBehaviour
 public:
     static constexpr float kFade = 0.5f;
 
-    orrery::String* effectName;
+#define GAME_EFFECT_TIMER_INDICATOR_FIELDS(FIELD)        \
+    FIELD(orrery::String*, effectName, nullptr)          \
+    FIELD(FenraUI::ProgressBar*, progressBar, nullptr)   \
+    FIELD(FenraEngine::GameObject*, fadeTarget, nullptr) \
+    FIELD(bool, shown, true)
+    GAME_CONTENT_FIELDS(EffectTimerIndicator, GAME_EFFECT_TIMER_INDICATOR_FIELDS)
     EffectPlayer* effect;
-    FenraUI::ProgressBar* progressBar;
-    FenraEngine::GameObject* fadeTarget;
-    bool shown;
 
     void Construct();
     void Start();
@@ -204,9 +213,11 @@ class SlowMotionBackdrop : public FenraEngine::ScriptBehaviour
 public:
     static constexpr float kClearAlpha = 0.01f;
 
-    float slowScale;
-    float speed;
-    FenraEngine::GameObject* cover;
+#define GAME_SLOW_MOTION_BACKDROP_FIELDS(FIELD)     \
+    FIELD(float, slowScale, 0.05f)                  \
+    FIELD(float, speed, 3.0f)                       \
+    FIELD(FenraEngine::GameObject*, cover, nullptr)
+    GAME_CONTENT_FIELDS(SlowMotionBackdrop, GAME_SLOW_MOTION_BACKDROP_FIELDS)
     TimeScaleRequest* motion;
 
     void Construct();
@@ -218,8 +229,10 @@ public:
 class SectionAutoScroll : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::AnimationCurve* curve;
-    float duration;
+#define GAME_SECTION_AUTO_SCROLL_FIELDS(FIELD)          \
+    FIELD(FenraEngine::AnimationCurve*, curve, nullptr) \
+    FIELD(float, duration, 10.0f)
+    GAME_CONTENT_FIELDS(SectionAutoScroll, GAME_SECTION_AUTO_SCROLL_FIELDS)
     FenraUI::ScrollView* scrollView;
     float startTime;
     float distance;
@@ -235,7 +248,9 @@ public:
 class ReferenceHeightSetting : public Singleton<ReferenceHeightSetting>
 {
 public:
-    int32_t referenceHeight;
+#define GAME_REFERENCE_HEIGHT_SETTING_FIELDS(FIELD) \
+    FIELD(int32_t, referenceHeight, 1136)
+    GAME_CONTENT_FIELDS(ReferenceHeightSetting, GAME_REFERENCE_HEIGHT_SETTING_FIELDS)
 
     void Construct();
 };

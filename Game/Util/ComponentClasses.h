@@ -28,11 +28,8 @@ inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 
 inline constexpr orrery::FieldDefinition kAngleLimitFields[] = {
     ORRERY_FIELD(AngleLimit2D, joint), ORRERY_FIELD(AngleLimit2D, min), ORRERY_FIELD(AngleLimit2D, max)};
-inline constexpr orrery::FieldDefinition kChainSolverFields[] = {
-    ORRERY_FIELD(ChainSolver2D, iterations),   ORRERY_FIELD(ChainSolver2D, weight),
-    ORRERY_FIELD(ChainSolver2D, useTargetPoint), ORRERY_FIELD(ChainSolver2D, targetPoint),
-    ORRERY_FIELD(ChainSolver2D, target),       ORRERY_FIELD(ChainSolver2D, endEffector),
-    ORRERY_FIELD(ChainSolver2D, angleLimits),  ORRERY_FIELD(ChainSolver2D, limitLookup, kRuntime)};
+inline constexpr auto kChainSolverFields = WithContentFields(ChainSolver2D::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ChainSolver2D, limitLookup, kRuntime)});
 inline constexpr orrery::MethodDefinition kChainSolverMethods[] = {
     ORRERY_CONSTRUCTOR(ChainSolver2D, Construct), ORRERY_METHOD(ChainSolver2D, OnValidate),
     ORRERY_METHOD(ChainSolver2D, Start),          ORRERY_METHOD(ChainSolver2D, Update),
@@ -65,11 +62,11 @@ inline constexpr orrery::FieldDefinition kRotatorFields[] = {
     ORRERY_FIELD(Rotator, mode),       ORRERY_FIELD(Rotator, space),           ORRERY_FIELD(Rotator, source),
     ORRERY_FIELD(Rotator, eulerSpeed), ORRERY_FIELD(Rotator, useUnscaledTime), ORRERY_FIELD(Rotator, cachedTransform, kRuntime)};
 inline constexpr orrery::MethodDefinition kRotatorMethods[] = {ORRERY_METHOD(Rotator, Awake), ORRERY_METHOD(Rotator, Update)};
-inline constexpr orrery::FieldDefinition kRotationLagFields[] = {
-    ORRERY_FIELD(RotationLag, cachedTransform, kRuntime), ORRERY_FIELD(RotationLag, target),
-    ORRERY_FIELD(RotationLag, speed),                      ORRERY_FIELD(RotationLag, localState, kRuntime),
-    ORRERY_FIELD(RotationLag, worldState, kRuntime),       ORRERY_FIELD(RotationLag, restLocalRotation, kRuntime),
-    ORRERY_FIELD(RotationLag, returnToRest)};
+inline constexpr auto kRotationLagFields = WithContentFields(RotationLag::ContentFieldDefinitions(), {
+    ORRERY_FIELD(RotationLag, cachedTransform, kRuntime),
+    ORRERY_FIELD(RotationLag, localState, kRuntime),
+    ORRERY_FIELD(RotationLag, worldState, kRuntime),
+    ORRERY_FIELD(RotationLag, restLocalRotation, kRuntime)});
 inline constexpr orrery::MethodDefinition kRotationLagMethods[] = {
     ORRERY_CONSTRUCTOR(RotationLag, Construct), ORRERY_METHOD(RotationLag, Awake), ORRERY_METHOD(RotationLag, Start),
     ORRERY_METHOD(RotationLag, Update)};
@@ -82,11 +79,11 @@ inline constexpr orrery::MethodDefinition kRotatorGroupMethods[] = {
 inline constexpr orrery::FieldDefinition kRandomRotationFields[] = {
     ORRERY_FIELD(RandomRotation, euler), ORRERY_FIELD(RandomRotation, randomize), ORRERY_FIELD(RandomRotation, range)};
 inline constexpr orrery::MethodDefinition kRandomRotationMethods[] = {ORRERY_METHOD(RandomRotation, Start)};
-inline constexpr orrery::FieldDefinition kSmoothedFollowerFields[] = {
-    ORRERY_FIELD(SmoothedFollower2D, target),      ORRERY_FIELD(SmoothedFollower2D, snapRange),
-    ORRERY_FIELD(SmoothedFollower2D, speedRange),  ORRERY_FIELD(SmoothedFollower2D, cachedTransform, kRuntime),
-    ORRERY_FIELD(SmoothedFollower2D, lastTarget, kRuntime), ORRERY_FIELD(SmoothedFollower2D, ownPosition, kRuntime),
-    ORRERY_FIELD(SmoothedFollower2D, velocity, kRuntime)};
+inline constexpr auto kSmoothedFollowerFields = WithContentFields(SmoothedFollower2D::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SmoothedFollower2D, cachedTransform, kRuntime),
+    ORRERY_FIELD(SmoothedFollower2D, lastTarget, kRuntime),
+    ORRERY_FIELD(SmoothedFollower2D, ownPosition, kRuntime),
+    ORRERY_FIELD(SmoothedFollower2D, velocity, kRuntime)});
 inline constexpr orrery::MethodDefinition kSmoothedFollowerMethods[] = {
     ORRERY_CONSTRUCTOR(SmoothedFollower2D, Construct), ORRERY_METHOD(SmoothedFollower2D, Start),
     ORRERY_METHOD(SmoothedFollower2D, ResetLocal),     ORRERY_METHOD(SmoothedFollower2D, Update)};
@@ -119,9 +116,7 @@ inline constexpr orrery::FieldDefinition kPointerRelayFields[] = {
 inline constexpr orrery::MethodDefinition kPointerRelayMethods[] = {
     ORRERY_METHOD(PointerDeltaRelay, get_active), ORRERY_METHOD(PointerDeltaRelay, set_active),
     ORRERY_METHOD(PointerDeltaRelay, Activate), ORRERY_METHOD(PointerDeltaRelay, Update)};
-inline constexpr orrery::FieldDefinition kRaycastProbeFields[] = {
-    ORRERY_FIELD(RaycastProbe, probe), ORRERY_FIELD(RaycastProbe, rayLength), ORRERY_FIELD(RaycastProbe, reflectScale),
-    ORRERY_FIELD(RaycastProbe, liftScale)};
+inline constexpr auto kRaycastProbeFields = RaycastProbe::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRaycastProbeMethods[] = {
     ORRERY_CONSTRUCTOR(RaycastProbe, Construct), ORRERY_METHOD(RaycastProbe, Update),
     ORRERY_METHOD(RaycastProbe, OnDrawGizmos), ORRERY_METHOD(RaycastProbe, ReflectedRay)};
@@ -161,9 +156,9 @@ inline constexpr orrery::MethodDefinition kAttributeDMethods[] = {GAME_UTIL_CONS
 inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
 inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_UTIL_CONSTRUCTOR(PlainPropertyAttribute)};
 
-inline constexpr orrery::FieldDefinition kAlphaApplierFields[] = {ORRERY_FIELD(UiAlphaApplier, alpha),
-                                                                  ORRERY_FIELD(UiAlphaApplier, widget, kRuntime),
-                                                                  ORRERY_FIELD(UiAlphaApplier, panel, kRuntime)};
+inline constexpr auto kAlphaApplierFields = WithContentFields(UiAlphaApplier::ContentFieldDefinitions(), {
+    ORRERY_FIELD(UiAlphaApplier, widget, kRuntime),
+    ORRERY_FIELD(UiAlphaApplier, panel, kRuntime)});
 inline constexpr orrery::MethodDefinition kAlphaApplierMethods[] = {
     ORRERY_CONSTRUCTOR(UiAlphaApplier, Construct), ORRERY_METHOD(UiAlphaApplier, Start), ORRERY_METHOD(UiAlphaApplier, Apply)};
 inline constexpr orrery::FieldDefinition kSortingOrderFields[] = {ORRERY_FIELD(SortingOrderSetter, renderer),
@@ -178,10 +173,8 @@ inline constexpr orrery::FieldDefinition kTweenStarterFields[] = {ORRERY_FIELD(T
                                                                   ORRERY_FIELD(TweenStarter, value, kRuntime)};
 inline constexpr orrery::MethodDefinition kTweenStarterMethods[] = {ORRERY_METHOD(TweenStarter, Start),
                                                                     ORRERY_METHOD(TweenStarter, OnTweenStep)};
-inline constexpr orrery::FieldDefinition kFadingTextFields[] = {
-    ORRERY_FIELD(FadingGuiText, delay),      ORRERY_FIELD(FadingGuiText, fadeDuration),
-    ORRERY_FIELD(FadingGuiText, elapsed),    ORRERY_FIELD(FadingGuiText, fading),
-    ORRERY_FIELD(FadingGuiText, startAlpha), ORRERY_FIELD(FadingGuiText, guiText, kRuntime)};
+inline constexpr auto kFadingTextFields = WithContentFields(FadingGuiText::ContentFieldDefinitions(), {
+    ORRERY_FIELD(FadingGuiText, guiText, kRuntime)});
 inline constexpr orrery::MethodDefinition kFadingTextMethods[] = {
     ORRERY_CONSTRUCTOR(FadingGuiText, Construct), ORRERY_METHOD(FadingGuiText, Start), ORRERY_METHOD(FadingGuiText, Update),
     ORRERY_METHOD(FadingGuiText, FadeAlpha)};

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Animation/Animator.h"
@@ -32,7 +33,9 @@ namespace Game
 class UiAlphaApplier : public FenraEngine::ScriptBehaviour
 {
 public:
-    float alpha;
+#define GAME_UI_ALPHA_APPLIER_FIELDS(FIELD) \
+    FIELD(float, alpha, 1.0f)
+    GAME_CONTENT_FIELDS(UiAlphaApplier, GAME_UI_ALPHA_APPLIER_FIELDS)
     FenraUI::Widget* widget;
     FenraUI::Panel* panel;
 
@@ -88,11 +91,13 @@ public:
 class FadingGuiText : public FenraEngine::ScriptBehaviour
 {
 public:
-    float delay;
-    float fadeDuration;
-    float elapsed;
-    bool fading;
-    float startAlpha;
+#define GAME_FADING_GUI_TEXT_FIELDS(FIELD) \
+    FIELD(float, delay, 5.0f)              \
+    FIELD(float, fadeDuration, 2.0f)       \
+    FIELD(float, elapsed, 0.0f)            \
+    FIELD(bool, fading, false)             \
+    FIELD(float, startAlpha, 1.0f)
+    GAME_CONTENT_FIELDS(FadingGuiText, GAME_FADING_GUI_TEXT_FIELDS)
     FenraEngine::GUIText* guiText;
 
     // startAlpha x (3c^2 - 2c^3) with c = (fadeDuration - elapsed) / fadeDuration in 0..1.

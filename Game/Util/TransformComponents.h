@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
@@ -118,12 +119,14 @@ class RotationLag : public FenraEngine::ScriptBehaviour
 {
 public:
     FenraEngine::Transform* cachedTransform;
-    FenraEngine::Transform* target;
-    float speed;
+#define GAME_ROTATION_LAG_FIELDS(FIELD)             \
+    FIELD(FenraEngine::Transform*, target, nullptr) \
+    FIELD(float, speed, 4.0f)                       \
+    FIELD(bool, returnToRest, false)
+    GAME_CONTENT_FIELDS(RotationLag, GAME_ROTATION_LAG_FIELDS)
     FenraEngine::Quaternion localState;
     FenraEngine::Quaternion worldState;
     FenraEngine::Quaternion restLocalRotation;
-    bool returnToRest;
 
     void Awake();
     void Start();
@@ -162,9 +165,11 @@ public:
 class SmoothedFollower2D : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* target;
-    MinMaxRange snapRange;
-    MinMaxRange speedRange;
+#define GAME_SMOOTHED_FOLLOWER2_D_FIELDS(FIELD)              \
+    FIELD(FenraEngine::Transform*, target, nullptr)          \
+    FIELD(MinMaxRange, snapRange, MinMaxRange(0.1f, 1.0f))   \
+    FIELD(MinMaxRange, speedRange, MinMaxRange(4.0f, 10.0f))
+    GAME_CONTENT_FIELDS(SmoothedFollower2D, GAME_SMOOTHED_FOLLOWER2_D_FIELDS)
     FenraEngine::Transform* cachedTransform;
     FenraEngine::Vector2 lastTarget;
     FenraEngine::Vector2 ownPosition;

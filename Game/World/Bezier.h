@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -87,23 +88,25 @@ class BezierPath : public FenraEngine::ScriptBehaviour
 {
 public:
     using Vector3 = FenraEngine::Vector3;
-    FenraEngine::LineRenderer* lineRenderer;
-    // The target when there is no line renderer.
-    RibbonMesh* ribbon;
-    float startWidth;
-    float endWidth;
-    FenraEngine::Gradient* colours;
-    bool taperEnds;
-    BezierSpline* spline;
-    // Samples per curve.
-    int32_t resolution;
-    // curve count x resolution + 1 points.
-    orrery::ArrayOf<Vector3>* samples;
-    bool animateHandles;
-    FenraEngine::GameObject* handlePrefab;
-    orrery::ArrayOf<FenraEngine::Transform*>* handles;
-    // True: the handles move the control points; false: the points move the handles.
-    bool handlesDrive;
+#define GAME_BEZIER_PATH_FIELDS(FIELD)                                                   \
+    FIELD(FenraEngine::LineRenderer*, lineRenderer, nullptr)                             \
+    /* The target when there is no line renderer. */                                     \
+    FIELD(RibbonMesh*, ribbon, nullptr)                                                  \
+    FIELD(float, startWidth, 1.0f)                                                       \
+    FIELD(float, endWidth, 1.0f)                                                         \
+    FIELD(FenraEngine::Gradient*, colours, nullptr)                                      \
+    FIELD(bool, taperEnds, false)                                                        \
+    FIELD(BezierSpline*, spline, nullptr)                                                \
+    /* Samples per curve. */                                                             \
+    FIELD(int32_t, resolution, 3)                                                        \
+    /* curve count x resolution + 1 points. */                                           \
+    FIELD(orrery::ArrayOf<Vector3>*, samples, nullptr)                                   \
+    FIELD(bool, animateHandles, false)                                                   \
+    FIELD(FenraEngine::GameObject*, handlePrefab, nullptr)                               \
+    FIELD(orrery::ArrayOf<FenraEngine::Transform*>*, handles, nullptr)                   \
+    /* True: the handles move the control points; false: the points move the handles. */ \
+    FIELD(bool, handlesDrive, false)
+    GAME_CONTENT_FIELDS(BezierPath, GAME_BEZIER_PATH_FIELDS)
 
     void Construct();
     void Start() { DrawLine(); }

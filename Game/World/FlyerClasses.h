@@ -77,10 +77,8 @@ inline constexpr orrery::MethodDefinition kPassengerMethods[] = {
     ORRERY_METHOD(FlyerPassenger, OnSecondCall),   ORRERY_METHOD(FlyerPassenger, FlyInRoutine),
     ORRERY_METHOD(FlyerPassenger, NodeRoutine),    ORRERY_METHOD(FlyerPassenger, DropRoutine),
     ORRERY_METHOD(FlyerPassenger, Update),         ORRERY_METHOD(FlyerPassenger, OnDrawGizmos)};
-inline constexpr orrery::FieldDefinition kCaptureZoneFields[] = {
-    ORRERY_FIELD(FlyerCaptureZone, flyer), ORRERY_FIELD(FlyerCaptureZone, boxOffset), ORRERY_FIELD(FlyerCaptureZone, boxExtents),
-    ORRERY_FIELD(FlyerCaptureZone, zoneTransform)};
-inline constexpr orrery::MethodDefinition kCaptureZoneMethods[] = {
+inline constexpr auto kCaptureZoneFields = FlyerCaptureZone::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kCaptureZoneMethods[] = {ORRERY_CONSTRUCTOR(FlyerCaptureZone, Construct),
     ORRERY_METHOD(FlyerCaptureZone, Awake), ORRERY_METHOD(FlyerCaptureZone, Update),
     ORRERY_METHOD(FlyerCaptureZone, OnTriggerEnter2D), ORRERY_METHOD(FlyerCaptureZone, OnDrawGizmos)};
 }

@@ -6,6 +6,7 @@
 // ahead when its node is gone. The pickup keeps its own behaviour; the
 // passenger only moves it and removes itself when done.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -60,12 +61,15 @@ private:
 class FlyerCaptureZone : public FenraEngine::ScriptBehaviour
 {
 public:
-    CollectibleFlyer* flyer;
-    FenraEngine::Vector3 boxOffset;
-    // Half-width (x) and half-height (y) of the box.
-    FenraEngine::Vector3 boxExtents;
-    // The zone's own transform when unset.
-    FenraEngine::Transform* zoneTransform;
+#define GAME_FLYER_CAPTURE_ZONE_FIELDS(FIELD)              \
+    FIELD(CollectibleFlyer*, flyer, nullptr)               \
+    FIELD(FenraEngine::Vector3, boxOffset, {})             \
+    /* Half-width (x) and half-height (y) of the box. */   \
+    FIELD(FenraEngine::Vector3, boxExtents, {})            \
+    /* The zone's own transform when unset. */             \
+    FIELD(FenraEngine::Transform*, zoneTransform, nullptr)
+    GAME_CONTENT_FIELDS(FlyerCaptureZone, GAME_FLYER_CAPTURE_ZONE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Awake();
     void Update();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -14,10 +15,13 @@ class BezierPath;
 class PathPrefabPlacer : public FenraEngine::ScriptBehaviour
 {
 public:
-    BezierPath* path;
-    int32_t repeatCount;
-    bool alignToPath;
-    orrery::ArrayOf<FenraEngine::Transform*>* prefabs;
+#define GAME_PATH_PREFAB_PLACER_FIELDS(FIELD)                          \
+    FIELD(BezierPath*, path, nullptr)                                  \
+    FIELD(int32_t, repeatCount, 0)                                     \
+    FIELD(bool, alignToPath, false)                                    \
+    FIELD(orrery::ArrayOf<FenraEngine::Transform*>*, prefabs, nullptr)
+    GAME_CONTENT_FIELDS(PathPrefabPlacer, GAME_PATH_PREFAB_PLACER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
 };
