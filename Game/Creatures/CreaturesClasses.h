@@ -114,10 +114,11 @@ inline constexpr orrery::MethodDefinition kBirdFlightMethods[] = {
     ORRERY_METHOD(BirdFlight, ResetTimers), ORRERY_METHOD(BirdFlight, OnDrawGizmos)};
 
 // Perches and perching creatures.
-inline constexpr orrery::FieldDefinition kBirdPerchFields[] = {
-    ORRERY_FIELD(BirdPerch, kind), ORRERY_FIELD(BirdPerch, occupant, kRuntime), ORRERY_FIELD(BirdPerch, cachedObject, kRuntime),
-    ORRERY_FIELD(BirdPerch, cachedTransform, kRuntime)};
-inline constexpr orrery::MethodDefinition kBirdPerchMethods[] = {
+inline constexpr auto kBirdPerchFields = WithContentFields(BirdPerch::ContentFieldDefinitions(), {
+    ORRERY_FIELD(BirdPerch, occupant, kRuntime),
+    ORRERY_FIELD(BirdPerch, cachedObject, kRuntime),
+    ORRERY_FIELD(BirdPerch, cachedTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kBirdPerchMethods[] = {ORRERY_CONSTRUCTOR(BirdPerch, Construct),
     ORRERY_METHOD(BirdPerch, Awake), ORRERY_METHOD(BirdPerch, GetPosition), ORRERY_METHOD(BirdPerch, GetBounds),
     ORRERY_METHOD(BirdPerch, IsOccupied), ORRERY_METHOD(BirdPerch, Release), ORRERY_METHOD(BirdPerch, CanHold),
     ORRERY_METHOD(BirdPerch, CanHoldKind)};
@@ -165,11 +166,8 @@ inline constexpr orrery::MethodDefinition kGroupMemberSettingsMethods[] = {
     ORRERY_METHOD(GroupMemberSettings, GetAnimatorSpeed), ORRERY_METHOD(GroupMemberSettings, GetLandedTime),
     ORRERY_METHOD(GroupMemberSettings, GetRoamInterval), ORRERY_METHOD(GroupMemberSettings, CopyValuesFrom),
     ORRERY_METHOD(GroupMemberSettings, SelectVariant)};
-inline constexpr orrery::FieldDefinition kGroupMemberFields[] = {
-    ORRERY_FIELD(GroupMember, settings), ORRERY_FIELD(GroupMember, state), ORRERY_FIELD(GroupMember, targetPerch),
-    ORRERY_FIELD(GroupMember, target), ORRERY_FIELD(GroupMember, meshFilters), ORRERY_FIELD(GroupMember, mesh),
-    ORRERY_FIELD(GroupMember, animator), ORRERY_FIELD(GroupMember, group), ORRERY_FIELD(GroupMember, cachedTransform)};
-inline constexpr orrery::MethodDefinition kGroupMemberMethods[] = {
+inline constexpr auto kGroupMemberFields = GroupMember::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGroupMemberMethods[] = {ORRERY_CONSTRUCTOR(GroupMember, Construct),
     ORRERY_METHOD(GroupMember, Init), ORRERY_METHOD(GroupMember, ApplyVariant), ORRERY_METHOD(GroupMember, Reset),
     ORRERY_METHOD(GroupMember, Stop), ORRERY_METHOD(GroupMember, ApplyColor), ORRERY_METHOD(GroupMember, ChooseTarget),
     ORRERY_METHOD(GroupMember, SetState), ORRERY_METHOD(GroupMember, Update), ORRERY_METHOD(GroupMember, OnDrawGizmos)};

@@ -24,7 +24,10 @@ void RideRailOfHit(SurfaceHit& hit, RailItem* item);
 class BirdPerch : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t kind;
+#define GAME_BIRD_PERCH_FIELDS(FIELD) \
+    FIELD(int32_t, kind, 0)
+    GAME_CONTENT_FIELDS(BirdPerch, GAME_BIRD_PERCH_FIELDS)
+    void Construct() { SetContentDefaults(); }
     // None when free.
     FenraEngine::GameObject* occupant;
     FenraEngine::GameObject* cachedObject;

@@ -70,9 +70,8 @@ inline constexpr orrery::MethodDefinition kTimeScaleControllerMethods[] = {
     ORRERY_METHOD(TimeScaleController, GetFrameStep),   ORRERY_METHOD(TimeScaleController, SetHoldDelta),
     ORRERY_METHOD(TimeScaleController, ResetSlots),     ORRERY_METHOD(TimeScaleController, Init)};
 
-inline constexpr orrery::FieldDefinition kAspectWatcherFields[] = {ORRERY_FIELD(CameraAspectWatcher, lastAspect),
-                                                                   ORRERY_FIELD(CameraAspectWatcher, watchedCamera)};
-inline constexpr orrery::MethodDefinition kAspectWatcherMethods[] = {
+inline constexpr auto kAspectWatcherFields = CameraAspectWatcher::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kAspectWatcherMethods[] = {ORRERY_CONSTRUCTOR(CameraAspectWatcher, Construct),
     ORRERY_METHOD(CameraAspectWatcher, Start), ORRERY_METHOD(CameraAspectWatcher, Update), ORRERY_METHOD(CameraAspectWatcher, Refit)};
 inline constexpr orrery::FieldDefinition kPositionFollowerFields[] = {
     ORRERY_FIELD(PositionFollower, followMainCamera), ORRERY_FIELD(PositionFollower, targetObject),
@@ -105,8 +104,8 @@ inline constexpr orrery::FieldDefinition kOcclusionFaderFields[] = {
 inline constexpr orrery::MethodDefinition kOcclusionFaderMethods[] = {
     ORRERY_CONSTRUCTOR(OcclusionFader, Construct), ORRERY_METHOD(OcclusionFader, Update),
     ORRERY_METHOD(OcclusionFader, OnDrawGizmos), ORRERY_METHOD(OcclusionFader, GetCamera)};
-inline constexpr orrery::FieldDefinition kMirroredCameraFields[] = {ORRERY_FIELD(MirroredCamera, targetCamera)};
-inline constexpr orrery::MethodDefinition kMirroredCameraMethods[] = {
+inline constexpr auto kMirroredCameraFields = MirroredCamera::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kMirroredCameraMethods[] = {ORRERY_CONSTRUCTOR(MirroredCamera, Construct),
     ORRERY_METHOD(MirroredCamera, Awake), ORRERY_METHOD(MirroredCamera, OnPreCull), ORRERY_METHOD(MirroredCamera, OnPreRender),
     ORRERY_METHOD(MirroredCamera, OnPostRender)};
 inline constexpr orrery::FieldDefinition kTextureGrabFields[] = {ORRERY_FIELD(GlobalTextureGrab, globalTextureName),

@@ -42,8 +42,11 @@ private:
 class HoldRevealPanel : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Vector2 slideOffset;
-    float duration;
+#define GAME_HOLD_REVEAL_PANEL_FIELDS(FIELD)     \
+    FIELD(FenraEngine::Vector2, slideOffset, {}) \
+    FIELD(float, duration, 0.0f)
+    GAME_CONTENT_FIELDS(HoldRevealPanel, GAME_HOLD_REVEAL_PANEL_FIELDS)
+    void Construct() { SetContentDefaults(); }
     bool showing;
     // 0 hidden, 1 revealed.
     float progress;
@@ -60,8 +63,11 @@ public:
 class FlashMeshAssigner : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::LineRenderer* flashLine;
-    FenraEngine::MeshFilter* meshFilter;
+#define GAME_FLASH_MESH_ASSIGNER_FIELDS(FIELD)            \
+    FIELD(FenraEngine::LineRenderer*, flashLine, nullptr) \
+    FIELD(FenraEngine::MeshFilter*, meshFilter, nullptr)
+    GAME_CONTENT_FIELDS(FlashMeshAssigner, GAME_FLASH_MESH_ASSIGNER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
 };

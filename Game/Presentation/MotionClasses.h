@@ -39,10 +39,9 @@ inline constexpr orrery::MethodDefinition kSeededEffectMethods[] = {
     ORRERY_CONSTRUCTOR(SeededEffect, Construct), ORRERY_METHOD(SeededEffect, Play),   ORRERY_METHOD(SeededEffect, Hide),
     ORRERY_METHOD(SeededEffect, Awake),          ORRERY_METHOD(SeededEffect, Update), ORRERY_METHOD(SeededEffect, OnDrawGizmos)};
 
-inline constexpr orrery::FieldDefinition kConstantMoverFields[] = {
-    ORRERY_FIELD(ConstantMover, moved), ORRERY_FIELD(ConstantMover, velocity), ORRERY_FIELD(ConstantMover, randomVelocity),
-    ORRERY_FIELD(ConstantMover, velocityChoices)};
-inline constexpr orrery::MethodDefinition kConstantMoverMethods[] = {ORRERY_METHOD(ConstantMover, Start),
+inline constexpr auto kConstantMoverFields = ConstantMover::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kConstantMoverMethods[] = {ORRERY_CONSTRUCTOR(ConstantMover, Construct),
+                                                                     ORRERY_METHOD(ConstantMover, Start),
                                                                      ORRERY_METHOD(ConstantMover, Update)};
 inline constexpr auto kParentSwayFields = WithContentFields(ParentSway::ContentFieldDefinitions(), {
     ORRERY_FIELD(ParentSway, smoothedRotation, kRuntime),
@@ -65,17 +64,18 @@ inline constexpr auto kAlphaFaderFields = WithContentFields(PlayStateAlphaFader:
 inline constexpr orrery::MethodDefinition kAlphaFaderMethods[] = {
     ORRERY_CONSTRUCTOR(PlayStateAlphaFader, Construct), ORRERY_METHOD(PlayStateAlphaFader, Awake),
     ORRERY_METHOD(PlayStateAlphaFader, Update), ORRERY_METHOD(PlayStateAlphaFader, SetAlpha)};
-inline constexpr orrery::FieldDefinition kRevealPanelFields[] = {
-    ORRERY_FIELD(HoldRevealPanel, slideOffset),     ORRERY_FIELD(HoldRevealPanel, duration),
-    ORRERY_FIELD(HoldRevealPanel, showing, kRuntime), ORRERY_FIELD(HoldRevealPanel, progress, kRuntime),
-    ORRERY_FIELD(HoldRevealPanel, restLocalPosition, kRuntime), ORRERY_FIELD(HoldRevealPanel, widget, kRuntime),
-    ORRERY_FIELD(HoldRevealPanel, watchedTouch, kRuntime)};
-inline constexpr orrery::MethodDefinition kRevealPanelMethods[] = {
+inline constexpr auto kRevealPanelFields = WithContentFields(HoldRevealPanel::ContentFieldDefinitions(), {
+    ORRERY_FIELD(HoldRevealPanel, showing, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, progress, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, restLocalPosition, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, widget, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, watchedTouch, kRuntime)});
+inline constexpr orrery::MethodDefinition kRevealPanelMethods[] = {ORRERY_CONSTRUCTOR(HoldRevealPanel, Construct),
     ORRERY_METHOD(HoldRevealPanel, Awake), ORRERY_METHOD(HoldRevealPanel, OnEnable), ORRERY_METHOD(HoldRevealPanel, Update)};
 inline constexpr orrery::MethodDefinition kIndexPaletteMethods[] = {ORRERY_METHOD(IndexPalette, GetColor)};
-inline constexpr orrery::FieldDefinition kFlashAssignerFields[] = {ORRERY_FIELD(FlashMeshAssigner, flashLine),
-                                                                   ORRERY_FIELD(FlashMeshAssigner, meshFilter)};
-inline constexpr orrery::MethodDefinition kFlashAssignerMethods[] = {ORRERY_METHOD(FlashMeshAssigner, Start)};
+inline constexpr auto kFlashAssignerFields = FlashMeshAssigner::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kFlashAssignerMethods[] = {ORRERY_CONSTRUCTOR(FlashMeshAssigner, Construct),
+                                                                     ORRERY_METHOD(FlashMeshAssigner, Start)};
 inline constexpr auto kPathVisualizerFields = PathVisualizer::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPathVisualizerMethods[] = {
     ORRERY_CONSTRUCTOR(PathVisualizer, Construct), ORRERY_METHOD(PathVisualizer, Start),

@@ -13,12 +13,15 @@ namespace Game
 class ConstantMover : public FenraEngine::ScriptBehaviour
 {
 public:
-    // The own transform when empty.
-    FenraEngine::Transform* moved;
-    // In the moved object's own axes, per second.
-    FenraEngine::Vector3 velocity;
-    bool randomVelocity;
-    orrery::ArrayOf<FenraEngine::Vector3>* velocityChoices;
+#define GAME_CONSTANT_MOVER_FIELDS(FIELD)                                   \
+    /* The own transform when empty. */                                     \
+    FIELD(FenraEngine::Transform*, moved, nullptr)                          \
+    /* In the moved object's own axes, per second. */                       \
+    FIELD(FenraEngine::Vector3, velocity, {})                               \
+    FIELD(bool, randomVelocity, false)                                      \
+    FIELD(orrery::ArrayOf<FenraEngine::Vector3>*, velocityChoices, nullptr)
+    GAME_CONTENT_FIELDS(ConstantMover, GAME_CONSTANT_MOVER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     void Update();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Game/Flow/GameController.h"
 #include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/TextureWidget.h"
 #include "Kits/UIKit/Widget.h"
@@ -29,7 +30,7 @@ public:
     static constexpr int32_t kCaptureAntiAliasing = 4;
     static constexpr int32_t kShutterHaptic = 6;
     // The end-of-run state in which closing the page keeps the photo camera on.
-    static constexpr int32_t kKeepCameraState = 16;
+    static constexpr int32_t kKeepCameraState = GameController::kZenPaused;
 
 #define GAME_PHOTO_PAGE_FIELDS(FIELD)                           \
     FIELD(FenraUI::Widget*, overlay, nullptr)                   \

@@ -10,50 +10,46 @@ namespace Game::small_menu_tables
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kLabelFitFields[] = {
-    ORRERY_FIELD(LabelFitWidget, widget), ORRERY_FIELD(LabelFitWidget, label), ORRERY_FIELD(LabelFitWidget, paddingX),
-    ORRERY_FIELD(LabelFitWidget, paddingY), ORRERY_FIELD(LabelFitWidget, started, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kLabelFitMethods[] = {
+inline constexpr auto kLabelFitFields = WithContentFields(LabelFitWidget::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LabelFitWidget, started, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kLabelFitMethods[] = {ORRERY_CONSTRUCTOR(LabelFitWidget, Construct),
     ORRERY_METHOD(LabelFitWidget, Start), ORRERY_METHOD(LabelFitWidget, OnEnable), ORRERY_METHOD(LabelFitWidget, Update),
     ORRERY_METHOD(LabelFitWidget, Fit)};
-inline constexpr orrery::FieldDefinition kArrowFields[] = {
-    ORRERY_FIELD(ArrowKeyActions, onLeft), ORRERY_FIELD(ArrowKeyActions, onRight), ORRERY_FIELD(ArrowKeyActions, onUp),
-    ORRERY_FIELD(ArrowKeyActions, onDown)};
-inline constexpr orrery::MethodDefinition kArrowMethods[] = {ORRERY_METHOD(ArrowKeyActions, OnKey)};
-inline constexpr orrery::FieldDefinition kPressAnywhereFields[] = {
-    ORRERY_FIELD(PressAnywhereTrigger, actions), ORRERY_FIELD(PressAnywhereTrigger, active),
-    ORRERY_FIELD(PressAnywhereTrigger, onPressDown), ORRERY_FIELD(PressAnywhereTrigger, collider, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kPressAnywhereMethods[] = {ORRERY_METHOD(PressAnywhereTrigger, Start),
-                                                                     ORRERY_METHOD(PressAnywhereTrigger, Update)};
-inline constexpr orrery::FieldDefinition kValueTriggerFields[] = {ORRERY_FIELD(ValueTrigger, kind),
-                                                                  ORRERY_FIELD(ValueTrigger, actions)};
-inline constexpr orrery::MethodDefinition kValueTriggerMethods[] = {ORRERY_METHOD(ValueTrigger, OnEnable),
+inline constexpr auto kArrowFields = ArrowKeyActions::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kArrowMethods[] = {ORRERY_CONSTRUCTOR(ArrowKeyActions, Construct),
+                                                             ORRERY_METHOD(ArrowKeyActions, OnKey)};
+inline constexpr auto kPressAnywhereFields = WithContentFields(PressAnywhereTrigger::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PressAnywhereTrigger, collider, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kPressAnywhereMethods[] = {
+    ORRERY_CONSTRUCTOR(PressAnywhereTrigger, Construct), ORRERY_METHOD(PressAnywhereTrigger, Start),
+    ORRERY_METHOD(PressAnywhereTrigger, Update)};
+inline constexpr auto kValueTriggerFields = ValueTrigger::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kValueTriggerMethods[] = {ORRERY_CONSTRUCTOR(ValueTrigger, Construct),
+                                                                    ORRERY_METHOD(ValueTrigger, OnEnable),
                                                                     ORRERY_METHOD(ValueTrigger, OnDisable)};
 inline constexpr auto kHoldFields = WithContentFields(HoldButton::ContentFieldDefinitions(), {
     ORRERY_FIELD(HoldButton, timer, kFieldPrivate),
     ORRERY_FIELD(HoldButton, isPressed, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kHoldMethods[] = {
     ORRERY_CONSTRUCTOR(HoldButton, Construct), ORRERY_METHOD(HoldButton, OnPress), ORRERY_METHOD(HoldButton, Update)};
-inline constexpr orrery::FieldDefinition kForwarderFields[] = {ORRERY_FIELD(ControllerSelectForwarder, target)};
-inline constexpr orrery::MethodDefinition kForwarderMethods[] = {ORRERY_METHOD(ControllerSelectForwarder, OnSelect)};
-inline constexpr orrery::FieldDefinition kConditionalFields[] = {ORRERY_FIELD(ConditionalActive, available),
-                                                                 ORRERY_FIELD(ConditionalActive, hiddenInNoSaveMode)};
-inline constexpr orrery::MethodDefinition kConditionalMethods[] = {ORRERY_METHOD(ConditionalActive, Start)};
+inline constexpr auto kForwarderFields = ControllerSelectForwarder::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kForwarderMethods[] = {
+    ORRERY_CONSTRUCTOR(ControllerSelectForwarder, Construct), ORRERY_METHOD(ControllerSelectForwarder, OnSelect)};
+inline constexpr auto kConditionalFields = ConditionalActive::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kConditionalMethods[] = {ORRERY_CONSTRUCTOR(ConditionalActive, Construct),
+                                                                   ORRERY_METHOD(ConditionalActive, Start)};
 inline constexpr orrery::MethodDefinition kPoolReturnMethods[] = {ORRERY_METHOD(PoolReturn, OnAnimationFinished),
                                                                   ORRERY_METHOD(PoolReturn, OnParticleSystemStopped)};
-inline constexpr orrery::FieldDefinition kLinksFields[] = {ORRERY_FIELD(LinksPanel, linkTarget),
-                                                           ORRERY_FIELD(LinksPanel, notInstalledObject),
-                                                           ORRERY_FIELD(LinksPanel, installedObject)};
-inline constexpr orrery::MethodDefinition kLinksMethods[] = {
+inline constexpr auto kLinksFields = LinksPanel::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLinksMethods[] = {ORRERY_CONSTRUCTOR(LinksPanel, Construct),
     ORRERY_METHOD(LinksPanel, Start),         ORRERY_METHOD(LinksPanel, OpenFirstLink),
     ORRERY_METHOD(LinksPanel, OpenSecondLink), ORRERY_METHOD(LinksPanel, OpenThirdLink),
     ORRERY_METHOD(LinksPanel, OpenFourthLink), ORRERY_METHOD(LinksPanel, OnSubmit)};
 inline constexpr auto kActionListFields = ActionList::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kActionListMethods[] = {ORRERY_CONSTRUCTOR(ActionList, Construct),
                                                                   ORRERY_METHOD(ActionList, OnClick)};
-inline constexpr orrery::FieldDefinition kLinkButtonFields[] = {ORRERY_FIELD(LinkButton, url),
-                                                                ORRERY_FIELD(LinkButton, labelObject)};
-inline constexpr orrery::MethodDefinition kLinkButtonMethods[] = {
+inline constexpr auto kLinkButtonFields = LinkButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLinkButtonMethods[] = {ORRERY_CONSTRUCTOR(LinkButton, Construct),
     ORRERY_METHOD(LinkButton, OpenUrl), ORRERY_METHOD(LinkButton, OnClick), ORRERY_METHOD(LinkButton, OpenAppOrStore)};
 inline constexpr orrery::FieldDefinition kFloatEffectFields[] = {ORRERY_FIELD(FloatEffectValue, angle)};
 inline constexpr orrery::MethodDefinition kFloatEffectMethods[] = {ORRERY_METHOD(FloatEffectValue, GetVector)};

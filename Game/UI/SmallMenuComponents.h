@@ -27,10 +27,13 @@ class TimeScaleRequest;
 class LabelFitWidget : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::Widget* widget;
-    FenraUI::Label* label;
-    float paddingX;
-    float paddingY;
+#define GAME_LABEL_FIT_WIDGET_FIELDS(FIELD)  \
+    FIELD(FenraUI::Widget*, widget, nullptr) \
+    FIELD(FenraUI::Label*, label, nullptr)   \
+    FIELD(float, paddingX, 0.0f)             \
+    FIELD(float, paddingY, 0.0f)
+    GAME_CONTENT_FIELDS(LabelFitWidget, GAME_LABEL_FIT_WIDGET_FIELDS)
+    void Construct() { SetContentDefaults(); }
     bool started;
 
     void Start();
@@ -42,10 +45,13 @@ public:
 class ArrowKeyActions : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::EventCallbackList* onLeft;
-    FenraUI::EventCallbackList* onRight;
-    FenraUI::EventCallbackList* onUp;
-    FenraUI::EventCallbackList* onDown;
+#define GAME_ARROW_KEY_ACTIONS_FIELDS(FIELD)             \
+    FIELD(FenraUI::EventCallbackList*, onLeft, nullptr)  \
+    FIELD(FenraUI::EventCallbackList*, onRight, nullptr) \
+    FIELD(FenraUI::EventCallbackList*, onUp, nullptr)    \
+    FIELD(FenraUI::EventCallbackList*, onDown, nullptr)
+    GAME_CONTENT_FIELDS(ArrowKeyActions, GAME_ARROW_KEY_ACTIONS_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnKey(FenraEngine::KeyCode key);
 };
@@ -54,10 +60,13 @@ public:
 class PressAnywhereTrigger : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::EventCallbackList* actions;
-    bool active;
-    // Only the frame the mouse button goes down counts; clear, every frame it is held.
-    bool onPressDown;
+#define GAME_PRESS_ANYWHERE_TRIGGER_FIELDS(FIELD)                                          \
+    FIELD(FenraUI::EventCallbackList*, actions, nullptr)                                   \
+    FIELD(bool, active, false)                                                             \
+    /* Only the frame the mouse button goes down counts; clear, every frame it is held. */ \
+    FIELD(bool, onPressDown, false)
+    GAME_CONTENT_FIELDS(PressAnywhereTrigger, GAME_PRESS_ANYWHERE_TRIGGER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraUI::HitBox* collider;
 
     void Start();
@@ -67,8 +76,11 @@ public:
 class ValueTrigger : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t kind;
-    FenraUI::EventCallbackList* actions;
+#define GAME_VALUE_TRIGGER_FIELDS(FIELD)                 \
+    FIELD(int32_t, kind, 0)                              \
+    FIELD(FenraUI::EventCallbackList*, actions, nullptr)
+    GAME_CONTENT_FIELDS(ValueTrigger, GAME_VALUE_TRIGGER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // The engine's two messages: kind 0 answers its object becoming enabled, kind 1 its becoming disabled.
     void OnEnable();
@@ -94,7 +106,10 @@ public:
 class ControllerSelectForwarder : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::GameObject* target;
+#define GAME_CONTROLLER_SELECT_FORWARDER_FIELDS(FIELD) \
+    FIELD(FenraEngine::GameObject*, target, nullptr)
+    GAME_CONTENT_FIELDS(ControllerSelectForwarder, GAME_CONTROLLER_SELECT_FORWARDER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnSelect(bool selected);
 };
@@ -102,8 +117,11 @@ public:
 class ConditionalActive : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool available;
-    bool hiddenInNoSaveMode;
+#define GAME_CONDITIONAL_ACTIVE_FIELDS(FIELD) \
+    FIELD(bool, available, false)             \
+    FIELD(bool, hiddenInNoSaveMode, false)
+    GAME_CONTENT_FIELDS(ConditionalActive, GAME_CONDITIONAL_ACTIVE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
 };
@@ -118,9 +136,12 @@ public:
 class LinksPanel : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::Label* linkTarget;
-    FenraEngine::GameObject* notInstalledObject;
-    FenraEngine::GameObject* installedObject;
+#define GAME_LINKS_PANEL_FIELDS(FIELD)                           \
+    FIELD(FenraUI::Label*, linkTarget, nullptr)                  \
+    FIELD(FenraEngine::GameObject*, notInstalledObject, nullptr) \
+    FIELD(FenraEngine::GameObject*, installedObject, nullptr)
+    GAME_CONTENT_FIELDS(LinksPanel, GAME_LINKS_PANEL_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     void OpenFirstLink();
@@ -149,8 +170,11 @@ class ActionListMarker : public FenraEngine::ScriptBehaviour
 class LinkButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::String* url;
-    FenraEngine::GameObject* labelObject;
+#define GAME_LINK_BUTTON_FIELDS(FIELD)                    \
+    FIELD(orrery::String*, url, nullptr)                  \
+    FIELD(FenraEngine::GameObject*, labelObject, nullptr)
+    GAME_CONTENT_FIELDS(LinkButton, GAME_LINK_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OpenUrl();
     void OnClick();

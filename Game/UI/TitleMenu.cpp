@@ -59,7 +59,7 @@ constexpr float kViewSnapSlack = 0.01f;
 constexpr float kSecondBackdropX = -0.85f;
 constexpr int32_t kHintModeKind = 0;
 constexpr int32_t kRatingThreshold = 6;
-constexpr int32_t kMenuGameState = 2;
+constexpr int32_t kMenuGameState = GameController::kMenu;
 
 void SetAlphaWhenSet(FenraUI::Element* element, float alpha)
 {

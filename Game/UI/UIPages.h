@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Flow/GameController.h"
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
@@ -28,7 +29,7 @@ class UIPages : public Singleton<UIPages>
 {
 public:
     // The game state in which the interface may hide itself.
-    static constexpr int32_t kPlayingState = 5;
+    static constexpr int32_t kPlayingState = GameController::kPlaying;
 
 #define GAME_UI_PAGES_FIELDS(FIELD)                                                           \
     FIELD(orrery::List<UiRootChildBuilder*>*, prefabBuilders, nullptr)                        \

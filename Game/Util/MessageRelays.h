@@ -48,11 +48,14 @@ private:
 class PointerDeltaRelay : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::List<FenraEngine::GameObject*>* targets;
-    bool active;
+#define GAME_POINTER_DELTA_RELAY_FIELDS(FIELD)                       \
+    FIELD(orrery::List<FenraEngine::GameObject*>*, targets, nullptr) \
+    FIELD(bool, active, false)                                       \
+    FIELD(bool, armed, false)
+    GAME_CONTENT_FIELDS(PointerDeltaRelay, GAME_POINTER_DELTA_RELAY_FIELDS)
+    void Construct() { SetContentDefaults(); }
     // The kit's pointer record of the press, taken at activation.
     FenraUI::PointerRecord* pointer;
-    bool armed;
 
     bool get_active() { return active; }
     void set_active(bool value) { active = value; }

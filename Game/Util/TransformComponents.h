@@ -24,10 +24,13 @@ class VertexGradient;
 class PositionAxisLock : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool lockX;
-    bool lockY;
-    bool lockZ;
-    FenraEngine::Vector3 startPosition;
+#define GAME_POSITION_AXIS_LOCK_FIELDS(FIELD)      \
+    FIELD(bool, lockX, false)                      \
+    FIELD(bool, lockY, false)                      \
+    FIELD(bool, lockZ, false)                      \
+    FIELD(FenraEngine::Vector3, startPosition, {})
+    GAME_CONTENT_FIELDS(PositionAxisLock, GAME_POSITION_AXIS_LOCK_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Start();
@@ -38,7 +41,10 @@ public:
 class LookAtTarget : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* target;
+#define GAME_LOOK_AT_TARGET_FIELDS(FIELD)           \
+    FIELD(FenraEngine::Transform*, target, nullptr)
+    GAME_CONTENT_FIELDS(LookAtTarget, GAME_LOOK_AT_TARGET_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Awake();
@@ -48,7 +54,10 @@ public:
 class ScaleCopier : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* target;
+#define GAME_SCALE_COPIER_FIELDS(FIELD)             \
+    FIELD(FenraEngine::Transform*, target, nullptr)
+    GAME_CONTENT_FIELDS(ScaleCopier, GAME_SCALE_COPIER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Start();
@@ -68,7 +77,10 @@ public:
 class TaggedTransformFollower : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* followed;
+#define GAME_TAGGED_TRANSFORM_FOLLOWER_FIELDS(FIELD)  \
+    FIELD(FenraEngine::Transform*, followed, nullptr)
+    GAME_CONTENT_FIELDS(TaggedTransformFollower, GAME_TAGGED_TRANSFORM_FOLLOWER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Awake();
@@ -82,7 +94,10 @@ class LocalPositionKeeper : public FenraEngine::ScriptBehaviour
 {
 public:
     FenraEngine::Transform* cachedTransform;
-    FenraEngine::Vector3 storedLocalPosition;
+#define GAME_LOCAL_POSITION_KEEPER_FIELDS(FIELD)         \
+    FIELD(FenraEngine::Vector3, storedLocalPosition, {})
+    GAME_CONTENT_FIELDS(LocalPositionKeeper, GAME_LOCAL_POSITION_KEEPER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     void Update() { Restore(); }
@@ -100,13 +115,16 @@ public:
     static constexpr int32_t kSpin = 0;
     static constexpr int32_t kCopy = 1;
 
-    int32_t mode;
-    // The engine's space code: 0 world, 1 self.
-    int32_t space;
-    FenraEngine::Transform* source;
-    // Degrees per second.
-    FenraEngine::Vector3 eulerSpeed;
-    bool useUnscaledTime;
+#define GAME_ROTATOR_FIELDS(FIELD)                  \
+    FIELD(int32_t, mode, 0)                         \
+    /* The engine's space code: 0 world, 1 self. */ \
+    FIELD(int32_t, space, 0)                        \
+    FIELD(FenraEngine::Transform*, source, nullptr) \
+    /* Degrees per second. */                       \
+    FIELD(FenraEngine::Vector3, eulerSpeed, {})     \
+    FIELD(bool, useUnscaledTime, false)
+    GAME_CONTENT_FIELDS(Rotator, GAME_ROTATOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Awake();
@@ -138,7 +156,10 @@ public:
 class RotatorGroup : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool storedFlag;
+#define GAME_ROTATOR_GROUP_FIELDS(FIELD) \
+    FIELD(bool, storedFlag, false)
+    GAME_CONTENT_FIELDS(RotatorGroup, GAME_ROTATOR_GROUP_FIELDS)
+    void Construct() { SetContentDefaults(); }
     orrery::ArrayOf<RotationLag*>* members;
 
     void Start();
@@ -152,9 +173,12 @@ public:
 class RandomRotation : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Vector3 euler;
-    bool randomize;
-    Vector3Range range;
+#define GAME_RANDOM_ROTATION_FIELDS(FIELD) \
+    FIELD(FenraEngine::Vector3, euler, {}) \
+    FIELD(bool, randomize, false)          \
+    FIELD(Vector3Range, range, {})
+    GAME_CONTENT_FIELDS(RandomRotation, GAME_RANDOM_ROTATION_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
 };
@@ -186,19 +210,22 @@ public:
 class CurvePositionAnimator : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::AnimationCurve* curveX;
-    FenraEngine::AnimationCurve* curveY;
-    FenraEngine::AnimationCurve* curveZ;
-    // Seconds.
-    float period;
+#define GAME_CURVE_POSITION_ANIMATOR_FIELDS(FIELD)           \
+    FIELD(FenraEngine::AnimationCurve*, curveX, nullptr)     \
+    FIELD(FenraEngine::AnimationCurve*, curveY, nullptr)     \
+    FIELD(FenraEngine::AnimationCurve*, curveZ, nullptr)     \
+    /* Seconds. */                                           \
+    FIELD(float, period, 0.0f)                               \
+    FIELD(VertexGradient*, gradient, nullptr)                \
+    FIELD(FenraEngine::AnimationCurve*, alphaCurve, nullptr) \
+    /* Red, green and blue. */                               \
+    FIELD(FenraEngine::Vector3, firstColor, {})              \
+    FIELD(FenraEngine::Color, otherColor, {})
+    GAME_CONTENT_FIELDS(CurvePositionAnimator, GAME_CURVE_POSITION_ANIMATOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
     float phase;
     FenraEngine::Vector3 basePosition;
-    VertexGradient* gradient;
-    FenraEngine::AnimationCurve* alphaCurve;
-    // Red, green and blue.
-    FenraEngine::Vector3 firstColor;
-    FenraEngine::Color otherColor;
 
     void Start();
     void Update();

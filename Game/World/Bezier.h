@@ -42,8 +42,11 @@ class BezierCurve : public FenraEngine::ScriptBehaviour
 {
 public:
     using Vector3 = FenraEngine::Vector3;
-    // Four control points in local space.
-    orrery::ArrayOf<Vector3>* points;
+#define GAME_BEZIER_CURVE_FIELDS(FIELD)               \
+    /* Four control points in local space. */         \
+    FIELD(orrery::ArrayOf<Vector3>*, points, nullptr)
+    GAME_CONTENT_FIELDS(BezierCurve, GAME_BEZIER_CURVE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     Vector3 GetPoint(float t);
     Vector3 GetVelocity(float t);
@@ -55,12 +58,15 @@ class BezierSpline : public FenraEngine::ScriptBehaviour
 {
 public:
     using Vector3 = FenraEngine::Vector3;
-    // Knot, handle, handle, knot ...: 3n + 1 local points for n curves.
-    orrery::ArrayOf<Vector3>* points;
-    // One per knot.
-    orrery::ArrayOf<BezierControlPointMode>* modes;
-    // The last knot is tied to the first.
-    bool loop;
+#define GAME_BEZIER_SPLINE_FIELDS(FIELD)                                    \
+    /* Knot, handle, handle, knot ...: 3n + 1 local points for n curves. */ \
+    FIELD(orrery::ArrayOf<Vector3>*, points, nullptr)                       \
+    /* One per knot. */                                                     \
+    FIELD(orrery::ArrayOf<BezierControlPointMode>*, modes, nullptr)         \
+    /* The last knot is tied to the first. */                               \
+    FIELD(bool, loop, false)
+    GAME_CONTENT_FIELDS(BezierSpline, GAME_BEZIER_SPLINE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     int32_t get_ControlPointCount() { return points->GetLength(); }
     int32_t get_CurveCount() { return (points->GetLength() - 1) / 3; }

@@ -104,20 +104,20 @@ inline constexpr orrery::MethodDefinition kSpawnerMethods[] = {
     ORRERY_METHOD(ItemSpawner, AddGapExclusions),    ORRERY_METHOD(ItemSpawner, ReleaseQueued),
     ORRERY_METHOD(ItemSpawner, RemovePassedExclusions)};
 
-inline constexpr orrery::FieldDefinition kZoneFields[] = {
-    ORRERY_FIELD(ItemZone, buildMode),    ORRERY_FIELD(ItemZone, length),    ORRERY_FIELD(ItemZone, groups),
-    ORRERY_FIELD(ItemZone, baseZone),     ORRERY_FIELD(ItemZone, addGroups), ORRERY_FIELD(ItemZone, removeGroups),
-    ORRERY_FIELD(ItemZone, mergeZone),    ORRERY_FIELD(ItemZone, start),     ORRERY_FIELD(ItemZone, end)};
-inline constexpr orrery::MethodDefinition kZoneMethods[] = {ORRERY_METHOD(ItemZone, BuildGroups),
-                                                           ORRERY_METHOD(ItemZone, GetLengthAndEnd)};
+inline constexpr auto kZoneFields = ItemZone::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kZoneMethods[] = {ORRERY_CONSTRUCTOR(ItemZone, Construct),
+                                                            ORRERY_METHOD(ItemZone, BuildGroups),
+                                                            ORRERY_METHOD(ItemZone, GetLengthAndEnd)};
 inline constexpr orrery::FieldDefinition kZoneTransitionFields[] = {ORRERY_FIELD(ItemZoneTransition, biomes),
                                                                    ORRERY_FIELD(ItemZoneTransition, zone)};
-inline constexpr orrery::FieldDefinition kZoneManagerFields[] = {
-    ORRERY_FIELD(ItemZoneManager, ring, kRuntime),        ORRERY_FIELD(ItemZoneManager, ringIndex, kRuntime),
-    ORRERY_FIELD(ItemZoneManager, currentZone, kRuntime), ORRERY_FIELD(ItemZoneManager, nextSwitchX, kRuntime),
-    ORRERY_FIELD(ItemZoneManager, transitions),
-    ORRERY_FIELD(ItemZoneManager, biomeList, kRuntime), ORRERY_FIELD(ItemZoneManager, gameModes, kRuntime)};
-inline constexpr orrery::MethodDefinition kZoneManagerMethods[] = {
+inline constexpr auto kZoneManagerFields = WithContentFields(ItemZoneManager::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ItemZoneManager, ring, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, ringIndex, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, currentZone, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, nextSwitchX, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, biomeList, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, gameModes, kRuntime)});
+inline constexpr orrery::MethodDefinition kZoneManagerMethods[] = {ORRERY_CONSTRUCTOR(ItemZoneManager, Construct),
     ORRERY_METHOD(ItemZoneManager, Awake),   ORRERY_METHOD(ItemZoneManager, Update),
     ORRERY_METHOD(ItemZoneManager, Init),    ORRERY_METHOD(ItemZoneManager, GetZoneAt),
     ORRERY_METHOD(ItemZoneManager, Advance), ORRERY_METHOD(ItemZoneManager, GetTransitionZone),
@@ -148,9 +148,9 @@ inline constexpr orrery::FieldDefinition kPatternFields[] = {
 inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_METHOD(ItemPattern, GetElements),
                                                               ORRERY_METHOD(ItemPattern, Spawn)};
 
-inline constexpr orrery::FieldDefinition kPickupRewardFields[] = {ORRERY_FIELD(PickupReward, scoreEvent),
-                                                                 ORRERY_FIELD(PickupReward, boostAmount)};
-inline constexpr orrery::MethodDefinition kPickupRewardMethods[] = {ORRERY_METHOD(PickupReward, Grant)};
+inline constexpr auto kPickupRewardFields = PickupReward::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPickupRewardMethods[] = {ORRERY_CONSTRUCTOR(PickupReward, Construct),
+                                                                    ORRERY_METHOD(PickupReward, Grant)};
 }
 
 #define GAME_ITEM_CLASS(T, base, attributes, fieldTable, methodTable)                                                \

@@ -117,10 +117,13 @@ private:
 class MeshSpriteCurveAnimator : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::AnimationCurve* alphaCurve;
-    FenraEngine::AnimationCurve* scaleCurve;
-    FenraEngine::AnimationCurve* offsetCurve;
-    FenraEngine::Vector3 offset;
+#define GAME_MESH_SPRITE_CURVE_ANIMATOR_FIELDS(FIELD)         \
+    FIELD(FenraEngine::AnimationCurve*, alphaCurve, nullptr)  \
+    FIELD(FenraEngine::AnimationCurve*, scaleCurve, nullptr)  \
+    FIELD(FenraEngine::AnimationCurve*, offsetCurve, nullptr) \
+    FIELD(FenraEngine::Vector3, offset, {})
+    GAME_CONTENT_FIELDS(MeshSpriteCurveAnimator, GAME_MESH_SPRITE_CURVE_ANIMATOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     FenraEngine::Transform* cachedTransform;
     MeshSprite* meshSprite;

@@ -146,14 +146,13 @@ inline constexpr orrery::FieldDefinition kMeshSpriteSettingsFields[] = {
     ORRERY_FIELD(MeshSpriteSettings, uvOrigin),  ORRERY_FIELD(MeshSpriteSettings, uvInset),
     ORRERY_FIELD(MeshSpriteSettings, color)};
 
-inline constexpr orrery::FieldDefinition kCurveAnimatorFields[] = {
-    ORRERY_FIELD(MeshSpriteCurveAnimator, alphaCurve),  ORRERY_FIELD(MeshSpriteCurveAnimator, scaleCurve),
-    ORRERY_FIELD(MeshSpriteCurveAnimator, offsetCurve), ORRERY_FIELD(MeshSpriteCurveAnimator, offset),
+inline constexpr auto kCurveAnimatorFields = WithContentFields(MeshSpriteCurveAnimator::ContentFieldDefinitions(), {
     ORRERY_FIELD(MeshSpriteCurveAnimator, cachedTransform, kFieldPrivate),
     ORRERY_FIELD(MeshSpriteCurveAnimator, meshSprite, kFieldPrivate),
-    ORRERY_FIELD(MeshSpriteCurveAnimator, baseLocalPosition, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {ORRERY_METHOD(MeshSpriteCurveAnimator, Start),
-                                                                     ORRERY_METHOD(MeshSpriteCurveAnimator, Evaluate)};
+    ORRERY_FIELD(MeshSpriteCurveAnimator, baseLocalPosition, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {
+    ORRERY_CONSTRUCTOR(MeshSpriteCurveAnimator, Construct), ORRERY_METHOD(MeshSpriteCurveAnimator, Start),
+    ORRERY_METHOD(MeshSpriteCurveAnimator, Evaluate)};
 }
 
 #define GAME_WORLD_SPRITE_CLASS(T, base, fieldTable, methodTable)                                                    \

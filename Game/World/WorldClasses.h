@@ -146,9 +146,10 @@ inline constexpr orrery::FieldDefinition kStringEntryFields[] = {
     ORRERY_FIELD(StringEntry, useColor),    ORRERY_FIELD(StringEntry, color)};
 inline constexpr orrery::MethodDefinition kStringEntryMethods[] = {ORRERY_METHOD(StringEntry, GetText),
                                                                   ORRERY_METHOD(StringEntry, GetRawText)};
-inline constexpr orrery::FieldDefinition kStringObjectFields[] = {ORRERY_FIELD(StringObject, entry)};
-inline constexpr orrery::MethodDefinition kStringObjectMethods[] = {ORRERY_METHOD(StringObject, GetText),
-                                                                   ORRERY_METHOD(StringObject, GetRawText)};
+inline constexpr auto kStringObjectFields = StringObject::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kStringObjectMethods[] = {ORRERY_CONSTRUCTOR(StringObject, Construct),
+                                                                    ORRERY_METHOD(StringObject, GetText),
+                                                                    ORRERY_METHOD(StringObject, GetRawText)};
 inline constexpr orrery::FieldDefinition kCompoundStringFields[] = {ORRERY_FIELD(CompoundStringObject, entries),
                                                                    ORRERY_FIELD(CompoundStringObject, separator)};
 inline constexpr orrery::MethodDefinition kCompoundStringMethods[] = {
@@ -219,14 +220,11 @@ inline constexpr orrery::FieldDefinition kRandomTriggerEntryFields[] = {
     ORRERY_FIELD(RandomTriggerEntry, gameObject), ORRERY_FIELD(RandomTriggerEntry, transform),
     ORRERY_FIELD(RandomTriggerEntry, trigger)};
 
-inline constexpr orrery::FieldDefinition kTerrainSnapFields[] = {
-    ORRERY_FIELD(TerrainSnap, mode),          ORRERY_FIELD(TerrainSnap, snapOnce),     ORRERY_FIELD(TerrainSnap, snapEveryFrame),
-    ORRERY_FIELD(TerrainSnap, hideOverChasm), ORRERY_FIELD(TerrainSnap, variant),      ORRERY_FIELD(TerrainSnap, alignToSlope),
-    ORRERY_FIELD(TerrainSnap, keepZ),         ORRERY_FIELD(TerrainSnap, heightOffset), ORRERY_FIELD(TerrainSnap, offset),
-    ORRERY_FIELD(TerrainSnap, angle),         ORRERY_FIELD(TerrainSnap, target),       ORRERY_FIELD(TerrainSnap, children),
-    ORRERY_FIELD(TerrainSnap, popup),         ORRERY_FIELD(TerrainSnap, ownTransform, kRuntime),
-    ORRERY_FIELD(TerrainSnap, hit, kRuntime), ORRERY_FIELD(TerrainSnap, snapped, kRuntime), ORRERY_FIELD(TerrainSnap, marked)};
-inline constexpr orrery::MethodDefinition kTerrainSnapMethods[] = {
+inline constexpr auto kTerrainSnapFields = WithContentFields(TerrainSnap::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TerrainSnap, ownTransform, kRuntime),
+    ORRERY_FIELD(TerrainSnap, hit, kRuntime),
+    ORRERY_FIELD(TerrainSnap, snapped, kRuntime)});
+inline constexpr orrery::MethodDefinition kTerrainSnapMethods[] = {ORRERY_CONSTRUCTOR(TerrainSnap, Construct),
     ORRERY_METHOD(TerrainSnap, OnEnable),        ORRERY_METHOD(TerrainSnap, Update),
     ORRERY_METHOD(TerrainSnap, OnDestroy),       ORRERY_METHOD(TerrainSnap, CacheTransforms),
     ORRERY_METHOD(TerrainSnap, Snap),            ORRERY_METHOD(TerrainSnap, ClearSnapped),
@@ -333,13 +331,12 @@ inline constexpr orrery::MethodDefinition kBezierMethods[] = {
     ORRERY_METHOD_NAMED("GetPoint", static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3, float)>(&Bezier::GetPoint)),
     ORRERY_METHOD_NAMED("GetFirstDerivative",
                         static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3, float)>(&Bezier::GetFirstDerivative))};
-inline constexpr orrery::FieldDefinition kBezierCurveFields[] = {ORRERY_FIELD(BezierCurve, points)};
-inline constexpr orrery::MethodDefinition kBezierCurveMethods[] = {
+inline constexpr auto kBezierCurveFields = BezierCurve::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBezierCurveMethods[] = {ORRERY_CONSTRUCTOR(BezierCurve, Construct),
     ORRERY_METHOD(BezierCurve, GetPoint), ORRERY_METHOD(BezierCurve, GetVelocity),
     ORRERY_METHOD(BezierCurve, GetDirection), ORRERY_METHOD(BezierCurve, Reset)};
-inline constexpr orrery::FieldDefinition kBezierSplineFields[] = {
-    ORRERY_FIELD(BezierSpline, points), ORRERY_FIELD(BezierSpline, modes), ORRERY_FIELD(BezierSpline, loop)};
-inline constexpr orrery::MethodDefinition kBezierSplineMethods[] = {
+inline constexpr auto kBezierSplineFields = BezierSpline::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBezierSplineMethods[] = {ORRERY_CONSTRUCTOR(BezierSpline, Construct),
     ORRERY_METHOD(BezierSpline, get_ControlPointCount), ORRERY_METHOD(BezierSpline, get_CurveCount),
     ORRERY_METHOD(BezierSpline, GetControlPoint),       ORRERY_METHOD(BezierSpline, SetControlPoint),
     ORRERY_METHOD(BezierSpline, GetControlPointMode),   ORRERY_METHOD(BezierSpline, SetControlPointMode),

@@ -133,10 +133,11 @@ inline constexpr orrery::MethodDefinition kChainJointMethods[] = {
     ORRERY_CONSTRUCTOR(ChainJoint, Construct), ORRERY_METHOD(ChainJoint, Awake),
     ORRERY_METHOD(ChainJoint, StoreRestPose),  ORRERY_METHOD(ChainJoint, SetAngle),
     ORRERY_METHOD(ChainJoint, ApplyAngles)};
-inline constexpr orrery::FieldDefinition kHeightProbeFields[] = {
-    ORRERY_FIELD(GroundHeightProbe, mode), ORRERY_FIELD(GroundHeightProbe, height, kRuntime),
-    ORRERY_FIELD(GroundHeightProbe, ownTransform, kRuntime), ORRERY_FIELD(GroundHeightProbe, groundLayers)};
-inline constexpr orrery::MethodDefinition kHeightProbeMethods[] = {ORRERY_METHOD(GroundHeightProbe, Awake),
+inline constexpr auto kHeightProbeFields = WithContentFields(GroundHeightProbe::ContentFieldDefinitions(), {
+    ORRERY_FIELD(GroundHeightProbe, height, kRuntime),
+    ORRERY_FIELD(GroundHeightProbe, ownTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kHeightProbeMethods[] = {ORRERY_CONSTRUCTOR(GroundHeightProbe, Construct),
+                                                                   ORRERY_METHOD(GroundHeightProbe, Awake),
                                                                    ORRERY_METHOD(GroundHeightProbe, Update)};
 inline constexpr orrery::FieldDefinition kKeywordSetFields[] = {ORRERY_FIELD(ShaderKeywordSet, keyword),
                                                                 ORRERY_FIELD(ShaderKeywordSet, items)};
