@@ -62,8 +62,8 @@ inline constexpr orrery::FieldDefinition kMeshPaletteEntryFields[] = {
     ORRERY_FIELD(MeshPaletteEntry, name), ORRERY_FIELD(MeshPaletteEntry, sourceMesh),
     ORRERY_FIELD(MeshPaletteEntry, instance, kRuntime), ORRERY_FIELD(MeshPaletteEntry, meshFilter),
     ORRERY_FIELD(MeshPaletteEntry, skinnedRenderer)};
-inline constexpr orrery::FieldDefinition kMeshPaletteFields[] = {
-    ORRERY_FIELD(MeshPalette, entries), ORRERY_FIELD(MeshPalette, tolerance), ORRERY_FIELD(MeshPalette, applied, kRuntime)};
+inline constexpr auto kMeshPaletteFields = WithContentFields(MeshPalette::ContentFieldDefinitions(), {
+    ORRERY_FIELD(MeshPalette, applied, kRuntime)});
 inline constexpr orrery::MethodDefinition kMeshPaletteMethods[] = {
     ORRERY_CONSTRUCTOR(MeshPalette, Construct), ORRERY_METHOD(MeshPalette, Apply), ORRERY_METHOD(MeshPalette, SetSource),
     ORRERY_METHOD(MeshPalette, Reset)};

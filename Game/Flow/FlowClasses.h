@@ -156,7 +156,7 @@ inline constexpr auto kFormPostFields = FormPost::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFormPostMethods[] = {ORRERY_CONSTRUCTOR(FormPost, Construct),
                                                                 ORRERY_METHOD(FormPost, MakePostRoutine)};
 inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
-inline constexpr orrery::FieldDefinition kSceneDataRegistryFields[] = {ORRERY_FIELD(SceneDataRegistry, entries)};
+inline constexpr auto kSceneDataRegistryFields = SceneDataRegistry::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {
     ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
 inline constexpr auto kZoneSettingsFields = ZoneSettings::ContentFieldDefinitions();
@@ -173,7 +173,7 @@ inline constexpr orrery::MethodDefinition kPopupMotionMethods[] = {ORRERY_CONSTR
 inline constexpr orrery::FieldDefinition kPathSampleFields[] = {ORRERY_FIELD(PathSample, position),
                                                                ORRERY_FIELD(PathSample, kind)};
 inline constexpr orrery::MethodDefinition kPathSampleMethods[] = {ORRERY_CONSTRUCTOR(PathSample, Construct)};
-inline constexpr orrery::FieldDefinition kFlagBehaviourFields[] = {ORRERY_FIELD(FlagBehaviour, flag)};
+inline constexpr auto kFlagBehaviourFields = FlagBehaviour::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlagBehaviourMethods[] = {ORRERY_CONSTRUCTOR(FlagBehaviour, Construct)};
 inline constexpr orrery::FieldDefinition kFlagAssetFields[] = {ORRERY_FIELD(FlagAsset, flag)};
 inline constexpr orrery::MethodDefinition kFlagAssetMethods[] = {ORRERY_CONSTRUCTOR(FlagAsset, Construct)};

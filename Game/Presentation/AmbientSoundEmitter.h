@@ -20,12 +20,14 @@ namespace Game
 class AmbientSound : public FenraEngine::ScriptableObject
 {
 public:
-    orrery::String* startEvent;
-    orrery::String* parameterName;
-    orrery::String* stopEvent;
-    bool sendParameter;
+#define GAME_AMBIENT_SOUND_FIELDS(FIELD)           \
+    FIELD(orrery::String*, startEvent, nullptr)    \
+    FIELD(orrery::String*, parameterName, nullptr) \
+    FIELD(orrery::String*, stopEvent, nullptr)     \
+    FIELD(bool, sendParameter, true)
+    GAME_CONTENT_FIELDS(AmbientSound, GAME_AMBIENT_SOUND_FIELDS)
 
-    void Construct() { sendParameter = true; }
+    void Construct() { SetContentDefaults(); }
 };
 
 class AmbientSoundEmitter : public FenraEngine::ScriptBehaviour

@@ -52,9 +52,7 @@ inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR
     ORRERY_METHOD(SoundEventPlayer, Post), ORRERY_METHOD(SoundEventPlayer, SetParameter),
     ORRERY_METHOD(SoundEventPlayer, OnGUI)};
 
-inline constexpr orrery::FieldDefinition kAmbientSoundFields[] = {
-    ORRERY_FIELD(AmbientSound, startEvent), ORRERY_FIELD(AmbientSound, parameterName),
-    ORRERY_FIELD(AmbientSound, stopEvent), ORRERY_FIELD(AmbientSound, sendParameter)};
+inline constexpr auto kAmbientSoundFields = AmbientSound::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kAmbientSoundMethods[] = {ORRERY_CONSTRUCTOR(AmbientSound, Construct)};
 
 inline constexpr auto kEmitterFields = WithContentFields(AmbientSoundEmitter::ContentFieldDefinitions(), {

@@ -62,9 +62,10 @@ inline constexpr orrery::MethodDefinition kPlayerTrailWidthMethods[] = {
     ORRERY_CONSTRUCTOR(PlayerTrailWidth, Construct), ORRERY_METHOD(PlayerTrailWidth, Start),
     ORRERY_METHOD(PlayerTrailWidth, Update)};
 
-inline constexpr orrery::FieldDefinition kParticleAnchorFields[] = {
-    ORRERY_FIELD(ParticleAnchor, occupant, kRuntime), ORRERY_FIELD(ParticleAnchor, claimRadius),
-    ORRERY_FIELD(ParticleAnchor, ownGameObject, kRuntime), ORRERY_FIELD(ParticleAnchor, ownTransform, kRuntime)};
+inline constexpr auto kParticleAnchorFields = WithContentFields(ParticleAnchor::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ParticleAnchor, occupant, kRuntime),
+    ORRERY_FIELD(ParticleAnchor, ownGameObject, kRuntime),
+    ORRERY_FIELD(ParticleAnchor, ownTransform, kRuntime)});
 inline constexpr orrery::MethodDefinition kParticleAnchorMethods[] = {
     ORRERY_CONSTRUCTOR(ParticleAnchor, Construct), ORRERY_METHOD(ParticleAnchor, Start),
     ORRERY_METHOD(ParticleAnchor, GetPosition),    ORRERY_METHOD(ParticleAnchor, IsOccupied),

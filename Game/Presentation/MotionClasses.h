@@ -18,8 +18,8 @@ inline constexpr orrery::FieldDefinition kChainLinkFields[] = {
     ORRERY_FIELD(ChainLink, transform), ORRERY_FIELD(ChainLink, position), ORRERY_FIELD(ChainLink, length),
     ORRERY_FIELD(ChainLink, rotationOffset)};
 inline constexpr orrery::MethodDefinition kChainLinkMethods[] = {ORRERY_CONSTRUCTOR(ChainLink, Construct)};
-inline constexpr orrery::FieldDefinition kHangingChainFields[] = {
-    ORRERY_FIELD(HangingChain, links), ORRERY_FIELD(HangingChain, sag), ORRERY_FIELD(HangingChain, cachedTransform, kRuntime)};
+inline constexpr auto kHangingChainFields = WithContentFields(HangingChain::ContentFieldDefinitions(), {
+    ORRERY_FIELD(HangingChain, cachedTransform, kRuntime)});
 inline constexpr orrery::MethodDefinition kHangingChainMethods[] = {
     ORRERY_CONSTRUCTOR(HangingChain, Construct), ORRERY_METHOD(HangingChain, Start), ORRERY_METHOD(HangingChain, Update)};
 

@@ -167,11 +167,10 @@ inline constexpr orrery::MethodDefinition kObjectPoolMethods[] = {
     ORRERY_METHOD(ObjectPool, Update),           ORRERY_METHOD(ObjectPool, SpawnPlacement),
     ORRERY_METHOD(ObjectPool, SpawnCopy)};
 
-inline constexpr orrery::FieldDefinition kResettableFields[] = {
+inline constexpr auto kResettableFields = WithContentFields(ResettableBehaviour::ContentFieldDefinitions(), {
     ORRERY_FIELD(ResettableBehaviour, poseStored, kFieldPrivate),
-    ORRERY_FIELD(ResettableBehaviour, resetEnabled),
     ORRERY_FIELD(ResettableBehaviour, initialPosition, kFieldPrivate),
-    ORRERY_FIELD(ResettableBehaviour, initialRotation, kFieldPrivate)};
+    ORRERY_FIELD(ResettableBehaviour, initialRotation, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kResettableMethods[] = {
     ORRERY_CONSTRUCTOR(ResettableBehaviour, Construct),
     ORRERY_METHOD(ResettableBehaviour, StoreInitialPose, kVirtual),

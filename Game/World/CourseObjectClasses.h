@@ -129,9 +129,7 @@ inline constexpr orrery::MethodDefinition kBackdropMethods[] = {ORRERY_CONSTRUCT
 inline constexpr auto kPlacerFields = PathPrefabPlacer::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPlacerMethods[] = {ORRERY_CONSTRUCTOR(PathPrefabPlacer, Construct),
                                                               ORRERY_METHOD(PathPrefabPlacer, Start)};
-inline constexpr orrery::FieldDefinition kFollowerFields[] = {
-    ORRERY_FIELD(PathFollower, path), ORRERY_FIELD(PathFollower, duration), ORRERY_FIELD(PathFollower, alignToPath),
-    ORRERY_FIELD(PathFollower, mode), ORRERY_FIELD(PathFollower, progress), ORRERY_FIELD(PathFollower, forward)};
+inline constexpr auto kFollowerFields = PathFollower::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFollowerMethods[] = {ORRERY_CONSTRUCTOR(PathFollower, Construct),
                                                                 ORRERY_METHOD(PathFollower, Update)};
 }

@@ -27,11 +27,13 @@ public:
     CollectibleFlyer* owner;
     // Where the passenger is; the carried object eases toward it.
     FenraEngine::Vector3 position;
-    float followRate;
+#define GAME_FLYER_PASSENGER_FIELDS(FIELD) \
+    FIELD(float, followRate, 6.0f)         \
+    FIELD(bool, drawGizmos, false)
+    GAME_CONTENT_FIELDS(FlyerPassenger, GAME_FLYER_PASSENGER_FIELDS)
     FenraEngine::Vector3 lastPosition;
     // Every routine ends by releasing a stopped passenger.
     bool stopped;
-    bool drawGizmos;
     FenraEngine::Vector3 arcStart;
     FenraEngine::Vector3 arcEnd;
     FenraEngine::TrailRenderer* trail;
@@ -49,7 +51,7 @@ public:
 
     void Update();
     void OnDrawGizmos();
-    void Construct() { followRate = 6.0f; }
+    void Construct() { SetContentDefaults(); }
 
 private:
     // The pickup on the carried object is collected or pulled to the player.
