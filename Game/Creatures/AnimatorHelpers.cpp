@@ -30,7 +30,7 @@ void RandomAnimatorStart::Start()
 
 void CreatureAnimator::Construct()
 {
-    layer = -1;
+    SetContentDefaults();
 }
 
 void CreatureAnimator::Start()
@@ -58,6 +58,7 @@ void CreatureAnimator::PlayAt(float time)
 
 void PointListFiller::Construct()
 {
+    SetContentDefaults();
     points = orrery::List<FenraEngine::Vector3>::New();
 }
 

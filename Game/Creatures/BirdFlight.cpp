@@ -487,16 +487,7 @@ void BirdFlight::OnDrawGizmos()
 
 void BirdFlight::Construct()
 {
-    state = BirdState::Perched;
-    perchOffset = Vector3(0.0f, -0.15f, 0.0f);
-    targetOffset = Vector3(0.0f, 0.0f, -1.0f);
-    turnFactor = 1.0f;
-    heightScale = 5.0f;
-    lineWidth = 2.0f;
-    id = 1;
-    probeChance = 0.7f;
-    randomizeOnEnable = true;
-    settleOnEnable = true;
+    SetContentDefaults();
     ResettableBehaviour::Construct();
 }
 }

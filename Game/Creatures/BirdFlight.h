@@ -9,6 +9,7 @@
 
 #include "Game/Creatures/BirdType.h"
 #include "Game/Creatures/MeshPalette.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Animation/Animator.h"
@@ -67,68 +68,70 @@ public:
     };
     static Statics& GetStatics();
 
-    BirdType* type;
-    BirdPalette* palette;
-    orrery::List<BirdType*>* types;
-    BirdState state;
-    FenraEngine::Vector3 perchOffset;
-    float takeOffTime;
-    StatCounter* scaredCounter;
-    float followTime;
-    float followDuration;
-    float graceTime;
-    float graceDuration;
-    float wobblePhase;
-    float wobbleY;
-    float wobbleX;
-    float leaveTime;
-    float leaveDuration;
-    FenraEngine::Vector3 targetOffset;
-    FenraEngine::Vector3 followOffset;
-    bool useFixedOffset;
-    FenraEngine::Vector3 fixedOffset;
+#define GAME_BIRD_FLIGHT_FIELDS(FIELD)                                     \
+    FIELD(BirdType*, type, nullptr)                                        \
+    FIELD(BirdPalette*, palette, nullptr)                                  \
+    FIELD(orrery::List<BirdType*>*, types, nullptr)                        \
+    FIELD(BirdState, state, BirdState::Perched)                            \
+    FIELD(FenraEngine::Vector3, perchOffset, Vector3(0.0f, -0.15f, 0.0f))  \
+    FIELD(float, takeOffTime, 0.0f)                                        \
+    FIELD(StatCounter*, scaredCounter, nullptr)                            \
+    FIELD(float, followTime, 0.0f)                                         \
+    FIELD(float, followDuration, 0.0f)                                     \
+    FIELD(float, graceTime, 0.0f)                                          \
+    FIELD(float, graceDuration, 0.0f)                                      \
+    FIELD(float, wobblePhase, 0.0f)                                        \
+    FIELD(float, wobbleY, 0.0f)                                            \
+    FIELD(float, wobbleX, 0.0f)                                            \
+    FIELD(float, leaveTime, 0.0f)                                          \
+    FIELD(float, leaveDuration, 0.0f)                                      \
+    FIELD(FenraEngine::Vector3, targetOffset, Vector3(0.0f, 0.0f, -1.0f))  \
+    FIELD(FenraEngine::Vector3, followOffset, {})                          \
+    FIELD(bool, useFixedOffset, false)                                     \
+    FIELD(FenraEngine::Vector3, fixedOffset, {})                           \
+    FIELD(float, turnFactor, 1.0f)                                         \
+    FIELD(float, speed, 0.0f)                                              \
+    /* Divides the height above the surface in the target-height blend. */ \
+    FIELD(float, heightScale, 5.0f)                                        \
+    FIELD(FenraEngine::Transform*, surfaceMarker, nullptr)                 \
+    FIELD(FenraEngine::TrailRenderer*, trail, nullptr)                     \
+    FIELD(float, trailWidthNow, 0.0f)                                      \
+    FIELD(AnimatedLine*, line, nullptr)                                    \
+    /* Perched, before scale. */                                           \
+    FIELD(float, lineWidth, 2.0f)                                          \
+    FIELD(FenraEngine::Animator*, animator, nullptr)                       \
+    FIELD(float, smoothedClimb, 0.0f)                                      \
+    FIELD(BirdWakeMode, wakeMode, {})                                      \
+    FIELD(FenraEngine::Transform*, body, nullptr)                          \
+    FIELD(FenraEngine::Transform*, model, nullptr)                         \
+    FIELD(FenraEngine::Transform*, mirroredModel, nullptr)                 \
+    FIELD(MeshPalette*, meshPalette, nullptr)                              \
+    FIELD(float, flyingLineWidth, 0.0f)                                    \
+    FIELD(float, scale, 0.0f)                                              \
+    FIELD(FenraEngine::Vector3, scaleVector, {})                           \
+    FIELD(FenraEngine::Vector3, position, {})                              \
+    FIELD(FenraEngine::Vector3, lastPosition, {})                          \
+    FIELD(FenraEngine::Vector3, frameMotion, {})                           \
+    FIELD(ParticleAnchor*, followSpot, nullptr)                            \
+    FIELD(int32_t, frameCounter, 0)                                        \
+    /* Also the period, in frames, of the ground refresh. */               \
+    FIELD(int32_t, id, 1)                                                  \
+    FIELD(FenraEngine::Transform*, perchAnchor, nullptr)                   \
+    FIELD(FenraEngine::Vector3, perchAnchorLocal, {})                      \
+    FIELD(RailItem*, railItem, nullptr)                                    \
+    FIELD(float, probeChance, 0.7f)                                        \
+    FIELD(RotatorGroup*, rotators, nullptr)                                \
+    FIELD(bool, randomizeOnEnable, true)                                   \
+    FIELD(bool, settleOnEnable, true)
+    GAME_CONTENT_FIELDS(BirdFlight, GAME_BIRD_FLIGHT_FIELDS)
     SurfaceHit groundHit;
-    float turnFactor;
-    float speed;
-    // Divides the height above the surface in the target-height blend.
-    float heightScale;
-    FenraEngine::Transform* surfaceMarker;
     BirdSpray spray;
-    FenraEngine::TrailRenderer* trail;
-    float trailWidthNow;
-    AnimatedLine* line;
-    // Perched, before scale.
-    float lineWidth;
-    FenraEngine::Animator* animator;
-    float smoothedClimb;
-    BirdWakeMode wakeMode;
-    FenraEngine::Transform* body;
-    FenraEngine::Transform* model;
-    FenraEngine::Transform* mirroredModel;
-    MeshPalette* meshPalette;
-    float flyingLineWidth;
-    float scale;
-    FenraEngine::Vector3 scaleVector;
-    FenraEngine::Vector3 position;
-    FenraEngine::Vector3 lastPosition;
-    FenraEngine::Vector3 frameMotion;
-    ParticleAnchor* followSpot;
-    int32_t frameCounter;
-    // Also the period, in frames, of the ground refresh.
-    int32_t id;
-    FenraEngine::Transform* perchAnchor;
-    FenraEngine::Vector3 perchAnchorLocal;
-    RailItem* railItem;
-    float probeChance;
-    RotatorGroup* rotators;
     RandomTrigger* trigger;
     PlayerController* player;
     FenraEngine::Transform* playerTransform;
     FenraEngine::Transform* cachedTransform;
     BirdPerch* perch;
     bool enabledOnce;
-    bool randomizeOnEnable;
-    bool settleOnEnable;
 
     void Awake();
     void OnEnable();

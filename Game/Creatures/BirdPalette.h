@@ -4,6 +4,7 @@
 // that a palette turns into final colours; the palette also colours the
 // bird's wing line.
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
@@ -19,10 +20,13 @@ struct BirdPaletteEntry
 class BirdPalette : public FenraEngine::ScriptableObject
 {
 public:
-    // Of every vertex whose colour matches no entry.
-    FenraEngine::Color32 defaultColor;
-    FenraEngine::Gradient* trailGradient;
-    orrery::List<BirdPaletteEntry>* entries;
+#define GAME_BIRD_PALETTE_FIELDS(FIELD)                      \
+    /* Of every vertex whose colour matches no entry. */     \
+    FIELD(FenraEngine::Color32, defaultColor, {})            \
+    FIELD(FenraEngine::Gradient*, trailGradient, nullptr)    \
+    FIELD(orrery::List<BirdPaletteEntry>*, entries, nullptr)
+    GAME_CONTENT_FIELDS(BirdPalette, GAME_BIRD_PALETTE_FIELDS)
+    void Construct() { FenraEngine::ScriptableObject::Construct(); SetContentDefaults(); }
 
     // The colour of the entry whose key has the largest r + g + b (the first
     // on ties, entry 0 when every sum is 0); black without entries.

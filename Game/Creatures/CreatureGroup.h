@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/FlockRegistry.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/ValueRanges.h"
@@ -73,16 +74,19 @@ enum class GroupMemberState : int32_t
 class GroupMember : public ResettableBehaviour
 {
 public:
-    GroupMemberSettings* settings;
-    GroupMemberState state;
-    FlockMember* targetPerch;
-    FenraEngine::Vector3 target;
-    orrery::ArrayOf<FenraEngine::MeshFilter*>* meshFilters;
-    // The source mesh, replaced by its tinted copy.
-    FenraEngine::Mesh* mesh;
-    FenraEngine::Animator* animator;
-    CreatureGroup* group;
-    FenraEngine::Transform* cachedTransform;
+#define GAME_GROUP_MEMBER_FIELDS(FIELD)                                     \
+    FIELD(GroupMemberSettings*, settings, nullptr)                          \
+    FIELD(GroupMemberState, state, {})                                      \
+    FIELD(FlockMember*, targetPerch, nullptr)                               \
+    FIELD(FenraEngine::Vector3, target, {})                                 \
+    FIELD(orrery::ArrayOf<FenraEngine::MeshFilter*>*, meshFilters, nullptr) \
+    /* The source mesh, replaced by its tinted copy. */                     \
+    FIELD(FenraEngine::Mesh*, mesh, nullptr)                                \
+    FIELD(FenraEngine::Animator*, animator, nullptr)                        \
+    FIELD(CreatureGroup*, group, nullptr)                                   \
+    FIELD(FenraEngine::Transform*, cachedTransform, nullptr)
+    GAME_CONTENT_FIELDS(GroupMember, GAME_GROUP_MEMBER_FIELDS)
+    void Construct() { ResettableBehaviour::Construct(); SetContentDefaults(); }
 
     void Init(CreatureGroup* owner, GroupMemberSettings* values);
     void ApplyVariant();

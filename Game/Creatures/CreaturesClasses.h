@@ -43,10 +43,8 @@ inline constexpr orrery::AttributeDefinition kBirdTypeAttributes[] = {
 inline constexpr orrery::AttributeDefinition kBirdPaletteAttributes[] = {
     {&orrery::ClassOf<FenraEngine::AssetMenuAttribute>, &AssetMenu<kPaletteMenu, kPaletteFile, 7>}};
 
-inline constexpr orrery::FieldDefinition kFlockMemberFields[] = {
-    ORRERY_FIELD(FlockMember, stateFlag), ORRERY_FIELD(FlockMember, markerScale), ORRERY_FIELD(FlockMember, tint),
-    ORRERY_FIELD(FlockMember, secondFlag),
-    ORRERY_FIELD(FlockMember, cachedTransform, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr auto kFlockMemberFields = WithContentFields(FlockMember::ContentFieldDefinitions(), {
+    ORRERY_FIELD(FlockMember, cachedTransform, orrery::kFieldPublic | orrery::kFieldNotSerialized)});
 inline constexpr orrery::MethodDefinition kFlockMemberMethods[] = {
     ORRERY_CONSTRUCTOR(FlockMember, Construct), ORRERY_METHOD(FlockMember, GetTargetPosition),
     ORRERY_METHOD(FlockMember, Awake),          ORRERY_METHOD(FlockMember, OnEnable),
@@ -56,16 +54,16 @@ inline constexpr orrery::MethodDefinition kFlockMemberMethods[] = {
 // Palettes.
 inline constexpr orrery::FieldDefinition kBirdPaletteEntryFields[] = {ORRERY_FIELD(BirdPaletteEntry, key),
                                                                       ORRERY_FIELD(BirdPaletteEntry, color)};
-inline constexpr orrery::FieldDefinition kBirdPaletteFields[] = {
-    ORRERY_FIELD(BirdPalette, defaultColor), ORRERY_FIELD(BirdPalette, trailGradient), ORRERY_FIELD(BirdPalette, entries)};
-inline constexpr orrery::MethodDefinition kBirdPaletteMethods[] = {ORRERY_METHOD(BirdPalette, GetBrightestColor),
+inline constexpr auto kBirdPaletteFields = BirdPalette::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBirdPaletteMethods[] = {ORRERY_CONSTRUCTOR(BirdPalette, Construct),
+                                                                   ORRERY_METHOD(BirdPalette, GetBrightestColor),
                                                                    ORRERY_METHOD(BirdPalette, MapColor)};
 inline constexpr orrery::FieldDefinition kMeshPaletteEntryFields[] = {
     ORRERY_FIELD(MeshPaletteEntry, name), ORRERY_FIELD(MeshPaletteEntry, sourceMesh),
     ORRERY_FIELD(MeshPaletteEntry, instance, kRuntime), ORRERY_FIELD(MeshPaletteEntry, meshFilter),
     ORRERY_FIELD(MeshPaletteEntry, skinnedRenderer)};
-inline constexpr orrery::FieldDefinition kMeshPaletteFields[] = {
-    ORRERY_FIELD(MeshPalette, entries), ORRERY_FIELD(MeshPalette, tolerance), ORRERY_FIELD(MeshPalette, applied, kRuntime)};
+inline constexpr auto kMeshPaletteFields = WithContentFields(MeshPalette::ContentFieldDefinitions(), {
+    ORRERY_FIELD(MeshPalette, applied, kRuntime)});
 inline constexpr orrery::MethodDefinition kMeshPaletteMethods[] = {
     ORRERY_CONSTRUCTOR(MeshPalette, Construct), ORRERY_METHOD(MeshPalette, Apply), ORRERY_METHOD(MeshPalette, SetSource),
     ORRERY_METHOD(MeshPalette, Reset)};
@@ -87,7 +85,8 @@ inline constexpr orrery::FieldDefinition kBirdTypeFields[] = {
     ORRERY_FIELD(BirdType, palettes, kFieldPublic, kHeader<kVisuals>), ORRERY_FIELD(BirdType, uniformPartScale),
     ORRERY_FIELD(BirdType, sizeRange), ORRERY_FIELD(BirdType, partScale), ORRERY_FIELD(BirdType, secondPartScale),
     ORRERY_FIELD(BirdType, lineLengthRange)};
-inline constexpr orrery::MethodDefinition kBirdTypeMethods[] = {ORRERY_CONSTRUCTOR(BirdType, Construct), ORRERY_METHOD(BirdType, RandomPartScale),
+inline constexpr orrery::MethodDefinition kBirdTypeMethods[] = {ORRERY_CONSTRUCTOR(BirdType, Construct),
+                                                                ORRERY_METHOD(BirdType, RandomPartScale),
                                                                 ORRERY_METHOD(BirdType, RandomSecondPartScale)};
 inline constexpr orrery::FieldDefinition kBirdSprayFields[] = {
     ORRERY_FIELD(BirdSpray, playing), ORRERY_FIELD(BirdSpray, mode), ORRERY_FIELD(BirdSpray, rate),
@@ -96,28 +95,15 @@ inline constexpr orrery::FieldDefinition kBirdSprayFields[] = {
 inline constexpr orrery::FieldDefinition kBirdFlightStaticFields[] = {
     ORRERY_STATIC_FIELD(BirdFlight::Statics, nextId, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(BirdFlight::Statics, catchSize, kFieldPublic | orrery::kFieldStatic)};
-inline constexpr orrery::FieldDefinition kBirdFlightFields[] = {
-    ORRERY_FIELD(BirdFlight, type), ORRERY_FIELD(BirdFlight, palette), ORRERY_FIELD(BirdFlight, types),
-    ORRERY_FIELD(BirdFlight, state), ORRERY_FIELD(BirdFlight, perchOffset), ORRERY_FIELD(BirdFlight, takeOffTime),
-    ORRERY_FIELD(BirdFlight, scaredCounter), ORRERY_FIELD(BirdFlight, followTime), ORRERY_FIELD(BirdFlight, followDuration),
-    ORRERY_FIELD(BirdFlight, graceTime), ORRERY_FIELD(BirdFlight, graceDuration), ORRERY_FIELD(BirdFlight, wobblePhase),
-    ORRERY_FIELD(BirdFlight, wobbleY), ORRERY_FIELD(BirdFlight, wobbleX), ORRERY_FIELD(BirdFlight, leaveTime),
-    ORRERY_FIELD(BirdFlight, leaveDuration), ORRERY_FIELD(BirdFlight, targetOffset), ORRERY_FIELD(BirdFlight, followOffset),
-    ORRERY_FIELD(BirdFlight, useFixedOffset), ORRERY_FIELD(BirdFlight, fixedOffset),
-    ORRERY_FIELD(BirdFlight, groundHit, kRuntime), ORRERY_FIELD(BirdFlight, turnFactor), ORRERY_FIELD(BirdFlight, speed),
-    ORRERY_FIELD(BirdFlight, heightScale), ORRERY_FIELD(BirdFlight, surfaceMarker), ORRERY_FIELD(BirdFlight, spray, kRuntime),
-    ORRERY_FIELD(BirdFlight, trail), ORRERY_FIELD(BirdFlight, trailWidthNow), ORRERY_FIELD(BirdFlight, line),
-    ORRERY_FIELD(BirdFlight, lineWidth), ORRERY_FIELD(BirdFlight, animator), ORRERY_FIELD(BirdFlight, smoothedClimb),
-    ORRERY_FIELD(BirdFlight, wakeMode), ORRERY_FIELD(BirdFlight, body), ORRERY_FIELD(BirdFlight, model),
-    ORRERY_FIELD(BirdFlight, mirroredModel), ORRERY_FIELD(BirdFlight, meshPalette), ORRERY_FIELD(BirdFlight, flyingLineWidth),
-    ORRERY_FIELD(BirdFlight, scale), ORRERY_FIELD(BirdFlight, scaleVector), ORRERY_FIELD(BirdFlight, position),
-    ORRERY_FIELD(BirdFlight, lastPosition), ORRERY_FIELD(BirdFlight, frameMotion), ORRERY_FIELD(BirdFlight, followSpot),
-    ORRERY_FIELD(BirdFlight, frameCounter), ORRERY_FIELD(BirdFlight, id), ORRERY_FIELD(BirdFlight, perchAnchor),
-    ORRERY_FIELD(BirdFlight, perchAnchorLocal), ORRERY_FIELD(BirdFlight, railItem), ORRERY_FIELD(BirdFlight, probeChance),
-    ORRERY_FIELD(BirdFlight, rotators), ORRERY_FIELD(BirdFlight, trigger, kRuntime), ORRERY_FIELD(BirdFlight, player, kRuntime),
-    ORRERY_FIELD(BirdFlight, playerTransform, kRuntime), ORRERY_FIELD(BirdFlight, cachedTransform, kRuntime),
-    ORRERY_FIELD(BirdFlight, perch, kRuntime), ORRERY_FIELD(BirdFlight, enabledOnce, kRuntime),
-    ORRERY_FIELD(BirdFlight, randomizeOnEnable), ORRERY_FIELD(BirdFlight, settleOnEnable)};
+inline constexpr auto kBirdFlightFields = WithContentFields(BirdFlight::ContentFieldDefinitions(), {
+    ORRERY_FIELD(BirdFlight, groundHit, kRuntime),
+    ORRERY_FIELD(BirdFlight, spray, kRuntime),
+    ORRERY_FIELD(BirdFlight, trigger, kRuntime),
+    ORRERY_FIELD(BirdFlight, player, kRuntime),
+    ORRERY_FIELD(BirdFlight, playerTransform, kRuntime),
+    ORRERY_FIELD(BirdFlight, cachedTransform, kRuntime),
+    ORRERY_FIELD(BirdFlight, perch, kRuntime),
+    ORRERY_FIELD(BirdFlight, enabledOnce, kRuntime)});
 inline constexpr orrery::MethodDefinition kBirdFlightMethods[] = {
     ORRERY_CONSTRUCTOR(BirdFlight, Construct), ORRERY_METHOD(BirdFlight, Awake), ORRERY_METHOD(BirdFlight, OnEnable),
     ORRERY_METHOD(BirdFlight, OnDisable), ORRERY_METHOD(BirdFlight, Update), ORRERY_METHOD(BirdFlight, Settle),
@@ -128,39 +114,35 @@ inline constexpr orrery::MethodDefinition kBirdFlightMethods[] = {
     ORRERY_METHOD(BirdFlight, ResetTimers), ORRERY_METHOD(BirdFlight, OnDrawGizmos)};
 
 // Perches and perching creatures.
-inline constexpr orrery::FieldDefinition kBirdPerchFields[] = {
-    ORRERY_FIELD(BirdPerch, kind), ORRERY_FIELD(BirdPerch, occupant, kRuntime), ORRERY_FIELD(BirdPerch, cachedObject, kRuntime),
-    ORRERY_FIELD(BirdPerch, cachedTransform, kRuntime)};
-inline constexpr orrery::MethodDefinition kBirdPerchMethods[] = {
+inline constexpr auto kBirdPerchFields = WithContentFields(BirdPerch::ContentFieldDefinitions(), {
+    ORRERY_FIELD(BirdPerch, occupant, kRuntime),
+    ORRERY_FIELD(BirdPerch, cachedObject, kRuntime),
+    ORRERY_FIELD(BirdPerch, cachedTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kBirdPerchMethods[] = {ORRERY_CONSTRUCTOR(BirdPerch, Construct),
     ORRERY_METHOD(BirdPerch, Awake), ORRERY_METHOD(BirdPerch, GetPosition), ORRERY_METHOD(BirdPerch, GetBounds),
     ORRERY_METHOD(BirdPerch, IsOccupied), ORRERY_METHOD(BirdPerch, Release), ORRERY_METHOD(BirdPerch, CanHold),
     ORRERY_METHOD(BirdPerch, CanHoldKind)};
 inline constexpr orrery::FieldDefinition kPerchRegistryStaticFields[] = {
     ORRERY_STATIC_FIELD(PerchRegistry::Statics, flyingCount, kFieldPublic | orrery::kFieldStatic)};
-inline constexpr orrery::FieldDefinition kPerchRegistryFields[] = {
-    ORRERY_FIELD(PerchRegistry, birds, kRuntime), ORRERY_FIELD(PerchRegistry, perches, kRuntime),
-    ORRERY_FIELD(PerchRegistry, perchSize), ORRERY_FIELD(PerchRegistry, lastFlyingCount, kRuntime)};
+inline constexpr auto kPerchRegistryFields = WithContentFields(PerchRegistry::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PerchRegistry, birds, kRuntime),
+    ORRERY_FIELD(PerchRegistry, perches, kRuntime),
+    ORRERY_FIELD(PerchRegistry, lastFlyingCount, kRuntime)});
 inline constexpr orrery::MethodDefinition kPerchRegistryMethods[] = {
     ORRERY_CONSTRUCTOR(PerchRegistry, Construct), ORRERY_METHOD(PerchRegistry, Register),
     ORRERY_METHOD(PerchRegistry, RegisterBird), ORRERY_METHOD(PerchRegistry, FindFreePerch),
     ORRERY_METHOD(PerchRegistry, FindFreePerchOfKind), ORRERY_METHOD(PerchRegistry, Start),
     ORRERY_METHOD(PerchRegistry, UpdateFlockSound)};
-inline constexpr orrery::FieldDefinition kPerchingBirdFields[] = {
-    ORRERY_FIELD(PerchingBird, state), ORRERY_FIELD(PerchingBird, settleOnEnable), ORRERY_FIELD(PerchingBird, randomizeOnEnable),
-    ORRERY_FIELD(PerchingBird, escapeSpeed), ORRERY_FIELD(PerchingBird, startleDelay), ORRERY_FIELD(PerchingBird, animatorSpeed),
-    ORRERY_FIELD(PerchingBird, returnDelay), ORRERY_FIELD(PerchingBird, returnDuration),
-    ORRERY_FIELD(PerchingBird, escapeVelocity), ORRERY_FIELD(PerchingBird, facingRight),
-    ORRERY_FIELD(PerchingBird, escapeSpeedRange), ORRERY_FIELD(PerchingBird, startleDelayRange),
-    ORRERY_FIELD(PerchingBird, animatorSpeedRange), ORRERY_FIELD(PerchingBird, returnDelayRange),
-    ORRERY_FIELD(PerchingBird, returnDurationRange), ORRERY_FIELD(PerchingBird, escapeVelocityRange),
-    ORRERY_FIELD(PerchingBird, startOffset), ORRERY_FIELD(PerchingBird, flapOnRange), ORRERY_FIELD(PerchingBird, flapOffRange),
-    ORRERY_FIELD(PerchingBird, probeChance), ORRERY_FIELD(PerchingBird, escapeCounter), ORRERY_FIELD(PerchingBird, perchAnchor),
-    ORRERY_FIELD(PerchingBird, railItem), ORRERY_FIELD(PerchingBird, onPerch, kRuntime), ORRERY_FIELD(PerchingBird, animator),
-    ORRERY_FIELD(PerchingBird, spriteRenderer), ORRERY_FIELD(PerchingBird, flapping, kRuntime),
-    ORRERY_FIELD(PerchingBird, flapTimer, kRuntime), ORRERY_FIELD(PerchingBird, lastPosition, kRuntime),
-    ORRERY_FIELD(PerchingBird, cachedObject, kRuntime), ORRERY_FIELD(PerchingBird, cachedTransform, kRuntime),
-    ORRERY_FIELD(PerchingBird, seen, kRuntime), ORRERY_FIELD(PerchingBird, perch, kRuntime),
-    ORRERY_FIELD(PerchingBird, perchAnchorLocal, kRuntime)};
+inline constexpr auto kPerchingBirdFields = WithContentFields(PerchingBird::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PerchingBird, onPerch, kRuntime),
+    ORRERY_FIELD(PerchingBird, flapping, kRuntime),
+    ORRERY_FIELD(PerchingBird, flapTimer, kRuntime),
+    ORRERY_FIELD(PerchingBird, lastPosition, kRuntime),
+    ORRERY_FIELD(PerchingBird, cachedObject, kRuntime),
+    ORRERY_FIELD(PerchingBird, cachedTransform, kRuntime),
+    ORRERY_FIELD(PerchingBird, seen, kRuntime),
+    ORRERY_FIELD(PerchingBird, perch, kRuntime),
+    ORRERY_FIELD(PerchingBird, perchAnchorLocal, kRuntime)});
 inline constexpr orrery::MethodDefinition kPerchingBirdMethods[] = {
     ORRERY_CONSTRUCTOR(PerchingBird, Construct), ORRERY_METHOD(PerchingBird, Awake), ORRERY_METHOD(PerchingBird, OnEnable),
     ORRERY_METHOD(PerchingBird, OnDisable), ORRERY_METHOD(PerchingBird, Update), ORRERY_METHOD(PerchingBird, SetFacing),
@@ -184,11 +166,8 @@ inline constexpr orrery::MethodDefinition kGroupMemberSettingsMethods[] = {
     ORRERY_METHOD(GroupMemberSettings, GetAnimatorSpeed), ORRERY_METHOD(GroupMemberSettings, GetLandedTime),
     ORRERY_METHOD(GroupMemberSettings, GetRoamInterval), ORRERY_METHOD(GroupMemberSettings, CopyValuesFrom),
     ORRERY_METHOD(GroupMemberSettings, SelectVariant)};
-inline constexpr orrery::FieldDefinition kGroupMemberFields[] = {
-    ORRERY_FIELD(GroupMember, settings), ORRERY_FIELD(GroupMember, state), ORRERY_FIELD(GroupMember, targetPerch),
-    ORRERY_FIELD(GroupMember, target), ORRERY_FIELD(GroupMember, meshFilters), ORRERY_FIELD(GroupMember, mesh),
-    ORRERY_FIELD(GroupMember, animator), ORRERY_FIELD(GroupMember, group), ORRERY_FIELD(GroupMember, cachedTransform)};
-inline constexpr orrery::MethodDefinition kGroupMemberMethods[] = {
+inline constexpr auto kGroupMemberFields = GroupMember::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGroupMemberMethods[] = {ORRERY_CONSTRUCTOR(GroupMember, Construct),
     ORRERY_METHOD(GroupMember, Init), ORRERY_METHOD(GroupMember, ApplyVariant), ORRERY_METHOD(GroupMember, Reset),
     ORRERY_METHOD(GroupMember, Stop), ORRERY_METHOD(GroupMember, ApplyColor), ORRERY_METHOD(GroupMember, ChooseTarget),
     ORRERY_METHOD(GroupMember, SetState), ORRERY_METHOD(GroupMember, Update), ORRERY_METHOD(GroupMember, OnDrawGizmos)};
@@ -213,17 +192,11 @@ inline constexpr orrery::MethodDefinition kCreatureGroupMethods[] = {
 // Fish flocks.
 inline constexpr orrery::FieldDefinition kFlockNeighboursFields[] = {
     ORRERY_FIELD(FlockNeighbours, centre), ORRERY_FIELD(FlockNeighbours, avoid), ORRERY_FIELD(FlockNeighbours, count)};
-inline constexpr orrery::FieldDefinition kFlockFishFields[] = {
-    ORRERY_FIELD(FlockFish, scaleRange), ORRERY_FIELD(FlockFish, speedRange), ORRERY_FIELD(FlockFish, turnRate),
-    ORRERY_FIELD(FlockFish, neighbourDistance), ORRERY_FIELD(FlockFish, playerDistance), ORRERY_FIELD(FlockFish, speed),
-    ORRERY_FIELD(FlockFish, flock), ORRERY_FIELD(FlockFish, cachedTransform)};
+inline constexpr auto kFlockFishFields = FlockFish::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlockFishMethods[] = {
     ORRERY_CONSTRUCTOR(FlockFish, Construct), ORRERY_METHOD(FlockFish, SetFlock), ORRERY_METHOD(FlockFish, GatherNeighbours),
     ORRERY_METHOD(FlockFish, Awake), ORRERY_METHOD(FlockFish, Update), ORRERY_METHOD(FlockFish, OnDrawGizmos)};
-inline constexpr orrery::FieldDefinition kFlockFields[] = {
-    ORRERY_FIELD(Flock, retargetTimer), ORRERY_FIELD(Flock, retargetTime), ORRERY_FIELD(Flock, retargetInterval),
-    ORRERY_FIELD(Flock, count), ORRERY_FIELD(Flock, memberPrefab), ORRERY_FIELD(Flock, size), ORRERY_FIELD(Flock, goal),
-    ORRERY_FIELD(Flock, members), ORRERY_FIELD(Flock, cachedTransform), ORRERY_FIELD(Flock, created)};
+inline constexpr auto kFlockFields = Flock::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlockMethods[] = {
     ORRERY_CONSTRUCTOR(Flock, Construct), ORRERY_METHOD(Flock, SpawnMember), ORRERY_METHOD(Flock, Contains),
     ORRERY_METHOD(Flock, GetCentre), ORRERY_METHOD(Flock, Awake), ORRERY_METHOD(Flock, Update),

@@ -101,11 +101,7 @@ void FlockFish::OnDrawGizmos()
 
 void FlockFish::Construct()
 {
-    scaleRange = MinMaxRange(0.8f, 1.0f);
-    speedRange = MinMaxRange(0.3f, 0.7f);
-    turnRate = 4.0f;
-    neighbourDistance = 0.5f;
-    playerDistance = 1.0f;
+    SetContentDefaults();
 }
 
 Vector3 Flock::RandomPointInside()
@@ -185,9 +181,7 @@ void Flock::OnDrawGizmos()
 
 void Flock::Construct()
 {
-    retargetInterval = MinMaxRange(1.0f, 2.0f);
-    count = 20;
-    size = Vector2(10.0f, 5.0f);
+    SetContentDefaults();
     ResettableBehaviour::Construct();
 }
 }

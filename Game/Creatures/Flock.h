@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -26,16 +27,18 @@ struct FlockNeighbours
 class FlockFish : public FenraEngine::ScriptBehaviour
 {
 public:
-    // Applied once to the local scale.
-    MinMaxRange scaleRange;
-    MinMaxRange speedRange;
-    float turnRate;
-    float neighbourDistance;
-    float playerDistance;
-    // Rolled on wake; it never changes after.
-    float speed;
-    Flock* flock;
-    FenraEngine::Transform* cachedTransform;
+#define GAME_FLOCK_FISH_FIELDS(FIELD)                        \
+    /* Applied once to the local scale. */                   \
+    FIELD(MinMaxRange, scaleRange, MinMaxRange(0.8f, 1.0f))  \
+    FIELD(MinMaxRange, speedRange, MinMaxRange(0.3f, 0.7f))  \
+    FIELD(float, turnRate, 4.0f)                             \
+    FIELD(float, neighbourDistance, 0.5f)                    \
+    FIELD(float, playerDistance, 1.0f)                       \
+    /* Rolled on wake; it never changes after. */            \
+    FIELD(float, speed, 0.0f)                                \
+    FIELD(Flock*, flock, nullptr)                            \
+    FIELD(FenraEngine::Transform*, cachedTransform, nullptr)
+    GAME_CONTENT_FIELDS(FlockFish, GAME_FLOCK_FISH_FIELDS)
 
     // Joins the flock and turns towards its centre once.
     void SetFlock(Flock* owner);
@@ -54,17 +57,19 @@ private:
 class Flock : public ResettableBehaviour
 {
 public:
-    float retargetTimer;
-    float retargetTime;
-    MinMaxRange retargetInterval;
-    int32_t count;
-    FenraEngine::GameObject* memberPrefab;
-    // Width and height of the rectangle, centred on the flock.
-    Vector2 size;
-    Vector3 goal;
-    orrery::ArrayOf<FlockFish*>* members;
-    FenraEngine::Transform* cachedTransform;
-    bool created;
+#define GAME_FLOCK_FIELDS(FIELD)                                   \
+    FIELD(float, retargetTimer, 0.0f)                              \
+    FIELD(float, retargetTime, 0.0f)                               \
+    FIELD(MinMaxRange, retargetInterval, MinMaxRange(1.0f, 2.0f))  \
+    FIELD(int32_t, count, 20)                                      \
+    FIELD(FenraEngine::GameObject*, memberPrefab, nullptr)         \
+    /* Width and height of the rectangle, centred on the flock. */ \
+    FIELD(Vector2, size, Vector2(10.0f, 5.0f))                     \
+    FIELD(Vector3, goal, {})                                       \
+    FIELD(orrery::ArrayOf<FlockFish*>*, members, nullptr)          \
+    FIELD(FenraEngine::Transform*, cachedTransform, nullptr)       \
+    FIELD(bool, created, false)
+    GAME_CONTENT_FIELDS(Flock, GAME_FLOCK_FIELDS)
 
     // Shows the flock at (x, y, z) in a width x height rectangle with its fish spread over it.
     void SpawnMember(float x, float y, float z, float width, float height);

@@ -58,8 +58,6 @@ void FlockMember::OnDrawGizmos()
 
 void FlockMember::Construct()
 {
-    stateFlag = true;
-    markerScale = 1.0f;
-    secondFlag = true;
+    SetContentDefaults();
 }
 }

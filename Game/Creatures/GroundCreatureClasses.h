@@ -16,37 +16,35 @@ using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 
-inline constexpr orrery::FieldDefinition kWandererFields[] = {
-    ORRERY_FIELD(WanderingCreature, state), ORRERY_FIELD(WanderingCreature, idleCycle),
-    ORRERY_FIELD(WanderingCreature, randomizeLook), ORRERY_FIELD(WanderingCreature, walkSpeed),
-    ORRERY_FIELD(WanderingCreature, wakeDelay), ORRERY_FIELD(WanderingCreature, facing),
-    ORRERY_FIELD(WanderingCreature, color), ORRERY_FIELD(WanderingCreature, palette),
-    ORRERY_FIELD(WanderingCreature, snapToGround), ORRERY_FIELD(WanderingCreature, heightAdjust),
-    ORRERY_FIELD(WanderingCreature, stepTime), ORRERY_FIELD(WanderingCreature, chasmJump),
-    ORRERY_FIELD(WanderingCreature, slopeJump), ORRERY_FIELD(WanderingCreature, slopeLimit),
-    ORRERY_FIELD(WanderingCreature, alwaysAnimate), ORRERY_FIELD(WanderingCreature, sheetSize),
-    ORRERY_FIELD(WanderingCreature, walkFrameRate), ORRERY_FIELD(WanderingCreature, slideTurnLimit),
-    ORRERY_FIELD(WanderingCreature, jumpFrameRate), ORRERY_FIELD(WanderingCreature, jumpFirstFrame),
-    ORRERY_FIELD(WanderingCreature, lookPause), ORRERY_FIELD(WanderingCreature, lookStart),
-    ORRERY_FIELD(WanderingCreature, lookToggle), ORRERY_FIELD(WanderingCreature, restTime),
-    ORRERY_FIELD(WanderingCreature, idleTime), ORRERY_FIELD(WanderingCreature, lookContinueChance),
-    ORRERY_FIELD(WanderingCreature, dustParticles), ORRERY_FIELD(WanderingCreature, slideParticles),
-    ORRERY_FIELD(WanderingCreature, sprite), ORRERY_FIELD(WanderingCreature, body),
-    ORRERY_FIELD(WanderingCreature, viewCheckInterval), ORRERY_FIELD(WanderingCreature, inView, kRuntime),
-    ORRERY_FIELD(WanderingCreature, seen, kRuntime), ORRERY_FIELD(WanderingCreature, aheadOfPlayer, kRuntime),
-    ORRERY_FIELD(WanderingCreature, startState, kRuntime), ORRERY_FIELD(WanderingCreature, hit, kRuntime),
-    ORRERY_FIELD(WanderingCreature, lastPosition, kRuntime), ORRERY_FIELD(WanderingCreature, depth, kRuntime),
-    ORRERY_FIELD(WanderingCreature, frameMovement, kRuntime), ORRERY_FIELD(WanderingCreature, stepStart, kRuntime),
-    ORRERY_FIELD(WanderingCreature, stepTarget, kRuntime), ORRERY_FIELD(WanderingCreature, stepProgress, kRuntime),
-    ORRERY_FIELD(WanderingCreature, jumpFrame, kRuntime), ORRERY_FIELD(WanderingCreature, jumpFrameCount, kRuntime),
-    ORRERY_FIELD(WanderingCreature, pendingHide, kRuntime), ORRERY_FIELD(WanderingCreature, lookTimer, kRuntime),
-    ORRERY_FIELD(WanderingCreature, phaseTimer, kRuntime), ORRERY_FIELD(WanderingCreature, glancing, kRuntime),
-    ORRERY_FIELD(WanderingCreature, glanceSide, kRuntime), ORRERY_FIELD(WanderingCreature, frameIndex, kRuntime),
-    ORRERY_FIELD(WanderingCreature, walkedDistance, kRuntime), ORRERY_FIELD(WanderingCreature, cachedObject, kRuntime),
-    ORRERY_FIELD(WanderingCreature, cachedTransform, kRuntime), ORRERY_FIELD(WanderingCreature, rigidBody, kRuntime),
-    ORRERY_FIELD(WanderingCreature, height, kRuntime), ORRERY_FIELD(WanderingCreature, viewCheckTimer, kRuntime),
-    ORRERY_FIELD(WanderingCreature, dustPlayed, kRuntime), ORRERY_FIELD(WanderingCreature, countedInView, kRuntime),
-    ORRERY_FIELD(WanderingCreature, countedWalking, kRuntime)};
+inline constexpr auto kWandererFields = WithContentFields(WanderingCreature::ContentFieldDefinitions(), {
+    ORRERY_FIELD(WanderingCreature, inView, kRuntime),
+    ORRERY_FIELD(WanderingCreature, seen, kRuntime),
+    ORRERY_FIELD(WanderingCreature, aheadOfPlayer, kRuntime),
+    ORRERY_FIELD(WanderingCreature, startState, kRuntime),
+    ORRERY_FIELD(WanderingCreature, hit, kRuntime),
+    ORRERY_FIELD(WanderingCreature, lastPosition, kRuntime),
+    ORRERY_FIELD(WanderingCreature, depth, kRuntime),
+    ORRERY_FIELD(WanderingCreature, frameMovement, kRuntime),
+    ORRERY_FIELD(WanderingCreature, stepStart, kRuntime),
+    ORRERY_FIELD(WanderingCreature, stepTarget, kRuntime),
+    ORRERY_FIELD(WanderingCreature, stepProgress, kRuntime),
+    ORRERY_FIELD(WanderingCreature, jumpFrame, kRuntime),
+    ORRERY_FIELD(WanderingCreature, jumpFrameCount, kRuntime),
+    ORRERY_FIELD(WanderingCreature, pendingHide, kRuntime),
+    ORRERY_FIELD(WanderingCreature, lookTimer, kRuntime),
+    ORRERY_FIELD(WanderingCreature, phaseTimer, kRuntime),
+    ORRERY_FIELD(WanderingCreature, glancing, kRuntime),
+    ORRERY_FIELD(WanderingCreature, glanceSide, kRuntime),
+    ORRERY_FIELD(WanderingCreature, frameIndex, kRuntime),
+    ORRERY_FIELD(WanderingCreature, walkedDistance, kRuntime),
+    ORRERY_FIELD(WanderingCreature, cachedObject, kRuntime),
+    ORRERY_FIELD(WanderingCreature, cachedTransform, kRuntime),
+    ORRERY_FIELD(WanderingCreature, rigidBody, kRuntime),
+    ORRERY_FIELD(WanderingCreature, height, kRuntime),
+    ORRERY_FIELD(WanderingCreature, viewCheckTimer, kRuntime),
+    ORRERY_FIELD(WanderingCreature, dustPlayed, kRuntime),
+    ORRERY_FIELD(WanderingCreature, countedInView, kRuntime),
+    ORRERY_FIELD(WanderingCreature, countedWalking, kRuntime)});
 inline constexpr orrery::FieldDefinition kWandererStaticFields[] = {
     ORRERY_STATIC_FIELD(WanderingCreature::Statics, walkingInView, kFieldPublic | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(WanderingCreature::Statics, walking, kFieldPublic | orrery::kFieldStatic)};
@@ -62,23 +60,21 @@ inline constexpr orrery::MethodDefinition kWandererMethods[] = {
     ORRERY_METHOD(WanderingCreature, LieDown), ORRERY_METHOD(WanderingCreature, WakeUpSequence),
     ORRERY_METHOD(WanderingCreature, SetStateAfter)};
 
-inline constexpr orrery::FieldDefinition kPacerFields[] = {
-    ORRERY_FIELD(PacerCreature, state), ORRERY_FIELD(PacerCreature, size), ORRERY_FIELD(PacerCreature, leadFactor),
-    ORRERY_FIELD(PacerCreature, leadDistance), ORRERY_FIELD(PacerCreature, catchUpFactor),
-    ORRERY_FIELD(PacerCreature, speedResponse), ORRERY_FIELD(PacerCreature, catchUpBand),
-    ORRERY_FIELD(PacerCreature, minRunSpeed), ORRERY_FIELD(PacerCreature, startSpeed),
-    ORRERY_FIELD(PacerCreature, viewFactor), ORRERY_FIELD(PacerCreature, fallbackEnabled),
-    ORRERY_FIELD(PacerCreature, fallbackSlowDown), ORRERY_FIELD(PacerCreature, fallbackDistance),
-    ORRERY_FIELD(PacerCreature, fallbackTime), ORRERY_FIELD(PacerCreature, speedLead),
-    ORRERY_FIELD(PacerCreature, speedLeadThreshold), ORRERY_FIELD(PacerCreature, speedLeadExtra),
-    ORRERY_FIELD(PacerCreature, slopeLead), ORRERY_FIELD(PacerCreature, stepTime),
-    ORRERY_FIELD(PacerCreature, speed, kRuntime), ORRERY_FIELD(PacerCreature, lead, kRuntime),
-    ORRERY_FIELD(PacerCreature, inView, kRuntime), ORRERY_FIELD(PacerCreature, fallbackLead, kRuntime),
-    ORRERY_FIELD(PacerCreature, fallbackTimer, kRuntime), ORRERY_FIELD(PacerCreature, fallbackActive, kRuntime),
-    ORRERY_FIELD(PacerCreature, hit, kRuntime), ORRERY_FIELD(PacerCreature, stepTarget, kRuntime),
-    ORRERY_FIELD(PacerCreature, stepStart, kRuntime), ORRERY_FIELD(PacerCreature, stepProgress, kRuntime),
-    ORRERY_FIELD(PacerCreature, cachedTransform, kRuntime), ORRERY_FIELD(PacerCreature, playerTransform, kRuntime),
-    ORRERY_FIELD(PacerCreature, cameraController, kRuntime), ORRERY_FIELD(PacerCreature, boostHandler, kFieldPrivate)};
+inline constexpr auto kPacerFields = WithContentFields(PacerCreature::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PacerCreature, speed, kRuntime),
+    ORRERY_FIELD(PacerCreature, lead, kRuntime),
+    ORRERY_FIELD(PacerCreature, inView, kRuntime),
+    ORRERY_FIELD(PacerCreature, fallbackLead, kRuntime),
+    ORRERY_FIELD(PacerCreature, fallbackTimer, kRuntime),
+    ORRERY_FIELD(PacerCreature, fallbackActive, kRuntime),
+    ORRERY_FIELD(PacerCreature, hit, kRuntime),
+    ORRERY_FIELD(PacerCreature, stepTarget, kRuntime),
+    ORRERY_FIELD(PacerCreature, stepStart, kRuntime),
+    ORRERY_FIELD(PacerCreature, stepProgress, kRuntime),
+    ORRERY_FIELD(PacerCreature, cachedTransform, kRuntime),
+    ORRERY_FIELD(PacerCreature, playerTransform, kRuntime),
+    ORRERY_FIELD(PacerCreature, cameraController, kRuntime),
+    ORRERY_FIELD(PacerCreature, boostHandler, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kPacerMethods[] = {
     ORRERY_CONSTRUCTOR(PacerCreature, Construct), ORRERY_METHOD(PacerCreature, Awake),
     ORRERY_METHOD(PacerCreature, OnEnable),       ORRERY_METHOD(PacerCreature, OnDisable),
@@ -91,15 +87,12 @@ inline constexpr orrery::FieldDefinition kRandomStartFields[] = {
     ORRERY_FIELD(RandomAnimatorStart, cachedTransform, kRuntime), ORRERY_FIELD(RandomAnimatorStart, cachedObject, kRuntime)};
 inline constexpr orrery::MethodDefinition kRandomStartMethods[] = {ORRERY_METHOD(RandomAnimatorStart, Awake),
                                                                    ORRERY_METHOD(RandomAnimatorStart, Start)};
-inline constexpr orrery::FieldDefinition kCreatureAnimatorFields[] = {
-    ORRERY_FIELD(CreatureAnimator, animator), ORRERY_FIELD(CreatureAnimator, normalizedTime),
-    ORRERY_FIELD(CreatureAnimator, layer), ORRERY_FIELD(CreatureAnimator, stateHash),
-    ORRERY_FIELD(CreatureAnimator, playedTime)};
+inline constexpr auto kCreatureAnimatorFields = CreatureAnimator::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kCreatureAnimatorMethods[] = {
     ORRERY_CONSTRUCTOR(CreatureAnimator, Construct), ORRERY_METHOD(CreatureAnimator, Start),
     ORRERY_METHOD(CreatureAnimator, Update), ORRERY_METHOD(CreatureAnimator, PlayAt)};
-inline constexpr orrery::FieldDefinition kFillerFields[] = {ORRERY_FIELD(PointListFiller, reuseList),
-                                                            ORRERY_FIELD(PointListFiller, points, kRuntime)};
+inline constexpr auto kFillerFields = WithContentFields(PointListFiller::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PointListFiller, points, kRuntime)});
 inline constexpr orrery::MethodDefinition kFillerMethods[] = {ORRERY_CONSTRUCTOR(PointListFiller, Construct),
                                                               ORRERY_METHOD(PointListFiller, Refill)};
 }

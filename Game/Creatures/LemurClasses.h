@@ -117,16 +117,15 @@ inline constexpr orrery::MethodDefinition kLemurAttachStateMethods[] = {
     ORRERY_METHOD(LemurAttachState, OnStateEnter, orrery::kMethodPublic | orrery::kMethodVirtual),
     ORRERY_METHOD(LemurAttachState, OnStateExit, orrery::kMethodPublic | orrery::kMethodVirtual)};
 
-inline constexpr orrery::FieldDefinition kLemurSpawnerFields[] = {
-    ORRERY_FIELD(LemurSpawner, foundScore), ORRERY_FIELD(LemurSpawner, lostScore), ORRERY_FIELD(LemurSpawner, spawnEnabled),
-    ORRERY_FIELD(LemurSpawner, levels), ORRERY_FIELD(LemurSpawner, lemurSequences),
-    ORRERY_FIELD(LemurSpawner, escortSequences), ORRERY_FIELD(LemurSpawner, minGoals),
-    ORRERY_FIELD(LemurSpawner, spawnSpacing), ORRERY_FIELD(LemurSpawner, firstSpawnOffset),
-    ORRERY_FIELD(LemurSpawner, checkInterval), ORRERY_FIELD(LemurSpawner, lemurMaterial),
-    ORRERY_FIELD(LemurSpawner, sequencePlaced, kRuntime), ORRERY_FIELD(LemurSpawner, lemurFound, kRuntime),
-    ORRERY_FIELD(LemurSpawner, currentLemur, kRuntime), ORRERY_FIELD(LemurSpawner, levelIndex, kRuntime),
-    ORRERY_FIELD(LemurSpawner, currentLevel, kRuntime), ORRERY_FIELD(LemurSpawner, nextSpawnX, kRuntime),
-    ORRERY_FIELD(LemurSpawner, deliveryX, kRuntime), ORRERY_FIELD(LemurSpawner, cameraTransform, kRuntime)};
+inline constexpr auto kLemurSpawnerFields = WithContentFields(LemurSpawner::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LemurSpawner, sequencePlaced, kRuntime),
+    ORRERY_FIELD(LemurSpawner, lemurFound, kRuntime),
+    ORRERY_FIELD(LemurSpawner, currentLemur, kRuntime),
+    ORRERY_FIELD(LemurSpawner, levelIndex, kRuntime),
+    ORRERY_FIELD(LemurSpawner, currentLevel, kRuntime),
+    ORRERY_FIELD(LemurSpawner, nextSpawnX, kRuntime),
+    ORRERY_FIELD(LemurSpawner, deliveryX, kRuntime),
+    ORRERY_FIELD(LemurSpawner, cameraTransform, kRuntime)});
 inline constexpr orrery::MethodDefinition kLemurSpawnerMethods[] = {
     ORRERY_CONSTRUCTOR(LemurSpawner, Construct),      ORRERY_METHOD(LemurSpawner, Start),
     ORRERY_METHOD(LemurSpawner, CheckSpawn),          ORRERY_METHOD(LemurSpawner, NextLevel),

@@ -44,10 +44,7 @@ void FadeIndicator(bool shown)
 
 void LemurSpawner::Construct()
 {
-    spawnEnabled = true;
-    escortSequences = orrery::List<CustomSequence*>::New();
-    minGoals = 6;
-    checkInterval = 2.0f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

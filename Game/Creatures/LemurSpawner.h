@@ -11,6 +11,7 @@
 #include "Game/Creatures/LemurLevel.h"
 #include "Game/Flow/CustomSequence.h"
 #include "Game/Flow/StatCounter.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -28,18 +29,20 @@ public:
     static constexpr StatKind kFoundStat = 7;
     static constexpr StatKind kLostStat = 8;
 
-    ScoreEvent* foundScore;
-    ScoreEvent* lostScore;
-    bool spawnEnabled;
-    orrery::ArrayOf<LemurLevel*>* levels;
-    orrery::ArrayOf<CustomSequence*>* lemurSequences;
-    orrery::List<CustomSequence*>* escortSequences;
-    int32_t minGoals;
-    RandomizedFloat spawnSpacing;
-    // Past a run's start x; the terrain manager sets nextSpawnX from it.
-    float firstSpawnOffset;
-    float checkInterval;
-    FenraEngine::Material* lemurMaterial;
+#define GAME_LEMUR_SPAWNER_FIELDS(FIELD)                                                         \
+    FIELD(ScoreEvent*, foundScore, nullptr)                                                      \
+    FIELD(ScoreEvent*, lostScore, nullptr)                                                       \
+    FIELD(bool, spawnEnabled, true)                                                              \
+    FIELD(orrery::ArrayOf<LemurLevel*>*, levels, nullptr)                                        \
+    FIELD(orrery::ArrayOf<CustomSequence*>*, lemurSequences, nullptr)                            \
+    FIELD(orrery::List<CustomSequence*>*, escortSequences, orrery::List<CustomSequence*>::New()) \
+    FIELD(int32_t, minGoals, 6)                                                                  \
+    FIELD(RandomizedFloat, spawnSpacing, {})                                                     \
+    /* Past a run's start x; the terrain manager sets nextSpawnX from it. */                     \
+    FIELD(float, firstSpawnOffset, 0.0f)                                                         \
+    FIELD(float, checkInterval, 2.0f)                                                            \
+    FIELD(FenraEngine::Material*, lemurMaterial, nullptr)
+    GAME_CONTENT_FIELDS(LemurSpawner, GAME_LEMUR_SPAWNER_FIELDS)
 
     bool sequencePlaced;
     bool lemurFound;

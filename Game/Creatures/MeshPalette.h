@@ -5,6 +5,7 @@
 // renderer that shows the recoloured copy.
 
 #include "Game/Creatures/BirdPalette.h"
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/Attributes.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Mesh.h"
@@ -31,8 +32,10 @@ class PaletteKeyAttribute : public FenraEngine::PropertyAttribute
 class MeshPalette : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::List<MeshPaletteEntry*>* entries;
-    int32_t tolerance;
+#define GAME_MESH_PALETTE_FIELDS(FIELD)                       \
+    FIELD(orrery::List<MeshPaletteEntry*>*, entries, nullptr) \
+    FIELD(int32_t, tolerance, 10)
+    GAME_CONTENT_FIELDS(MeshPalette, GAME_MESH_PALETTE_FIELDS)
     bool applied;
 
     // While playing, only the first call recolours (later palettes are
@@ -41,7 +44,7 @@ public:
     void SetSource(orrery::String* name, FenraEngine::Mesh* mesh);
     // The own mesh filter and skinned renderer into every entry.
     void Reset();
-    void Construct() { tolerance = 10; }
+    void Construct() { SetContentDefaults(); }
 
 private:
     // The filter shows the copy, which becomes the default mesh of the filter's item mesh switcher.

@@ -32,24 +32,7 @@ constexpr int32_t kStopBoostLevel = 2;
 
 void PacerCreature::Construct()
 {
-    size = {1.0f, 1.0f};
-    leadFactor = 1.0f;
-    leadDistance = 20.0f;
-    catchUpFactor = 8.0f;
-    speedResponse = 6.0f;
-    catchUpBand = {1.0f, 5.0f};
-    minRunSpeed = 4.0f;
-    startSpeed = 10.0f;
-    viewFactor = 2.5f;
-    fallbackEnabled = true;
-    fallbackSlowDown = 15.0f;
-    fallbackDistance = 8.0f;
-    fallbackTime = 2.0f;
-    speedLead = true;
-    speedLeadThreshold = 5.0f;
-    speedLeadExtra = 4.0f;
-    slopeLead = 0.2f;
-    stepTime = 0.1f;
+    SetContentDefaults();
 }
 
 void PacerCreature::Awake()

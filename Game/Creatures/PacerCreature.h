@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
@@ -27,26 +28,28 @@ public:
     static constexpr int32_t kStopped = 3;
     static constexpr int32_t kIdle = 4;
 
-    int32_t state;
-    // x: the view margin; y: the height (the feet are half of it below the position).
-    Vector2 size;
-    float leadFactor;
-    float leadDistance;
-    float catchUpFactor;
-    float speedResponse;
-    MinMaxRange catchUpBand;
-    float minRunSpeed;
-    float startSpeed;
-    float viewFactor;
-    bool fallbackEnabled;
-    float fallbackSlowDown;
-    float fallbackDistance;
-    float fallbackTime;
-    bool speedLead;
-    float speedLeadThreshold;
-    float speedLeadExtra;
-    float slopeLead;
-    float stepTime;
+#define GAME_PACER_CREATURE_FIELDS(FIELD)                                                 \
+    FIELD(int32_t, state, 0)                                                              \
+    /* x: the view margin; y: the height (the feet are half of it below the position). */ \
+    FIELD(Vector2, size, (Vector2{1.0f, 1.0f}))                                           \
+    FIELD(float, leadFactor, 1.0f)                                                        \
+    FIELD(float, leadDistance, 20.0f)                                                     \
+    FIELD(float, catchUpFactor, 8.0f)                                                     \
+    FIELD(float, speedResponse, 6.0f)                                                     \
+    FIELD(MinMaxRange, catchUpBand, (MinMaxRange{1.0f, 5.0f}))                            \
+    FIELD(float, minRunSpeed, 4.0f)                                                       \
+    FIELD(float, startSpeed, 10.0f)                                                       \
+    FIELD(float, viewFactor, 2.5f)                                                        \
+    FIELD(bool, fallbackEnabled, true)                                                    \
+    FIELD(float, fallbackSlowDown, 15.0f)                                                 \
+    FIELD(float, fallbackDistance, 8.0f)                                                  \
+    FIELD(float, fallbackTime, 2.0f)                                                      \
+    FIELD(bool, speedLead, true)                                                          \
+    FIELD(float, speedLeadThreshold, 5.0f)                                                \
+    FIELD(float, speedLeadExtra, 4.0f)                                                    \
+    FIELD(float, slopeLead, 0.2f)                                                         \
+    FIELD(float, stepTime, 0.1f)
+    GAME_CONTENT_FIELDS(PacerCreature, GAME_PACER_CREATURE_FIELDS)
 
     float speed;
     float lead;

@@ -113,6 +113,7 @@ void PerchRegistry::UpdateFlockSound()
 
 void PerchRegistry::Construct()
 {
+    SetContentDefaults();
     birds = orrery::List<BirdFlight*>::New();
     perches = orrery::List<BirdPerch*>::New();
     Singleton::Construct();

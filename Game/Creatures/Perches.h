@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Rect.h"
@@ -23,7 +24,10 @@ void RideRailOfHit(SurfaceHit& hit, RailItem* item);
 class BirdPerch : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t kind;
+#define GAME_BIRD_PERCH_FIELDS(FIELD) \
+    FIELD(int32_t, kind, 0)
+    GAME_CONTENT_FIELDS(BirdPerch, GAME_BIRD_PERCH_FIELDS)
+    void Construct() { SetContentDefaults(); }
     // None when free.
     FenraEngine::GameObject* occupant;
     FenraEngine::GameObject* cachedObject;
@@ -52,7 +56,9 @@ public:
 
     orrery::List<BirdFlight*>* birds;
     orrery::List<BirdPerch*>* perches;
-    FenraEngine::Vector3 perchSize;
+#define GAME_PERCH_REGISTRY_FIELDS(FIELD)      \
+    FIELD(FenraEngine::Vector3, perchSize, {})
+    GAME_CONTENT_FIELDS(PerchRegistry, GAME_PERCH_REGISTRY_FIELDS)
     int32_t lastFlyingCount;
 
     void Register(BirdPerch* perch);

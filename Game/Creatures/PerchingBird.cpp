@@ -224,16 +224,7 @@ void PerchingBird::Update()
 
 void PerchingBird::Construct()
 {
-    state = PerchingState::Alert;
-    escapeSpeedRange = RandomizedFloat(1.0f, 1.0f);
-    startleDelayRange = RandomizedFloat(0.0f, 0.3f);
-    animatorSpeedRange = RandomizedFloat(18.0f, 4.0f);
-    returnDelayRange = RandomizedFloat(1.0f, 1.0f);
-    returnDurationRange = RandomizedFloat(4.0f, 2.0f);
-    escapeVelocityRange = RandomizedVector2(Vector2(-1.0f, 4.5f), Vector2(7.0f, 0.0f));
-    flapOnRange = RandomizedFloat(0.2f, 0.8f);
-    flapOffRange = RandomizedFloat(3.0f, 2.0f);
-    probeChance = 0.7f;
+    SetContentDefaults();
     ResettableBehaviour::Construct();
 }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Animation/Animator.h"
@@ -30,37 +31,39 @@ enum class PerchingState : int32_t
 class PerchingBird : public ResettableBehaviour
 {
 public:
-    PerchingState state;
-    bool settleOnEnable;
-    bool randomizeOnEnable;
-    float escapeSpeed;
-    float startleDelay;
-    float animatorSpeed;
-    float returnDelay;
-    float returnDuration;
-    Vector2 escapeVelocity;
-    // The sprite is flipped when false.
-    bool facingRight;
-    RandomizedFloat escapeSpeedRange;
-    // Seconds between the startle and the escape.
-    RandomizedFloat startleDelayRange;
-    RandomizedFloat animatorSpeedRange;
-    RandomizedFloat returnDelayRange;
-    RandomizedFloat returnDurationRange;
-    // Per second while escaping.
-    RandomizedVector2 escapeVelocityRange;
-    // When not zero, the creature starts displaced by it and glides back.
-    Vector3 startOffset;
-    RandomizedFloat flapOnRange;
-    RandomizedFloat flapOffRange;
-    float probeChance;
-    // Counted once per escape seen on screen.
-    StatCounter* escapeCounter;
-    FenraEngine::Transform* perchAnchor;
-    RailItem* railItem;
+#define GAME_PERCHING_BIRD_FIELDS(FIELD)                                                                        \
+    FIELD(PerchingState, state, PerchingState::Alert)                                                           \
+    FIELD(bool, settleOnEnable, false)                                                                          \
+    FIELD(bool, randomizeOnEnable, false)                                                                       \
+    FIELD(float, escapeSpeed, 0.0f)                                                                             \
+    FIELD(float, startleDelay, 0.0f)                                                                            \
+    FIELD(float, animatorSpeed, 0.0f)                                                                           \
+    FIELD(float, returnDelay, 0.0f)                                                                             \
+    FIELD(float, returnDuration, 0.0f)                                                                          \
+    FIELD(Vector2, escapeVelocity, {})                                                                          \
+    /* The sprite is flipped when false. */                                                                     \
+    FIELD(bool, facingRight, false)                                                                             \
+    FIELD(RandomizedFloat, escapeSpeedRange, RandomizedFloat(1.0f, 1.0f))                                       \
+    /* Seconds between the startle and the escape. */                                                           \
+    FIELD(RandomizedFloat, startleDelayRange, RandomizedFloat(0.0f, 0.3f))                                      \
+    FIELD(RandomizedFloat, animatorSpeedRange, RandomizedFloat(18.0f, 4.0f))                                    \
+    FIELD(RandomizedFloat, returnDelayRange, RandomizedFloat(1.0f, 1.0f))                                       \
+    FIELD(RandomizedFloat, returnDurationRange, RandomizedFloat(4.0f, 2.0f))                                    \
+    /* Per second while escaping. */                                                                            \
+    FIELD(RandomizedVector2, escapeVelocityRange, RandomizedVector2(Vector2(-1.0f, 4.5f), Vector2(7.0f, 0.0f))) \
+    /* When not zero, the creature starts displaced by it and glides back. */                                   \
+    FIELD(Vector3, startOffset, {})                                                                             \
+    FIELD(RandomizedFloat, flapOnRange, RandomizedFloat(0.2f, 0.8f))                                            \
+    FIELD(RandomizedFloat, flapOffRange, RandomizedFloat(3.0f, 2.0f))                                           \
+    FIELD(float, probeChance, 0.7f)                                                                             \
+    /* Counted once per escape seen on screen. */                                                               \
+    FIELD(StatCounter*, escapeCounter, nullptr)                                                                 \
+    FIELD(FenraEngine::Transform*, perchAnchor, nullptr)                                                        \
+    FIELD(RailItem*, railItem, nullptr)                                                                         \
+    FIELD(FenraEngine::Animator*, animator, nullptr)                                                            \
+    FIELD(FenraEngine::SpriteRenderer*, spriteRenderer, nullptr)
+    GAME_CONTENT_FIELDS(PerchingBird, GAME_PERCHING_BIRD_FIELDS)
     bool onPerch;
-    FenraEngine::Animator* animator;
-    FenraEngine::SpriteRenderer* spriteRenderer;
     bool flapping;
     float flapTimer;
     Vector3 lastPosition;

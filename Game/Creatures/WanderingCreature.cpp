@@ -49,25 +49,7 @@ FenraEngine::WaitForRealSeconds* RealSeconds(float seconds)
 
 void WanderingCreature::Construct()
 {
-    randomizeLook = true;
-    walkSpeed = 15.0f;
-    palette = orrery::ArrayOf<Color>::New(0);
-    snapToGround = true;
-    heightAdjust = -0.05f;
-    stepTime = 0.2f;
-    slopeLimit = 50.0f;
-    sheetSize = {8.0f, 1.0f};
-    walkFrameRate = 1.0f;
-    slideTurnLimit = 50.0f;
-    jumpFrameRate = 30.0f;
-    jumpFirstFrame = 3;
-    lookPause = {4.0f, 15.0f};
-    lookStart = {1.0f, 2.0f};
-    lookToggle = {0.5f, 1.0f};
-    restTime = {10.0f, 25.0f};
-    idleTime = {10.0f, 25.0f};
-    lookContinueChance = 0.8f;
-    viewCheckInterval = 0.2f;
+    SetContentDefaults();
     aheadOfPlayer = true;
 }
 

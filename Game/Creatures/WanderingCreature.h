@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/Color.h"
@@ -54,39 +55,41 @@ public:
     static constexpr int32_t kHalfDownFrame = 11;
     static constexpr int32_t kLyingFrame = 12;
 
-    CreatureState state;
-    bool idleCycle;
-    bool randomizeLook;
-    float walkSpeed;
-    float wakeDelay;
-    // 1 faces right, 0 faces left (mirrored).
-    int32_t facing;
-    Color color;
-    orrery::ArrayOf<Color>* palette;
-    bool snapToGround;
-    float heightAdjust;
-    float stepTime;
-    RandomizedVector3 chasmJump;
-    RandomizedVector3 slopeJump;
-    float slopeLimit;
-    bool alwaysAnimate;
-    Vector2 sheetSize;
-    float walkFrameRate;
-    float slideTurnLimit;
-    float jumpFrameRate;
-    int32_t jumpFirstFrame;
-    MinMaxRange lookPause;
-    MinMaxRange lookStart;
-    MinMaxRange lookToggle;
-    MinMaxRange restTime;
-    MinMaxRange idleTime;
-    float lookContinueChance;
-    // Puffs where a foot touches the ground while walking; the spray while sliding.
-    FenraEngine::ParticleSystem* dustParticles;
-    FenraEngine::ParticleSystem* slideParticles;
-    MeshSprite* sprite;
-    FenraEngine::Transform* body;
-    float viewCheckInterval;
+#define GAME_WANDERING_CREATURE_FIELDS(FIELD)                                           \
+    FIELD(CreatureState, state, {})                                                     \
+    FIELD(bool, idleCycle, false)                                                       \
+    FIELD(bool, randomizeLook, true)                                                    \
+    FIELD(float, walkSpeed, 15.0f)                                                      \
+    FIELD(float, wakeDelay, 0.0f)                                                       \
+    /* 1 faces right, 0 faces left (mirrored). */                                       \
+    FIELD(int32_t, facing, 0)                                                           \
+    FIELD(Color, color, {})                                                             \
+    FIELD(orrery::ArrayOf<Color>*, palette, orrery::ArrayOf<Color>::New(0))             \
+    FIELD(bool, snapToGround, true)                                                     \
+    FIELD(float, heightAdjust, -0.05f)                                                  \
+    FIELD(float, stepTime, 0.2f)                                                        \
+    FIELD(RandomizedVector3, chasmJump, {})                                             \
+    FIELD(RandomizedVector3, slopeJump, {})                                             \
+    FIELD(float, slopeLimit, 50.0f)                                                     \
+    FIELD(bool, alwaysAnimate, false)                                                   \
+    FIELD(Vector2, sheetSize, (Vector2{8.0f, 1.0f}))                                    \
+    FIELD(float, walkFrameRate, 1.0f)                                                   \
+    FIELD(float, slideTurnLimit, 50.0f)                                                 \
+    FIELD(float, jumpFrameRate, 30.0f)                                                  \
+    FIELD(int32_t, jumpFirstFrame, 3)                                                   \
+    FIELD(MinMaxRange, lookPause, (MinMaxRange{4.0f, 15.0f}))                           \
+    FIELD(MinMaxRange, lookStart, (MinMaxRange{1.0f, 2.0f}))                            \
+    FIELD(MinMaxRange, lookToggle, (MinMaxRange{0.5f, 1.0f}))                           \
+    FIELD(MinMaxRange, restTime, (MinMaxRange{10.0f, 25.0f}))                           \
+    FIELD(MinMaxRange, idleTime, (MinMaxRange{10.0f, 25.0f}))                           \
+    FIELD(float, lookContinueChance, 0.8f)                                              \
+    /* Puffs where a foot touches the ground while walking; the spray while sliding. */ \
+    FIELD(FenraEngine::ParticleSystem*, dustParticles, nullptr)                         \
+    FIELD(FenraEngine::ParticleSystem*, slideParticles, nullptr)                        \
+    FIELD(MeshSprite*, sprite, nullptr)                                                 \
+    FIELD(FenraEngine::Transform*, body, nullptr)                                       \
+    FIELD(float, viewCheckInterval, 0.2f)
+    GAME_CONTENT_FIELDS(WanderingCreature, GAME_WANDERING_CREATURE_FIELDS)
 
     bool inView;
     bool seen;

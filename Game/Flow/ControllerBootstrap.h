@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Util/ChildObjectBuilder.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
@@ -15,7 +16,10 @@ public:
     {
         bool instanceExists;
     };
-    orrery::List<ChildObjectBuilder*>* childBuilders;
+#define GAME_CONTROLLER_BOOTSTRAP_FIELDS(FIELD)                       \
+    FIELD(orrery::List<ChildObjectBuilder*>*, childBuilders, nullptr)
+    GAME_CONTENT_FIELDS(ControllerBootstrap, GAME_CONTROLLER_BOOTSTRAP_FIELDS)
+    void Construct() { SetContentDefaults(); }
     bool soundInitialised;
     bool startEventSent;
 

@@ -52,8 +52,7 @@ void CustomGoal::SetCount(int32_t count, int32_t required)
 
 void GapFlipGoal::Construct()
 {
-    minFlips = 1;
-    requiredCount = 1;
+    SetContentDefaults();
     CustomGoal::Construct();
 }
 
@@ -90,8 +89,7 @@ void GapFlipGoal::Evaluate()
 
 void GoalDoubleTrickToStat::Construct()
 {
-    maxHeight = 1000.0f;
-    requiredCount = 1;
+    SetContentDefaults();
     CustomGoal::Construct();
 }
 

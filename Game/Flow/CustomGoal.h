@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Game/Flow/StatCounter.h"
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 
 namespace Game
@@ -14,10 +15,13 @@ namespace Game
 class CustomGoal : public FenraEngine::ScriptableObject
 {
 public:
-    bool complete;
-    // 0..100 for most rules; above 100 or not a number where the rule's divisor is 0.
-    int32_t percent;
-    orrery::String* summary;
+#define GAME_CUSTOM_GOAL_FIELDS(FIELD)                                                    \
+    FIELD(bool, complete, false)                                                          \
+    /* 0..100 for most rules; above 100 or not a number where the rule's divisor is 0. */ \
+    FIELD(int32_t, percent, 0)                                                            \
+    FIELD(orrery::String*, summary, nullptr)
+    GAME_CONTENT_FIELDS(CustomGoal, GAME_CUSTOM_GOAL_FIELDS)
+    void Construct() { FenraEngine::ScriptableObject::Construct(); SetContentDefaults(); }
 
     virtual void Reset()
     {
@@ -36,12 +40,14 @@ protected:
 class GapFlipGoal : public CustomGoal
 {
 public:
-    int32_t minFlips;
-    int32_t requiredCount;
-    int32_t lastFlips;
-    int32_t count;
-    int32_t airFlips;
-    bool gapSeen;
+#define GAME_GAP_FLIP_GOAL_FIELDS(FIELD) \
+    FIELD(int32_t, minFlips, 1)          \
+    FIELD(int32_t, requiredCount, 1)     \
+    FIELD(int32_t, lastFlips, 0)         \
+    FIELD(int32_t, count, 0)             \
+    FIELD(int32_t, airFlips, 0)          \
+    FIELD(bool, gapSeen, false)
+    GAME_CONTENT_FIELDS(GapFlipGoal, GAME_GAP_FLIP_GOAL_FIELDS)
 
     void Construct();
     void Reset() override;
@@ -52,14 +58,16 @@ public:
 class GoalDoubleTrickToStat : public CustomGoal
 {
 public:
-    bool useStat55;
-    float maxHeight;
-    int32_t requiredCount;
-    int32_t lastFlips;
-    int32_t lastStat;
-    int32_t count;
-    int32_t airFlips;
-    int32_t airStat;
+#define GAME_GOAL_DOUBLE_TRICK_TO_STAT_FIELDS(FIELD) \
+    FIELD(bool, useStat55, false)                    \
+    FIELD(float, maxHeight, 1000.0f)                 \
+    FIELD(int32_t, requiredCount, 1)                 \
+    FIELD(int32_t, lastFlips, 0)                     \
+    FIELD(int32_t, lastStat, 0)                      \
+    FIELD(int32_t, count, 0)                         \
+    FIELD(int32_t, airFlips, 0)                      \
+    FIELD(int32_t, airStat, 0)
+    GAME_CONTENT_FIELDS(GoalDoubleTrickToStat, GAME_GOAL_DOUBLE_TRICK_TO_STAT_FIELDS)
 
     void Construct();
     void Reset() override;

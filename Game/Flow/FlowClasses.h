@@ -33,20 +33,19 @@ inline constexpr orrery::FieldDefinition kControllerStaticFields[] = {
     ORRERY_STATIC_FIELD(GameController::Statics, state, kStatic),
     ORRERY_STATIC_FIELD(GameController::Statics, previousState, kStatic),
     ORRERY_STATIC_FIELD(GameController::Statics, statePages, kStatic)};
-inline constexpr orrery::FieldDefinition kControllerFields[] = {
-    ORRERY_FIELD(GameController, allowedTransitions), ORRERY_FIELD(GameController, zenMode),
-    ORRERY_FIELD(GameController, skipStartEvent), ORRERY_FIELD(GameController, runRequested),
-    ORRERY_FIELD(GameController, zenRunRequested), ORRERY_FIELD(GameController, waitForLaunchDelay),
-    ORRERY_FIELD(GameController, launchDelay), ORRERY_FIELD(GameController, runStarted, kFieldPrivate),
+inline constexpr auto kControllerFields = WithContentFields(GameController::ContentFieldDefinitions(), {
+    ORRERY_FIELD(GameController, runStarted, kFieldPrivate),
     ORRERY_FIELD(GameController, introRunning, kFieldPrivate),
-    ORRERY_FIELD(GameController, titleFadeDuration),
-    ORRERY_FIELD(GameController, screenTransition, kFieldPrivate), ORRERY_FIELD(GameController, zoomDuration),
-    ORRERY_FIELD(GameController, respawning, kFieldPrivate), ORRERY_FIELD(GameController, unloadInterval),
-    ORRERY_FIELD(GameController, unloadCountdown, kFieldPrivate), ORRERY_FIELD(GameController, titleSkipped, kFieldPrivate),
+    ORRERY_FIELD(GameController, screenTransition, kFieldPrivate),
+    ORRERY_FIELD(GameController, respawning, kFieldPrivate),
+    ORRERY_FIELD(GameController, unloadCountdown, kFieldPrivate),
+    ORRERY_FIELD(GameController, titleSkipped, kFieldPrivate),
     ORRERY_FIELD(GameController, transitionRunning, kFieldPrivate),
-    ORRERY_FIELD(GameController, sceneReloaded, kFieldPrivate), ORRERY_FIELD(GameController, started, kFieldPrivate),
-    ORRERY_FIELD(GameController, menuEntered, kFieldPrivate), ORRERY_FIELD(GameController, speedSlot, kFieldPrivate),
-    ORRERY_FIELD(GameController, startEventSent, kFieldPrivate)};
+    ORRERY_FIELD(GameController, sceneReloaded, kFieldPrivate),
+    ORRERY_FIELD(GameController, started, kFieldPrivate),
+    ORRERY_FIELD(GameController, menuEntered, kFieldPrivate),
+    ORRERY_FIELD(GameController, speedSlot, kFieldPrivate),
+    ORRERY_FIELD(GameController, startEventSent, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kControllerMethods[] = {
     ORRERY_CONSTRUCTOR(GameController, Construct), ORRERY_METHOD(GameController, SetState),
     ORRERY_METHOD(GameController, SetStateFromObject), ORRERY_METHOD(GameController, EnterMenu),
@@ -59,11 +58,9 @@ inline constexpr orrery::MethodDefinition kControllerMethods[] = {
     ORRERY_METHOD(GameController, MakeDelayRoutine), ORRERY_METHOD(GameController, MakeSkipTitleRoutine),
     ORRERY_METHOD(GameController, MakeRunIntroRoutine)};
 inline constexpr orrery::FieldDefinition kAllowedStatesFields[] = {ORRERY_FIELD(AllowedStates, states)};
-inline constexpr orrery::FieldDefinition kStateButtonFields[] = {
-    ORRERY_FIELD(StateChangeButton, requiredState), ORRERY_FIELD(StateChangeButton, toPreviousState),
-    ORRERY_FIELD(StateChangeButton, targetState), ORRERY_FIELD(StateChangeButton, withTransition),
-    ORRERY_FIELD(StateChangeButton, fadeDuration)};
-inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_METHOD(StateChangeButton, OnClick)};
+inline constexpr auto kStateButtonFields = StateChangeButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_CONSTRUCTOR(StateChangeButton, Construct),
+                                                                   ORRERY_METHOD(StateChangeButton, OnClick)};
 inline constexpr orrery::FieldDefinition kPresetBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(PresetStateBootstrap::Statics, instanceExists, kStatic)};
 inline constexpr orrery::MethodDefinition kPresetBootstrapMethods[] = {
@@ -107,30 +104,22 @@ inline constexpr orrery::FieldDefinition kRunStatsFields[] = {
     ORRERY_FIELD(RunStats, magnetLevel)};
 inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
-inline constexpr orrery::FieldDefinition kBootstrapFields[] = {
-    ORRERY_FIELD(ControllerBootstrap, childBuilders), ORRERY_FIELD(ControllerBootstrap, soundInitialised, kFieldPrivate),
-    ORRERY_FIELD(ControllerBootstrap, startEventSent, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kBootstrapMethods[] = {
+inline constexpr auto kBootstrapFields = WithContentFields(ControllerBootstrap::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ControllerBootstrap, soundInitialised, kFieldPrivate),
+    ORRERY_FIELD(ControllerBootstrap, startEventSent, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kBootstrapMethods[] = {ORRERY_CONSTRUCTOR(ControllerBootstrap, Construct),
     ORRERY_METHOD(ControllerBootstrap, Awake), ORRERY_METHOD(ControllerBootstrap, PostStartEvent),
     ORRERY_METHOD(ControllerBootstrap, MakeReparentRoutine)};
-inline constexpr orrery::FieldDefinition kWarmupFields[] = {ORRERY_FIELD(StartupWarmup, reducedDevices),
-                                                           ORRERY_FIELD(StartupWarmup, fullVariants),
-                                                           ORRERY_FIELD(StartupWarmup, reducedVariants)};
+inline constexpr auto kWarmupFields = StartupWarmup::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kWarmupMethods[] = {ORRERY_CONSTRUCTOR(StartupWarmup, Construct),
                                                              ORRERY_METHOD(StartupWarmup, Awake),
                                                              ORRERY_METHOD(StartupWarmup, MakeWarmupRoutine)};
-inline constexpr orrery::FieldDefinition kLoaderFields[] = {
-    ORRERY_FIELD(StartupLoader, started, kFieldPrivate), ORRERY_FIELD(StartupLoader, sceneIndex),
-    ORRERY_FIELD(StartupLoader, crossFadeTargets), ORRERY_FIELD(StartupLoader, fadeTargets)};
-inline constexpr orrery::MethodDefinition kLoaderMethods[] = {
+inline constexpr auto kLoaderFields = WithContentFields(StartupLoader::ContentFieldDefinitions(), {
+    ORRERY_FIELD(StartupLoader, started, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kLoaderMethods[] = {ORRERY_CONSTRUCTOR(StartupLoader, Construct),
     ORRERY_METHOD(StartupLoader, Start), ORRERY_METHOD(StartupLoader, CrossFade), ORRERY_METHOD(StartupLoader, Fade),
     ORRERY_METHOD(StartupLoader, Hide), ORRERY_METHOD(StartupLoader, MakeLoadRoutine)};
-inline constexpr orrery::FieldDefinition kGameModeFields[] = {
-    ORRERY_FIELD(GameMode, category),   ORRERY_FIELD(GameMode, kind),       ORRERY_FIELD(GameMode, queued),
-    ORRERY_FIELD(GameMode, inProgress), ORRERY_FIELD(GameMode, resetWeather), ORRERY_FIELD(GameMode, timeOfDay),
-    ORRERY_FIELD(GameMode, biome),      ORRERY_FIELD(GameMode, savedBiome), ORRERY_FIELD(GameMode, titleKey),
-    ORRERY_FIELD(GameMode, levelIndex), ORRERY_FIELD(GameMode, levels),     ORRERY_FIELD(GameMode, startPopup),
-    ORRERY_FIELD(GameMode, fallPopup)};
+inline constexpr auto kGameModeFields = GameMode::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGameModeMethods[] = {
     ORRERY_CONSTRUCTOR(GameMode, Construct), ORRERY_METHOD(GameMode, IsUnlocked),
     ORRERY_METHOD(GameMode, SetUnlocked),    ORRERY_METHOD(GameMode, GetCurrentLevel),
@@ -142,54 +131,35 @@ inline constexpr orrery::FieldDefinition kGameModeItemFields[] = {
     ORRERY_FIELD(GameModeItem, shown),     ORRERY_FIELD(GameModeItem, counter),
     ORRERY_FIELD(GameModeItem, kind),      ORRERY_FIELD(GameModeItem, linkLevel),
     ORRERY_FIELD(GameModeItem, level, kFieldPrivate), ORRERY_FIELD(GameModeItem, goal)};
-inline constexpr orrery::FieldDefinition kGameModeLevelFields[] = {
-    ORRERY_FIELD(GameModeLevel, startPoint),   ORRERY_FIELD(GameModeLevel, endPoint),
-    ORRERY_FIELD(GameModeLevel, queueFlag),    ORRERY_FIELD(GameModeLevel, advanceKind),
-    ORRERY_FIELD(GameModeLevel, attempts),     ORRERY_FIELD(GameModeLevel, repeatEnabled),
-    ORRERY_FIELD(GameModeLevel, repeatEvery),  ORRERY_FIELD(GameModeLevel, resetGoalsOnPlace),
-    ORRERY_FIELD(GameModeLevel, items),        ORRERY_FIELD(GameModeLevel, goals),
-    ORRERY_FIELD(GameModeLevel, zones),        ORRERY_FIELD(GameModeLevel, itemZone)};
+inline constexpr auto kGameModeLevelFields = GameModeLevel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGameModeLevelMethods[] = {
     ORRERY_CONSTRUCTOR(GameModeLevel, Construct), ORRERY_METHOD(GameModeLevel, ResetItems),
     ORRERY_METHOD(GameModeLevel, ResetGoals), ORRERY_METHOD(GameModeLevel, Place)};
-inline constexpr orrery::FieldDefinition kModeListFields[] = {
-    ORRERY_FIELD(GameModeList, modes),          ORRERY_FIELD(GameModeList, flagged),
-    ORRERY_FIELD(GameModeList, pagedTextKey),   ORRERY_FIELD(GameModeList, pagedSecondKey),
-    ORRERY_FIELD(GameModeList, otherTextKey),   ORRERY_FIELD(GameModeList, otherSecondKey),
-    ORRERY_FIELD(GameModeList, lastKey),        ORRERY_FIELD(GameModeList, monitorRunning, kFieldPrivate),
-    ORRERY_FIELD(GameModeList, currentPopup, kFieldPrivate), ORRERY_FIELD(GameModeList, firstModeFlagged, kFieldPrivate),
-    ORRERY_FIELD(GameModeList, modeExcludes),
-    ORRERY_FIELD(GameModeList, modeExcludeMask, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr auto kModeListFields = WithContentFields(GameModeList::ContentFieldDefinitions(), {
+    ORRERY_FIELD(GameModeList, monitorRunning, kFieldPrivate),
+    ORRERY_FIELD(GameModeList, currentPopup, kFieldPrivate),
+    ORRERY_FIELD(GameModeList, firstModeFlagged, kFieldPrivate),
+    ORRERY_FIELD(GameModeList, modeExcludeMask, orrery::kFieldPublic | orrery::kFieldNotSerialized)});
 inline constexpr orrery::MethodDefinition kUnlockPopupTriggerMethods[] = {ORRERY_METHOD(UnlockPopupTrigger, Trigger)};
-inline constexpr orrery::FieldDefinition kZoneSwitchFields[] = {
-    ORRERY_FIELD(ZoneLightingSwitch, zenShownObject),        ORRERY_FIELD(ZoneLightingSwitch, normalOnlyObject),
-    ORRERY_FIELD(ZoneLightingSwitch, cameraAnchor),          ORRERY_FIELD(ZoneLightingSwitch, zenObjects),
-    ORRERY_FIELD(ZoneLightingSwitch, normalRenderedObjects), ORRERY_FIELD(ZoneLightingSwitch, normalObjects),
-    ORRERY_FIELD(ZoneLightingSwitch, scenery),               ORRERY_FIELD(ZoneLightingSwitch, tintTarget),
-    ORRERY_FIELD(ZoneLightingSwitch, tintCurve),             ORRERY_FIELD(ZoneLightingSwitch, threshold),
-    ORRERY_FIELD(ZoneLightingSwitch, sceneryPath),           ORRERY_FIELD(ZoneLightingSwitch, sceneryTurn),
-    ORRERY_FIELD(ZoneLightingSwitch, schemeCurve),           ORRERY_FIELD(ZoneLightingSwitch, scheme),
+inline constexpr auto kZoneSwitchFields = WithContentFields(ZoneLightingSwitch::ContentFieldDefinitions(), {
     ORRERY_FIELD(ZoneLightingSwitch, hasSavedLighting, kFieldPrivate),
     ORRERY_FIELD(ZoneLightingSwitch, savedLightingValue, kFieldPrivate),
-    ORRERY_FIELD(ZoneLightingSwitch, gradient),              ORRERY_FIELD(ZoneLightingSwitch, gradientCurve),
-    ORRERY_FIELD(ZoneLightingSwitch, cameraCurve),           ORRERY_FIELD(ZoneLightingSwitch, lightAnchor, kFieldPrivate),
+    ORRERY_FIELD(ZoneLightingSwitch, lightAnchor, kFieldPrivate),
     ORRERY_FIELD(ZoneLightingSwitch, savedAnchorPosition, kFieldPrivate),
-    ORRERY_FIELD(ZoneLightingSwitch, zenApplied, kFieldPrivate)};
+    ORRERY_FIELD(ZoneLightingSwitch, zenApplied, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kZoneSwitchMethods[] = {
     ORRERY_CONSTRUCTOR(ZoneLightingSwitch, Construct), ORRERY_METHOD(ZoneLightingSwitch, Start),
     ORRERY_METHOD(ZoneLightingSwitch, OnDisable),
     ORRERY_METHOD(ZoneLightingSwitch, SetAmount),      ORRERY_METHOD(ZoneLightingSwitch, SetZoneActive),
     ORRERY_METHOD(ZoneLightingSwitch, ApplyZenLook),   ORRERY_METHOD(ZoneLightingSwitch, EnableMenuBehaviour)};
-inline constexpr orrery::FieldDefinition kFormPostFields[] = {ORRERY_FIELD(FormPost, url)};
-inline constexpr orrery::MethodDefinition kFormPostMethods[] = {ORRERY_METHOD(FormPost, MakePostRoutine)};
+inline constexpr auto kFormPostFields = FormPost::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kFormPostMethods[] = {ORRERY_CONSTRUCTOR(FormPost, Construct),
+                                                                ORRERY_METHOD(FormPost, MakePostRoutine)};
 inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
-inline constexpr orrery::FieldDefinition kSceneDataRegistryFields[] = {ORRERY_FIELD(SceneDataRegistry, entries)};
-inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
-inline constexpr orrery::FieldDefinition kZoneSettingsFields[] = {
-    ORRERY_FIELD(ZoneSettings, zoneEnabled),      ORRERY_FIELD(ZoneSettings, length),
-    ORRERY_FIELD(ZoneSettings, useLengthMultiplier), ORRERY_FIELD(ZoneSettings, lengthMultiplier),
-    ORRERY_FIELD(ZoneSettings, secondFactor),     ORRERY_FIELD(ZoneSettings, characterIndices),
-    ORRERY_FIELD(ZoneSettings, entries),          ORRERY_FIELD(ZoneSettings, lateFlag)};
+inline constexpr auto kSceneDataRegistryFields = SceneDataRegistry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {
+    ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
+inline constexpr auto kZoneSettingsFields = ZoneSettings::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kZoneSettingsMethods[] = {
     ORRERY_CONSTRUCTOR(ZoneSettings, Construct), ORRERY_METHOD(ZoneSettings, GetLength),
     ORRERY_METHOD(ZoneSettings, HasGapEntry),    ORRERY_METHOD(ZoneSettings, SumSizeX),
@@ -203,7 +173,7 @@ inline constexpr orrery::MethodDefinition kPopupMotionMethods[] = {ORRERY_CONSTR
 inline constexpr orrery::FieldDefinition kPathSampleFields[] = {ORRERY_FIELD(PathSample, position),
                                                                ORRERY_FIELD(PathSample, kind)};
 inline constexpr orrery::MethodDefinition kPathSampleMethods[] = {ORRERY_CONSTRUCTOR(PathSample, Construct)};
-inline constexpr orrery::FieldDefinition kFlagBehaviourFields[] = {ORRERY_FIELD(FlagBehaviour, flag)};
+inline constexpr auto kFlagBehaviourFields = FlagBehaviour::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlagBehaviourMethods[] = {ORRERY_CONSTRUCTOR(FlagBehaviour, Construct)};
 inline constexpr orrery::FieldDefinition kFlagAssetFields[] = {ORRERY_FIELD(FlagAsset, flag)};
 inline constexpr orrery::MethodDefinition kFlagAssetMethods[] = {ORRERY_CONSTRUCTOR(FlagAsset, Construct)};
@@ -212,12 +182,15 @@ inline constexpr orrery::FieldDefinition kOverrideSettingsFields[] = {
     ORRERY_FIELD(OverrideSettings, useSecondVector), ORRERY_FIELD(OverrideSettings, secondVector),
     ORRERY_FIELD(OverrideSettings, target),          ORRERY_FIELD(OverrideSettings, duration),
     ORRERY_FIELD(OverrideSettings, enabled),         ORRERY_FIELD(OverrideSettings, extra)};
-inline constexpr orrery::MethodDefinition kOverrideSettingsMethods[] = {ORRERY_CONSTRUCTOR(OverrideSettings, Construct)};
-inline constexpr orrery::MethodDefinition kMarkerAttributeMethods[] = {ORRERY_CONSTRUCTOR(PropertyMarkerAttributeA, Construct)};
+inline constexpr orrery::MethodDefinition kOverrideSettingsMethods[] = {
+    ORRERY_CONSTRUCTOR(OverrideSettings, Construct)};
+inline constexpr orrery::MethodDefinition kMarkerAttributeMethods[] = {
+    ORRERY_CONSTRUCTOR(PropertyMarkerAttributeA, Construct)};
 inline constexpr orrery::FieldDefinition kLabelledSettingsFields[] = {ORRERY_FIELD(LabelledSettings, label),
                                                                      ORRERY_FIELD(LabelledSettings, enabled),
                                                                      ORRERY_FIELD(LabelledSettings, scale)};
-inline constexpr orrery::MethodDefinition kLabelledSettingsMethods[] = {ORRERY_CONSTRUCTOR(LabelledSettings, Construct)};
+inline constexpr orrery::MethodDefinition kLabelledSettingsMethods[] = {
+    ORRERY_CONSTRUCTOR(LabelledSettings, Construct)};
 inline constexpr orrery::MethodDefinition kVectorHelpersMethods[] = {
     ORRERY_METHOD(VectorHelpers, ToFlat),       ORRERY_METHOD(VectorHelpers, ToFlatArray),
     ORRERY_METHOD(VectorHelpers, Remap),        ORRERY_METHOD(VectorHelpers, CleanText),
@@ -251,13 +224,8 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {
     ORRERY_METHOD(GameModeList, MakeRestartModeRoutine), ORRERY_METHOD(GameModeList, MakeSideModeStartRoutine),
     ORRERY_METHOD(GameModeList, MakeFallbackMonitorRoutine), ORRERY_METHOD(GameModeList, PlayGoalTween),
     ORRERY_METHOD(GameModeList, RestartDistance),        ORRERY_METHOD(GameModeList, CanRespawnHere)};
-inline constexpr orrery::FieldDefinition kCustomSequenceFields[] = {
-    ORRERY_FIELD(CustomSequence, probability),        ORRERY_FIELD(CustomSequence, boosted),
-    ORRERY_FIELD(CustomSequence, boostMultiplier),    ORRERY_FIELD(CustomSequence, useSpawnerMask),
-    ORRERY_FIELD(CustomSequence, items),              ORRERY_FIELD(CustomSequence, excludedCharacters),
-    ORRERY_FIELD(CustomSequence, itemFlags),          ORRERY_FIELD(CustomSequence, segments),
-    ORRERY_FIELD(CustomSequence, requiresProfileValue)};
-inline constexpr orrery::MethodDefinition kCustomSequenceMethods[] = {
+inline constexpr auto kCustomSequenceFields = CustomSequence::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kCustomSequenceMethods[] = {ORRERY_CONSTRUCTOR(CustomSequence, Construct),
     ORRERY_METHOD(CustomSequence, GetWeight), ORRERY_METHOD(CustomSequence, ExcludesCurrentCharacter)};
 inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_FIELD(SequenceRequirement, sequence),
                                                                          ORRERY_FIELD(SequenceRequirement, multiplier)};
@@ -319,10 +287,7 @@ inline constexpr orrery::FieldDefinition kScoreManagerStaticFields[] = {
     ORRERY_STATIC_FIELD(ScoreManager::Statics, ScoreEventAdded, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(ScoreManager::Statics, ComboChanged, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(ScoreManager::Statics, ScoresCleared, kFieldPrivate | orrery::kFieldStatic)};
-inline constexpr orrery::FieldDefinition kScoreManagerFields[] = {
-    ORRERY_FIELD(ScoreManager, runPoints),   ORRERY_FIELD(ScoreManager, lastRunTotal),
-    ORRERY_FIELD(ScoreManager, comboPoints), ORRERY_FIELD(ScoreManager, comboCount),
-    ORRERY_FIELD(ScoreManager, scoreEvents), ORRERY_FIELD(ScoreManager, feedbackEnabled)};
+inline constexpr auto kScoreManagerFields = ScoreManager::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kScoreManagerMethods[] = {
     ORRERY_CONSTRUCTOR(ScoreManager, Construct),         ORRERY_METHOD(ScoreManager, add_ScoreEventAdded),
     ORRERY_METHOD(ScoreManager, remove_ScoreEventAdded), ORRERY_METHOD(ScoreManager, add_ComboChanged),

@@ -5,6 +5,7 @@
 // a one-button dialog says so.
 
 #include "Game/UI/FeedbackPanel.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -13,8 +14,11 @@ namespace Game
 class FormPost : public Singleton<FormPost>
 {
 public:
-    // The form's address (http or https).
-    orrery::String* url;
+#define GAME_FORM_POST_FIELDS(FIELD)          \
+    /* The form's address (http or https). */ \
+    FIELD(orrery::String*, url, nullptr)
+    GAME_CONTENT_FIELDS(FormPost, GAME_FORM_POST_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Started by the panel on itself.
     static orrery::Enumerator MakePostRoutine(FeedbackPanel* owner, orrery::String* text);

@@ -85,10 +85,7 @@ GameController::Statics& GameController::GetStatics()
 
 void GameController::Construct()
 {
-    launchDelay = 10.0f;
-    titleFadeDuration = 14.0f;
-    zoomDuration = 1.0f;
-    unloadInterval = 120.0f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 
@@ -165,7 +162,7 @@ void GameController::SetState(int32_t newState, float pageDuration)
     const int32_t state = statics.state;
     SetMultiTouch(state == kPagedMenu || state == kPaused || state == kPlaying || state == kZenPaused);
     const int32_t previous = statics.previousState;
-    if (previous == kSideMenu)
+    if (previous == kStore)
         PostGameSound(kEventSideMenuExit, get_gameObject());
     if (previous == kModePaused || previous == kPagedMenu)
         PostGameSound(kEventPauseExit, get_gameObject());
@@ -228,7 +225,7 @@ void GameController::RunStateStep(float)
         PostGameSound(kEventMenu, self);
         SetGameSoundState(kStateMenu);
         break;
-    case kSideMenu:
+    case kStore:
         PostGameSound(kEventSideMenuEnter, self);
         SetGameSoundState(kStateSideMenu);
         break;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/SceneManager.h"
@@ -29,15 +30,16 @@ class GameController : public Singleton<GameController>
 {
 public:
     // Tools/GameContent reads this list (one "kName = value," line per state): the content names states as the game does.
-    // 4 and 20 are the menu's store and photo pages, 11 the store's theme shop, 13 and 14 the run's end's side
-    // pages; none of them has a step of its own.
+    // The store is the side menu (its own sound events and state); 4 and 20 are the menu's character and photo pages,
+    // 11 the store's theme shop, 13 and 14 the store and the characters after a run; none of those has a step of its
+    // own. The save manager refreshes the page of the state after a cloud load.
     enum GameState : int32_t
     {
         kNone = 0,
         kTitle = 1,
         kMenu = 2,
-        kSideMenu = 3,
-        kStore = 4,
+        kStore = 3,
+        kCharacters = 4,
         kPlaying = 5,
         kPaused = 6,
         kCrashed = 7,
@@ -46,8 +48,8 @@ public:
         kRefused = 10,
         kThemeShop = 11,
         kPagedMenu = 12,
-        kRunOverSideMenu = 13,
-        kRunOverStore = 14,
+        kRunOverStore = 13,
+        kRunOverCharacters = 14,
         kZenPaused = 16,
         kOverlay = 17,
         kModePaused = 19,
@@ -62,22 +64,24 @@ public:
         orrery::List<StatePage*>* statePages;
     };
 
-    orrery::ArrayOf<AllowedStates*>* allowedTransitions;
-    // The relaxed way of playing, also the menu's play-view flag: the title menu sets it past half way to its
-    // play view, where a run starts in it.
-    bool zenMode;
-    bool skipStartEvent;
-    bool runRequested;
-    bool zenRunRequested;
-    bool waitForLaunchDelay;
-    float launchDelay;
+#define GAME_GAME_CONTROLLER_FIELDS(FIELD)                                                                        \
+    FIELD(orrery::ArrayOf<AllowedStates*>*, allowedTransitions, nullptr)                                          \
+    /* The relaxed way of playing, also the menu's play-view flag: the title menu sets it past half way to its */ \
+    /* play view, where a run starts in it. */                                                                    \
+    FIELD(bool, zenMode, false)                                                                                   \
+    FIELD(bool, skipStartEvent, false)                                                                            \
+    FIELD(bool, runRequested, false)                                                                              \
+    FIELD(bool, zenRunRequested, false)                                                                           \
+    FIELD(bool, waitForLaunchDelay, false)                                                                        \
+    FIELD(float, launchDelay, 10.0f)                                                                              \
+    FIELD(float, titleFadeDuration, 14.0f)                                                                        \
+    FIELD(float, zoomDuration, 1.0f)                                                                              \
+    FIELD(float, unloadInterval, 120.0f)
+    GAME_CONTENT_FIELDS(GameController, GAME_GAME_CONTROLLER_FIELDS)
     bool runStarted;
     bool introRunning;
-    float titleFadeDuration;
     ScreenTransition* screenTransition;
-    float zoomDuration;
     bool respawning;
-    float unloadInterval;
     float unloadCountdown;
     bool titleSkipped;
     bool transitionRunning;
@@ -140,11 +144,14 @@ private:
 class StateChangeButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t requiredState;
-    bool toPreviousState;
-    int32_t targetState;
-    bool withTransition;
-    float fadeDuration;
+#define GAME_STATE_CHANGE_BUTTON_FIELDS(FIELD) \
+    FIELD(int32_t, requiredState, 0)           \
+    FIELD(bool, toPreviousState, false)        \
+    FIELD(int32_t, targetState, 0)             \
+    FIELD(bool, withTransition, false)         \
+    FIELD(float, fadeDuration, 0.0f)
+    GAME_CONTENT_FIELDS(StateChangeButton, GAME_STATE_CHANGE_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnClick();
 };

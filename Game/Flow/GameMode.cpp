@@ -69,12 +69,7 @@ void StartTransition(bool resetWeatherTimers, float timeOfDay)
 
 void GameModeLevel::Construct()
 {
-    attempts = -1;
-    repeatEnabled = true;
-    resetGoalsOnPlace = true;
-    items = orrery::List<GameModeItem*>::New();
-    goals = orrery::ArrayOf<Goal*>::New(0);
-    zones = orrery::List<ZoneSettings*>::New();
+    SetContentDefaults();
     ScriptableObject::Construct();
 }
 
@@ -137,10 +132,7 @@ bool GameModeLevel::AllGoalsComplete()
 
 void GameMode::Construct()
 {
-    resetWeather = true;
-    timeOfDay = 35.0f;
-    savedBiome = kNoSavedBiome;
-    levels = orrery::List<GameModeLevel*>::New();
+    SetContentDefaults();
     ScriptableObject::Construct();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Vector.h"
@@ -45,19 +46,21 @@ public:
     static constexpr int32_t kAdvancePlaceAgain = 1;
     static constexpr int32_t kAdvanceRespawn = 0;
 
-    Vector3 startPoint;
-    Vector3 endPoint;
-    bool queueFlag;
-    int32_t advanceKind;
-    int32_t attempts;
-    bool repeatEnabled;
-    int32_t repeatEvery;
-    bool resetGoalsOnPlace;
-    orrery::List<GameModeItem*>* items;
-    orrery::ArrayOf<Goal*>* goals;
-    orrery::List<ZoneSettings*>* zones;
-    // Imposes its item zone on the whole run while the mode runs; none leaves the biomes' zones.
-    ItemZone* itemZone;
+#define GAME_GAME_MODE_LEVEL_FIELDS(FIELD)                                                           \
+    FIELD(Vector3, startPoint, {})                                                                   \
+    FIELD(Vector3, endPoint, {})                                                                     \
+    FIELD(bool, queueFlag, false)                                                                    \
+    FIELD(int32_t, advanceKind, 0)                                                                   \
+    FIELD(int32_t, attempts, -1)                                                                     \
+    FIELD(bool, repeatEnabled, true)                                                                 \
+    FIELD(int32_t, repeatEvery, 0)                                                                   \
+    FIELD(bool, resetGoalsOnPlace, true)                                                             \
+    FIELD(orrery::List<GameModeItem*>*, items, orrery::List<GameModeItem*>::New())                   \
+    FIELD(orrery::ArrayOf<Goal*>*, goals, orrery::ArrayOf<Goal*>::New(0))                            \
+    FIELD(orrery::List<ZoneSettings*>*, zones, orrery::List<ZoneSettings*>::New())                   \
+    /* Imposes its item zone on the whole run while the mode runs; none leaves the biomes' zones. */ \
+    FIELD(ItemZone*, itemZone, nullptr)
+    GAME_CONTENT_FIELDS(GameModeLevel, GAME_GAME_MODE_LEVEL_FIELDS)
 
     void Construct();
     void ResetItems();
@@ -74,19 +77,21 @@ public:
     static constexpr int32_t kSideCategory = 1;
     static constexpr int32_t kNoSavedBiome = -1;
 
-    int32_t category;
-    int32_t kind;
-    bool queued;
-    bool inProgress;
-    bool resetWeather;
-    float timeOfDay;
-    int32_t biome;
-    int32_t savedBiome;
-    orrery::String* titleKey;
-    int32_t levelIndex;
-    orrery::List<GameModeLevel*>* levels;
-    PopupData* startPopup;
-    PopupData* fallPopup;
+#define GAME_GAME_MODE_FIELDS(FIELD)                                                  \
+    FIELD(int32_t, category, 0)                                                       \
+    FIELD(int32_t, kind, 0)                                                           \
+    FIELD(bool, queued, false)                                                        \
+    FIELD(bool, inProgress, false)                                                    \
+    FIELD(bool, resetWeather, true)                                                   \
+    FIELD(float, timeOfDay, 35.0f)                                                    \
+    FIELD(int32_t, biome, 0)                                                          \
+    FIELD(int32_t, savedBiome, kNoSavedBiome)                                         \
+    FIELD(orrery::String*, titleKey, nullptr)                                         \
+    FIELD(int32_t, levelIndex, 0)                                                     \
+    FIELD(orrery::List<GameModeLevel*>*, levels, orrery::List<GameModeLevel*>::New()) \
+    FIELD(PopupData*, startPopup, nullptr)                                            \
+    FIELD(PopupData*, fallPopup, nullptr)
+    GAME_CONTENT_FIELDS(GameMode, GAME_GAME_MODE_FIELDS)
 
     void Construct();
     // The persistent unlock flag of the kind equals 1; false for a kind other than 0, 1 and 2.

@@ -34,7 +34,7 @@ FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler(Ga
 
 void GameModeList::Construct()
 {
-    modes = orrery::List<GameMode*>::New();
+    SetContentDefaults();
     Singleton::Construct();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Game/Flow/GameMode.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/SceneManager.h"
@@ -23,20 +24,22 @@ class GameModeList : public Singleton<GameModeList>
 public:
     static constexpr const char* kMonitorRoutine = "MakeFallbackMonitorRoutine";
 
-    orrery::List<GameMode*>* modes;
-    // Set from the placed level's queue flag, cleared when a mode finishes.
-    bool flagged;
-    // The restart dialog's texts: two used in the paged menu, two in other states, the last one.
-    orrery::String* pagedTextKey;
-    orrery::String* pagedSecondKey;
-    orrery::String* otherTextKey;
-    orrery::String* otherSecondKey;
-    orrery::String* lastKey;
+#define GAME_GAME_MODE_LIST_FIELDS(FIELD)                                                                         \
+    FIELD(orrery::List<GameMode*>*, modes, orrery::List<GameMode*>::New())                                        \
+    /* Set from the placed level's queue flag, cleared when a mode finishes. */                                   \
+    FIELD(bool, flagged, false)                                                                                   \
+    /* The restart dialog's texts: two used in the paged menu, two in other states, the last one. */              \
+    FIELD(orrery::String*, pagedTextKey, nullptr)                                                                 \
+    FIELD(orrery::String*, pagedSecondKey, nullptr)                                                               \
+    FIELD(orrery::String*, otherTextKey, nullptr)                                                                 \
+    FIELD(orrery::String*, otherSecondKey, nullptr)                                                               \
+    FIELD(orrery::String*, lastKey, nullptr)                                                                      \
+    /* Item types never placed while a mode holds the run, and the OR of their bits (set by the item spawner). */ \
+    FIELD(orrery::ArrayOf<ItemExcludeType*>*, modeExcludes, nullptr)
+    GAME_CONTENT_FIELDS(GameModeList, GAME_GAME_MODE_LIST_FIELDS)
     bool monitorRunning;
     PopupPage* currentPopup;
     bool firstModeFlagged;
-    // Item types never placed while a mode holds the run, and the OR of their bits (set by the item spawner).
-    orrery::ArrayOf<ItemExcludeType*>* modeExcludes;
     int32_t modeExcludeMask;
 
     void Construct();

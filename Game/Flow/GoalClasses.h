@@ -49,9 +49,7 @@ inline constexpr orrery::FieldDefinition kBiomeStepFields[] = {
     ORRERY_FIELD(BiomeStep, areaName), ORRERY_FIELD(BiomeStep, reached), ORRERY_FIELD(BiomeStep, switchX),
     ORRERY_FIELD(BiomeStep, cachedArea)};
 inline constexpr orrery::MethodDefinition kBiomeStepMethods[] = {ORRERY_CONSTRUCTOR(BiomeStep, Construct)};
-inline constexpr orrery::FieldDefinition kLevelFields[] = {
-    ORRERY_FIELD(GoalLevel, stepText), ORRERY_FIELD(GoalLevel, stepCursor), ORRERY_FIELD(GoalLevel, biomeSteps),
-    ORRERY_FIELD(GoalLevel, excludedAreas), ORRERY_FIELD(GoalLevel, goals)};
+inline constexpr auto kLevelFields = GoalLevel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kLevelMethods[] = {
     ORRERY_CONSTRUCTOR(GoalLevel, Construct),          ORRERY_METHOD(GoalLevel, BuildSteps),
     ORRERY_METHOD(GoalLevel, MarkPassedSteps),         ORRERY_METHOD(GoalLevel, ClearUnreachedSteps),
@@ -61,10 +59,7 @@ inline constexpr orrery::MethodDefinition kLevelMethods[] = {
     ORRERY_METHOD(GoalLevel, ResetSequences),          ORRERY_METHOD(GoalLevel, AllComplete),
     ORRERY_METHOD(GoalLevel, GetLongestActiveTime)};
 
-inline constexpr orrery::FieldDefinition kManagerFields[] = {
-    ORRERY_FIELD(GoalManager, alternateSetEnabled), ORRERY_FIELD(GoalManager, setMode),
-    ORRERY_FIELD(GoalManager, currentLevel),        ORRERY_FIELD(GoalManager, levels),
-    ORRERY_FIELD(GoalManager, alternateLevels),     ORRERY_FIELD(GoalManager, tickInterval)};
+inline constexpr auto kManagerFields = GoalManager::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kManagerMethods[] = {
     ORRERY_CONSTRUCTOR(GoalManager, Construct),        ORRERY_METHOD(GoalManager, Start),
     ORRERY_METHOD(GoalManager, OnDestroy),             ORRERY_METHOD(GoalManager, GetActiveLevels),
@@ -115,26 +110,19 @@ inline constexpr orrery::MethodDefinition kRequirementMethods[] = {
     ORRERY_METHOD(Requirement, GetSchema, kXmlContract), ORRERY_METHOD(Requirement, ReadXml, kXmlContract),
     ORRERY_METHOD(Requirement, WriteXml, kXmlContract), ORRERY_METHOD(Requirement, LogXmlError)};
 
-inline constexpr orrery::FieldDefinition kCustomGoalFields[] = {
-    ORRERY_FIELD(CustomGoal, complete), ORRERY_FIELD(CustomGoal, percent), ORRERY_FIELD(CustomGoal, summary)};
-inline constexpr orrery::MethodDefinition kCustomGoalMethods[] = {
+inline constexpr auto kCustomGoalFields = CustomGoal::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kCustomGoalMethods[] = {ORRERY_CONSTRUCTOR(CustomGoal, Construct),
     ORRERY_METHOD(CustomGoal, Reset), ORRERY_METHOD(CustomGoal, Evaluate), ORRERY_METHOD(CustomGoal, get_Summary)};
-inline constexpr orrery::FieldDefinition kGapFlipFields[] = {
-    ORRERY_FIELD(GapFlipGoal, minFlips), ORRERY_FIELD(GapFlipGoal, requiredCount), ORRERY_FIELD(GapFlipGoal, lastFlips),
-    ORRERY_FIELD(GapFlipGoal, count),    ORRERY_FIELD(GapFlipGoal, airFlips),      ORRERY_FIELD(GapFlipGoal, gapSeen)};
+inline constexpr auto kGapFlipFields = GapFlipGoal::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGapFlipMethods[] = {ORRERY_CONSTRUCTOR(GapFlipGoal, Construct)};
-inline constexpr orrery::FieldDefinition kDoubleTrickFields[] = {
-    ORRERY_FIELD(GoalDoubleTrickToStat, useStat55), ORRERY_FIELD(GoalDoubleTrickToStat, maxHeight),
-    ORRERY_FIELD(GoalDoubleTrickToStat, requiredCount), ORRERY_FIELD(GoalDoubleTrickToStat, lastFlips),
-    ORRERY_FIELD(GoalDoubleTrickToStat, lastStat), ORRERY_FIELD(GoalDoubleTrickToStat, count),
-    ORRERY_FIELD(GoalDoubleTrickToStat, airFlips), ORRERY_FIELD(GoalDoubleTrickToStat, airStat)};
-inline constexpr orrery::MethodDefinition kDoubleTrickMethods[] = {ORRERY_CONSTRUCTOR(GoalDoubleTrickToStat, Construct)};
+inline constexpr auto kDoubleTrickFields = GoalDoubleTrickToStat::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kDoubleTrickMethods[] = {
+    ORRERY_CONSTRUCTOR(GoalDoubleTrickToStat, Construct)};
 inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatSnapshotGoal, counter)};
 inline constexpr orrery::FieldDefinition kThresholdGoalFields[] = {
     ORRERY_FIELD(StatThresholdGoal, counters), ORRERY_FIELD(StatThresholdGoal, thresholds),
     ORRERY_FIELD(StatThresholdGoal, percentRoundedUp)};
-inline constexpr orrery::FieldDefinition kSetIndexGoalFields[] = {ORRERY_FIELD(SetIndexGoal, number),
-                                                                  ORRERY_FIELD(SetIndexGoal, requirement)};
+inline constexpr auto kSetIndexGoalFields = SetIndexGoal::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSetIndexGoalMethods[] = {ORRERY_CONSTRUCTOR(SetIndexGoal, Construct)};
 inline constexpr orrery::FieldDefinition kModeStatGoalFields[] = {
     ORRERY_FIELD(ModeStatGoal, counting), ORRERY_FIELD(ModeStatGoal, counter), ORRERY_FIELD(ModeStatGoal, target),
@@ -145,20 +133,18 @@ inline constexpr orrery::FieldDefinition kHeaderFields[] = {ORRERY_FIELD(GoalLis
                                                             ORRERY_FIELD(GoalListHeader, label)};
 inline constexpr orrery::FieldDefinition kFooterFields[] = {ORRERY_FIELD(GoalListFooter, gameObject),
                                                             ORRERY_FIELD(GoalListFooter, transform)};
-inline constexpr orrery::FieldDefinition kPanelFields[] = {
-    ORRERY_FIELD(GoalListPanel, itemList), ORRERY_FIELD(GoalListPanel, levelMarkers),
-    ORRERY_FIELD(GoalListPanel, levelHeader), ORRERY_FIELD(GoalListPanel, footer),
-    ORRERY_FIELD(GoalListPanel, showCompletedAsDone)};
+inline constexpr auto kPanelFields = GoalListPanel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPanelMethods[] = {
     ORRERY_CONSTRUCTOR(GoalListPanel, Construct), ORRERY_METHOD(GoalListPanel, Start),
     ORRERY_METHOD(GoalListPanel, Prepare),        ORRERY_METHOD(GoalListPanel, Refresh),
     ORRERY_METHOD(GoalListPanel, ResetLayout)};
-inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(GoalSetFinishedToggle, finishedObject),
-                                                            ORRERY_FIELD(GoalSetFinishedToggle, openObject)};
-inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(GoalSetFinishedToggle, OnEnable),
+inline constexpr auto kToggleFields = GoalSetFinishedToggle::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_CONSTRUCTOR(GoalSetFinishedToggle, Construct),
+                                                              ORRERY_METHOD(GoalSetFinishedToggle, OnEnable),
                                                               ORRERY_METHOD(GoalSetFinishedToggle, Apply)};
-inline constexpr orrery::FieldDefinition kActivatorFields[] = {ORRERY_FIELD(ObjectActivator, objects)};
-inline constexpr orrery::MethodDefinition kActivatorMethods[] = {ORRERY_METHOD(ObjectActivator, Awake),
+inline constexpr auto kActivatorFields = ObjectActivator::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kActivatorMethods[] = {ORRERY_CONSTRUCTOR(ObjectActivator, Construct),
+                                                                 ORRERY_METHOD(ObjectActivator, Awake),
                                                                  ORRERY_METHOD(ObjectActivator, ActivateAll)};
 }
 

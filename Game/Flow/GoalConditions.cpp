@@ -50,7 +50,7 @@ void StatThresholdGoal::Evaluate()
 
 void SetIndexGoal::Construct()
 {
-    number = 180;
+    SetContentDefaults();
     CustomGoal::Construct();
 }
 

@@ -10,6 +10,7 @@
 
 #include "Game/Flow/CustomGoal.h"
 #include "Game/Flow/Requirement.h"
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
@@ -31,9 +32,11 @@ class SetIndexGoal : public CustomGoal
 public:
     static constexpr int32_t kRequiredSetIndex = 60;
 
-    // Not read by the check.
-    int32_t number;
-    Requirement* requirement;
+#define GAME_SET_INDEX_GOAL_FIELDS(FIELD)     \
+    /* Not read by the check. */              \
+    FIELD(int32_t, number, 180)               \
+    FIELD(Requirement*, requirement, nullptr)
+    GAME_CONTENT_FIELDS(SetIndexGoal, GAME_SET_INDEX_GOAL_FIELDS)
 
     void Construct();
     void Evaluate() override;

@@ -48,9 +48,7 @@ bool IsOpen(Goal* goal)
 
 void GoalLevel::Construct()
 {
-    biomeSteps = orrery::ArrayOf<BiomeStep*>::New(0);
-    excludedAreas = orrery::ArrayOf<Biome*>::New(0);
-    goals = orrery::ArrayOf<Goal*>::New(3);
+    SetContentDefaults();
     ScriptableObject::Construct();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Flow/Goal.h"
+#include "Game/Util/ContentFields.h"
 
 namespace Game
 {
@@ -29,12 +30,14 @@ public:
 class GoalLevel : public FenraEngine::ScriptableObject
 {
 public:
-    // One character per step.
-    orrery::String* stepText;
-    int32_t stepCursor;
-    orrery::ArrayOf<BiomeStep*>* biomeSteps;
-    orrery::ArrayOf<Biome*>* excludedAreas;
-    orrery::ArrayOf<Goal*>* goals;
+#define GAME_GOAL_LEVEL_FIELDS(FIELD)                                                    \
+    /* One character per step. */                                                        \
+    FIELD(orrery::String*, stepText, nullptr)                                            \
+    FIELD(int32_t, stepCursor, 0)                                                        \
+    FIELD(orrery::ArrayOf<BiomeStep*>*, biomeSteps, orrery::ArrayOf<BiomeStep*>::New(0)) \
+    FIELD(orrery::ArrayOf<Biome*>*, excludedAreas, orrery::ArrayOf<Biome*>::New(0))      \
+    FIELD(orrery::ArrayOf<Goal*>*, goals, orrery::ArrayOf<Goal*>::New(3))
+    GAME_CONTENT_FIELDS(GoalLevel, GAME_GOAL_LEVEL_FIELDS)
 
     void Construct();
     void BuildSteps();

@@ -27,8 +27,7 @@ void ResetPosition(FenraEngine::Transform* transform)
 
 void GoalListPanel::Construct()
 {
-    levelMarkers = orrery::ArrayOf<GoalListMarker*>::New(0);
-    showCompletedAsDone = true;
+    SetContentDefaults();
 }
 
 void GoalListPanel::Prepare()

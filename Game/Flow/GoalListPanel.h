@@ -8,6 +8,7 @@
 // list of objects.
 
 #include "Game/UI/UIItemList.h"
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Widget.h"
 
@@ -38,12 +39,14 @@ public:
 class GoalListPanel : public FenraEngine::ScriptBehaviour
 {
 public:
-    UIItemList* itemList;
-    orrery::ArrayOf<GoalListMarker*>* levelMarkers;
-    GoalListHeader* levelHeader;
-    GoalListFooter* footer;
-    // A complete goal whose completion has not been presented yet is already shown as done.
-    bool showCompletedAsDone;
+#define GAME_GOAL_LIST_PANEL_FIELDS(FIELD)                                                           \
+    FIELD(UIItemList*, itemList, nullptr)                                                            \
+    FIELD(orrery::ArrayOf<GoalListMarker*>*, levelMarkers, orrery::ArrayOf<GoalListMarker*>::New(0)) \
+    FIELD(GoalListHeader*, levelHeader, nullptr)                                                     \
+    FIELD(GoalListFooter*, footer, nullptr)                                                          \
+    /* A complete goal whose completion has not been presented yet is already shown as done. */      \
+    FIELD(bool, showCompletedAsDone, true)
+    GAME_CONTENT_FIELDS(GoalListPanel, GAME_GOAL_LIST_PANEL_FIELDS)
 
     void Construct();
     void Start() { Prepare(); }
@@ -57,8 +60,11 @@ public:
 class GoalSetFinishedToggle : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::GameObject* finishedObject;
-    FenraEngine::GameObject* openObject;
+#define GAME_GOAL_SET_FINISHED_TOGGLE_FIELDS(FIELD)          \
+    FIELD(FenraEngine::GameObject*, finishedObject, nullptr) \
+    FIELD(FenraEngine::GameObject*, openObject, nullptr)
+    GAME_CONTENT_FIELDS(GoalSetFinishedToggle, GAME_GOAL_SET_FINISHED_TOGGLE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnEnable() { Apply(); }
     void Apply();
@@ -67,7 +73,10 @@ public:
 class ObjectActivator : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::List<FenraEngine::GameObject*>* objects;
+#define GAME_OBJECT_ACTIVATOR_FIELDS(FIELD)                          \
+    FIELD(orrery::List<FenraEngine::GameObject*>*, objects, nullptr)
+    GAME_CONTENT_FIELDS(ObjectActivator, GAME_OBJECT_ACTIVATOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Awake() { ActivateAll(); }
     void ActivateAll();

@@ -53,7 +53,7 @@ void ResetLevel(GoalLevel* level)
 
 void GoalManager::Construct()
 {
-    tickInterval = 0.5f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

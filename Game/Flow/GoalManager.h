@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/Flow/GoalLevel.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -18,13 +19,15 @@ bool IsOpenGoal(Goal* goal);
 class GoalManager : public Singleton<GoalManager>
 {
 public:
-    bool alternateSetEnabled;
-    // 0: levels, 1: alternateLevels.
-    int32_t setMode;
-    int32_t currentLevel;
-    orrery::ArrayOf<GoalLevel*>* levels;
-    orrery::ArrayOf<GoalLevel*>* alternateLevels;
-    float tickInterval;
+#define GAME_GOAL_MANAGER_FIELDS(FIELD)                           \
+    FIELD(bool, alternateSetEnabled, false)                       \
+    /* 0: levels, 1: alternateLevels. */                          \
+    FIELD(int32_t, setMode, 0)                                    \
+    FIELD(int32_t, currentLevel, 0)                               \
+    FIELD(orrery::ArrayOf<GoalLevel*>*, levels, nullptr)          \
+    FIELD(orrery::ArrayOf<GoalLevel*>*, alternateLevels, nullptr) \
+    FIELD(float, tickInterval, 0.5f)
+    GAME_CONTENT_FIELDS(GoalManager, GAME_GOAL_MANAGER_FIELDS)
 
     void Construct();
     void Start();

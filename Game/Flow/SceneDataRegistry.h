@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/Application.h"
@@ -19,7 +20,9 @@ struct SceneDataEntry
 class SceneDataRegistry : public Singleton<SceneDataRegistry>
 {
 public:
-    orrery::ArrayOf<SceneDataEntry>* entries;
+#define GAME_SCENE_DATA_REGISTRY_FIELDS(FIELD)                \
+    FIELD(orrery::ArrayOf<SceneDataEntry>*, entries, nullptr)
+    GAME_CONTENT_FIELDS(SceneDataRegistry, GAME_SCENE_DATA_REGISTRY_FIELDS)
 
     // The singleton's instance of T when there is one; else (with a warning
     // while playing) the first T on a registered holder or its children,
@@ -43,6 +46,6 @@ public:
         return nullptr;
     }
 
-    void Construct() { Singleton::Construct(); }
+    void Construct() { SetContentDefaults(); Singleton::Construct(); }
 };
 }

@@ -66,8 +66,7 @@ void ScoreEvent::Construct()
 
 void ScoreManager::Construct()
 {
-    scoreEvents = orrery::List<ScoreEvent*>::New();
-    feedbackEnabled = true;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Game/Flow/ScoreEvent.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Runtime/Export/Core/SceneManager.h"
@@ -52,12 +53,14 @@ public:
         ScoresClearedCallback* ScoresCleared;
     };
 
-    int32_t runPoints;
-    int32_t lastRunTotal;
-    int32_t comboPoints;
-    int32_t comboCount;
-    orrery::List<ScoreEvent*>* scoreEvents;
-    bool feedbackEnabled;
+#define GAME_SCORE_MANAGER_FIELDS(FIELD)                                             \
+    FIELD(int32_t, runPoints, 0)                                                     \
+    FIELD(int32_t, lastRunTotal, 0)                                                  \
+    FIELD(int32_t, comboPoints, 0)                                                   \
+    FIELD(int32_t, comboCount, 0)                                                    \
+    FIELD(orrery::List<ScoreEvent*>*, scoreEvents, orrery::List<ScoreEvent*>::New()) \
+    FIELD(bool, feedbackEnabled, true)
+    GAME_CONTENT_FIELDS(ScoreManager, GAME_SCORE_MANAGER_FIELDS)
 
     static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<ScoreManager>()); }
     static void add_ScoreEventAdded(ScoreEventCallback* handler);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/GameTexts.h"
 #include "Runtime/Export/Core/Attributes.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -54,9 +55,11 @@ public:
 class FlagBehaviour : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool flag;
+#define GAME_FLAG_BEHAVIOUR_FIELDS(FIELD) \
+    FIELD(bool, flag, true)
+    GAME_CONTENT_FIELDS(FlagBehaviour, GAME_FLAG_BEHAVIOUR_FIELDS)
 
-    void Construct() { flag = true; }
+    void Construct() { SetContentDefaults(); }
 };
 
 class FlagAsset : public FenraEngine::ScriptableObject

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
@@ -14,9 +15,12 @@ class StartupLoader : public FenraEngine::ScriptBehaviour
 {
 public:
     bool started;
-    int32_t sceneIndex;
-    orrery::List<FadeTarget*>* crossFadeTargets;
-    orrery::List<FadeTarget*>* fadeTargets;
+#define GAME_STARTUP_LOADER_FIELDS(FIELD)                        \
+    FIELD(int32_t, sceneIndex, 0)                                \
+    FIELD(orrery::List<FadeTarget*>*, crossFadeTargets, nullptr) \
+    FIELD(orrery::List<FadeTarget*>*, fadeTargets, nullptr)
+    GAME_CONTENT_FIELDS(StartupLoader, GAME_STARTUP_LOADER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     void CrossFade(float x);

@@ -10,7 +10,7 @@ namespace Game
 {
 void StartupWarmup::Construct()
 {
-    reducedDevices = orrery::List<int32_t>::New();
+    SetContentDefaults();
 }
 
 void StartupWarmup::Awake()

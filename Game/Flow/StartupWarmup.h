@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Graphics/Material.h"
@@ -12,9 +13,11 @@ namespace Game
 class StartupWarmup : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::List<int32_t>* reducedDevices;
-    FenraEngine::ShaderVariantCollection* fullVariants;
-    FenraEngine::ShaderVariantCollection* reducedVariants;
+#define GAME_STARTUP_WARMUP_FIELDS(FIELD)                                       \
+    FIELD(orrery::List<int32_t>*, reducedDevices, orrery::List<int32_t>::New()) \
+    FIELD(FenraEngine::ShaderVariantCollection*, fullVariants, nullptr)         \
+    FIELD(FenraEngine::ShaderVariantCollection*, reducedVariants, nullptr)
+    GAME_CONTENT_FIELDS(StartupWarmup, GAME_STARTUP_WARMUP_FIELDS)
 
     void Awake();
     orrery::Enumerator MakeWarmupRoutine();

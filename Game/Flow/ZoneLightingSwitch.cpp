@@ -50,10 +50,7 @@ void EnableRenderers(FenraEngine::GameObject* root, bool enabled)
 
 void ZoneLightingSwitch::Construct()
 {
-    zenObjects = ObjectList::New();
-    normalRenderedObjects = ObjectList::New();
-    normalObjects = ObjectList::New();
-    threshold = 0.5f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

@@ -6,6 +6,7 @@
 // scenery and blends the lighting scheme, tint and gradient; crossing the
 // threshold swaps the normal and the zen sets of objects.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -25,25 +26,27 @@ public:
     // The message that carries the tint value to its target: the float setter of the game's faders and mesh sprites.
     static constexpr const char* kTintMessage = "SetAlpha";
 
-    GameObject* zenShownObject;
-    GameObject* normalOnlyObject;
-    FenraEngine::Transform* cameraAnchor;
-    ObjectList* zenObjects;
-    ObjectList* normalRenderedObjects;
-    ObjectList* normalObjects;
-    GameObject* scenery;
-    GameObject* tintTarget;
-    FenraEngine::AnimationCurve* tintCurve;
-    float threshold;
-    Vector3Range sceneryPath;
-    float sceneryTurn;
-    FenraEngine::AnimationCurve* schemeCurve;
-    LightingScheme* scheme;
+#define GAME_ZONE_LIGHTING_SWITCH_FIELDS(FIELD)                  \
+    FIELD(GameObject*, zenShownObject, nullptr)                  \
+    FIELD(GameObject*, normalOnlyObject, nullptr)                \
+    FIELD(FenraEngine::Transform*, cameraAnchor, nullptr)        \
+    FIELD(ObjectList*, zenObjects, ObjectList::New())            \
+    FIELD(ObjectList*, normalRenderedObjects, ObjectList::New()) \
+    FIELD(ObjectList*, normalObjects, ObjectList::New())         \
+    FIELD(GameObject*, scenery, nullptr)                         \
+    FIELD(GameObject*, tintTarget, nullptr)                      \
+    FIELD(FenraEngine::AnimationCurve*, tintCurve, nullptr)      \
+    FIELD(float, threshold, 0.5f)                                \
+    FIELD(Vector3Range, sceneryPath, {})                         \
+    FIELD(float, sceneryTurn, 0.0f)                              \
+    FIELD(FenraEngine::AnimationCurve*, schemeCurve, nullptr)    \
+    FIELD(LightingScheme*, scheme, nullptr)                      \
+    FIELD(VertexGradient*, gradient, nullptr)                    \
+    FIELD(FenraEngine::AnimationCurve*, gradientCurve, nullptr)  \
+    FIELD(FenraEngine::AnimationCurve*, cameraCurve, nullptr)
+    GAME_CONTENT_FIELDS(ZoneLightingSwitch, GAME_ZONE_LIGHTING_SWITCH_FIELDS)
     bool hasSavedLighting;
     float savedLightingValue;
-    VertexGradient* gradient;
-    FenraEngine::AnimationCurve* gradientCurve;
-    FenraEngine::AnimationCurve* cameraCurve;
     GameObject* lightAnchor;
     FenraEngine::Vector3 savedAnchorPosition;
     bool zenApplied;

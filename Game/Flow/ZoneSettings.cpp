@@ -7,11 +7,7 @@ namespace Game
 {
 void ZoneSettings::Construct()
 {
-    zoneEnabled = true;
-    length = 1.0f;
-    lengthMultiplier = 1.0f;
-    secondFactor = 1.0f;
-    lateFlag = true;
+    SetContentDefaults();
     ScriptableObject::Construct();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/TerrainSegment.h"
 
 namespace Game
@@ -12,14 +13,16 @@ namespace Game
 class ZoneSettings : public FenraEngine::ScriptableObject
 {
 public:
-    bool zoneEnabled;
-    float length;
-    bool useLengthMultiplier;
-    float lengthMultiplier;
-    float secondFactor;
-    orrery::ArrayOf<int32_t>* characterIndices;
-    orrery::ArrayOf<TerrainSegment>* entries;
-    bool lateFlag;
+#define GAME_ZONE_SETTINGS_FIELDS(FIELD)                        \
+    FIELD(bool, zoneEnabled, true)                              \
+    FIELD(float, length, 1.0f)                                  \
+    FIELD(bool, useLengthMultiplier, false)                     \
+    FIELD(float, lengthMultiplier, 1.0f)                        \
+    FIELD(float, secondFactor, 1.0f)                            \
+    FIELD(orrery::ArrayOf<int32_t>*, characterIndices, nullptr) \
+    FIELD(orrery::ArrayOf<TerrainSegment>*, entries, nullptr)   \
+    FIELD(bool, lateFlag, true)
+    GAME_CONTENT_FIELDS(ZoneSettings, GAME_ZONE_SETTINGS_FIELDS)
 
     // length x lengthMultiplier while the game plays with the multiplier on, else length.
     float GetLength();

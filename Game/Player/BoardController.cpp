@@ -43,45 +43,7 @@ bool IsStoppingGameState(int32_t state)
 
 void BoardController::Construct()
 {
-    maxBoostLevel = 12;
-    speedCatchUpRate = 10.0f;
-    boostRiseRate = 100.0f;
-    boostFallRate = 5.0f;
-    boostSpeedFractions = {0.4f, 1.0f};
-    floorSpeedFractions = {0.0f, 0.4f};
-    lineAcceleration = 1.4f;
-    stopDeceleration = RandomizedFloat(true, 4.0f, -2.0f);
-    standingPushImpulse = {20.0f, 5.0f, 0.0f};
-    kickerForwardImpulse = 5.0f;
-    stopLockTime = 1.5f;
-    holdLockTime = 0.1f;
-    lowRotationHeight = 7.0f;
-    bounceLockTime = 0.2f;
-    landingGraceTime = 0.08f;
-    levelRate = 15.0f;
-    detachAngleRange = {15.0f, 5.0f};
-    groundAlignRate = 20.0f;
-    boostEffectScale = RandomizedFloat(true, 0.3f, 0.7f);
-    boostEffectScales = {0.0f, 10.0f};
-    boostEffectAlphas = {1.0f, 0.0f};
-    boostEffectDuration = 0.3f;
-    crashImpulseOffset = {0.0f, 17.0f, 0.0f};
-    stillCrashImpulse = {5.0f, 20.0f, 0.0f};
-    crashSpin = -150.0f;
-    shortGrindDistance = 4.0f;
-    grindBoostDistance = 60.0f;
-    wallJumpImpulse = {5.0f, 10.0f};
-    wallJumpFullDistance = 15.0f;
-    wallRidePush = 37.0f;
-    wallRidePushDistance = 27.0f;
-    wallRideFadeDistance = 100.0f;
-    wallRideMinFallSpeed = -3.0f;
-    wallRideScoreDistance = 30.0f;
-    takeoffLockTime = 0.2f;
-    wallJumpGraceTime = 0.15f;
-    waterBlendTimeRange = {0.5f, 1.0f};
-    areaExitDepth = 5.0f;
-    stuckPushForce = 100.0f;
+    SetContentDefaults();
     firstRidePending = true;
 }
 

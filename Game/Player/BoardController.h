@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Game/Flow/ScoreEvent.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -29,29 +30,80 @@ public:
     using Vector2 = FenraEngine::Vector2;
     using Vector3 = FenraEngine::Vector3;
 
-    int32_t maxBoostLevel;
-    float speedCatchUpRate;
-    float boostRiseRate;
-    float boostFallRate;
+#define GAME_BOARD_CONTROLLER_FIELDS(FIELD)                                      \
+    FIELD(int32_t, maxBoostLevel, 12)                                            \
+    FIELD(float, speedCatchUpRate, 10.0f)                                        \
+    FIELD(float, boostRiseRate, 100.0f)                                          \
+    FIELD(float, boostFallRate, 5.0f)                                            \
+    FIELD(MinMaxRange, boostSpeedFractions, (MinMaxRange{0.4f, 1.0f}))           \
+    FIELD(MinMaxRange, floorSpeedFractions, (MinMaxRange{0.0f, 0.4f}))           \
+    /* The speed floor of the boost level, and the speed target of the boost. */ \
+    FIELD(float, floorSpeed, 0.0f)                                               \
+    FIELD(float, boostSpeed, 0.0f)                                               \
+    FIELD(int32_t, boostLevel, 0)                                                \
+    FIELD(float, lineAcceleration, 1.4f)                                         \
+    FIELD(RandomizedFloat, stopDeceleration, RandomizedFloat(true, 4.0f, -2.0f)) \
+    FIELD(Vector3, standingPushImpulse, (Vector3{20.0f, 5.0f, 0.0f}))            \
+    FIELD(float, kickerForwardImpulse, 5.0f)                                     \
+    FIELD(float, stopLockTime, 1.5f)                                             \
+    FIELD(float, holdLockTime, 0.1f)                                             \
+    FIELD(float, lowRotationHeight, 7.0f)                                        \
+    FIELD(float, bounceLockTime, 0.2f)                                           \
+    FIELD(float, landingGraceTime, 0.08f)                                        \
+    FIELD(FenraEngine::AnimationCurve*, autoLevelCurve, nullptr)                 \
+    FIELD(float, levelRate, 15.0f)                                               \
+    FIELD(MinMaxRange, detachAngleRange, (MinMaxRange{15.0f, 5.0f}))             \
+    FIELD(float, groundAlignRate, 20.0f)                                         \
+    FIELD(RandomizedFloat, boostEffectScale, RandomizedFloat(true, 0.3f, 0.7f))  \
+    /* (start scale, end scale) and (start alpha, end alpha). */                 \
+    FIELD(Vector2, boostEffectScales, (Vector2{0.0f, 10.0f}))                    \
+    FIELD(Vector2, boostEffectAlphas, (Vector2{1.0f, 0.0f}))                     \
+    FIELD(float, boostEffectDuration, 0.3f)                                      \
+    FIELD(Vector3, crashImpulseOffset, (Vector3{0.0f, 17.0f, 0.0f}))             \
+    FIELD(Vector3, stillCrashImpulse, (Vector3{5.0f, 20.0f, 0.0f}))              \
+    FIELD(float, crashSpin, -150.0f)                                             \
+    FIELD(float, shortGrindDistance, 4.0f)                                       \
+    FIELD(float, grindBoostDistance, 60.0f)                                      \
+    FIELD(GrindPoint*, grindPoint, nullptr)                                      \
+    /* Wall riding (a null curve reads as 1). */                                 \
+    FIELD(Vector2, wallJumpImpulse, (Vector2{5.0f, 10.0f}))                      \
+    FIELD(float, wallJumpFullDistance, 15.0f)                                    \
+    FIELD(FenraEngine::AnimationCurve*, wallJumpCurve, nullptr)                  \
+    FIELD(float, wallRidePush, 37.0f)                                            \
+    FIELD(float, wallRidePushDistance, 27.0f)                                    \
+    FIELD(float, wallRideFadeDistance, 100.0f)                                   \
+    FIELD(FenraEngine::AnimationCurve*, wallRidePushCurve, nullptr)              \
+    FIELD(FenraEngine::AnimationCurve*, wallRideFadeCurve, nullptr)              \
+    FIELD(float, wallRideMinFallSpeed, -3.0f)                                    \
+    FIELD(float, wallRideScoreDistance, 30.0f)                                   \
+    FIELD(float, takeoffLockTime, 0.2f)                                          \
+    FIELD(float, wallJumpGraceTime, 0.15f)                                       \
+    FIELD(MinMaxRange, waterBlendTimeRange, (MinMaxRange{0.5f, 1.0f}))           \
+    FIELD(FenraEngine::AnimationCurve*, waterBlendCurve, nullptr)                \
+    FIELD(Vector2, areaForce, {})                                                \
+    FIELD(float, areaExitDepth, 5.0f)                                            \
+    FIELD(ScoreEvent*, wallJumpEvent, nullptr)                                   \
+    FIELD(ScoreEvent*, wallRideEvent, nullptr)                                   \
+    FIELD(ScoreEvent*, kickerEvent, nullptr)                                     \
+    FIELD(ScoreEvent*, grindEvent, nullptr)                                      \
+    FIELD(ScoreEvent*, shortGrindEvent, nullptr)                                 \
+    FIELD(ScoreEvent*, lowRotationEvent, nullptr)                                \
+    FIELD(ScoreEvent*, rotationEvent, nullptr)                                   \
+    FIELD(ScoreEvent*, doubleRotationEvent, nullptr)                             \
+    FIELD(ScoreEvent*, tripleRotationEvent, nullptr)                             \
+    FIELD(ScoreEvent*, quadRotationEvent, nullptr)                               \
+    FIELD(float, stuckPushForce, 100.0f)                                         \
+    /* A support surface of any kind was found by the last grounded scan. */     \
+    FIELD(bool, surfaceFound, false)
+    GAME_CONTENT_FIELDS(BoardController, GAME_BOARD_CONTROLLER_FIELDS)
     float speedTarget;
-    MinMaxRange boostSpeedFractions;
-    MinMaxRange floorSpeedFractions;
-    // The speed floor of the boost level, and the speed target of the boost.
-    float floorSpeed;
-    float boostSpeed;
-    int32_t boostLevel;
     float speedTargetFraction;
     float boostTimeLeft;
     bool recoveryBoostPending;
-    float lineAcceleration;
     float speed;
     bool skimStarted;
     float landingSpeed;
     float slopeSpeed;
-    RandomizedFloat stopDeceleration;
-    Vector3 standingPushImpulse;
-    float kickerForwardImpulse;
-    float stopLockTime;
     float actionLockTimer;
     bool onKicker;
     bool doubleJumpUsed;
@@ -60,50 +112,18 @@ public:
     bool jumped;
     float timeSinceJump;
     bool airborneSwitchValue;
-    float holdLockTime;
-    float lowRotationHeight;
     float holdLockTimer;
     int32_t rotationPhase;
     int32_t rotationCount;
-    float bounceLockTime;
-    float landingGraceTime;
     float bounceLockTimer;
     float landingGraceTimer;
     int32_t bounceCount;
-    FenraEngine::AnimationCurve* autoLevelCurve;
-    float levelRate;
     SurfaceHit supportHit;
     SurfaceHit terrainHit;
     SurfaceHit lastTerrainHit;
-    MinMaxRange detachAngleRange;
-    float groundAlignRate;
-    RandomizedFloat boostEffectScale;
-    // (start scale, end scale) and (start alpha, end alpha).
-    Vector2 boostEffectScales;
-    Vector2 boostEffectAlphas;
-    float boostEffectDuration;
-    Vector3 crashImpulseOffset;
-    Vector3 stillCrashImpulse;
-    float crashSpin;
-    float shortGrindDistance;
-    float grindBoostDistance;
     float grindDistance;
-    GrindPoint* grindPoint;
     float peakHeight;
     float peakDepth;
-    // Wall riding (a null curve reads as 1).
-    Vector2 wallJumpImpulse;
-    float wallJumpFullDistance;
-    FenraEngine::AnimationCurve* wallJumpCurve;
-    float wallRidePush;
-    float wallRidePushDistance;
-    float wallRideFadeDistance;
-    FenraEngine::AnimationCurve* wallRidePushCurve;
-    FenraEngine::AnimationCurve* wallRideFadeCurve;
-    float wallRideMinFallSpeed;
-    float wallRideScoreDistance;
-    float takeoffLockTime;
-    float wallJumpGraceTime;
     float takeoffLockTimer;
     float wallJumpGraceTimer;
     float wallFadeDistance;
@@ -113,37 +133,20 @@ public:
     bool wallScoreGiven;
     float wallRideDistance;
     float wallSlowTime;
-    MinMaxRange waterBlendTimeRange;
-    FenraEngine::AnimationCurve* waterBlendCurve;
-    Vector2 areaForce;
-    float areaExitDepth;
     float waterBlendTime;
     Vector3 waterEntryVelocity;
     Vector3 waterEntryPosition;
     float lineHalfWidth;
     float lineBlend;
     bool areaLanding;
-    ScoreEvent* wallJumpEvent;
-    ScoreEvent* wallRideEvent;
-    ScoreEvent* kickerEvent;
-    ScoreEvent* grindEvent;
-    ScoreEvent* shortGrindEvent;
-    ScoreEvent* lowRotationEvent;
-    ScoreEvent* rotationEvent;
-    ScoreEvent* doubleRotationEvent;
-    ScoreEvent* tripleRotationEvent;
-    ScoreEvent* quadRotationEvent;
     PlayerController* player;
     FenraEngine::Transform* characterRoot;
     FenraEngine::Rigidbody2D* body;
     FenraEngine::Transform* ownTransform;
-    float stuckPushForce;
     bool crashedByTerrain;
     bool touchingWall;
     bool firstRidePending;
     bool wasOnSpecialSurface;
-    // A support surface of any kind was found by the last grounded scan.
-    bool surfaceFound;
     Vector3 landingPush;
     // The wall-ride object being ridden.
     PolygonMeshObject* currentWall;

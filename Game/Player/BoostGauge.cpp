@@ -13,8 +13,7 @@ using FenraEngine::Mathf;
 
 void BoostGauge::Construct()
 {
-    active = true;
-    drainRate = 0.02f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

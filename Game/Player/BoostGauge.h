@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/AtlasSprite.h"
 
@@ -20,9 +21,15 @@ class BoostGauge : public Singleton<BoostGauge>
 public:
     static constexpr int32_t kTintSlot = 3;
 
-    bool active;
-    float fill;
-    float drainRate;
+#define GAME_BOOST_GAUGE_FIELDS(FIELD)                                    \
+    FIELD(bool, active, true)                                             \
+    FIELD(float, fill, 0.0f)                                              \
+    FIELD(float, drainRate, 0.02f)                                        \
+    /* Sprites whose fill amount mirrors the fill. */                     \
+    FIELD(orrery::ArrayOf<FenraUI::AtlasSprite*>*, fillDisplays, nullptr) \
+    /* The HUD's speed lines show from this speed fraction up. */         \
+    FIELD(float, speedThreshold, 0.0f)
+    GAME_CONTENT_FIELDS(BoostGauge, GAME_BOOST_GAUGE_FIELDS)
     float riseRate;
     float targetFill;
     int32_t lastLevel;
@@ -31,10 +38,6 @@ public:
     bool rising;
     BoardController* board;
     TintLayer* layer;
-    // Sprites whose fill amount mirrors the fill.
-    orrery::ArrayOf<FenraUI::AtlasSprite*>* fillDisplays;
-    // The HUD's speed lines show from this speed fraction up.
-    float speedThreshold;
 
     void Construct();
     void Start();

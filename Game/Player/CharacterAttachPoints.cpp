@@ -7,7 +7,7 @@ namespace Game
 {
 void CharacterAttachPoints::Construct()
 {
-    gizmoRadius = 0.1f;
+    SetContentDefaults();
     Singleton<CharacterAttachPoints>::Construct();
 }
 

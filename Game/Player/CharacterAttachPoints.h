@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/Vector.h"
 
@@ -18,10 +19,12 @@ public:
     static constexpr int32_t kBoardPoint = 7;
     static constexpr int32_t kHeldItemPoint = 8;
 
-    // Kinds 0 to 8 in order.
-    orrery::ArrayOf<FenraEngine::Transform*>* points;
-    bool drawGizmos;
-    float gizmoRadius;
+#define GAME_CHARACTER_ATTACH_POINTS_FIELDS(FIELD)                    \
+    /* Kinds 0 to 8 in order. */                                      \
+    FIELD(orrery::ArrayOf<FenraEngine::Transform*>*, points, nullptr) \
+    FIELD(bool, drawGizmos, false)                                    \
+    FIELD(float, gizmoRadius, 0.1f)
+    GAME_CONTENT_FIELDS(CharacterAttachPoints, GAME_CHARACTER_ATTACH_POINTS_FIELDS)
 
     void Construct();
     // Null for a kind outside 0 to 8 or a point not set.

@@ -15,25 +15,13 @@ namespace Game::character_tables
 using orrery::kFieldNotSerialized;
 using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
-inline constexpr orrery::FieldDefinition kCharacterFields[] = {
-    ORRERY_FIELD(Character, stats),
-    ORRERY_FIELD(Character, tuningPair, kRuntime),
-    ORRERY_FIELD(Character, renderer),
-    ORRERY_FIELD(Character, wingsuitParticles),
-    ORRERY_FIELD(Character, wingsuitTransform),
-    ORRERY_FIELD(Character, wingsuitParts),
-    ORRERY_FIELD(Character, hasWingsuitSounds),
-    ORRERY_FIELD(Character, wingsuitOpenEvent),
-    ORRERY_FIELD(Character, wingsuitCloseEvent),
-    ORRERY_FIELD(Character, animator),
-    ORRERY_FIELD(Character, attachPoints)};
-inline constexpr orrery::MethodDefinition kCharacterMethods[] = {
+inline constexpr auto kCharacterFields = WithContentFields(Character::ContentFieldDefinitions(), {
+    ORRERY_FIELD(Character, tuningPair, kRuntime)});
+inline constexpr orrery::MethodDefinition kCharacterMethods[] = {ORRERY_CONSTRUCTOR(Character, Construct),
     ORRERY_METHOD(Character, GetAttachPoint), ORRERY_METHOD(Character, Setup), ORRERY_METHOD(Character, SetRenderersEnabled)};
-inline constexpr orrery::FieldDefinition kAttachPointsFields[] = {ORRERY_FIELD(CharacterAttachPoints, points),
-                                                                  ORRERY_FIELD(CharacterAttachPoints, drawGizmos),
-                                                                  ORRERY_FIELD(CharacterAttachPoints, gizmoRadius)};
-inline constexpr orrery::MethodDefinition kAttachPointsMethods[] = {ORRERY_CONSTRUCTOR(CharacterAttachPoints, Construct),
-                                                                    ORRERY_METHOD(CharacterAttachPoints, GetAttachPoint)};
+inline constexpr auto kAttachPointsFields = CharacterAttachPoints::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kAttachPointsMethods[] = {
+    ORRERY_CONSTRUCTOR(CharacterAttachPoints, Construct), ORRERY_METHOD(CharacterAttachPoints, GetAttachPoint)};
 inline constexpr orrery::FieldDefinition kSetFields[] = {
     ORRERY_FIELD(CharacterSet, primaryTexturePathFormat),
     ORRERY_FIELD(CharacterSet, secondaryTexturePathFormat),
@@ -74,11 +62,10 @@ inline constexpr orrery::MethodDefinition kSetMethods[] = {
     ORRERY_METHOD(CharacterSet, UpdateAnimation),
     ORRERY_METHOD(CharacterSet, ApplyAnimatorParameters),
     ORRERY_METHOD(CharacterSet, IdleVariantRoutine)};
-inline constexpr orrery::FieldDefinition kSelectButtonFields[] = {ORRERY_FIELD(CharacterSelectButton, characterIndex),
-                                                                  ORRERY_FIELD(CharacterSelectButton, button)};
-inline constexpr orrery::MethodDefinition kSelectButtonMethods[] = {ORRERY_METHOD(CharacterSelectButton, OnEnable),
-                                                                    ORRERY_METHOD(CharacterSelectButton, RefreshUnlocked),
-                                                                    ORRERY_METHOD(CharacterSelectButton, OnClick)};
+inline constexpr auto kSelectButtonFields = CharacterSelectButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSelectButtonMethods[] = {
+    ORRERY_CONSTRUCTOR(CharacterSelectButton, Construct), ORRERY_METHOD(CharacterSelectButton, OnEnable),
+    ORRERY_METHOD(CharacterSelectButton, RefreshUnlocked), ORRERY_METHOD(CharacterSelectButton, OnClick)};
 inline constexpr orrery::FieldDefinition kEffectFields[] = {
     ORRERY_FIELD(PlayerEffect, contactKind),        ORRERY_FIELD(PlayerEffect, requirements),
     ORRERY_FIELD(PlayerEffect, particles),          ORRERY_FIELD(PlayerEffect, emissionKind),
@@ -88,37 +75,16 @@ inline constexpr orrery::FieldDefinition kEffectFields[] = {
     ORRERY_FIELD(PlayerEffect, startSoundEvent),    ORRERY_FIELD(PlayerEffect, stopSoundEvent),
     ORRERY_FIELD(PlayerEffect, soundPlaying, kRuntime), ORRERY_FIELD(PlayerEffect, restartDelay, kRuntime)};
 inline constexpr orrery::MethodDefinition kEffectMethods[] = {ORRERY_METHOD(PlayerEffect, RequirementsMet)};
-inline constexpr orrery::FieldDefinition kVisualsFields[] = {
-    ORRERY_FIELD(PlayerVisuals, emissionScale),
-    ORRERY_FIELD(PlayerVisuals, effects),
-    ORRERY_FIELD(PlayerVisuals, landingBurst),
-    ORRERY_FIELD(PlayerVisuals, landingBurstRate),
-    ORRERY_FIELD(PlayerVisuals, effectRoot),
-    ORRERY_FIELD(PlayerVisuals, velocityFollower),
-    ORRERY_FIELD(PlayerVisuals, trailPrefab),
-    ORRERY_FIELD(PlayerVisuals, trailCount),
-    ORRERY_FIELD(PlayerVisuals, trailParent),
-    ORRERY_FIELD(PlayerVisuals, surfaceParticlesA),
-    ORRERY_FIELD(PlayerVisuals, surfaceParticlesB),
+inline constexpr auto kVisualsFields = WithContentFields(PlayerVisuals::ContentFieldDefinitions(), {
     ORRERY_FIELD(PlayerVisuals, trails, kRuntime),
-    ORRERY_FIELD(PlayerVisuals, placedEffect),
-    ORRERY_FIELD(PlayerVisuals, placedParticles),
-    ORRERY_FIELD(PlayerVisuals, placedSpeedRange),
-    ORRERY_FIELD(PlayerVisuals, areaMarker),
-    ORRERY_FIELD(PlayerVisuals, areaMarkerScaleRange),
-    ORRERY_FIELD(PlayerVisuals, depthCurve),
     ORRERY_FIELD(PlayerVisuals, areaMarkerScale, kRuntime),
     ORRERY_FIELD(PlayerVisuals, areaBlend, kRuntime),
-    ORRERY_FIELD(PlayerVisuals, exitParticles),
-    ORRERY_FIELD(PlayerVisuals, exitDuration),
-    ORRERY_FIELD(PlayerVisuals, exitRateRange),
     ORRERY_FIELD(PlayerVisuals, exitTimer, kRuntime),
     ORRERY_FIELD(PlayerVisuals, wasInsideArea, kRuntime),
-    ORRERY_FIELD(PlayerVisuals, groundParticles),
     ORRERY_FIELD(PlayerVisuals, player, kRuntime),
     ORRERY_FIELD(PlayerVisuals, playerTransform, kRuntime),
     ORRERY_FIELD(PlayerVisuals, landingFlag, kRuntime),
-    ORRERY_FIELD(PlayerVisuals, effectRootMoved, kRuntime)};
+    ORRERY_FIELD(PlayerVisuals, effectRootMoved, kRuntime)});
 inline constexpr orrery::MethodDefinition kVisualsMethods[] = {
     ORRERY_CONSTRUCTOR(PlayerVisuals, Construct),
     ORRERY_METHOD(PlayerVisuals, Start),

@@ -14,20 +14,8 @@ using FenraEngine::Quaternion;
 
 void CharacterRibbon::Construct()
 {
-    restLength = 1.5f;
-    maxDistance = 1.5f;
+    SetContentDefaults();
     rotation = Quaternion::get_identity();
-    windResponse = 1.0f;
-    rotationRate = 4.0f;
-    forceScale = 0.01f;
-    maxSpeed = 0.5f;
-    stiffness = 0.75f;
-    mass = 0.9f;
-    damping = 0.75f;
-    curveSmoothness = 2.0f;
-    midpointBias = 0.6f;
-    forceToCurve = 2.0f;
-    drawGizmos = true;
 }
 
 void CharacterRibbon::EnsureInitialised()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Controls.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
@@ -13,8 +14,11 @@ namespace Game
 class CharacterSelectButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t characterIndex;
-    FenraUI::Button* button;
+#define GAME_CHARACTER_SELECT_BUTTON_FIELDS(FIELD) \
+    FIELD(int32_t, characterIndex, 0)              \
+    FIELD(FenraUI::Button*, button, nullptr)
+    GAME_CONTENT_FIELDS(CharacterSelectButton, GAME_CHARACTER_SELECT_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnEnable() { RefreshUnlocked(); }
     void RefreshUnlocked();

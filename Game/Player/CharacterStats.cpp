@@ -17,23 +17,7 @@ int32_t CharacterStats::GetUnlockLevel()
 
 void CharacterStats::Construct()
 {
-    boardOffset = 1.0f;
-    chainWidth = 0.1f;
-    speedRange = {20.0f, 60.0f};
-    speedResponse = 0.8f;
-    slopeSpeedFactor = 1.0f;
-    boomDurationRange = {0.8f, 2.0f};
-    boostDurationRange = {0.0f, 2.0f};
-    gravityScale = 1.0f;
-    jumpForce = 16.0f;
-    doubleJumpForce = 16.0f;
-    flipSpeed = 0.9f;
-    alignRate = 1.0f;
-    landingAngleTolerance = 50;
-    airDrag = 0.5f;
-    flipDrag = 0.3f;
-    wallJumpFactor = 1.0f;
-    wallRideForceFactor = 1.0f;
+    SetContentDefaults();
     ScriptableObject::Construct();
 }
 

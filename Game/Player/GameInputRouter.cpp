@@ -60,9 +60,9 @@ struct BackStep
     int32_t to;
 };
 constexpr BackStep kBackSteps[] = {
-    {GameController::kSideMenu, GameController::kMenu},        {GameController::kStore, GameController::kMenu},
+    {GameController::kStore, GameController::kMenu},          {GameController::kCharacters, GameController::kMenu},
     {GameController::kPagedMenu, GameController::kMenu},       {GameController::kPhotos, GameController::kMenu},
-    {GameController::kRunOverSideMenu, GameController::kRunOver}, {GameController::kRunOverStore, GameController::kRunOver},
+    {GameController::kRunOverStore, GameController::kRunOver}, {GameController::kRunOverCharacters, GameController::kRunOver},
 };
 
 int32_t GameState() { return GameController::GetStatics().state; }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/InputKit/Devices.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
@@ -26,12 +27,15 @@ public:
     static constexpr int32_t kRemoteScheme = 1;
     static constexpr int32_t kControllerScheme = 2;
 
-    bool debugLogInput;
-    int32_t inputScheme;
-    // Non-zero: menu sections scroll themselves through (a presentation aid).
-    int32_t autoScroll;
-    // A press was simulated and no release has come yet.
-    bool pressInjected;
+#define GAME_GAME_INPUT_ROUTER_FIELDS(FIELD)                                      \
+    FIELD(bool, debugLogInput, false)                                             \
+    FIELD(int32_t, inputScheme, 0)                                                \
+    /* Non-zero: menu sections scroll themselves through (a presentation aid). */ \
+    FIELD(int32_t, autoScroll, 0)                                                 \
+    /* A press was simulated and no release has come yet. */                      \
+    FIELD(bool, pressInjected, false)
+    GAME_CONTENT_FIELDS(GameInputRouter, GAME_GAME_INPUT_ROUTER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     struct Statics
     {

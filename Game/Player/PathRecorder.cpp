@@ -72,7 +72,7 @@ int32_t PathRecorder::KindOf(int32_t boardState)
 
 void PathRecorder::Construct()
 {
-    sampleInterval = 0.2f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

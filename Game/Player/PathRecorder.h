@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Game/Flow/SmallRecords.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -46,10 +47,12 @@ public:
 
     PathData* currentPath;
     PathCollection* loadedPaths;
-    float sampleInterval;
+#define GAME_PATH_RECORDER_FIELDS(FIELD) \
+    FIELD(float, sampleInterval, 0.2f)   \
+    FIELD(bool, drawGizmos, false)
+    GAME_CONTENT_FIELDS(PathRecorder, GAME_PATH_RECORDER_FIELDS)
     bool recording;
     bool paused;
-    bool drawGizmos;
 
     void Construct();
     // Stores itself as the instance and loads the file.

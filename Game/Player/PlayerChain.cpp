@@ -18,11 +18,7 @@ using FenraEngine::Time;
 
 void PlayerChain::Construct()
 {
-    color = FenraEngine::Color::get_white();
-    sway = true;
-    taperEnd = true;
-    lengthScale = 1.0f;
-    swayFrequency = 0.0174533f;
+    SetContentDefaults();
 }
 
 void PlayerChain::CacheReferences()

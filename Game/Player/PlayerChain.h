@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -32,39 +33,41 @@ public:
     };
     static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<PlayerChain>()); }
 
-    orrery::String* chainName;
-    float linkScale;
-    int32_t pointsPerUnit;
-    int32_t units;
-    float startWidth;
-    float endWidth;
-    FenraEngine::Material* material;
-    float textureTiling;
-    float textureV;
-    FenraEngine::Color color;
-    bool sway;
-    float swayAmplitude;
-    float swaySpeed;
-    bool droop;
-    // Units per second.
-    float droopRate;
-    bool fixedSegmentLength;
-    bool warnIfFixed;
-    bool taperEnd;
-    FenraEngine::Transform* endObject;
-    float segmentLength;
-    float lengthScale;
+#define GAME_PLAYER_CHAIN_FIELDS(FIELD)                               \
+    FIELD(orrery::String*, chainName, nullptr)                        \
+    FIELD(float, linkScale, 0.0f)                                     \
+    FIELD(int32_t, pointsPerUnit, 0)                                  \
+    FIELD(int32_t, units, 0)                                          \
+    FIELD(float, startWidth, 0.0f)                                    \
+    FIELD(float, endWidth, 0.0f)                                      \
+    FIELD(FenraEngine::Material*, material, nullptr)                  \
+    FIELD(float, textureTiling, 0.0f)                                 \
+    FIELD(float, textureV, 0.0f)                                      \
+    FIELD(FenraEngine::Color, color, FenraEngine::Color::get_white()) \
+    FIELD(bool, sway, true)                                           \
+    FIELD(float, swayAmplitude, 0.0f)                                 \
+    FIELD(float, swaySpeed, 0.0f)                                     \
+    FIELD(bool, droop, false)                                         \
+    /* Units per second. */                                           \
+    FIELD(float, droopRate, 0.0f)                                     \
+    FIELD(bool, fixedSegmentLength, false)                            \
+    FIELD(bool, warnIfFixed, false)                                   \
+    FIELD(bool, taperEnd, true)                                       \
+    FIELD(FenraEngine::Transform*, endObject, nullptr)                \
+    FIELD(float, segmentLength, 0.0f)                                 \
+    FIELD(float, lengthScale, 1.0f)                                   \
+    FIELD(float, baseSegmentLength, 0.0f)                             \
+    /* Degrees to radians. */                                         \
+    FIELD(float, swayFrequency, 0.0174533f)
+    GAME_CONTENT_FIELDS(PlayerChain, GAME_PLAYER_CHAIN_FIELDS)
     int32_t pointCount;
     float segmentFactor;
-    float baseSegmentLength;
     Vector3 anchorPosition;
     orrery::ArrayOf<float>* xs;
     orrery::ArrayOf<float>* ys;
     int32_t pointIndex;
     // Degrees.
     float swayPhase;
-    // Degrees to radians.
-    float swayFrequency;
     float swayOffset;
     Vector3 swayDirection;
     RibbonMesh* ribbon;

@@ -19,35 +19,24 @@ using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
 using orrery::kFieldStatic;
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
-inline constexpr orrery::FieldDefinition kRibbonFields[] = {
-    ORRERY_FIELD(CharacterRibbon, anchor),        ORRERY_FIELD(CharacterRibbon, tip),
-    ORRERY_FIELD(CharacterRibbon, restLength),    ORRERY_FIELD(CharacterRibbon, maxDistance),
-    ORRERY_FIELD(CharacterRibbon, restPoint, kRuntime), ORRERY_FIELD(CharacterRibbon, position, kRuntime),
-    ORRERY_FIELD(CharacterRibbon, rotation, kRuntime), ORRERY_FIELD(CharacterRibbon, windResponse),
-    ORRERY_FIELD(CharacterRibbon, rotationRate),  ORRERY_FIELD(CharacterRibbon, forceScale),
-    ORRERY_FIELD(CharacterRibbon, maxSpeed),      ORRERY_FIELD(CharacterRibbon, stiffness),
-    ORRERY_FIELD(CharacterRibbon, mass),          ORRERY_FIELD(CharacterRibbon, damping),
-    ORRERY_FIELD(CharacterRibbon, force, kRuntime), ORRERY_FIELD(CharacterRibbon, acceleration, kRuntime),
-    ORRERY_FIELD(CharacterRibbon, velocity, kRuntime), ORRERY_FIELD(CharacterRibbon, initialised, kRuntime),
-    ORRERY_FIELD(CharacterRibbon, line),          ORRERY_FIELD(CharacterRibbon, curveSmoothness),
-    ORRERY_FIELD(CharacterRibbon, midpointBias),  ORRERY_FIELD(CharacterRibbon, forceToCurve),
-    ORRERY_FIELD(CharacterRibbon, drawGizmos)};
+inline constexpr auto kRibbonFields = WithContentFields(CharacterRibbon::ContentFieldDefinitions(), {
+    ORRERY_FIELD(CharacterRibbon, restPoint, kRuntime),
+    ORRERY_FIELD(CharacterRibbon, position, kRuntime),
+    ORRERY_FIELD(CharacterRibbon, rotation, kRuntime),
+    ORRERY_FIELD(CharacterRibbon, force, kRuntime),
+    ORRERY_FIELD(CharacterRibbon, acceleration, kRuntime),
+    ORRERY_FIELD(CharacterRibbon, velocity, kRuntime),
+    ORRERY_FIELD(CharacterRibbon, initialised, kRuntime)});
 inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
     ORRERY_CONSTRUCTOR(CharacterRibbon, Construct),   ORRERY_METHOD(CharacterRibbon, Start),
     ORRERY_METHOD(CharacterRibbon, Update),           ORRERY_METHOD(CharacterRibbon, OnDrawGizmos),
     ORRERY_METHOD(CharacterRibbon, EnsureInitialised), ORRERY_METHOD(CharacterRibbon, Initialise),
     ORRERY_METHOD(CharacterRibbon, Step),             ORRERY_METHOD(CharacterRibbon, SmoothCurve),
     ORRERY_METHOD(CharacterRibbon, WindOffset),       ORRERY_METHOD(CharacterRibbon, DrawGizmos)};
-inline constexpr orrery::FieldDefinition kFollowerFields[] = {
-    ORRERY_FIELD(SpriteFollower, sprites),
-    ORRERY_FIELD(SpriteFollower, rotationRate),
-    ORRERY_FIELD(SpriteFollower, secondaryRotationRate),
-    ORRERY_FIELD(SpriteFollower, follower),
-    ORRERY_FIELD(SpriteFollower, secondaryFollower),
-    ORRERY_FIELD(SpriteFollower, target),
+inline constexpr auto kFollowerFields = WithContentFields(SpriteFollower::ContentFieldDefinitions(), {
     ORRERY_FIELD(SpriteFollower, secondaryObject, kFieldPrivate),
     ORRERY_FIELD(SpriteFollower, rotation, kRuntime),
-    ORRERY_FIELD(SpriteFollower, secondaryRotation, kRuntime)};
+    ORRERY_FIELD(SpriteFollower, secondaryRotation, kRuntime)});
 inline constexpr orrery::MethodDefinition kFollowerMethods[] = {
     ORRERY_CONSTRUCTOR(SpriteFollower, Construct),       ORRERY_METHOD(SpriteFollower, Start),
     ORRERY_METHOD(SpriteFollower, Initialise),           ORRERY_METHOD(SpriteFollower, Update),
@@ -61,10 +50,8 @@ inline constexpr orrery::FieldDefinition kSilhouettePartFields[] = {
 inline constexpr orrery::MethodDefinition kSilhouettePartMethods[] = {
     ORRERY_METHOD(SilhouettePart, GetTransform), ORRERY_METHOD(SilhouettePart, RefreshVertices),
     ORRERY_METHOD(SilhouettePart, IsVisible)};
-inline constexpr orrery::FieldDefinition kSilhouetteFields[] = {
-    ORRERY_FIELD(PlayerSilhouette, source),
+inline constexpr auto kSilhouetteFields = WithContentFields(PlayerSilhouette::ContentFieldDefinitions(), {
     ORRERY_FIELD(PlayerSilhouette, frameCounter, kRuntime),
-    ORRERY_FIELD(PlayerSilhouette, updateInterval),
     ORRERY_FIELD(PlayerSilhouette, parts, kRuntime),
     ORRERY_FIELD(PlayerSilhouette, partVertices, kRuntime),
     ORRERY_FIELD(PlayerSilhouette, previousVertices, kRuntime),
@@ -77,11 +64,6 @@ inline constexpr orrery::FieldDefinition kSilhouetteFields[] = {
     ORRERY_FIELD(PlayerSilhouette, lipLift, kRuntime),
     ORRERY_FIELD(PlayerSilhouette, surfaceHit, kRuntime),
     ORRERY_FIELD(PlayerSilhouette, hitPoint, kRuntime),
-    ORRERY_FIELD(PlayerSilhouette, material),
-    ORRERY_FIELD(PlayerSilhouette, shadowLengthScale),
-    ORRERY_FIELD(PlayerSilhouette, depthScale),
-    ORRERY_FIELD(PlayerSilhouette, lipDepthScale),
-    ORRERY_FIELD(PlayerSilhouette, lipLiftScale),
     ORRERY_FIELD(PlayerSilhouette, shadowUv, kRuntime),
     ORRERY_FIELD(PlayerSilhouette, silhouetteTransform, kRuntime),
     ORRERY_FIELD(PlayerSilhouette, silhouetteFilter, kRuntime),
@@ -89,44 +71,21 @@ inline constexpr orrery::FieldDefinition kSilhouetteFields[] = {
     ORRERY_FIELD(PlayerSilhouette, groundAtMinX, kRuntime),
     ORRERY_FIELD(PlayerSilhouette, groundAtMaxX, kRuntime),
     ORRERY_FIELD(PlayerSilhouette, minX, kRuntime),
-    ORRERY_FIELD(PlayerSilhouette, maxX, kRuntime)};
+    ORRERY_FIELD(PlayerSilhouette, maxX, kRuntime)});
 inline constexpr orrery::MethodDefinition kSilhouetteMethods[] = {
     ORRERY_CONSTRUCTOR(PlayerSilhouette, Construct), ORRERY_METHOD(PlayerSilhouette, Start),
     ORRERY_METHOD(PlayerSilhouette, LateUpdate),     ORRERY_METHOD(PlayerSilhouette, NoOp),
     ORRERY_METHOD(PlayerSilhouette, Build),          ORRERY_METHOD(PlayerSilhouette, UpdateSilhouette),
     ORRERY_METHOD(PlayerSilhouette, Rebuild),        ORRERY_METHOD(PlayerSilhouette, CheckSurface),
     ORRERY_METHOD(PlayerSilhouette, Project)};
-inline constexpr orrery::FieldDefinition kChainFields[] = {
-    ORRERY_FIELD(PlayerChain, chainName),
-    ORRERY_FIELD(PlayerChain, linkScale),
-    ORRERY_FIELD(PlayerChain, pointsPerUnit),
-    ORRERY_FIELD(PlayerChain, units),
-    ORRERY_FIELD(PlayerChain, startWidth),
-    ORRERY_FIELD(PlayerChain, endWidth),
-    ORRERY_FIELD(PlayerChain, material),
-    ORRERY_FIELD(PlayerChain, textureTiling),
-    ORRERY_FIELD(PlayerChain, textureV),
-    ORRERY_FIELD(PlayerChain, color),
-    ORRERY_FIELD(PlayerChain, sway),
-    ORRERY_FIELD(PlayerChain, swayAmplitude),
-    ORRERY_FIELD(PlayerChain, swaySpeed),
-    ORRERY_FIELD(PlayerChain, droop),
-    ORRERY_FIELD(PlayerChain, droopRate),
-    ORRERY_FIELD(PlayerChain, fixedSegmentLength),
-    ORRERY_FIELD(PlayerChain, warnIfFixed),
-    ORRERY_FIELD(PlayerChain, taperEnd),
-    ORRERY_FIELD(PlayerChain, endObject),
-    ORRERY_FIELD(PlayerChain, segmentLength),
-    ORRERY_FIELD(PlayerChain, lengthScale),
+inline constexpr auto kChainFields = WithContentFields(PlayerChain::ContentFieldDefinitions(), {
     ORRERY_FIELD(PlayerChain, pointCount, kRuntime),
     ORRERY_FIELD(PlayerChain, segmentFactor, kRuntime),
-    ORRERY_FIELD(PlayerChain, baseSegmentLength),
     ORRERY_FIELD(PlayerChain, anchorPosition, kRuntime),
     ORRERY_FIELD(PlayerChain, xs, kRuntime),
     ORRERY_FIELD(PlayerChain, ys, kRuntime),
     ORRERY_FIELD(PlayerChain, pointIndex, kFieldPrivate),
     ORRERY_FIELD(PlayerChain, swayPhase, kRuntime),
-    ORRERY_FIELD(PlayerChain, swayFrequency),
     ORRERY_FIELD(PlayerChain, swayOffset, kRuntime),
     ORRERY_FIELD(PlayerChain, swayDirection, kRuntime),
     ORRERY_FIELD(PlayerChain, ribbon, kRuntime),
@@ -134,7 +93,7 @@ inline constexpr orrery::FieldDefinition kChainFields[] = {
     ORRERY_FIELD(PlayerChain, cachedGameObject, kFieldPrivate),
     ORRERY_FIELD(PlayerChain, player, kFieldPrivate),
     ORRERY_FIELD(PlayerChain, ribbonObject, kRuntime),
-    ORRERY_FIELD(PlayerChain, ribbonRenderer, kFieldPrivate)};
+    ORRERY_FIELD(PlayerChain, ribbonRenderer, kFieldPrivate)});
 inline constexpr orrery::FieldDefinition kChainStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerChain::Statics, container, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::MethodDefinition kChainMethods[] = {
@@ -161,13 +120,14 @@ inline constexpr orrery::MethodDefinition kTintMethods[] = {
     ORRERY_METHOD(PlayerTint, OnDestroy),      ORRERY_METHOD(PlayerTint, ClaimLayer),
     ORRERY_METHOD(PlayerTint, ComputeTarget),  ORRERY_METHOD(PlayerTint, ResetMaterials),
     ORRERY_METHOD(PlayerTint, Clear)};
-inline constexpr orrery::FieldDefinition kGaugeFields[] = {
-    ORRERY_FIELD(BoostGauge, active),        ORRERY_FIELD(BoostGauge, fill),
-    ORRERY_FIELD(BoostGauge, drainRate),     ORRERY_FIELD(BoostGauge, riseRate, kRuntime),
-    ORRERY_FIELD(BoostGauge, targetFill, kRuntime), ORRERY_FIELD(BoostGauge, lastLevel, kRuntime),
-    ORRERY_FIELD(BoostGauge, dropThreshold, kRuntime), ORRERY_FIELD(BoostGauge, rising, kRuntime),
-    ORRERY_FIELD(BoostGauge, board, kRuntime), ORRERY_FIELD(BoostGauge, layer, kRuntime),
-    ORRERY_FIELD(BoostGauge, fillDisplays),  ORRERY_FIELD(BoostGauge, speedThreshold)};
+inline constexpr auto kGaugeFields = WithContentFields(BoostGauge::ContentFieldDefinitions(), {
+    ORRERY_FIELD(BoostGauge, riseRate, kRuntime),
+    ORRERY_FIELD(BoostGauge, targetFill, kRuntime),
+    ORRERY_FIELD(BoostGauge, lastLevel, kRuntime),
+    ORRERY_FIELD(BoostGauge, dropThreshold, kRuntime),
+    ORRERY_FIELD(BoostGauge, rising, kRuntime),
+    ORRERY_FIELD(BoostGauge, board, kRuntime),
+    ORRERY_FIELD(BoostGauge, layer, kRuntime)});
 inline constexpr orrery::MethodDefinition kGaugeMethods[] = {
     ORRERY_CONSTRUCTOR(BoostGauge, Construct), ORRERY_METHOD(BoostGauge, Start), ORRERY_METHOD(BoostGauge, Update),
     ORRERY_METHOD(BoostGauge, Initialise)};

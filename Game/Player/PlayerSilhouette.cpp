@@ -59,9 +59,7 @@ bool SilhouettePart::IsVisible()
 
 void PlayerSilhouette::Construct()
 {
-    shadowLengthScale = 1.0f;
-    lipDepthScale = 1.0f;
-    lipLiftScale = 1.0f;
+    SetContentDefaults();
 }
 
 void PlayerSilhouette::Build()

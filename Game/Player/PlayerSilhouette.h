@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/SurfaceHit.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -60,10 +61,17 @@ public:
     // Height above the ground line over which a vertex's height blends to the hit point's.
     static constexpr float kHeightBlendRange = 5.0f;
 
-    FenraEngine::Transform* source;
+#define GAME_PLAYER_SILHOUETTE_FIELDS(FIELD)                       \
+    FIELD(FenraEngine::Transform*, source, nullptr)                \
+    /* Frames between rebuilds; 0 or less rebuilds every frame. */ \
+    FIELD(int32_t, updateInterval, 0)                              \
+    FIELD(FenraEngine::Material*, material, nullptr)               \
+    FIELD(float, shadowLengthScale, 1.0f)                          \
+    FIELD(float, depthScale, 0.0f)                                 \
+    FIELD(float, lipDepthScale, 1.0f)                              \
+    FIELD(float, lipLiftScale, 1.0f)
+    GAME_CONTENT_FIELDS(PlayerSilhouette, GAME_PLAYER_SILHOUETTE_FIELDS)
     int32_t frameCounter;
-    // Frames between rebuilds; 0 or less rebuilds every frame.
-    int32_t updateInterval;
     orrery::List<SilhouettePart*>* parts;
     orrery::List<orrery::ArrayOf<Vector3>*>* partVertices;
     orrery::ArrayOf<Vector3>* previousVertices;
@@ -76,11 +84,6 @@ public:
     float lipLift;
     SurfaceHit surfaceHit;
     Vector3 hitPoint;
-    FenraEngine::Material* material;
-    float shadowLengthScale;
-    float depthScale;
-    float lipDepthScale;
-    float lipLiftScale;
     Vector2 shadowUv;
     FenraEngine::Transform* silhouetteTransform;
     FenraEngine::MeshFilter* silhouetteFilter;

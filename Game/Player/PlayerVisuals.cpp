@@ -55,10 +55,7 @@ bool PlayerEffect::RequirementsMet()
 
 void PlayerVisuals::Construct()
 {
-    emissionScale = 1.0f;
-    trailCount = 5;
-    exitDuration = 2.0f;
-    exitRateRange = {0.0f, 2.0f};
+    SetContentDefaults();
     landingFlag = true;
     Singleton<PlayerVisuals>::Construct();
 }

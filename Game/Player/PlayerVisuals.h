@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -49,32 +50,34 @@ class PlayerVisuals : public Singleton<PlayerVisuals>
 public:
     static constexpr float kRestartDelay = 0.05f;
 
-    float emissionScale;
-    orrery::List<PlayerEffect*>* effects;
-    FenraEngine::ParticleSystem* landingBurst;
-    float landingBurstRate;
-    FenraEngine::Transform* effectRoot;
-    FenraEngine::Rigidbody2D* velocityFollower;
-    FenraEngine::GameObject* trailPrefab;
-    int32_t trailCount;
-    FenraEngine::Transform* trailParent;
-    FenraEngine::ParticleSystem* surfaceParticlesA;
-    FenraEngine::ParticleSystem* surfaceParticlesB;
+#define GAME_PLAYER_VISUALS_FIELDS(FIELD)                           \
+    FIELD(float, emissionScale, 1.0f)                               \
+    FIELD(orrery::List<PlayerEffect*>*, effects, nullptr)           \
+    FIELD(FenraEngine::ParticleSystem*, landingBurst, nullptr)      \
+    FIELD(float, landingBurstRate, 0.0f)                            \
+    FIELD(FenraEngine::Transform*, effectRoot, nullptr)             \
+    FIELD(FenraEngine::Rigidbody2D*, velocityFollower, nullptr)     \
+    FIELD(FenraEngine::GameObject*, trailPrefab, nullptr)           \
+    FIELD(int32_t, trailCount, 5)                                   \
+    FIELD(FenraEngine::Transform*, trailParent, nullptr)            \
+    FIELD(FenraEngine::ParticleSystem*, surfaceParticlesA, nullptr) \
+    FIELD(FenraEngine::ParticleSystem*, surfaceParticlesB, nullptr) \
+    FIELD(FenraEngine::Transform*, placedEffect, nullptr)           \
+    FIELD(FenraEngine::ParticleSystem*, placedParticles, nullptr)   \
+    FIELD(MinMaxRange, placedSpeedRange, {})                        \
+    FIELD(FenraEngine::Transform*, areaMarker, nullptr)             \
+    FIELD(MinMaxRange, areaMarkerScaleRange, {})                    \
+    FIELD(FenraEngine::AnimationCurve*, depthCurve, nullptr)        \
+    FIELD(FenraEngine::ParticleSystem*, exitParticles, nullptr)     \
+    FIELD(float, exitDuration, 2.0f)                                \
+    FIELD(MinMaxRange, exitRateRange, (MinMaxRange{0.0f, 2.0f}))    \
+    FIELD(FenraEngine::ParticleSystem*, groundParticles, nullptr)
+    GAME_CONTENT_FIELDS(PlayerVisuals, GAME_PLAYER_VISUALS_FIELDS)
     orrery::ArrayOf<FenraEngine::TrailRenderer*>* trails;
-    FenraEngine::Transform* placedEffect;
-    FenraEngine::ParticleSystem* placedParticles;
-    MinMaxRange placedSpeedRange;
-    FenraEngine::Transform* areaMarker;
-    MinMaxRange areaMarkerScaleRange;
-    FenraEngine::AnimationCurve* depthCurve;
     float areaMarkerScale;
     float areaBlend;
-    FenraEngine::ParticleSystem* exitParticles;
-    float exitDuration;
-    MinMaxRange exitRateRange;
     float exitTimer;
     bool wasInsideArea;
-    FenraEngine::ParticleSystem* groundParticles;
     PlayerController* player;
     FenraEngine::Transform* playerTransform;
     bool landingFlag;

@@ -25,8 +25,7 @@ PlayerController* Player()
 
 void PressureTouchTrigger::Construct()
 {
-    pressureThreshold = 0.9f;
-    holdTime = 0.25f;
+    SetContentDefaults();
 }
 
 void PressureTouchTrigger::RefreshOption()

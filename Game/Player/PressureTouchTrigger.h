@@ -4,6 +4,7 @@
 // the wingsuit: each frame the alternative-input bridge's touch records are
 // read while the player's option allows it and the wingsuit is charged.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -11,16 +12,18 @@ namespace Game
 class PressureTouchTrigger : public FenraEngine::ScriptBehaviour
 {
 public:
-    // Pressure over its maximum at or above which a touch is firm.
-    float pressureThreshold;
-    // Unscaled seconds a firm press lasts before it toggles.
-    float holdTime;
-    // Test setting: the first touch record counts as fully pressed.
-    bool simulatePressure;
-    float firmTime;
-    // The current press has toggled the wingsuit already.
-    bool triggered;
-    bool optionEnabled;
+#define GAME_PRESSURE_TOUCH_TRIGGER_FIELDS(FIELD)                       \
+    /* Pressure over its maximum at or above which a touch is firm. */  \
+    FIELD(float, pressureThreshold, 0.9f)                               \
+    /* Unscaled seconds a firm press lasts before it toggles. */        \
+    FIELD(float, holdTime, 0.25f)                                       \
+    /* Test setting: the first touch record counts as fully pressed. */ \
+    FIELD(bool, simulatePressure, false)                                \
+    FIELD(float, firmTime, 0.0f)                                        \
+    /* The current press has toggled the wingsuit already. */           \
+    FIELD(bool, triggered, false)                                       \
+    FIELD(bool, optionEnabled, false)
+    GAME_CONTENT_FIELDS(PressureTouchTrigger, GAME_PRESSURE_TOUCH_TRIGGER_FIELDS)
 
     // The option from the preferences: its key present with the value 1.
     void RefreshOption();

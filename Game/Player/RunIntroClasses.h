@@ -16,13 +16,11 @@ inline constexpr orrery::FieldDefinition kPathDataFields[] = {ORRERY_FIELD(PathD
 inline constexpr orrery::MethodDefinition kPathDataMethods[] = {ORRERY_CONSTRUCTOR(PathData, Construct)};
 inline constexpr orrery::FieldDefinition kPathCollectionFields[] = {ORRERY_FIELD(PathCollection, paths)};
 inline constexpr orrery::MethodDefinition kPathCollectionMethods[] = {ORRERY_CONSTRUCTOR(PathCollection, Construct)};
-inline constexpr orrery::FieldDefinition kRecorderFields[] = {
+inline constexpr auto kRecorderFields = WithContentFields(PathRecorder::ContentFieldDefinitions(), {
     ORRERY_FIELD(PathRecorder, currentPath, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PathRecorder, loadedPaths, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(PathRecorder, sampleInterval),
     ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
-    ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
-    ORRERY_FIELD(PathRecorder, drawGizmos)};
+    ORRERY_FIELD(PathRecorder, paused, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kRecorderMethods[] = {
     ORRERY_CONSTRUCTOR(PathRecorder, Construct), ORRERY_METHOD(PathRecorder, Awake),
     ORRERY_METHOD(PathRecorder, Load),           ORRERY_METHOD(PathRecorder, StartRecording),

@@ -10,8 +10,7 @@ using FenraEngine::Quaternion;
 
 void SpriteFollower::Construct()
 {
-    rotationRate = 4.0f;
-    secondaryRotationRate = 4.0f;
+    SetContentDefaults();
     rotation = Quaternion::get_identity();
     secondaryRotation = Quaternion::get_identity();
 }

@@ -4,6 +4,7 @@
 // rotation (the second only while its object is active), and a group of mesh
 // sprites is set up, refreshed, rebuilt one a frame or given one look on request.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/MeshSprite.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Runtime/Export/Core/Quaternion.h"
@@ -15,12 +16,14 @@ namespace Game
 class SpriteFollower : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::ArrayOf<MeshSprite*>* sprites;
-    float rotationRate;
-    float secondaryRotationRate;
-    FenraEngine::Transform* follower;
-    FenraEngine::Transform* secondaryFollower;
-    FenraEngine::Transform* target;
+#define GAME_SPRITE_FOLLOWER_FIELDS(FIELD)                     \
+    FIELD(orrery::ArrayOf<MeshSprite*>*, sprites, nullptr)     \
+    FIELD(float, rotationRate, 4.0f)                           \
+    FIELD(float, secondaryRotationRate, 4.0f)                  \
+    FIELD(FenraEngine::Transform*, follower, nullptr)          \
+    FIELD(FenraEngine::Transform*, secondaryFollower, nullptr) \
+    FIELD(FenraEngine::Transform*, target, nullptr)
+    GAME_CONTENT_FIELDS(SpriteFollower, GAME_SPRITE_FOLLOWER_FIELDS)
     FenraEngine::GameObject* secondaryObject;
     FenraEngine::Quaternion rotation;
     FenraEngine::Quaternion secondaryRotation;

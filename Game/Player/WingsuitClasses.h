@@ -11,44 +11,24 @@ namespace Game::wingsuit_tables
 {
 using orrery::kFieldNotSerialized;
 using orrery::kFieldPublic;
-inline constexpr orrery::FieldDefinition kWingsuitFields[] = {
-    ORRERY_FIELD(WingsuitController, glideDrag),
-    ORRERY_FIELD(WingsuitController, forwardAcceleration),
-    ORRERY_FIELD(WingsuitController, maxTurnRate),
-    ORRERY_FIELD(WingsuitController, turnRamp),
-    ORRERY_FIELD(WingsuitController, suitScaleGain),
-    ORRERY_FIELD(WingsuitController, suitScaleBlend),
-    ORRERY_FIELD(WingsuitController, lowFlyHeight),
-    ORRERY_FIELD(WingsuitController, scoreStep),
-    ORRERY_FIELD(WingsuitController, rotationEvent),
-    ORRERY_FIELD(WingsuitController, collectEvent),
+inline constexpr auto kWingsuitFields = WithContentFields(WingsuitController::ContentFieldDefinitions(), {
     ORRERY_FIELD(WingsuitController, turnRate, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(WingsuitController, turnedVelocity, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(WingsuitController, nextScoreX, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(WingsuitController, suitSoundOpen, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(WingsuitController, rotationCounter),
-    ORRERY_FIELD(WingsuitController, distanceCounter),
-    ORRERY_FIELD(WingsuitController, lowFlyCounter),
-    ORRERY_FIELD(WingsuitController, collectCounter),
     ORRERY_FIELD(WingsuitController, rotationPhase, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(WingsuitController, ownTransform, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(WingsuitController, characterRoot, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(WingsuitController, body, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(WingsuitController, player, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(WingsuitController, pressed, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(WingsuitController, lowFlyEvent),
-    ORRERY_FIELD(WingsuitController, groundPush),
-    ORRERY_FIELD(WingsuitController, groundPushRange)};
+    ORRERY_FIELD(WingsuitController, pressed, kFieldPublic | kFieldNotSerialized)});
 inline constexpr orrery::MethodDefinition kWingsuitMethods[] = {
     ORRERY_CONSTRUCTOR(WingsuitController, Construct), ORRERY_METHOD(WingsuitController, Awake),
     ORRERY_METHOD(WingsuitController, OnEnable),       ORRERY_METHOD(WingsuitController, OnDisable),
     ORRERY_METHOD(WingsuitController, Update),         ORRERY_METHOD(WingsuitController, OnPress),
     ORRERY_METHOD(WingsuitController, OnRelease),      ORRERY_METHOD(WingsuitController, UpdateHold),
     ORRERY_METHOD(WingsuitController, OnTriggerEnter2D)};
-inline constexpr orrery::FieldDefinition kPressureFields[] = {
-    ORRERY_FIELD(PressureTouchTrigger, pressureThreshold), ORRERY_FIELD(PressureTouchTrigger, holdTime),
-    ORRERY_FIELD(PressureTouchTrigger, simulatePressure),  ORRERY_FIELD(PressureTouchTrigger, firmTime),
-    ORRERY_FIELD(PressureTouchTrigger, triggered),         ORRERY_FIELD(PressureTouchTrigger, optionEnabled)};
+inline constexpr auto kPressureFields = PressureTouchTrigger::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPressureMethods[] = {
     ORRERY_CONSTRUCTOR(PressureTouchTrigger, Construct), ORRERY_METHOD(PressureTouchTrigger, RefreshOption),
     ORRERY_METHOD(PressureTouchTrigger, OnEnable),

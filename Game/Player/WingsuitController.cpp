@@ -67,15 +67,7 @@ void StopSuitParticles()
 
 void WingsuitController::Construct()
 {
-    glideDrag = 0.3f;
-    forwardAcceleration = 2.0f;
-    maxTurnRate = 300.0f;
-    turnRamp = 10.0f;
-    suitScaleGain = 1.0f;
-    suitScaleBlend = 5.0f;
-    lowFlyHeight = 5.0f;
-    groundPush = 10.0f;
-    groundPushRange = {10.0f, 0.0f};
+    SetContentDefaults();
 }
 
 void WingsuitController::Awake()

@@ -36,8 +36,7 @@ void PostLogged(orrery::String* eventName, GameObject* on)
 
 void AmbientSoundEmitter::Construct()
 {
-    updateInterval = 5;
-    margin = 10.0f;
+    SetContentDefaults();
 }
 
 void AmbientSoundEmitter::Initialise()

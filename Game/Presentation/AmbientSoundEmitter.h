@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -19,12 +20,14 @@ namespace Game
 class AmbientSound : public FenraEngine::ScriptableObject
 {
 public:
-    orrery::String* startEvent;
-    orrery::String* parameterName;
-    orrery::String* stopEvent;
-    bool sendParameter;
+#define GAME_AMBIENT_SOUND_FIELDS(FIELD)           \
+    FIELD(orrery::String*, startEvent, nullptr)    \
+    FIELD(orrery::String*, parameterName, nullptr) \
+    FIELD(orrery::String*, stopEvent, nullptr)     \
+    FIELD(bool, sendParameter, true)
+    GAME_CONTENT_FIELDS(AmbientSound, GAME_AMBIENT_SOUND_FIELDS)
 
-    void Construct() { sendParameter = true; }
+    void Construct() { SetContentDefaults(); }
 };
 
 class AmbientSoundEmitter : public FenraEngine::ScriptBehaviour
@@ -38,11 +41,13 @@ public:
         kArmed = 3,
     };
 
-    int32_t state;
-    int32_t updateInterval;
+#define GAME_AMBIENT_SOUND_EMITTER_FIELDS(FIELD) \
+    FIELD(int32_t, state, 0)                     \
+    FIELD(int32_t, updateInterval, 5)            \
+    FIELD(float, margin, 10.0f)                  \
+    FIELD(AmbientSound*, sound, nullptr)
+    GAME_CONTENT_FIELDS(AmbientSoundEmitter, GAME_AMBIENT_SOUND_EMITTER_FIELDS)
     int32_t frameCounter;
-    float margin;
-    AmbientSound* sound;
     float screenPosition;
     bool initialised;
     FenraEngine::GameObject* target;

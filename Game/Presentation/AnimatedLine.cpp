@@ -14,10 +14,7 @@ using FenraEngine::Vector3;
 
 void AnimatedLine::Construct()
 {
-    width = 0.16f;
-    restDirection = Vector3(-1.0f, 0.0f, 0.0f);
-    bendScale = 1.0f;
-    slack = 0.5f;
+    SetContentDefaults();
 }
 
 void AnimatedLine::ReadBaseWidth()

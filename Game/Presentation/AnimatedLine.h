@@ -4,6 +4,7 @@
 // before it, in the direction where it already lies, then bends toward a
 // designed rest shape by the slack. Drawn by a line renderer in world space.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -15,20 +16,22 @@ namespace Game
 class AnimatedLine : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::LineRenderer* line;
+#define GAME_ANIMATED_LINE_FIELDS(FIELD)                                   \
+    FIELD(FenraEngine::LineRenderer*, line, nullptr)                       \
+    /* Width last set through SetWidthScale. */                            \
+    FIELD(float, width, 0.16f)                                             \
+    FIELD(float, length, 0.0f)                                             \
+    FIELD(int32_t, pointCount, 0)                                          \
+    /* Bend angle in degrees along the line. */                            \
+    FIELD(FenraEngine::AnimationCurve*, bendCurve, nullptr)                \
+    /* The rest shape's direction in the object's local space. */          \
+    FIELD(FenraEngine::Vector3, restDirection, Vector3(-1.0f, 0.0f, 0.0f)) \
+    FIELD(float, bendScale, 1.0f)                                          \
+    /* 0 the rest shape, 1 the free chain. */                              \
+    FIELD(float, slack, 0.5f)
+    GAME_CONTENT_FIELDS(AnimatedLine, GAME_ANIMATED_LINE_FIELDS)
     // The renderer's width multiplier at start.
     float baseWidth;
-    // Width last set through SetWidthScale.
-    float width;
-    float length;
-    int32_t pointCount;
-    // Bend angle in degrees along the line.
-    FenraEngine::AnimationCurve* bendCurve;
-    // The rest shape's direction in the object's local space.
-    FenraEngine::Vector3 restDirection;
-    float bendScale;
-    // 0 the rest shape, 1 the free chain.
-    float slack;
     orrery::ArrayOf<FenraEngine::Vector3>* points;
     FenraEngine::Transform* cachedTransform;
 

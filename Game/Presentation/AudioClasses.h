@@ -27,11 +27,9 @@ inline orrery::Object* AmbientSoundMenu()
 inline constexpr orrery::AttributeDefinition kAmbientSoundAttributes[] = {
     {&orrery::ClassOf<FenraEngine::AssetMenuAttribute>, &AmbientSoundMenu}};
 
-inline constexpr orrery::FieldDefinition kVolumeFields[] = {
-    ORRERY_FIELD(AudioVolumeSettings, primaryVolume),     ORRERY_FIELD(AudioVolumeSettings, secondaryVolume),
-    ORRERY_FIELD(AudioVolumeSettings, muted),             ORRERY_FIELD(AudioVolumeSettings, defaultEmitter),
+inline constexpr auto kVolumeFields = WithContentFields(AudioVolumeSettings::ContentFieldDefinitions(), {
     ORRERY_FIELD(AudioVolumeSettings, lastPrimarySlider, kFieldPrivate),
-    ORRERY_FIELD(AudioVolumeSettings, lastSecondarySlider, kFieldPrivate)};
+    ORRERY_FIELD(AudioVolumeSettings, lastSecondarySlider, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kVolumeMethods[] = {
     ORRERY_CONSTRUCTOR(AudioVolumeSettings, Construct),     ORRERY_METHOD(AudioVolumeSettings, Start),
     ORRERY_METHOD(AudioVolumeSettings, get_PrimaryVolume),  ORRERY_METHOD(AudioVolumeSettings, get_SecondaryVolume),
@@ -40,12 +38,8 @@ inline constexpr orrery::MethodDefinition kVolumeMethods[] = {
     ORRERY_METHOD(AudioVolumeSettings, OnSecondarySliderChanged), ORRERY_METHOD(AudioVolumeSettings, PlayUiSound),
     ORRERY_METHOD(AudioVolumeSettings, PlaySound)};
 
-inline constexpr orrery::FieldDefinition kLifecycleFields[] = {
-    ORRERY_FIELD(LifecycleSoundEvents, skipFirst), ORRERY_FIELD(LifecycleSoundEvents, eventA),
-    ORRERY_FIELD(LifecycleSoundEvents, postA),     ORRERY_FIELD(LifecycleSoundEvents, eventB),
-    ORRERY_FIELD(LifecycleSoundEvents, postB),     ORRERY_FIELD(LifecycleSoundEvents, eventC),
-    ORRERY_FIELD(LifecycleSoundEvents, postC),     ORRERY_FIELD(LifecycleSoundEvents, eventD),
-    ORRERY_FIELD(LifecycleSoundEvents, postD),     ORRERY_FIELD(LifecycleSoundEvents, skipped, kFieldPrivate)};
+inline constexpr auto kLifecycleFields = WithContentFields(LifecycleSoundEvents::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LifecycleSoundEvents, skipped, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kLifecycleMethods[] = {
     ORRERY_CONSTRUCTOR(LifecycleSoundEvents, Construct), ORRERY_METHOD(LifecycleSoundEvents, CanPost),
     ORRERY_METHOD_NAMED("OnEnable", &LifecycleSoundEvents::OnMessageA),
@@ -53,31 +47,23 @@ inline constexpr orrery::MethodDefinition kLifecycleMethods[] = {
     ORRERY_METHOD_NAMED("OnDisable", &LifecycleSoundEvents::OnMessageC),
     ORRERY_METHOD_NAMED("Start", &LifecycleSoundEvents::OnMessageD)};
 
-inline constexpr orrery::FieldDefinition kPlayerFields[] = {ORRERY_FIELD(SoundEventPlayer, eventName),
-                                                            ORRERY_FIELD(SoundEventPlayer, parameterName),
-                                                            ORRERY_FIELD(SoundEventPlayer, parameterValue)};
-inline constexpr orrery::MethodDefinition kPlayerMethods[] = {
+inline constexpr auto kPlayerFields = SoundEventPlayer::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR(SoundEventPlayer, Construct),
     ORRERY_METHOD(SoundEventPlayer, Post), ORRERY_METHOD(SoundEventPlayer, SetParameter),
     ORRERY_METHOD(SoundEventPlayer, OnGUI)};
 
-inline constexpr orrery::FieldDefinition kAmbientSoundFields[] = {
-    ORRERY_FIELD(AmbientSound, startEvent), ORRERY_FIELD(AmbientSound, parameterName),
-    ORRERY_FIELD(AmbientSound, stopEvent), ORRERY_FIELD(AmbientSound, sendParameter)};
+inline constexpr auto kAmbientSoundFields = AmbientSound::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kAmbientSoundMethods[] = {ORRERY_CONSTRUCTOR(AmbientSound, Construct)};
 
-inline constexpr orrery::FieldDefinition kEmitterFields[] = {
-    ORRERY_FIELD(AmbientSoundEmitter, state),
-    ORRERY_FIELD(AmbientSoundEmitter, updateInterval),
+inline constexpr auto kEmitterFields = WithContentFields(AmbientSoundEmitter::ContentFieldDefinitions(), {
     ORRERY_FIELD(AmbientSoundEmitter, frameCounter, kFieldPrivate),
-    ORRERY_FIELD(AmbientSoundEmitter, margin),
-    ORRERY_FIELD(AmbientSoundEmitter, sound),
     ORRERY_FIELD(AmbientSoundEmitter, screenPosition, kFieldPrivate),
     ORRERY_FIELD(AmbientSoundEmitter, initialised, kFieldPrivate),
     ORRERY_FIELD(AmbientSoundEmitter, target, kFieldPrivate),
     ORRERY_FIELD(AmbientSoundEmitter, cachedTransform, kFieldPrivate),
     ORRERY_FIELD(AmbientSoundEmitter, viewCamera, kFieldPrivate),
     ORRERY_FIELD(AmbientSoundEmitter, screenSpan, kFieldPrivate),
-    ORRERY_FIELD(AmbientSoundEmitter, enabledBefore, kFieldPrivate)};
+    ORRERY_FIELD(AmbientSoundEmitter, enabledBefore, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kEmitterMethods[] = {
     ORRERY_CONSTRUCTOR(AmbientSoundEmitter, Construct), ORRERY_METHOD(AmbientSoundEmitter, Initialise),
     ORRERY_METHOD(AmbientSoundEmitter, GetScreenPosition), ORRERY_METHOD(AmbientSoundEmitter, Awake),
@@ -93,17 +79,13 @@ inline constexpr orrery::FieldDefinition kGroupFields[] = {
 inline constexpr orrery::MethodDefinition kGroupMethods[] = {
     ORRERY_CONSTRUCTOR(AudioSourceGroup, Construct), ORRERY_METHOD(AudioSourceGroup, Apply),
     ORRERY_METHOD(AudioSourceGroup, StopAll)};
-inline constexpr orrery::FieldDefinition kFaderFields[] = {
-    ORRERY_FIELD(AudioSourceFader, drivenExternally),      ORRERY_FIELD(AudioSourceFader, crossfade),
-    ORRERY_FIELD(AudioSourceFader, intensity),             ORRERY_FIELD(AudioSourceFader, active),
-    ORRERY_FIELD(AudioSourceFader, pitchFollowsTimeScale), ORRERY_FIELD(AudioSourceFader, volumeFollowsTimeScale),
-    ORRERY_FIELD(AudioSourceFader, timeScaleVolume),       ORRERY_FIELD(AudioSourceFader, groups)};
+inline constexpr auto kFaderFields = AudioSourceFader::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFaderMethods[] = {
     ORRERY_CONSTRUCTOR(AudioSourceFader, Construct), ORRERY_METHOD(AudioSourceFader, SetBlend),
     ORRERY_METHOD(AudioSourceFader, Update), ORRERY_METHOD(AudioSourceFader, StopAll)};
-inline constexpr orrery::FieldDefinition kLowPassFields[] = {ORRERY_FIELD(LowPassByTimeScale, cutoffRange),
-                                                             ORRERY_FIELD(LowPassByTimeScale, filter)};
-inline constexpr orrery::MethodDefinition kLowPassMethods[] = {ORRERY_METHOD(LowPassByTimeScale, IsFiltering),
+inline constexpr auto kLowPassFields = LowPassByTimeScale::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLowPassMethods[] = {ORRERY_CONSTRUCTOR(LowPassByTimeScale, Construct),
+                                                               ORRERY_METHOD(LowPassByTimeScale, IsFiltering),
                                                                ORRERY_METHOD(LowPassByTimeScale, Update)};
 }
 

@@ -76,8 +76,7 @@ void AudioSourceGroup::StopAll()
 
 void AudioSourceFader::Construct()
 {
-    drivenExternally = true;
-    timeScaleVolume = MinMaxRange(0.0f, 1.0f);
+    SetContentDefaults();
 }
 
 void AudioSourceFader::SetBlend(float crossfade_, float intensity_)

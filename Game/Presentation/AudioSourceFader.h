@@ -8,6 +8,7 @@
 // become audible. LowPassByTimeScale drives a low-pass filter's cutoff from
 // the time scale while a run is playing.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Audio/AudioSource.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -42,15 +43,17 @@ public:
 class AudioSourceFader : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool drivenExternally;
-    float crossfade;
-    float intensity;
-    bool active;
-    bool pitchFollowsTimeScale;
-    bool volumeFollowsTimeScale;
-    // Volume factor over time scale 0..1.
-    MinMaxRange timeScaleVolume;
-    orrery::ArrayOf<AudioSourceGroup*>* groups;
+#define GAME_AUDIO_SOURCE_FADER_FIELDS(FIELD)                    \
+    FIELD(bool, drivenExternally, true)                          \
+    FIELD(float, crossfade, 0.0f)                                \
+    FIELD(float, intensity, 0.0f)                                \
+    FIELD(bool, active, false)                                   \
+    FIELD(bool, pitchFollowsTimeScale, false)                    \
+    FIELD(bool, volumeFollowsTimeScale, false)                   \
+    /* Volume factor over time scale 0..1. */                    \
+    FIELD(MinMaxRange, timeScaleVolume, MinMaxRange(0.0f, 1.0f)) \
+    FIELD(orrery::ArrayOf<AudioSourceGroup*>*, groups, nullptr)
+    GAME_CONTENT_FIELDS(AudioSourceFader, GAME_AUDIO_SOURCE_FADER_FIELDS)
 
     void Construct();
     // Stores the blend clamped to 0..1 and recomputes every group.
@@ -63,9 +66,12 @@ public:
 class LowPassByTimeScale : public FenraEngine::ScriptBehaviour
 {
 public:
-    // Cutoff in hertz at time scale 0 and 1.
-    MinMaxRange cutoffRange;
-    FenraEngine::AudioLowPassFilter* filter;
+#define GAME_LOW_PASS_BY_TIME_SCALE_FIELDS(FIELD)            \
+    /* Cutoff in hertz at time scale 0 and 1. */             \
+    FIELD(MinMaxRange, cutoffRange, {})                      \
+    FIELD(FenraEngine::AudioLowPassFilter*, filter, nullptr)
+    GAME_CONTENT_FIELDS(LowPassByTimeScale, GAME_LOW_PASS_BY_TIME_SCALE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Filtered while a run plays (state 5) at a time scale up to 0.98.
     static bool IsFiltering(float timeScale, int32_t gameState);

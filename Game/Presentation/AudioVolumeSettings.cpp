@@ -66,8 +66,7 @@ FenraEngine::GameObject* GameObjectOf(FenraEngine::Component* component)
 
 void AudioVolumeSettings::Construct()
 {
-    primaryVolume = 1.0f;
-    secondaryVolume = 1.0f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

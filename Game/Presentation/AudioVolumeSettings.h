@@ -5,6 +5,7 @@
 // preferences on start, stored there when a slider moves, and handed to the
 // sound engine as global parameters. Also posts the interface's sounds.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -12,12 +13,14 @@ namespace Game
 class AudioVolumeSettings : public Singleton<AudioVolumeSettings>
 {
 public:
-    float primaryVolume;
-    float secondaryVolume;
-    // Cleared by the game controller on entering the menu and on resuming from a crash.
-    bool muted;
-    // Where sounds go when no other object is given.
-    FenraEngine::Component* defaultEmitter;
+#define GAME_AUDIO_VOLUME_SETTINGS_FIELDS(FIELD)                                            \
+    FIELD(float, primaryVolume, 1.0f)                                                       \
+    FIELD(float, secondaryVolume, 1.0f)                                                     \
+    /* Cleared by the game controller on entering the menu and on resuming from a crash. */ \
+    FIELD(bool, muted, false)                                                               \
+    /* Where sounds go when no other object is given. */                                    \
+    FIELD(FenraEngine::Component*, defaultEmitter, nullptr)
+    GAME_CONTENT_FIELDS(AudioVolumeSettings, GAME_AUDIO_VOLUME_SETTINGS_FIELDS)
     // The last values accepted from the two sliders.
     float lastPrimarySlider;
     float lastSecondarySlider;

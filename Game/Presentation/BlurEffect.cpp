@@ -55,27 +55,12 @@ void BlurProfile::Evaluate(float size, int32_t& downsampleOut, int32_t& iteratio
 
 void BlurEffect::Construct()
 {
-    blurShader = nullptr;
+    SetContentDefaults();
     blurMaterial = nullptr;
-    blurEnabled = true;
-    baseStrength = 0.0f;
-    altPasses = 1;
-    filterMode = static_cast<int32_t>(FenraEngine::FilterMode::Bilinear);
-    darkenAmount = 0.07f;
-    baseSize = 13.0f;
-    scaleWithScreen = true;
-    referenceWidth = 845.0f;
-    screenExponent = 0.8f;
-    useProfile = true;
-    profile = nullptr;
     blurSize = 0.0f;
     downsample = 0;
     iterations = 0;
     spread = 0.0f;
-    refreshRate = 20;
-    adaptiveRate = true;
-    transitionRate = 200;
-    pausedRate = 0;
     refreshAccumulator = 0.0f;
     cachedBlur = nullptr;
     savedCullingMask = 0;

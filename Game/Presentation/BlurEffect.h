@@ -10,6 +10,7 @@
 // itself off.
 
 #include "Game/Presentation/ScreenEffectBase.h"
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 
@@ -42,9 +43,12 @@ public:
     // values (spread: the scaled size less its offset); none gives zeros.
     void Evaluate(float size, int32_t& downsample, int32_t& iterations, float& spread);
 
-    // Ordered by rising threshold.
-    orrery::ArrayOf<BlurLevel>* levels;
-    float sizeScale;
+#define GAME_BLUR_PROFILE_FIELDS(FIELD)                 \
+    /* Ordered by rising threshold. */                  \
+    FIELD(orrery::ArrayOf<BlurLevel>*, levels, nullptr) \
+    FIELD(float, sizeScale, 0.0f)
+    GAME_CONTENT_FIELDS(BlurProfile, GAME_BLUR_PROFILE_FIELDS)
+    void Construct() { FenraEngine::ScriptableObject::Construct(); SetContentDefaults(); }
 };
 
 class BlurEffect : public ScreenEffectBase
@@ -68,27 +72,29 @@ public:
     // Darkening share of a strength: none up to half strength, all of it at full strength.
     static float DarkenWeight(float strength);
 
-    FenraEngine::Shader* blurShader;
+#define GAME_BLUR_EFFECT_FIELDS(FIELD)                                                  \
+    FIELD(FenraEngine::Shader*, blurShader, nullptr)                                    \
+    FIELD(bool, blurEnabled, true)                                                      \
+    FIELD(float, baseStrength, 0.0f)                                                    \
+    FIELD(int32_t, altPasses, 1)                                                        \
+    FIELD(int32_t, filterMode, static_cast<int32_t>(FenraEngine::FilterMode::Bilinear)) \
+    FIELD(float, darkenAmount, 0.07f)                                                   \
+    FIELD(float, baseSize, 13.0f)                                                       \
+    FIELD(bool, scaleWithScreen, true)                                                  \
+    FIELD(float, referenceWidth, 845.0f)                                                \
+    FIELD(float, screenExponent, 0.8f)                                                  \
+    FIELD(bool, useProfile, true)                                                       \
+    FIELD(BlurProfile*, profile, nullptr)                                               \
+    FIELD(int32_t, refreshRate, 20)                                                     \
+    FIELD(bool, adaptiveRate, true)                                                     \
+    FIELD(int32_t, transitionRate, 200)                                                 \
+    FIELD(int32_t, pausedRate, 0)
+    GAME_CONTENT_FIELDS(BlurEffect, GAME_BLUR_EFFECT_FIELDS)
     FenraEngine::Material* blurMaterial;
-    bool blurEnabled;
-    float baseStrength;
-    int32_t altPasses;
-    int32_t filterMode;
-    float darkenAmount;
-    float baseSize;
-    bool scaleWithScreen;
-    float referenceWidth;
-    float screenExponent;
-    bool useProfile;
-    BlurProfile* profile;
     float blurSize;
     int32_t downsample;
     int32_t iterations;
     float spread;
-    int32_t refreshRate;
-    bool adaptiveRate;
-    int32_t transitionRate;
-    int32_t pausedRate;
     float refreshAccumulator;
     FenraEngine::RenderTexture* cachedBlur;
     int32_t savedCullingMask;

@@ -11,43 +11,37 @@
 namespace Game::camera_tables
 {
 inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
-inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
-    ORRERY_FIELD(CameraController, playerViewportX), ORRERY_FIELD(CameraController, followerDepth),
-    ORRERY_FIELD(CameraController, heightFieldOfView), ORRERY_FIELD(CameraController, heightOffsetScale),
-    ORRERY_FIELD(CameraController, maxHeightOffset), ORRERY_FIELD(CameraController, timeScaleSpeed),
-    ORRERY_FIELD(CameraController, fieldOfViewSpeed), ORRERY_FIELD(CameraController, anchorSpeed),
-    ORRERY_FIELD(CameraController, heightOffsetSpeed), ORRERY_FIELD(CameraController, pullBackSpeed),
-    ORRERY_FIELD(CameraController, heightOffsetDropFactor), ORRERY_FIELD(CameraController, chasmRampIn),
-    ORRERY_FIELD(CameraController, chasmRampOut), ORRERY_FIELD(CameraController, chasmAnchor),
-    ORRERY_FIELD(CameraController, slowMotionStart), ORRERY_FIELD(CameraController, slowMotionEnd),
-    ORRERY_FIELD(CameraController, slowMotionRange), ORRERY_FIELD(CameraController, relaxAnchorOverChasm),
-    ORRERY_FIELD(CameraController, flattenOverChasm), ORRERY_FIELD(CameraController, lockFieldOfView),
-    ORRERY_FIELD(CameraController, speedFieldOfView), ORRERY_FIELD(CameraController, menuFieldOfView),
-    ORRERY_FIELD(CameraController, pauseFieldOfView), ORRERY_FIELD(CameraController, chasmFieldOfView),
-    ORRERY_FIELD(CameraController, maxPullBack), ORRERY_FIELD(CameraController, trackingEase),
-    ORRERY_FIELD(CameraController, tracking), ORRERY_FIELD(CameraController, pauseEaseKind),
-    ORRERY_FIELD(CameraController, pauseCurve), ORRERY_FIELD(CameraController, pauseAmount),
-    ORRERY_FIELD(CameraController, pauseOffset), ORRERY_FIELD(CameraController, useAlternatePauseOffset),
-    ORRERY_FIELD(CameraController, alternatePauseOffset), ORRERY_FIELD(CameraController, menuTarget),
-    ORRERY_FIELD(CameraController, follower), ORRERY_FIELD(CameraController, player),
-    ORRERY_FIELD(CameraController, playerTransform), ORRERY_FIELD(CameraController, measuringCamera),
-    ORRERY_FIELD(CameraController, blurEffect),
-    ORRERY_FIELD(CameraController, chasmWeight, kRuntime), ORRERY_FIELD(CameraController, fittedSpeedFieldOfView, kRuntime),
-    ORRERY_FIELD(CameraController, fittedMenuFieldOfView, kRuntime), ORRERY_FIELD(CameraController, fittedPauseFieldOfView, kRuntime),
-    ORRERY_FIELD(CameraController, fittedChasmFieldOfView, kRuntime), ORRERY_FIELD(CameraController, slowMotion, kRuntime),
-    ORRERY_FIELD(CameraController, wasSlowMotion, kRuntime), ORRERY_FIELD(CameraController, startFieldOfView, kRuntime),
-    ORRERY_FIELD(CameraController, startPosition, kRuntime), ORRERY_FIELD(CameraController, followerStartPosition, kRuntime),
-    ORRERY_FIELD(CameraController, following, kRuntime), ORRERY_FIELD(CameraController, targetFieldOfView, kRuntime),
-    ORRERY_FIELD(CameraController, targetPosition, kRuntime), ORRERY_FIELD(CameraController, followerTargetPosition, kRuntime),
+inline constexpr auto kCameraControllerFields = WithContentFields(CameraController::ContentFieldDefinitions(), {
+    ORRERY_FIELD(CameraController, chasmWeight, kRuntime),
+    ORRERY_FIELD(CameraController, fittedSpeedFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, fittedMenuFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, fittedPauseFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, fittedChasmFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, slowMotion, kRuntime),
+    ORRERY_FIELD(CameraController, wasSlowMotion, kRuntime),
+    ORRERY_FIELD(CameraController, startFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, startPosition, kRuntime),
+    ORRERY_FIELD(CameraController, followerStartPosition, kRuntime),
+    ORRERY_FIELD(CameraController, following, kRuntime),
+    ORRERY_FIELD(CameraController, targetFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, targetPosition, kRuntime),
+    ORRERY_FIELD(CameraController, followerTargetPosition, kRuntime),
     ORRERY_FIELD(CameraController, pushApplied, kRuntime),
-    ORRERY_FIELD(CameraController, baseDepth, kRuntime), ORRERY_FIELD(CameraController, slowMotionFactor, kRuntime),
-    ORRERY_FIELD(CameraController, timeScaleSlot, kRuntime), ORRERY_FIELD(CameraController, anchor, kRuntime),
-    ORRERY_FIELD(CameraController, heightOffset, kRuntime), ORRERY_FIELD(CameraController, pullBack, kRuntime),
-    ORRERY_FIELD(CameraController, shakeTweenIds, kRuntime), ORRERY_FIELD(CameraController, viewWidth, kRuntime),
-    ORRERY_FIELD(CameraController, maxViewWidth, kRuntime), ORRERY_FIELD(CameraController, nearBounds, kRuntime),
-    ORRERY_FIELD(CameraController, farBounds, kRuntime), ORRERY_FIELD(CameraController, currentFieldOfView, kRuntime),
-    ORRERY_FIELD(CameraController, cachedGameObject, kRuntime), ORRERY_FIELD(CameraController, cachedTransform, kRuntime),
-    ORRERY_FIELD(CameraController, mainCamera, kRuntime)};
+    ORRERY_FIELD(CameraController, baseDepth, kRuntime),
+    ORRERY_FIELD(CameraController, slowMotionFactor, kRuntime),
+    ORRERY_FIELD(CameraController, timeScaleSlot, kRuntime),
+    ORRERY_FIELD(CameraController, anchor, kRuntime),
+    ORRERY_FIELD(CameraController, heightOffset, kRuntime),
+    ORRERY_FIELD(CameraController, pullBack, kRuntime),
+    ORRERY_FIELD(CameraController, shakeTweenIds, kRuntime),
+    ORRERY_FIELD(CameraController, viewWidth, kRuntime),
+    ORRERY_FIELD(CameraController, maxViewWidth, kRuntime),
+    ORRERY_FIELD(CameraController, nearBounds, kRuntime),
+    ORRERY_FIELD(CameraController, farBounds, kRuntime),
+    ORRERY_FIELD(CameraController, currentFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, cachedGameObject, kRuntime),
+    ORRERY_FIELD(CameraController, cachedTransform, kRuntime),
+    ORRERY_FIELD(CameraController, mainCamera, kRuntime)});
 inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {
     ORRERY_CONSTRUCTOR(CameraController, Construct), ORRERY_METHOD(CameraController, Start),
     ORRERY_METHOD(CameraController, LateUpdate), ORRERY_METHOD(CameraController, SetTracking),
@@ -76,9 +70,8 @@ inline constexpr orrery::MethodDefinition kTimeScaleControllerMethods[] = {
     ORRERY_METHOD(TimeScaleController, GetFrameStep),   ORRERY_METHOD(TimeScaleController, SetHoldDelta),
     ORRERY_METHOD(TimeScaleController, ResetSlots),     ORRERY_METHOD(TimeScaleController, Init)};
 
-inline constexpr orrery::FieldDefinition kAspectWatcherFields[] = {ORRERY_FIELD(CameraAspectWatcher, lastAspect),
-                                                                   ORRERY_FIELD(CameraAspectWatcher, watchedCamera)};
-inline constexpr orrery::MethodDefinition kAspectWatcherMethods[] = {
+inline constexpr auto kAspectWatcherFields = CameraAspectWatcher::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kAspectWatcherMethods[] = {ORRERY_CONSTRUCTOR(CameraAspectWatcher, Construct),
     ORRERY_METHOD(CameraAspectWatcher, Start), ORRERY_METHOD(CameraAspectWatcher, Update), ORRERY_METHOD(CameraAspectWatcher, Refit)};
 inline constexpr orrery::FieldDefinition kPositionFollowerFields[] = {
     ORRERY_FIELD(PositionFollower, followMainCamera), ORRERY_FIELD(PositionFollower, targetObject),
@@ -111,8 +104,8 @@ inline constexpr orrery::FieldDefinition kOcclusionFaderFields[] = {
 inline constexpr orrery::MethodDefinition kOcclusionFaderMethods[] = {
     ORRERY_CONSTRUCTOR(OcclusionFader, Construct), ORRERY_METHOD(OcclusionFader, Update),
     ORRERY_METHOD(OcclusionFader, OnDrawGizmos), ORRERY_METHOD(OcclusionFader, GetCamera)};
-inline constexpr orrery::FieldDefinition kMirroredCameraFields[] = {ORRERY_FIELD(MirroredCamera, targetCamera)};
-inline constexpr orrery::MethodDefinition kMirroredCameraMethods[] = {
+inline constexpr auto kMirroredCameraFields = MirroredCamera::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kMirroredCameraMethods[] = {ORRERY_CONSTRUCTOR(MirroredCamera, Construct),
     ORRERY_METHOD(MirroredCamera, Awake), ORRERY_METHOD(MirroredCamera, OnPreCull), ORRERY_METHOD(MirroredCamera, OnPreRender),
     ORRERY_METHOD(MirroredCamera, OnPostRender)};
 inline constexpr orrery::FieldDefinition kTextureGrabFields[] = {ORRERY_FIELD(GlobalTextureGrab, globalTextureName),

@@ -310,30 +310,7 @@ void CameraController::SetZoomed(bool follow, float duration, float fieldOfView)
 
 void CameraController::Construct()
 {
-    playerViewportX = 0.2f;
-    followerDepth = -7.0f;
-    heightFieldOfView = 3.0f;
-    heightOffsetScale = 0.5f;
-    maxHeightOffset = 16.0f;
-    timeScaleSpeed = 5.0f;
-    fieldOfViewSpeed = 1.0f;
-    anchorSpeed = 0.5f;
-    heightOffsetSpeed = 0.5f;
-    pullBackSpeed = 1.0f;
-    heightOffsetDropFactor = 10.0f;
-    chasmRampIn = MinMaxRange(-50.0f, -40.0f);
-    chasmRampOut = MinMaxRange(0.0f, 10.0f);
-    chasmAnchor = 0.2f;
-    slowMotionEnd = 5.0f;
-    slowMotionRange = MinMaxRange(1.0f, 0.3f);
-    relaxAnchorOverChasm = true;
-    speedFieldOfView = MinMaxRange(18.0f, 27.0f);
-    menuFieldOfView = 20.0f;
-    pauseFieldOfView = 27.0f;
-    chasmFieldOfView = 29.0f;
-    maxPullBack = 40.0f;
-    pauseOffset = Vector3(0.0f, 50.0f, 0.0f);
-    alternatePauseOffset = Vector3(-50.0f, 0.0f, 0.0f);
+    SetContentDefaults();
     anchor = 1.0f;
     shakeTweenIds = orrery::ArrayOf<int32_t>::New(3);
     viewWidth = 40.0f;

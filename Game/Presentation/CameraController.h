@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Camera/Camera.h"
@@ -33,45 +34,47 @@ public:
     // The pause push eases by pauseCurve instead of an easing kind.
     static constexpr int32_t kPauseCurveEase = 39;
 
-    float playerViewportX;
-    float followerDepth;
-    float heightFieldOfView;
-    float heightOffsetScale;
-    float maxHeightOffset;
-    float timeScaleSpeed;
-    float fieldOfViewSpeed;
-    float anchorSpeed;
-    float heightOffsetSpeed;
-    float pullBackSpeed;
-    float heightOffsetDropFactor;
-    MinMaxRange chasmRampIn;
-    MinMaxRange chasmRampOut;
-    float chasmAnchor;
-    float slowMotionStart;
-    float slowMotionEnd;
-    MinMaxRange slowMotionRange;
-    bool relaxAnchorOverChasm;
-    bool flattenOverChasm;
-    bool lockFieldOfView;
-    MinMaxRange speedFieldOfView;
-    float menuFieldOfView;
-    float pauseFieldOfView;
-    float chasmFieldOfView;
-    float maxPullBack;
-    int32_t trackingEase;
-    float tracking;
-    int32_t pauseEaseKind;
-    FenraEngine::AnimationCurve* pauseCurve;
-    float pauseAmount;
-    Vector3 pauseOffset;
-    bool useAlternatePauseOffset;
-    Vector3 alternatePauseOffset;
-    FenraEngine::Transform* menuTarget;
-    FenraEngine::Transform* follower;
-    PlayerController* player;
-    FenraEngine::Transform* playerTransform;
-    FenraEngine::Camera* measuringCamera;
-    BlurEffect* blurEffect;
+#define GAME_CAMERA_CONTROLLER_FIELDS(FIELD)                          \
+    FIELD(float, playerViewportX, 0.2f)                               \
+    FIELD(float, followerDepth, -7.0f)                                \
+    FIELD(float, heightFieldOfView, 3.0f)                             \
+    FIELD(float, heightOffsetScale, 0.5f)                             \
+    FIELD(float, maxHeightOffset, 16.0f)                              \
+    FIELD(float, timeScaleSpeed, 5.0f)                                \
+    FIELD(float, fieldOfViewSpeed, 1.0f)                              \
+    FIELD(float, anchorSpeed, 0.5f)                                   \
+    FIELD(float, heightOffsetSpeed, 0.5f)                             \
+    FIELD(float, pullBackSpeed, 1.0f)                                 \
+    FIELD(float, heightOffsetDropFactor, 10.0f)                       \
+    FIELD(MinMaxRange, chasmRampIn, MinMaxRange(-50.0f, -40.0f))      \
+    FIELD(MinMaxRange, chasmRampOut, MinMaxRange(0.0f, 10.0f))        \
+    FIELD(float, chasmAnchor, 0.2f)                                   \
+    FIELD(float, slowMotionStart, 0.0f)                               \
+    FIELD(float, slowMotionEnd, 5.0f)                                 \
+    FIELD(MinMaxRange, slowMotionRange, MinMaxRange(1.0f, 0.3f))      \
+    FIELD(bool, relaxAnchorOverChasm, true)                           \
+    FIELD(bool, flattenOverChasm, false)                              \
+    FIELD(bool, lockFieldOfView, false)                               \
+    FIELD(MinMaxRange, speedFieldOfView, MinMaxRange(18.0f, 27.0f))   \
+    FIELD(float, menuFieldOfView, 20.0f)                              \
+    FIELD(float, pauseFieldOfView, 27.0f)                             \
+    FIELD(float, chasmFieldOfView, 29.0f)                             \
+    FIELD(float, maxPullBack, 40.0f)                                  \
+    FIELD(int32_t, trackingEase, 0)                                   \
+    FIELD(float, tracking, 0.0f)                                      \
+    FIELD(int32_t, pauseEaseKind, 0)                                  \
+    FIELD(FenraEngine::AnimationCurve*, pauseCurve, nullptr)          \
+    FIELD(float, pauseAmount, 0.0f)                                   \
+    FIELD(Vector3, pauseOffset, Vector3(0.0f, 50.0f, 0.0f))           \
+    FIELD(bool, useAlternatePauseOffset, false)                       \
+    FIELD(Vector3, alternatePauseOffset, Vector3(-50.0f, 0.0f, 0.0f)) \
+    FIELD(FenraEngine::Transform*, menuTarget, nullptr)               \
+    FIELD(FenraEngine::Transform*, follower, nullptr)                 \
+    FIELD(PlayerController*, player, nullptr)                         \
+    FIELD(FenraEngine::Transform*, playerTransform, nullptr)          \
+    FIELD(FenraEngine::Camera*, measuringCamera, nullptr)             \
+    FIELD(BlurEffect*, blurEffect, nullptr)
+    GAME_CONTENT_FIELDS(CameraController, GAME_CAMERA_CONTROLLER_FIELDS)
 
     // Runtime state.
     float chasmWeight;

@@ -42,15 +42,7 @@ TableSample SampleAt(float t, int32_t count)
 
 void CameraFacingTrail::Construct()
 {
-    emitting = true;
-    lifetime = 1.0f;
-    uvLengthScale = 0.01f;
-    preciseUvLength = true;
-    rebuildScreenDistance = 6;
-    rebuildInterval = 0.1f;
-    minPointSpacing = 0.1f;
-    maxPointSpacing = 10.0f;
-    maxBendAngle = 3.0f;
+    SetContentDefaults();
     emittedLastFrame = true;
     points = orrery::List<TrailPoint*>::New();
 }

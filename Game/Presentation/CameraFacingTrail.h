@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Color.h"
@@ -36,31 +37,34 @@ class CameraFacingTrail : public FenraEngine::ScriptBehaviour
 public:
     using Vector3 = FenraEngine::Vector3;
 
-    // New points are recorded while set.
-    bool emitting;
-    // 0: emit until switched off; above 0: counts down and stops the emission at 0 or below.
-    float emitDuration;
-    FenraEngine::Material* material;
-    // Seconds a point lives.
-    float lifetime;
-    // Over the life fraction; none: white fading to transparent.
-    orrery::ArrayOf<FenraEngine::Color>* colors;
-    // Over the life fraction; none: 1.
-    orrery::ArrayOf<float>* widths;
-    // U per unit of accumulated trail length.
-    float uvLengthScale;
-    // Clear: squared segment lengths are accumulated.
-    bool preciseUvLength;
-    // Screen movement of the end points that forces a rebuild.
-    int32_t rebuildScreenDistance;
-    // Seconds after which the mesh is rebuilt anyway.
-    float rebuildInterval;
-    float minPointSpacing;
-    float maxPointSpacing;
-    // Degrees: a sharper bend adds a point instead of moving the newest.
-    float maxBendAngle;
-    // Destroy the trail and the own object once emission stopped and no point is left.
-    bool destroyWhenEmpty;
+#define GAME_CAMERA_FACING_TRAIL_FIELDS(FIELD)                                                   \
+    /* New points are recorded while set. */                                                     \
+    FIELD(bool, emitting, true)                                                                  \
+    /* 0: emit until switched off; above 0: counts down and stops the emission at 0 or below. */ \
+    FIELD(float, emitDuration, 0.0f)                                                             \
+    FIELD(FenraEngine::Material*, material, nullptr)                                             \
+    /* Seconds a point lives. */                                                                 \
+    FIELD(float, lifetime, 1.0f)                                                                 \
+    /* Over the life fraction; none: white fading to transparent. */                             \
+    FIELD(orrery::ArrayOf<FenraEngine::Color>*, colors, nullptr)                                 \
+    /* Over the life fraction; none: 1. */                                                       \
+    FIELD(orrery::ArrayOf<float>*, widths, nullptr)                                              \
+    /* U per unit of accumulated trail length. */                                                \
+    FIELD(float, uvLengthScale, 0.01f)                                                           \
+    /* Clear: squared segment lengths are accumulated. */                                        \
+    FIELD(bool, preciseUvLength, true)                                                           \
+    /* Screen movement of the end points that forces a rebuild. */                               \
+    FIELD(int32_t, rebuildScreenDistance, 6)                                                     \
+    /* Seconds after which the mesh is rebuilt anyway. */                                        \
+    FIELD(float, rebuildInterval, 0.1f)                                                          \
+    FIELD(float, minPointSpacing, 0.1f)                                                          \
+    FIELD(float, maxPointSpacing, 10.0f)                                                         \
+    /* Degrees: a sharper bend adds a point instead of moving the newest. */                     \
+    FIELD(float, maxBendAngle, 3.0f)                                                             \
+    /* Destroy the trail and the own object once emission stopped and no point is left. */       \
+    FIELD(bool, destroyWhenEmpty, false)                                                         \
+    FIELD(FenraEngine::Transform*, referenceTransform, nullptr)
+    GAME_CONTENT_FIELDS(CameraFacingTrail, GAME_CAMERA_FACING_TRAIL_FIELDS)
     // Oldest first.
     orrery::List<TrailPoint*>* points;
     FenraEngine::GameObject* trailObject;
@@ -71,7 +75,6 @@ public:
     Vector3 lastScreenPositionB;
     float lastRebuildTime;
     bool emittedLastFrame;
-    FenraEngine::Transform* referenceTransform;
     FenraEngine::Camera* cachedCamera;
 
     void Start() { CreateTrailObject(); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Kits/UIKit/Element.h"
 #include "Runtime/Export/Camera/Camera.h"
@@ -24,8 +25,11 @@ class VertexGradient;
 class CameraAspectWatcher : public FenraEngine::ScriptBehaviour
 {
 public:
-    float lastAspect;
-    FenraEngine::Camera* watchedCamera;
+#define GAME_CAMERA_ASPECT_WATCHER_FIELDS(FIELD)        \
+    FIELD(float, lastAspect, 0.0f)                      \
+    FIELD(FenraEngine::Camera*, watchedCamera, nullptr)
+    GAME_CONTENT_FIELDS(CameraAspectWatcher, GAME_CAMERA_ASPECT_WATCHER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     void Update();
@@ -115,7 +119,10 @@ public:
 class MirroredCamera : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Camera* targetCamera;
+#define GAME_MIRRORED_CAMERA_FIELDS(FIELD)             \
+    FIELD(FenraEngine::Camera*, targetCamera, nullptr)
+    GAME_CONTENT_FIELDS(MirroredCamera, GAME_MIRRORED_CAMERA_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Awake();
     void OnPreCull();

@@ -22,9 +22,7 @@ using FenraEngine::Object;
 
 void PlayStateAlphaFader::Construct()
 {
-    hideDelay = 10.0f;
-    fadeOutTime = 5.0f;
-    fadeInTime = 1.0f;
+    SetContentDefaults();
     shown = true;
 }
 

@@ -2,6 +2,7 @@
 
 // Small visibility rules for interface elements, and the index colour table.
 
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Element.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Color.h"
@@ -16,9 +17,11 @@ namespace Game
 class PlayStateAlphaFader : public FenraEngine::ScriptBehaviour
 {
 public:
-    float hideDelay;
-    float fadeOutTime;
-    float fadeInTime;
+#define GAME_PLAY_STATE_ALPHA_FADER_FIELDS(FIELD) \
+    FIELD(float, hideDelay, 10.0f)                \
+    FIELD(float, fadeOutTime, 5.0f)               \
+    FIELD(float, fadeInTime, 1.0f)
+    GAME_CONTENT_FIELDS(PlayStateAlphaFader, GAME_PLAY_STATE_ALPHA_FADER_FIELDS)
     float elapsed;
     bool shown;
     FenraUI::Element* widget;
@@ -39,8 +42,11 @@ private:
 class HoldRevealPanel : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Vector2 slideOffset;
-    float duration;
+#define GAME_HOLD_REVEAL_PANEL_FIELDS(FIELD)     \
+    FIELD(FenraEngine::Vector2, slideOffset, {}) \
+    FIELD(float, duration, 0.0f)
+    GAME_CONTENT_FIELDS(HoldRevealPanel, GAME_HOLD_REVEAL_PANEL_FIELDS)
+    void Construct() { SetContentDefaults(); }
     bool showing;
     // 0 hidden, 1 revealed.
     float progress;
@@ -57,8 +63,11 @@ public:
 class FlashMeshAssigner : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::LineRenderer* flashLine;
-    FenraEngine::MeshFilter* meshFilter;
+#define GAME_FLASH_MESH_ASSIGNER_FIELDS(FIELD)            \
+    FIELD(FenraEngine::LineRenderer*, flashLine, nullptr) \
+    FIELD(FenraEngine::MeshFilter*, meshFilter, nullptr)
+    GAME_CONTENT_FIELDS(FlashMeshAssigner, GAME_FLASH_MESH_ASSIGNER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
 };

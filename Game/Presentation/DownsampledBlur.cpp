@@ -22,11 +22,7 @@ RenderTexture* BilinearTemporary(int32_t width, int32_t height, RenderTexture* l
 
 void DownsampledBlur::Construct()
 {
-    downsample = 1;
-    blurSize = 3.0f;
-    iterations = 2;
-    blurType = 0;
-    blurShader = nullptr;
+    SetContentDefaults();
     blurMaterial = nullptr;
     ScreenEffectBase::Construct();
 }

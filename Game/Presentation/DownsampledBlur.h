@@ -5,6 +5,7 @@
 // iterations, each sampling one reduced texel wider than the last.
 
 #include "Game/Presentation/ScreenEffectBase.h"
+#include "Game/Util/ContentFields.h"
 
 namespace Game
 {
@@ -18,11 +19,13 @@ public:
     bool CheckResources() override;
     void OnRenderImage(FenraEngine::RenderTexture* source, FenraEngine::RenderTexture* destination);
 
-    int32_t downsample;
-    float blurSize;
-    int32_t iterations;
-    int32_t blurType;
-    FenraEngine::Shader* blurShader;
+#define GAME_DOWNSAMPLED_BLUR_FIELDS(FIELD)          \
+    FIELD(int32_t, downsample, 1)                    \
+    FIELD(float, blurSize, 3.0f)                     \
+    FIELD(int32_t, iterations, 2)                    \
+    FIELD(int32_t, blurType, 0)                      \
+    FIELD(FenraEngine::Shader*, blurShader, nullptr)
+    GAME_CONTENT_FIELDS(DownsampledBlur, GAME_DOWNSAMPLED_BLUR_FIELDS)
     FenraEngine::Material* blurMaterial;
 };
 }

@@ -21,24 +21,9 @@ inline constexpr orrery::FieldDefinition kDebrisSetFields[] = {
     ORRERY_FIELD(DebrisSet, parent),    ORRERY_FIELD(DebrisSet, createCopies), ORRERY_FIELD(DebrisSet, prototype),
     ORRERY_FIELD(DebrisSet, count),     ORRERY_FIELD(DebrisSet, forceBox),     ORRERY_FIELD(DebrisSet, torqueRange),
     ORRERY_FIELD(DebrisSet, pieces),    ORRERY_FIELD(DebrisSet, bodies)};
-inline constexpr orrery::FieldDefinition kEffectGroupFields[] = {
-    ORRERY_FIELD(EffectGroup, grindReactionEnabled),   ORRERY_FIELD(EffectGroup, crashReactionEnabled),
-    ORRERY_FIELD(EffectGroup, landingReactionEnabled), ORRERY_FIELD(EffectGroup, rearm),
-    ORRERY_FIELD(EffectGroup, rearmDelay),             ORRERY_FIELD(EffectGroup, proximityWhileSmashing),
-    ORRERY_FIELD(EffectGroup, extraRadius),            ORRERY_FIELD(EffectGroup, detectionMode),
-    ORRERY_FIELD(EffectGroup, armed, kFieldPrivate),   ORRERY_FIELD(EffectGroup, detectionOffset),
-    ORRERY_FIELD(EffectGroup, radius),                 ORRERY_FIELD(EffectGroup, angleRange),
-    ORRERY_FIELD(EffectGroup, material),               ORRERY_FIELD(EffectGroup, labelText),
-    ORRERY_FIELD(EffectGroup, grindCounter),           ORRERY_FIELD(EffectGroup, grindParticles),
-    ORRERY_FIELD(EffectGroup, grindEffects),           ORRERY_FIELD(EffectGroup, crashScoreEvent),
-    ORRERY_FIELD(EffectGroup, crashCounter),           ORRERY_FIELD(EffectGroup, bounceSpeedMultiplier),
-    ORRERY_FIELD(EffectGroup, bounceExtraSpeed),       ORRERY_FIELD(EffectGroup, bounceFactors),
-    ORRERY_FIELD(EffectGroup, crashParticles),         ORRERY_FIELD(EffectGroup, crashEffects),
-    ORRERY_FIELD(EffectGroup, landingScoreEvent),      ORRERY_FIELD(EffectGroup, landingCounter),
-    ORRERY_FIELD(EffectGroup, landingParticles),       ORRERY_FIELD(EffectGroup, landingEffects),
-    ORRERY_FIELD(EffectGroup, debrisSets),             ORRERY_FIELD(EffectGroup, hiddenRenderers),
-    ORRERY_FIELD(EffectGroup, hiddenObjects),          ORRERY_FIELD(EffectGroup, stoppedParticles),
-    ORRERY_FIELD(EffectGroup, surfaceParticles),       ORRERY_FIELD(EffectGroup, collider, kFieldPrivate)};
+inline constexpr auto kEffectGroupFields = WithContentFields(EffectGroup::ContentFieldDefinitions(), {
+    ORRERY_FIELD(EffectGroup, armed, kFieldPrivate),
+    ORRERY_FIELD(EffectGroup, collider, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kEffectGroupMethods[] = {
     ORRERY_CONSTRUCTOR(EffectGroup, Construct),     ORRERY_METHOD(EffectGroup, Awake),
     ORRERY_METHOD(EffectGroup, OnEnable),           ORRERY_METHOD(EffectGroup, Update),
@@ -70,18 +55,17 @@ inline constexpr orrery::FieldDefinition kWavingLineFields[] = {
 inline constexpr orrery::MethodDefinition kWavingLineMethods[] = {
     ORRERY_CONSTRUCTOR(WavingLine, Construct), ORRERY_METHOD(WavingLine, Start), ORRERY_METHOD(WavingLine, Update),
     ORRERY_METHOD(WavingLine, WaveAt)};
-inline constexpr orrery::FieldDefinition kPlayerTrailWidthFields[] = {
-    ORRERY_FIELD(PlayerTrailWidth, widthScale),   ORRERY_FIELD(PlayerTrailWidth, heightThreshold),
-    ORRERY_FIELD(PlayerTrailWidth, riseRate),     ORRERY_FIELD(PlayerTrailWidth, fallRate),
-    ORRERY_FIELD(PlayerTrailWidth, currentValue), ORRERY_FIELD(PlayerTrailWidth, trail, kRuntime),
-    ORRERY_FIELD(PlayerTrailWidth, player, kRuntime)};
+inline constexpr auto kPlayerTrailWidthFields = WithContentFields(PlayerTrailWidth::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PlayerTrailWidth, trail, kRuntime),
+    ORRERY_FIELD(PlayerTrailWidth, player, kRuntime)});
 inline constexpr orrery::MethodDefinition kPlayerTrailWidthMethods[] = {
     ORRERY_CONSTRUCTOR(PlayerTrailWidth, Construct), ORRERY_METHOD(PlayerTrailWidth, Start),
     ORRERY_METHOD(PlayerTrailWidth, Update)};
 
-inline constexpr orrery::FieldDefinition kParticleAnchorFields[] = {
-    ORRERY_FIELD(ParticleAnchor, occupant, kRuntime), ORRERY_FIELD(ParticleAnchor, claimRadius),
-    ORRERY_FIELD(ParticleAnchor, ownGameObject, kRuntime), ORRERY_FIELD(ParticleAnchor, ownTransform, kRuntime)};
+inline constexpr auto kParticleAnchorFields = WithContentFields(ParticleAnchor::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ParticleAnchor, occupant, kRuntime),
+    ORRERY_FIELD(ParticleAnchor, ownGameObject, kRuntime),
+    ORRERY_FIELD(ParticleAnchor, ownTransform, kRuntime)});
 inline constexpr orrery::MethodDefinition kParticleAnchorMethods[] = {
     ORRERY_CONSTRUCTOR(ParticleAnchor, Construct), ORRERY_METHOD(ParticleAnchor, Start),
     ORRERY_METHOD(ParticleAnchor, GetPosition),    ORRERY_METHOD(ParticleAnchor, IsOccupied),
@@ -90,11 +74,12 @@ inline constexpr orrery::MethodDefinition kParticleAnchorMethods[] = {
 inline constexpr orrery::FieldDefinition kAnchorRegistryFields[] = {ORRERY_FIELD(AnchorRegistry, anchors, kRuntime)};
 inline constexpr orrery::MethodDefinition kAnchorRegistryMethods[] = {
     ORRERY_CONSTRUCTOR(AnchorRegistry, Construct), ORRERY_METHOD(AnchorRegistry, Register), ORRERY_METHOD(AnchorRegistry, Claim)};
-inline constexpr orrery::FieldDefinition kAutoPlayFields[] = {ORRERY_FIELD(ParticleAutoPlay, particleSystem)};
-inline constexpr orrery::MethodDefinition kAutoPlayMethods[] = {ORRERY_METHOD(ParticleAutoPlay, Start)};
-inline constexpr orrery::FieldDefinition kMessageRelayFields[] = {
-    ORRERY_FIELD(MessageRelay, target), ORRERY_FIELD(MessageRelay, forwardFirst), ORRERY_FIELD(MessageRelay, forwardSecond)};
-inline constexpr orrery::MethodDefinition kMessageRelayMethods[] = {ORRERY_METHOD(MessageRelay, OnTriggerEnter2D),
+inline constexpr auto kAutoPlayFields = ParticleAutoPlay::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kAutoPlayMethods[] = {ORRERY_CONSTRUCTOR(ParticleAutoPlay, Construct),
+                                                                ORRERY_METHOD(ParticleAutoPlay, Start)};
+inline constexpr auto kMessageRelayFields = MessageRelay::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kMessageRelayMethods[] = {ORRERY_CONSTRUCTOR(MessageRelay, Construct),
+                                                                    ORRERY_METHOD(MessageRelay, OnTriggerEnter2D),
                                                                     ORRERY_METHOD(MessageRelay, OnTriggerExit2D)};
 inline constexpr orrery::FieldDefinition kParticleTintFields[] = {ORRERY_FIELD(ParticleTint, particleSystem, kRuntime),
                                                                   ORRERY_FIELD(ParticleTint, particles, kRuntime)};
@@ -103,19 +88,15 @@ inline constexpr orrery::MethodDefinition kParticleTintMethods[] = {ORRERY_METHO
 
 inline constexpr orrery::FieldDefinition kTrailPointFields[] = {
     ORRERY_FIELD(TrailPoint, creationTime), ORRERY_FIELD(TrailPoint, position), ORRERY_FIELD(TrailPoint, lineBreak)};
-inline constexpr orrery::FieldDefinition kCameraFacingTrailFields[] = {
-    ORRERY_FIELD(CameraFacingTrail, emitting),              ORRERY_FIELD(CameraFacingTrail, emitDuration),
-    ORRERY_FIELD(CameraFacingTrail, material),              ORRERY_FIELD(CameraFacingTrail, lifetime),
-    ORRERY_FIELD(CameraFacingTrail, colors),                ORRERY_FIELD(CameraFacingTrail, widths),
-    ORRERY_FIELD(CameraFacingTrail, uvLengthScale),         ORRERY_FIELD(CameraFacingTrail, preciseUvLength),
-    ORRERY_FIELD(CameraFacingTrail, rebuildScreenDistance), ORRERY_FIELD(CameraFacingTrail, rebuildInterval),
-    ORRERY_FIELD(CameraFacingTrail, minPointSpacing),       ORRERY_FIELD(CameraFacingTrail, maxPointSpacing),
-    ORRERY_FIELD(CameraFacingTrail, maxBendAngle),          ORRERY_FIELD(CameraFacingTrail, destroyWhenEmpty),
-    ORRERY_FIELD(CameraFacingTrail, points, kRuntime),      ORRERY_FIELD(CameraFacingTrail, trailObject, kRuntime),
-    ORRERY_FIELD(CameraFacingTrail, lastPosition, kRuntime), ORRERY_FIELD(CameraFacingTrail, lastScreenPositionA, kRuntime),
-    ORRERY_FIELD(CameraFacingTrail, lastScreenPositionB, kRuntime), ORRERY_FIELD(CameraFacingTrail, lastRebuildTime, kRuntime),
-    ORRERY_FIELD(CameraFacingTrail, emittedLastFrame, kRuntime), ORRERY_FIELD(CameraFacingTrail, referenceTransform),
-    ORRERY_FIELD(CameraFacingTrail, cachedCamera, kRuntime)};
+inline constexpr auto kCameraFacingTrailFields = WithContentFields(CameraFacingTrail::ContentFieldDefinitions(), {
+    ORRERY_FIELD(CameraFacingTrail, points, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, trailObject, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, lastPosition, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, lastScreenPositionA, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, lastScreenPositionB, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, lastRebuildTime, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, emittedLastFrame, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, cachedCamera, kRuntime)});
 inline constexpr orrery::MethodDefinition kCameraFacingTrailMethods[] = {
     ORRERY_CONSTRUCTOR(CameraFacingTrail, Construct),        ORRERY_METHOD(CameraFacingTrail, Start),
     ORRERY_METHOD(CameraFacingTrail, OnDestroy),             ORRERY_METHOD(CameraFacingTrail, Update),

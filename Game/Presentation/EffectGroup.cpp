@@ -96,11 +96,7 @@ void SetObjectSwitch(const char* group, orrery::String* value, GameObject* targe
 
 void EffectGroup::Construct()
 {
-    rearmDelay = 0.5f;
-    radius = 1.0f;
-    angleRange = MinMaxRange(0.0f, 360.0f);
-    bounceSpeedMultiplier = 1.0f;
-    bounceFactors = Vector3(1.0f, 1.0f, 0.0f);
+    SetContentDefaults();
     ResettableBehaviour::Construct();
 }
 

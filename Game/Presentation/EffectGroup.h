@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
@@ -65,44 +66,46 @@ public:
     static constexpr int32_t kGrindAnalyticsKey = 5;
     static constexpr int32_t kGrindAnalyticsState = 2;
 
-    bool grindReactionEnabled;
-    bool crashReactionEnabled;
-    bool landingReactionEnabled;
-    bool rearm;
-    float rearmDelay;
-    // Circle detection while the player smashes.
-    bool proximityWhileSmashing;
-    // Added to the radius in circle detection.
-    float extraRadius;
-    int32_t detectionMode;
+#define GAME_EFFECT_GROUP_FIELDS(FIELD)                                              \
+    FIELD(bool, grindReactionEnabled, false)                                         \
+    FIELD(bool, crashReactionEnabled, false)                                         \
+    FIELD(bool, landingReactionEnabled, false)                                       \
+    FIELD(bool, rearm, false)                                                        \
+    FIELD(float, rearmDelay, 0.5f)                                                   \
+    /* Circle detection while the player smashes. */                                 \
+    FIELD(bool, proximityWhileSmashing, false)                                       \
+    /* Added to the radius in circle detection. */                                   \
+    FIELD(float, extraRadius, 0.0f)                                                  \
+    FIELD(int32_t, detectionMode, 0)                                                 \
+    FIELD(FenraEngine::Vector2, detectionOffset, {})                                 \
+    FIELD(float, radius, 1.0f)                                                       \
+    /* Degrees, bounds excluded. */                                                  \
+    FIELD(MinMaxRange, angleRange, MinMaxRange(0.0f, 360.0f))                        \
+    /* The sound material; 0 has no impact sound. */                                 \
+    FIELD(int32_t, material, 0)                                                      \
+    FIELD(orrery::String*, labelText, nullptr)                                       \
+    FIELD(StatCounter*, grindCounter, nullptr)                                       \
+    FIELD(orrery::ArrayOf<FenraEngine::ParticleSystem*>*, grindParticles, nullptr)   \
+    FIELD(orrery::ArrayOf<EffectPlayer*>*, grindEffects, nullptr)                    \
+    FIELD(ScoreEvent*, crashScoreEvent, nullptr)                                     \
+    FIELD(StatCounter*, crashCounter, nullptr)                                       \
+    FIELD(float, bounceSpeedMultiplier, 1.0f)                                        \
+    FIELD(float, bounceExtraSpeed, 0.0f)                                             \
+    FIELD(FenraEngine::Vector3, bounceFactors, Vector3(1.0f, 1.0f, 0.0f))            \
+    FIELD(orrery::ArrayOf<FenraEngine::ParticleSystem*>*, crashParticles, nullptr)   \
+    FIELD(orrery::ArrayOf<EffectPlayer*>*, crashEffects, nullptr)                    \
+    FIELD(ScoreEvent*, landingScoreEvent, nullptr)                                   \
+    FIELD(StatCounter*, landingCounter, nullptr)                                     \
+    FIELD(orrery::ArrayOf<FenraEngine::ParticleSystem*>*, landingParticles, nullptr) \
+    FIELD(orrery::ArrayOf<EffectPlayer*>*, landingEffects, nullptr)                  \
+    FIELD(orrery::ArrayOf<DebrisSet*>*, debrisSets, nullptr)                         \
+    FIELD(orrery::ArrayOf<FenraEngine::Renderer*>*, hiddenRenderers, nullptr)        \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, hiddenObjects, nullptr)        \
+    /* Stopped by the landing reaction, played again on reset. */                    \
+    FIELD(orrery::ArrayOf<FenraEngine::ParticleSystem*>*, stoppedParticles, nullptr) \
+    FIELD(SurfaceParticles*, surfaceParticles, nullptr)
+    GAME_CONTENT_FIELDS(EffectGroup, GAME_EFFECT_GROUP_FIELDS)
     bool armed;
-    FenraEngine::Vector2 detectionOffset;
-    float radius;
-    // Degrees, bounds excluded.
-    MinMaxRange angleRange;
-    // The sound material; 0 has no impact sound.
-    int32_t material;
-    orrery::String* labelText;
-    StatCounter* grindCounter;
-    orrery::ArrayOf<FenraEngine::ParticleSystem*>* grindParticles;
-    orrery::ArrayOf<EffectPlayer*>* grindEffects;
-    ScoreEvent* crashScoreEvent;
-    StatCounter* crashCounter;
-    float bounceSpeedMultiplier;
-    float bounceExtraSpeed;
-    FenraEngine::Vector3 bounceFactors;
-    orrery::ArrayOf<FenraEngine::ParticleSystem*>* crashParticles;
-    orrery::ArrayOf<EffectPlayer*>* crashEffects;
-    ScoreEvent* landingScoreEvent;
-    StatCounter* landingCounter;
-    orrery::ArrayOf<FenraEngine::ParticleSystem*>* landingParticles;
-    orrery::ArrayOf<EffectPlayer*>* landingEffects;
-    orrery::ArrayOf<DebrisSet*>* debrisSets;
-    orrery::ArrayOf<FenraEngine::Renderer*>* hiddenRenderers;
-    orrery::ArrayOf<FenraEngine::GameObject*>* hiddenObjects;
-    // Stopped by the landing reaction, played again on reset.
-    orrery::ArrayOf<FenraEngine::ParticleSystem*>* stoppedParticles;
-    SurfaceParticles* surfaceParticles;
     FenraEngine::Collider2D* collider;
 
     void Awake();

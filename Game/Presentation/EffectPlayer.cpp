@@ -21,8 +21,7 @@ constexpr const char* kStopMethod = "Stop";
 
 void EffectPlayer::Construct()
 {
-    duration = 1.0f;
-    scaleRange = Vector3Range(Vector3(0.0f, 0.0f, 0.0f), Vector3(10.0f, 10.0f, 10.0f));
+    SetContentDefaults();
 }
 
 void EffectPlayer::Start()

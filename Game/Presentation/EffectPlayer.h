@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Runtime/Export/Animation/Animator.h"
@@ -32,22 +33,24 @@ public:
     // Below this sprite alpha a stopping effect cancels its tween and goes fully transparent.
     static constexpr float kFadeOutAlpha = 0.05f;
 
-    int32_t kind;
-    FenraEngine::Animation* animation;
-    float duration;
-    bool driveScale;
-    bool driveColor;
-    bool loop;
-    // Looping only: back and forth; clear restarts at 0.
-    bool pingPong;
-    // Local scale = the unclamped lerp at the value.
-    Vector3Range scaleRange;
-    FenraEngine::Gradient* colorGradient;
-    FenraEngine::Transform* scaledTransform;
-    MeshSprite* sprite;
-    FenraEngine::ParticleSystem* particles;
-    FenraEngine::TrailRenderer* trail;
-    FenraEngine::GameObject* effectObject;
+#define GAME_EFFECT_PLAYER_FIELDS(FIELD)                                                                   \
+    FIELD(int32_t, kind, 0)                                                                                \
+    FIELD(FenraEngine::Animation*, animation, nullptr)                                                     \
+    FIELD(float, duration, 1.0f)                                                                           \
+    FIELD(bool, driveScale, false)                                                                         \
+    FIELD(bool, driveColor, false)                                                                         \
+    FIELD(bool, loop, false)                                                                               \
+    /* Looping only: back and forth; clear restarts at 0. */                                               \
+    FIELD(bool, pingPong, false)                                                                           \
+    /* Local scale = the unclamped lerp at the value. */                                                   \
+    FIELD(Vector3Range, scaleRange, Vector3Range(Vector3(0.0f, 0.0f, 0.0f), Vector3(10.0f, 10.0f, 10.0f))) \
+    FIELD(FenraEngine::Gradient*, colorGradient, nullptr)                                                  \
+    FIELD(FenraEngine::Transform*, scaledTransform, nullptr)                                               \
+    FIELD(MeshSprite*, sprite, nullptr)                                                                    \
+    FIELD(FenraEngine::ParticleSystem*, particles, nullptr)                                                \
+    FIELD(FenraEngine::TrailRenderer*, trail, nullptr)                                                     \
+    FIELD(FenraEngine::GameObject*, effectObject, nullptr)
+    GAME_CONTENT_FIELDS(EffectPlayer, GAME_EFFECT_PLAYER_FIELDS)
     // From Play until the effect has stopped (the effect table's active flag).
     bool playing;
     // The tween's latest value, 0..1.

@@ -3,6 +3,7 @@
 // Transforms hung one behind another from their object, each kept at its
 // link's length from the one before and drooping by the sag.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -25,13 +26,15 @@ public:
 class HangingChain : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::ArrayOf<ChainLink*>* links;
-    // Downward drift per second.
-    float sag;
+#define GAME_HANGING_CHAIN_FIELDS(FIELD)                \
+    FIELD(orrery::ArrayOf<ChainLink*>*, links, nullptr) \
+    /* Downward drift per second. */                    \
+    FIELD(float, sag, 8.0f)
+    GAME_CONTENT_FIELDS(HangingChain, GAME_HANGING_CHAIN_FIELDS)
     FenraEngine::Transform* cachedTransform;
 
     void Start();
     void Update();
-    void Construct() { sag = 8.0f; }
+    void Construct() { SetContentDefaults(); }
 };
 }

@@ -12,9 +12,7 @@ using FenraEngine::Vector3;
 
 void IkChain::Construct()
 {
-    learningRate = 1.0f;
-    samplingDistance = 1.0f;
-    distanceThreshold = 1.0f;
+    SetContentDefaults();
 }
 
 void IkChain::Start()

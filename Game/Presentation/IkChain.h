@@ -6,6 +6,7 @@
 // within the threshold. One pass a frame: the chain converges over frames and
 // keeps tracking a moving target.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/IkJoint.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -16,13 +17,15 @@ namespace Game
 class IkChain : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* target;
-    // From the root (index 0) to the last joint.
-    orrery::List<IkJoint*>* joints;
-    float learningRate;
-    // Degrees.
-    float samplingDistance;
-    float distanceThreshold;
+#define GAME_IK_CHAIN_FIELDS(FIELD)                  \
+    FIELD(FenraEngine::Transform*, target, nullptr)  \
+    /* From the root (index 0) to the last joint. */ \
+    FIELD(orrery::List<IkJoint*>*, joints, nullptr)  \
+    FIELD(float, learningRate, 1.0f)                 \
+    /* Degrees. */                                   \
+    FIELD(float, samplingDistance, 1.0f)             \
+    FIELD(float, distanceThreshold, 1.0f)
+    GAME_CONTENT_FIELDS(IkChain, GAME_IK_CHAIN_FIELDS)
     orrery::ArrayOf<float>* angles;
 
     // The chain's end from joint 0's position, the joints' offsets and the angles.

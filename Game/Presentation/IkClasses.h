@@ -9,15 +9,15 @@
 namespace Game::ik_tables
 {
 inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
-inline constexpr orrery::FieldDefinition kJointFields[] = {
-    ORRERY_FIELD(IkJoint, axis), ORRERY_FIELD(IkJoint, minAngle), ORRERY_FIELD(IkJoint, maxAngle),
-    ORRERY_FIELD(IkJoint, startOffset, kRuntime), ORRERY_FIELD(IkJoint, localAngles, kRuntime),
-    ORRERY_FIELD(IkJoint, owner, kRuntime)};
-inline constexpr orrery::MethodDefinition kJointMethods[] = {ORRERY_CONSTRUCTOR(IkJoint, Construct), ORRERY_METHOD(IkJoint, Awake),
-                                                             ORRERY_METHOD(IkJoint, Update), ORRERY_METHOD(IkJoint, SetAngle)};
-inline constexpr orrery::FieldDefinition kChainFields[] = {
-    ORRERY_FIELD(IkChain, target), ORRERY_FIELD(IkChain, joints), ORRERY_FIELD(IkChain, learningRate),
-    ORRERY_FIELD(IkChain, samplingDistance), ORRERY_FIELD(IkChain, distanceThreshold), ORRERY_FIELD(IkChain, angles, kRuntime)};
+inline constexpr auto kJointFields = WithContentFields(IkJoint::ContentFieldDefinitions(), {
+    ORRERY_FIELD(IkJoint, startOffset, kRuntime),
+    ORRERY_FIELD(IkJoint, localAngles, kRuntime),
+    ORRERY_FIELD(IkJoint, owner, kRuntime)});
+inline constexpr orrery::MethodDefinition kJointMethods[] = {
+    ORRERY_CONSTRUCTOR(IkJoint, Construct), ORRERY_METHOD(IkJoint, Awake), ORRERY_METHOD(IkJoint, Update),
+    ORRERY_METHOD(IkJoint, SetAngle)};
+inline constexpr auto kChainFields = WithContentFields(IkChain::ContentFieldDefinitions(), {
+    ORRERY_FIELD(IkChain, angles, kRuntime)});
 inline constexpr orrery::MethodDefinition kChainMethods[] = {
     ORRERY_CONSTRUCTOR(IkChain, Construct),   ORRERY_METHOD(IkChain, Start),
     ORRERY_METHOD(IkChain, Update),           ORRERY_METHOD(IkChain, ForwardKinematics),

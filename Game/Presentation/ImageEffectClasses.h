@@ -15,9 +15,7 @@ constexpr uint32_t kRuntimeState = kFieldPublic | kFieldNotSerialized;
 constexpr uint32_t kVirtualMethod = orrery::kMethodPublic | orrery::kMethodVirtual;
 constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kScreenEffectFields[] = {ORRERY_FIELD(ScreenEffectBase, supportHdrTextures),
-                                                                 ORRERY_FIELD(ScreenEffectBase, computeSupported),
-                                                                 ORRERY_FIELD(ScreenEffectBase, isSupported)};
+inline constexpr auto kScreenEffectFields = ScreenEffectBase::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kScreenEffectMethods[] = {
     ORRERY_CONSTRUCTOR(ScreenEffectBase, Construct),
     ORRERY_METHOD(ScreenEffectBase, OnEnable),
@@ -34,16 +32,14 @@ inline constexpr orrery::MethodDefinition kScreenEffectMethods[] = {
     ORRERY_METHOD(ScreenEffectBase, HasComputeSupport),
     ORRERY_METHOD(ScreenEffectBase, DrawBorder)};
 
-inline constexpr orrery::FieldDefinition kSimpleEffectFields[] = {ORRERY_FIELD(SimpleImageEffect, shader),
-                                                                 ORRERY_FIELD(SimpleImageEffect, material, kRuntimeState)};
+inline constexpr auto kSimpleEffectFields = WithContentFields(SimpleImageEffect::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SimpleImageEffect, material, kRuntimeState)});
 inline constexpr orrery::MethodDefinition kSimpleEffectMethods[] = {
     ORRERY_CONSTRUCTOR(SimpleImageEffect, Construct), ORRERY_METHOD(SimpleImageEffect, Start),
     ORRERY_METHOD(SimpleImageEffect, OnDisable), ORRERY_METHOD(SimpleImageEffect, get_Material)};
 
-inline constexpr orrery::FieldDefinition kDownsampledBlurFields[] = {
-    ORRERY_FIELD(DownsampledBlur, downsample), ORRERY_FIELD(DownsampledBlur, blurSize),
-    ORRERY_FIELD(DownsampledBlur, iterations), ORRERY_FIELD(DownsampledBlur, blurType),
-    ORRERY_FIELD(DownsampledBlur, blurShader), ORRERY_FIELD(DownsampledBlur, blurMaterial, kRuntimeState)};
+inline constexpr auto kDownsampledBlurFields = WithContentFields(DownsampledBlur::ContentFieldDefinitions(), {
+    ORRERY_FIELD(DownsampledBlur, blurMaterial, kRuntimeState)});
 inline constexpr orrery::MethodDefinition kDownsampledBlurMethods[] = {
     ORRERY_CONSTRUCTOR(DownsampledBlur, Construct), ORRERY_METHOD(DownsampledBlur, OnDisable),
     ORRERY_METHOD(DownsampledBlur, OnRenderImage)};
@@ -55,23 +51,20 @@ inline constexpr orrery::MethodDefinition kBlurRequestMethods[] = {ORRERY_CONSTR
 inline constexpr orrery::FieldDefinition kBlurLevelFields[] = {
     ORRERY_FIELD(BlurLevel, threshold), ORRERY_FIELD(BlurLevel, downsample), ORRERY_FIELD(BlurLevel, iterations),
     ORRERY_FIELD(BlurLevel, spreadOffset)};
-inline constexpr orrery::FieldDefinition kBlurProfileFields[] = {ORRERY_FIELD(BlurProfile, levels),
-                                                                ORRERY_FIELD(BlurProfile, sizeScale)};
-inline constexpr orrery::MethodDefinition kBlurProfileMethods[] = {ORRERY_METHOD(BlurProfile, Evaluate)};
-inline constexpr orrery::FieldDefinition kBlurEffectFields[] = {
-    ORRERY_FIELD(BlurEffect, blurShader),      ORRERY_FIELD(BlurEffect, blurMaterial, kRuntimeState),
-    ORRERY_FIELD(BlurEffect, blurEnabled),     ORRERY_FIELD(BlurEffect, baseStrength),
-    ORRERY_FIELD(BlurEffect, altPasses),       ORRERY_FIELD(BlurEffect, filterMode),
-    ORRERY_FIELD(BlurEffect, darkenAmount),    ORRERY_FIELD(BlurEffect, baseSize),
-    ORRERY_FIELD(BlurEffect, scaleWithScreen), ORRERY_FIELD(BlurEffect, referenceWidth),
-    ORRERY_FIELD(BlurEffect, screenExponent),  ORRERY_FIELD(BlurEffect, useProfile),
-    ORRERY_FIELD(BlurEffect, profile),         ORRERY_FIELD(BlurEffect, blurSize, kRuntimeState),
-    ORRERY_FIELD(BlurEffect, downsample, kRuntimeState), ORRERY_FIELD(BlurEffect, iterations, kRuntimeState),
-    ORRERY_FIELD(BlurEffect, spread, kRuntimeState), ORRERY_FIELD(BlurEffect, refreshRate),
-    ORRERY_FIELD(BlurEffect, adaptiveRate),    ORRERY_FIELD(BlurEffect, transitionRate),
-    ORRERY_FIELD(BlurEffect, pausedRate),      ORRERY_FIELD(BlurEffect, refreshAccumulator, kRuntimeState),
-    ORRERY_FIELD(BlurEffect, cachedBlur, kRuntimeState), ORRERY_FIELD(BlurEffect, savedCullingMask, kRuntimeState),
-    ORRERY_FIELD(BlurEffect, targetCamera, kRuntimeState), ORRERY_FIELD(BlurEffect, requests, kRuntimeState)};
+inline constexpr auto kBlurProfileFields = BlurProfile::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBlurProfileMethods[] = {ORRERY_CONSTRUCTOR(BlurProfile, Construct),
+                                                                   ORRERY_METHOD(BlurProfile, Evaluate)};
+inline constexpr auto kBlurEffectFields = WithContentFields(BlurEffect::ContentFieldDefinitions(), {
+    ORRERY_FIELD(BlurEffect, blurMaterial, kRuntimeState),
+    ORRERY_FIELD(BlurEffect, blurSize, kRuntimeState),
+    ORRERY_FIELD(BlurEffect, downsample, kRuntimeState),
+    ORRERY_FIELD(BlurEffect, iterations, kRuntimeState),
+    ORRERY_FIELD(BlurEffect, spread, kRuntimeState),
+    ORRERY_FIELD(BlurEffect, refreshAccumulator, kRuntimeState),
+    ORRERY_FIELD(BlurEffect, cachedBlur, kRuntimeState),
+    ORRERY_FIELD(BlurEffect, savedCullingMask, kRuntimeState),
+    ORRERY_FIELD(BlurEffect, targetCamera, kRuntimeState),
+    ORRERY_FIELD(BlurEffect, requests, kRuntimeState)});
 inline constexpr orrery::MethodDefinition kBlurEffectMethods[] = {
     ORRERY_CONSTRUCTOR(BlurEffect, Construct), ORRERY_METHOD(BlurEffect, Awake),
     ORRERY_METHOD(BlurEffect, OnEnable),       ORRERY_METHOD(BlurEffect, OnDisable),

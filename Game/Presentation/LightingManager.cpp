@@ -90,33 +90,10 @@ void CopyCarriedState(const From& from, To& to)
 
 void LightingManager::Construct()
 {
-    timeOfDay = 25.0f;
-    timeSpeed = 200.0f;
-    skyRefreshInterval = 0.4f;
-    sunHeightFromCurve = true;
-    weatherEnabled = true;
-    clearDuration = RandomizedFloat(true, 60.0f, 40.0f);
-    weatherDuration = RandomizedFloat(true, 60.0f, 40.0f);
-    weatherIntensity = RandomizedFloat(true, 0.6f, 0.4f);
-    weatherFadeTime = 20.0f;
-    baseWind = 0.1f;
-    weathers = orrery::ArrayOf<WeatherType*>::New(0);
-    pendingWeatherCount = -1;
-    startTime = 63.0f;
-    cycle1Days = 5;
-    cycle2Length = 12;
-    cycle3Length = 2;
-    moonDistanceRange = MinMaxRange(0.0f, 1200.0f);
-    moonRadiusBase = -800.0f;
-    moonRadiusRange = 100.0f;
-    eclipseDistanceRange = MinMaxRange(200.0f, -120.0f);
-    comboEventThreshold = 5000;
+    SetContentDefaults();
     values = orrery::New<LightingValues>();
     lastAmbient = lastSkyBottom = lastFogColor = lastLightColor = Color::get_white();
     sunriseCounted = true;
-    nightObjects = orrery::List<FenraEngine::GameObject*>::New();
-    nightMeshesA = orrery::ArrayOf<VertexGradient*>::New(0);
-    nightMeshesB = orrery::ArrayOf<VertexGradient*>::New(0);
     Singleton::Construct();
 }
 

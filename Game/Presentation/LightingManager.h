@@ -11,6 +11,7 @@
 #include "Game/Presentation/LightingScheme.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/Presentation/WeatherType.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -55,123 +56,125 @@ public:
 
     static constexpr float kTimeUnitsPerGameSecond = 0.0011574074f;
 
-    // Time / Rotation
-    int32_t sunDirection;
-    float timeOfDay;
-    float timeSpeed;
-    float skyRefreshInterval;
-    bool useSpeedCurve;
-    FenraEngine::AnimationCurve* speedCurve;
-    bool sunHeightFromCurve;
-    FenraEngine::AnimationCurve* sunHeightCurve;
-    ScoreEvent* sunriseScoreEvent;
-    float lastRefreshTime;
-    float secondsSinceSkyRefresh;
-    // Weather / Light
-    bool weatherEnabled;
-    RandomizedFloat clearDuration;
-    RandomizedFloat weatherDuration;
-    RandomizedFloat weatherIntensity;
-    float weatherFadeTime;
-    LightingScheme* baseScheme;
-    float baseWind;
-    orrery::ArrayOf<WeatherType*>* weathers;
-    LightingScheme* overlayScheme;
-    float overlayWeight;
-    orrery::ArrayOf<LightingScheme*>* extraSchemes;
-    FenraEngine::Color flashColorIdle;
-    FenraEngine::Color flashColor;
-    FenraEngine::AnimationCurve* cloudCoverCurve;
-    FenraEngine::AnimationCurve* soundByTimeCurve;
-    int32_t currentWeather;
-    int32_t previousWeather;
-    float weatherTarget;
-    bool weatherActive;
-    float weatherTimer;
-    int32_t pendingWeatherCount;
-    float totalWeight;
-    float lastTotalWeight;
-    int32_t weatherCursor;
-    // Moon
-    bool celestialEnabled;
-    float startTime;
-    int32_t dayIndex;
-    float phase1;
-    float phase2;
-    float phase3;
-    int32_t cycle1Days;
-    int32_t cycle2Length;
-    int32_t cycle3Length;
-    FenraEngine::AnimationCurve* moonOrbitCurve;
-    FenraEngine::AnimationCurve* moonRadiusCurve;
-    MinMaxRange moonDistanceRange;
-    FenraEngine::AnimationCurve* moonTiltCurve;
-    FenraEngine::AnimationCurve* moonScaleCurve;
-    float moonRadiusBase;
-    float moonRadiusRange;
-    MinMaxRange eclipseDistanceRange;
-    FenraEngine::AnimationCurve* eclipseCurve;
-    FenraEngine::AnimationCurve* eclipseTimeCurve;
-    LightingScheme* eclipseScheme;
-    MinMaxRange coronaDistanceRange;
-    Vector3Range coronaScale;
-    FenraEngine::AnimationCurve* coronaCurve;
-    FenraEngine::Transform* coronaRays;
-    FenraEngine::Renderer* corona;
-    VertexGradient* coronaMesh;
-    float eclipseAmount;
-    // Shooting Stars / Meteor Storms
-    FenraEngine::AnimationCurve* meteorCurve;
-    // Lightning Strike, Bell Ring
-    FenraEngine::AnimationCurve* eventEase;
-    FenraEngine::GameObject* eventObject;
-    // Its brightness follows the flash.
-    LightningBolt* bolt;
-    int32_t comboEventThreshold;
-    float eventCooldown;
-    float flashAmount;
+#define GAME_LIGHTING_MANAGER_FIELDS(FIELD)                                                                     \
+    /* Time / Rotation */                                                                                       \
+    FIELD(int32_t, sunDirection, 0)                                                                             \
+    FIELD(float, timeOfDay, 25.0f)                                                                              \
+    FIELD(float, timeSpeed, 200.0f)                                                                             \
+    FIELD(float, skyRefreshInterval, 0.4f)                                                                      \
+    FIELD(bool, useSpeedCurve, false)                                                                           \
+    FIELD(FenraEngine::AnimationCurve*, speedCurve, nullptr)                                                    \
+    FIELD(bool, sunHeightFromCurve, true)                                                                       \
+    FIELD(FenraEngine::AnimationCurve*, sunHeightCurve, nullptr)                                                \
+    FIELD(ScoreEvent*, sunriseScoreEvent, nullptr)                                                              \
+    FIELD(float, lastRefreshTime, 0.0f)                                                                         \
+    FIELD(float, secondsSinceSkyRefresh, 0.0f)                                                                  \
+    /* Weather / Light */                                                                                       \
+    FIELD(bool, weatherEnabled, true)                                                                           \
+    FIELD(RandomizedFloat, clearDuration, RandomizedFloat(true, 60.0f, 40.0f))                                  \
+    FIELD(RandomizedFloat, weatherDuration, RandomizedFloat(true, 60.0f, 40.0f))                                \
+    FIELD(RandomizedFloat, weatherIntensity, RandomizedFloat(true, 0.6f, 0.4f))                                 \
+    FIELD(float, weatherFadeTime, 20.0f)                                                                        \
+    FIELD(LightingScheme*, baseScheme, nullptr)                                                                 \
+    FIELD(float, baseWind, 0.1f)                                                                                \
+    FIELD(orrery::ArrayOf<WeatherType*>*, weathers, orrery::ArrayOf<WeatherType*>::New(0))                      \
+    FIELD(LightingScheme*, overlayScheme, nullptr)                                                              \
+    FIELD(float, overlayWeight, 0.0f)                                                                           \
+    FIELD(orrery::ArrayOf<LightingScheme*>*, extraSchemes, nullptr)                                             \
+    FIELD(FenraEngine::Color, flashColorIdle, {})                                                               \
+    FIELD(FenraEngine::Color, flashColor, {})                                                                   \
+    FIELD(FenraEngine::AnimationCurve*, cloudCoverCurve, nullptr)                                               \
+    FIELD(FenraEngine::AnimationCurve*, soundByTimeCurve, nullptr)                                              \
+    FIELD(int32_t, currentWeather, 0)                                                                           \
+    FIELD(int32_t, previousWeather, 0)                                                                          \
+    FIELD(float, weatherTarget, 0.0f)                                                                           \
+    FIELD(bool, weatherActive, false)                                                                           \
+    FIELD(float, weatherTimer, 0.0f)                                                                            \
+    FIELD(int32_t, pendingWeatherCount, -1)                                                                     \
+    FIELD(float, totalWeight, 0.0f)                                                                             \
+    FIELD(float, lastTotalWeight, 0.0f)                                                                         \
+    FIELD(int32_t, weatherCursor, 0)                                                                            \
+    /* Moon */                                                                                                  \
+    FIELD(bool, celestialEnabled, false)                                                                        \
+    FIELD(float, startTime, 63.0f)                                                                              \
+    FIELD(int32_t, dayIndex, 0)                                                                                 \
+    FIELD(float, phase1, 0.0f)                                                                                  \
+    FIELD(float, phase2, 0.0f)                                                                                  \
+    FIELD(float, phase3, 0.0f)                                                                                  \
+    FIELD(int32_t, cycle1Days, 5)                                                                               \
+    FIELD(int32_t, cycle2Length, 12)                                                                            \
+    FIELD(int32_t, cycle3Length, 2)                                                                             \
+    FIELD(FenraEngine::AnimationCurve*, moonOrbitCurve, nullptr)                                                \
+    FIELD(FenraEngine::AnimationCurve*, moonRadiusCurve, nullptr)                                               \
+    FIELD(MinMaxRange, moonDistanceRange, MinMaxRange(0.0f, 1200.0f))                                           \
+    FIELD(FenraEngine::AnimationCurve*, moonTiltCurve, nullptr)                                                 \
+    FIELD(FenraEngine::AnimationCurve*, moonScaleCurve, nullptr)                                                \
+    FIELD(float, moonRadiusBase, -800.0f)                                                                       \
+    FIELD(float, moonRadiusRange, 100.0f)                                                                       \
+    FIELD(MinMaxRange, eclipseDistanceRange, MinMaxRange(200.0f, -120.0f))                                      \
+    FIELD(FenraEngine::AnimationCurve*, eclipseCurve, nullptr)                                                  \
+    FIELD(FenraEngine::AnimationCurve*, eclipseTimeCurve, nullptr)                                              \
+    FIELD(LightingScheme*, eclipseScheme, nullptr)                                                              \
+    FIELD(MinMaxRange, coronaDistanceRange, {})                                                                 \
+    FIELD(Vector3Range, coronaScale, {})                                                                        \
+    FIELD(FenraEngine::AnimationCurve*, coronaCurve, nullptr)                                                   \
+    FIELD(FenraEngine::Transform*, coronaRays, nullptr)                                                         \
+    FIELD(FenraEngine::Renderer*, corona, nullptr)                                                              \
+    FIELD(VertexGradient*, coronaMesh, nullptr)                                                                 \
+    FIELD(float, eclipseAmount, 0.0f)                                                                           \
+    /* Shooting Stars / Meteor Storms */                                                                        \
+    FIELD(FenraEngine::AnimationCurve*, meteorCurve, nullptr)                                                   \
+    /* Lightning Strike, Bell Ring */                                                                           \
+    FIELD(FenraEngine::AnimationCurve*, eventEase, nullptr)                                                     \
+    FIELD(FenraEngine::GameObject*, eventObject, nullptr)                                                       \
+    /* Its brightness follows the flash. */                                                                     \
+    FIELD(LightningBolt*, bolt, nullptr)                                                                        \
+    FIELD(int32_t, comboEventThreshold, 5000)                                                                   \
+    FIELD(float, eventCooldown, 0.0f)                                                                           \
+    FIELD(float, flashAmount, 0.0f)                                                                             \
+    FIELD(FenraEngine::Transform*, sunPivot, nullptr)                                                           \
+    FIELD(FenraEngine::Transform*, silhouetteReference, nullptr)                                                \
+    FIELD(FenraEngine::Transform*, sun, nullptr)                                                                \
+    FIELD(FenraEngine::Transform*, moon, nullptr)                                                               \
+    FIELD(FenraEngine::Transform*, moonPivot, nullptr)                                                          \
+    FIELD(FenraEngine::Transform*, cameraTransform, nullptr)                                                    \
+    FIELD(FenraEngine::Transform*, horizon, nullptr)                                                            \
+    FIELD(VertexGradient*, skyMesh, nullptr)                                                                    \
+    FIELD(VertexGradient*, sunMesh, nullptr)                                                                    \
+    FIELD(VertexGradient*, moonMesh, nullptr)                                                                   \
+    FIELD(VertexGradient*, sunGlowMesh, nullptr)                                                                \
+    FIELD(VertexGradient*, sunHaloMesh, nullptr)                                                                \
+    FIELD(VertexGradient*, nightSkyMesh, nullptr)                                                               \
+    FIELD(VertexGradient*, nightSkyFadeMesh, nullptr)                                                           \
+    FIELD(VertexGradient*, nightGlowMesh, nullptr)                                                              \
+    FIELD(FenraEngine::Light*, sceneLight, nullptr)                                                             \
+    FIELD(FenraEngine::Material*, cloudMaterial, nullptr)                                                       \
+    FIELD(FenraEngine::Material*, skyHeightMaterial, nullptr)                                                   \
+    FIELD(FenraEngine::Material*, skyColorMaterial, nullptr)                                                    \
+    FIELD(orrery::ArrayOf<FenraEngine::Material*>*, windMaterials, nullptr)                                     \
+    FIELD(FenraEngine::Camera*, mainCamera, nullptr)                                                            \
+    FIELD(orrery::List<VertexGradient*>*, tintedMeshes, nullptr)                                                \
+    FIELD(orrery::List<FenraEngine::GameObject*>*, nightObjects, orrery::List<FenraEngine::GameObject*>::New()) \
+    FIELD(orrery::ArrayOf<VertexGradient*>*, nightMeshesA, orrery::ArrayOf<VertexGradient*>::New(0))            \
+    FIELD(orrery::ArrayOf<VertexGradient*>*, nightMeshesB, orrery::ArrayOf<VertexGradient*>::New(0))            \
+    FIELD(orrery::ArrayOf<FenraEngine::Material*>*, nightMaterials, nullptr)                                    \
+    FIELD(orrery::ArrayOf<FenraEngine::Material*>*, flashMaterials, nullptr)                                    \
+    FIELD(FenraEngine::Behaviour*, playBehaviour, nullptr)                                                      \
+    /* Audio */                                                                                                 \
+    /* The title fade (0 dark .. 1), tweened by the game flow. */                                               \
+    FIELD(float, fade, 0.0f)                                                                                    \
+    FIELD(int32_t, setting, 0)                                                                                  \
+    FIELD(float, cycleValue, 0.0f)
+    GAME_CONTENT_FIELDS(LightingManager, GAME_LIGHTING_MANAGER_FIELDS)
     // Components
     LightingValues* values;
     FenraEngine::Color lastAmbient, lastSkyBottom, lastFogColor, lastLightColor;
     bool sunriseCounted;
     bool isNight;
     float weatherVolume;
-    FenraEngine::Transform* sunPivot;
-    FenraEngine::Transform* silhouetteReference;
-    FenraEngine::Transform* sun;
-    FenraEngine::Transform* moon;
-    FenraEngine::Transform* moonPivot;
-    FenraEngine::Transform* cameraTransform;
-    FenraEngine::Transform* horizon;
-    VertexGradient* skyMesh;
-    VertexGradient* sunMesh;
-    VertexGradient* moonMesh;
-    VertexGradient* sunGlowMesh;
-    VertexGradient* sunHaloMesh;
-    VertexGradient* nightSkyMesh;
-    VertexGradient* nightSkyFadeMesh;
-    VertexGradient* nightGlowMesh;
-    FenraEngine::Light* sceneLight;
-    FenraEngine::Material* cloudMaterial;
-    FenraEngine::Material* skyHeightMaterial;
-    FenraEngine::Material* skyColorMaterial;
-    orrery::ArrayOf<FenraEngine::Material*>* windMaterials;
-    FenraEngine::Camera* mainCamera;
-    orrery::List<VertexGradient*>* tintedMeshes;
-    orrery::List<FenraEngine::GameObject*>* nightObjects;
-    orrery::ArrayOf<VertexGradient*>* nightMeshesA;
-    orrery::ArrayOf<VertexGradient*>* nightMeshesB;
-    orrery::ArrayOf<FenraEngine::Material*>* nightMaterials;
-    orrery::ArrayOf<FenraEngine::Material*>* flashMaterials;
-    FenraEngine::Behaviour* playBehaviour;
     orrery::StringBuilder* clockText;
     float windNoiseTime;
     float lastSoundParam1, lastSoundParam2;
-    // Audio
-    // The title fade (0 dark .. 1), tweened by the game flow.
-    float fade;
-    int32_t setting;
-    float cycleValue;
     int32_t weatherAdvances;
     LightingScheme* blendedScheme;
     float schemeBlend;

@@ -63,7 +63,7 @@ void LightingValues::Blend(LightingValues* other, int32_t mode, FenraEngine::Ani
 
 void LightingScheme::Construct()
 {
-    blendScalars = true;
+    SetContentDefaults();
     result = orrery::New<LightingValues>();
     ScriptableObject::Construct();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
@@ -52,40 +53,42 @@ public:
 class LightingScheme : public FenraEngine::ScriptableObject
 {
 public:
-    int32_t blendMode;
-    float weight;
-    FenraEngine::AnimationCurve* blendCurve;
-    bool blendScalars;
-    FenraEngine::Gradient* silhouetteGradient;
-    FenraEngine::Gradient* ambientGradient;
-    FenraEngine::Gradient* fogGradient;
-    FenraEngine::AnimationCurve* fogDensityCurve;
-    FenraEngine::Gradient* fogShaderGradient;
-    FenraEngine::AnimationCurve* fogShaderCurve3;
-    FenraEngine::AnimationCurve* fogShaderCurve1;
-    FenraEngine::AnimationCurve* fogShaderCurve2;
-    FenraEngine::Gradient* skyTopGradient;
-    FenraEngine::Gradient* skyMiddleGradient;
-    FenraEngine::Gradient* skyBottomGradient;
-    FenraEngine::Gradient* sunTopGradient;
-    FenraEngine::Gradient* sunBottomGradient;
-    FenraEngine::Gradient* sunGlowGradient;
-    FenraEngine::Gradient* sunHaloGradient;
-    FenraEngine::Gradient* moonGradient;
-    FenraEngine::Gradient* lightGradient;
-    FenraEngine::AnimationCurve* nightShaderCurve;
-    FenraEngine::Gradient* nightGlowGradient;
-    FenraEngine::Gradient* nightSkyGradient;
-    FenraEngine::AnimationCurve* nightSkyAlphaCurve;
-    FenraEngine::AnimationCurve* skyHeightCurve1;
-    FenraEngine::AnimationCurve* skyHeightCurve2;
-    FenraEngine::Gradient* skyMaterialGradient;
-    FenraEngine::AnimationCurve* cloudFactorCurve;
-    FenraEngine::Gradient* tintGradient;
-    FenraEngine::Color nightLightColor;
-    FenraEngine::Color nightGlowColor;
-    float nightStart;
-    float nightEnd;
+#define GAME_LIGHTING_SCHEME_FIELDS(FIELD)                           \
+    FIELD(int32_t, blendMode, 0)                                     \
+    FIELD(float, weight, 0.0f)                                       \
+    FIELD(FenraEngine::AnimationCurve*, blendCurve, nullptr)         \
+    FIELD(bool, blendScalars, true)                                  \
+    FIELD(FenraEngine::Gradient*, silhouetteGradient, nullptr)       \
+    FIELD(FenraEngine::Gradient*, ambientGradient, nullptr)          \
+    FIELD(FenraEngine::Gradient*, fogGradient, nullptr)              \
+    FIELD(FenraEngine::AnimationCurve*, fogDensityCurve, nullptr)    \
+    FIELD(FenraEngine::Gradient*, fogShaderGradient, nullptr)        \
+    FIELD(FenraEngine::AnimationCurve*, fogShaderCurve3, nullptr)    \
+    FIELD(FenraEngine::AnimationCurve*, fogShaderCurve1, nullptr)    \
+    FIELD(FenraEngine::AnimationCurve*, fogShaderCurve2, nullptr)    \
+    FIELD(FenraEngine::Gradient*, skyTopGradient, nullptr)           \
+    FIELD(FenraEngine::Gradient*, skyMiddleGradient, nullptr)        \
+    FIELD(FenraEngine::Gradient*, skyBottomGradient, nullptr)        \
+    FIELD(FenraEngine::Gradient*, sunTopGradient, nullptr)           \
+    FIELD(FenraEngine::Gradient*, sunBottomGradient, nullptr)        \
+    FIELD(FenraEngine::Gradient*, sunGlowGradient, nullptr)          \
+    FIELD(FenraEngine::Gradient*, sunHaloGradient, nullptr)          \
+    FIELD(FenraEngine::Gradient*, moonGradient, nullptr)             \
+    FIELD(FenraEngine::Gradient*, lightGradient, nullptr)            \
+    FIELD(FenraEngine::AnimationCurve*, nightShaderCurve, nullptr)   \
+    FIELD(FenraEngine::Gradient*, nightGlowGradient, nullptr)        \
+    FIELD(FenraEngine::Gradient*, nightSkyGradient, nullptr)         \
+    FIELD(FenraEngine::AnimationCurve*, nightSkyAlphaCurve, nullptr) \
+    FIELD(FenraEngine::AnimationCurve*, skyHeightCurve1, nullptr)    \
+    FIELD(FenraEngine::AnimationCurve*, skyHeightCurve2, nullptr)    \
+    FIELD(FenraEngine::Gradient*, skyMaterialGradient, nullptr)      \
+    FIELD(FenraEngine::AnimationCurve*, cloudFactorCurve, nullptr)   \
+    FIELD(FenraEngine::Gradient*, tintGradient, nullptr)             \
+    FIELD(FenraEngine::Color, nightLightColor, {})                   \
+    FIELD(FenraEngine::Color, nightGlowColor, {})                    \
+    FIELD(float, nightStart, 0.0f)                                   \
+    FIELD(float, nightEnd, 0.0f)
+    GAME_CONTENT_FIELDS(LightingScheme, GAME_LIGHTING_SCHEME_FIELDS)
     LightingValues* result;
 
     void Construct();

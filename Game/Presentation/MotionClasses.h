@@ -18,8 +18,8 @@ inline constexpr orrery::FieldDefinition kChainLinkFields[] = {
     ORRERY_FIELD(ChainLink, transform), ORRERY_FIELD(ChainLink, position), ORRERY_FIELD(ChainLink, length),
     ORRERY_FIELD(ChainLink, rotationOffset)};
 inline constexpr orrery::MethodDefinition kChainLinkMethods[] = {ORRERY_CONSTRUCTOR(ChainLink, Construct)};
-inline constexpr orrery::FieldDefinition kHangingChainFields[] = {
-    ORRERY_FIELD(HangingChain, links), ORRERY_FIELD(HangingChain, sag), ORRERY_FIELD(HangingChain, cachedTransform, kRuntime)};
+inline constexpr auto kHangingChainFields = WithContentFields(HangingChain::ContentFieldDefinitions(), {
+    ORRERY_FIELD(HangingChain, cachedTransform, kRuntime)});
 inline constexpr orrery::MethodDefinition kHangingChainMethods[] = {
     ORRERY_CONSTRUCTOR(HangingChain, Construct), ORRERY_METHOD(HangingChain, Start), ORRERY_METHOD(HangingChain, Update)};
 
@@ -29,65 +29,54 @@ inline constexpr orrery::FieldDefinition kSeededElementFields[] = {
     ORRERY_FIELD(SeededEffectElement, driftSpeed, kRuntime)};
 inline constexpr orrery::MethodDefinition kSeededElementMethods[] = {ORRERY_METHOD(SeededEffectElement, Awake),
                                                                      ORRERY_METHOD(SeededEffectElement, Start)};
-inline constexpr orrery::FieldDefinition kSeededEffectFields[] = {
-    ORRERY_FIELD(SeededEffect, countRange),       ORRERY_FIELD(SeededEffect, offsetArea),
-    ORRERY_FIELD(SeededEffect, scaleRange),       ORRERY_FIELD(SeededEffect, animSpeedRange),
-    ORRERY_FIELD(SeededEffect, driftSpeedRange),  ORRERY_FIELD(SeededEffect, fadeMaterial),
-    ORRERY_FIELD(SeededEffect, fadeCurve),        ORRERY_FIELD(SeededEffect, duration),
-    ORRERY_FIELD(SeededEffect, driftDirection),   ORRERY_FIELD(SeededEffect, elements),
-    ORRERY_FIELD(SeededEffect, root),             ORRERY_FIELD(SeededEffect, useSeed),
-    ORRERY_FIELD(SeededEffect, seed),             ORRERY_FIELD(SeededEffect, particles),
-    ORRERY_FIELD(SeededEffect, triggerHalfSize),  ORRERY_FIELD(SeededEffect, cachedTransform, kRuntime),
-    ORRERY_FIELD(SeededEffect, played, kRuntime), ORRERY_FIELD(SeededEffect, active, kRuntime),
-    ORRERY_FIELD(SeededEffect, shownCount, kRuntime), ORRERY_FIELD(SeededEffect, elapsed, kRuntime),
-    ORRERY_FIELD(SeededEffect, baseScale)};
+inline constexpr auto kSeededEffectFields = WithContentFields(SeededEffect::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SeededEffect, cachedTransform, kRuntime),
+    ORRERY_FIELD(SeededEffect, played, kRuntime),
+    ORRERY_FIELD(SeededEffect, active, kRuntime),
+    ORRERY_FIELD(SeededEffect, shownCount, kRuntime),
+    ORRERY_FIELD(SeededEffect, elapsed, kRuntime)});
 inline constexpr orrery::MethodDefinition kSeededEffectMethods[] = {
     ORRERY_CONSTRUCTOR(SeededEffect, Construct), ORRERY_METHOD(SeededEffect, Play),   ORRERY_METHOD(SeededEffect, Hide),
     ORRERY_METHOD(SeededEffect, Awake),          ORRERY_METHOD(SeededEffect, Update), ORRERY_METHOD(SeededEffect, OnDrawGizmos)};
 
-inline constexpr orrery::FieldDefinition kConstantMoverFields[] = {
-    ORRERY_FIELD(ConstantMover, moved), ORRERY_FIELD(ConstantMover, velocity), ORRERY_FIELD(ConstantMover, randomVelocity),
-    ORRERY_FIELD(ConstantMover, velocityChoices)};
-inline constexpr orrery::MethodDefinition kConstantMoverMethods[] = {ORRERY_METHOD(ConstantMover, Start),
+inline constexpr auto kConstantMoverFields = ConstantMover::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kConstantMoverMethods[] = {ORRERY_CONSTRUCTOR(ConstantMover, Construct),
+                                                                     ORRERY_METHOD(ConstantMover, Start),
                                                                      ORRERY_METHOD(ConstantMover, Update)};
-inline constexpr orrery::FieldDefinition kParentSwayFields[] = {
-    ORRERY_FIELD(ParentSway, rotate),           ORRERY_FIELD(ParentSway, rotationMode),
-    ORRERY_FIELD(ParentSway, rotationSpeed),    ORRERY_FIELD(ParentSway, eulerOffset),
-    ORRERY_FIELD(ParentSway, clampRoll),        ORRERY_FIELD(ParentSway, rollRange),
-    ORRERY_FIELD(ParentSway, swayX),            ORRERY_FIELD(ParentSway, swayY),
-    ORRERY_FIELD(ParentSway, swayZ),            ORRERY_FIELD(ParentSway, worldOffset),
-    ORRERY_FIELD(ParentSway, swayAmount),       ORRERY_FIELD(ParentSway, returnSpeed),
-    ORRERY_FIELD(ParentSway, accelerationRange), ORRERY_FIELD(ParentSway, historySize),
-    ORRERY_FIELD(ParentSway, smoothedRotation, kRuntime), ORRERY_FIELD(ParentSway, parent, kRuntime),
-    ORRERY_FIELD(ParentSway, cachedTransform, kRuntime), ORRERY_FIELD(ParentSway, acceleration, kRuntime),
-    ORRERY_FIELD(ParentSway, positions, kRuntime), ORRERY_FIELD(ParentSway, times, kRuntime),
-    ORRERY_FIELD(ParentSway, sampleCount, kRuntime), ORRERY_FIELD(ParentSway, displacement, kRuntime)};
+inline constexpr auto kParentSwayFields = WithContentFields(ParentSway::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ParentSway, smoothedRotation, kRuntime),
+    ORRERY_FIELD(ParentSway, parent, kRuntime),
+    ORRERY_FIELD(ParentSway, cachedTransform, kRuntime),
+    ORRERY_FIELD(ParentSway, acceleration, kRuntime),
+    ORRERY_FIELD(ParentSway, positions, kRuntime),
+    ORRERY_FIELD(ParentSway, times, kRuntime),
+    ORRERY_FIELD(ParentSway, sampleCount, kRuntime),
+    ORRERY_FIELD(ParentSway, displacement, kRuntime)});
 inline constexpr orrery::MethodDefinition kParentSwayMethods[] = {
     ORRERY_CONSTRUCTOR(ParentSway, Construct), ORRERY_METHOD(ParentSway, Awake),       ORRERY_METHOD(ParentSway, OnEnable),
     ORRERY_METHOD(ParentSway, Update),         ORRERY_METHOD(ParentSway, ClampAngle), ORRERY_METHOD(ParentSway, EstimateAcceleration)};
 
-inline constexpr orrery::FieldDefinition kAlphaFaderFields[] = {
-    ORRERY_FIELD(PlayStateAlphaFader, hideDelay),        ORRERY_FIELD(PlayStateAlphaFader, fadeOutTime),
-    ORRERY_FIELD(PlayStateAlphaFader, fadeInTime),       ORRERY_FIELD(PlayStateAlphaFader, elapsed, kRuntime),
-    ORRERY_FIELD(PlayStateAlphaFader, shown, kRuntime),  ORRERY_FIELD(PlayStateAlphaFader, widget, kRuntime),
-    ORRERY_FIELD(PlayStateAlphaFader, tweenId, kRuntime)};
+inline constexpr auto kAlphaFaderFields = WithContentFields(PlayStateAlphaFader::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PlayStateAlphaFader, elapsed, kRuntime),
+    ORRERY_FIELD(PlayStateAlphaFader, shown, kRuntime),
+    ORRERY_FIELD(PlayStateAlphaFader, widget, kRuntime),
+    ORRERY_FIELD(PlayStateAlphaFader, tweenId, kRuntime)});
 inline constexpr orrery::MethodDefinition kAlphaFaderMethods[] = {
     ORRERY_CONSTRUCTOR(PlayStateAlphaFader, Construct), ORRERY_METHOD(PlayStateAlphaFader, Awake),
     ORRERY_METHOD(PlayStateAlphaFader, Update), ORRERY_METHOD(PlayStateAlphaFader, SetAlpha)};
-inline constexpr orrery::FieldDefinition kRevealPanelFields[] = {
-    ORRERY_FIELD(HoldRevealPanel, slideOffset),     ORRERY_FIELD(HoldRevealPanel, duration),
-    ORRERY_FIELD(HoldRevealPanel, showing, kRuntime), ORRERY_FIELD(HoldRevealPanel, progress, kRuntime),
-    ORRERY_FIELD(HoldRevealPanel, restLocalPosition, kRuntime), ORRERY_FIELD(HoldRevealPanel, widget, kRuntime),
-    ORRERY_FIELD(HoldRevealPanel, watchedTouch, kRuntime)};
-inline constexpr orrery::MethodDefinition kRevealPanelMethods[] = {
+inline constexpr auto kRevealPanelFields = WithContentFields(HoldRevealPanel::ContentFieldDefinitions(), {
+    ORRERY_FIELD(HoldRevealPanel, showing, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, progress, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, restLocalPosition, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, widget, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, watchedTouch, kRuntime)});
+inline constexpr orrery::MethodDefinition kRevealPanelMethods[] = {ORRERY_CONSTRUCTOR(HoldRevealPanel, Construct),
     ORRERY_METHOD(HoldRevealPanel, Awake), ORRERY_METHOD(HoldRevealPanel, OnEnable), ORRERY_METHOD(HoldRevealPanel, Update)};
 inline constexpr orrery::MethodDefinition kIndexPaletteMethods[] = {ORRERY_METHOD(IndexPalette, GetColor)};
-inline constexpr orrery::FieldDefinition kFlashAssignerFields[] = {ORRERY_FIELD(FlashMeshAssigner, flashLine),
-                                                                   ORRERY_FIELD(FlashMeshAssigner, meshFilter)};
-inline constexpr orrery::MethodDefinition kFlashAssignerMethods[] = {ORRERY_METHOD(FlashMeshAssigner, Start)};
-inline constexpr orrery::FieldDefinition kPathVisualizerFields[] = {
-    ORRERY_FIELD(PathVisualizer, particlePrefab), ORRERY_FIELD(PathVisualizer, linePrefab),
-    ORRERY_FIELD(PathVisualizer, particleSize), ORRERY_FIELD(PathVisualizer, pathAlpha)};
+inline constexpr auto kFlashAssignerFields = FlashMeshAssigner::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kFlashAssignerMethods[] = {ORRERY_CONSTRUCTOR(FlashMeshAssigner, Construct),
+                                                                     ORRERY_METHOD(FlashMeshAssigner, Start)};
+inline constexpr auto kPathVisualizerFields = PathVisualizer::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPathVisualizerMethods[] = {
     ORRERY_CONSTRUCTOR(PathVisualizer, Construct), ORRERY_METHOD(PathVisualizer, Start),
     ORRERY_METHOD(PathVisualizer, KindColor), ORRERY_METHOD(PathVisualizer, DirectionToEuler)};

@@ -29,13 +29,7 @@ void ConstantMover::Update()
 
 void ParentSway::Construct()
 {
-    rotationMode = kFollowParent;
-    rotationSpeed = 2.5f;
-    rollRange = MinMaxRange(0.0f, 360.0f);
-    swayAmount = 1.0f;
-    returnSpeed = 5.0f;
-    accelerationRange = MinMaxRange(-80.0f, 80.0f);
-    historySize = 8;
+    SetContentDefaults();
 }
 
 void ParentSway::Awake()

@@ -6,6 +6,7 @@
 // occupant that was destroyed or went inactive frees it, and an anchor whose
 // object is inactive is never available.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -16,8 +17,10 @@ class ParticleAnchor : public FenraEngine::ScriptBehaviour
 {
 public:
     FenraEngine::GameObject* occupant;
-    // A claim position must lie closer than this, in x and y.
-    float claimRadius;
+#define GAME_PARTICLE_ANCHOR_FIELDS(FIELD)                        \
+    /* A claim position must lie closer than this, in x and y. */ \
+    FIELD(float, claimRadius, 10.0f)
+    GAME_CONTENT_FIELDS(ParticleAnchor, GAME_PARTICLE_ANCHOR_FIELDS)
     FenraEngine::GameObject* ownGameObject;
     FenraEngine::Transform* ownTransform;
 
@@ -31,7 +34,7 @@ public:
     void OnDisable() { occupant = nullptr; }
     void OnDestroy() { occupant = nullptr; }
 
-    void Construct() { claimRadius = 10.0f; }
+    void Construct() { SetContentDefaults(); }
 };
 
 class AnchorRegistry : public Singleton<AnchorRegistry>

@@ -5,6 +5,7 @@
 // recolours the live particles of its system once, shortly after start (a few
 // reddish, a few bluish, the rest white, each with a random alpha).
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Live.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -20,7 +21,10 @@ namespace Game
 class ParticleAutoPlay : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::ParticleSystem* particleSystem;
+#define GAME_PARTICLE_AUTO_PLAY_FIELDS(FIELD)                    \
+    FIELD(FenraEngine::ParticleSystem*, particleSystem, nullptr)
+    GAME_CONTENT_FIELDS(ParticleAutoPlay, GAME_PARTICLE_AUTO_PLAY_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start()
     {
@@ -32,9 +36,12 @@ public:
 class MessageRelay : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::GameObject* target;
-    bool forwardFirst;
-    bool forwardSecond;
+#define GAME_MESSAGE_RELAY_FIELDS(FIELD)             \
+    FIELD(FenraEngine::GameObject*, target, nullptr) \
+    FIELD(bool, forwardFirst, false)                 \
+    FIELD(bool, forwardSecond, false)
+    GAME_CONTENT_FIELDS(MessageRelay, GAME_MESSAGE_RELAY_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Sent on as the first message, with the collider.
     void OnTriggerEnter2D(FenraEngine::Collider2D* other);

@@ -17,8 +17,7 @@ using FenraEngine::Vector3;
 
 void PathVisualizer::Construct()
 {
-    particleSize = 2.0f;
-    pathAlpha = 1.0f;
+    SetContentDefaults();
 }
 
 Color PathVisualizer::KindColor(int32_t kind, float alpha)

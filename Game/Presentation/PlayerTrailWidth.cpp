@@ -12,10 +12,7 @@ using FenraEngine::Object;
 
 void PlayerTrailWidth::Construct()
 {
-    widthScale = 1.5f;
-    heightThreshold = 5.0f;
-    riseRate = 0.5f;
-    fallRate = 5.0f;
+    SetContentDefaults();
 }
 
 void PlayerTrailWidth::Start()

@@ -4,6 +4,7 @@
 // the ground and movement state; its renderer is off while the trail is too
 // thin to see.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 
@@ -17,16 +18,18 @@ public:
     // At most this end width the trail counts as invisible.
     static constexpr float kVisibleWidth = 0.05f;
 
-    // Trail width multiplier = widthScale x currentValue.
-    float widthScale;
-    // The player must be higher than this above the ground for the high target.
-    float heightThreshold;
-    // Per second, toward a target above zero.
-    float riseRate;
-    // Per second, toward zero.
-    float fallRate;
-    // Smoothed, 0 to 1.
-    float currentValue;
+#define GAME_PLAYER_TRAIL_WIDTH_FIELDS(FIELD)                                       \
+    /* Trail width multiplier = widthScale x currentValue. */                       \
+    FIELD(float, widthScale, 1.5f)                                                  \
+    /* The player must be higher than this above the ground for the high target. */ \
+    FIELD(float, heightThreshold, 5.0f)                                             \
+    /* Per second, toward a target above zero. */                                   \
+    FIELD(float, riseRate, 0.5f)                                                    \
+    /* Per second, toward zero. */                                                  \
+    FIELD(float, fallRate, 5.0f)                                                    \
+    /* Smoothed, 0 to 1. */                                                         \
+    FIELD(float, currentValue, 0.0f)
+    GAME_CONTENT_FIELDS(PlayerTrailWidth, GAME_PLAYER_TRAIL_WIDTH_FIELDS)
     FenraEngine::TrailRenderer* trail;
     PlayerController* player;
 

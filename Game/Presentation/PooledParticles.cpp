@@ -22,7 +22,7 @@ Bounds CameraView()
 }
 }
 
-void PooledParticles::Construct() { layout = orrery::New<GridLayoutData>(); }
+void PooledParticles::Construct() {    SetContentDefaults();}
 
 int32_t PooledParticles::CellCount() { return layout != nullptr ? layout->get_CellCount() : 0; }
 

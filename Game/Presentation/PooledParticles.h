@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/GridLayoutData.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
@@ -23,19 +24,21 @@ public:
     static constexpr int32_t kStopping = 1;
     static constexpr int32_t kDeactivated = 2;
 
-    int32_t state;
-    float intensity;
-    float rateScale;
-    bool useRateCurve;
-    FenraEngine::AnimationCurve* rateCurve;
-    bool scaleStartSpeed;
-    MinMaxRange startSpeedRange;
-    // The grid of cells; each cell's particle slot holds its system.
-    GridLayoutData* layout;
-    FenraEngine::Vector2 viewMargin;
-    FenraEngine::Vector2 recentreOffset;
-    bool cullCells;
-    float particleLifetime;
+#define GAME_POOLED_PARTICLES_FIELDS(FIELD)                              \
+    FIELD(int32_t, state, 0)                                             \
+    FIELD(float, intensity, 0.0f)                                        \
+    FIELD(float, rateScale, 0.0f)                                        \
+    FIELD(bool, useRateCurve, false)                                     \
+    FIELD(FenraEngine::AnimationCurve*, rateCurve, nullptr)              \
+    FIELD(bool, scaleStartSpeed, false)                                  \
+    FIELD(MinMaxRange, startSpeedRange, {})                              \
+    /* The grid of cells; each cell's particle slot holds its system. */ \
+    FIELD(GridLayoutData*, layout, orrery::New<GridLayoutData>())        \
+    FIELD(FenraEngine::Vector2, viewMargin, {})                          \
+    FIELD(FenraEngine::Vector2, recentreOffset, {})                      \
+    FIELD(bool, cullCells, false)                                        \
+    FIELD(float, particleLifetime, 0.0f)
+    GAME_CONTENT_FIELDS(PooledParticles, GAME_POOLED_PARTICLES_FIELDS)
 
     void Construct();
     void Start();

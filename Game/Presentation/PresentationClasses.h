@@ -17,13 +17,10 @@
 
 namespace Game::presentation_tables
 {
-inline constexpr orrery::FieldDefinition kAnimatedLineFields[] = {
-    ORRERY_FIELD(AnimatedLine, line),       ORRERY_FIELD(AnimatedLine, baseWidth, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(AnimatedLine, width),      ORRERY_FIELD(AnimatedLine, length),
-    ORRERY_FIELD(AnimatedLine, pointCount), ORRERY_FIELD(AnimatedLine, bendCurve),
-    ORRERY_FIELD(AnimatedLine, restDirection), ORRERY_FIELD(AnimatedLine, bendScale),
-    ORRERY_FIELD(AnimatedLine, slack),      ORRERY_FIELD(AnimatedLine, points, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(AnimatedLine, cachedTransform, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr auto kAnimatedLineFields = WithContentFields(AnimatedLine::ContentFieldDefinitions(), {
+    ORRERY_FIELD(AnimatedLine, baseWidth, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(AnimatedLine, points, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(AnimatedLine, cachedTransform, orrery::kFieldPublic | orrery::kFieldNotSerialized)});
 inline constexpr orrery::MethodDefinition kAnimatedLineMethods[] = {
     ORRERY_CONSTRUCTOR(AnimatedLine, Construct), ORRERY_METHOD(AnimatedLine, SetWidthScale),
     ORRERY_METHOD(AnimatedLine, SetColorGradient), ORRERY_METHOD(AnimatedLine, SetColors),
@@ -86,27 +83,17 @@ inline constexpr orrery::MethodDefinition kTransitionPartMethods[] = {
     ORRERY_CONSTRUCTOR(ScreenTransitionPart, Construct), ORRERY_METHOD(ScreenTransitionPart, get_Duration),
     ORRERY_METHOD(ScreenTransitionPart, Begin), ORRERY_METHOD(ScreenTransitionPart, Start),
     ORRERY_METHOD(ScreenTransitionPart, End)};
-inline constexpr orrery::FieldDefinition kTransitionFields[] = {
-    ORRERY_FIELD(ScreenTransition, duration), ORRERY_FIELD(ScreenTransition, speed),
-    ORRERY_FIELD(ScreenTransition, progress), ORRERY_FIELD(ScreenTransition, parts),
-    ORRERY_FIELD(ScreenTransition, elapsed),  ORRERY_FIELD(ScreenTransition, running),
-    ORRERY_FIELD(ScreenTransition, finished, kFieldPrivate), ORRERY_FIELD(ScreenTransition, deactivateOnEnd)};
-inline constexpr orrery::MethodDefinition kTransitionMethods[] = {
+inline constexpr auto kTransitionFields = WithContentFields(ScreenTransition::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ScreenTransition, finished, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kTransitionMethods[] = {ORRERY_CONSTRUCTOR(ScreenTransition, Construct),
     ORRERY_METHOD(ScreenTransition, Begin),      ORRERY_METHOD(ScreenTransition, Restart),
     ORRERY_METHOD(ScreenTransition, Update),     ORRERY_METHOD(ScreenTransition, StepFrame),
     ORRERY_METHOD(ScreenTransition, End),        ORRERY_METHOD(ScreenTransition, ApplyEnd),
     ORRERY_METHOD(ScreenTransition, Apply),      ORRERY_METHOD(ScreenTransition, SetProgress),
     ORRERY_METHOD(ScreenTransition, add_finished), ORRERY_METHOD(ScreenTransition, remove_finished)};
-inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
-    ORRERY_FIELD(EffectPlayer, kind),          ORRERY_FIELD(EffectPlayer, animation),
-    ORRERY_FIELD(EffectPlayer, duration),
-    ORRERY_FIELD(EffectPlayer, driveScale),    ORRERY_FIELD(EffectPlayer, driveColor),
-    ORRERY_FIELD(EffectPlayer, loop),          ORRERY_FIELD(EffectPlayer, pingPong),
-    ORRERY_FIELD(EffectPlayer, scaleRange),    ORRERY_FIELD(EffectPlayer, colorGradient),
-    ORRERY_FIELD(EffectPlayer, scaledTransform), ORRERY_FIELD(EffectPlayer, sprite),
-    ORRERY_FIELD(EffectPlayer, particles),     ORRERY_FIELD(EffectPlayer, trail),
-    ORRERY_FIELD(EffectPlayer, effectObject),  ORRERY_FIELD(EffectPlayer, playing, kFieldPrivate),
-    ORRERY_FIELD(EffectPlayer, progress, kFieldPrivate)};
+inline constexpr auto kEffectPlayerFields = WithContentFields(EffectPlayer::ContentFieldDefinitions(), {
+    ORRERY_FIELD(EffectPlayer, playing, kFieldPrivate),
+    ORRERY_FIELD(EffectPlayer, progress, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {
     ORRERY_CONSTRUCTOR(EffectPlayer, Construct),    ORRERY_METHOD(EffectPlayer, Start),
     ORRERY_METHOD(EffectPlayer, Init),              ORRERY_METHOD(EffectPlayer, Play),
@@ -137,12 +124,11 @@ inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {
 inline constexpr orrery::FieldDefinition kTrailEffectFields[] = {ORRERY_FIELD(TrailEffect, time, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, width, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, emission, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kSurfaceSplashFields[] = {
-    ORRERY_FIELD(SurfaceSplash, splash),           ORRERY_FIELD(SurfaceSplash, wake),
-    ORRERY_FIELD(SurfaceSplash, splashTransform),  ORRERY_FIELD(SurfaceSplash, speedRange),
-    ORRERY_FIELD(SurfaceSplash, splashSpeedRange), ORRERY_FIELD(SurfaceSplash, wakeRateRange),
-    ORRERY_FIELD(SurfaceSplash, inside, kFieldPrivate), ORRERY_FIELD(SurfaceSplash, wasInside, kFieldPrivate),
-    ORRERY_FIELD(SurfaceSplash, cachedTransform, kFieldPrivate), ORRERY_FIELD(SurfaceSplash, lastPosition, kFieldPrivate)};
+inline constexpr auto kSurfaceSplashFields = WithContentFields(SurfaceSplash::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SurfaceSplash, inside, kFieldPrivate),
+    ORRERY_FIELD(SurfaceSplash, wasInside, kFieldPrivate),
+    ORRERY_FIELD(SurfaceSplash, cachedTransform, kFieldPrivate),
+    ORRERY_FIELD(SurfaceSplash, lastPosition, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSurfaceSplashMethods[] = {
     ORRERY_CONSTRUCTOR(SurfaceSplash, Construct), ORRERY_METHOD(SurfaceSplash, Awake), ORRERY_METHOD(SurfaceSplash, Start),
     ORRERY_METHOD(SurfaceSplash, Update),         ORRERY_METHOD(SurfaceSplash, PlaySplash)};
@@ -157,9 +143,9 @@ inline constexpr orrery::MethodDefinition kTrailEffectMethods[] = {ORRERY_METHOD
 
 namespace Game::presentation_tables
 {
-inline constexpr orrery::FieldDefinition kParticlePairFields[] = {ORRERY_FIELD(TransformParticlePair, particleSystem),
-                                                                  ORRERY_FIELD(TransformParticlePair, anchorTransform)};
-inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHOD(TransformParticlePair, Place)};
+inline constexpr auto kParticlePairFields = TransformParticlePair::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {
+    ORRERY_CONSTRUCTOR(TransformParticlePair, Construct), ORRERY_METHOD(TransformParticlePair, Place)};
 }
 
 #define GAME_PRESENTATION_CLASSES                                                                                    \

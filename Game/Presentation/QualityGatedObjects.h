@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "Game/Presentation/QualityTier.h"
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Bars.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/SceneManager.h"
@@ -55,7 +56,10 @@ class SpeedDebugPanel : public FenraEngine::ScriptBehaviour
 public:
     static constexpr float kSampleInterval = 0.5f;
 
-    SpeedDebugWidgets* widgets;
+#define GAME_SPEED_DEBUG_PANEL_FIELDS(FIELD)    \
+    FIELD(SpeedDebugWidgets*, widgets, nullptr)
+    GAME_CONTENT_FIELDS(SpeedDebugPanel, GAME_SPEED_DEBUG_PANEL_FIELDS)
+    void Construct() { SetContentDefaults(); }
     float shownValue;
     float shownBar;
     float sampleTimer;

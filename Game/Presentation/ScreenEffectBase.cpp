@@ -64,9 +64,7 @@ void Quad(float left, float bottom, float right, float top)
 
 void ScreenEffectBase::Construct()
 {
-    supportHdrTextures = true;
-    computeSupported = false;
-    isSupported = true;
+    SetContentDefaults();
 }
 
 void ScreenEffectBase::OnEnable()
@@ -230,7 +228,7 @@ FenraEngine::RenderTexture* ScreenEffectBase::RunBlurIterations(FenraEngine::Ren
 
 void SimpleImageEffect::Construct()
 {
-    shader = nullptr;
+    SetContentDefaults();
     material = nullptr;
 }
 

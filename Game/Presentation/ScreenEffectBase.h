@@ -6,6 +6,7 @@
 // reason when it cannot run. SimpleImageEffect is a lighter stand-alone form
 // for an effect of one shader whose material is made on first use.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Texture.h"
@@ -51,9 +52,11 @@ public:
                                                          FenraEngine::Material* material, int32_t iterations,
                                                          float spread, int32_t firstPass, bool bilinear);
 
-    bool supportHdrTextures;
-    bool computeSupported;
-    bool isSupported;
+#define GAME_SCREEN_EFFECT_BASE_FIELDS(FIELD) \
+    FIELD(bool, supportHdrTextures, true)     \
+    FIELD(bool, computeSupported, false)      \
+    FIELD(bool, isSupported, true)
+    GAME_CONTENT_FIELDS(ScreenEffectBase, GAME_SCREEN_EFFECT_BASE_FIELDS)
 
 private:
     FenraEngine::Material* MaterialForShader(FenraEngine::Shader* shader, FenraEngine::Material* existing,
@@ -68,7 +71,9 @@ public:
     void OnDisable();
     FenraEngine::Material* get_Material();
 
-    FenraEngine::Shader* shader;
+#define GAME_SIMPLE_IMAGE_EFFECT_FIELDS(FIELD)   \
+    FIELD(FenraEngine::Shader*, shader, nullptr)
+    GAME_CONTENT_FIELDS(SimpleImageEffect, GAME_SIMPLE_IMAGE_EFFECT_FIELDS)
     FenraEngine::Material* material;
 };
 }

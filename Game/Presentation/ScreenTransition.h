@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Game/Presentation/ScreenTransitionPart.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 
@@ -24,14 +25,17 @@ public:
 class ScreenTransition : public FenraEngine::ScriptBehaviour
 {
 public:
-    float duration;
-    float speed;
-    float progress;
-    orrery::ArrayOf<ScreenTransitionPart*>* parts;
-    float elapsed;
-    bool running;
+#define GAME_SCREEN_TRANSITION_FIELDS(FIELD)                       \
+    FIELD(float, duration, 0.0f)                                   \
+    FIELD(float, speed, 0.0f)                                      \
+    FIELD(float, progress, 0.0f)                                   \
+    FIELD(orrery::ArrayOf<ScreenTransitionPart*>*, parts, nullptr) \
+    FIELD(float, elapsed, 0.0f)                                    \
+    FIELD(bool, running, false)                                    \
+    FIELD(bool, deactivateOnEnd, false)
+    GAME_CONTENT_FIELDS(ScreenTransition, GAME_SCREEN_TRANSITION_FIELDS)
+    void Construct() { SetContentDefaults(); }
     TransitionFinishedHandler* finished;
-    bool deactivateOnEnd;
 
     void Begin();
     void Restart() { Begin(); }

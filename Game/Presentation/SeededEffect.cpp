@@ -34,14 +34,7 @@ void SeededEffectElement::Start()
 
 void SeededEffect::Construct()
 {
-    countRange = IntRange(4, 6);
-    scaleRange = MinMaxRange(0.9f, 1.1f);
-    animSpeedRange = MinMaxRange(0.9f, 1.1f);
-    driftSpeedRange = MinMaxRange(35.0f, 45.0f);
-    duration = 40.0f;
-    elements = orrery::List<SeededEffectElement*>::New();
-    triggerHalfSize = FenraEngine::Vector2(10.0f, 1000.0f);
-    baseScale = 25.0f;
+    SetContentDefaults();
 }
 
 void SeededEffect::Awake()

@@ -50,10 +50,7 @@ GradientFlickerEnabler::Statics& GradientFlickerEnabler::GetStatics()
 
 void GradientFlicker::Construct()
 {
-    blendRate = 2.0f;
-    holdTimer = 1.0f;
-    currentTarget = 1.0f;
-    currentBlend = 1.0f;
+    SetContentDefaults();
 }
 
 void GradientFlicker::DrawTarget()
@@ -85,9 +82,7 @@ void GradientFlicker::Update()
 
 void ProximityTriggeredMotion::Construct()
 {
-    fallSpeedRange = MinMaxRange(10.0f, 20.0f);
-    spinRange = MinMaxRange(-1.0f, 1.0f);
-    triggerRadius = 1.5f;
+    SetContentDefaults();
 }
 
 void ProximityTriggeredMotion::Awake()

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
@@ -38,15 +39,18 @@ class VertexGradient;
 class PropertyBlockTint : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool setColor;
-    FenraEngine::Color propertyColor;
-    orrery::String* colorProperty;
-    bool setFloat;
-    float floatValue;
-    orrery::String* floatProperty;
-    bool setVector;
-    FenraEngine::Vector3 vectorValue;
-    orrery::String* vectorProperty;
+#define GAME_PROPERTY_BLOCK_TINT_FIELDS(FIELD)      \
+    FIELD(bool, setColor, false)                    \
+    FIELD(FenraEngine::Color, propertyColor, {})    \
+    FIELD(orrery::String*, colorProperty, nullptr)  \
+    FIELD(bool, setFloat, false)                    \
+    FIELD(float, floatValue, 0.0f)                  \
+    FIELD(orrery::String*, floatProperty, nullptr)  \
+    FIELD(bool, setVector, false)                   \
+    FIELD(FenraEngine::Vector3, vectorValue, {})    \
+    FIELD(orrery::String*, vectorProperty, nullptr)
+    GAME_CONTENT_FIELDS(PropertyBlockTint, GAME_PROPERTY_BLOCK_TINT_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Renderer* targetRenderer;
     FenraEngine::MaterialPropertyBlock* propertyBlock;
 
@@ -71,13 +75,15 @@ public:
 class GradientFlicker : public FenraEngine::ScriptBehaviour
 {
 public:
-    VertexGradient* gradient;
-    RandomizedFloat blendTarget;
-    RandomizedFloat blendHold;
-    float blendRate;
-    float holdTimer;
-    float currentTarget;
-    float currentBlend;
+#define GAME_GRADIENT_FLICKER_FIELDS(FIELD)   \
+    FIELD(VertexGradient*, gradient, nullptr) \
+    FIELD(RandomizedFloat, blendTarget, {})   \
+    FIELD(RandomizedFloat, blendHold, {})     \
+    FIELD(float, blendRate, 2.0f)             \
+    FIELD(float, holdTimer, 1.0f)             \
+    FIELD(float, currentTarget, 1.0f)         \
+    FIELD(float, currentBlend, 1.0f)
+    GAME_CONTENT_FIELDS(GradientFlicker, GAME_GRADIENT_FLICKER_FIELDS)
 
     void Construct();
     void Start();
@@ -94,16 +100,18 @@ public:
     static constexpr int32_t kGrindingState = 2;
     static constexpr float kMotionDuration = 3.0f;
 
-    MinMaxRange fallSpeedRange;
-    MinMaxRange spinRange;
-    StatCounter* statCounter;
+#define GAME_PROXIMITY_TRIGGERED_MOTION_FIELDS(FIELD)                               \
+    FIELD(MinMaxRange, fallSpeedRange, MinMaxRange(10.0f, 20.0f))                   \
+    FIELD(MinMaxRange, spinRange, MinMaxRange(-1.0f, 1.0f))                         \
+    FIELD(StatCounter*, statCounter, nullptr)                                       \
+    FIELD(FenraEngine::AnimationCurve*, fallCurve, nullptr)                         \
+    /* Its enabled flag is cleared while the piece moves and set again on reset. */ \
+    FIELD(FenraEngine::Behaviour*, linkedObject, nullptr)                           \
+    FIELD(bool, triggered, false)                                                   \
+    FIELD(float, triggerRadius, 1.5f)
+    GAME_CONTENT_FIELDS(ProximityTriggeredMotion, GAME_PROXIMITY_TRIGGERED_MOTION_FIELDS)
     PlayerController* player;
     FenraEngine::Transform* ownTransform;
-    FenraEngine::AnimationCurve* fallCurve;
-    // Its enabled flag is cleared while the piece moves and set again on reset.
-    FenraEngine::Behaviour* linkedObject;
-    bool triggered;
-    float triggerRadius;
 
     void Construct();
     void Awake();
@@ -138,10 +146,13 @@ public:
 class SliderValueLabel : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::UI::Slider* valueSlider;
-    int32_t currentIndex;
-    orrery::ArrayOf<orrery::String*>* labelTexts;
-    FenraEngine::UI::Text* labelText;
+#define GAME_SLIDER_VALUE_LABEL_FIELDS(FIELD)                     \
+    FIELD(FenraEngine::UI::Slider*, valueSlider, nullptr)         \
+    FIELD(int32_t, currentIndex, 0)                               \
+    FIELD(orrery::ArrayOf<orrery::String*>*, labelTexts, nullptr) \
+    FIELD(FenraEngine::UI::Text*, labelText, nullptr)
+    GAME_CONTENT_FIELDS(SliderValueLabel, GAME_SLIDER_VALUE_LABEL_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // The slider's value truncated toward zero picks the label; a value outside the labels changes nothing.
     void Refresh();

@@ -10,10 +10,7 @@ namespace Game
 {
 void LifecycleSoundEvents::Construct()
 {
-    postA = true;
-    postB = true;
-    postC = true;
-    postD = true;
+    SetContentDefaults();
 }
 
 bool LifecycleSoundEvents::CanPost()

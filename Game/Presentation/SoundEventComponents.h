@@ -7,6 +7,7 @@
 // its parameter when other objects' events call it by name, and draws a
 // test button.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -14,15 +15,17 @@ namespace Game
 class LifecycleSoundEvents : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool skipFirst;
-    orrery::String* eventA;
-    bool postA;
-    orrery::String* eventB;
-    bool postB;
-    orrery::String* eventC;
-    bool postC;
-    orrery::String* eventD;
-    bool postD;
+#define GAME_LIFECYCLE_SOUND_EVENTS_FIELDS(FIELD) \
+    FIELD(bool, skipFirst, false)                 \
+    FIELD(orrery::String*, eventA, nullptr)       \
+    FIELD(bool, postA, true)                      \
+    FIELD(orrery::String*, eventB, nullptr)       \
+    FIELD(bool, postB, true)                      \
+    FIELD(orrery::String*, eventC, nullptr)       \
+    FIELD(bool, postC, true)                      \
+    FIELD(orrery::String*, eventD, nullptr)       \
+    FIELD(bool, postD, true)
+    GAME_CONTENT_FIELDS(LifecycleSoundEvents, GAME_LIFECYCLE_SOUND_EVENTS_FIELDS)
     bool skipped;
 
     void Construct();
@@ -40,9 +43,12 @@ private:
 class SoundEventPlayer : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::String* eventName;
-    orrery::String* parameterName;
-    float parameterValue;
+#define GAME_SOUND_EVENT_PLAYER_FIELDS(FIELD)      \
+    FIELD(orrery::String*, eventName, nullptr)     \
+    FIELD(orrery::String*, parameterName, nullptr) \
+    FIELD(float, parameterValue, 0.0f)
+    GAME_CONTENT_FIELDS(SoundEventPlayer, GAME_SOUND_EVENT_PLAYER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Post();
     void SetParameter();

@@ -13,9 +13,7 @@ using FenraEngine::Vector3;
 
 void SurfaceSplash::Construct()
 {
-    speedRange = {20.0f, 30.0f};
-    splashSpeedRange = {5.0f, 15.0f};
-    wakeRateRange = {0.0f, 150.0f};
+    SetContentDefaults();
 }
 
 void SurfaceSplash::Start()

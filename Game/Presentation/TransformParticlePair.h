@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
@@ -11,8 +12,11 @@ namespace Game
 class TransformParticlePair : public Singleton<TransformParticlePair>
 {
 public:
-    FenraEngine::ParticleSystem* particleSystem;
-    FenraEngine::Transform* anchorTransform;
+#define GAME_TRANSFORM_PARTICLE_PAIR_FIELDS(FIELD)               \
+    FIELD(FenraEngine::ParticleSystem*, particleSystem, nullptr) \
+    FIELD(FenraEngine::Transform*, anchorTransform, nullptr)
+    GAME_CONTENT_FIELDS(TransformParticlePair, GAME_TRANSFORM_PARTICLE_PAIR_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Moves the anchor to the world position, then plays the system with its children.
     void Place(FenraEngine::Vector3 position)

@@ -29,40 +29,32 @@ inline constexpr orrery::FieldDefinition kSpeedWidgetsFields[] = {
     ORRERY_FIELD(SpeedDebugWidgets, speedBar),  ORRERY_FIELD(SpeedDebugWidgets, modeBar),
     ORRERY_FIELD(SpeedDebugWidgets, modeLabel), ORRERY_FIELD(SpeedDebugWidgets, valueLabel),
     ORRERY_FIELD(SpeedDebugWidgets, minLabel),  ORRERY_FIELD(SpeedDebugWidgets, maxLabel)};
-inline constexpr orrery::FieldDefinition kSpeedPanelFields[] = {
-    ORRERY_FIELD(SpeedDebugPanel, widgets),     ORRERY_FIELD(SpeedDebugPanel, shownValue, orrery::kFieldPrivate),
-    ORRERY_FIELD(SpeedDebugPanel, shownBar, orrery::kFieldPrivate), ORRERY_FIELD(SpeedDebugPanel, sampleTimer, orrery::kFieldPrivate),
-    ORRERY_FIELD(SpeedDebugPanel, player, orrery::kFieldPrivate), ORRERY_FIELD(SpeedDebugPanel, target, orrery::kFieldPrivate),
-    ORRERY_FIELD(SpeedDebugPanel, lastPosition, orrery::kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kSpeedPanelMethods[] = {
+inline constexpr auto kSpeedPanelFields = WithContentFields(SpeedDebugPanel::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SpeedDebugPanel, shownValue, orrery::kFieldPrivate),
+    ORRERY_FIELD(SpeedDebugPanel, shownBar, orrery::kFieldPrivate),
+    ORRERY_FIELD(SpeedDebugPanel, sampleTimer, orrery::kFieldPrivate),
+    ORRERY_FIELD(SpeedDebugPanel, player, orrery::kFieldPrivate),
+    ORRERY_FIELD(SpeedDebugPanel, target, orrery::kFieldPrivate),
+    ORRERY_FIELD(SpeedDebugPanel, lastPosition, orrery::kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kSpeedPanelMethods[] = {ORRERY_CONSTRUCTOR(SpeedDebugPanel, Construct),
     ORRERY_METHOD(SpeedDebugPanel, Start), ORRERY_METHOD(SpeedDebugPanel, OnEnable), ORRERY_METHOD(SpeedDebugPanel, OnDisable),
     ORRERY_METHOD(SpeedDebugPanel, Update), ORRERY_METHOD(SpeedDebugPanel, OnSceneLoaded)};
-inline constexpr orrery::FieldDefinition kPropertyBlockTintFields[] = {
-    ORRERY_FIELD(PropertyBlockTint, setColor),       ORRERY_FIELD(PropertyBlockTint, propertyColor),
-    ORRERY_FIELD(PropertyBlockTint, colorProperty),  ORRERY_FIELD(PropertyBlockTint, setFloat),
-    ORRERY_FIELD(PropertyBlockTint, floatValue),     ORRERY_FIELD(PropertyBlockTint, floatProperty),
-    ORRERY_FIELD(PropertyBlockTint, setVector),      ORRERY_FIELD(PropertyBlockTint, vectorValue),
-    ORRERY_FIELD(PropertyBlockTint, vectorProperty), ORRERY_FIELD(PropertyBlockTint, targetRenderer, orrery::kFieldPrivate),
-    ORRERY_FIELD(PropertyBlockTint, propertyBlock, orrery::kFieldPrivate)};
+inline constexpr auto kPropertyBlockTintFields = WithContentFields(PropertyBlockTint::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PropertyBlockTint, targetRenderer, orrery::kFieldPrivate),
+    ORRERY_FIELD(PropertyBlockTint, propertyBlock, orrery::kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kPropertyBlockTintMethods[] = {
-    ORRERY_METHOD(PropertyBlockTint, Awake), ORRERY_METHOD(PropertyBlockTint, Start), ORRERY_METHOD(PropertyBlockTint, Apply)};
+    ORRERY_CONSTRUCTOR(PropertyBlockTint, Construct), ORRERY_METHOD(PropertyBlockTint, Awake),
+    ORRERY_METHOD(PropertyBlockTint, Start), ORRERY_METHOD(PropertyBlockTint, Apply)};
 inline constexpr orrery::FieldDefinition kFlickerEnablerStatics[] = {
     ORRERY_STATIC_FIELD(GradientFlickerEnabler::Statics, enabledCount, orrery::kFieldPublic | orrery::kFieldStatic)};
 inline constexpr orrery::MethodDefinition kFlickerEnablerMethods[] = {ORRERY_METHOD(GradientFlickerEnabler, OnEnable),
                                                                       ORRERY_METHOD(GradientFlickerEnabler, OnDisable)};
-inline constexpr orrery::FieldDefinition kGradientFlickerFields[] = {
-    ORRERY_FIELD(GradientFlicker, gradient),      ORRERY_FIELD(GradientFlicker, blendTarget),
-    ORRERY_FIELD(GradientFlicker, blendHold),     ORRERY_FIELD(GradientFlicker, blendRate),
-    ORRERY_FIELD(GradientFlicker, holdTimer),     ORRERY_FIELD(GradientFlicker, currentTarget),
-    ORRERY_FIELD(GradientFlicker, currentBlend)};
+inline constexpr auto kGradientFlickerFields = GradientFlicker::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGradientFlickerMethods[] = {
     ORRERY_CONSTRUCTOR(GradientFlicker, Construct), ORRERY_METHOD(GradientFlicker, Start), ORRERY_METHOD(GradientFlicker, Update)};
-inline constexpr orrery::FieldDefinition kProximityMotionFields[] = {
-    ORRERY_FIELD(ProximityTriggeredMotion, fallSpeedRange), ORRERY_FIELD(ProximityTriggeredMotion, spinRange),
-    ORRERY_FIELD(ProximityTriggeredMotion, statCounter),    ORRERY_FIELD(ProximityTriggeredMotion, player, orrery::kFieldPrivate),
-    ORRERY_FIELD(ProximityTriggeredMotion, ownTransform, orrery::kFieldPrivate), ORRERY_FIELD(ProximityTriggeredMotion, fallCurve),
-    ORRERY_FIELD(ProximityTriggeredMotion, linkedObject),   ORRERY_FIELD(ProximityTriggeredMotion, triggered),
-    ORRERY_FIELD(ProximityTriggeredMotion, triggerRadius)};
+inline constexpr auto kProximityMotionFields = WithContentFields(ProximityTriggeredMotion::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ProximityTriggeredMotion, player, orrery::kFieldPrivate),
+    ORRERY_FIELD(ProximityTriggeredMotion, ownTransform, orrery::kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kProximityMotionMethods[] = {
     ORRERY_CONSTRUCTOR(ProximityTriggeredMotion, Construct), ORRERY_METHOD(ProximityTriggeredMotion, Awake),
     ORRERY_METHOD(ProximityTriggeredMotion, Update),         ORRERY_METHOD(ProximityTriggeredMotion, Trigger),
@@ -74,10 +66,9 @@ inline constexpr orrery::FieldDefinition kSmoothedVectorFields[] = {
 inline constexpr orrery::MethodDefinition kSmoothedVectorMethods[] = {
     ORRERY_CONSTRUCTOR(SmoothedVector2, Construct), ORRERY_METHOD(SmoothedVector2, Add),
     ORRERY_METHOD(SmoothedVector2, GetMean), ORRERY_METHOD(SmoothedVector2, Step)};
-inline constexpr orrery::FieldDefinition kSliderLabelFields[] = {
-    ORRERY_FIELD(SliderValueLabel, valueSlider), ORRERY_FIELD(SliderValueLabel, currentIndex),
-    ORRERY_FIELD(SliderValueLabel, labelTexts), ORRERY_FIELD(SliderValueLabel, labelText)};
-inline constexpr orrery::MethodDefinition kSliderLabelMethods[] = {ORRERY_METHOD(SliderValueLabel, Refresh),
+inline constexpr auto kSliderLabelFields = SliderValueLabel::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSliderLabelMethods[] = {ORRERY_CONSTRUCTOR(SliderValueLabel, Construct),
+                                                                   ORRERY_METHOD(SliderValueLabel, Refresh),
                                                                    ORRERY_METHOD(SliderValueLabel, GetCurrentLabel)};
 inline constexpr orrery::MethodDefinition kUtf8WriterMethods[] = {ORRERY_METHOD(Utf8StringWriter, get_Encoding)};
 }

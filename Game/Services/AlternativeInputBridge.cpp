@@ -94,7 +94,7 @@ AlternativeInputBridge::Statics& AlternativeInputBridge::GetStatics()
 
 void AlternativeInputBridge::Construct()
 {
-    mouseFingerId = -1;
+    SetContentDefaults();
     pixelScale = 1.0f;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -64,7 +65,9 @@ public:
     };
     static Statics& GetStatics();
 
-    int32_t mouseFingerId;
+#define GAME_ALTERNATIVE_INPUT_BRIDGE_FIELDS(FIELD) \
+    FIELD(int32_t, mouseFingerId, -1)
+    GAME_CONTENT_FIELDS(AlternativeInputBridge, GAME_ALTERNATIVE_INPUT_BRIDGE_FIELDS)
     FenraEngine::Vector2 lastMousePosition;
     float pixelScale;
     orrery::List<TouchState*>* touches;

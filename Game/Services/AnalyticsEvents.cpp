@@ -148,7 +148,7 @@ AnalyticsEvents::Statics& AnalyticsEvents::GetStatics()
 
 void AnalyticsEvents::Construct()
 {
-    minRunSeconds = 10;
+    SetContentDefaults();
     Singleton<AnalyticsEvents>::Construct();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -94,16 +95,18 @@ public:
     CounterTable* usageCounters;
     CounterTable* worldCounters;
     orrery::List<orrery::Object*>* registeredItems;
-    bool sendingOff;
-    int32_t idRoot;
-    int32_t minRunSeconds;
-    bool debugLog;
-    bool logSends;
-    bool logSummary;
-    bool logRun;
-    bool logUsage;
-    bool logWorld;
-    bool logCalls;
+#define GAME_ANALYTICS_EVENTS_FIELDS(FIELD) \
+    FIELD(bool, sendingOff, false)          \
+    FIELD(int32_t, idRoot, 0)               \
+    FIELD(int32_t, minRunSeconds, 10)       \
+    FIELD(bool, debugLog, false)            \
+    FIELD(bool, logSends, false)            \
+    FIELD(bool, logSummary, false)          \
+    FIELD(bool, logRun, false)              \
+    FIELD(bool, logUsage, false)            \
+    FIELD(bool, logWorld, false)            \
+    FIELD(bool, logCalls, false)
+    GAME_CONTENT_FIELDS(AnalyticsEvents, GAME_ANALYTICS_EVENTS_FIELDS)
 
     void Construct();
     void Awake();

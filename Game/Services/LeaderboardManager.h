@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
@@ -41,8 +42,11 @@ public:
     // Made with the board identifiers and an empty cache on first use.
     static Statics& GetStatics();
 
-    // Shown for a player without a picture of their own.
-    FenraEngine::Texture2D* defaultPicture;
+#define GAME_LEADERBOARD_MANAGER_FIELDS(FIELD)               \
+    /* Shown for a player without a picture of their own. */ \
+    FIELD(FenraEngine::Texture2D*, defaultPicture, nullptr)
+    GAME_CONTENT_FIELDS(LeaderboardManager, GAME_LEADERBOARD_MANAGER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Reports what runs ended before sign-in, then loads the top entries.
     static void LoadScores();

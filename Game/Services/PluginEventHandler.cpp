@@ -42,9 +42,7 @@ PluginEventHandler::Statics& PluginEventHandler::GetStatics()
 
 void PluginEventHandler::Construct()
 {
-    allowRequestA = true;
-    allowRequestB = true;
-    allowRequestC = true;
+    SetContentDefaults();
     log = orrery::StringBuilder::New();
     Singleton::Construct();
 }

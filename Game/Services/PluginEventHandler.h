@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/Services/PluginEventFacade.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/StringBuilder.h"
 
@@ -25,9 +26,11 @@ public:
     };
     static Statics& GetStatics();
 
-    bool allowRequestA;
-    bool allowRequestB;
-    bool allowRequestC;
+#define GAME_PLUGIN_EVENT_HANDLER_FIELDS(FIELD) \
+    FIELD(bool, allowRequestA, true)            \
+    FIELD(bool, allowRequestB, true)            \
+    FIELD(bool, allowRequestC, true)
+    GAME_CONTENT_FIELDS(PluginEventHandler, GAME_PLUGIN_EVENT_HANDLER_FIELDS)
     orrery::StringBuilder* log;
     // The confirmation prompt's answer.
     bool promptAnswered;
@@ -102,7 +105,10 @@ private:
 class ComponentEnabler : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Behaviour* component;
+#define GAME_COMPONENT_ENABLER_FIELDS(FIELD)           \
+    FIELD(FenraEngine::Behaviour*, component, nullptr)
+    GAME_CONTENT_FIELDS(ComponentEnabler, GAME_COMPONENT_ENABLER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Update();
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Game/Services/QuickActionItems.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -32,8 +33,11 @@ public:
 class QuickActionHandler : public Singleton<QuickActionHandler>
 {
 public:
-    bool requestFirst;
-    bool requestSecond;
+#define GAME_QUICK_ACTION_HANDLER_FIELDS(FIELD) \
+    FIELD(bool, requestFirst, false)            \
+    FIELD(bool, requestSecond, false)
+    GAME_CONTENT_FIELDS(QuickActionHandler, GAME_QUICK_ACTION_HANDLER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     bool shortcutsInstalled;
 
     void Start();

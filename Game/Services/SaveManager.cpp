@@ -81,8 +81,7 @@ bool IsControllerScheme()
 
 void SaveManager::Construct()
 {
-    savePrefix = Text(kDefaultPrefix);
-    syncEnabled = true;
+    SetContentDefaults();
     Singleton::Construct();
 }
 
@@ -375,13 +374,13 @@ void SaveManager::ApplyLoadedData()
             pages->RefreshStatistics();
         }
         break;
-    case GameController::kSideMenu:
-    case GameController::kRunOverSideMenu:
+    case GameController::kStore:
+    case GameController::kRunOverStore:
         if (StorePage* store = Live(StorePage::get_Instance()))
             store->Refresh();
         break;
-    case GameController::kStore:
-    case GameController::kRunOverStore:
+    case GameController::kCharacters:
+    case GameController::kRunOverCharacters:
         if (UICharacterList* characters = Live(UICharacterList::get_Instance()))
             characters->Refresh();
         break;

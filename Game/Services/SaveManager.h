@@ -17,6 +17,7 @@
 #include <string>
 
 #include "Game/Flow/PlayerData.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/StringBuilder.h"
 #include "Runtime/Export/Core/SceneManager.h"
@@ -37,18 +38,20 @@ public:
     // compared as usual. Not a field, never in the cloud.
     static constexpr const char* kCloudBehindName = "CloudCopyBehind";
 
-    // Prefix of every progress key; the key equal to the prefix marks that a save exists.
-    orrery::String* savePrefix;
-    // When off, the start-up skips the sync and nobody saves automatically.
-    bool syncEnabled;
+#define GAME_SAVE_MANAGER_FIELDS(FIELD)                                                       \
+    /* Prefix of every progress key; the key equal to the prefix marks that a save exists. */ \
+    FIELD(orrery::String*, savePrefix, Text(kDefaultPrefix))                                  \
+    /* When off, the start-up skips the sync and nobody saves automatically. */               \
+    FIELD(bool, syncEnabled, true)                                                            \
+    FIELD(orrery::String*, unavailableTitleKey, nullptr)                                      \
+    FIELD(orrery::String*, unavailableTextKey, nullptr)                                       \
+    FIELD(orrery::String*, unavailableButtonKey, nullptr)
+    GAME_CONTENT_FIELDS(SaveManager, GAME_SAVE_MANAGER_FIELDS)
     // The player's choice to mirror the progress in the cloud.
     bool cloudEnabled;
     bool started;
     // A record has been adopted; saving writes nothing before.
     bool loaded;
-    orrery::String* unavailableTitleKey;
-    orrery::String* unavailableTextKey;
-    orrery::String* unavailableButtonKey;
     orrery::StringBuilder* log;
 
     void Construct();

@@ -26,11 +26,11 @@ using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 inline constexpr uint32_t kStatic = kFieldPublic | orrery::kFieldStatic;
 
-inline constexpr orrery::FieldDefinition kSaveFields[] = {
-    ORRERY_FIELD(SaveManager, savePrefix), ORRERY_FIELD(SaveManager, syncEnabled), ORRERY_FIELD(SaveManager, cloudEnabled, kRuntime),
-    ORRERY_FIELD(SaveManager, started, kRuntime), ORRERY_FIELD(SaveManager, loaded, kRuntime),
-    ORRERY_FIELD(SaveManager, unavailableTitleKey), ORRERY_FIELD(SaveManager, unavailableTextKey),
-    ORRERY_FIELD(SaveManager, unavailableButtonKey), ORRERY_FIELD(SaveManager, log, kRuntime)};
+inline constexpr auto kSaveFields = WithContentFields(SaveManager::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SaveManager, cloudEnabled, kRuntime),
+    ORRERY_FIELD(SaveManager, started, kRuntime),
+    ORRERY_FIELD(SaveManager, loaded, kRuntime),
+    ORRERY_FIELD(SaveManager, log, kRuntime)});
 inline constexpr orrery::MethodDefinition kSaveMethods[] = {
     ORRERY_CONSTRUCTOR(SaveManager, Construct), ORRERY_METHOD(SaveManager, Awake), ORRERY_METHOD(SaveManager, OnEnable),
     ORRERY_METHOD(SaveManager, OnDisable), ORRERY_METHOD(SaveManager, OnSceneLoaded), ORRERY_METHOD(SaveManager, OnApplicationPause),
@@ -101,7 +101,7 @@ inline constexpr orrery::MethodDefinition kPrefsMethods[] = {
     ORRERY_METHOD(PlayerPrefsExtensions, SaveBytes)};
 #undef GAME_PREFS_ARRAY_METHODS
 #undef GAME_PREFS_METHOD
-inline constexpr orrery::FieldDefinition kLeaderboardFields[] = {ORRERY_FIELD(LeaderboardManager, defaultPicture)};
+inline constexpr auto kLeaderboardFields = LeaderboardManager::ContentFieldDefinitions();
 inline constexpr orrery::FieldDefinition kLeaderboardStatics[] = {
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreBoard, kStatic),
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, distanceBoard, kStatic),
@@ -120,7 +120,7 @@ inline constexpr orrery::FieldDefinition kAlertPresenterFields[] = {
     ORRERY_FIELD(NativeAlertPresenter, presentedAlerts, kRuntime)};
 inline constexpr orrery::MethodDefinition kAlertPresenterMethods[] = {ORRERY_METHOD(NativeAlertPresenter, Awake),
                                                                       ORRERY_METHOD(NativeAlertPresenter, Update)};
-inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {
+inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {ORRERY_CONSTRUCTOR(LeaderboardManager, Construct),
     ORRERY_METHOD(LeaderboardManager, LoadScores), ORRERY_METHOD(LeaderboardManager, ReportScores),
     ORRERY_METHOD(LeaderboardManager, ShowLeaderboardUI), ORRERY_METHOD(LeaderboardManager, FindEntry),
     ORRERY_METHOD(LeaderboardManager, ReportScore), ORRERY_METHOD(LeaderboardManager, OnScoreBoardLoaded),
@@ -141,15 +141,12 @@ inline constexpr orrery::FieldDefinition kAnalyticsStaticFields[] = {
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resetEvents, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, designEvents, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resourceEvents, kFieldPrivate | orrery::kFieldStatic)};
-inline constexpr orrery::FieldDefinition kAnalyticsFields[] = {
-    ORRERY_FIELD(AnalyticsEvents, summaryValues, kRuntime), ORRERY_FIELD(AnalyticsEvents, runValues, kRuntime),
-    ORRERY_FIELD(AnalyticsEvents, usageCounters, kRuntime), ORRERY_FIELD(AnalyticsEvents, worldCounters, kRuntime),
-    ORRERY_FIELD(AnalyticsEvents, registeredItems, kRuntime), ORRERY_FIELD(AnalyticsEvents, sendingOff),
-    ORRERY_FIELD(AnalyticsEvents, idRoot), ORRERY_FIELD(AnalyticsEvents, minRunSeconds),
-    ORRERY_FIELD(AnalyticsEvents, debugLog), ORRERY_FIELD(AnalyticsEvents, logSends),
-    ORRERY_FIELD(AnalyticsEvents, logSummary), ORRERY_FIELD(AnalyticsEvents, logRun),
-    ORRERY_FIELD(AnalyticsEvents, logUsage), ORRERY_FIELD(AnalyticsEvents, logWorld),
-    ORRERY_FIELD(AnalyticsEvents, logCalls)};
+inline constexpr auto kAnalyticsFields = WithContentFields(AnalyticsEvents::ContentFieldDefinitions(), {
+    ORRERY_FIELD(AnalyticsEvents, summaryValues, kRuntime),
+    ORRERY_FIELD(AnalyticsEvents, runValues, kRuntime),
+    ORRERY_FIELD(AnalyticsEvents, usageCounters, kRuntime),
+    ORRERY_FIELD(AnalyticsEvents, worldCounters, kRuntime),
+    ORRERY_FIELD(AnalyticsEvents, registeredItems, kRuntime)});
 inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {
     ORRERY_CONSTRUCTOR(AnalyticsEvents, Construct), ORRERY_METHOD(AnalyticsEvents, Awake),
     ORRERY_METHOD(AnalyticsEvents, BuildEventTables), ORRERY_METHOD(AnalyticsEvents, SetSummaryValue),
@@ -212,10 +209,9 @@ inline constexpr orrery::MethodDefinition kQuickBridgeMethods[] = {
     ORRERY_METHOD(QuickActionsBridge, GetLaunchShortcut), ORRERY_METHOD(QuickActionsBridge, ClearShortcut),
     ORRERY_METHOD(QuickActionsBridge, SetDynamicShortcuts), ORRERY_METHOD(QuickActionsBridge, LoadStoredShortcuts),
     ORRERY_METHOD(QuickActionsBridge, GetForceTouchCapability)};
-inline constexpr orrery::FieldDefinition kQuickHandlerFields[] = {
-    ORRERY_FIELD(QuickActionHandler, requestFirst), ORRERY_FIELD(QuickActionHandler, requestSecond),
-    ORRERY_FIELD(QuickActionHandler, shortcutsInstalled, kRuntime)};
-inline constexpr orrery::MethodDefinition kQuickHandlerMethods[] = {
+inline constexpr auto kQuickHandlerFields = WithContentFields(QuickActionHandler::ContentFieldDefinitions(), {
+    ORRERY_FIELD(QuickActionHandler, shortcutsInstalled, kRuntime)});
+inline constexpr orrery::MethodDefinition kQuickHandlerMethods[] = {ORRERY_CONSTRUCTOR(QuickActionHandler, Construct),
     ORRERY_METHOD(QuickActionHandler, Start), ORRERY_METHOD(QuickActionHandler, OnApplicationPause),
     ORRERY_METHOD(QuickActionHandler, Update)};
 
@@ -229,14 +225,13 @@ inline constexpr orrery::FieldDefinition kTouchStateFields[] = {
     ORRERY_FIELD(TouchState, force),         ORRERY_FIELD(TouchState, maximumPossibleForce),
     ORRERY_FIELD(TouchState, radius),        ORRERY_FIELD(TouchState, radiusTolerance)};
 inline constexpr orrery::MethodDefinition kTouchStateMethods[] = {ORRERY_CONSTRUCTOR(TouchState, Construct)};
-inline constexpr orrery::FieldDefinition kInputBridgeFields[] = {
-    ORRERY_FIELD(AlternativeInputBridge, mouseFingerId),
+inline constexpr auto kInputBridgeFields = WithContentFields(AlternativeInputBridge::ContentFieldDefinitions(), {
     ORRERY_FIELD(AlternativeInputBridge, lastMousePosition, kRuntime),
     ORRERY_FIELD(AlternativeInputBridge, pixelScale, kRuntime),
     ORRERY_FIELD(AlternativeInputBridge, touches, kRuntime),
     ORRERY_FIELD(AlternativeInputBridge, radiusSupported, kRuntime),
     ORRERY_FIELD(AlternativeInputBridge, forceTouchState, kRuntime),
-    ORRERY_FIELD(AlternativeInputBridge, statusDisplay, kRuntime)};
+    ORRERY_FIELD(AlternativeInputBridge, statusDisplay, kRuntime)});
 inline constexpr orrery::FieldDefinition kInputBridgeStatics[] = {
     ORRERY_STATIC_FIELD(AlternativeInputBridge::Statics, instance, kStatic),
     ORRERY_STATIC_FIELD(AlternativeInputBridge::Statics, lastRefreshTime, kStatic),
@@ -267,14 +262,13 @@ inline constexpr orrery::MethodDefinition kOverlayMethods[] = {
     ORRERY_METHOD(TouchDebugOverlay, RefreshButtonRect),   ORRERY_METHOD(TouchDebugOverlay, CallbackButtonRect),
     ORRERY_METHOD(TouchDebugOverlay, CallbackButtonCaption), ORRERY_METHOD(TouchDebugOverlay, PressRefreshButton),
     ORRERY_METHOD(TouchDebugOverlay, PressCallbackButton)};
-inline constexpr orrery::FieldDefinition kVisualizerFields[] = {ORRERY_FIELD(TouchVisualizer, markerPrefab),
-                                                               ORRERY_FIELD(TouchVisualizer, markers, kRuntime)};
+inline constexpr auto kVisualizerFields = WithContentFields(TouchVisualizer::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TouchVisualizer, markers, kRuntime)});
 inline constexpr orrery::MethodDefinition kVisualizerMethods[] = {ORRERY_CONSTRUCTOR(TouchVisualizer, Construct),
                                                                  ORRERY_METHOD(TouchVisualizer, Update)};
-inline constexpr orrery::FieldDefinition kMarkerFields[] = {ORRERY_FIELD(TouchMarker, fingerId),
-                                                           ORRERY_FIELD(TouchMarker, owner)};
-inline constexpr orrery::MethodDefinition kMarkerMethods[] = {ORRERY_METHOD(TouchMarker, Update),
-                                                             ORRERY_METHOD(TouchMarker, Place)};
+inline constexpr auto kMarkerFields = TouchMarker::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kMarkerMethods[] = {
+    ORRERY_CONSTRUCTOR(TouchMarker, Construct), ORRERY_METHOD(TouchMarker, Update), ORRERY_METHOD(TouchMarker, Place)};
 
 inline constexpr orrery::MethodDefinition kEarlierGameMethods[] = {ORRERY_METHOD(EarlierGameCheck, IsInstalled)};
 inline constexpr orrery::MethodDefinition kScreenMetricsMethods[] = {ORRERY_METHOD(ScreenMetricsBridge, GetScreenScale)};
@@ -303,11 +297,10 @@ inline constexpr orrery::MethodDefinition kFacadeMethods[] = {
     ORRERY_METHOD(PluginEventFacade, Call20)};
 #undef GAME_PLUGIN_EVENT_METHODS
 
-inline constexpr orrery::FieldDefinition kHandlerFields[] = {
-    ORRERY_FIELD(PluginEventHandler, allowRequestA), ORRERY_FIELD(PluginEventHandler, allowRequestB),
-    ORRERY_FIELD(PluginEventHandler, allowRequestC), ORRERY_FIELD(PluginEventHandler, log, kRuntime),
+inline constexpr auto kHandlerFields = WithContentFields(PluginEventHandler::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PluginEventHandler, log, kRuntime),
     ORRERY_FIELD(PluginEventHandler, promptAnswered, kFieldPrivate),
-    ORRERY_FIELD(PluginEventHandler, promptAccepted, kFieldPrivate)};
+    ORRERY_FIELD(PluginEventHandler, promptAccepted, kFieldPrivate)});
 inline constexpr orrery::FieldDefinition kHandlerStatics[] = {
     ORRERY_STATIC_FIELD(PluginEventHandler::Statics, flagA, kStatic),
     ORRERY_STATIC_FIELD(PluginEventHandler::Statics, flagB, kStatic),
@@ -358,8 +351,9 @@ inline constexpr orrery::MethodDefinition kHandlerMethods[] = {
     ORRERY_METHOD(PluginEventHandler, OnServiceFinished),
     ORRERY_METHOD(PluginEventHandler, MakeConfirmationRoutine),
     ORRERY_METHOD(PluginEventHandler, MakeWaitRoutine)};
-inline constexpr orrery::FieldDefinition kEnablerFields[] = {ORRERY_FIELD(ComponentEnabler, component)};
-inline constexpr orrery::MethodDefinition kEnablerMethods[] = {ORRERY_METHOD(ComponentEnabler, Update)};
+inline constexpr auto kEnablerFields = ComponentEnabler::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kEnablerMethods[] = {ORRERY_CONSTRUCTOR(ComponentEnabler, Construct),
+                                                               ORRERY_METHOD(ComponentEnabler, Update)};
 
 inline constexpr orrery::FieldDefinition kServiceFacadeFields[] = {
     ORRERY_FIELD(PlatformServiceFacade, implementation, kRuntime)};
@@ -391,9 +385,12 @@ inline constexpr orrery::MethodDefinition kServiceImplementationMethods[] = {
     ORRERY_METHOD(PlatformServiceImplementation, Callback04), ORRERY_METHOD(PlatformServiceImplementation, Callback05),
     ORRERY_METHOD(PlatformServiceImplementation, Callback06), ORRERY_METHOD(PlatformServiceImplementation, Callback07),
     ORRERY_METHOD(PlatformServiceImplementation, Callback08), ORRERY_METHOD(PlatformServiceImplementation, Callback09)};
-inline constexpr orrery::MethodDefinition kServiceOptionsMethods[] = {ORRERY_CONSTRUCTOR(PlatformServiceOptions, Construct)};
-inline constexpr orrery::MethodDefinition kServiceRequestMethods[] = {ORRERY_CONSTRUCTOR(PlatformServiceRequest, Construct)};
-inline constexpr orrery::MethodDefinition kServiceResultMethods[] = {ORRERY_CONSTRUCTOR(PlatformServiceResult, Construct)};
+inline constexpr orrery::MethodDefinition kServiceOptionsMethods[] = {
+    ORRERY_CONSTRUCTOR(PlatformServiceOptions, Construct)};
+inline constexpr orrery::MethodDefinition kServiceRequestMethods[] = {
+    ORRERY_CONSTRUCTOR(PlatformServiceRequest, Construct)};
+inline constexpr orrery::MethodDefinition kServiceResultMethods[] = {
+    ORRERY_CONSTRUCTOR(PlatformServiceResult, Construct)};
 inline constexpr orrery::FieldDefinition kServiceArgsFields[] = {
     ORRERY_FIELD(PlatformServiceArgs, firstFlag, kFieldPrivate), ORRERY_FIELD(PlatformServiceArgs, secondFlag, kFieldPrivate),
     ORRERY_FIELD(PlatformServiceArgs, firstValue, kFieldPrivate), ORRERY_FIELD(PlatformServiceArgs, secondValue, kFieldPrivate)};

@@ -129,6 +129,7 @@ void TouchDebugOverlay::PressCallbackButton()
 
 void TouchVisualizer::Construct()
 {
+    SetContentDefaults();
     markers = orrery::Dictionary<int32_t, TouchMarker*>::New();
 }
 

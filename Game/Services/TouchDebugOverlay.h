@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -44,7 +45,9 @@ class TouchMarker;
 class TouchVisualizer : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::GameObject* markerPrefab;
+#define GAME_TOUCH_VISUALIZER_FIELDS(FIELD)                \
+    FIELD(FenraEngine::GameObject*, markerPrefab, nullptr)
+    GAME_CONTENT_FIELDS(TouchVisualizer, GAME_TOUCH_VISUALIZER_FIELDS)
     orrery::Dictionary<int32_t, TouchMarker*>* markers;
 
     void Update();
@@ -54,8 +57,11 @@ public:
 class TouchMarker : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t fingerId;
-    TouchVisualizer* owner;
+#define GAME_TOUCH_MARKER_FIELDS(FIELD)     \
+    FIELD(int32_t, fingerId, 0)             \
+    FIELD(TouchVisualizer*, owner, nullptr)
+    GAME_CONTENT_FIELDS(TouchMarker, GAME_TOUCH_MARKER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Update() { Place(); }
     // Follows its touch; goes with it.

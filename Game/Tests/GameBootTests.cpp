@@ -1,7 +1,9 @@
 // The game's own data folder, as the build writes it beside the player, booted
 // by the real start-up on the virtual clock: the bootstrap scene loads the
 // game scene, whose title (its text in the baked bitmap font, its hint
-// localized) runs its transition and then enters the menu.
+// localized) runs its transition and then enters the menu. A content field's
+// value reaches the game's object, and a field the content leaves alone holds
+// its declared default.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -17,6 +19,8 @@
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/UI/GoalReviewPage.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/PagePanel.h"
 #include "Game/UI/StatePage.h"
@@ -135,6 +139,23 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
 // player: the title's tap, the menu's play button, then the run's first jumps; nothing logs an error (the
 // first scenery switch finds its transition tile), and the clones that the biome list's awake and the pools
 // make send their messages without the warning of a restricted phase.
+// The board as the scene places it: the values the content gives its fields (the grind's boost distance, the pool's
+// carry, the wall rides' curve), the declared defaults of the fields it leaves alone; the player's wall riding on.
+TEST_F(GameBootThroughTheDevice, TheContentsFieldValuesAndTheDeclaredDefaultsReachThePlacedBoard)
+{
+    ASSERT_TRUE(BootToTitle());
+    PlayerController* player = PlayerController::get_Instance();
+    ASSERT_NE(player, nullptr);
+    BoardController* board = player->board;
+    ASSERT_NE(board, nullptr);
+    EXPECT_FLOAT_EQ(board->grindBoostDistance, 20.0f) << "the content's value, not the default 60";
+    EXPECT_FLOAT_EQ(board->areaForce.y, 18.0f);
+    EXPECT_NE(board->wallRidePushCurve, nullptr);
+    EXPECT_EQ(board->maxBoostLevel, 12) << "declared default";
+    EXPECT_FLOAT_EQ(board->stopDeceleration.value, 4.0f) << "declared default";
+    EXPECT_TRUE(player->wallRideAlwaysOn);
+}
+
 TEST_F(GameBootThroughTheDevice, MakeRunsInputScriptTapsThroughTheTitleAndTheMenuIntoARun)
 {
     const std::string path = std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input";

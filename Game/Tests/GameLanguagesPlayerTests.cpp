@@ -80,12 +80,13 @@ TEST_P(GameLanguagesPlayerTest, EveryPageDrawsItsLanguagesTextsWholeInsideTheirB
     Check("menu");
     GameController* controller = GameController::get_Instance();
     for (const auto& [state, page] : std::vector<std::pair<int32_t, const char*>>{
-             {State::kSideMenu, "characters"}, {4, "store"}, {13, "themes"}, {20, "photos"}})
+             {State::kCharacters, "characters"}, {State::kStore, "store"}, {State::kThemeShop, "themes"},
+             {State::kPhotos, "photos"}})
     {
         controller->SetState(state, -1.0f);
         Settle();
         Check(page);
-        if (state == 4)
+        if (state == State::kStore)
             EXPECT_NE(TextOf("Store Balance").find(kThousandCoins[GetParam()]), std::string::npos)
                 << "the coins are grouped as the language groups them: " << TextOf("Store Balance");
         controller->SetState(State::kMenu, -1.0f);

@@ -69,12 +69,12 @@ struct MenuButton
 };
 
 const std::vector<MenuButton> kPageButtons = {
-    {"Characters Button", -330, 90, State::kSideMenu, "Characters Page Title", "Characters"},
-    {"Store Button", 0, 90, 4, "Store Page Title", "Store"},
+    {"Characters Button", -330, 90, State::kCharacters, "Characters Page Title", "Characters"},
+    {"Store Button", 0, 90, State::kStore, "Store Page Title", "Store"},
     {"Goals Button", 330, 90, State::kPagedMenu, nullptr, "1 Goals"},
     {"Options Button", -330, -20, State::kPagedMenu, nullptr, "4 Options"},
     {"Leaderboards Button", 0, -20, State::kPagedMenu, nullptr, "3 Leaderboard"},
-    {"Photos Button", 330, -20, 20, "Photos Page Title", "Photos"},
+    {"Photos Button", 330, -20, State::kPhotos, "Photos Page Title", "Photos"},
 };
 
 // The paged menu's section shown.
@@ -104,7 +104,7 @@ protected:
         Settle();
         Tap(0.0f, 90.0f);
         Settle();
-        return GameState() == 4;
+        return GameState() == State::kStore;
     }
     // From the start to the options' section of the paged menu, by the main menu's options button.
     bool OpenTheOptions()
@@ -199,7 +199,7 @@ TEST_F(GameMenusPlayerTest, TheCharacterListNamesTheUnlockedCharacterAndTheLevel
     Settle();
     Tap(-330.0f, 90.0f);
     Settle();
-    ASSERT_EQ(GameState(), State::kSideMenu);
+    ASSERT_EQ(GameState(), State::kCharacters);
     EXPECT_EQ(TextOf("Character 1 Label"), "Rider");
     EXPECT_NE(Named("Character 1 Selected"), nullptr);
     EXPECT_EQ(TextOf("Character 2 Label"), "Level 3");

@@ -726,7 +726,7 @@ void GameWholeRunPlayerTest::VisitTheMenuPages()
 {
     Tap(-330.0f, 90.0f);
     Settle();
-    ASSERT_EQ(GameState(), State::kSideMenu);
+    ASSERT_EQ(GameState(), State::kCharacters);
     EXPECT_EQ(TextOf("Characters Page Title"), "Characters");
     EXPECT_EQ(TextOf("Character 1 Label"), "Rider");
     Tap(0.0f, -240.0f);
@@ -903,7 +903,7 @@ void GameWholeRunPlayerTest::PlayTheWholeRun()
     Tap(0.0f, -150.0f);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "a second run";
     EXPECT_EQ(m_States,
-              (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kSideMenu, State::kMenu, 4,
+              (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kCharacters, State::kMenu, State::kStore,
                                     State::kMenu, State::kPagedMenu, State::kMenu, State::kPagedMenu, State::kMenu,
                                     State::kPlaying, State::kCrashed, State::kGoalReview, State::kRunOver,
                                     State::kMenu, State::kPlaying}));

@@ -3,7 +3,7 @@
 // reports that run and signs the player in again at the next start, whose runs reach the leaderboards too. Two
 // players (two preference folders, each session a process of its own) share one cloud folder, one of them killed
 // by the file-size limit in the middle of its quit save, after its preferences are written and while its cloud
-// copy is.
+// copy is. A copy from another device adopted while a menu page shows refreshes that page.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -279,6 +279,61 @@ constexpr int kSavingSessionFrames = 120;
 // preferences, is beyond the limit). SavingDevice B then saves goal set 2 into the shared cloud. A's next start must
 // see that the cloud no longer holds the copy its cut-short save was to replace, compare, and adopt B's newer
 // record: its quit save writes goal set 2, not its own goal set 1 over B's.
+class GameCloudPagePlayerTest : public PlayedGameTest
+{
+protected:
+    // A whole record saved in the cloud store by another device: goal set and coins, every other field at its
+    // default.
+    static void WriteOtherDevice(int32_t goalSet, int32_t coins)
+    {
+        CloudStore::KeyValueStore other("OtherDevice");
+        PlayerData record;
+        record.Construct();
+        record.goalSetIndex = goalSet;
+        record.coins = coins;
+        for (const PlayerData::Field& field : PlayerData::kFields)
+            other.SetInteger(SaveManager::KeyOf(field.name), record.*field.member);
+        other.SetInteger(SaveManager::kDefaultPrefix, 1);
+        ASSERT_TRUE(other.Flush());
+    }
+};
+// A copy written on another device while the player is on a menu page, and adopted there (it is further ahead),
+// shows on that page at once: the character list unlocks the character of the copy's goal level, the store counts
+// the copy's coins.
+TEST_F(GameCloudPagePlayerTest, ACopyAdoptedWhileAPageShowsRefreshesThatPage)
+{
+    struct Case
+    {
+        const char* page;
+        float buttonX;
+        int32_t state;
+        int32_t goalSet, coins;
+        const char* label;
+        const char* shown;
+    };
+    // Each copy is further ahead than the one the session before adopted.
+    const Case cases[] = {{"store", 0.0f, State::kStore, 1, 4321, "Store Balance", "Your coins: 4,321"},
+                          {"characters", -330.0f, State::kCharacters, 2, 0, "Character 2 Label", "Glider"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(StartToTheMenu());
+        m_Game.RunFrames(40);
+        Tap(c.buttonX, 90.0f);
+        m_Game.RunFrames(40);
+        ASSERT_EQ(GameState(), c.state);
+        const std::string before = TextOf(c.label);
+        ASSERT_NE(before, c.shown);
+
+        WriteOtherDevice(c.goalSet, c.coins);
+        m_Game.RunFrames(90);
+        ASSERT_EQ(RunStats::GetData()->goalSetIndex, c.goalSet) << "the copy further ahead is adopted";
+        EXPECT_EQ(GameState(), c.state);
+        EXPECT_EQ(TextOf(c.label), c.shown) << "was " << before;
+        m_Game.Stop();
+    }
+}
+
 TEST(GameSavesPlayerTest, ASaveKilledBetweenItsWritesYieldsToANewerCloudCopyOfAnotherDevice)
 {
     TemporaryFolder folder;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Game/Player/CharacterSelectButton.h"
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/AtlasSprite.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/Label.h"
@@ -30,14 +31,17 @@ public:
     static constexpr FenraEngine::Color kLockedIconColour{0.0f, 0.0f, 0.0f, 0.3f};
     static constexpr FenraEngine::Color kUnlockedButtonColour{0.0f, 0.0f, 0.0f, 0.2f};
 
-    int32_t characterIndex;
-    FenraUI::AtlasSprite* icon;
-    FenraUI::Label* nameLabel;
-    CharacterInfoTarget* infoTarget;
-    CharacterSelectButton* indexTarget;
-    FenraUI::Button* button;
-    FenraEngine::GameObject* unlockedObject;
-    FenraEngine::GameObject* selectedMarker;
+#define GAME_CHARACTER_SELECT_PANEL_FIELDS(FIELD)            \
+    FIELD(int32_t, characterIndex, 0)                        \
+    FIELD(FenraUI::AtlasSprite*, icon, nullptr)              \
+    FIELD(FenraUI::Label*, nameLabel, nullptr)               \
+    FIELD(CharacterInfoTarget*, infoTarget, nullptr)         \
+    FIELD(CharacterSelectButton*, indexTarget, nullptr)      \
+    FIELD(FenraUI::Button*, button, nullptr)                 \
+    FIELD(FenraEngine::GameObject*, unlockedObject, nullptr) \
+    FIELD(FenraEngine::GameObject*, selectedMarker, nullptr)
+    GAME_CONTENT_FIELDS(CharacterSelectPanel, GAME_CHARACTER_SELECT_PANEL_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start() { Refresh(); }
     // Shown again, or the language changed: the name in the current language.

@@ -8,32 +8,25 @@
 
 namespace Game::component_tables
 {
-inline constexpr orrery::FieldDefinition kOnScreenLogFields[] = {ORRERY_FIELD(OnScreenLog, label)};
-inline constexpr orrery::MethodDefinition kOnScreenLogMethods[] = {ORRERY_METHOD(OnScreenLog, Awake),
-                                                                   ORRERY_METHOD(OnScreenLog, Append)};
-inline constexpr orrery::FieldDefinition kColorSetterFields[] = {ORRERY_FIELD(WidgetColorSetter, color),
-                                                                 ORRERY_FIELD(WidgetColorSetter, widget)};
+inline constexpr auto kOnScreenLogFields = OnScreenLog::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kOnScreenLogMethods[] = {
+    ORRERY_CONSTRUCTOR(OnScreenLog, Construct), ORRERY_METHOD(OnScreenLog, Awake), ORRERY_METHOD(OnScreenLog, Append)};
+inline constexpr auto kColorSetterFields = WidgetColorSetter::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kColorSetterMethods[] = {
     ORRERY_CONSTRUCTOR(WidgetColorSetter, Construct), ORRERY_METHOD(WidgetColorSetter, Start),
     ORRERY_METHOD(WidgetColorSetter, Apply)};
-inline constexpr orrery::FieldDefinition kSizeSetterFields[] = {ORRERY_FIELD(WidgetSizeSetter, size),
-                                                                ORRERY_FIELD(WidgetSizeSetter, widget)};
+inline constexpr auto kSizeSetterFields = WidgetSizeSetter::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSizeSetterMethods[] = {
     ORRERY_CONSTRUCTOR(WidgetSizeSetter, Construct), ORRERY_METHOD(WidgetSizeSetter, Start),
     ORRERY_METHOD(WidgetSizeSetter, Apply)};
-inline constexpr orrery::FieldDefinition kVectorFillFields[] = {
-    ORRERY_FIELD(VectorFillBenchmark, useList), ORRERY_FIELD(VectorFillBenchmark, values),
-    ORRERY_FIELD(VectorFillBenchmark, count), ORRERY_FIELD(VectorFillBenchmark, list)};
+inline constexpr auto kVectorFillFields = VectorFillBenchmark::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kVectorFillMethods[] = {
     ORRERY_CONSTRUCTOR(VectorFillBenchmark, Construct), ORRERY_METHOD(VectorFillBenchmark, Start),
     ORRERY_METHOD(VectorFillBenchmark, Update)};
-inline constexpr orrery::FieldDefinition kRampedCountFields[] = {ORRERY_FIELD(DistanceRampedCount, startRange),
-                                                                 ORRERY_FIELD(DistanceRampedCount, endRange),
-                                                                 ORRERY_FIELD(DistanceRampedCount, rampDistance)};
-inline constexpr orrery::MethodDefinition kRampedCountMethods[] = {ORRERY_METHOD(DistanceRampedCount, GetRange)};
-inline constexpr orrery::FieldDefinition kDeactivatorFields[] = {
-    ORRERY_FIELD(OffscreenDeactivator, interval), ORRERY_FIELD(OffscreenDeactivator, margin),
-    ORRERY_FIELD(OffscreenDeactivator, target), ORRERY_FIELD(OffscreenDeactivator, tracked)};
+inline constexpr auto kRampedCountFields = DistanceRampedCount::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kRampedCountMethods[] = {ORRERY_CONSTRUCTOR(DistanceRampedCount, Construct),
+                                                                   ORRERY_METHOD(DistanceRampedCount, GetRange)};
+inline constexpr auto kDeactivatorFields = OffscreenDeactivator::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kDeactivatorMethods[] = {
     ORRERY_CONSTRUCTOR(OffscreenDeactivator, Construct), ORRERY_METHOD(OffscreenDeactivator, OnEnable),
     ORRERY_METHOD(OffscreenDeactivator, OnDisable), ORRERY_METHOD(OffscreenDeactivator, Check)};

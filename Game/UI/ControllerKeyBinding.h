@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -38,10 +39,13 @@ public:
     };
     static Statics& GetStatics();
 
-    bool worksWithDialog;
-    int32_t control;
-    int32_t modifier;
-    int32_t action;
+#define GAME_CONTROLLER_KEY_BINDING_FIELDS(FIELD) \
+    FIELD(bool, worksWithDialog, false)           \
+    FIELD(int32_t, control, 0)                    \
+    FIELD(int32_t, modifier, 0)                   \
+    FIELD(int32_t, action, 0)
+    GAME_CONTENT_FIELDS(ControllerKeyBinding, GAME_CONTROLLER_KEY_BINDING_FIELDS)
+    void Construct() { SetContentDefaults(); }
     bool ignoreUp;
     bool isInput;
     bool pressed;

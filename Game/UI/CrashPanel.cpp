@@ -59,8 +59,7 @@ orrery::String* CrashQuip::GetRandomText()
 
 void CrashPanel::Construct()
 {
-    offerTime = 5.0f;
-    settleMaxWait = 5.0f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

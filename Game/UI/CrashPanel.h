@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Kits/UIKit/AtlasSprite.h"
@@ -45,30 +46,32 @@ public:
     static constexpr float kPressLead = 0.2f;
     static constexpr float kSettledRange = 10.0f;
 
-    int32_t offerKind;
-    orrery::ArrayOf<CrashQuip*>* quips;
-    StatePage* pageEntry;
-    FenraEngine::GameObject* gameOverObject;
-    FenraUI::Label* quipLabel;
-    UITweenButtonSet* crashTweens;
-    FenraEngine::GameObject* offerObject;
-    FenraUI::Label* offerTitleLabel;
-    FenraUI::Label* offerCountLabel;
-    FenraUI::Label* offerRemainingLabel;
-    FenraUI::AtlasSprite* offerIcon;
-    FenraEngine::GameObject* counterObject;
-    UITweenButtonSet* offerTweens;
-    FenraEngine::GameObject* hiddenAtStart;
-    // The offer's buttons: their hit areas (kit hit boxes or 2D colliders).
-    orrery::ArrayOf<FenraEngine::Behaviour*>* offerColliders;
-    orrery::String* groundOfferTitleKey;
-    orrery::String* gapOfferTitleKey;
-    orrery::ArrayOf<FenraUI::Element*>* countdownWidgets;
-    float offerTime;
-    float settleMaxWait;
-    float offerTimer;
-    bool offerRunning;
-    bool resolved;
+#define GAME_CRASH_PANEL_FIELDS(FIELD)                                          \
+    FIELD(int32_t, offerKind, 0)                                                \
+    FIELD(orrery::ArrayOf<CrashQuip*>*, quips, nullptr)                         \
+    FIELD(StatePage*, pageEntry, nullptr)                                       \
+    FIELD(FenraEngine::GameObject*, gameOverObject, nullptr)                    \
+    FIELD(FenraUI::Label*, quipLabel, nullptr)                                  \
+    FIELD(UITweenButtonSet*, crashTweens, nullptr)                              \
+    FIELD(FenraEngine::GameObject*, offerObject, nullptr)                       \
+    FIELD(FenraUI::Label*, offerTitleLabel, nullptr)                            \
+    FIELD(FenraUI::Label*, offerCountLabel, nullptr)                            \
+    FIELD(FenraUI::Label*, offerRemainingLabel, nullptr)                        \
+    FIELD(FenraUI::AtlasSprite*, offerIcon, nullptr)                            \
+    FIELD(FenraEngine::GameObject*, counterObject, nullptr)                     \
+    FIELD(UITweenButtonSet*, offerTweens, nullptr)                              \
+    FIELD(FenraEngine::GameObject*, hiddenAtStart, nullptr)                     \
+    /* The offer's buttons: their hit areas (kit hit boxes or 2D colliders). */ \
+    FIELD(orrery::ArrayOf<FenraEngine::Behaviour*>*, offerColliders, nullptr)   \
+    FIELD(orrery::String*, groundOfferTitleKey, nullptr)                        \
+    FIELD(orrery::String*, gapOfferTitleKey, nullptr)                           \
+    FIELD(orrery::ArrayOf<FenraUI::Element*>*, countdownWidgets, nullptr)       \
+    FIELD(float, offerTime, 5.0f)                                               \
+    FIELD(float, settleMaxWait, 5.0f)                                           \
+    FIELD(float, offerTimer, 0.0f)                                              \
+    FIELD(bool, offerRunning, false)                                            \
+    FIELD(bool, resolved, false)
+    GAME_CONTENT_FIELDS(CrashPanel, GAME_CRASH_PANEL_FIELDS)
     float settleTimer;
     float settleLeft;
 

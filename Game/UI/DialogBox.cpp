@@ -33,6 +33,7 @@ void SetText(FenraUI::Label* label, orrery::String* text)
 
 void DialogBox::Construct()
 {
+    SetContentDefaults();
     expectedOrder = orrery::ArrayOf<int32_t>::New(kCodeLength);
     for (int32_t i = 0; i < kCodeLength; ++i)
         (*expectedOrder)[i] = kCodeOrder[i];

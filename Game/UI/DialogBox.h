@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/Label.h"
 
@@ -32,31 +33,33 @@ public:
     static constexpr float kPressedIndicatorAlpha = 0.2f;
     static constexpr int32_t kCodeLength = 4;
 
-    FenraEngine::GameObject* root;
-    StatePage* page;
-    FenraUI::Widget* contentWidget;
-    FenraEngine::GameObject* standardGroup;
-    FenraEngine::GameObject* codeGroup;
-    FenraEngine::GameObject* pairButtonA;
-    FenraEngine::GameObject* pairButtonB;
-    FenraEngine::GameObject* singleButton;
-    FenraEngine::GameObject* closeButton;
-    FenraEngine::GameObject* kind2Button;
-    FenraEngine::GameObject* kind3Button;
-    FenraUI::Label* kind2Label;
-    FenraUI::Label* kind1Label;
-    FenraUI::Label* kind3Label;
-    FenraUI::Label* thirdLabel;
-    FenraUI::Label* titleLabel;
-    FenraUI::Label* messageLabel;
-    FenraUI::Label* codeTitleLabel;
-    FenraUI::Label* codeMessageLabel;
-    FenraUI::Label* codeThirdLabel;
+#define GAME_DIALOG_BOX_FIELDS(FIELD)                                          \
+    FIELD(FenraEngine::GameObject*, root, nullptr)                             \
+    FIELD(StatePage*, page, nullptr)                                           \
+    FIELD(FenraUI::Widget*, contentWidget, nullptr)                            \
+    FIELD(FenraEngine::GameObject*, standardGroup, nullptr)                    \
+    FIELD(FenraEngine::GameObject*, codeGroup, nullptr)                        \
+    FIELD(FenraEngine::GameObject*, pairButtonA, nullptr)                      \
+    FIELD(FenraEngine::GameObject*, pairButtonB, nullptr)                      \
+    FIELD(FenraEngine::GameObject*, singleButton, nullptr)                     \
+    FIELD(FenraEngine::GameObject*, closeButton, nullptr)                      \
+    FIELD(FenraEngine::GameObject*, kind2Button, nullptr)                      \
+    FIELD(FenraEngine::GameObject*, kind3Button, nullptr)                      \
+    FIELD(FenraUI::Label*, kind2Label, nullptr)                                \
+    FIELD(FenraUI::Label*, kind1Label, nullptr)                                \
+    FIELD(FenraUI::Label*, kind3Label, nullptr)                                \
+    FIELD(FenraUI::Label*, thirdLabel, nullptr)                                \
+    FIELD(FenraUI::Label*, titleLabel, nullptr)                                \
+    FIELD(FenraUI::Label*, messageLabel, nullptr)                              \
+    FIELD(FenraUI::Label*, codeTitleLabel, nullptr)                            \
+    FIELD(FenraUI::Label*, codeMessageLabel, nullptr)                          \
+    FIELD(FenraUI::Label*, codeThirdLabel, nullptr)                            \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, codeButtons, nullptr)    \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, codeIndicators, nullptr)
+    GAME_CONTENT_FIELDS(DialogBox, GAME_DIALOG_BOX_FIELDS)
     bool answered;
     bool confirmed;
     FenraEngine::GameObject* previousSelection;
-    orrery::ArrayOf<FenraEngine::GameObject*>* codeButtons;
-    orrery::ArrayOf<FenraEngine::GameObject*>* codeIndicators;
     orrery::ArrayOf<int32_t>* expectedOrder;
     int32_t codePosition;
     // The answer under the name the game flow reads (always equal to `confirmed`

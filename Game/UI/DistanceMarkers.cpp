@@ -80,6 +80,7 @@ void DistanceMarkerEntry::Remove()
 
 void DistanceMarkers::Construct()
 {
+    SetContentDefaults();
     leaderboardMarkers = orrery::List<DistanceMarkerEntry*>::New();
     Singleton::Construct();
 }

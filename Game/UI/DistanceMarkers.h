@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Graphics/Texture.h"
@@ -36,7 +37,9 @@ class DistanceMarkers : public Singleton<DistanceMarkers>
 public:
     static constexpr int32_t kMostLeaderboardMarkers = 5;
 
-    FenraEngine::GameObject* markerPrefab;
+#define GAME_DISTANCE_MARKERS_FIELDS(FIELD)                \
+    FIELD(FenraEngine::GameObject*, markerPrefab, nullptr)
+    GAME_CONTENT_FIELDS(DistanceMarkers, GAME_DISTANCE_MARKERS_FIELDS)
     DistanceMarkerEntry* bestMarker;
     orrery::List<DistanceMarkerEntry*>* leaderboardMarkers;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Game/Player/PlayerController.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -16,9 +17,12 @@ namespace Game
 class DistanceSpacingScaler : public Singleton<DistanceSpacingScaler>
 {
 public:
-    RandomizedInt start;
-    RandomizedInt end;
-    float distance;
+#define GAME_DISTANCE_SPACING_SCALER_FIELDS(FIELD) \
+    FIELD(RandomizedInt, start, {})                \
+    FIELD(RandomizedInt, end, {})                  \
+    FIELD(float, distance, 0.0f)
+    GAME_CONTENT_FIELDS(DistanceSpacingScaler, GAME_DISTANCE_SPACING_SCALER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Randomizing on; value and length interpolated by clamp01(player x / distance), truncated.
     RandomizedInt GetSpacingAt()

@@ -12,9 +12,8 @@ using orrery::kFieldNotSerialized;
 using orrery::kFieldPublic;
 constexpr uint32_t kRuntimeState = kFieldPublic | kFieldNotSerialized;
 
-inline constexpr orrery::FieldDefinition kLabelledSliderFields[] = {
-    ORRERY_FIELD(LabelledSlider, slider), ORRERY_FIELD(LabelledSlider, step, kRuntimeState),
-    ORRERY_FIELD(LabelledSlider, labels), ORRERY_FIELD(LabelledSlider, label)};
+inline constexpr auto kLabelledSliderFields = WithContentFields(LabelledSlider::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LabelledSlider, step, kRuntimeState)});
 inline constexpr orrery::MethodDefinition kLabelledSliderMethods[] = {
     ORRERY_CONSTRUCTOR(LabelledSlider, Construct), ORRERY_METHOD(LabelledSlider, Update),
     ORRERY_METHOD(LabelledSlider, ResetToFirst)};
@@ -45,7 +44,7 @@ inline constexpr orrery::MethodDefinition kFeedbackPanelMethods[] = {
     ORRERY_METHOD(FeedbackPanel, Open),           ORRERY_METHOD(FeedbackPanel, Close),
     ORRERY_METHOD(FeedbackPanel, Submit),         ORRERY_METHOD(FeedbackPanel, OnCategoryChanged)};
 
-inline constexpr orrery::FieldDefinition kFeedbackButtonFields[] = {ORRERY_FIELD(FeedbackButton, target)};
+inline constexpr auto kFeedbackButtonFields = FeedbackButton::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFeedbackButtonMethods[] = {
     ORRERY_CONSTRUCTOR(FeedbackButton, Construct), ORRERY_METHOD(FeedbackButton, Awake),
     ORRERY_METHOD(FeedbackButton, HideTarget), ORRERY_METHOD(FeedbackButton, OpenPanel)};

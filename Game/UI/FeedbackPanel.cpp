@@ -326,7 +326,7 @@ orrery::Enumerator FeedbackPanel::SendRoutine()
 
 void FeedbackButton::Construct()
 {
-    target = nullptr;
+    SetContentDefaults();
 }
 
 void FeedbackButton::Awake()

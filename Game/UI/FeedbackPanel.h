@@ -8,6 +8,7 @@
 // while it is open unlocks its hidden element for good.
 
 #include "Game/UI/LabelledSlider.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -95,6 +96,8 @@ public:
     void HideTarget();
     void OpenPanel();
 
-    FenraEngine::GameObject* target;
+#define GAME_FEEDBACK_BUTTON_FIELDS(FIELD)           \
+    FIELD(FenraEngine::GameObject*, target, nullptr)
+    GAME_CONTENT_FIELDS(FeedbackButton, GAME_FEEDBACK_BUTTON_FIELDS)
 };
 }

@@ -104,12 +104,8 @@ float RealNow() { return Time::get_realtimeSinceStartup(); }
 
 void GameHUD::Construct()
 {
-    boostMeterScale = 1.0f;
-    boostMeterScaleState7 = 0.6f;
-    countdownDuration = 1.5f;
+    SetContentDefaults();
     skipLockRelease = true;
-    bannerTweenDuration = 0.5f;
-    bannerHoldTime = 1.0f;
     Singleton::Construct();
 }
 

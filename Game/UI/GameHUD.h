@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Game/UI/UITweenButton.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Kits/UIKit/Label.h"
@@ -31,53 +32,55 @@ public:
 class GameHUD : public Singleton<GameHUD>
 {
 public:
-    FenraUI::Label* biomeTitleLabel;
-    UITweenButtonSet* biomeTitleButtons;
-    FenraEngine::GameObject* clockObject;
-    FenraEngine::Transform* hourHand;
-    FenraEngine::Transform* minuteHand;
-    FenraEngine::GameObject* companionIndicator;
-    FenraEngine::Behaviour* boostButtonCollider;
-    FenraUI::Element* boostMeter;
-    orrery::ArrayOf<FenraUI::Widget*>* speedLines;
-    float boostMeterScale;
-    float boostMeterScaleState7;
-    FenraUI::Label* countdownLabel;
-    FenraUI::Label* clockLabel;
-    float countdownDuration;
+#define GAME_GAME_HUD_FIELDS(FIELD)                                           \
+    FIELD(FenraUI::Label*, biomeTitleLabel, nullptr)                          \
+    FIELD(UITweenButtonSet*, biomeTitleButtons, nullptr)                      \
+    FIELD(FenraEngine::GameObject*, clockObject, nullptr)                     \
+    FIELD(FenraEngine::Transform*, hourHand, nullptr)                         \
+    FIELD(FenraEngine::Transform*, minuteHand, nullptr)                       \
+    FIELD(FenraEngine::GameObject*, companionIndicator, nullptr)              \
+    FIELD(FenraEngine::Behaviour*, boostButtonCollider, nullptr)              \
+    FIELD(FenraUI::Element*, boostMeter, nullptr)                             \
+    FIELD(orrery::ArrayOf<FenraUI::Widget*>*, speedLines, nullptr)            \
+    FIELD(float, boostMeterScale, 1.0f)                                       \
+    FIELD(float, boostMeterScaleState7, 0.6f)                                 \
+    FIELD(FenraUI::Label*, countdownLabel, nullptr)                           \
+    FIELD(FenraUI::Label*, clockLabel, nullptr)                               \
+    FIELD(float, countdownDuration, 1.5f)                                     \
+    FIELD(orrery::String*, goTextKey, nullptr)                                \
+    FIELD(FenraEngine::GameObject*, goalMetersGroup, nullptr)                 \
+    FIELD(FenraUI::Widget*, goalMeter0, nullptr)                              \
+    FIELD(FenraUI::Widget*, goalMeter1, nullptr)                              \
+    FIELD(FenraUI::Widget*, goalMeter2, nullptr)                              \
+    FIELD(float, goalMetersFadeTime, 0.0f)                                    \
+    FIELD(float, goalMetersShowTime, 0.0f)                                    \
+    FIELD(UITweenButtonSet*, goalPanel, nullptr)                              \
+    FIELD(UITweenButtonSet*, goalTweens, nullptr)                             \
+    FIELD(FenraEngine::GameObject*, goalPanelBackdrop, nullptr)               \
+    FIELD(FenraEngine::GameObject*, serviceFallbackObject, nullptr)           \
+    FIELD(FenraEngine::GameObject*, serviceObjectA, nullptr)                  \
+    FIELD(FenraEngine::GameObject*, serviceObjectB, nullptr)                  \
+    FIELD(FenraEngine::GameObject*, persistentObject, nullptr)                \
+    FIELD(bool, skipNextResume, false)                                        \
+    FIELD(UITweenButtonSet*, itemCollectTweens, nullptr)                      \
+    FIELD(bool, resumeOnStart, false)                                         \
+    FIELD(float, bannerTweenDuration, 0.5f)                                   \
+    FIELD(float, bannerHoldTime, 1.0f)                                        \
+    FIELD(HudBanner*, banner, nullptr)                                        \
+    /* The run-end screen's new-best indicator and the run's message text. */ \
+    FIELD(UIToggleObject*, newBestIndicator, nullptr)                         \
+    FIELD(orrery::String*, messageText, nullptr)                              \
+    FIELD(UITweenButton*, dropButton, nullptr)
+    GAME_CONTENT_FIELDS(GameHUD, GAME_GAME_HUD_FIELDS)
     float countdownDeadline;
-    orrery::String* goTextKey;
-    FenraEngine::GameObject* goalMetersGroup;
-    FenraUI::Widget* goalMeter0;
-    FenraUI::Widget* goalMeter1;
-    FenraUI::Widget* goalMeter2;
-    float goalMetersFadeTime;
-    float goalMetersShowTime;
     float goalMetersTimeLeft;
     bool goalMetersVisible;
     float lastGoalProgressSum;
     float lastGoalMetersTime;
-    UITweenButtonSet* goalPanel;
-    UITweenButtonSet* goalTweens;
-    FenraEngine::GameObject* goalPanelBackdrop;
-    FenraEngine::GameObject* serviceFallbackObject;
-    FenraEngine::GameObject* serviceObjectA;
-    FenraEngine::GameObject* serviceObjectB;
-    FenraEngine::GameObject* persistentObject;
-    bool skipNextResume;
-    UITweenButtonSet* itemCollectTweens;
     float lastCountdownNumber;
     bool skipLockRelease;
     FenraEngine::GameObject* goalListObject;
-    bool resumeOnStart;
-    float bannerTweenDuration;
-    float bannerHoldTime;
-    HudBanner* banner;
     bool bannerBusy;
-    // The run-end screen's new-best indicator and the run's message text.
-    UIToggleObject* newBestIndicator;
-    orrery::String* messageText;
-    UITweenButton* dropButton;
     // The game state of the last frame (run time only).
     int32_t lastSeenState;
 

@@ -19,19 +19,7 @@ inline constexpr orrery::FieldDefinition kNextUnlockFields[] = {ORRERY_FIELD(Nex
                                                                 ORRERY_FIELD(NextUnlockView, label)};
 inline constexpr orrery::FieldDefinition kContinueFields[] = {ORRERY_FIELD(ContinueButton, gameObject),
                                                               ORRERY_FIELD(ContinueButton, button)};
-inline constexpr orrery::FieldDefinition kReviewFields[] = {
-    ORRERY_FIELD(GoalReviewPage, goalListView),           ORRERY_FIELD(GoalReviewPage, unlockCard),
-    ORRERY_FIELD(GoalReviewPage, unlockDescriptionLabel), ORRERY_FIELD(GoalReviewPage, unlockTitleLabel),
-    ORRERY_FIELD(GoalReviewPage, unlockTitleKey),         ORRERY_FIELD(GoalReviewPage, unlockTitleKeyAlt),
-    ORRERY_FIELD(GoalReviewPage, nextUnlockView),         ORRERY_FIELD(GoalReviewPage, reviewScrollView),
-    ORRERY_FIELD(GoalReviewPage, nextUnlockShown),        ORRERY_FIELD(GoalReviewPage, noNextUnlockShown),
-    ORRERY_FIELD(GoalReviewPage, oneLevelLeftKey),        ORRERY_FIELD(GoalReviewPage, levelsLeftFormatKey),
-    ORRERY_FIELD(GoalReviewPage, featureCard),            ORRERY_FIELD(GoalReviewPage, featureIcon),
-    ORRERY_FIELD(GoalReviewPage, featureTitleLabel),      ORRERY_FIELD(GoalReviewPage, featureDescriptionLabel),
-    ORRERY_FIELD(GoalReviewPage, continueButton),         ORRERY_FIELD(GoalReviewPage, pageEntry),
-    ORRERY_FIELD(GoalReviewPage, itemDelayStep),          ORRERY_FIELD(GoalReviewPage, continuePressed),
-    ORRERY_FIELD(GoalReviewPage, replayRequested),        ORRERY_FIELD(GoalReviewPage, revealedGoalCount),
-    ORRERY_FIELD(GoalReviewPage, unlockedCharacterIndex), ORRERY_FIELD(GoalReviewPage, pendingWait)};
+inline constexpr auto kReviewFields = GoalReviewPage::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kReviewMethods[] = {
     ORRERY_CONSTRUCTOR(GoalReviewPage, Construct),          ORRERY_METHOD(GoalReviewPage, OnEnable),
     ORRERY_METHOD(GoalReviewPage, Show),                    ORRERY_METHOD(GoalReviewPage, RefreshNextUnlockLabel),
@@ -42,12 +30,8 @@ inline constexpr orrery::MethodDefinition kReviewMethods[] = {
 
 inline constexpr orrery::FieldDefinition kInfoTargetFields[] = {ORRERY_FIELD(CharacterInfoTarget, characterName),
                                                                 ORRERY_FIELD(CharacterInfoTarget, descriptionKey)};
-inline constexpr orrery::FieldDefinition kSelectPanelFields[] = {
-    ORRERY_FIELD(CharacterSelectPanel, characterIndex), ORRERY_FIELD(CharacterSelectPanel, icon),
-    ORRERY_FIELD(CharacterSelectPanel, nameLabel),      ORRERY_FIELD(CharacterSelectPanel, infoTarget),
-    ORRERY_FIELD(CharacterSelectPanel, indexTarget),    ORRERY_FIELD(CharacterSelectPanel, button),
-    ORRERY_FIELD(CharacterSelectPanel, unlockedObject), ORRERY_FIELD(CharacterSelectPanel, selectedMarker)};
-inline constexpr orrery::MethodDefinition kSelectPanelMethods[] = {
+inline constexpr auto kSelectPanelFields = CharacterSelectPanel::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSelectPanelMethods[] = {ORRERY_CONSTRUCTOR(CharacterSelectPanel, Construct),
     ORRERY_METHOD(CharacterSelectPanel, Start), ORRERY_METHOD(CharacterSelectPanel, OnEnable),
     ORRERY_METHOD(CharacterSelectPanel, OnLocalize), ORRERY_METHOD(CharacterSelectPanel, Refresh)};
 }

@@ -85,8 +85,7 @@ CharacterStats* CharacterAt(int32_t index)
 
 void GoalReviewPage::Construct()
 {
-    itemDelayStep = 0.1f;
-    unlockedCharacterIndex = -1;
+    SetContentDefaults();
     Singleton<GoalReviewPage>::Construct();
 }
 

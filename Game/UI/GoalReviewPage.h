@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Kits/UIKit/AtlasSprite.h"
@@ -55,31 +56,33 @@ public:
     static constexpr float kShownButtonAlpha = 0.8f;
     static constexpr float kReplayTransition = 0.5f;
 
-    GoalListPanel* goalListView;
-    UnlockCard* unlockCard;
-    FenraUI::Label* unlockDescriptionLabel;
-    FenraUI::Label* unlockTitleLabel;
-    orrery::String* unlockTitleKey;
-    orrery::String* unlockTitleKeyAlt;
-    NextUnlockView* nextUnlockView;
-    FenraUI::ScrollView* reviewScrollView;
-    FenraEngine::GameObject* nextUnlockShown;
-    FenraEngine::GameObject* noNextUnlockShown;
-    orrery::String* oneLevelLeftKey;
-    orrery::String* levelsLeftFormatKey;
-    FenraEngine::GameObject* featureCard;
-    FenraUI::AtlasSprite* featureIcon;
-    FenraUI::Label* featureTitleLabel;
-    FenraUI::Label* featureDescriptionLabel;
-    ContinueButton* continueButton;
-    StatePage* pageEntry;
-    float itemDelayStep;
-    bool continuePressed;
-    // Set by the results page's replay button; read (and cleared) when the review ends.
-    bool replayRequested;
-    int32_t revealedGoalCount;
-    int32_t unlockedCharacterIndex;
-    float pendingWait;
+#define GAME_GOAL_REVIEW_PAGE_FIELDS(FIELD)                                                 \
+    FIELD(GoalListPanel*, goalListView, nullptr)                                            \
+    FIELD(UnlockCard*, unlockCard, nullptr)                                                 \
+    FIELD(FenraUI::Label*, unlockDescriptionLabel, nullptr)                                 \
+    FIELD(FenraUI::Label*, unlockTitleLabel, nullptr)                                       \
+    FIELD(orrery::String*, unlockTitleKey, nullptr)                                         \
+    FIELD(orrery::String*, unlockTitleKeyAlt, nullptr)                                      \
+    FIELD(NextUnlockView*, nextUnlockView, nullptr)                                         \
+    FIELD(FenraUI::ScrollView*, reviewScrollView, nullptr)                                  \
+    FIELD(FenraEngine::GameObject*, nextUnlockShown, nullptr)                               \
+    FIELD(FenraEngine::GameObject*, noNextUnlockShown, nullptr)                             \
+    FIELD(orrery::String*, oneLevelLeftKey, nullptr)                                        \
+    FIELD(orrery::String*, levelsLeftFormatKey, nullptr)                                    \
+    FIELD(FenraEngine::GameObject*, featureCard, nullptr)                                   \
+    FIELD(FenraUI::AtlasSprite*, featureIcon, nullptr)                                      \
+    FIELD(FenraUI::Label*, featureTitleLabel, nullptr)                                      \
+    FIELD(FenraUI::Label*, featureDescriptionLabel, nullptr)                                \
+    FIELD(ContinueButton*, continueButton, nullptr)                                         \
+    FIELD(StatePage*, pageEntry, nullptr)                                                   \
+    FIELD(float, itemDelayStep, 0.1f)                                                       \
+    FIELD(bool, continuePressed, false)                                                     \
+    /* Set by the results page's replay button; read (and cleared) when the review ends. */ \
+    FIELD(bool, replayRequested, false)                                                     \
+    FIELD(int32_t, revealedGoalCount, 0)                                                    \
+    FIELD(int32_t, unlockedCharacterIndex, -1)                                              \
+    FIELD(float, pendingWait, 0.0f)
+    GAME_CONTENT_FIELDS(GoalReviewPage, GAME_GOAL_REVIEW_PAGE_FIELDS)
 
     void Construct();
     // The page's object is activated when the goal review state shows it.

@@ -11,16 +11,14 @@ using orrery::kFieldPrivate;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr orrery::FieldDefinition kEntryFields[] = {
     ORRERY_FIELD(NamedEntry, name), ORRERY_FIELD(NamedEntry, floatValue), ORRERY_FIELD(NamedEntry, vectorValue)};
-inline constexpr orrery::FieldDefinition kEntryListFields[] = {ORRERY_FIELD(NamedEntryList, entries)};
-inline constexpr orrery::MethodDefinition kEntryListMethods[] = {ORRERY_METHOD(NamedEntryList, Find)};
-inline constexpr orrery::FieldDefinition kRowFields[] = {
-    ORRERY_FIELD(UIListRow, label),          ORRERY_FIELD(UIListRow, value),
-    ORRERY_FIELD(UIListRow, background),     ORRERY_FIELD(UIListRow, normalColor),
-    ORRERY_FIELD(UIListRow, highlightColor), ORRERY_FIELD(UIListRow, highlightObject),
-    ORRERY_FIELD(UIListRow, iconObjects),    ORRERY_FIELD(UIListRow, iconTexture),
-    ORRERY_FIELD(UIListRow, entries),        ORRERY_FIELD(UIListRow, iconName, kFieldPrivate),
-    ORRERY_FIELD(UIListRow, iconIndex, kFieldPrivate), ORRERY_FIELD(UIListRow, id, kFieldPrivate),
-    ORRERY_FIELD(UIListRow, highlighted, kFieldPrivate)};
+inline constexpr auto kEntryListFields = NamedEntryList::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kEntryListMethods[] = {ORRERY_CONSTRUCTOR(NamedEntryList, Construct),
+                                                                 ORRERY_METHOD(NamedEntryList, Find)};
+inline constexpr auto kRowFields = WithContentFields(UIListRow::ContentFieldDefinitions(), {
+    ORRERY_FIELD(UIListRow, iconName, kFieldPrivate),
+    ORRERY_FIELD(UIListRow, iconIndex, kFieldPrivate),
+    ORRERY_FIELD(UIListRow, id, kFieldPrivate),
+    ORRERY_FIELD(UIListRow, highlighted, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kRowMethods[] = {ORRERY_CONSTRUCTOR(UIListRow, Construct),
                                                            ORRERY_METHOD(UIListRow, Set), ORRERY_METHOD(UIListRow, SetWidth)};
 inline constexpr orrery::FieldDefinition kListFields[] = {

@@ -7,10 +7,8 @@ namespace Game
 {
 void LabelledSlider::Construct()
 {
-    slider = nullptr;
+    SetContentDefaults();
     step = 0;
-    labels = nullptr;
-    label = nullptr;
 }
 
 void LabelledSlider::Update()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Layouts.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -23,9 +24,12 @@ public:
 class LanguageList : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::GameObject* entryPrefab;
-    FenraEngine::Transform* container;
-    FenraUI::Layout* grid;
+#define GAME_LANGUAGE_LIST_FIELDS(FIELD)                  \
+    FIELD(FenraEngine::GameObject*, entryPrefab, nullptr) \
+    FIELD(FenraEngine::Transform*, container, nullptr)    \
+    FIELD(FenraUI::Layout*, grid, nullptr)
+    GAME_CONTENT_FIELDS(LanguageList, GAME_LANGUAGE_LIST_FIELDS)
+    void Construct() { SetContentDefaults(); }
     orrery::ArrayOf<LanguageListEntry*>* entries;
 
     void Start() { Build(); }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Globalization.h"
 #include "Runtime/Export/Core/TextAsset.h"
@@ -50,10 +51,13 @@ public:
     static orrery::String* FormatNumbers(orrery::String* format, orrery::ArrayOf<orrery::Object*>* arguments);
     static orrery::String* FormatNumbers(const char* format, std::initializer_list<orrery::Object*> arguments);
 
-    bool followSystemLanguage;
-    orrery::ArrayOf<LanguageEntry*>* entries;
+#define GAME_LANGUAGE_SELECTOR_FIELDS(FIELD)                           \
+    FIELD(bool, followSystemLanguage, false)                           \
+    FIELD(orrery::ArrayOf<LanguageEntry*>*, entries, nullptr)          \
+    FIELD(orrery::ArrayOf<LanguageTableEntry*>*, extraTables, nullptr)
+    GAME_CONTENT_FIELDS(LanguageSelector, GAME_LANGUAGE_SELECTOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
     LanguageEntry* current;
-    orrery::ArrayOf<LanguageTableEntry*>* extraTables;
 
     void SelectLanguage(int32_t index, bool store);
     void ResetToSystemLanguage();

@@ -9,16 +9,13 @@ namespace Game::layout_tables
 {
 inline constexpr orrery::FieldDefinition kInsetOverrideFields[] = {ORRERY_FIELD(InsetOverride, active),
                                                                    ORRERY_FIELD(InsetOverride, factor)};
-inline constexpr orrery::FieldDefinition kSafeAreaLayoutFields[] = {
-    ORRERY_FIELD(SafeAreaLayout, overrides), ORRERY_FIELD(SafeAreaLayout, useSafeArea), ORRERY_FIELD(SafeAreaLayout, margin),
-    ORRERY_FIELD(SafeAreaLayout, appliedFactor)};
+inline constexpr auto kSafeAreaLayoutFields = SafeAreaLayout::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSafeAreaLayoutMethods[] = {ORRERY_CONSTRUCTOR(SafeAreaLayout, Construct),
                                                                       ORRERY_METHOD(SafeAreaLayout, GetHorizontalInsetFactor),
                                                                       ORRERY_METHOD(SafeAreaLayout, Update)};
-inline constexpr orrery::FieldDefinition kThresholdScalerFields[] = {ORRERY_FIELD(TouchThresholdScaler, dragBase),
-                                                                     ORRERY_FIELD(TouchThresholdScaler, clickBase),
-                                                                     ORRERY_FIELD(TouchThresholdScaler, multiplier)};
-inline constexpr orrery::MethodDefinition kThresholdScalerMethods[] = {ORRERY_METHOD(TouchThresholdScaler, Start)};
+inline constexpr auto kThresholdScalerFields = TouchThresholdScaler::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kThresholdScalerMethods[] = {
+    ORRERY_CONSTRUCTOR(TouchThresholdScaler, Construct), ORRERY_METHOD(TouchThresholdScaler, Start)};
 }
 
 #define GAME_UI_LAYOUT_CLASSES                                                                                       \

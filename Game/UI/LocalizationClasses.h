@@ -45,11 +45,10 @@ inline constexpr orrery::FieldDefinition kEntryFields[] = {
     ORRERY_FIELD(LanguageEntry, variant), ORRERY_FIELD(LanguageEntry, language),    ORRERY_FIELD(LanguageEntry, cultureName)};
 inline constexpr orrery::FieldDefinition kTableEntryFields[] = {ORRERY_FIELD(LanguageTableEntry, platformMask),
                                                                 ORRERY_FIELD(LanguageTableEntry, asset)};
-inline constexpr orrery::FieldDefinition kSelectorFields[] = {
-    ORRERY_FIELD(LanguageSelector, followSystemLanguage), ORRERY_FIELD(LanguageSelector, entries),
-    ORRERY_FIELD(LanguageSelector, current, kFieldPrivate), ORRERY_FIELD(LanguageSelector, extraTables)};
+inline constexpr auto kSelectorFields = WithContentFields(LanguageSelector::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LanguageSelector, current, kFieldPrivate)});
 inline constexpr orrery::FieldDefinition kSelectorStatics[] = {ORRERY_STATIC_FIELD(LanguageSelector::Statics, Culture, kStatic)};
-inline constexpr orrery::MethodDefinition kSelectorMethods[] = {
+inline constexpr orrery::MethodDefinition kSelectorMethods[] = {ORRERY_CONSTRUCTOR(LanguageSelector, Construct),
     ORRERY_METHOD(LanguageSelector, SelectLanguage), ORRERY_METHOD(LanguageSelector, ResetToSystemLanguage),
     ORRERY_METHOD(LanguageSelector, ApplyLanguage), ORRERY_METHOD(LanguageSelector, FindSystemLanguageEntry),
     ORRERY_METHOD(LanguageSelector, FindStoredEntry), ORRERY_METHOD(LanguageSelector, LoadTables),

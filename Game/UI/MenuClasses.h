@@ -18,16 +18,9 @@ inline constexpr uint32_t kStatic = orrery::kFieldPublic | orrery::kFieldStatic;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
 
-inline constexpr orrery::FieldDefinition kPagesFields[] = {
-    ORRERY_FIELD(UIPages, prefabBuilders),      ORRERY_FIELD(UIPages, uiRoot),
-    ORRERY_FIELD(UIPages, gameplayInput),       ORRERY_FIELD(UIPages, uiCamera),
-    ORRERY_FIELD(UIPages, overlayPage),         ORRERY_FIELD(UIPages, defaultFadeDuration),
-    ORRERY_FIELD(UIPages, openWindows, kFieldPrivate), ORRERY_FIELD(UIPages, physicalSizeRange),
-    ORRERY_FIELD(UIPages, screenWidth),         ORRERY_FIELD(UIPages, screenHeight),
-    ORRERY_FIELD(UIPages, virtualWidth),        ORRERY_FIELD(UIPages, virtualHeight),
-    ORRERY_FIELD(UIPages, uiScale),             ORRERY_FIELD(UIPages, aspect),
-    ORRERY_FIELD(UIPages, hideWhilePlaying),    ORRERY_FIELD(UIPages, hideCountdown),
-    ORRERY_FIELD(UIPages, createdInterface, kFieldPrivate)};
+inline constexpr auto kPagesFields = WithContentFields(UIPages::ContentFieldDefinitions(), {
+    ORRERY_FIELD(UIPages, openWindows, kFieldPrivate),
+    ORRERY_FIELD(UIPages, createdInterface, kFieldPrivate)});
 inline constexpr orrery::FieldDefinition kPagesStaticFields[] = {
     ORRERY_STATIC_FIELD(UIPages::Statics, instanceCreated, kStatic),
     ORRERY_STATIC_FIELD(UIPages::Statics, navigableWidgets, kStatic)};
@@ -40,19 +33,24 @@ inline constexpr orrery::MethodDefinition kPagesMethods[] = {
     ORRERY_METHOD(UIPages, OnDestroy),            ORRERY_METHOD(UIPages, Update),
     ORRERY_METHOD(UIPages, OnSceneLoaded)};
 
-inline constexpr orrery::FieldDefinition kSectionFields[] = {
-    ORRERY_FIELD(MenuSection, available),       ORRERY_FIELD(MenuSection, hiddenInNoSaveMode),
-    ORRERY_FIELD(MenuSection, title, kFieldPrivate), ORRERY_FIELD(MenuSection, visible, kFieldPrivate),
-    ORRERY_FIELD(MenuSection, self, kFieldPrivate), ORRERY_FIELD(MenuSection, header, kFieldPrivate),
-    ORRERY_FIELD(MenuSection, dragArea, kFieldPrivate), ORRERY_FIELD(MenuSection, headerLabel, kFieldPrivate),
-    ORRERY_FIELD(MenuSection, span, kFieldPrivate), ORRERY_FIELD(MenuSection, hasScrollContent, kFieldPrivate),
-    ORRERY_FIELD(MenuSection, scrollPanel, kFieldPrivate), ORRERY_FIELD(MenuSection, scrollRoot, kFieldPrivate),
-    ORRERY_FIELD(MenuSection, scrollView, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kSectionMethods[] = {
+inline constexpr auto kSectionFields = WithContentFields(MenuSection::ContentFieldDefinitions(), {
+    ORRERY_FIELD(MenuSection, title, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, visible, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, self, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, header, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, dragArea, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, headerLabel, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, span, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, hasScrollContent, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, scrollPanel, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, scrollRoot, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, scrollView, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kSectionMethods[] = {ORRERY_CONSTRUCTOR(MenuSection, Construct),
     ORRERY_METHOD(MenuSection, Refresh), ORRERY_METHOD(MenuSection, BindWidgets),
     ORRERY_METHOD(MenuSection, FitHeaderCollider)};
-inline constexpr orrery::FieldDefinition kSectionButtonFields[] = {ORRERY_FIELD(MenuSectionButton, section)};
-inline constexpr orrery::MethodDefinition kSectionButtonMethods[] = {ORRERY_METHOD(MenuSectionButton, OnClick)};
+inline constexpr auto kSectionButtonFields = MenuSectionButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSectionButtonMethods[] = {ORRERY_CONSTRUCTOR(MenuSectionButton, Construct),
+                                                                     ORRERY_METHOD(MenuSectionButton, OnClick)};
 inline constexpr orrery::FieldDefinition kStatEntryFields[] = {
     ORRERY_FIELD(StatEntry, memberName), ORRERY_FIELD(StatEntry, labelKey), ORRERY_FIELD(StatEntry, unit)};
 
@@ -102,47 +100,35 @@ inline constexpr orrery::MethodDefinition kMenuMethods[] = {
     ORRERY_METHOD(MenuPages, RefreshGoals),       ORRERY_METHOD(MenuPages, RefreshStatistics),
     ORRERY_METHOD(MenuPages, RefreshLeaderboard)};
 
-inline constexpr orrery::FieldDefinition kPagePanelFields[] = {
-    ORRERY_FIELD(PagePanel, useDefaultDuration), ORRERY_FIELD(PagePanel, deactivateWhenHidden),
-    ORRERY_FIELD(PagePanel, driveCameraOffset),  ORRERY_FIELD(PagePanel, useCustomOffset),
-    ORRERY_FIELD(PagePanel, customOffset),       ORRERY_FIELD(PagePanel, useBlur),
-    ORRERY_FIELD(PagePanel, blurWasFull, kRuntime), ORRERY_FIELD(PagePanel, blurEntry, kRuntime)};
+inline constexpr auto kPagePanelFields = WithContentFields(PagePanel::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PagePanel, blurWasFull, kRuntime),
+    ORRERY_FIELD(PagePanel, blurEntry, kRuntime)});
 inline constexpr orrery::MethodDefinition kPagePanelMethods[] = {
     ORRERY_CONSTRUCTOR(PagePanel, Construct), ORRERY_METHOD(PagePanel, Show),
     ORRERY_METHOD(PagePanel, Hide),           ORRERY_METHOD(PagePanel, GetDuration),
     ORRERY_METHOD(PagePanel, ResetBlur),      ORRERY_METHOD(PagePanel, OnFadeComplete)};
 inline constexpr orrery::MethodDefinition kRootBuilderMethods[] = {
     ORRERY_METHOD(UiRootChildBuilder, GetParent, orrery::kMethodPublic | orrery::kMethodVirtual)};
-inline constexpr orrery::FieldDefinition kTitleMenuFields[] = {
-    ORRERY_FIELD(TitleMenu, hideWhileRunningA),  ORRERY_FIELD(TitleMenu, hideWhileRunningB),
-    ORRERY_FIELD(TitleMenu, charactersButton),   ORRERY_FIELD(TitleMenu, defaultButton),
-    ORRERY_FIELD(TitleMenu, extraButton),        ORRERY_FIELD(TitleMenu, scaleKeeper),
-    ORRERY_FIELD(TitleMenu, newBadge),           ORRERY_FIELD(TitleMenu, newBadgeLabel),
-    ORRERY_FIELD(TitleMenu, hiddenAtStartA),     ORRERY_FIELD(TitleMenu, hiddenAtStartB),
-    ORRERY_FIELD(TitleMenu, hiddenAtStartC),     ORRERY_FIELD(TitleMenu, characterHintEnabled),
-    ORRERY_FIELD(TitleMenu, characterPopup),     ORRERY_FIELD(TitleMenu, playTweens),
-    ORRERY_FIELD(TitleMenu, extraTweens),        ORRERY_FIELD(TitleMenu, homeBackdrop),
-    ORRERY_FIELD(TitleMenu, playBackdrop),       ORRERY_FIELD(TitleMenu, fadeWidgetA),
-    ORRERY_FIELD(TitleMenu, fadeWidgetB),        ORRERY_FIELD(TitleMenu, secondBackdrop),
-    ORRERY_FIELD(TitleMenu, secondBackdropCurve), ORRERY_FIELD(TitleMenu, secondViewButton),
-    ORRERY_FIELD(TitleMenu, clipPanel),          ORRERY_FIELD(TitleMenu, content),
-    ORRERY_FIELD(TitleMenu, logoFollower),       ORRERY_FIELD(TitleMenu, introWidget),
-    ORRERY_FIELD(TitleMenu, introTweens),        ORRERY_FIELD(TitleMenu, introButton),
-    ORRERY_FIELD(TitleMenu, scrollFraction),     ORRERY_FIELD(TitleMenu, fadeRate),
-    ORRERY_FIELD(TitleMenu, parallaxDistance),   ORRERY_FIELD(TitleMenu, sideDistance),
-    ORRERY_FIELD(TitleMenu, springStrength),     ORRERY_FIELD(TitleMenu, ratePromptEnabled),
-    ORRERY_FIELD(TitleMenu, ratePopup),          ORRERY_FIELD(TitleMenu, idleFadeEnabled),
-    ORRERY_FIELD(TitleMenu, idleFadeDelay),      ORRERY_FIELD(TitleMenu, idleTitleDelay),
-    ORRERY_FIELD(TitleMenu, titlePanel, kRuntime), ORRERY_FIELD(TitleMenu, titleHint, kRuntime),
+inline constexpr auto kTitleMenuFields = WithContentFields(TitleMenu::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TitleMenu, titlePanel, kRuntime),
+    ORRERY_FIELD(TitleMenu, titleHint, kRuntime),
     ORRERY_FIELD(TitleMenu, birds, kRuntime),
-    ORRERY_FIELD(TitleMenu, birdSprites, kRuntime), ORRERY_FIELD(TitleMenu, logo, kRuntime),
-    ORRERY_FIELD(TitleMenu, sideObject, kRuntime), ORRERY_FIELD(TitleMenu, scrollView, kRuntime),
-    ORRERY_FIELD(TitleMenu, idleTime, kRuntime), ORRERY_FIELD(TitleMenu, menuFaded, kRuntime),
-    ORRERY_FIELD(TitleMenu, titleFaded, kRuntime), ORRERY_FIELD(TitleMenu, introShown, kRuntime),
-    ORRERY_FIELD(TitleMenu, lastAmount, kRuntime), ORRERY_FIELD(TitleMenu, state, kRuntime),
-    ORRERY_FIELD(TitleMenu, pastHalf, kRuntime), ORRERY_FIELD(TitleMenu, menuActive, kRuntime),
-    ORRERY_FIELD(TitleMenu, openPopup, kRuntime), ORRERY_FIELD(TitleMenu, titleAlpha, kRuntime),
-    ORRERY_FIELD(TitleMenu, titleTweenId, kRuntime), ORRERY_FIELD(TitleMenu, hintTweenId, kRuntime)};
+    ORRERY_FIELD(TitleMenu, birdSprites, kRuntime),
+    ORRERY_FIELD(TitleMenu, logo, kRuntime),
+    ORRERY_FIELD(TitleMenu, sideObject, kRuntime),
+    ORRERY_FIELD(TitleMenu, scrollView, kRuntime),
+    ORRERY_FIELD(TitleMenu, idleTime, kRuntime),
+    ORRERY_FIELD(TitleMenu, menuFaded, kRuntime),
+    ORRERY_FIELD(TitleMenu, titleFaded, kRuntime),
+    ORRERY_FIELD(TitleMenu, introShown, kRuntime),
+    ORRERY_FIELD(TitleMenu, lastAmount, kRuntime),
+    ORRERY_FIELD(TitleMenu, state, kRuntime),
+    ORRERY_FIELD(TitleMenu, pastHalf, kRuntime),
+    ORRERY_FIELD(TitleMenu, menuActive, kRuntime),
+    ORRERY_FIELD(TitleMenu, openPopup, kRuntime),
+    ORRERY_FIELD(TitleMenu, titleAlpha, kRuntime),
+    ORRERY_FIELD(TitleMenu, titleTweenId, kRuntime),
+    ORRERY_FIELD(TitleMenu, hintTweenId, kRuntime)});
 inline constexpr orrery::MethodDefinition kTitleMenuMethods[] = {
     ORRERY_CONSTRUCTOR(TitleMenu, Construct),    ORRERY_METHOD(TitleMenu, Start),
     ORRERY_METHOD(TitleMenu, Layout),            ORRERY_METHOD(TitleMenu, SetMenuActive),

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Game/Flow/GameController.h"
 #include "Game/UI/MenuSection.h"
 #include "Game/UI/StatEntry.h"
 #include "Game/UI/UIItemList.h"
@@ -28,9 +29,9 @@ class MenuPages : public Singleton<MenuPages>
 {
 public:
     // The end-of-run states of the compact layout and the menu state of the menu's start section.
-    static constexpr int32_t kResultsState = 6;
-    static constexpr int32_t kZenResultsState = 16;
-    static constexpr int32_t kPagedMenuState = 12;
+    static constexpr int32_t kResultsState = GameController::kPaused;
+    static constexpr int32_t kZenResultsState = GameController::kZenPaused;
+    static constexpr int32_t kPagedMenuState = GameController::kPagedMenu;
     static constexpr int32_t kGoalsPerSet = 3;
     static constexpr int32_t kLeaderboardRows = 5;
     static constexpr float kDarkStarAlpha = 0.8f;

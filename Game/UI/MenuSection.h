@@ -4,6 +4,7 @@
 // its own name under the strip's header row), its drag area and its
 // optional scroll content, and says whether it takes part in the menu.
 
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Panel.h"
@@ -19,8 +20,11 @@ public:
     static constexpr const char* kDragAreaChild = "DragArea";
     static constexpr const char* kScrollChild = "Scroll";
 
-    bool available;
-    bool hiddenInNoSaveMode;
+#define GAME_MENU_SECTION_FIELDS(FIELD)    \
+    FIELD(bool, available, false)          \
+    FIELD(bool, hiddenInNoSaveMode, false)
+    GAME_CONTENT_FIELDS(MenuSection, GAME_MENU_SECTION_FIELDS)
+    void Construct() { SetContentDefaults(); }
     orrery::String* title;
     bool visible;
     FenraEngine::Transform* self;
@@ -47,7 +51,10 @@ public:
 class MenuSectionButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    MenuSection* section;
+#define GAME_MENU_SECTION_BUTTON_FIELDS(FIELD) \
+    FIELD(MenuSection*, section, nullptr)
+    GAME_CONTENT_FIELDS(MenuSectionButton, GAME_MENU_SECTION_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnClick();
 };

@@ -23,8 +23,7 @@ orrery::String* KeyOrText(orrery::String* text)
 
 void ModeProgressText::Construct()
 {
-    useNumberFormat = true;
-    fraction = 1.0f;
+    SetContentDefaults();
 }
 
 orrery::String* ModeProgressText::GetText()

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Game/Flow/StatCounter.h"
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
@@ -21,16 +22,18 @@ public:
         kPolled = 1,
     };
 
-    StatCounter* counter;
-    orrery::ArrayOf<FenraUI::Label*>* labels;
-    orrery::String* prefixKey;
-    orrery::String* suffixKey;
-    bool useNumberFormat;
-    bool asTime;
-    int32_t updateMode;
-    float pollInterval;
+#define GAME_MODE_PROGRESS_TEXT_FIELDS(FIELD)                 \
+    FIELD(StatCounter*, counter, nullptr)                     \
+    FIELD(orrery::ArrayOf<FenraUI::Label*>*, labels, nullptr) \
+    FIELD(orrery::String*, prefixKey, nullptr)                \
+    FIELD(orrery::String*, suffixKey, nullptr)                \
+    FIELD(bool, useNumberFormat, true)                        \
+    FIELD(bool, asTime, false)                                \
+    FIELD(int32_t, updateMode, 0)                             \
+    FIELD(float, pollInterval, 0.0f)                          \
+    FIELD(float, fraction, 1.0f)
+    GAME_CONTENT_FIELDS(ModeProgressText, GAME_MODE_PROGRESS_TEXT_FIELDS)
     float pollTimer;
-    float fraction;
 
     void Construct();
     void Update()

@@ -34,7 +34,7 @@ GameMode* ModeHolding(GameModeList* list, GameModeItem* item)
 
 void ModeUnlockPopups::Construct()
 {
-    entries = orrery::List<ModeUnlockEntry*>::New();
+    SetContentDefaults();
     Singleton::Construct();
 }
 

@@ -11,6 +11,7 @@
 
 #include "Game/UI/PopupData.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
@@ -27,7 +28,9 @@ public:
 class ModeUnlockPopups : public Singleton<ModeUnlockPopups>
 {
 public:
-    orrery::List<ModeUnlockEntry*>* entries;
+#define GAME_MODE_UNLOCK_POPUPS_FIELDS(FIELD)                                              \
+    FIELD(orrery::List<ModeUnlockEntry*>*, entries, orrery::List<ModeUnlockEntry*>::New())
+    GAME_CONTENT_FIELDS(ModeUnlockPopups, GAME_MODE_UNLOCK_POPUPS_FIELDS)
     PopupPage* current;
     PopupData* currentData;
 

@@ -2,6 +2,7 @@
 
 // A label that collects lines appended by debugging aids while it is shown.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/Label.h"
 
@@ -10,7 +11,10 @@ namespace Game
 class OnScreenLog : public Singleton<OnScreenLog>
 {
 public:
-    FenraUI::Label* label;
+#define GAME_ON_SCREEN_LOG_FIELDS(FIELD)   \
+    FIELD(FenraUI::Label*, label, nullptr)
+    GAME_CONTENT_FIELDS(OnScreenLog, GAME_ON_SCREEN_LOG_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Appends to the label when the log exists and is active in the hierarchy.
     static void Append(orrery::String* text);

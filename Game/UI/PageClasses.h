@@ -13,24 +13,19 @@ namespace Game::page_tables
 {
 inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
 
-inline constexpr orrery::FieldDefinition kTapToggleFields[] = {ORRERY_FIELD(PanelTapToggle, entry),
-                                                              ORRERY_FIELD(PanelTapToggle, isOpen)};
-inline constexpr orrery::MethodDefinition kTapToggleMethods[] = {
+inline constexpr auto kTapToggleFields = PanelTapToggle::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kTapToggleMethods[] = {ORRERY_CONSTRUCTOR(PanelTapToggle, Construct),
     ORRERY_METHOD(PanelTapToggle, Open), ORRERY_METHOD(PanelTapToggle, Close), ORRERY_METHOD(PanelTapToggle, Update)};
-inline constexpr orrery::FieldDefinition kHoverCloseFields[] = {ORRERY_FIELD(HoverCloseButton, onClick),
-                                                               ORRERY_FIELD(HoverCloseButton, button, kRuntime)};
-inline constexpr orrery::MethodDefinition kHoverCloseMethods[] = {
+inline constexpr auto kHoverCloseFields = WithContentFields(HoverCloseButton::ContentFieldDefinitions(), {
+    ORRERY_FIELD(HoverCloseButton, button, kRuntime)});
+inline constexpr orrery::MethodDefinition kHoverCloseMethods[] = {ORRERY_CONSTRUCTOR(HoverCloseButton, Construct),
     ORRERY_METHOD(HoverCloseButton, Awake),       ORRERY_METHOD(HoverCloseButton, OnHover),
     ORRERY_METHOD(HoverCloseButton, Highlight),   ORRERY_METHOD(HoverCloseButton, Unhighlight),
     ORRERY_METHOD(HoverCloseButton, OnClick),     ORRERY_METHOD(HoverCloseButton, CloseOnTap)};
-inline constexpr orrery::FieldDefinition kPhotoPageFields[] = {
-    ORRERY_FIELD(PhotoPage, overlay),          ORRERY_FIELD(PhotoPage, tabs),
-    ORRERY_FIELD(PhotoPage, preview),          ORRERY_FIELD(PhotoPage, playViewObject),
-    ORRERY_FIELD(PhotoPage, menuViewObject),   ORRERY_FIELD(PhotoPage, flashWidget),
-    ORRERY_FIELD(PhotoPage, flashCurve),       ORRERY_FIELD(PhotoPage, flashDuration),
-    ORRERY_FIELD(PhotoPage, previewDuration),  ORRERY_FIELD(PhotoPage, switchDuration),
-    ORRERY_FIELD(PhotoPage, photoCounter),     ORRERY_FIELD(PhotoPage, blurEntry, kRuntime),
-    ORRERY_FIELD(PhotoPage, photoCamera, kRuntime), ORRERY_FIELD(PhotoPage, savedAntiAliasing, kRuntime)};
+inline constexpr auto kPhotoPageFields = WithContentFields(PhotoPage::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PhotoPage, blurEntry, kRuntime),
+    ORRERY_FIELD(PhotoPage, photoCamera, kRuntime),
+    ORRERY_FIELD(PhotoPage, savedAntiAliasing, kRuntime)});
 inline constexpr orrery::MethodDefinition kPhotoPageMethods[] = {
     ORRERY_CONSTRUCTOR(PhotoPage, Construct),   ORRERY_METHOD(PhotoPage, OnEnable),
     ORRERY_METHOD(PhotoPage, OnDisable),        ORRERY_METHOD(PhotoPage, TakePhoto),
@@ -38,10 +33,10 @@ inline constexpr orrery::MethodDefinition kPhotoPageMethods[] = {
     ORRERY_METHOD(PhotoPage, SetTabOneValue),   ORRERY_METHOD(PhotoPage, SetTabZeroValue),
     ORRERY_METHOD(PhotoPage, SetOverlay),       ORRERY_METHOD(PhotoPage, SetFlashAlpha),
     ORRERY_METHOD(PhotoPage, CaptureRoutine),   ORRERY_METHOD(PhotoPage, InTransition)};
-inline constexpr orrery::FieldDefinition kShareButtonFields[] = {ORRERY_FIELD(ShareButton, mode),
-                                                                ORRERY_FIELD(ShareButton, shareId)};
-inline constexpr orrery::MethodDefinition kShareButtonMethods[] = {ORRERY_METHOD(ShareButton, OnClick),
-                                                                  ORRERY_METHOD(ShareButton, GetAnchor)};
+inline constexpr auto kShareButtonFields = ShareButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kShareButtonMethods[] = {ORRERY_CONSTRUCTOR(ShareButton, Construct),
+                                                                   ORRERY_METHOD(ShareButton, OnClick),
+                                                                   ORRERY_METHOD(ShareButton, GetAnchor)};
 inline constexpr orrery::FieldDefinition kServicePanelFields[] = {
     ORRERY_FIELD(ServicePanel, serviceObjectA), ORRERY_FIELD(ServicePanel, serviceObjectB),
     ORRERY_FIELD(ServicePanel, serviceObjectC), ORRERY_FIELD(ServicePanel, serviceObjectD),
@@ -90,7 +85,8 @@ constexpr orrery::MethodDefinition ConstructorOf()
 using orrery::String;
 inline constexpr orrery::FieldDefinition kConditionalFieldFields[] = {ORRERY_FIELD(ConditionalFieldAttribute, fieldName),
                                                                      ORRERY_FIELD(ConditionalFieldAttribute, value)};
-inline constexpr orrery::MethodDefinition kConditionalFieldMethods[] = {ORRERY_CONSTRUCTOR(ConditionalFieldAttribute, Construct)};
+inline constexpr orrery::MethodDefinition kConditionalFieldMethods[] = {
+    ORRERY_CONSTRUCTOR(ConditionalFieldAttribute, Construct)};
 inline constexpr orrery::FieldDefinition kFieldConditionFields[] = {
     ORRERY_FIELD(FieldConditionAttribute, fieldName),  ORRERY_FIELD(FieldConditionAttribute, kind),
     ORRERY_FIELD(FieldConditionAttribute, intValue),   ORRERY_FIELD(FieldConditionAttribute, stringValue),

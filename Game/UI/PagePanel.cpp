@@ -21,9 +21,8 @@ BlurEffect* GameCameraBlur()
 
 void PagePanel::Construct()
 {
+    SetContentDefaults();
     UITweenButton::Construct();
-    useDefaultDuration = true;
-    deactivateWhenHidden = true;
 }
 
 void PagePanel::TakeBlurEntry()

@@ -7,6 +7,7 @@
 // value.
 
 #include "Game/UI/UITweenButton.h"
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/Vector.h"
 
 namespace Game
@@ -20,13 +21,15 @@ BlurEffect* GameCameraBlur();
 class PagePanel : public UITweenButton
 {
 public:
-    // A duration of -1 is the page manager's default fade; otherwise the button's own.
-    bool useDefaultDuration;
-    bool deactivateWhenHidden;
-    bool driveCameraOffset;
-    bool useCustomOffset;
-    FenraEngine::Vector3 customOffset;
-    bool useBlur;
+#define GAME_PAGE_PANEL_FIELDS(FIELD)                                                      \
+    /* A duration of -1 is the page manager's default fade; otherwise the button's own. */ \
+    FIELD(bool, useDefaultDuration, true)                                                  \
+    FIELD(bool, deactivateWhenHidden, true)                                                \
+    FIELD(bool, driveCameraOffset, false)                                                  \
+    FIELD(bool, useCustomOffset, false)                                                    \
+    FIELD(FenraEngine::Vector3, customOffset, {})                                          \
+    FIELD(bool, useBlur, false)
+    GAME_CONTENT_FIELDS(PagePanel, GAME_PAGE_PANEL_FIELDS)
     // The blur stood at full strength when the panel began to show: it is held there.
     bool blurWasFull;
     BlurRequest* blurEntry;

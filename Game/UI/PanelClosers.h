@@ -4,6 +4,7 @@
 // again on a tap anywhere; HoverCloseButton highlights a kit button while it
 // is hovered or selected and closes the panel toggle above it when clicked.
 
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/Events.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -18,8 +19,11 @@ bool TapReleasedOutsideWindows();
 class PanelTapToggle : public FenraEngine::ScriptBehaviour
 {
 public:
-    StatePage* entry;
-    bool isOpen;
+#define GAME_PANEL_TAP_TOGGLE_FIELDS(FIELD) \
+    FIELD(StatePage*, entry, nullptr)       \
+    FIELD(bool, isOpen, false)
+    GAME_CONTENT_FIELDS(PanelTapToggle, GAME_PANEL_TAP_TOGGLE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Open();
     // Ignored while a window is open.
@@ -33,7 +37,10 @@ public:
     // The kit's haptic kind of a light tap.
     static constexpr int32_t kLightTapHaptic = 4;
 
-    FenraUI::EventCallbackList* onClick;
+#define GAME_HOVER_CLOSE_BUTTON_FIELDS(FIELD)            \
+    FIELD(FenraUI::EventCallbackList*, onClick, nullptr)
+    GAME_CONTENT_FIELDS(HoverCloseButton, GAME_HOVER_CLOSE_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraUI::Button* button;
 
     void Awake();

@@ -46,9 +46,7 @@ UITweenButton* TabEntry(UITweenButtonSet* tabs, int32_t index)
 
 void PhotoPage::Construct()
 {
-    flashDuration = 1.0f;
-    previewDuration = 1.0f;
-    switchDuration = 0.5f;
+    SetContentDefaults();
 }
 
 void PhotoPage::OnEnable()

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "Game/Flow/GameController.h"
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/TextureWidget.h"
 #include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
@@ -28,20 +30,22 @@ public:
     static constexpr int32_t kCaptureAntiAliasing = 4;
     static constexpr int32_t kShutterHaptic = 6;
     // The end-of-run state in which closing the page keeps the photo camera on.
-    static constexpr int32_t kKeepCameraState = 16;
+    static constexpr int32_t kKeepCameraState = GameController::kZenPaused;
 
-    FenraUI::Widget* overlay;
-    // Entries 0 and 1: tab 1 drives entry 0, tab 0 entry 1.
-    UITweenButtonSet* tabs;
-    FenraUI::TextureWidget* preview;
-    FenraEngine::GameObject* playViewObject;
-    FenraEngine::GameObject* menuViewObject;
-    FenraUI::Widget* flashWidget;
-    FenraEngine::AnimationCurve* flashCurve;
-    float flashDuration;
-    float previewDuration;
-    float switchDuration;
-    StatCounter* photoCounter;
+#define GAME_PHOTO_PAGE_FIELDS(FIELD)                           \
+    FIELD(FenraUI::Widget*, overlay, nullptr)                   \
+    /* Entries 0 and 1: tab 1 drives entry 0, tab 0 entry 1. */ \
+    FIELD(UITweenButtonSet*, tabs, nullptr)                     \
+    FIELD(FenraUI::TextureWidget*, preview, nullptr)            \
+    FIELD(FenraEngine::GameObject*, playViewObject, nullptr)    \
+    FIELD(FenraEngine::GameObject*, menuViewObject, nullptr)    \
+    FIELD(FenraUI::Widget*, flashWidget, nullptr)               \
+    FIELD(FenraEngine::AnimationCurve*, flashCurve, nullptr)    \
+    FIELD(float, flashDuration, 1.0f)                           \
+    FIELD(float, previewDuration, 1.0f)                         \
+    FIELD(float, switchDuration, 0.5f)                          \
+    FIELD(StatCounter*, photoCounter, nullptr)
+    GAME_CONTENT_FIELDS(PhotoPage, GAME_PHOTO_PAGE_FIELDS)
     BlurRequest* blurEntry;
     PhotoModeCamera* photoCamera;
     // The anti-aliasing set before the capture raised it.
@@ -68,8 +72,11 @@ public:
     static constexpr int32_t kShareMode = 0;
     static constexpr int32_t kSaveToPhotosMode = 1;
 
-    int32_t mode;
-    int32_t shareId;
+#define GAME_SHARE_BUTTON_FIELDS(FIELD) \
+    FIELD(int32_t, mode, 0)             \
+    FIELD(int32_t, shareId, 0)
+    GAME_CONTENT_FIELDS(ShareButton, GAME_SHARE_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnClick();
     // The share sheet's anchor: the point above the button, in screen fractions.

@@ -30,26 +30,34 @@ inline constexpr orrery::FieldDefinition kPopupDataFields[] = {
     ORRERY_FIELD(PopupData, playSounds),       ORRERY_FIELD(PopupData, hapticOnOpen)};
 inline constexpr orrery::MethodDefinition kPopupDataMethods[] = {ORRERY_CONSTRUCTOR(PopupData, Construct)};
 
-inline constexpr orrery::FieldDefinition kPopupPageFields[] = {
-    ORRERY_FIELD(PopupPage, root), ORRERY_FIELD(PopupPage, hideAtViewEdge), ORRERY_FIELD(PopupPage, inset),
-    ORRERY_FIELD(PopupPage, margin), ORRERY_FIELD(PopupPage, tweenDuration), ORRERY_FIELD(PopupPage, openEase),
-    ORRERY_FIELD(PopupPage, closeEase), ORRERY_FIELD(PopupPage, slowMotionScale), ORRERY_FIELD(PopupPage, background),
-    ORRERY_FIELD(PopupPage, title), ORRERY_FIELD(PopupPage, tail), ORRERY_FIELD(PopupPage, body),
-    ORRERY_FIELD(PopupPage, icon), ORRERY_FIELD(PopupPage, iconTransform), ORRERY_FIELD(PopupPage, button),
-    ORRERY_FIELD(PopupPage, backgroundOpacity), ORRERY_FIELD(PopupPage, isOpen, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, data, kFieldPrivate), ORRERY_FIELD(PopupPage, timeRequest, kFieldPrivate), ORRERY_FIELD(PopupPage, sequence, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, sequenceIndex, kFieldPrivate), ORRERY_FIELD(PopupPage, closeAction, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, layoutDirty, kFieldPrivate), ORRERY_FIELD(PopupPage, positionDirty, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, alpha, kFieldPrivate), ORRERY_FIELD(PopupPage, edgeFade, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, isAnimating, kFieldPrivate), ORRERY_FIELD(PopupPage, autoCloseTimer, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, minDisplayTimer, kFieldPrivate), ORRERY_FIELD(PopupPage, halfScreen, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, availableHalf, kFieldPrivate), ORRERY_FIELD(PopupPage, lastAnchorKey, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, targetCamera, kFieldPrivate), ORRERY_FIELD(PopupPage, tailWidth, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, pageTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, backgroundTransform, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, titleTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, tailTransform, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, bodyTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, bodyObject, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, iconObject, kFieldPrivate), ORRERY_FIELD(PopupPage, backgroundCollider, kFieldPrivate), ORRERY_FIELD(PopupPage, bar),
-    ORRERY_FIELD(PopupPage, progress, kFieldPrivate), ORRERY_FIELD(PopupPage, autoHide)};
+inline constexpr auto kPopupPageFields = WithContentFields(PopupPage::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PopupPage, isOpen, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, data, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, timeRequest, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, sequence, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, sequenceIndex, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, closeAction, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, layoutDirty, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, positionDirty, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, alpha, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, edgeFade, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, isAnimating, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, autoCloseTimer, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, minDisplayTimer, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, halfScreen, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, availableHalf, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, lastAnchorKey, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, targetCamera, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, tailWidth, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, pageTransform, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, backgroundTransform, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, titleTransform, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, tailTransform, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, bodyTransform, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, bodyObject, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, iconObject, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, backgroundCollider, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, progress, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {
     ORRERY_CONSTRUCTOR(PopupPage, Construct), ORRERY_METHOD(PopupPage, Awake), ORRERY_METHOD(PopupPage, Update),
     ORRERY_METHOD(PopupPage, Open), ORRERY_METHOD(PopupPage, CloseAnimated), ORRERY_METHOD(PopupPage, OnFirstButton),
@@ -65,11 +73,12 @@ inline constexpr orrery::FieldDefinition kPopupSequenceFields[] = {
     ORRERY_FIELD(PopupSequence, useGoalList), ORRERY_FIELD(PopupSequence, goalList),
     ORRERY_FIELD(PopupSequence, goal), ORRERY_FIELD(PopupSequence, popups)};
 
-inline constexpr orrery::FieldDefinition kPopupManagerFields[] = {
-    ORRERY_FIELD(PopupManager, prefab), ORRERY_FIELD(PopupManager, parent), ORRERY_FIELD(PopupManager, prewarmCount),
-    ORRERY_FIELD(PopupManager, panel, kFieldPrivate), ORRERY_FIELD(PopupManager, pages, kFieldPrivate),
-    ORRERY_FIELD(PopupManager, createdCount, kFieldPrivate), ORRERY_FIELD(PopupManager, queuedItems, kFieldPrivate),
-    ORRERY_FIELD(PopupManager, rewardPopups, kFieldPrivate)};
+inline constexpr auto kPopupManagerFields = WithContentFields(PopupManager::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PopupManager, panel, kFieldPrivate),
+    ORRERY_FIELD(PopupManager, pages, kFieldPrivate),
+    ORRERY_FIELD(PopupManager, createdCount, kFieldPrivate),
+    ORRERY_FIELD(PopupManager, queuedItems, kFieldPrivate),
+    ORRERY_FIELD(PopupManager, rewardPopups, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kPopupManagerMethods[] = {
     ORRERY_CONSTRUCTOR(PopupManager, Construct), ORRERY_METHOD(PopupManager, Awake),
     ORRERY_METHOD(PopupManager, Update), ORRERY_METHOD(PopupManager, HideAll), ORRERY_METHOD(PopupManager, Prewarm),
@@ -81,27 +90,23 @@ inline constexpr orrery::FieldDefinition kDistanceMarkerEntryFields[] = {
     ORRERY_FIELD(DistanceMarkerEntry, icon),  ORRERY_FIELD(DistanceMarkerEntry, page),
     ORRERY_FIELD(DistanceMarkerEntry, marker), ORRERY_FIELD(DistanceMarkerEntry, snap)};
 inline constexpr orrery::MethodDefinition kDistanceMarkerEntryMethods[] = {ORRERY_METHOD(DistanceMarkerEntry, Remove)};
-inline constexpr orrery::FieldDefinition kDistanceMarkersFields[] = {
-    ORRERY_FIELD(DistanceMarkers, markerPrefab), ORRERY_FIELD(DistanceMarkers, bestMarker, kFieldPrivate),
-    ORRERY_FIELD(DistanceMarkers, leaderboardMarkers, kFieldPrivate)};
+inline constexpr auto kDistanceMarkersFields = WithContentFields(DistanceMarkers::ContentFieldDefinitions(), {
+    ORRERY_FIELD(DistanceMarkers, bestMarker, kFieldPrivate),
+    ORRERY_FIELD(DistanceMarkers, leaderboardMarkers, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kDistanceMarkersMethods[] = {
     ORRERY_CONSTRUCTOR(DistanceMarkers, Construct), ORRERY_METHOD(DistanceMarkers, ShowBestMarker),
     ORRERY_METHOD(DistanceMarkers, ShowLeaderboardMarkers), ORRERY_METHOD(DistanceMarkers, ClearMarkers),
     ORRERY_METHOD(DistanceMarkers, ShowTestMarkers)};
 
-inline constexpr orrery::FieldDefinition kDialogBoxFields[] = {
-    ORRERY_FIELD(DialogBox, root), ORRERY_FIELD(DialogBox, page), ORRERY_FIELD(DialogBox, contentWidget),
-    ORRERY_FIELD(DialogBox, standardGroup), ORRERY_FIELD(DialogBox, codeGroup), ORRERY_FIELD(DialogBox, pairButtonA),
-    ORRERY_FIELD(DialogBox, pairButtonB), ORRERY_FIELD(DialogBox, singleButton), ORRERY_FIELD(DialogBox, closeButton),
-    ORRERY_FIELD(DialogBox, kind2Button), ORRERY_FIELD(DialogBox, kind3Button), ORRERY_FIELD(DialogBox, kind2Label),
-    ORRERY_FIELD(DialogBox, kind1Label), ORRERY_FIELD(DialogBox, kind3Label), ORRERY_FIELD(DialogBox, thirdLabel),
-    ORRERY_FIELD(DialogBox, titleLabel), ORRERY_FIELD(DialogBox, messageLabel), ORRERY_FIELD(DialogBox, codeTitleLabel),
-    ORRERY_FIELD(DialogBox, codeMessageLabel), ORRERY_FIELD(DialogBox, codeThirdLabel),
-    ORRERY_FIELD(DialogBox, answered, kFieldPrivate), ORRERY_FIELD(DialogBox, confirmed, kFieldPrivate),
-    ORRERY_FIELD(DialogBox, previousSelection, kFieldPrivate), ORRERY_FIELD(DialogBox, codeButtons),
-    ORRERY_FIELD(DialogBox, codeIndicators), ORRERY_FIELD(DialogBox, expectedOrder, kFieldPrivate),
-    ORRERY_FIELD(DialogBox, codePosition, kFieldPrivate), ORRERY_FIELD(DialogBox, firstChosen, kFieldPrivate),
-    ORRERY_FIELD(DialogBox, visible, kFieldPrivate), ORRERY_FIELD(DialogBox, kind, kFieldPrivate)};
+inline constexpr auto kDialogBoxFields = WithContentFields(DialogBox::ContentFieldDefinitions(), {
+    ORRERY_FIELD(DialogBox, answered, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, confirmed, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, previousSelection, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, expectedOrder, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, codePosition, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, firstChosen, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, visible, kFieldPrivate),
+    ORRERY_FIELD(DialogBox, kind, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kDialogBoxMethods[] = {
     ORRERY_CONSTRUCTOR(DialogBox, Construct), ORRERY_METHOD(DialogBox, Hide), ORRERY_METHOD(DialogBox, Confirm),
     ORRERY_METHOD(DialogBox, Decline), ORRERY_METHOD(DialogBox, PressCodeButton),

@@ -21,6 +21,7 @@ namespace Game
 {
 void PopupManager::Construct()
 {
+    SetContentDefaults();
     pages = orrery::List<PopupPage*>::New();
     queuedItems = orrery::List<GameModeItem*>::New();
     Singleton::Construct();

@@ -11,6 +11,7 @@
 
 #include "Game/Flow/GoalLevel.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -49,9 +50,11 @@ public:
 class PopupManager : public Singleton<PopupManager>
 {
 public:
-    FenraEngine::GameObject* prefab;
-    FenraEngine::GameObject* parent;
-    int32_t prewarmCount;
+#define GAME_POPUP_MANAGER_FIELDS(FIELD)             \
+    FIELD(FenraEngine::GameObject*, prefab, nullptr) \
+    FIELD(FenraEngine::GameObject*, parent, nullptr) \
+    FIELD(int32_t, prewarmCount, 0)
+    GAME_CONTENT_FIELDS(PopupManager, GAME_POPUP_MANAGER_FIELDS)
     FenraUI::Panel* panel;
     orrery::List<PopupPage*>* pages;
     int32_t createdCount;

@@ -50,14 +50,7 @@ void SetWidgetAlpha(FenraUI::Widget* widget, float value)
 
 void PopupPage::Construct()
 {
-    hideAtViewEdge = true;
-    inset = {20.0f, 20.0f};
-    margin = {30.0f, 30.0f};
-    tweenDuration = 0.2f;
-    openEase = 27;
-    closeEase = 26;
-    slowMotionScale = 0.003f;
-    backgroundOpacity = 0.9f;
+    SetContentDefaults();
     alpha = 1.0f;
     edgeFade = 1.0f;
 }

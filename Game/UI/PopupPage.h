@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Game/UI/PopupData.h"
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Camera/Camera.h"
@@ -39,22 +40,27 @@ public:
     };
     static constexpr int32_t kUILayer = 20;
 
-    FenraEngine::GameObject* root;
-    bool hideAtViewEdge;
-    FenraEngine::Vector2 inset;
-    FenraEngine::Vector2 margin;
-    float tweenDuration;
-    int32_t openEase;
-    int32_t closeEase;
-    float slowMotionScale;
-    FenraUI::Widget* background;
-    FenraUI::Label* title;
-    FenraUI::Widget* tail;
-    FenraUI::Label* body;
-    FenraUI::Widget* icon;
-    FenraEngine::Transform* iconTransform;
-    FenraEngine::GameObject* button;
-    float backgroundOpacity;
+#define GAME_POPUP_PAGE_FIELDS(FIELD)                                                     \
+    FIELD(FenraEngine::GameObject*, root, nullptr)                                        \
+    FIELD(bool, hideAtViewEdge, true)                                                     \
+    FIELD(FenraEngine::Vector2, inset, (FenraEngine::Vector2{20.0f, 20.0f}))              \
+    FIELD(FenraEngine::Vector2, margin, (FenraEngine::Vector2{30.0f, 30.0f}))             \
+    FIELD(float, tweenDuration, 0.2f)                                                     \
+    FIELD(int32_t, openEase, 27)                                                          \
+    FIELD(int32_t, closeEase, 26)                                                         \
+    FIELD(float, slowMotionScale, 0.003f)                                                 \
+    FIELD(FenraUI::Widget*, background, nullptr)                                          \
+    FIELD(FenraUI::Label*, title, nullptr)                                                \
+    FIELD(FenraUI::Widget*, tail, nullptr)                                                \
+    FIELD(FenraUI::Label*, body, nullptr)                                                 \
+    FIELD(FenraUI::Widget*, icon, nullptr)                                                \
+    FIELD(FenraEngine::Transform*, iconTransform, nullptr)                                \
+    FIELD(FenraEngine::GameObject*, button, nullptr)                                      \
+    FIELD(float, backgroundOpacity, 0.9f)                                                 \
+    /* Progress pages: the bar widget, its value and whether the page hides by itself. */ \
+    FIELD(FenraUI::Widget*, bar, nullptr)                                                 \
+    FIELD(uint8_t, autoHide, 0)
+    GAME_CONTENT_FIELDS(PopupPage, GAME_POPUP_PAGE_FIELDS)
 
     bool isOpen;
     PopupData* data;
@@ -83,10 +89,7 @@ public:
     FenraEngine::GameObject* iconObject;
     // The kit's hit box on the background: a modal's full-screen touch catcher.
     FenraUI::HitBox* backgroundCollider;
-    // Progress pages: the bar widget, its value and whether the page hides by itself.
-    FenraUI::Widget* bar;
     float progress;
-    uint8_t autoHide;
 
     void Construct();
     void Awake();

@@ -22,20 +22,9 @@ inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializa
 inline constexpr orrery::FieldDefinition kQuipFields[] = {ORRERY_FIELD(CrashQuip, eventName),
                                                          ORRERY_FIELD(CrashQuip, textKeys)};
 inline constexpr orrery::MethodDefinition kQuipMethods[] = {ORRERY_METHOD(CrashQuip, GetRandomText)};
-inline constexpr orrery::FieldDefinition kCrashFields[] = {
-    ORRERY_FIELD(CrashPanel, offerKind),          ORRERY_FIELD(CrashPanel, quips),
-    ORRERY_FIELD(CrashPanel, pageEntry),          ORRERY_FIELD(CrashPanel, gameOverObject),
-    ORRERY_FIELD(CrashPanel, quipLabel),          ORRERY_FIELD(CrashPanel, crashTweens),
-    ORRERY_FIELD(CrashPanel, offerObject),        ORRERY_FIELD(CrashPanel, offerTitleLabel),
-    ORRERY_FIELD(CrashPanel, offerCountLabel),    ORRERY_FIELD(CrashPanel, offerRemainingLabel),
-    ORRERY_FIELD(CrashPanel, offerIcon),          ORRERY_FIELD(CrashPanel, counterObject),
-    ORRERY_FIELD(CrashPanel, offerTweens),        ORRERY_FIELD(CrashPanel, hiddenAtStart),
-    ORRERY_FIELD(CrashPanel, offerColliders),     ORRERY_FIELD(CrashPanel, groundOfferTitleKey),
-    ORRERY_FIELD(CrashPanel, gapOfferTitleKey),   ORRERY_FIELD(CrashPanel, countdownWidgets),
-    ORRERY_FIELD(CrashPanel, offerTime),          ORRERY_FIELD(CrashPanel, settleMaxWait),
-    ORRERY_FIELD(CrashPanel, offerTimer),         ORRERY_FIELD(CrashPanel, offerRunning),
-    ORRERY_FIELD(CrashPanel, resolved),           ORRERY_FIELD(CrashPanel, settleTimer, kFieldPrivate),
-    ORRERY_FIELD(CrashPanel, settleLeft, kFieldPrivate)};
+inline constexpr auto kCrashFields = WithContentFields(CrashPanel::ContentFieldDefinitions(), {
+    ORRERY_FIELD(CrashPanel, settleTimer, kFieldPrivate),
+    ORRERY_FIELD(CrashPanel, settleLeft, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kCrashMethods[] = {
     ORRERY_CONSTRUCTOR(CrashPanel, Construct), ORRERY_METHOD(CrashPanel, OnEnable),
     ORRERY_METHOD(CrashPanel, Update),         ORRERY_METHOD(CrashPanel, SetQuip),
@@ -106,10 +95,9 @@ inline constexpr orrery::MethodDefinition kDriverMethods[] = {ORRERY_METHOD(Time
 
 inline constexpr orrery::FieldDefinition kLanguageEntryFields[] = {
     ORRERY_FIELD(LanguageListEntry, collider), ORRERY_FIELD(LanguageListEntry, label), ORRERY_FIELD(LanguageListEntry, index)};
-inline constexpr orrery::FieldDefinition kLanguageListFields[] = {
-    ORRERY_FIELD(LanguageList, entryPrefab), ORRERY_FIELD(LanguageList, container), ORRERY_FIELD(LanguageList, grid),
-    ORRERY_FIELD(LanguageList, entries, kRuntime)};
-inline constexpr orrery::MethodDefinition kLanguageListMethods[] = {
+inline constexpr auto kLanguageListFields = WithContentFields(LanguageList::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LanguageList, entries, kRuntime)});
+inline constexpr orrery::MethodDefinition kLanguageListMethods[] = {ORRERY_CONSTRUCTOR(LanguageList, Construct),
     ORRERY_METHOD(LanguageList, Start), ORRERY_METHOD(LanguageList, Build), ORRERY_METHOD(LanguageList, Refresh)};
 
 inline constexpr orrery::MethodDefinition kProviderMethods[] = {ORRERY_METHOD(TextProvider, GetText)};

@@ -14,7 +14,7 @@ namespace Game
 {
 void SafeAreaLayout::Construct()
 {
-    useSafeArea = true;
+    SetContentDefaults();
     Singleton<SafeAreaLayout>::Construct();
 }
 

@@ -6,6 +6,7 @@
 // and this object's transform is scaled by it. Beside it, the scaler of the
 // UI kit's touch thresholds by the screen density.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
@@ -21,10 +22,12 @@ public:
 class SafeAreaLayout : public Singleton<SafeAreaLayout>
 {
 public:
-    orrery::List<InsetOverride*>* overrides;
-    bool useSafeArea;
-    float margin;
-    float appliedFactor;
+#define GAME_SAFE_AREA_LAYOUT_FIELDS(FIELD)                  \
+    FIELD(orrery::List<InsetOverride*>*, overrides, nullptr) \
+    FIELD(bool, useSafeArea, true)                           \
+    FIELD(float, margin, 0.0f)                               \
+    FIELD(float, appliedFactor, 0.0f)
+    GAME_CONTENT_FIELDS(SafeAreaLayout, GAME_SAFE_AREA_LAYOUT_FIELDS)
 
     void Construct();
     // Reads the insets and the screen width on every call.
@@ -36,9 +39,12 @@ public:
 class TouchThresholdScaler : public FenraEngine::ScriptBehaviour
 {
 public:
-    float dragBase;
-    float clickBase;
-    float multiplier;
+#define GAME_TOUCH_THRESHOLD_SCALER_FIELDS(FIELD) \
+    FIELD(float, dragBase, 0.0f)                  \
+    FIELD(float, clickBase, 0.0f)                 \
+    FIELD(float, multiplier, 0.0f)
+    GAME_CONTENT_FIELDS(TouchThresholdScaler, GAME_TOUCH_THRESHOLD_SCALER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
 };

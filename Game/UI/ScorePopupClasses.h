@@ -17,29 +17,11 @@ inline constexpr orrery::FieldDefinition kItemFields[] = {
     ORRERY_FIELD(ScorePopupItem, itemTransform, kFieldPrivate), ORRERY_FIELD(ScorePopupItem, itemObject, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_METHOD(ScorePopupItem, Start),
                                                             ORRERY_METHOD(ScorePopupItem, SetLabelAlpha)};
-inline constexpr orrery::FieldDefinition kPopupFields[] = {
-    ORRERY_FIELD(ScorePopups, popupAlpha),
-    ORRERY_FIELD(ScorePopups, comboLabelAlpha),
-    ORRERY_FIELD(ScorePopups, comboResultDuration),
-    ORRERY_FIELD(ScorePopups, dismissDuration),
-    ORRERY_FIELD(ScorePopups, chainMoveDuration),
-    ORRERY_FIELD(ScorePopups, directDuration),
-    ORRERY_FIELD(ScorePopups, alphaCurve),
-    ORRERY_FIELD(ScorePopups, fontSize),
-    ORRERY_FIELD(ScorePopups, lineHeight),
-    ORRERY_FIELD(ScorePopups, poolSize),
-    ORRERY_FIELD(ScorePopups, popupPrefab),
-    ORRERY_FIELD(ScorePopups, comboColumn),
-    ORRERY_FIELD(ScorePopups, secondaryColumn),
-    ORRERY_FIELD(ScorePopups, comboDisplay),
-    ORRERY_FIELD(ScorePopups, comboBackground),
-    ORRERY_FIELD(ScorePopups, comboLabel),
-    ORRERY_FIELD(ScorePopups, comboLabelA),
-    ORRERY_FIELD(ScorePopups, comboLabelB),
+inline constexpr auto kPopupFields = WithContentFields(ScorePopups::ContentFieldDefinitions(), {
     ORRERY_FIELD(ScorePopups, items, kFieldPrivate),
     ORRERY_FIELD(ScorePopups, createdCount, kFieldPrivate),
     ORRERY_FIELD(ScorePopups, chainCount, kFieldPrivate),
-    ORRERY_FIELD(ScorePopups, lastDirectItem, kFieldPrivate)};
+    ORRERY_FIELD(ScorePopups, lastDirectItem, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kPopupMethods[] = {
     ORRERY_CONSTRUCTOR(ScorePopups, Construct),     ORRERY_METHOD(ScorePopups, Awake),
     ORRERY_METHOD(ScorePopups, FillPool),           ORRERY_METHOD(ScorePopups, ShowScorePopup),
@@ -73,12 +55,10 @@ inline constexpr orrery::FieldDefinition kSequenceFields[] = {
 inline constexpr orrery::MethodDefinition kSequenceMethods[] = {
     ORRERY_METHOD(UITweenSequence, GetTotalDuration), ORRERY_METHOD(UITweenSequence, Play),
     ORRERY_METHOD(UITweenSequence, SetPosition), ORRERY_METHOD(UITweenSequence, Refresh)};
-inline constexpr orrery::FieldDefinition kIndicatorFields[] = {
-    ORRERY_FIELD(StatChangeIndicator, counter),     ORRERY_FIELD(StatChangeIndicator, widgets),
-    ORRERY_FIELD(StatChangeIndicator, fadeInTime),  ORRERY_FIELD(StatChangeIndicator, fadeOutTime),
-    ORRERY_FIELD(StatChangeIndicator, holdTime),    ORRERY_FIELD(StatChangeIndicator, shownAlpha),
-    ORRERY_FIELD(StatChangeIndicator, pollInterval), ORRERY_FIELD(StatChangeIndicator, visible, kFieldPrivate),
-    ORRERY_FIELD(StatChangeIndicator, holdTimer, kFieldPrivate), ORRERY_FIELD(StatChangeIndicator, pollTimer, kFieldPrivate)};
+inline constexpr auto kIndicatorFields = WithContentFields(StatChangeIndicator::ContentFieldDefinitions(), {
+    ORRERY_FIELD(StatChangeIndicator, visible, kFieldPrivate),
+    ORRERY_FIELD(StatChangeIndicator, holdTimer, kFieldPrivate),
+    ORRERY_FIELD(StatChangeIndicator, pollTimer, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kIndicatorMethods[] = {
     ORRERY_CONSTRUCTOR(StatChangeIndicator, Construct), ORRERY_METHOD(StatChangeIndicator, Start),
     ORRERY_METHOD(StatChangeIndicator, Update),         ORRERY_METHOD(StatChangeIndicator, Show),

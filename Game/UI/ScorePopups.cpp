@@ -92,15 +92,7 @@ void ScorePopupItem::SetLabelAlpha(float alpha)
 
 void ScorePopups::Construct()
 {
-    popupAlpha = 0.5f;
-    comboLabelAlpha = 0.8f;
-    comboResultDuration = 3.0f;
-    dismissDuration = 1.0f;
-    chainMoveDuration = 0.4f;
-    directDuration = 1.5f;
-    fontSize = 30;
-    lineHeight = 27;
-    poolSize = 20;
+    SetContentDefaults();
     items = orrery::List<ScorePopupItem*>::New();
     Singleton::Construct();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Widget.h"
@@ -41,24 +42,26 @@ public:
 class ScorePopups : public Singleton<ScorePopups>
 {
 public:
-    float popupAlpha;
-    float comboLabelAlpha;
-    float comboResultDuration;
-    float dismissDuration;
-    float chainMoveDuration;
-    float directDuration;
-    FenraEngine::AnimationCurve* alphaCurve;
-    int32_t fontSize;
-    int32_t lineHeight;
-    int32_t poolSize;
-    FenraEngine::GameObject* popupPrefab;
-    FenraEngine::GameObject* comboColumn;
-    FenraEngine::GameObject* secondaryColumn;
-    FenraEngine::GameObject* comboDisplay;
-    FenraUI::Widget* comboBackground;
-    FenraUI::Label* comboLabel;
-    FenraEngine::GameObject* comboLabelA;
-    FenraEngine::GameObject* comboLabelB;
+#define GAME_SCORE_POPUPS_FIELDS(FIELD)                       \
+    FIELD(float, popupAlpha, 0.5f)                            \
+    FIELD(float, comboLabelAlpha, 0.8f)                       \
+    FIELD(float, comboResultDuration, 3.0f)                   \
+    FIELD(float, dismissDuration, 1.0f)                       \
+    FIELD(float, chainMoveDuration, 0.4f)                     \
+    FIELD(float, directDuration, 1.5f)                        \
+    FIELD(FenraEngine::AnimationCurve*, alphaCurve, nullptr)  \
+    FIELD(int32_t, fontSize, 30)                              \
+    FIELD(int32_t, lineHeight, 27)                            \
+    FIELD(int32_t, poolSize, 20)                              \
+    FIELD(FenraEngine::GameObject*, popupPrefab, nullptr)     \
+    FIELD(FenraEngine::GameObject*, comboColumn, nullptr)     \
+    FIELD(FenraEngine::GameObject*, secondaryColumn, nullptr) \
+    FIELD(FenraEngine::GameObject*, comboDisplay, nullptr)    \
+    FIELD(FenraUI::Widget*, comboBackground, nullptr)         \
+    FIELD(FenraUI::Label*, comboLabel, nullptr)               \
+    FIELD(FenraEngine::GameObject*, comboLabelA, nullptr)     \
+    FIELD(FenraEngine::GameObject*, comboLabelB, nullptr)
+    GAME_CONTENT_FIELDS(ScorePopups, GAME_SCORE_POPUPS_FIELDS)
     orrery::List<ScorePopupItem*>* items;
     int32_t createdCount;
     int32_t chainCount;

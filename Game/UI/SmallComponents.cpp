@@ -12,7 +12,7 @@ using FenraEngine::Mathf;
 
 void WidgetColorSetter::Construct()
 {
-    color = FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    SetContentDefaults();
 }
 
 void WidgetColorSetter::Start()
@@ -28,7 +28,7 @@ void WidgetColorSetter::Apply()
 
 void WidgetSizeSetter::Construct()
 {
-    size = FenraEngine::Vector2(1.0f, 1.0f);
+    SetContentDefaults();
 }
 
 void WidgetSizeSetter::Start()
@@ -47,7 +47,7 @@ void WidgetSizeSetter::Apply()
 
 void VectorFillBenchmark::Construct()
 {
-    count = 10000;
+    SetContentDefaults();
 }
 
 void VectorFillBenchmark::Start()
@@ -83,8 +83,7 @@ RandomizedInt DistanceRampedCount::GetRange()
 
 void OffscreenDeactivator::Construct()
 {
-    interval = 1.0f;
-    margin = 10.0f;
+    SetContentDefaults();
 }
 
 void OffscreenDeactivator::OnEnable()

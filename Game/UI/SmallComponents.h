@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -19,8 +20,10 @@ namespace Game
 class WidgetColorSetter : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Color color;
-    FenraUI::Widget* widget;
+#define GAME_WIDGET_COLOR_SETTER_FIELDS(FIELD)                                   \
+    FIELD(FenraEngine::Color, color, FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)) \
+    FIELD(FenraUI::Widget*, widget, nullptr)
+    GAME_CONTENT_FIELDS(WidgetColorSetter, GAME_WIDGET_COLOR_SETTER_FIELDS)
 
     void Construct();
     void Start();
@@ -30,8 +33,10 @@ public:
 class WidgetSizeSetter : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Vector2 size;
-    FenraUI::Widget* widget;
+#define GAME_WIDGET_SIZE_SETTER_FIELDS(FIELD)                           \
+    FIELD(FenraEngine::Vector2, size, FenraEngine::Vector2(1.0f, 1.0f)) \
+    FIELD(FenraUI::Widget*, widget, nullptr)
+    GAME_CONTENT_FIELDS(WidgetSizeSetter, GAME_WIDGET_SIZE_SETTER_FIELDS)
 
     void Construct();
     void Start();
@@ -44,10 +49,12 @@ class VectorFillBenchmark : public FenraEngine::ScriptBehaviour
 public:
     static constexpr int32_t kArrayLength = 10000;
 
-    bool useList;
-    orrery::ArrayOf<FenraEngine::Vector3>* values;
-    int32_t count;
-    orrery::List<FenraEngine::Vector3>* list;
+#define GAME_VECTOR_FILL_BENCHMARK_FIELDS(FIELD)                   \
+    FIELD(bool, useList, false)                                    \
+    FIELD(orrery::ArrayOf<FenraEngine::Vector3>*, values, nullptr) \
+    FIELD(int32_t, count, 10000)                                   \
+    FIELD(orrery::List<FenraEngine::Vector3>*, list, nullptr)
+    GAME_CONTENT_FIELDS(VectorFillBenchmark, GAME_VECTOR_FILL_BENCHMARK_FIELDS)
 
     void Construct();
     void Start();
@@ -57,9 +64,12 @@ public:
 class DistanceRampedCount : public Singleton<DistanceRampedCount>
 {
 public:
-    RandomizedInt startRange;
-    RandomizedInt endRange;
-    float rampDistance;
+#define GAME_DISTANCE_RAMPED_COUNT_FIELDS(FIELD) \
+    FIELD(RandomizedInt, startRange, {})         \
+    FIELD(RandomizedInt, endRange, {})           \
+    FIELD(float, rampDistance, 0.0f)
+    GAME_CONTENT_FIELDS(DistanceRampedCount, GAME_DISTANCE_RAMPED_COUNT_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // From startRange at x 0 to endRange at rampDistance, by the player's x.
     RandomizedInt GetRange();
@@ -70,10 +80,12 @@ class OffscreenDeactivator : public FenraEngine::ScriptBehaviour
 public:
     static constexpr float kFirstCheckDelay = 4.0f;
 
-    float interval;
-    float margin;
-    FenraEngine::GameObject* target;
-    FenraEngine::Transform* tracked;
+#define GAME_OFFSCREEN_DEACTIVATOR_FIELDS(FIELD)     \
+    FIELD(float, interval, 1.0f)                     \
+    FIELD(float, margin, 10.0f)                      \
+    FIELD(FenraEngine::GameObject*, target, nullptr) \
+    FIELD(FenraEngine::Transform*, tracked, nullptr)
+    GAME_CONTENT_FIELDS(OffscreenDeactivator, GAME_OFFSCREEN_DEACTIVATOR_FIELDS)
 
     void Construct();
     void OnEnable();

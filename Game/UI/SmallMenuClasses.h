@@ -10,83 +10,78 @@ namespace Game::small_menu_tables
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kLabelFitFields[] = {
-    ORRERY_FIELD(LabelFitWidget, widget), ORRERY_FIELD(LabelFitWidget, label), ORRERY_FIELD(LabelFitWidget, paddingX),
-    ORRERY_FIELD(LabelFitWidget, paddingY), ORRERY_FIELD(LabelFitWidget, started, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kLabelFitMethods[] = {
+inline constexpr auto kLabelFitFields = WithContentFields(LabelFitWidget::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LabelFitWidget, started, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kLabelFitMethods[] = {ORRERY_CONSTRUCTOR(LabelFitWidget, Construct),
     ORRERY_METHOD(LabelFitWidget, Start), ORRERY_METHOD(LabelFitWidget, OnEnable), ORRERY_METHOD(LabelFitWidget, Update),
     ORRERY_METHOD(LabelFitWidget, Fit)};
-inline constexpr orrery::FieldDefinition kArrowFields[] = {
-    ORRERY_FIELD(ArrowKeyActions, onLeft), ORRERY_FIELD(ArrowKeyActions, onRight), ORRERY_FIELD(ArrowKeyActions, onUp),
-    ORRERY_FIELD(ArrowKeyActions, onDown)};
-inline constexpr orrery::MethodDefinition kArrowMethods[] = {ORRERY_METHOD(ArrowKeyActions, OnKey)};
-inline constexpr orrery::FieldDefinition kPressAnywhereFields[] = {
-    ORRERY_FIELD(PressAnywhereTrigger, actions), ORRERY_FIELD(PressAnywhereTrigger, active),
-    ORRERY_FIELD(PressAnywhereTrigger, onPressDown), ORRERY_FIELD(PressAnywhereTrigger, collider, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kPressAnywhereMethods[] = {ORRERY_METHOD(PressAnywhereTrigger, Start),
-                                                                     ORRERY_METHOD(PressAnywhereTrigger, Update)};
-inline constexpr orrery::FieldDefinition kValueTriggerFields[] = {ORRERY_FIELD(ValueTrigger, kind),
-                                                                  ORRERY_FIELD(ValueTrigger, actions)};
-inline constexpr orrery::MethodDefinition kValueTriggerMethods[] = {ORRERY_METHOD(ValueTrigger, OnEnable),
+inline constexpr auto kArrowFields = ArrowKeyActions::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kArrowMethods[] = {ORRERY_CONSTRUCTOR(ArrowKeyActions, Construct),
+                                                             ORRERY_METHOD(ArrowKeyActions, OnKey)};
+inline constexpr auto kPressAnywhereFields = WithContentFields(PressAnywhereTrigger::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PressAnywhereTrigger, collider, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kPressAnywhereMethods[] = {
+    ORRERY_CONSTRUCTOR(PressAnywhereTrigger, Construct), ORRERY_METHOD(PressAnywhereTrigger, Start),
+    ORRERY_METHOD(PressAnywhereTrigger, Update)};
+inline constexpr auto kValueTriggerFields = ValueTrigger::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kValueTriggerMethods[] = {ORRERY_CONSTRUCTOR(ValueTrigger, Construct),
+                                                                    ORRERY_METHOD(ValueTrigger, OnEnable),
                                                                     ORRERY_METHOD(ValueTrigger, OnDisable)};
-inline constexpr orrery::FieldDefinition kHoldFields[] = {
-    ORRERY_FIELD(HoldButton, holdDelay), ORRERY_FIELD(HoldButton, onTap), ORRERY_FIELD(HoldButton, onHold),
-    ORRERY_FIELD(HoldButton, timer, kFieldPrivate), ORRERY_FIELD(HoldButton, isPressed, kFieldPrivate)};
+inline constexpr auto kHoldFields = WithContentFields(HoldButton::ContentFieldDefinitions(), {
+    ORRERY_FIELD(HoldButton, timer, kFieldPrivate),
+    ORRERY_FIELD(HoldButton, isPressed, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kHoldMethods[] = {
     ORRERY_CONSTRUCTOR(HoldButton, Construct), ORRERY_METHOD(HoldButton, OnPress), ORRERY_METHOD(HoldButton, Update)};
-inline constexpr orrery::FieldDefinition kForwarderFields[] = {ORRERY_FIELD(ControllerSelectForwarder, target)};
-inline constexpr orrery::MethodDefinition kForwarderMethods[] = {ORRERY_METHOD(ControllerSelectForwarder, OnSelect)};
-inline constexpr orrery::FieldDefinition kConditionalFields[] = {ORRERY_FIELD(ConditionalActive, available),
-                                                                 ORRERY_FIELD(ConditionalActive, hiddenInNoSaveMode)};
-inline constexpr orrery::MethodDefinition kConditionalMethods[] = {ORRERY_METHOD(ConditionalActive, Start)};
+inline constexpr auto kForwarderFields = ControllerSelectForwarder::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kForwarderMethods[] = {
+    ORRERY_CONSTRUCTOR(ControllerSelectForwarder, Construct), ORRERY_METHOD(ControllerSelectForwarder, OnSelect)};
+inline constexpr auto kConditionalFields = ConditionalActive::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kConditionalMethods[] = {ORRERY_CONSTRUCTOR(ConditionalActive, Construct),
+                                                                   ORRERY_METHOD(ConditionalActive, Start)};
 inline constexpr orrery::MethodDefinition kPoolReturnMethods[] = {ORRERY_METHOD(PoolReturn, OnAnimationFinished),
                                                                   ORRERY_METHOD(PoolReturn, OnParticleSystemStopped)};
-inline constexpr orrery::FieldDefinition kLinksFields[] = {ORRERY_FIELD(LinksPanel, linkTarget),
-                                                           ORRERY_FIELD(LinksPanel, notInstalledObject),
-                                                           ORRERY_FIELD(LinksPanel, installedObject)};
-inline constexpr orrery::MethodDefinition kLinksMethods[] = {
+inline constexpr auto kLinksFields = LinksPanel::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLinksMethods[] = {ORRERY_CONSTRUCTOR(LinksPanel, Construct),
     ORRERY_METHOD(LinksPanel, Start),         ORRERY_METHOD(LinksPanel, OpenFirstLink),
     ORRERY_METHOD(LinksPanel, OpenSecondLink), ORRERY_METHOD(LinksPanel, OpenThirdLink),
     ORRERY_METHOD(LinksPanel, OpenFourthLink), ORRERY_METHOD(LinksPanel, OnSubmit)};
-inline constexpr orrery::FieldDefinition kActionListFields[] = {ORRERY_FIELD(ActionList, actions)};
+inline constexpr auto kActionListFields = ActionList::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kActionListMethods[] = {ORRERY_CONSTRUCTOR(ActionList, Construct),
                                                                   ORRERY_METHOD(ActionList, OnClick)};
-inline constexpr orrery::FieldDefinition kLinkButtonFields[] = {ORRERY_FIELD(LinkButton, url),
-                                                                ORRERY_FIELD(LinkButton, labelObject)};
-inline constexpr orrery::MethodDefinition kLinkButtonMethods[] = {
+inline constexpr auto kLinkButtonFields = LinkButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLinkButtonMethods[] = {ORRERY_CONSTRUCTOR(LinkButton, Construct),
     ORRERY_METHOD(LinkButton, OpenUrl), ORRERY_METHOD(LinkButton, OnClick), ORRERY_METHOD(LinkButton, OpenAppOrStore)};
 inline constexpr orrery::FieldDefinition kFloatEffectFields[] = {ORRERY_FIELD(FloatEffectValue, angle)};
 inline constexpr orrery::MethodDefinition kFloatEffectMethods[] = {ORRERY_METHOD(FloatEffectValue, GetVector)};
-inline constexpr orrery::FieldDefinition kSwayFields[] = {
-    ORRERY_FIELD(WindSway, speed),  ORRERY_FIELD(WindSway, scale), ORRERY_FIELD(WindSway, amplitude),
-    ORRERY_FIELD(WindSway, baseRotation, kFieldPrivate), ORRERY_FIELD(WindSway, cachedTransform, kFieldPrivate),
-    ORRERY_FIELD(WindSway, phase, kFieldPrivate)};
+inline constexpr auto kSwayFields = WithContentFields(WindSway::ContentFieldDefinitions(), {
+    ORRERY_FIELD(WindSway, baseRotation, kFieldPrivate),
+    ORRERY_FIELD(WindSway, cachedTransform, kFieldPrivate),
+    ORRERY_FIELD(WindSway, phase, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSwayMethods[] = {
     ORRERY_CONSTRUCTOR(WindSway, Construct), ORRERY_METHOD(WindSway, Start), ORRERY_METHOD(WindSway, Update)};
-inline constexpr orrery::FieldDefinition kTimerFields[] = {
-    ORRERY_FIELD(EffectTimerIndicator, effectName), ORRERY_FIELD(EffectTimerIndicator, effect, kFieldPrivate),
-    ORRERY_FIELD(EffectTimerIndicator, progressBar), ORRERY_FIELD(EffectTimerIndicator, fadeTarget),
-    ORRERY_FIELD(EffectTimerIndicator, shown)};
+inline constexpr auto kTimerFields = WithContentFields(EffectTimerIndicator::ContentFieldDefinitions(), {
+    ORRERY_FIELD(EffectTimerIndicator, effect, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kTimerMethods[] = {
     ORRERY_CONSTRUCTOR(EffectTimerIndicator, Construct), ORRERY_METHOD(EffectTimerIndicator, Start),
     ORRERY_METHOD(EffectTimerIndicator, Update),         ORRERY_METHOD(EffectTimerIndicator, Show),
     ORRERY_METHOD(EffectTimerIndicator, Hide)};
-inline constexpr orrery::FieldDefinition kBackdropFields[] = {
-    ORRERY_FIELD(SlowMotionBackdrop, slowScale), ORRERY_FIELD(SlowMotionBackdrop, speed),
-    ORRERY_FIELD(SlowMotionBackdrop, cover), ORRERY_FIELD(SlowMotionBackdrop, motion, kFieldPrivate)};
+inline constexpr auto kBackdropFields = WithContentFields(SlowMotionBackdrop::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SlowMotionBackdrop, motion, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kBackdropMethods[] = {
     ORRERY_CONSTRUCTOR(SlowMotionBackdrop, Construct), ORRERY_METHOD(SlowMotionBackdrop, Start),
     ORRERY_METHOD(SlowMotionBackdrop, SetShown), ORRERY_METHOD(SlowMotionBackdrop, CoverRoutine)};
-inline constexpr orrery::FieldDefinition kAutoScrollFields[] = {
-    ORRERY_FIELD(SectionAutoScroll, curve), ORRERY_FIELD(SectionAutoScroll, duration),
-    ORRERY_FIELD(SectionAutoScroll, scrollView, kFieldPrivate), ORRERY_FIELD(SectionAutoScroll, startTime, kFieldPrivate),
-    ORRERY_FIELD(SectionAutoScroll, distance, kFieldPrivate), ORRERY_FIELD(SectionAutoScroll, lastOffset, kFieldPrivate),
-    ORRERY_FIELD(SectionAutoScroll, moveDelta, kFieldPrivate)};
+inline constexpr auto kAutoScrollFields = WithContentFields(SectionAutoScroll::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SectionAutoScroll, scrollView, kFieldPrivate),
+    ORRERY_FIELD(SectionAutoScroll, startTime, kFieldPrivate),
+    ORRERY_FIELD(SectionAutoScroll, distance, kFieldPrivate),
+    ORRERY_FIELD(SectionAutoScroll, lastOffset, kFieldPrivate),
+    ORRERY_FIELD(SectionAutoScroll, moveDelta, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kAutoScrollMethods[] = {
     ORRERY_CONSTRUCTOR(SectionAutoScroll, Construct), ORRERY_METHOD(SectionAutoScroll, Awake),
     ORRERY_METHOD(SectionAutoScroll, Start), ORRERY_METHOD(SectionAutoScroll, Update)};
-inline constexpr orrery::FieldDefinition kReferenceHeightFields[] = {ORRERY_FIELD(ReferenceHeightSetting, referenceHeight)};
-inline constexpr orrery::MethodDefinition kReferenceHeightMethods[] = {ORRERY_CONSTRUCTOR(ReferenceHeightSetting, Construct)};
+inline constexpr auto kReferenceHeightFields = ReferenceHeightSetting::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kReferenceHeightMethods[] = {
+    ORRERY_CONSTRUCTOR(ReferenceHeightSetting, Construct)};
 inline constexpr orrery::FieldDefinition kNamedValueFields[] = {ORRERY_FIELD(NamedValue, name), ORRERY_FIELD(NamedValue, value)};
 inline constexpr orrery::MethodDefinition kNamedValueMethods[] = {ORRERY_METHOD(NamedValue, New)};
 inline constexpr orrery::FieldDefinition kFacadeValueFields[] = {ORRERY_FIELD(ClientFacadeValue, value)};

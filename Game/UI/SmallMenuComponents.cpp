@@ -131,7 +131,7 @@ void ValueTrigger::OnDisable()
 
 void HoldButton::Construct()
 {
-    holdDelay = 0.5f;
+    SetContentDefaults();
 }
 
 void HoldButton::OnPress(bool pressed)
@@ -214,7 +214,7 @@ void LinksPanel::OnSubmit()
 
 void ActionList::Construct()
 {
-    actions = FenraUI::EventCallbackList::New();
+    SetContentDefaults();
 }
 
 void ActionList::OnClick()
@@ -253,9 +253,7 @@ FenraEngine::Quaternion FloatEffectValue::GetVector()
 
 void WindSway::Construct()
 {
-    speed = 1.0f;
-    scale = 1.0f;
-    amplitude = 25.0f;
+    SetContentDefaults();
 }
 
 void WindSway::Start()
@@ -275,7 +273,7 @@ void WindSway::Update()
 
 void EffectTimerIndicator::Construct()
 {
-    shown = true;
+    SetContentDefaults();
 }
 
 void EffectTimerIndicator::Start()
@@ -316,8 +314,7 @@ void EffectTimerIndicator::Hide(float duration)
 
 void SlowMotionBackdrop::Construct()
 {
-    slowScale = 0.05f;
-    speed = 3.0f;
+    SetContentDefaults();
 }
 
 void SlowMotionBackdrop::Start()
@@ -352,7 +349,7 @@ orrery::Enumerator SlowMotionBackdrop::CoverRoutine()
 
 void SectionAutoScroll::Construct()
 {
-    duration = 10.0f;
+    SetContentDefaults();
 }
 
 void SectionAutoScroll::Awake()
@@ -400,7 +397,7 @@ void SectionAutoScroll::Update()
 
 void ReferenceHeightSetting::Construct()
 {
-    referenceHeight = 1136;
+    SetContentDefaults();
     Singleton<ReferenceHeightSetting>::Construct();
 }
 

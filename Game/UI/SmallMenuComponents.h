@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Kits/UIKit/Bars.h"
@@ -26,10 +27,13 @@ class TimeScaleRequest;
 class LabelFitWidget : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::Widget* widget;
-    FenraUI::Label* label;
-    float paddingX;
-    float paddingY;
+#define GAME_LABEL_FIT_WIDGET_FIELDS(FIELD)  \
+    FIELD(FenraUI::Widget*, widget, nullptr) \
+    FIELD(FenraUI::Label*, label, nullptr)   \
+    FIELD(float, paddingX, 0.0f)             \
+    FIELD(float, paddingY, 0.0f)
+    GAME_CONTENT_FIELDS(LabelFitWidget, GAME_LABEL_FIT_WIDGET_FIELDS)
+    void Construct() { SetContentDefaults(); }
     bool started;
 
     void Start();
@@ -41,10 +45,13 @@ public:
 class ArrowKeyActions : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::EventCallbackList* onLeft;
-    FenraUI::EventCallbackList* onRight;
-    FenraUI::EventCallbackList* onUp;
-    FenraUI::EventCallbackList* onDown;
+#define GAME_ARROW_KEY_ACTIONS_FIELDS(FIELD)             \
+    FIELD(FenraUI::EventCallbackList*, onLeft, nullptr)  \
+    FIELD(FenraUI::EventCallbackList*, onRight, nullptr) \
+    FIELD(FenraUI::EventCallbackList*, onUp, nullptr)    \
+    FIELD(FenraUI::EventCallbackList*, onDown, nullptr)
+    GAME_CONTENT_FIELDS(ArrowKeyActions, GAME_ARROW_KEY_ACTIONS_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnKey(FenraEngine::KeyCode key);
 };
@@ -53,10 +60,13 @@ public:
 class PressAnywhereTrigger : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::EventCallbackList* actions;
-    bool active;
-    // Only the frame the mouse button goes down counts; clear, every frame it is held.
-    bool onPressDown;
+#define GAME_PRESS_ANYWHERE_TRIGGER_FIELDS(FIELD)                                          \
+    FIELD(FenraUI::EventCallbackList*, actions, nullptr)                                   \
+    FIELD(bool, active, false)                                                             \
+    /* Only the frame the mouse button goes down counts; clear, every frame it is held. */ \
+    FIELD(bool, onPressDown, false)
+    GAME_CONTENT_FIELDS(PressAnywhereTrigger, GAME_PRESS_ANYWHERE_TRIGGER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraUI::HitBox* collider;
 
     void Start();
@@ -66,8 +76,11 @@ public:
 class ValueTrigger : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t kind;
-    FenraUI::EventCallbackList* actions;
+#define GAME_VALUE_TRIGGER_FIELDS(FIELD)                 \
+    FIELD(int32_t, kind, 0)                              \
+    FIELD(FenraUI::EventCallbackList*, actions, nullptr)
+    GAME_CONTENT_FIELDS(ValueTrigger, GAME_VALUE_TRIGGER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // The engine's two messages: kind 0 answers its object becoming enabled, kind 1 its becoming disabled.
     void OnEnable();
@@ -77,9 +90,11 @@ public:
 class HoldButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    float holdDelay;
-    FenraUI::EventCallbackList* onTap;
-    FenraUI::EventCallbackList* onHold;
+#define GAME_HOLD_BUTTON_FIELDS(FIELD)                  \
+    FIELD(float, holdDelay, 0.5f)                       \
+    FIELD(FenraUI::EventCallbackList*, onTap, nullptr)  \
+    FIELD(FenraUI::EventCallbackList*, onHold, nullptr)
+    GAME_CONTENT_FIELDS(HoldButton, GAME_HOLD_BUTTON_FIELDS)
     float timer;
     bool isPressed;
 
@@ -91,7 +106,10 @@ public:
 class ControllerSelectForwarder : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::GameObject* target;
+#define GAME_CONTROLLER_SELECT_FORWARDER_FIELDS(FIELD) \
+    FIELD(FenraEngine::GameObject*, target, nullptr)
+    GAME_CONTENT_FIELDS(ControllerSelectForwarder, GAME_CONTROLLER_SELECT_FORWARDER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnSelect(bool selected);
 };
@@ -99,8 +117,11 @@ public:
 class ConditionalActive : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool available;
-    bool hiddenInNoSaveMode;
+#define GAME_CONDITIONAL_ACTIVE_FIELDS(FIELD) \
+    FIELD(bool, available, false)             \
+    FIELD(bool, hiddenInNoSaveMode, false)
+    GAME_CONTENT_FIELDS(ConditionalActive, GAME_CONDITIONAL_ACTIVE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
 };
@@ -115,9 +136,12 @@ public:
 class LinksPanel : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::Label* linkTarget;
-    FenraEngine::GameObject* notInstalledObject;
-    FenraEngine::GameObject* installedObject;
+#define GAME_LINKS_PANEL_FIELDS(FIELD)                           \
+    FIELD(FenraUI::Label*, linkTarget, nullptr)                  \
+    FIELD(FenraEngine::GameObject*, notInstalledObject, nullptr) \
+    FIELD(FenraEngine::GameObject*, installedObject, nullptr)
+    GAME_CONTENT_FIELDS(LinksPanel, GAME_LINKS_PANEL_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     void OpenFirstLink();
@@ -131,7 +155,9 @@ public:
 class ActionList : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::EventCallbackList* actions;
+#define GAME_ACTION_LIST_FIELDS(FIELD)                                             \
+    FIELD(FenraUI::EventCallbackList*, actions, FenraUI::EventCallbackList::New())
+    GAME_CONTENT_FIELDS(ActionList, GAME_ACTION_LIST_FIELDS)
 
     void Construct();
     void OnClick();
@@ -144,8 +170,11 @@ class ActionListMarker : public FenraEngine::ScriptBehaviour
 class LinkButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::String* url;
-    FenraEngine::GameObject* labelObject;
+#define GAME_LINK_BUTTON_FIELDS(FIELD)                    \
+    FIELD(orrery::String*, url, nullptr)                  \
+    FIELD(FenraEngine::GameObject*, labelObject, nullptr)
+    GAME_CONTENT_FIELDS(LinkButton, GAME_LINK_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OpenUrl();
     void OnClick();
@@ -163,9 +192,11 @@ public:
 class WindSway : public FenraEngine::ScriptBehaviour
 {
 public:
-    float speed;
-    float scale;
-    float amplitude;
+#define GAME_WIND_SWAY_FIELDS(FIELD) \
+    FIELD(float, speed, 1.0f)        \
+    FIELD(float, scale, 1.0f)        \
+    FIELD(float, amplitude, 25.0f)
+    GAME_CONTENT_FIELDS(WindSway, GAME_WIND_SWAY_FIELDS)
     FenraEngine::Quaternion baseRotation;
     FenraEngine::Transform* cachedTransform;
     float phase;
@@ -180,11 +211,13 @@ class EffectTimerIndicator : public FenraEngine::ScriptBehaviour
 public:
     static constexpr float kFade = 0.5f;
 
-    orrery::String* effectName;
+#define GAME_EFFECT_TIMER_INDICATOR_FIELDS(FIELD)        \
+    FIELD(orrery::String*, effectName, nullptr)          \
+    FIELD(FenraUI::ProgressBar*, progressBar, nullptr)   \
+    FIELD(FenraEngine::GameObject*, fadeTarget, nullptr) \
+    FIELD(bool, shown, true)
+    GAME_CONTENT_FIELDS(EffectTimerIndicator, GAME_EFFECT_TIMER_INDICATOR_FIELDS)
     EffectPlayer* effect;
-    FenraUI::ProgressBar* progressBar;
-    FenraEngine::GameObject* fadeTarget;
-    bool shown;
 
     void Construct();
     void Start();
@@ -204,9 +237,11 @@ class SlowMotionBackdrop : public FenraEngine::ScriptBehaviour
 public:
     static constexpr float kClearAlpha = 0.01f;
 
-    float slowScale;
-    float speed;
-    FenraEngine::GameObject* cover;
+#define GAME_SLOW_MOTION_BACKDROP_FIELDS(FIELD)     \
+    FIELD(float, slowScale, 0.05f)                  \
+    FIELD(float, speed, 3.0f)                       \
+    FIELD(FenraEngine::GameObject*, cover, nullptr)
+    GAME_CONTENT_FIELDS(SlowMotionBackdrop, GAME_SLOW_MOTION_BACKDROP_FIELDS)
     TimeScaleRequest* motion;
 
     void Construct();
@@ -218,8 +253,10 @@ public:
 class SectionAutoScroll : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::AnimationCurve* curve;
-    float duration;
+#define GAME_SECTION_AUTO_SCROLL_FIELDS(FIELD)          \
+    FIELD(FenraEngine::AnimationCurve*, curve, nullptr) \
+    FIELD(float, duration, 10.0f)
+    GAME_CONTENT_FIELDS(SectionAutoScroll, GAME_SECTION_AUTO_SCROLL_FIELDS)
     FenraUI::ScrollView* scrollView;
     float startTime;
     float distance;
@@ -235,7 +272,9 @@ public:
 class ReferenceHeightSetting : public Singleton<ReferenceHeightSetting>
 {
 public:
-    int32_t referenceHeight;
+#define GAME_REFERENCE_HEIGHT_SETTING_FIELDS(FIELD) \
+    FIELD(int32_t, referenceHeight, 1136)
+    GAME_CONTENT_FIELDS(ReferenceHeightSetting, GAME_REFERENCE_HEIGHT_SETTING_FIELDS)
 
     void Construct();
 };

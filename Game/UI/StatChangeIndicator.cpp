@@ -7,10 +7,7 @@ namespace Game
 {
 void StatChangeIndicator::Construct()
 {
-    fadeInTime = 0.1f;
-    fadeOutTime = 1.0f;
-    holdTime = 1.0f;
-    shownAlpha = 1.0f;
+    SetContentDefaults();
 }
 
 void StatChangeIndicator::Start()

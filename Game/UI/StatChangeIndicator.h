@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Flow/StatCounter.h"
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
@@ -14,13 +15,15 @@ namespace Game
 class StatChangeIndicator : public FenraEngine::ScriptBehaviour
 {
 public:
-    StatCounter* counter;
-    orrery::ArrayOf<FenraEngine::GameObject*>* widgets;
-    float fadeInTime;
-    float fadeOutTime;
-    float holdTime;
-    float shownAlpha;
-    float pollInterval;
+#define GAME_STAT_CHANGE_INDICATOR_FIELDS(FIELD)                        \
+    FIELD(StatCounter*, counter, nullptr)                               \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, widgets, nullptr) \
+    FIELD(float, fadeInTime, 0.1f)                                      \
+    FIELD(float, fadeOutTime, 1.0f)                                     \
+    FIELD(float, holdTime, 1.0f)                                        \
+    FIELD(float, shownAlpha, 1.0f)                                      \
+    FIELD(float, pollInterval, 0.0f)
+    GAME_CONTENT_FIELDS(StatChangeIndicator, GAME_STAT_CHANGE_INDICATOR_FIELDS)
     bool visible;
     float holdTimer;
     float pollTimer;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -16,12 +17,15 @@ class UITweenSequence;
 class StatePage : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t stateId;
-    // Off unless a scene sets it: pages written before the switch existed stay active at start.
-    bool deactivateOnStart;
-    float pageDelay;
-    PagePanel* panel;
-    orrery::ArrayOf<UITweenSequence*>* sequences;
+#define GAME_STATE_PAGE_FIELDS(FIELD)                                                               \
+    FIELD(int32_t, stateId, 0)                                                                      \
+    /* Off unless a scene sets it: pages written before the switch existed stay active at start. */ \
+    FIELD(bool, deactivateOnStart, false)                                                           \
+    FIELD(float, pageDelay, 0.0f)                                                                   \
+    FIELD(PagePanel*, panel, nullptr)                                                               \
+    FIELD(orrery::ArrayOf<UITweenSequence*>*, sequences, nullptr)
+    GAME_CONTENT_FIELDS(StatePage, GAME_STATE_PAGE_FIELDS)
+    void Construct() { SetContentDefaults(); }
     // What the last page routine asked of the panel.
     bool shown;
     float lastDuration;

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "Game/UI/StoreItem.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -22,33 +23,36 @@ class StatCounter;
 class StoreCatalog : public Singleton<StoreCatalog>
 {
 public:
-    orrery::ArrayOf<StoreItem*>* items;
-    // Row status texts.
-    orrery::String* upgradeLabelKey;
-    orrery::String* maxedLabelKey;
-    orrery::String* buyLabelKey;
-    orrery::String* ownedLabelKey;
-    // Confirmation formats: consumable {0} amount {1} unit {2} price; unlock {0} name {1} price;
-    // granted {0} name {1} real-money price; levelled {0} name {1} next level {2} price.
-    orrery::String* confirmConsumableKey;
-    orrery::String* confirmUnlockKey;
-    orrery::String* confirmGrantedKey;
-    orrery::String* confirmLevelKey;
-    orrery::String* confirmTitleKey;
-    orrery::String* confirmYesKey;
-    orrery::String* confirmNoKey;
-    // Not enough coins: {0} price, {1} coins owned.
-    orrery::String* poorTitleKey;
-    orrery::String* poorMessageKey;
-    // After a purchase: consumable {0} quantity {1} unit; unlock {0} name; level-up {0} name {1} level {2} maximum.
-    orrery::String* boughtTitleKey;
-    orrery::String* boughtConsumableKey;
-    orrery::String* boughtUnlockKey;
-    orrery::String* levelUpTitleKey;
-    orrery::String* levelUpMessageKey;
-    orrery::String* maxReachedKey;
-    orrery::String* okButtonKey;
-    StatCounter* purchaseCounter;
+#define GAME_STORE_CATALOG_FIELDS(FIELD)                                                                                \
+    FIELD(orrery::ArrayOf<StoreItem*>*, items, nullptr)                                                                 \
+    /* Row status texts. */                                                                                             \
+    FIELD(orrery::String*, upgradeLabelKey, nullptr)                                                                    \
+    FIELD(orrery::String*, maxedLabelKey, nullptr)                                                                      \
+    FIELD(orrery::String*, buyLabelKey, nullptr)                                                                        \
+    FIELD(orrery::String*, ownedLabelKey, nullptr)                                                                      \
+    /* Confirmation formats: consumable {0} amount {1} unit {2} price; unlock {0} name {1} price; */                    \
+    /* granted {0} name {1} real-money price; levelled {0} name {1} next level {2} price. */                            \
+    FIELD(orrery::String*, confirmConsumableKey, nullptr)                                                               \
+    FIELD(orrery::String*, confirmUnlockKey, nullptr)                                                                   \
+    FIELD(orrery::String*, confirmGrantedKey, nullptr)                                                                  \
+    FIELD(orrery::String*, confirmLevelKey, nullptr)                                                                    \
+    FIELD(orrery::String*, confirmTitleKey, nullptr)                                                                    \
+    FIELD(orrery::String*, confirmYesKey, nullptr)                                                                      \
+    FIELD(orrery::String*, confirmNoKey, nullptr)                                                                       \
+    /* Not enough coins: {0} price, {1} coins owned. */                                                                 \
+    FIELD(orrery::String*, poorTitleKey, nullptr)                                                                       \
+    FIELD(orrery::String*, poorMessageKey, nullptr)                                                                     \
+    /* After a purchase: consumable {0} quantity {1} unit; unlock {0} name; level-up {0} name {1} level {2} maximum. */ \
+    FIELD(orrery::String*, boughtTitleKey, nullptr)                                                                     \
+    FIELD(orrery::String*, boughtConsumableKey, nullptr)                                                                \
+    FIELD(orrery::String*, boughtUnlockKey, nullptr)                                                                    \
+    FIELD(orrery::String*, levelUpTitleKey, nullptr)                                                                    \
+    FIELD(orrery::String*, levelUpMessageKey, nullptr)                                                                  \
+    FIELD(orrery::String*, maxReachedKey, nullptr)                                                                      \
+    FIELD(orrery::String*, okButtonKey, nullptr)                                                                        \
+    FIELD(StatCounter*, purchaseCounter, nullptr)
+    GAME_CONTENT_FIELDS(StoreCatalog, GAME_STORE_CATALOG_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // The purchase of one article, started by its row on the catalog: confirm, then buy.
     orrery::Enumerator MakePurchaseRoutine(StoreItem* item);

@@ -37,19 +37,8 @@ inline constexpr orrery::MethodDefinition kItemMethods[] = {
     ORRERY_METHOD(StoreItem, IsLocked),      ORRERY_METHOD(StoreItem, IsAvailableAndNew),
     ORRERY_METHOD(StoreItem, GetRealMoneyPriceText)};
 
-inline constexpr orrery::FieldDefinition kCatalogFields[] = {
-    ORRERY_FIELD(StoreCatalog, items),                ORRERY_FIELD(StoreCatalog, upgradeLabelKey),
-    ORRERY_FIELD(StoreCatalog, maxedLabelKey),        ORRERY_FIELD(StoreCatalog, buyLabelKey),
-    ORRERY_FIELD(StoreCatalog, ownedLabelKey),        ORRERY_FIELD(StoreCatalog, confirmConsumableKey),
-    ORRERY_FIELD(StoreCatalog, confirmUnlockKey),     ORRERY_FIELD(StoreCatalog, confirmGrantedKey),
-    ORRERY_FIELD(StoreCatalog, confirmLevelKey),      ORRERY_FIELD(StoreCatalog, confirmTitleKey),
-    ORRERY_FIELD(StoreCatalog, confirmYesKey),        ORRERY_FIELD(StoreCatalog, confirmNoKey),
-    ORRERY_FIELD(StoreCatalog, poorTitleKey),         ORRERY_FIELD(StoreCatalog, poorMessageKey),
-    ORRERY_FIELD(StoreCatalog, boughtTitleKey),       ORRERY_FIELD(StoreCatalog, boughtConsumableKey),
-    ORRERY_FIELD(StoreCatalog, boughtUnlockKey),      ORRERY_FIELD(StoreCatalog, levelUpTitleKey),
-    ORRERY_FIELD(StoreCatalog, levelUpMessageKey),    ORRERY_FIELD(StoreCatalog, maxReachedKey),
-    ORRERY_FIELD(StoreCatalog, okButtonKey),          ORRERY_FIELD(StoreCatalog, purchaseCounter)};
-inline constexpr orrery::MethodDefinition kCatalogMethods[] = {
+inline constexpr auto kCatalogFields = StoreCatalog::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kCatalogMethods[] = {ORRERY_CONSTRUCTOR(StoreCatalog, Construct),
     ORRERY_METHOD(StoreCatalog, MakePurchaseRoutine), ORRERY_METHOD(StoreCatalog, Purchase),
     ORRERY_METHOD(StoreCatalog, CanAfford),           ORRERY_METHOD(StoreCatalog, CountNewItems),
     ORRERY_METHOD(StoreCatalog, ClearNewFlags),       ORRERY_METHOD(StoreCatalog, DescribeItems),
@@ -111,32 +100,27 @@ inline constexpr orrery::MethodDefinition kVolumeBindingMethods[] = {
     ORRERY_METHOD(VolumeSliderBinding, Start), ORRERY_METHOD(VolumeSliderBinding, OnValueChanged),
     ORRERY_METHOD(VolumeSliderBinding, OnSliderMoved)};
 
-inline constexpr orrery::FieldDefinition kKnobFields[] = {
-    ORRERY_FIELD(SwitchKnob, range),            ORRERY_FIELD(SwitchKnob, snapDuration),
-    ORRERY_FIELD(SwitchKnob, easeKind),         ORRERY_FIELD(SwitchKnob, startsOn),
-    ORRERY_FIELD(SwitchKnob, notifyOnRelease),  ORRERY_FIELD(SwitchKnob, onChanged),
-    ORRERY_FIELD(SwitchKnob, toggle),
-    ORRERY_FIELD(SwitchKnob, tapThreshold),     ORRERY_FIELD(SwitchKnob, raiseTouchThresholds),
-    ORRERY_FIELD(SwitchKnob, pressThreshold),   ORRERY_FIELD(SwitchKnob, restPosition, kRuntime),
-    ORRERY_FIELD(SwitchKnob, overshoot, kRuntime), ORRERY_FIELD(SwitchKnob, fromY, kRuntime),
-    ORRERY_FIELD(SwitchKnob, toY, kRuntime),    ORRERY_FIELD(SwitchKnob, progress, kRuntime),
-    ORRERY_FIELD(SwitchKnob, animating, kRuntime), ORRERY_FIELD(SwitchKnob, wasDragged, kRuntime),
-    ORRERY_FIELD(SwitchKnob, isTap, kRuntime),  ORRERY_FIELD(SwitchKnob, dragSum, kRuntime),
+inline constexpr auto kKnobFields = WithContentFields(SwitchKnob::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SwitchKnob, restPosition, kRuntime),
+    ORRERY_FIELD(SwitchKnob, overshoot, kRuntime),
+    ORRERY_FIELD(SwitchKnob, fromY, kRuntime),
+    ORRERY_FIELD(SwitchKnob, toY, kRuntime),
+    ORRERY_FIELD(SwitchKnob, progress, kRuntime),
+    ORRERY_FIELD(SwitchKnob, animating, kRuntime),
+    ORRERY_FIELD(SwitchKnob, wasDragged, kRuntime),
+    ORRERY_FIELD(SwitchKnob, isTap, kRuntime),
+    ORRERY_FIELD(SwitchKnob, dragSum, kRuntime),
     ORRERY_FIELD(SwitchKnob, reportedOn, kFieldPrivate),
-    ORRERY_FIELD(SwitchKnob, thresholdsRaised, kFieldPrivate), ORRERY_FIELD(SwitchKnob, savedDragThreshold, kFieldPrivate),
-    ORRERY_FIELD(SwitchKnob, savedClickThreshold, kFieldPrivate)};
+    ORRERY_FIELD(SwitchKnob, thresholdsRaised, kFieldPrivate),
+    ORRERY_FIELD(SwitchKnob, savedDragThreshold, kFieldPrivate),
+    ORRERY_FIELD(SwitchKnob, savedClickThreshold, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kKnobMethods[] = {
     ORRERY_CONSTRUCTOR(SwitchKnob, Construct), ORRERY_METHOD(SwitchKnob, GetPosition),
     ORRERY_METHOD(SwitchKnob, IsOn),           ORRERY_METHOD(SwitchKnob, Start),
     ORRERY_METHOD(SwitchKnob, OnDrag),         ORRERY_METHOD(SwitchKnob, OnPress),
     ORRERY_METHOD(SwitchKnob, Update),         ORRERY_METHOD(SwitchKnob, SnapOn),
     ORRERY_METHOD(SwitchKnob, SnapOff),        ORRERY_METHOD(SwitchKnob, Toggle)};
-inline constexpr orrery::FieldDefinition kVisualFields[] = {
-    ORRERY_FIELD(SwitchVisual, knob),       ORRERY_FIELD(SwitchVisual, fadeDuration),
-    ORRERY_FIELD(SwitchVisual, easeKind),   ORRERY_FIELD(SwitchVisual, onWidgetA),
-    ORRERY_FIELD(SwitchVisual, offWidgetA), ORRERY_FIELD(SwitchVisual, offWidgetB),
-    ORRERY_FIELD(SwitchVisual, onWidgetB),  ORRERY_FIELD(SwitchVisual, onEvents),
-    ORRERY_FIELD(SwitchVisual, offEvents),  ORRERY_FIELD(SwitchVisual, value)};
+inline constexpr auto kVisualFields = SwitchVisual::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kVisualMethods[] = {
     ORRERY_CONSTRUCTOR(SwitchVisual, Construct), ORRERY_METHOD(SwitchVisual, Update),
     ORRERY_METHOD(SwitchVisual, Apply),          ORRERY_METHOD(SwitchVisual, OnClick)};

@@ -28,11 +28,8 @@ float Eased(int32_t kind, float from, float to, float t)
 
 void SwitchKnob::Construct()
 {
+    SetContentDefaults();
     FenraUI::DragObject::Construct();
-    range = 1.0f;
-    snapDuration = 0.5f;
-    tapThreshold = 0.1f;
-    pressThreshold = 40.0f;
     isTap = true;
 }
 
@@ -219,7 +216,7 @@ void SwitchKnob::Toggle()
 
 void SwitchVisual::Construct()
 {
-    fadeDuration = 1.0f;
+    SetContentDefaults();
 }
 
 void SwitchVisual::Update()

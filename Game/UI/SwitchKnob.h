@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/DragObject.h"
 #include "Kits/UIKit/Events.h"
@@ -24,23 +25,25 @@ public:
     using Vector2 = FenraEngine::Vector2;
     using Vector3 = FenraEngine::Vector3;
 
-    // Local y from the off end (the rest position) to the on end.
-    float range;
-    // Seconds of the snap motion.
-    float snapDuration;
-    int32_t easeKind;
-    bool startsOn;
-    // Notify (message and callbacks) when a drag short enough to be a tap ends.
-    bool notifyOnRelease;
-    FenraUI::EventCallbackList* onChanged;
-    // The kit toggle the knob drives (optional): set to the knob's side when the knob arrives at the other end,
-    // and followed when its value changes otherwise (as when a page shows the setting).
-    FenraUI::Toggle* toggle;
-    // Accumulated drag below which a press still counts as a tap.
-    float tapThreshold;
-    // While pressed the event camera's touch drag and click thresholds are `pressThreshold`.
-    bool raiseTouchThresholds;
-    float pressThreshold;
+#define GAME_SWITCH_KNOB_FIELDS(FIELD)                                                                              \
+    /* Local y from the off end (the rest position) to the on end. */                                               \
+    FIELD(float, range, 1.0f)                                                                                       \
+    /* Seconds of the snap motion. */                                                                               \
+    FIELD(float, snapDuration, 0.5f)                                                                                \
+    FIELD(int32_t, easeKind, 0)                                                                                     \
+    FIELD(bool, startsOn, false)                                                                                    \
+    /* Notify (message and callbacks) when a drag short enough to be a tap ends. */                                 \
+    FIELD(bool, notifyOnRelease, false)                                                                             \
+    FIELD(FenraUI::EventCallbackList*, onChanged, nullptr)                                                          \
+    /* The kit toggle the knob drives (optional): set to the knob's side when the knob arrives at the other end, */ \
+    /* and followed when its value changes otherwise (as when a page shows the setting). */                         \
+    FIELD(FenraUI::Toggle*, toggle, nullptr)                                                                        \
+    /* Accumulated drag below which a press still counts as a tap. */                                               \
+    FIELD(float, tapThreshold, 0.1f)                                                                                \
+    /* While pressed the event camera's touch drag and click thresholds are `pressThreshold`. */                    \
+    FIELD(bool, raiseTouchThresholds, false)                                                                        \
+    FIELD(float, pressThreshold, 40.0f)
+    GAME_CONTENT_FIELDS(SwitchKnob, GAME_SWITCH_KNOB_FIELDS)
     Vector3 restPosition;
     float overshoot;
     float fromY;
@@ -85,17 +88,19 @@ private:
 class SwitchVisual : public FenraEngine::ScriptBehaviour
 {
 public:
-    SwitchKnob* knob;
-    float fadeDuration;
-    int32_t easeKind;
-    FenraUI::Widget* onWidgetA;
-    FenraUI::Widget* offWidgetA;
-    FenraUI::Widget* offWidgetB;
-    FenraUI::Widget* onWidgetB;
-    FenraUI::EventCallbackList* onEvents;
-    FenraUI::EventCallbackList* offEvents;
-    // 0 all off, 1 all on.
-    float value;
+#define GAME_SWITCH_VISUAL_FIELDS(FIELD)                   \
+    FIELD(SwitchKnob*, knob, nullptr)                      \
+    FIELD(float, fadeDuration, 1.0f)                       \
+    FIELD(int32_t, easeKind, 0)                            \
+    FIELD(FenraUI::Widget*, onWidgetA, nullptr)            \
+    FIELD(FenraUI::Widget*, offWidgetA, nullptr)           \
+    FIELD(FenraUI::Widget*, offWidgetB, nullptr)           \
+    FIELD(FenraUI::Widget*, onWidgetB, nullptr)            \
+    FIELD(FenraUI::EventCallbackList*, onEvents, nullptr)  \
+    FIELD(FenraUI::EventCallbackList*, offEvents, nullptr) \
+    /* 0 all off, 1 all on. */                             \
+    FIELD(float, value, 0.0f)
+    GAME_CONTENT_FIELDS(SwitchVisual, GAME_SWITCH_VISUAL_FIELDS)
 
     void Construct();
     void Update();

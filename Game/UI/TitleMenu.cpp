@@ -59,7 +59,7 @@ constexpr float kViewSnapSlack = 0.01f;
 constexpr float kSecondBackdropX = -0.85f;
 constexpr int32_t kHintModeKind = 0;
 constexpr int32_t kRatingThreshold = 6;
-constexpr int32_t kMenuGameState = 2;
+constexpr int32_t kMenuGameState = GameController::kMenu;
 
 void SetAlphaWhenSet(FenraUI::Element* element, float alpha)
 {
@@ -137,14 +137,7 @@ FenraUI::KeyNavigation* NavigationOf(GameObject* object)
 
 void TitleMenu::Construct()
 {
-    scrollFraction = 0.5f;
-    fadeRate = 2.5f;
-    parallaxDistance = 40.0f;
-    sideDistance = 20.0f;
-    springStrength = 2.0f;
-    idleFadeEnabled = true;
-    idleFadeDelay = 15.0f;
-    idleTitleDelay = 25.0f;
+    SetContentDefaults();
     titleAlpha = 1.0f;
     titleTweenId = -1;
     hintTweenId = -1;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Panel.h"
@@ -43,47 +44,49 @@ public:
         kSecondView = 7,
     };
 
-    FenraEngine::GameObject* hideWhileRunningA;
-    FenraEngine::GameObject* hideWhileRunningB;
-    FenraEngine::GameObject* charactersButton;
-    FenraEngine::GameObject* defaultButton;
-    FenraEngine::GameObject* extraButton;
-    ScaleKeeper* scaleKeeper;
-    FenraEngine::GameObject* newBadge;
-    FenraUI::Label* newBadgeLabel;
-    FenraEngine::GameObject* hiddenAtStartA;
-    FenraEngine::GameObject* hiddenAtStartB;
-    FenraEngine::GameObject* hiddenAtStartC;
-    bool characterHintEnabled;
-    PopupData* characterPopup;
-    // The second button of playTweens is the scroll hint.
-    UITweenButtonSet* playTweens;
-    UITweenButtonSet* extraTweens;
-    FenraUI::Widget* homeBackdrop;
-    FenraUI::Widget* playBackdrop;
-    FenraUI::Widget* fadeWidgetA;
-    FenraUI::Widget* fadeWidgetB;
-    FenraUI::Widget* secondBackdrop;
-    FenraEngine::AnimationCurve* secondBackdropCurve;
-    FenraEngine::GameObject* secondViewButton;
-    FenraUI::Panel* clipPanel;
-    // The clip panel's transform, which the scroll view moves: its local x is the scroll offset.
-    FenraEngine::Transform* content;
-    SmoothedFollower2D* logoFollower;
-    FenraUI::Widget* introWidget;
-    UITweenButtonSet* introTweens;
-    FenraEngine::GameObject* introButton;
-    // Share of the view width that is a scroll amount of 1.
-    float scrollFraction;
-    float fadeRate;
-    float parallaxDistance;
-    float sideDistance;
-    float springStrength;
-    bool ratePromptEnabled;
-    PopupData* ratePopup;
-    bool idleFadeEnabled;
-    float idleFadeDelay;
-    float idleTitleDelay;
+#define GAME_TITLE_MENU_FIELDS(FIELD)                                                                \
+    FIELD(FenraEngine::GameObject*, hideWhileRunningA, nullptr)                                      \
+    FIELD(FenraEngine::GameObject*, hideWhileRunningB, nullptr)                                      \
+    FIELD(FenraEngine::GameObject*, charactersButton, nullptr)                                       \
+    FIELD(FenraEngine::GameObject*, defaultButton, nullptr)                                          \
+    FIELD(FenraEngine::GameObject*, extraButton, nullptr)                                            \
+    FIELD(ScaleKeeper*, scaleKeeper, nullptr)                                                        \
+    FIELD(FenraEngine::GameObject*, newBadge, nullptr)                                               \
+    FIELD(FenraUI::Label*, newBadgeLabel, nullptr)                                                   \
+    FIELD(FenraEngine::GameObject*, hiddenAtStartA, nullptr)                                         \
+    FIELD(FenraEngine::GameObject*, hiddenAtStartB, nullptr)                                         \
+    FIELD(FenraEngine::GameObject*, hiddenAtStartC, nullptr)                                         \
+    FIELD(bool, characterHintEnabled, false)                                                         \
+    FIELD(PopupData*, characterPopup, nullptr)                                                       \
+    /* The second button of playTweens is the scroll hint. */                                        \
+    FIELD(UITweenButtonSet*, playTweens, nullptr)                                                    \
+    FIELD(UITweenButtonSet*, extraTweens, nullptr)                                                   \
+    FIELD(FenraUI::Widget*, homeBackdrop, nullptr)                                                   \
+    FIELD(FenraUI::Widget*, playBackdrop, nullptr)                                                   \
+    FIELD(FenraUI::Widget*, fadeWidgetA, nullptr)                                                    \
+    FIELD(FenraUI::Widget*, fadeWidgetB, nullptr)                                                    \
+    FIELD(FenraUI::Widget*, secondBackdrop, nullptr)                                                 \
+    FIELD(FenraEngine::AnimationCurve*, secondBackdropCurve, nullptr)                                \
+    FIELD(FenraEngine::GameObject*, secondViewButton, nullptr)                                       \
+    FIELD(FenraUI::Panel*, clipPanel, nullptr)                                                       \
+    /* The clip panel's transform, which the scroll view moves: its local x is the scroll offset. */ \
+    FIELD(FenraEngine::Transform*, content, nullptr)                                                 \
+    FIELD(SmoothedFollower2D*, logoFollower, nullptr)                                                \
+    FIELD(FenraUI::Widget*, introWidget, nullptr)                                                    \
+    FIELD(UITweenButtonSet*, introTweens, nullptr)                                                   \
+    FIELD(FenraEngine::GameObject*, introButton, nullptr)                                            \
+    /* Share of the view width that is a scroll amount of 1. */                                      \
+    FIELD(float, scrollFraction, 0.5f)                                                               \
+    FIELD(float, fadeRate, 2.5f)                                                                     \
+    FIELD(float, parallaxDistance, 40.0f)                                                            \
+    FIELD(float, sideDistance, 20.0f)                                                                \
+    FIELD(float, springStrength, 2.0f)                                                               \
+    FIELD(bool, ratePromptEnabled, false)                                                            \
+    FIELD(PopupData*, ratePopup, nullptr)                                                            \
+    FIELD(bool, idleFadeEnabled, true)                                                               \
+    FIELD(float, idleFadeDelay, 15.0f)                                                               \
+    FIELD(float, idleTitleDelay, 25.0f)
+    GAME_CONTENT_FIELDS(TitleMenu, GAME_TITLE_MENU_FIELDS)
 
     // Found at start.
     FenraUI::Element* titlePanel;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/ScrollView.h"
 
@@ -15,8 +16,11 @@ class CharacterSelectPanel;
 class UICharacterList : public Singleton<UICharacterList>
 {
 public:
-    FenraUI::ScrollView* scrollView;
-    orrery::ArrayOf<CharacterSelectPanel*>* panels;
+#define GAME_UI_CHARACTER_LIST_FIELDS(FIELD)                        \
+    FIELD(FenraUI::ScrollView*, scrollView, nullptr)                \
+    FIELD(orrery::ArrayOf<CharacterSelectPanel*>*, panels, nullptr)
+    GAME_CONTENT_FIELDS(UICharacterList, GAME_UI_CHARACTER_LIST_FIELDS)
+    void Construct() { SetContentDefaults(); }
     int32_t refreshes;
 
     void Open();

@@ -18,29 +18,26 @@
 namespace Game::ui_tables
 {
 using orrery::kFieldPrivate;
-inline constexpr orrery::FieldDefinition kStatePageFields[] = {
-    ORRERY_FIELD(StatePage, stateId),   ORRERY_FIELD(StatePage, deactivateOnStart),
-    ORRERY_FIELD(StatePage, pageDelay), ORRERY_FIELD(StatePage, panel),
-    ORRERY_FIELD(StatePage, sequences), ORRERY_FIELD(StatePage, shown, kFieldPrivate),
-    ORRERY_FIELD(StatePage, lastDuration, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kStatePageMethods[] = {
+inline constexpr auto kStatePageFields = WithContentFields(StatePage::ContentFieldDefinitions(), {
+    ORRERY_FIELD(StatePage, shown, kFieldPrivate),
+    ORRERY_FIELD(StatePage, lastDuration, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kStatePageMethods[] = {ORRERY_CONSTRUCTOR(StatePage, Construct),
     ORRERY_METHOD(StatePage, Start),
     ORRERY_METHOD(StatePage, ResetBlur),       ORRERY_METHOD(StatePage, FindSequence),
     ORRERY_METHOD(StatePage, PlaySequence)};
 inline constexpr orrery::FieldDefinition kModeUnlockEntryFields[] = {
     ORRERY_FIELD(ModeUnlockEntry, modeKind), ORRERY_FIELD(ModeUnlockEntry, lockedPopup),
     ORRERY_FIELD(ModeUnlockEntry, unlockedPopup)};
-inline constexpr orrery::FieldDefinition kModeUnlockFields[] = {
-    ORRERY_FIELD(ModeUnlockPopups, entries), ORRERY_FIELD(ModeUnlockPopups, current, kFieldPrivate),
-    ORRERY_FIELD(ModeUnlockPopups, currentData, kFieldPrivate)};
+inline constexpr auto kModeUnlockFields = WithContentFields(ModeUnlockPopups::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ModeUnlockPopups, current, kFieldPrivate),
+    ORRERY_FIELD(ModeUnlockPopups, currentData, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kModeUnlockMethods[] = {
     ORRERY_CONSTRUCTOR(ModeUnlockPopups, Construct), ORRERY_METHOD(ModeUnlockPopups, Flush),
     ORRERY_METHOD(ModeUnlockPopups, ShowModeUnlock), ORRERY_METHOD(ModeUnlockPopups, ShowNext),
     ORRERY_METHOD(ModeUnlockPopups, Update)};
-inline constexpr orrery::FieldDefinition kCharacterListFields[] = {
-    ORRERY_FIELD(UICharacterList, scrollView), ORRERY_FIELD(UICharacterList, panels),
-    ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kCharacterListMethods[] = {
+inline constexpr auto kCharacterListFields = WithContentFields(UICharacterList::ContentFieldDefinitions(), {
+    ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kCharacterListMethods[] = {ORRERY_CONSTRUCTOR(UICharacterList, Construct),
     ORRERY_METHOD(UICharacterList, Open), ORRERY_METHOD(UICharacterList, Refresh),
     ORRERY_METHOD(UICharacterList, ResetScroll)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
@@ -48,12 +45,11 @@ inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(Fad
 inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
                                                            ORRERY_FIELD(UIToggleObject, soundEvent)};
 inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
-inline constexpr orrery::FieldDefinition kSpacingScalerFields[] = {
-    ORRERY_FIELD(DistanceSpacingScaler, start), ORRERY_FIELD(DistanceSpacingScaler, end),
-    ORRERY_FIELD(DistanceSpacingScaler, distance)};
+inline constexpr auto kSpacingScalerFields = DistanceSpacingScaler::ContentFieldDefinitions();
 inline constexpr orrery::FieldDefinition kLabelSetterFields[] = {ORRERY_FIELD(UILabelSetter, shownLabel, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kLabelSetterMethods[] = {ORRERY_METHOD(UILabelSetter, SetText)};
-inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METHOD(DistanceSpacingScaler, GetSpacingAt)};
+inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {
+    ORRERY_CONSTRUCTOR(DistanceSpacingScaler, Construct), ORRERY_METHOD(DistanceSpacingScaler, GetSpacingAt)};
 }
 
 #define GAME_UI_CLASSES                                                                                              \

@@ -7,9 +7,7 @@ using FenraEngine::Object;
 
 void UIListRow::Construct()
 {
-    normalColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    highlightColor = {1.0f, 1.0f, 1.0f, 1.0f};
-    iconObjects = orrery::ArrayOf<FenraEngine::GameObject*>::New(0);
+    SetContentDefaults();
 }
 
 void UIListRow::Set(orrery::String* labelText, orrery::String* valueText, bool highlight, int32_t width,

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Game/UI/NamedEntryList.h"
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/TextureWidget.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -16,18 +17,20 @@ namespace Game
 class UIListRow : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::Label* label;
-    FenraUI::Label* value;
-    // Anchored to the list's size source when the row is made.
-    FenraUI::Widget* background;
-    FenraEngine::Color normalColor;
-    FenraEngine::Color highlightColor;
-    FenraEngine::GameObject* highlightObject;
-    // Shown only for a row with an icon name.
-    orrery::ArrayOf<FenraEngine::GameObject*>* iconObjects;
-    FenraUI::TextureWidget* iconTexture;
-    // Named values that owners set on the row's parts.
-    NamedEntryList* entries;
+#define GAME_UI_LIST_ROW_FIELDS(FIELD)                                                                                \
+    FIELD(FenraUI::Label*, label, nullptr)                                                                            \
+    FIELD(FenraUI::Label*, value, nullptr)                                                                            \
+    /* Anchored to the list's size source when the row is made. */                                                    \
+    FIELD(FenraUI::Widget*, background, nullptr)                                                                      \
+    FIELD(FenraEngine::Color, normalColor, (FenraEngine::Color{1.0f, 1.0f, 1.0f, 1.0f}))                              \
+    FIELD(FenraEngine::Color, highlightColor, (FenraEngine::Color{1.0f, 1.0f, 1.0f, 1.0f}))                           \
+    FIELD(FenraEngine::GameObject*, highlightObject, nullptr)                                                         \
+    /* Shown only for a row with an icon name. */                                                                     \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, iconObjects, orrery::ArrayOf<FenraEngine::GameObject*>::New(0)) \
+    FIELD(FenraUI::TextureWidget*, iconTexture, nullptr)                                                              \
+    /* Named values that owners set on the row's parts. */                                                            \
+    FIELD(NamedEntryList*, entries, nullptr)
+    GAME_CONTENT_FIELDS(UIListRow, GAME_UI_LIST_ROW_FIELDS)
     orrery::String* iconName;
     int32_t iconIndex;
     orrery::String* id;

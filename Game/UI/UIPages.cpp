@@ -178,10 +178,8 @@ void UIPages::Update()
 
 void UIPages::Construct()
 {
+    SetContentDefaults();
     openWindows = orrery::List<FenraEngine::GameObject*>::New();
-    defaultFadeDuration = 0.5f;
-    physicalSizeRange = MinMaxRange(5.5f, 7.0f);
-    hideCountdown = 5.0f;
     Singleton::Construct();
 }
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "Game/Flow/GameController.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -27,30 +29,32 @@ class UIPages : public Singleton<UIPages>
 {
 public:
     // The game state in which the interface may hide itself.
-    static constexpr int32_t kPlayingState = 5;
+    static constexpr int32_t kPlayingState = GameController::kPlaying;
 
-    orrery::List<UiRootChildBuilder*>* prefabBuilders;
-    FenraUI::Root* uiRoot;
-    // Enabled only while no window is open.
-    FenraEngine::Behaviour* gameplayInput;
-    FenraEngine::Camera* uiCamera;
-    // The loading overlay that ShowPage shows and hides.
-    StatePage* overlayPage;
-    float defaultFadeDuration;
+#define GAME_UI_PAGES_FIELDS(FIELD)                                                           \
+    FIELD(orrery::List<UiRootChildBuilder*>*, prefabBuilders, nullptr)                        \
+    FIELD(FenraUI::Root*, uiRoot, nullptr)                                                    \
+    /* Enabled only while no window is open. */                                               \
+    FIELD(FenraEngine::Behaviour*, gameplayInput, nullptr)                                    \
+    FIELD(FenraEngine::Camera*, uiCamera, nullptr)                                            \
+    /* The loading overlay that ShowPage shows and hides. */                                  \
+    FIELD(StatePage*, overlayPage, nullptr)                                                   \
+    FIELD(float, defaultFadeDuration, 0.5f)                                                   \
+    /* Screen diagonal in inches over which the kit's root blends between its two heights. */ \
+    FIELD(MinMaxRange, physicalSizeRange, MinMaxRange(5.5f, 7.0f))                            \
+    FIELD(float, screenWidth, 0.0f)                                                           \
+    FIELD(float, screenHeight, 0.0f)                                                          \
+    FIELD(float, virtualWidth, 0.0f)                                                          \
+    FIELD(float, virtualHeight, 0.0f)                                                         \
+    /* Virtual units per pixel. */                                                            \
+    FIELD(float, uiScale, 0.0f)                                                               \
+    FIELD(float, aspect, 0.0f)                                                                \
+    FIELD(bool, hideWhilePlaying, false)                                                      \
+    FIELD(float, hideCountdown, 5.0f)
+    GAME_CONTENT_FIELDS(UIPages, GAME_UI_PAGES_FIELDS)
     // The open windows: what covers the game until the player dismisses it. An object may stand in it more
     // than once; each removal takes out one occurrence.
     orrery::List<FenraEngine::GameObject*>* openWindows;
-    // Screen diagonal in inches over which the kit's root blends between its two heights.
-    MinMaxRange physicalSizeRange;
-    float screenWidth;
-    float screenHeight;
-    float virtualWidth;
-    float virtualHeight;
-    // Virtual units per pixel.
-    float uiScale;
-    float aspect;
-    bool hideWhilePlaying;
-    float hideCountdown;
     // This instance built the prefabs (the first one of the process run).
     bool createdInterface;
 

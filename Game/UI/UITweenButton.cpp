@@ -13,7 +13,7 @@ using FenraEngine::Object;
 
 void UITweenButton::Construct()
 {
-    duration = 0.5f;
+    SetContentDefaults();
     tweenId = -1;
 }
 

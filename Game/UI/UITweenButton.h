@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Game/UI/UILayoutPage.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/Events.h"
 #include "Platform/Orrery/Object.h"
@@ -23,16 +24,18 @@ namespace Game
 class UITweenButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::String* name;
-    FenraEngine::GameObject* target;
-    bool isWindow;
-    UITweenButton* next;
-    float duration;
-    float delay;
-    float value;
-    float appliedValue;
-    orrery::ArrayOf<UILayoutPage*>* layoutPages;
-    FenraUI::EventCallbackList* onPress;
+#define GAME_UI_TWEEN_BUTTON_FIELDS(FIELD)                       \
+    FIELD(orrery::String*, name, nullptr)                        \
+    FIELD(FenraEngine::GameObject*, target, nullptr)             \
+    FIELD(bool, isWindow, false)                                 \
+    FIELD(UITweenButton*, next, nullptr)                         \
+    FIELD(float, duration, 0.5f)                                 \
+    FIELD(float, delay, 0.0f)                                    \
+    FIELD(float, value, 0.0f)                                    \
+    FIELD(float, appliedValue, 0.0f)                             \
+    FIELD(orrery::ArrayOf<UILayoutPage*>*, layoutPages, nullptr) \
+    FIELD(FenraUI::EventCallbackList*, onPress, nullptr)
+    GAME_CONTENT_FIELDS(UITweenButton, GAME_UI_TWEEN_BUTTON_FIELDS)
     int32_t tweenId;
     bool reversed;
 
@@ -60,7 +63,10 @@ float TotalDurationOf(orrery::ArrayOf<UITweenButton*>* buttons);
 class UITweenButtonSet : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::ArrayOf<UITweenButton*>* buttons;
+#define GAME_UI_TWEEN_BUTTON_SET_FIELDS(FIELD)                \
+    FIELD(orrery::ArrayOf<UITweenButton*>*, buttons, nullptr)
+    GAME_CONTENT_FIELDS(UITweenButtonSet, GAME_UI_TWEEN_BUTTON_SET_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     static void PlayAll(UITweenButtonSet* set, bool reverse);
     // The first button; its chain plays the rest.

@@ -96,8 +96,6 @@ void ChainSolver2D::TurnJoint(Transform* joint)
 
 void ChainSolver2D::Construct()
 {
-    iterations = 5;
-    weight = 1.0f;
-    angleLimits = orrery::ArrayOf<AngleLimit2D*>::New(0);
+    SetContentDefaults();
 }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -27,16 +28,18 @@ public:
 class ChainSolver2D : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t iterations;
-    // The fraction of each computed turn that is applied.
-    float weight;
-    bool useTargetPoint;
-    // World space; aimed at instead of the target's position when useTargetPoint is set.
-    FenraEngine::Vector3 targetPoint;
-    FenraEngine::Transform* target;
-    // The chain's last transform, below the solver's own.
-    FenraEngine::Transform* endEffector;
-    orrery::ArrayOf<AngleLimit2D*>* angleLimits;
+#define GAME_CHAIN_SOLVER2_D_FIELDS(FIELD)                                                      \
+    FIELD(int32_t, iterations, 5)                                                               \
+    /* The fraction of each computed turn that is applied. */                                   \
+    FIELD(float, weight, 1.0f)                                                                  \
+    FIELD(bool, useTargetPoint, false)                                                          \
+    /* World space; aimed at instead of the target's position when useTargetPoint is set. */    \
+    FIELD(FenraEngine::Vector3, targetPoint, {})                                                \
+    FIELD(FenraEngine::Transform*, target, nullptr)                                             \
+    /* The chain's last transform, below the solver's own. */                                   \
+    FIELD(FenraEngine::Transform*, endEffector, nullptr)                                        \
+    FIELD(orrery::ArrayOf<AngleLimit2D*>*, angleLimits, orrery::ArrayOf<AngleLimit2D*>::New(0))
+    GAME_CONTENT_FIELDS(ChainSolver2D, GAME_CHAIN_SOLVER2_D_FIELDS)
     // Built from angleLimits: the first entry of a joint wins.
     orrery::Dictionary<FenraEngine::Transform*, AngleLimit2D*>* limitLookup;
 

@@ -28,77 +28,74 @@ inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 
 inline constexpr orrery::FieldDefinition kAngleLimitFields[] = {
     ORRERY_FIELD(AngleLimit2D, joint), ORRERY_FIELD(AngleLimit2D, min), ORRERY_FIELD(AngleLimit2D, max)};
-inline constexpr orrery::FieldDefinition kChainSolverFields[] = {
-    ORRERY_FIELD(ChainSolver2D, iterations),   ORRERY_FIELD(ChainSolver2D, weight),
-    ORRERY_FIELD(ChainSolver2D, useTargetPoint), ORRERY_FIELD(ChainSolver2D, targetPoint),
-    ORRERY_FIELD(ChainSolver2D, target),       ORRERY_FIELD(ChainSolver2D, endEffector),
-    ORRERY_FIELD(ChainSolver2D, angleLimits),  ORRERY_FIELD(ChainSolver2D, limitLookup, kRuntime)};
+inline constexpr auto kChainSolverFields = WithContentFields(ChainSolver2D::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ChainSolver2D, limitLookup, kRuntime)});
 inline constexpr orrery::MethodDefinition kChainSolverMethods[] = {
     ORRERY_CONSTRUCTOR(ChainSolver2D, Construct), ORRERY_METHOD(ChainSolver2D, OnValidate),
     ORRERY_METHOD(ChainSolver2D, Start),          ORRERY_METHOD(ChainSolver2D, Update),
     ORRERY_METHOD(ChainSolver2D, SignedAngle2D),  ORRERY_METHOD(ChainSolver2D, ClampAngle)};
 
-inline constexpr orrery::FieldDefinition kAxisLockFields[] = {
-    ORRERY_FIELD(PositionAxisLock, lockX), ORRERY_FIELD(PositionAxisLock, lockY), ORRERY_FIELD(PositionAxisLock, lockZ),
-    ORRERY_FIELD(PositionAxisLock, startPosition), ORRERY_FIELD(PositionAxisLock, cachedTransform, kRuntime)};
-inline constexpr orrery::MethodDefinition kAxisLockMethods[] = {ORRERY_METHOD(PositionAxisLock, Start),
+inline constexpr auto kAxisLockFields = WithContentFields(PositionAxisLock::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PositionAxisLock, cachedTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kAxisLockMethods[] = {ORRERY_CONSTRUCTOR(PositionAxisLock, Construct),
+                                                                ORRERY_METHOD(PositionAxisLock, Start),
                                                                 ORRERY_METHOD(PositionAxisLock, Update)};
-inline constexpr orrery::FieldDefinition kLookAtFields[] = {ORRERY_FIELD(LookAtTarget, target),
-                                                            ORRERY_FIELD(LookAtTarget, cachedTransform, kRuntime)};
-inline constexpr orrery::MethodDefinition kLookAtMethods[] = {ORRERY_METHOD(LookAtTarget, Awake),
+inline constexpr auto kLookAtFields = WithContentFields(LookAtTarget::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LookAtTarget, cachedTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kLookAtMethods[] = {ORRERY_CONSTRUCTOR(LookAtTarget, Construct),
+                                                              ORRERY_METHOD(LookAtTarget, Awake),
                                                               ORRERY_METHOD(LookAtTarget, Update)};
-inline constexpr orrery::FieldDefinition kScaleCopierFields[] = {ORRERY_FIELD(ScaleCopier, target),
-                                                                 ORRERY_FIELD(ScaleCopier, cachedTransform, kRuntime)};
-inline constexpr orrery::MethodDefinition kScaleCopierMethods[] = {ORRERY_METHOD(ScaleCopier, Start),
-                                                                   ORRERY_METHOD(ScaleCopier, Update)};
+inline constexpr auto kScaleCopierFields = WithContentFields(ScaleCopier::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ScaleCopier, cachedTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kScaleCopierMethods[] = {
+    ORRERY_CONSTRUCTOR(ScaleCopier, Construct), ORRERY_METHOD(ScaleCopier, Start), ORRERY_METHOD(ScaleCopier, Update)};
 inline constexpr orrery::FieldDefinition kFollowAnchorFields[] = {ORRERY_FIELD(FollowAnchor, anchor)};
-inline constexpr orrery::FieldDefinition kTaggedFollowerFields[] = {
-    ORRERY_FIELD(TaggedTransformFollower, followed), ORRERY_FIELD(TaggedTransformFollower, cachedTransform, kRuntime)};
-inline constexpr orrery::MethodDefinition kTaggedFollowerMethods[] = {ORRERY_METHOD(TaggedTransformFollower, Awake),
-                                                                      ORRERY_METHOD(TaggedTransformFollower, Update)};
-inline constexpr orrery::FieldDefinition kPositionKeeperFields[] = {
-    ORRERY_FIELD(LocalPositionKeeper, cachedTransform, kRuntime), ORRERY_FIELD(LocalPositionKeeper, storedLocalPosition)};
+inline constexpr auto kTaggedFollowerFields = WithContentFields(TaggedTransformFollower::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TaggedTransformFollower, cachedTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kTaggedFollowerMethods[] = {
+    ORRERY_CONSTRUCTOR(TaggedTransformFollower, Construct), ORRERY_METHOD(TaggedTransformFollower, Awake),
+    ORRERY_METHOD(TaggedTransformFollower, Update)};
+inline constexpr auto kPositionKeeperFields = WithContentFields(LocalPositionKeeper::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LocalPositionKeeper, cachedTransform, kRuntime)});
 inline constexpr orrery::MethodDefinition kPositionKeeperMethods[] = {
-    ORRERY_METHOD(LocalPositionKeeper, Start), ORRERY_METHOD(LocalPositionKeeper, Update),
-    ORRERY_METHOD(LocalPositionKeeper, Restore)};
-inline constexpr orrery::FieldDefinition kRotatorFields[] = {
-    ORRERY_FIELD(Rotator, mode),       ORRERY_FIELD(Rotator, space),           ORRERY_FIELD(Rotator, source),
-    ORRERY_FIELD(Rotator, eulerSpeed), ORRERY_FIELD(Rotator, useUnscaledTime), ORRERY_FIELD(Rotator, cachedTransform, kRuntime)};
-inline constexpr orrery::MethodDefinition kRotatorMethods[] = {ORRERY_METHOD(Rotator, Awake), ORRERY_METHOD(Rotator, Update)};
-inline constexpr orrery::FieldDefinition kRotationLagFields[] = {
-    ORRERY_FIELD(RotationLag, cachedTransform, kRuntime), ORRERY_FIELD(RotationLag, target),
-    ORRERY_FIELD(RotationLag, speed),                      ORRERY_FIELD(RotationLag, localState, kRuntime),
-    ORRERY_FIELD(RotationLag, worldState, kRuntime),       ORRERY_FIELD(RotationLag, restLocalRotation, kRuntime),
-    ORRERY_FIELD(RotationLag, returnToRest)};
+    ORRERY_CONSTRUCTOR(LocalPositionKeeper, Construct), ORRERY_METHOD(LocalPositionKeeper, Start),
+    ORRERY_METHOD(LocalPositionKeeper, Update), ORRERY_METHOD(LocalPositionKeeper, Restore)};
+inline constexpr auto kRotatorFields = WithContentFields(Rotator::ContentFieldDefinitions(), {
+    ORRERY_FIELD(Rotator, cachedTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kRotatorMethods[] = {
+    ORRERY_CONSTRUCTOR(Rotator, Construct), ORRERY_METHOD(Rotator, Awake), ORRERY_METHOD(Rotator, Update)};
+inline constexpr auto kRotationLagFields = WithContentFields(RotationLag::ContentFieldDefinitions(), {
+    ORRERY_FIELD(RotationLag, cachedTransform, kRuntime),
+    ORRERY_FIELD(RotationLag, localState, kRuntime),
+    ORRERY_FIELD(RotationLag, worldState, kRuntime),
+    ORRERY_FIELD(RotationLag, restLocalRotation, kRuntime)});
 inline constexpr orrery::MethodDefinition kRotationLagMethods[] = {
     ORRERY_CONSTRUCTOR(RotationLag, Construct), ORRERY_METHOD(RotationLag, Awake), ORRERY_METHOD(RotationLag, Start),
     ORRERY_METHOD(RotationLag, Update)};
-inline constexpr orrery::FieldDefinition kRotatorGroupFields[] = {ORRERY_FIELD(RotatorGroup, storedFlag),
-                                                                  ORRERY_FIELD(RotatorGroup, members, kRuntime)};
-inline constexpr orrery::MethodDefinition kRotatorGroupMethods[] = {
+inline constexpr auto kRotatorGroupFields = WithContentFields(RotatorGroup::ContentFieldDefinitions(), {
+    ORRERY_FIELD(RotatorGroup, members, kRuntime)});
+inline constexpr orrery::MethodDefinition kRotatorGroupMethods[] = {ORRERY_CONSTRUCTOR(RotatorGroup, Construct),
     ORRERY_METHOD(RotatorGroup, Start),     ORRERY_METHOD(RotatorGroup, SetAllReturnToRest),
     ORRERY_METHOD(RotatorGroup, EnableAll), ORRERY_METHOD(RotatorGroup, DisableAll),
     ORRERY_METHOD(RotatorGroup, ApplyStored)};
-inline constexpr orrery::FieldDefinition kRandomRotationFields[] = {
-    ORRERY_FIELD(RandomRotation, euler), ORRERY_FIELD(RandomRotation, randomize), ORRERY_FIELD(RandomRotation, range)};
-inline constexpr orrery::MethodDefinition kRandomRotationMethods[] = {ORRERY_METHOD(RandomRotation, Start)};
-inline constexpr orrery::FieldDefinition kSmoothedFollowerFields[] = {
-    ORRERY_FIELD(SmoothedFollower2D, target),      ORRERY_FIELD(SmoothedFollower2D, snapRange),
-    ORRERY_FIELD(SmoothedFollower2D, speedRange),  ORRERY_FIELD(SmoothedFollower2D, cachedTransform, kRuntime),
-    ORRERY_FIELD(SmoothedFollower2D, lastTarget, kRuntime), ORRERY_FIELD(SmoothedFollower2D, ownPosition, kRuntime),
-    ORRERY_FIELD(SmoothedFollower2D, velocity, kRuntime)};
+inline constexpr auto kRandomRotationFields = RandomRotation::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kRandomRotationMethods[] = {ORRERY_CONSTRUCTOR(RandomRotation, Construct),
+                                                                      ORRERY_METHOD(RandomRotation, Start)};
+inline constexpr auto kSmoothedFollowerFields = WithContentFields(SmoothedFollower2D::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SmoothedFollower2D, cachedTransform, kRuntime),
+    ORRERY_FIELD(SmoothedFollower2D, lastTarget, kRuntime),
+    ORRERY_FIELD(SmoothedFollower2D, ownPosition, kRuntime),
+    ORRERY_FIELD(SmoothedFollower2D, velocity, kRuntime)});
 inline constexpr orrery::MethodDefinition kSmoothedFollowerMethods[] = {
     ORRERY_CONSTRUCTOR(SmoothedFollower2D, Construct), ORRERY_METHOD(SmoothedFollower2D, Start),
     ORRERY_METHOD(SmoothedFollower2D, ResetLocal),     ORRERY_METHOD(SmoothedFollower2D, Update)};
-inline constexpr orrery::FieldDefinition kCurveAnimatorFields[] = {
-    ORRERY_FIELD(CurvePositionAnimator, curveX),     ORRERY_FIELD(CurvePositionAnimator, curveY),
-    ORRERY_FIELD(CurvePositionAnimator, curveZ),     ORRERY_FIELD(CurvePositionAnimator, period),
-    ORRERY_FIELD(CurvePositionAnimator, cachedTransform, kRuntime), ORRERY_FIELD(CurvePositionAnimator, phase, kRuntime),
-    ORRERY_FIELD(CurvePositionAnimator, basePosition, kRuntime),    ORRERY_FIELD(CurvePositionAnimator, gradient),
-    ORRERY_FIELD(CurvePositionAnimator, alphaCurve), ORRERY_FIELD(CurvePositionAnimator, firstColor),
-    ORRERY_FIELD(CurvePositionAnimator, otherColor)};
-inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {ORRERY_METHOD(CurvePositionAnimator, Start),
-                                                                     ORRERY_METHOD(CurvePositionAnimator, Update)};
+inline constexpr auto kCurveAnimatorFields = WithContentFields(CurvePositionAnimator::ContentFieldDefinitions(), {
+    ORRERY_FIELD(CurvePositionAnimator, cachedTransform, kRuntime),
+    ORRERY_FIELD(CurvePositionAnimator, phase, kRuntime),
+    ORRERY_FIELD(CurvePositionAnimator, basePosition, kRuntime)});
+inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {
+    ORRERY_CONSTRUCTOR(CurvePositionAnimator, Construct), ORRERY_METHOD(CurvePositionAnimator, Start),
+    ORRERY_METHOD(CurvePositionAnimator, Update)};
 
 inline constexpr orrery::MethodDefinition kChildRelayMethods[] = {
     ORRERY_METHOD(ChildMessageRelay, RelayGamePaused),
@@ -113,15 +110,12 @@ inline constexpr orrery::MethodDefinition kChildRelayMethods[] = {
                         static_cast<void (ChildMessageRelay::*)(orrery::String*)>(&ChildMessageRelay::RelayToChildren)),
     ORRERY_METHOD_NAMED("RelayToChildren", static_cast<void (ChildMessageRelay::*)(orrery::String*, bool)>(
                                                &ChildMessageRelay::RelayToChildren))};
-inline constexpr orrery::FieldDefinition kPointerRelayFields[] = {
-    ORRERY_FIELD(PointerDeltaRelay, targets), ORRERY_FIELD(PointerDeltaRelay, active),
-    ORRERY_FIELD(PointerDeltaRelay, pointer, kRuntime), ORRERY_FIELD(PointerDeltaRelay, armed)};
-inline constexpr orrery::MethodDefinition kPointerRelayMethods[] = {
+inline constexpr auto kPointerRelayFields = WithContentFields(PointerDeltaRelay::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PointerDeltaRelay, pointer, kRuntime)});
+inline constexpr orrery::MethodDefinition kPointerRelayMethods[] = {ORRERY_CONSTRUCTOR(PointerDeltaRelay, Construct),
     ORRERY_METHOD(PointerDeltaRelay, get_active), ORRERY_METHOD(PointerDeltaRelay, set_active),
     ORRERY_METHOD(PointerDeltaRelay, Activate), ORRERY_METHOD(PointerDeltaRelay, Update)};
-inline constexpr orrery::FieldDefinition kRaycastProbeFields[] = {
-    ORRERY_FIELD(RaycastProbe, probe), ORRERY_FIELD(RaycastProbe, rayLength), ORRERY_FIELD(RaycastProbe, reflectScale),
-    ORRERY_FIELD(RaycastProbe, liftScale)};
+inline constexpr auto kRaycastProbeFields = RaycastProbe::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRaycastProbeMethods[] = {
     ORRERY_CONSTRUCTOR(RaycastProbe, Construct), ORRERY_METHOD(RaycastProbe, Update),
     ORRERY_METHOD(RaycastProbe, OnDrawGizmos), ORRERY_METHOD(RaycastProbe, ReflectedRay)};
@@ -161,37 +155,36 @@ inline constexpr orrery::MethodDefinition kAttributeDMethods[] = {GAME_UTIL_CONS
 inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
 inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_UTIL_CONSTRUCTOR(PlainPropertyAttribute)};
 
-inline constexpr orrery::FieldDefinition kAlphaApplierFields[] = {ORRERY_FIELD(UiAlphaApplier, alpha),
-                                                                  ORRERY_FIELD(UiAlphaApplier, widget, kRuntime),
-                                                                  ORRERY_FIELD(UiAlphaApplier, panel, kRuntime)};
+inline constexpr auto kAlphaApplierFields = WithContentFields(UiAlphaApplier::ContentFieldDefinitions(), {
+    ORRERY_FIELD(UiAlphaApplier, widget, kRuntime),
+    ORRERY_FIELD(UiAlphaApplier, panel, kRuntime)});
 inline constexpr orrery::MethodDefinition kAlphaApplierMethods[] = {
     ORRERY_CONSTRUCTOR(UiAlphaApplier, Construct), ORRERY_METHOD(UiAlphaApplier, Start), ORRERY_METHOD(UiAlphaApplier, Apply)};
-inline constexpr orrery::FieldDefinition kSortingOrderFields[] = {ORRERY_FIELD(SortingOrderSetter, renderer),
-                                                                  ORRERY_FIELD(SortingOrderSetter, order)};
-inline constexpr orrery::MethodDefinition kSortingOrderMethods[] = {ORRERY_METHOD(SortingOrderSetter, Update)};
+inline constexpr auto kSortingOrderFields = SortingOrderSetter::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSortingOrderMethods[] = {ORRERY_CONSTRUCTOR(SortingOrderSetter, Construct),
+                                                                    ORRERY_METHOD(SortingOrderSetter, Update)};
 inline constexpr orrery::FieldDefinition kGlobalTextureEntryFields[] = {ORRERY_FIELD(GlobalTextureEntry, name),
                                                                         ORRERY_FIELD(GlobalTextureEntry, texture)};
-inline constexpr orrery::FieldDefinition kGlobalTextureFields[] = {ORRERY_FIELD(GlobalTextureSetter, entries)};
-inline constexpr orrery::MethodDefinition kGlobalTextureMethods[] = {ORRERY_METHOD(GlobalTextureSetter, Start),
+inline constexpr auto kGlobalTextureFields = GlobalTextureSetter::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGlobalTextureMethods[] = {ORRERY_CONSTRUCTOR(GlobalTextureSetter, Construct),
+                                                                     ORRERY_METHOD(GlobalTextureSetter, Start),
                                                                      ORRERY_METHOD(GlobalTextureSetter, Apply)};
-inline constexpr orrery::FieldDefinition kTweenStarterFields[] = {ORRERY_FIELD(TweenStarter, duration),
-                                                                  ORRERY_FIELD(TweenStarter, value, kRuntime)};
-inline constexpr orrery::MethodDefinition kTweenStarterMethods[] = {ORRERY_METHOD(TweenStarter, Start),
+inline constexpr auto kTweenStarterFields = WithContentFields(TweenStarter::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TweenStarter, value, kRuntime)});
+inline constexpr orrery::MethodDefinition kTweenStarterMethods[] = {ORRERY_CONSTRUCTOR(TweenStarter, Construct),
+                                                                    ORRERY_METHOD(TweenStarter, Start),
                                                                     ORRERY_METHOD(TweenStarter, OnTweenStep)};
-inline constexpr orrery::FieldDefinition kFadingTextFields[] = {
-    ORRERY_FIELD(FadingGuiText, delay),      ORRERY_FIELD(FadingGuiText, fadeDuration),
-    ORRERY_FIELD(FadingGuiText, elapsed),    ORRERY_FIELD(FadingGuiText, fading),
-    ORRERY_FIELD(FadingGuiText, startAlpha), ORRERY_FIELD(FadingGuiText, guiText, kRuntime)};
+inline constexpr auto kFadingTextFields = WithContentFields(FadingGuiText::ContentFieldDefinitions(), {
+    ORRERY_FIELD(FadingGuiText, guiText, kRuntime)});
 inline constexpr orrery::MethodDefinition kFadingTextMethods[] = {
     ORRERY_CONSTRUCTOR(FadingGuiText, Construct), ORRERY_METHOD(FadingGuiText, Start), ORRERY_METHOD(FadingGuiText, Update),
     ORRERY_METHOD(FadingGuiText, FadeAlpha)};
 inline constexpr uint32_t kOverride = orrery::kMethodPublic | orrery::kMethodVirtual;
 inline constexpr orrery::MethodDefinition kStateFlagMethods[] = {ORRERY_METHOD(AnimatorBoolStateFlag, OnStateEnter, kOverride),
                                                                  ORRERY_METHOD(AnimatorBoolStateFlag, OnStateExit, kOverride)};
-inline constexpr orrery::FieldDefinition kSaveRestoreFields[] = {ORRERY_FIELD(ValueSaveRestore, value),
-                                                                 ORRERY_FIELD(ValueSaveRestore, saved),
-                                                                 ORRERY_FIELD(ValueSaveRestore, savedValue)};
-inline constexpr orrery::MethodDefinition kSaveRestoreMethods[] = {ORRERY_METHOD(ValueSaveRestore, Save),
+inline constexpr auto kSaveRestoreFields = ValueSaveRestore::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSaveRestoreMethods[] = {ORRERY_CONSTRUCTOR(ValueSaveRestore, Construct),
+                                                                   ORRERY_METHOD(ValueSaveRestore, Save),
                                                                    ORRERY_METHOD(ValueSaveRestore, Restore)};
 inline constexpr orrery::MethodDefinition kPreferencesResetterMethods[] = {
     ORRERY_METHOD(PreferencesResetter, ErasePreferences)};

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -135,7 +136,10 @@ public:
 class InspectorActionInstaller : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::GameObject* target;
+#define GAME_INSPECTOR_ACTION_INSTALLER_FIELDS(FIELD) \
+    FIELD(FenraEngine::GameObject*, target, nullptr)
+    GAME_CONTENT_FIELDS(InspectorActionInstaller, GAME_INSPECTOR_ACTION_INSTALLER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     // Outside play: the target becomes the root of this object's hierarchy.

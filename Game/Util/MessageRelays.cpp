@@ -144,8 +144,6 @@ void RaycastProbe::OnDrawGizmos()
 
 void RaycastProbe::Construct()
 {
-    rayLength = 5.0f;
-    reflectScale = 2.0f;
-    liftScale = 5.0f;
+    SetContentDefaults();
 }
 }

@@ -7,6 +7,7 @@
 // frame, draws it in the debug views and, on the space key, plays the mesh
 // animation it hits.
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -47,11 +48,14 @@ private:
 class PointerDeltaRelay : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::List<FenraEngine::GameObject*>* targets;
-    bool active;
+#define GAME_POINTER_DELTA_RELAY_FIELDS(FIELD)                       \
+    FIELD(orrery::List<FenraEngine::GameObject*>*, targets, nullptr) \
+    FIELD(bool, active, false)                                       \
+    FIELD(bool, armed, false)
+    GAME_CONTENT_FIELDS(PointerDeltaRelay, GAME_POINTER_DELTA_RELAY_FIELDS)
+    void Construct() { SetContentDefaults(); }
     // The kit's pointer record of the press, taken at activation.
     FenraUI::PointerRecord* pointer;
-    bool armed;
 
     bool get_active() { return active; }
     void set_active(bool value) { active = value; }
@@ -63,10 +67,12 @@ public:
 class RaycastProbe : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* probe;
-    float rayLength;
-    float reflectScale;
-    float liftScale;
+#define GAME_RAYCAST_PROBE_FIELDS(FIELD)           \
+    FIELD(FenraEngine::Transform*, probe, nullptr) \
+    FIELD(float, rayLength, 5.0f)                  \
+    FIELD(float, reflectScale, 2.0f)               \
+    FIELD(float, liftScale, 5.0f)
+    GAME_CONTENT_FIELDS(RaycastProbe, GAME_RAYCAST_PROBE_FIELDS)
 
     // The debug ray's direction past the hit: the probe's down vector
     // reflected off an upward surface, its negative x and y dropped, scaled,

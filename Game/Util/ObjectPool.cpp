@@ -184,12 +184,11 @@ void ObjectPool::SpawnPlacement(ItemSpawnRequest record)
 
 void ObjectPool::Construct()
 {
+    SetContentDefaults();
     pools = orrery::List<PrefabPool*>::New();
     poolsByPrefab = orrery::Dictionary<GameObject*, PrefabPool*>::New();
-    defaultPoolSize = 5;
     pendingPlacements = orrery::List<ItemSpawnRequest>::New();
     tracked = orrery::List<GameObject*>::New();
-    placementsPerFrame = 2;
     Singleton::Construct();
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/ItemObject.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
@@ -43,13 +44,15 @@ public:
     orrery::Dictionary<GameObject*, PrefabPool*>* poolsByPrefab;
     // While set, RecycleBehind does nothing.
     bool suspended;
-    // Copies made for a new pool when neither the caller nor the prefab gives a size.
-    int32_t defaultPoolSize;
+#define GAME_OBJECT_POOL_FIELDS(FIELD)                                                    \
+    /* Copies made for a new pool when neither the caller nor the prefab gives a size. */ \
+    FIELD(int32_t, defaultPoolSize, 5)                                                    \
+    /* Pending placements spawned per frame, unless a game mode is pending. */            \
+    FIELD(int32_t, placementsPerFrame, 2)
+    GAME_CONTENT_FIELDS(ObjectPool, GAME_OBJECT_POOL_FIELDS)
     orrery::List<ItemSpawnRequest>* pendingPlacements;
     // Spawned objects that RecycleBehind watches.
     orrery::List<GameObject*>* tracked;
-    // Pending placements spawned per frame, unless a game mode is pending.
-    int32_t placementsPerFrame;
 
     // Null when the prefab has no pool.
     PrefabPool* FindPool(GameObject* prefab);

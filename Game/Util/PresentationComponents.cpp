@@ -19,7 +19,7 @@ namespace Game
 {
 void UiAlphaApplier::Construct()
 {
-    alpha = 1.0f;
+    SetContentDefaults();
 }
 
 void UiAlphaApplier::Start()
@@ -111,9 +111,7 @@ void FadingGuiText::Update()
 
 void FadingGuiText::Construct()
 {
-    delay = 5.0f;
-    fadeDuration = 2.0f;
-    startAlpha = 1.0f;
+    SetContentDefaults();
 }
 
 void AnimatorBoolStateFlag::OnStateEnter(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo, int32_t)

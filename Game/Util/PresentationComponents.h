@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Animation/Animator.h"
@@ -32,7 +33,9 @@ namespace Game
 class UiAlphaApplier : public FenraEngine::ScriptBehaviour
 {
 public:
-    float alpha;
+#define GAME_UI_ALPHA_APPLIER_FIELDS(FIELD) \
+    FIELD(float, alpha, 1.0f)
+    GAME_CONTENT_FIELDS(UiAlphaApplier, GAME_UI_ALPHA_APPLIER_FIELDS)
     FenraUI::Widget* widget;
     FenraUI::Panel* panel;
 
@@ -45,8 +48,11 @@ public:
 class SortingOrderSetter : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Renderer* renderer;
-    float order;
+#define GAME_SORTING_ORDER_SETTER_FIELDS(FIELD)      \
+    FIELD(FenraEngine::Renderer*, renderer, nullptr) \
+    FIELD(float, order, 0.0f)
+    GAME_CONTENT_FIELDS(SortingOrderSetter, GAME_SORTING_ORDER_SETTER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Update();
 };
@@ -62,7 +68,10 @@ public:
 class GlobalTextureSetter : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::List<GlobalTextureEntry*>* entries;
+#define GAME_GLOBAL_TEXTURE_SETTER_FIELDS(FIELD)                \
+    FIELD(orrery::List<GlobalTextureEntry*>*, entries, nullptr)
+    GAME_CONTENT_FIELDS(GlobalTextureSetter, GAME_GLOBAL_TEXTURE_SETTER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start() { Apply(); }
     // In order: a later entry of the same name wins.
@@ -73,7 +82,10 @@ public:
 class TweenStarter : public FenraEngine::ScriptBehaviour
 {
 public:
-    float duration;
+#define GAME_TWEEN_STARTER_FIELDS(FIELD) \
+    FIELD(float, duration, 0.0f)
+    GAME_CONTENT_FIELDS(TweenStarter, GAME_TWEEN_STARTER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     float value;
 
     void Start();
@@ -88,11 +100,13 @@ public:
 class FadingGuiText : public FenraEngine::ScriptBehaviour
 {
 public:
-    float delay;
-    float fadeDuration;
-    float elapsed;
-    bool fading;
-    float startAlpha;
+#define GAME_FADING_GUI_TEXT_FIELDS(FIELD) \
+    FIELD(float, delay, 5.0f)              \
+    FIELD(float, fadeDuration, 2.0f)       \
+    FIELD(float, elapsed, 0.0f)            \
+    FIELD(bool, fading, false)             \
+    FIELD(float, startAlpha, 1.0f)
+    GAME_CONTENT_FIELDS(FadingGuiText, GAME_FADING_GUI_TEXT_FIELDS)
     FenraEngine::GUIText* guiText;
 
     // startAlpha x (3c^2 - 2c^3) with c = (fadeDuration - elapsed) / fadeDuration in 0..1.
@@ -114,9 +128,12 @@ public:
 class ValueSaveRestore : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t value;
-    bool saved;
-    int32_t savedValue;
+#define GAME_VALUE_SAVE_RESTORE_FIELDS(FIELD) \
+    FIELD(int32_t, value, 0)                  \
+    FIELD(bool, saved, false)                 \
+    FIELD(int32_t, savedValue, 0)
+    GAME_CONTENT_FIELDS(ValueSaveRestore, GAME_VALUE_SAVE_RESTORE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Nested saves keep the first value.
     void Save();

@@ -6,6 +6,7 @@
 // reset runs is for the game flow and the derived types to decide; a derived
 // type that must not jump back clears resetEnabled in its constructor.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -14,8 +15,10 @@ class ResettableBehaviour : public FenraEngine::ScriptBehaviour
 {
 public:
     bool poseStored;
-    // When clear, a reset leaves the transform where it is.
-    bool resetEnabled;
+#define GAME_RESETTABLE_BEHAVIOUR_FIELDS(FIELD)                 \
+    /* When clear, a reset leaves the transform where it is. */ \
+    FIELD(bool, resetEnabled, true)
+    GAME_CONTENT_FIELDS(ResettableBehaviour, GAME_RESETTABLE_BEHAVIOUR_FIELDS)
     FenraEngine::Vector3 initialPosition;
     FenraEngine::Quaternion initialRotation;
 
@@ -31,6 +34,6 @@ public:
     virtual void ExtraReset() {}
     virtual void ClearState() {}
 
-    void Construct() { resetEnabled = true; }
+    void Construct() { SetContentDefaults(); }
 };
 }

@@ -172,7 +172,7 @@ void RotationLag::Update()
 
 void RotationLag::Construct()
 {
-    speed = 4.0f;
+    SetContentDefaults();
 }
 
 void RotatorGroup::Start()
@@ -229,8 +229,7 @@ void SmoothedFollower2D::Update()
 
 void SmoothedFollower2D::Construct()
 {
-    snapRange = MinMaxRange(0.1f, 1.0f);
-    speedRange = MinMaxRange(4.0f, 10.0f);
+    SetContentDefaults();
 }
 
 void CurvePositionAnimator::Start()

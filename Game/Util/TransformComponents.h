@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
@@ -23,10 +24,13 @@ class VertexGradient;
 class PositionAxisLock : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool lockX;
-    bool lockY;
-    bool lockZ;
-    FenraEngine::Vector3 startPosition;
+#define GAME_POSITION_AXIS_LOCK_FIELDS(FIELD)      \
+    FIELD(bool, lockX, false)                      \
+    FIELD(bool, lockY, false)                      \
+    FIELD(bool, lockZ, false)                      \
+    FIELD(FenraEngine::Vector3, startPosition, {})
+    GAME_CONTENT_FIELDS(PositionAxisLock, GAME_POSITION_AXIS_LOCK_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Start();
@@ -37,7 +41,10 @@ public:
 class LookAtTarget : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* target;
+#define GAME_LOOK_AT_TARGET_FIELDS(FIELD)           \
+    FIELD(FenraEngine::Transform*, target, nullptr)
+    GAME_CONTENT_FIELDS(LookAtTarget, GAME_LOOK_AT_TARGET_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Awake();
@@ -47,7 +54,10 @@ public:
 class ScaleCopier : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* target;
+#define GAME_SCALE_COPIER_FIELDS(FIELD)             \
+    FIELD(FenraEngine::Transform*, target, nullptr)
+    GAME_CONTENT_FIELDS(ScaleCopier, GAME_SCALE_COPIER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Start();
@@ -67,7 +77,10 @@ public:
 class TaggedTransformFollower : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* followed;
+#define GAME_TAGGED_TRANSFORM_FOLLOWER_FIELDS(FIELD)  \
+    FIELD(FenraEngine::Transform*, followed, nullptr)
+    GAME_CONTENT_FIELDS(TaggedTransformFollower, GAME_TAGGED_TRANSFORM_FOLLOWER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Awake();
@@ -81,7 +94,10 @@ class LocalPositionKeeper : public FenraEngine::ScriptBehaviour
 {
 public:
     FenraEngine::Transform* cachedTransform;
-    FenraEngine::Vector3 storedLocalPosition;
+#define GAME_LOCAL_POSITION_KEEPER_FIELDS(FIELD)         \
+    FIELD(FenraEngine::Vector3, storedLocalPosition, {})
+    GAME_CONTENT_FIELDS(LocalPositionKeeper, GAME_LOCAL_POSITION_KEEPER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     void Update() { Restore(); }
@@ -99,13 +115,16 @@ public:
     static constexpr int32_t kSpin = 0;
     static constexpr int32_t kCopy = 1;
 
-    int32_t mode;
-    // The engine's space code: 0 world, 1 self.
-    int32_t space;
-    FenraEngine::Transform* source;
-    // Degrees per second.
-    FenraEngine::Vector3 eulerSpeed;
-    bool useUnscaledTime;
+#define GAME_ROTATOR_FIELDS(FIELD)                  \
+    FIELD(int32_t, mode, 0)                         \
+    /* The engine's space code: 0 world, 1 self. */ \
+    FIELD(int32_t, space, 0)                        \
+    FIELD(FenraEngine::Transform*, source, nullptr) \
+    /* Degrees per second. */                       \
+    FIELD(FenraEngine::Vector3, eulerSpeed, {})     \
+    FIELD(bool, useUnscaledTime, false)
+    GAME_CONTENT_FIELDS(Rotator, GAME_ROTATOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
 
     void Awake();
@@ -118,12 +137,14 @@ class RotationLag : public FenraEngine::ScriptBehaviour
 {
 public:
     FenraEngine::Transform* cachedTransform;
-    FenraEngine::Transform* target;
-    float speed;
+#define GAME_ROTATION_LAG_FIELDS(FIELD)             \
+    FIELD(FenraEngine::Transform*, target, nullptr) \
+    FIELD(float, speed, 4.0f)                       \
+    FIELD(bool, returnToRest, false)
+    GAME_CONTENT_FIELDS(RotationLag, GAME_ROTATION_LAG_FIELDS)
     FenraEngine::Quaternion localState;
     FenraEngine::Quaternion worldState;
     FenraEngine::Quaternion restLocalRotation;
-    bool returnToRest;
 
     void Awake();
     void Start();
@@ -135,7 +156,10 @@ public:
 class RotatorGroup : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool storedFlag;
+#define GAME_ROTATOR_GROUP_FIELDS(FIELD) \
+    FIELD(bool, storedFlag, false)
+    GAME_CONTENT_FIELDS(RotatorGroup, GAME_ROTATOR_GROUP_FIELDS)
+    void Construct() { SetContentDefaults(); }
     orrery::ArrayOf<RotationLag*>* members;
 
     void Start();
@@ -149,9 +173,12 @@ public:
 class RandomRotation : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Vector3 euler;
-    bool randomize;
-    Vector3Range range;
+#define GAME_RANDOM_ROTATION_FIELDS(FIELD) \
+    FIELD(FenraEngine::Vector3, euler, {}) \
+    FIELD(bool, randomize, false)          \
+    FIELD(Vector3Range, range, {})
+    GAME_CONTENT_FIELDS(RandomRotation, GAME_RANDOM_ROTATION_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
 };
@@ -162,9 +189,11 @@ public:
 class SmoothedFollower2D : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* target;
-    MinMaxRange snapRange;
-    MinMaxRange speedRange;
+#define GAME_SMOOTHED_FOLLOWER2_D_FIELDS(FIELD)              \
+    FIELD(FenraEngine::Transform*, target, nullptr)          \
+    FIELD(MinMaxRange, snapRange, MinMaxRange(0.1f, 1.0f))   \
+    FIELD(MinMaxRange, speedRange, MinMaxRange(4.0f, 10.0f))
+    GAME_CONTENT_FIELDS(SmoothedFollower2D, GAME_SMOOTHED_FOLLOWER2_D_FIELDS)
     FenraEngine::Transform* cachedTransform;
     FenraEngine::Vector2 lastTarget;
     FenraEngine::Vector2 ownPosition;
@@ -181,19 +210,22 @@ public:
 class CurvePositionAnimator : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::AnimationCurve* curveX;
-    FenraEngine::AnimationCurve* curveY;
-    FenraEngine::AnimationCurve* curveZ;
-    // Seconds.
-    float period;
+#define GAME_CURVE_POSITION_ANIMATOR_FIELDS(FIELD)           \
+    FIELD(FenraEngine::AnimationCurve*, curveX, nullptr)     \
+    FIELD(FenraEngine::AnimationCurve*, curveY, nullptr)     \
+    FIELD(FenraEngine::AnimationCurve*, curveZ, nullptr)     \
+    /* Seconds. */                                           \
+    FIELD(float, period, 0.0f)                               \
+    FIELD(VertexGradient*, gradient, nullptr)                \
+    FIELD(FenraEngine::AnimationCurve*, alphaCurve, nullptr) \
+    /* Red, green and blue. */                               \
+    FIELD(FenraEngine::Vector3, firstColor, {})              \
+    FIELD(FenraEngine::Color, otherColor, {})
+    GAME_CONTENT_FIELDS(CurvePositionAnimator, GAME_CURVE_POSITION_ANIMATOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* cachedTransform;
     float phase;
     FenraEngine::Vector3 basePosition;
-    VertexGradient* gradient;
-    FenraEngine::AnimationCurve* alphaCurve;
-    // Red, green and blue.
-    FenraEngine::Vector3 firstColor;
-    FenraEngine::Color otherColor;
 
     void Start();
     void Update();

@@ -145,21 +145,20 @@ inline constexpr orrery::FieldDefinition kActionClosureFields[] = {
     ORRERY_FIELD(InspectorActionClosure, action), ORRERY_FIELD(InspectorActionClosure, request),
     ORRERY_FIELD(InspectorActionClosure, argumentKinds)};
 inline constexpr orrery::MethodDefinition kActionClosureMethods[] = {ORRERY_METHOD(InspectorActionClosure, Run)};
-inline constexpr orrery::FieldDefinition kActionInstallerFields[] = {ORRERY_FIELD(InspectorActionInstaller, target)};
-inline constexpr orrery::MethodDefinition kActionInstallerMethods[] = {ORRERY_METHOD(InspectorActionInstaller, Start),
-                                                                       ORRERY_METHOD(InspectorActionInstaller, Reset)};
+inline constexpr auto kActionInstallerFields = InspectorActionInstaller::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kActionInstallerMethods[] = {
+    ORRERY_CONSTRUCTOR(InspectorActionInstaller, Construct), ORRERY_METHOD(InspectorActionInstaller, Start),
+    ORRERY_METHOD(InspectorActionInstaller, Reset)};
 
 inline constexpr orrery::FieldDefinition kPrefabPoolFields[] = {
     ORRERY_FIELD(PrefabPool, name),      ORRERY_FIELD(PrefabPool, prefab),    ORRERY_FIELD(PrefabPool, count),
     ORRERY_FIELD(PrefabPool, container), ORRERY_FIELD(PrefabPool, instances)};
-inline constexpr orrery::FieldDefinition kObjectPoolFields[] = {
+inline constexpr auto kObjectPoolFields = WithContentFields(ObjectPool::ContentFieldDefinitions(), {
     ORRERY_FIELD(ObjectPool, pools, kFieldPrivate),
     ORRERY_FIELD(ObjectPool, poolsByPrefab, kFieldPrivate),
     ORRERY_FIELD(ObjectPool, suspended, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(ObjectPool, defaultPoolSize),
     ORRERY_FIELD(ObjectPool, pendingPlacements, kFieldPrivate),
-    ORRERY_FIELD(ObjectPool, tracked, kFieldPrivate),
-    ORRERY_FIELD(ObjectPool, placementsPerFrame)};
+    ORRERY_FIELD(ObjectPool, tracked, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kObjectPoolMethods[] = {
     ORRERY_CONSTRUCTOR(ObjectPool, Construct),   ORRERY_METHOD(ObjectPool, FindPool),
     ORRERY_METHOD(ObjectPool, GetOrCreatePool),  ORRERY_METHOD(ObjectPool, Spawn),
@@ -168,11 +167,10 @@ inline constexpr orrery::MethodDefinition kObjectPoolMethods[] = {
     ORRERY_METHOD(ObjectPool, Update),           ORRERY_METHOD(ObjectPool, SpawnPlacement),
     ORRERY_METHOD(ObjectPool, SpawnCopy)};
 
-inline constexpr orrery::FieldDefinition kResettableFields[] = {
+inline constexpr auto kResettableFields = WithContentFields(ResettableBehaviour::ContentFieldDefinitions(), {
     ORRERY_FIELD(ResettableBehaviour, poseStored, kFieldPrivate),
-    ORRERY_FIELD(ResettableBehaviour, resetEnabled),
     ORRERY_FIELD(ResettableBehaviour, initialPosition, kFieldPrivate),
-    ORRERY_FIELD(ResettableBehaviour, initialRotation, kFieldPrivate)};
+    ORRERY_FIELD(ResettableBehaviour, initialRotation, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kResettableMethods[] = {
     ORRERY_CONSTRUCTOR(ResettableBehaviour, Construct),
     ORRERY_METHOD(ResettableBehaviour, StoreInitialPose, kVirtual),

@@ -223,9 +223,7 @@ void BezierSpline::Reset()
 
 void BezierPath::Construct()
 {
-    startWidth = 1.0f;
-    endWidth = 1.0f;
-    resolution = 3;
+    SetContentDefaults();
 }
 
 void BezierPath::DrawLine()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -41,8 +42,11 @@ class BezierCurve : public FenraEngine::ScriptBehaviour
 {
 public:
     using Vector3 = FenraEngine::Vector3;
-    // Four control points in local space.
-    orrery::ArrayOf<Vector3>* points;
+#define GAME_BEZIER_CURVE_FIELDS(FIELD)               \
+    /* Four control points in local space. */         \
+    FIELD(orrery::ArrayOf<Vector3>*, points, nullptr)
+    GAME_CONTENT_FIELDS(BezierCurve, GAME_BEZIER_CURVE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     Vector3 GetPoint(float t);
     Vector3 GetVelocity(float t);
@@ -54,12 +58,15 @@ class BezierSpline : public FenraEngine::ScriptBehaviour
 {
 public:
     using Vector3 = FenraEngine::Vector3;
-    // Knot, handle, handle, knot ...: 3n + 1 local points for n curves.
-    orrery::ArrayOf<Vector3>* points;
-    // One per knot.
-    orrery::ArrayOf<BezierControlPointMode>* modes;
-    // The last knot is tied to the first.
-    bool loop;
+#define GAME_BEZIER_SPLINE_FIELDS(FIELD)                                    \
+    /* Knot, handle, handle, knot ...: 3n + 1 local points for n curves. */ \
+    FIELD(orrery::ArrayOf<Vector3>*, points, nullptr)                       \
+    /* One per knot. */                                                     \
+    FIELD(orrery::ArrayOf<BezierControlPointMode>*, modes, nullptr)         \
+    /* The last knot is tied to the first. */                               \
+    FIELD(bool, loop, false)
+    GAME_CONTENT_FIELDS(BezierSpline, GAME_BEZIER_SPLINE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     int32_t get_ControlPointCount() { return points->GetLength(); }
     int32_t get_CurveCount() { return (points->GetLength() - 1) / 3; }
@@ -87,23 +94,25 @@ class BezierPath : public FenraEngine::ScriptBehaviour
 {
 public:
     using Vector3 = FenraEngine::Vector3;
-    FenraEngine::LineRenderer* lineRenderer;
-    // The target when there is no line renderer.
-    RibbonMesh* ribbon;
-    float startWidth;
-    float endWidth;
-    FenraEngine::Gradient* colours;
-    bool taperEnds;
-    BezierSpline* spline;
-    // Samples per curve.
-    int32_t resolution;
-    // curve count x resolution + 1 points.
-    orrery::ArrayOf<Vector3>* samples;
-    bool animateHandles;
-    FenraEngine::GameObject* handlePrefab;
-    orrery::ArrayOf<FenraEngine::Transform*>* handles;
-    // True: the handles move the control points; false: the points move the handles.
-    bool handlesDrive;
+#define GAME_BEZIER_PATH_FIELDS(FIELD)                                                   \
+    FIELD(FenraEngine::LineRenderer*, lineRenderer, nullptr)                             \
+    /* The target when there is no line renderer. */                                     \
+    FIELD(RibbonMesh*, ribbon, nullptr)                                                  \
+    FIELD(float, startWidth, 1.0f)                                                       \
+    FIELD(float, endWidth, 1.0f)                                                         \
+    FIELD(FenraEngine::Gradient*, colours, nullptr)                                      \
+    FIELD(bool, taperEnds, false)                                                        \
+    FIELD(BezierSpline*, spline, nullptr)                                                \
+    /* Samples per curve. */                                                             \
+    FIELD(int32_t, resolution, 3)                                                        \
+    /* curve count x resolution + 1 points. */                                           \
+    FIELD(orrery::ArrayOf<Vector3>*, samples, nullptr)                                   \
+    FIELD(bool, animateHandles, false)                                                   \
+    FIELD(FenraEngine::GameObject*, handlePrefab, nullptr)                               \
+    FIELD(orrery::ArrayOf<FenraEngine::Transform*>*, handles, nullptr)                   \
+    /* True: the handles move the control points; false: the points move the handles. */ \
+    FIELD(bool, handlesDrive, false)
+    GAME_CONTENT_FIELDS(BezierPath, GAME_BEZIER_PATH_FIELDS)
 
     void Construct();
     void Start() { DrawLine(); }

@@ -11,7 +11,7 @@ using FenraEngine::Object;
 
 void Biome::Construct()
 {
-    lastItemZoneIndex = -1;
+    SetContentDefaults();
     ScriptableObject::Construct();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/ItemZone.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Graphics/Texture.h"
@@ -17,23 +18,25 @@ class CustomSequence;
 class Biome : public FenraEngine::ScriptableObject
 {
 public:
-    float weight;
-    ItemZone* separatorItemZone;
-    orrery::ArrayOf<ItemZone*>* itemZones;
-    // -1 when the next call draws at random, else the index just drawn.
-    int32_t lastItemZoneIndex;
-    orrery::ArrayOf<CustomSequence*>* terrainZones;
-    CustomSequence* entryZone;
-    float zoneWeightTotal;
-    orrery::String* nameKey;
-    orrery::String* titleKey;
-    FenraEngine::Texture2D* icon;
-    int32_t unlockLevel;
-    // The biome as a theme of the shop: its purchase message, icon sprite, price in coins and saved index.
-    orrery::String* purchaseMessageKey;
-    orrery::String* iconSpriteName;
-    int32_t price;
-    int32_t themeIndex;
+#define GAME_BIOME_FIELDS(FIELD)                                                                               \
+    FIELD(float, weight, 0.0f)                                                                                 \
+    FIELD(ItemZone*, separatorItemZone, nullptr)                                                               \
+    FIELD(orrery::ArrayOf<ItemZone*>*, itemZones, nullptr)                                                     \
+    /* -1 when the next call draws at random, else the index just drawn. */                                    \
+    FIELD(int32_t, lastItemZoneIndex, -1)                                                                      \
+    FIELD(orrery::ArrayOf<CustomSequence*>*, terrainZones, nullptr)                                            \
+    FIELD(CustomSequence*, entryZone, nullptr)                                                                 \
+    FIELD(float, zoneWeightTotal, 0.0f)                                                                        \
+    FIELD(orrery::String*, nameKey, nullptr)                                                                   \
+    FIELD(orrery::String*, titleKey, nullptr)                                                                  \
+    FIELD(FenraEngine::Texture2D*, icon, nullptr)                                                              \
+    FIELD(int32_t, unlockLevel, 0)                                                                             \
+    /* The biome as a theme of the shop: its purchase message, icon sprite, price in coins and saved index. */ \
+    FIELD(orrery::String*, purchaseMessageKey, nullptr)                                                        \
+    FIELD(orrery::String*, iconSpriteName, nullptr)                                                            \
+    FIELD(int32_t, price, 0)                                                                                   \
+    FIELD(int32_t, themeIndex, 0)
+    GAME_CONTENT_FIELDS(Biome, GAME_BIOME_FIELDS)
 
     void Construct();
     // A random zone, then the separator, alternately.

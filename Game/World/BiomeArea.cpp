@@ -15,8 +15,7 @@ using FenraEngine::Object;
 
 void BiomeArea::Construct()
 {
-    enabled = true;
-    blendDistance = 2000.0f;
+    SetContentDefaults();
 }
 
 float BiomeArea::GetWeight()

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/Biome.h"
 #include "Game/World/Scenery.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -26,26 +27,28 @@ public:
 class BiomeArea : public FenraEngine::ScriptBehaviour
 {
 public:
-    Biome* biome;
-    bool enabled;
+#define GAME_BIOME_AREA_FIELDS(FIELD)                            \
+    FIELD(Biome*, biome, nullptr)                                \
+    FIELD(bool, enabled, true)                                   \
+    FIELD(int32_t, requiredLevel, 0)                             \
+    FIELD(ScenerySection*, mainTile, nullptr)                    \
+    FIELD(float, startX, 0.0f)                                   \
+    FIELD(float, endX, 0.0f)                                     \
+    FIELD(float, blendDistance, 2000.0f)                         \
+    FIELD(orrery::List<BiomeTransition*>*, transitions, nullptr) \
+    FIELD(FenraEngine::GameObject*, startObject, nullptr)        \
+    /* Negative lowers the background layers. */                 \
+    FIELD(float, backgroundOffset, 0.0f)                         \
+    FIELD(LightingScheme*, lightingScheme, nullptr)              \
+    FIELD(float, lightingStrength, 0.0f)
+    GAME_CONTENT_FIELDS(BiomeArea, GAME_BIOME_AREA_FIELDS)
     bool visible;
-    int32_t requiredLevel;
-    ScenerySection* mainTile;
     int32_t tileCopyIndex;
     // 0 the main tile, 1 its clone.
     orrery::ArrayOf<ScenerySection*>* tileCopies;
-    float startX;
-    float endX;
-    float blendDistance;
-    orrery::List<BiomeTransition*>* transitions;
     // The middle of the area's transition tile.
     float revealX;
     bool revealed;
-    FenraEngine::GameObject* startObject;
-    // Negative lowers the background layers.
-    float backgroundOffset;
-    LightingScheme* lightingScheme;
-    float lightingStrength;
 
     void Construct();
     // The biome's weight; 0 without a biome.

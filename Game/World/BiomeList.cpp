@@ -54,9 +54,7 @@ float TileWidth(ScenerySection* tile)
 
 void BiomeList::Construct()
 {
-    sceneryDepth = 3200.0f;
-    startObjectHideX = 100.0f;
-    fadeRange = MinMaxRange(1.0f, 2.0f);
+    SetContentDefaults();
     Singleton::Construct();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/BiomeArea.h"
@@ -26,13 +27,19 @@ class BiomeStep;
 class BiomeList : public Singleton<BiomeList>
 {
 public:
-    orrery::List<BiomeArea*>* areas;
-    int32_t startIndex;
-    int32_t currentIndex;
-    int32_t previousIndex;
-    int32_t activeIndex;
-    float sceneryDepth;
-    float startObjectHideX;
+#define GAME_BIOME_LIST_FIELDS(FIELD)                      \
+    FIELD(orrery::List<BiomeArea*>*, areas, nullptr)       \
+    FIELD(int32_t, startIndex, 0)                          \
+    FIELD(int32_t, currentIndex, 0)                        \
+    FIELD(int32_t, previousIndex, 0)                       \
+    FIELD(int32_t, activeIndex, 0)                         \
+    FIELD(float, sceneryDepth, 3200.0f)                    \
+    FIELD(float, startObjectHideX, 100.0f)                 \
+    FIELD(FenraEngine::Transform*, fadeSource, nullptr)    \
+    FIELD(FenraUI::Element*, fadeWidget, nullptr)          \
+    FIELD(MinMaxRange, fadeRange, MinMaxRange(1.0f, 2.0f)) \
+    FIELD(FenraEngine::Material*, fadeMaterial, nullptr)
+    GAME_CONTENT_FIELDS(BiomeList, GAME_BIOME_LIST_FIELDS)
     float viewWidth;
     bool startObjectsHidden;
     float lastWeightX;
@@ -42,11 +49,7 @@ public:
     FenraEngine::Transform* cameraTransform;
     FenraEngine::Camera* viewCamera;
     bool hasPlaced;
-    FenraEngine::Transform* fadeSource;
     FenraEngine::Transform* fadeTarget;
-    FenraUI::Element* fadeWidget;
-    MinMaxRange fadeRange;
-    FenraEngine::Material* fadeMaterial;
 
     void Construct();
     void Awake();

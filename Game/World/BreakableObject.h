@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
@@ -33,11 +34,14 @@ public:
 class BreakableObject : public FenraEngine::ScriptBehaviour
 {
 public:
-    // Played on Shatter; stopped and cleared on Break.
-    orrery::ArrayOf<FenraEngine::ParticleSystem*>* particles;
-    orrery::ArrayOf<EffectPlayer*>* effects;
-    orrery::ArrayOf<BreakGroup*>* groups;
-    orrery::ArrayOf<FenraEngine::GameObject*>* intactObjects;
+#define GAME_BREAKABLE_OBJECT_FIELDS(FIELD)                                   \
+    /* Played on Shatter; stopped and cleared on Break. */                    \
+    FIELD(orrery::ArrayOf<FenraEngine::ParticleSystem*>*, particles, nullptr) \
+    FIELD(orrery::ArrayOf<EffectPlayer*>*, effects, nullptr)                  \
+    FIELD(orrery::ArrayOf<BreakGroup*>*, groups, nullptr)                     \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, intactObjects, nullptr)
+    GAME_CONTENT_FIELDS(BreakableObject, GAME_BREAKABLE_OBJECT_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Awake();
     void Update();

@@ -21,20 +21,24 @@ using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kPolygonFields[] = {
-    ORRERY_FIELD(PolygonMeshObject, linkable), ORRERY_FIELD(PolygonMeshObject, autoHide),
-    ORRERY_FIELD(PolygonMeshObject, linkDistance), ORRERY_FIELD(PolygonMeshObject, scoreEvent),
-    ORRERY_FIELD(PolygonMeshObject, stepDistance), ORRERY_FIELD(PolygonMeshObject, finishStat),
-    ORRERY_FIELD(PolygonMeshObject, distanceStat), ORRERY_FIELD(PolygonMeshObject, entered, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, rightEdge, kRuntime), ORRERY_FIELD(PolygonMeshObject, leftEdge, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, width, kRuntime), ORRERY_FIELD(PolygonMeshObject, linked, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, root, kRuntime), ORRERY_FIELD(PolygonMeshObject, cachedObject, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, polygonCollider, kRuntime), ORRERY_FIELD(PolygonMeshObject, meshFilter, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, meshRenderer, kRuntime), ORRERY_FIELD(PolygonMeshObject, cachedTransform, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, mesh, kRuntime), ORRERY_FIELD(PolygonMeshObject, finished, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, marked, kRuntime), ORRERY_FIELD(PolygonMeshObject, enabledOnce, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, nextScoreX, kRuntime), ORRERY_FIELD(PolygonMeshObject, scoreEntry, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, color)};
+inline constexpr auto kPolygonFields = WithContentFields(PolygonMeshObject::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PolygonMeshObject, entered, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, rightEdge, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, leftEdge, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, width, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, linked, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, root, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, cachedObject, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, polygonCollider, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, meshFilter, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, meshRenderer, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, cachedTransform, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, mesh, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, finished, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, marked, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, enabledOnce, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, nextScoreX, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, scoreEntry, kRuntime)});
 inline constexpr orrery::FieldDefinition kPolygonStaticFields[] = {
     ORRERY_STATIC_FIELD(PolygonMeshObject::Statics, registered, kFieldPrivate | orrery::kFieldStatic)};
 inline constexpr orrery::MethodDefinition kPolygonMethods[] = {
@@ -48,17 +52,16 @@ inline constexpr orrery::MethodDefinition kPolygonMethods[] = {
 inline constexpr orrery::FieldDefinition kVertexGroupFields[] = {ORRERY_FIELD(ConformVertexGroup, anchor),
                                                                  ORRERY_FIELD(ConformVertexGroup, indices)};
 inline constexpr orrery::MethodDefinition kVertexGroupMethods[] = {ORRERY_CONSTRUCTOR(ConformVertexGroup, Construct)};
-inline constexpr orrery::FieldDefinition kConformFields[] = {
-    ORRERY_FIELD(TerrainConformMesh, sourceMesh), ORRERY_FIELD(TerrainConformMesh, applyDepthProfile),
-    ORRERY_FIELD(TerrainConformMesh, followSlope), ORRERY_FIELD(TerrainConformMesh, updateCollider),
-    ORRERY_FIELD(TerrainConformMesh, conformOnEnable), ORRERY_FIELD(TerrainConformMesh, conformEveryFrame),
-    ORRERY_FIELD(TerrainConformMesh, segmentPerVertex), ORRERY_FIELD(TerrainConformMesh, vertexOffset),
-    ORRERY_FIELD(TerrainConformMesh, useVertexGroups), ORRERY_FIELD(TerrainConformMesh, vertexGroups),
-    ORRERY_FIELD(TerrainConformMesh, cachedObject, kRuntime), ORRERY_FIELD(TerrainConformMesh, cachedTransform, kRuntime),
-    ORRERY_FIELD(TerrainConformMesh, targetMesh, kRuntime), ORRERY_FIELD(TerrainConformMesh, sourceVertices, kRuntime),
-    ORRERY_FIELD(TerrainConformMesh, workVertices, kRuntime), ORRERY_FIELD(TerrainConformMesh, edgeCollider, kRuntime),
-    ORRERY_FIELD(TerrainConformMesh, sourcePoints, kRuntime), ORRERY_FIELD(TerrainConformMesh, workPoints, kRuntime)};
-inline constexpr orrery::MethodDefinition kConformMethods[] = {
+inline constexpr auto kConformFields = WithContentFields(TerrainConformMesh::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TerrainConformMesh, cachedObject, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, cachedTransform, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, targetMesh, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, sourceVertices, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, workVertices, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, edgeCollider, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, sourcePoints, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, workPoints, kRuntime)});
+inline constexpr orrery::MethodDefinition kConformMethods[] = {ORRERY_CONSTRUCTOR(TerrainConformMesh, Construct),
     ORRERY_METHOD(TerrainConformMesh, Start), ORRERY_METHOD(TerrainConformMesh, OnEnable),
     ORRERY_METHOD(TerrainConformMesh, Update), ORRERY_METHOD(TerrainConformMesh, Init),
     ORRERY_METHOD(TerrainConformMesh, Conform), ORRERY_METHOD(TerrainConformMesh, FlattenColliderToTop)};
@@ -67,11 +70,8 @@ inline constexpr orrery::FieldDefinition kBreakGroupFields[] = {
     ORRERY_FIELD(BreakGroup, root), ORRERY_FIELD(BreakGroup, cloneTemplate), ORRERY_FIELD(BreakGroup, templatePiece),
     ORRERY_FIELD(BreakGroup, count), ORRERY_FIELD(BreakGroup, impulseBox), ORRERY_FIELD(BreakGroup, torqueRange),
     ORRERY_FIELD(BreakGroup, pieces), ORRERY_FIELD(BreakGroup, bodies)};
-inline constexpr orrery::FieldDefinition kBreakableFields[] = {ORRERY_FIELD(BreakableObject, particles),
-                                                               ORRERY_FIELD(BreakableObject, effects),
-                                                               ORRERY_FIELD(BreakableObject, groups),
-                                                               ORRERY_FIELD(BreakableObject, intactObjects)};
-inline constexpr orrery::MethodDefinition kBreakableMethods[] = {
+inline constexpr auto kBreakableFields = BreakableObject::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBreakableMethods[] = {ORRERY_CONSTRUCTOR(BreakableObject, Construct),
     ORRERY_METHOD(BreakableObject, Awake), ORRERY_METHOD(BreakableObject, Update),
     ORRERY_METHOD(BreakableObject, Shatter), ORRERY_METHOD(BreakableObject, Smash), ORRERY_METHOD(BreakableObject, Break)};
 
@@ -98,12 +98,10 @@ inline constexpr orrery::MethodDefinition kObstacleMethods[] = {
     ORRERY_METHOD(BreakableObstacle, LandsUpright)};
 
 inline constexpr orrery::FieldDefinition kSlotFields[] = {ORRERY_FIELD(ScatterSlot, position), ORRERY_FIELD(ScatterSlot, angle)};
-inline constexpr orrery::FieldDefinition kScatterFields[] = {
-    ORRERY_FIELD(ScatterPlacer, minCountA), ORRERY_FIELD(ScatterPlacer, minCountB),
-    ORRERY_FIELD(ScatterPlacer, firstListOnly), ORRERY_FIELD(ScatterPlacer, slotsA), ORRERY_FIELD(ScatterPlacer, slotsB),
-    ORRERY_FIELD(ScatterPlacer, prefabsA), ORRERY_FIELD(ScatterPlacer, prefabsB),
-    ORRERY_FIELD(ScatterPlacer, placedA, kRuntime), ORRERY_FIELD(ScatterPlacer, placedB, kRuntime)};
-inline constexpr orrery::MethodDefinition kScatterMethods[] = {
+inline constexpr auto kScatterFields = WithContentFields(ScatterPlacer::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ScatterPlacer, placedA, kRuntime),
+    ORRERY_FIELD(ScatterPlacer, placedB, kRuntime)});
+inline constexpr orrery::MethodDefinition kScatterMethods[] = {ORRERY_CONSTRUCTOR(ScatterPlacer, Construct),
     ORRERY_METHOD(ScatterPlacer, Start), ORRERY_METHOD(ScatterPlacer, Place), ORRERY_METHOD(ScatterPlacer, Clear),
     ORRERY_METHOD(ScatterPlacer, OnDrawGizmos)};
 
@@ -120,19 +118,18 @@ inline constexpr orrery::MethodDefinition kGridMethods[] = {
     ORRERY_METHOD(GridLayoutData, ShiftRight), ORRERY_METHOD(GridLayoutData, ShiftLeft),
     ORRERY_METHOD(GridLayoutData, ShiftDown),  ORRERY_METHOD(GridLayoutData, ShiftUp),
     ORRERY_METHOD(GridLayoutData, get_CellCount), ORRERY_METHOD(GridLayoutData, GetCell)};
-inline constexpr orrery::FieldDefinition kBackdropFields[] = {
-    ORRERY_FIELD(ScrollingBackdrop, grid), ORRERY_FIELD(ScrollingBackdrop, viewBox, kRuntime),
-    ORRERY_FIELD(ScrollingBackdrop, halfSpan, kRuntime), ORRERY_FIELD(ScrollingBackdrop, ownTransform, kRuntime),
-    ORRERY_FIELD(ScrollingBackdrop, cameraTransform, kRuntime)};
-inline constexpr orrery::MethodDefinition kBackdropMethods[] = {ORRERY_METHOD(ScrollingBackdrop, Start),
+inline constexpr auto kBackdropFields = WithContentFields(ScrollingBackdrop::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ScrollingBackdrop, viewBox, kRuntime),
+    ORRERY_FIELD(ScrollingBackdrop, halfSpan, kRuntime),
+    ORRERY_FIELD(ScrollingBackdrop, ownTransform, kRuntime),
+    ORRERY_FIELD(ScrollingBackdrop, cameraTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kBackdropMethods[] = {ORRERY_CONSTRUCTOR(ScrollingBackdrop, Construct),
+                                                                ORRERY_METHOD(ScrollingBackdrop, Start),
                                                                 ORRERY_METHOD(ScrollingBackdrop, Update)};
-inline constexpr orrery::FieldDefinition kPlacerFields[] = {
-    ORRERY_FIELD(PathPrefabPlacer, path), ORRERY_FIELD(PathPrefabPlacer, repeatCount),
-    ORRERY_FIELD(PathPrefabPlacer, alignToPath), ORRERY_FIELD(PathPrefabPlacer, prefabs)};
-inline constexpr orrery::MethodDefinition kPlacerMethods[] = {ORRERY_METHOD(PathPrefabPlacer, Start)};
-inline constexpr orrery::FieldDefinition kFollowerFields[] = {
-    ORRERY_FIELD(PathFollower, path), ORRERY_FIELD(PathFollower, duration), ORRERY_FIELD(PathFollower, alignToPath),
-    ORRERY_FIELD(PathFollower, mode), ORRERY_FIELD(PathFollower, progress), ORRERY_FIELD(PathFollower, forward)};
+inline constexpr auto kPlacerFields = PathPrefabPlacer::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPlacerMethods[] = {ORRERY_CONSTRUCTOR(PathPrefabPlacer, Construct),
+                                                              ORRERY_METHOD(PathPrefabPlacer, Start)};
+inline constexpr auto kFollowerFields = PathFollower::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFollowerMethods[] = {ORRERY_CONSTRUCTOR(PathFollower, Construct),
                                                                 ORRERY_METHOD(PathFollower, Update)};
 }

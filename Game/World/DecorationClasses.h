@@ -12,22 +12,21 @@ inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 
 inline constexpr orrery::FieldDefinition kProfileFields[] = {ORRERY_FIELD(DecorationProfile, rise), ORRERY_FIELD(DecorationProfile, fall)};
 inline constexpr orrery::MethodDefinition kProfileMethods[] = {ORRERY_CONSTRUCTOR(DecorationProfile, Construct)};
-inline constexpr orrery::FieldDefinition kPieceFields[] = {
-    ORRERY_FIELD(TerrainDecorationPiece, uv),           ORRERY_FIELD(TerrainDecorationPiece, columns),
-    ORRERY_FIELD(TerrainDecorationPiece, profiles),     ORRERY_FIELD(TerrainDecorationPiece, centerMarker),
-    ORRERY_FIELD(TerrainDecorationPiece, meshFilter),   ORRERY_FIELD(TerrainDecorationPiece, owner, kRuntime),
-    ORRERY_FIELD(TerrainDecorationPiece, mesh, kRuntime), ORRERY_FIELD(TerrainDecorationPiece, vertices, kRuntime),
-    ORRERY_FIELD(TerrainDecorationPiece, uvs, kRuntime), ORRERY_FIELD(TerrainDecorationPiece, triangles, kRuntime),
-    ORRERY_FIELD(TerrainDecorationPiece, initialised, kRuntime), ORRERY_FIELD(TerrainDecorationPiece, topologySet, kRuntime)};
+inline constexpr auto kPieceFields = WithContentFields(TerrainDecorationPiece::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TerrainDecorationPiece, owner, kRuntime),
+    ORRERY_FIELD(TerrainDecorationPiece, mesh, kRuntime),
+    ORRERY_FIELD(TerrainDecorationPiece, vertices, kRuntime),
+    ORRERY_FIELD(TerrainDecorationPiece, uvs, kRuntime),
+    ORRERY_FIELD(TerrainDecorationPiece, triangles, kRuntime),
+    ORRERY_FIELD(TerrainDecorationPiece, initialised, kRuntime),
+    ORRERY_FIELD(TerrainDecorationPiece, topologySet, kRuntime)});
 inline constexpr orrery::MethodDefinition kPieceMethods[] = {
     ORRERY_CONSTRUCTOR(TerrainDecorationPiece, Construct), ORRERY_METHOD(TerrainDecorationPiece, Build),
     ORRERY_METHOD(TerrainDecorationPiece, Init),           ORRERY_METHOD(TerrainDecorationPiece, StripTriangles),
     ORRERY_METHOD(TerrainDecorationPiece, Awake),          ORRERY_METHOD(TerrainDecorationPiece, Update)};
-inline constexpr orrery::FieldDefinition kSpawnerFields[] = {
-    ORRERY_FIELD(TerrainDecorationSpawner, sizeRange),   ORRERY_FIELD(TerrainDecorationSpawner, leftFactor),
-    ORRERY_FIELD(TerrainDecorationSpawner, rightFactor), ORRERY_FIELD(TerrainDecorationSpawner, offset),
-    ORRERY_FIELD(TerrainDecorationSpawner, piecePrefab), ORRERY_FIELD(TerrainDecorationSpawner, cachedTransform, kRuntime),
-    ORRERY_FIELD(TerrainDecorationSpawner, enabledOnce, kRuntime)};
+inline constexpr auto kSpawnerFields = WithContentFields(TerrainDecorationSpawner::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TerrainDecorationSpawner, cachedTransform, kRuntime),
+    ORRERY_FIELD(TerrainDecorationSpawner, enabledOnce, kRuntime)});
 inline constexpr orrery::MethodDefinition kSpawnerMethods[] = {
     ORRERY_CONSTRUCTOR(TerrainDecorationSpawner, Construct), ORRERY_METHOD(TerrainDecorationSpawner, Awake),
     ORRERY_METHOD(TerrainDecorationSpawner, OnEnable), ORRERY_METHOD(TerrainDecorationSpawner, OnDrawGizmos)};

@@ -6,6 +6,7 @@
 // pickup copies, so all coins turn in step for one rotation a frame.
 
 #include "Game/Presentation/EffectPlayer.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/RandomTrigger.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -24,12 +25,15 @@ public:
     };
     static Statics& GetStatics();
 
-    // The named effects: each plays through its effect player, named by its object.
-    orrery::ArrayOf<EffectPlayer*>* effects;
-    // The pooled effects (rewards): prefabs spawned through the object pool, named by their object.
-    orrery::ArrayOf<FenraEngine::GameObject*>* pooledEffects;
-    // Degrees per second about x, y and z.
-    FenraEngine::Vector3 spinSpeed;
+#define GAME_EFFECT_TABLE_FIELDS(FIELD)                                                                 \
+    /* The named effects: each plays through its effect player, named by its object. */                 \
+    FIELD(orrery::ArrayOf<EffectPlayer*>*, effects, nullptr)                                            \
+    /* The pooled effects (rewards): prefabs spawned through the object pool, named by their object. */ \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, pooledEffects, nullptr)                           \
+    /* Degrees per second about x, y and z. */                                                          \
+    FIELD(FenraEngine::Vector3, spinSpeed, {})
+    GAME_CONTENT_FIELDS(EffectTable, GAME_EFFECT_TABLE_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* ownTransform;
 
     void Awake();

@@ -62,25 +62,29 @@ inline constexpr orrery::MethodDefinition kFlyerMethods[] = {
     ORRERY_METHOD(CollectibleFlyer, MoveRoutine),        ORRERY_METHOD(CollectibleFlyer, StoreInitialPose, kVirtual),
     ORRERY_METHOD(CollectibleFlyer, ExtraReset, kVirtual), ORRERY_METHOD(CollectibleFlyer, ClearState, kVirtual)};
 
-inline constexpr orrery::FieldDefinition kPassengerFields[] = {
-    ORRERY_FIELD(FlyerPassenger, carried, kRuntime),    ORRERY_FIELD(FlyerPassenger, nodeIndex, kRuntime),
-    ORRERY_FIELD(FlyerPassenger, nextNode, kRuntime),   ORRERY_FIELD(FlyerPassenger, prevNode, kRuntime),
-    ORRERY_FIELD(FlyerPassenger, owner, kRuntime),      ORRERY_FIELD(FlyerPassenger, position, kRuntime),
-    ORRERY_FIELD(FlyerPassenger, followRate),           ORRERY_FIELD(FlyerPassenger, lastPosition, kRuntime),
-    ORRERY_FIELD(FlyerPassenger, stopped, kRuntime),    ORRERY_FIELD(FlyerPassenger, drawGizmos),
-    ORRERY_FIELD(FlyerPassenger, arcStart, kRuntime),   ORRERY_FIELD(FlyerPassenger, arcEnd, kRuntime),
-    ORRERY_FIELD(FlyerPassenger, trail, kRuntime),      ORRERY_FIELD(FlyerPassenger, dropping, kRuntime),
-    ORRERY_FIELD(FlyerPassenger, dropCarrier, kRuntime), ORRERY_FIELD(FlyerPassenger, secondCall, kRuntime)};
+inline constexpr auto kPassengerFields = WithContentFields(FlyerPassenger::ContentFieldDefinitions(), {
+    ORRERY_FIELD(FlyerPassenger, carried, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, nodeIndex, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, nextNode, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, prevNode, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, owner, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, position, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, lastPosition, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, stopped, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, arcStart, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, arcEnd, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, trail, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, dropping, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, dropCarrier, kRuntime),
+    ORRERY_FIELD(FlyerPassenger, secondCall, kRuntime)});
 inline constexpr orrery::MethodDefinition kPassengerMethods[] = {
     ORRERY_CONSTRUCTOR(FlyerPassenger, Construct), ORRERY_METHOD(FlyerPassenger, Init),
     ORRERY_METHOD(FlyerPassenger, Release),        ORRERY_METHOD(FlyerPassenger, OnFlyerCollected),
     ORRERY_METHOD(FlyerPassenger, OnSecondCall),   ORRERY_METHOD(FlyerPassenger, FlyInRoutine),
     ORRERY_METHOD(FlyerPassenger, NodeRoutine),    ORRERY_METHOD(FlyerPassenger, DropRoutine),
     ORRERY_METHOD(FlyerPassenger, Update),         ORRERY_METHOD(FlyerPassenger, OnDrawGizmos)};
-inline constexpr orrery::FieldDefinition kCaptureZoneFields[] = {
-    ORRERY_FIELD(FlyerCaptureZone, flyer), ORRERY_FIELD(FlyerCaptureZone, boxOffset), ORRERY_FIELD(FlyerCaptureZone, boxExtents),
-    ORRERY_FIELD(FlyerCaptureZone, zoneTransform)};
-inline constexpr orrery::MethodDefinition kCaptureZoneMethods[] = {
+inline constexpr auto kCaptureZoneFields = FlyerCaptureZone::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kCaptureZoneMethods[] = {ORRERY_CONSTRUCTOR(FlyerCaptureZone, Construct),
     ORRERY_METHOD(FlyerCaptureZone, Awake), ORRERY_METHOD(FlyerCaptureZone, Update),
     ORRERY_METHOD(FlyerCaptureZone, OnTriggerEnter2D), ORRERY_METHOD(FlyerCaptureZone, OnDrawGizmos)};
 }

@@ -6,6 +6,7 @@
 // ahead when its node is gone. The pickup keeps its own behaviour; the
 // passenger only moves it and removes itself when done.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -26,11 +27,13 @@ public:
     CollectibleFlyer* owner;
     // Where the passenger is; the carried object eases toward it.
     FenraEngine::Vector3 position;
-    float followRate;
+#define GAME_FLYER_PASSENGER_FIELDS(FIELD) \
+    FIELD(float, followRate, 6.0f)         \
+    FIELD(bool, drawGizmos, false)
+    GAME_CONTENT_FIELDS(FlyerPassenger, GAME_FLYER_PASSENGER_FIELDS)
     FenraEngine::Vector3 lastPosition;
     // Every routine ends by releasing a stopped passenger.
     bool stopped;
-    bool drawGizmos;
     FenraEngine::Vector3 arcStart;
     FenraEngine::Vector3 arcEnd;
     FenraEngine::TrailRenderer* trail;
@@ -48,7 +51,7 @@ public:
 
     void Update();
     void OnDrawGizmos();
-    void Construct() { followRate = 6.0f; }
+    void Construct() { SetContentDefaults(); }
 
 private:
     // The pickup on the carried object is collected or pulled to the player.
@@ -60,12 +63,15 @@ private:
 class FlyerCaptureZone : public FenraEngine::ScriptBehaviour
 {
 public:
-    CollectibleFlyer* flyer;
-    FenraEngine::Vector3 boxOffset;
-    // Half-width (x) and half-height (y) of the box.
-    FenraEngine::Vector3 boxExtents;
-    // The zone's own transform when unset.
-    FenraEngine::Transform* zoneTransform;
+#define GAME_FLYER_CAPTURE_ZONE_FIELDS(FIELD)              \
+    FIELD(CollectibleFlyer*, flyer, nullptr)               \
+    FIELD(FenraEngine::Vector3, boxOffset, {})             \
+    /* Half-width (x) and half-height (y) of the box. */   \
+    FIELD(FenraEngine::Vector3, boxExtents, {})            \
+    /* The zone's own transform when unset. */             \
+    FIELD(FenraEngine::Transform*, zoneTransform, nullptr)
+    GAME_CONTENT_FIELDS(FlyerCaptureZone, GAME_FLYER_CAPTURE_ZONE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Awake();
     void Update();

@@ -222,13 +222,11 @@ inline constexpr orrery::MethodDefinition kRailPieceMethods[] = {
     ORRERY_METHOD(RailPiece, Init),         ORRERY_METHOD(RailPiece, Animate),     ORRERY_METHOD(RailPiece, Reset),
     ORRERY_METHOD(RailPiece, RotateAround), ORRERY_METHOD(RailPiece, OnDrawGizmos)};
 
-inline constexpr orrery::FieldDefinition kRailItemFields[] = {
-    ORRERY_FIELD(RailItem, itemTransform),         ORRERY_FIELD(RailItem, offset),
-    ORRERY_FIELD(RailItem, roll),                  ORRERY_FIELD(RailItem, align),
-    ORRERY_FIELD(RailItem, detachOnBreak),         ORRERY_FIELD(RailItem, attached),
-    ORRERY_FIELD(RailItem, prop),                  ORRERY_FIELD(RailItem, meshSwitcher),
-    ORRERY_FIELD(RailItem, lineRenderer, kRuntime), ORRERY_FIELD(RailItem, lineCache, kRuntime),
-    ORRERY_FIELD(RailItem, segment, kRuntime),     ORRERY_FIELD(RailItem, fraction, kRuntime)};
+inline constexpr auto kRailItemFields = WithContentFields(RailItem::ContentFieldDefinitions(), {
+    ORRERY_FIELD(RailItem, lineRenderer, kRuntime),
+    ORRERY_FIELD(RailItem, lineCache, kRuntime),
+    ORRERY_FIELD(RailItem, segment, kRuntime),
+    ORRERY_FIELD(RailItem, fraction, kRuntime)});
 inline constexpr orrery::MethodDefinition kRailItemMethods[] = {
     ORRERY_CONSTRUCTOR(RailItem, Construct), ORRERY_METHOD(RailItem, SetAttached), ORRERY_METHOD(RailItem, FindSegment),
     ORRERY_METHOD(RailItem, FollowRail),     ORRERY_METHOD(RailItem, GetPosition), ORRERY_METHOD(RailItem, Detach)};
@@ -242,9 +240,9 @@ inline constexpr orrery::FieldDefinition kRailItemGroupFields[] = {
     ORRERY_FIELD(RailItemGroup, limitCount),  ORRERY_FIELD(RailItemGroup, maxCount)};
 inline constexpr orrery::MethodDefinition kRailItemGroupMethods[] = {ORRERY_CONSTRUCTOR(RailItemGroup, Construct)};
 
-inline constexpr orrery::FieldDefinition kItemMeshSwitcherFields[] = {ORRERY_FIELD(ItemMeshSwitcher, meshFilter),
-                                                                      ORRERY_FIELD(ItemMeshSwitcher, defaultMesh)};
-inline constexpr orrery::MethodDefinition kItemMeshSwitcherMethods[] = {ORRERY_METHOD(ItemMeshSwitcher, Reset)};
+inline constexpr auto kItemMeshSwitcherFields = ItemMeshSwitcher::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kItemMeshSwitcherMethods[] = {ORRERY_CONSTRUCTOR(ItemMeshSwitcher, Construct),
+                                                                        ORRERY_METHOD(ItemMeshSwitcher, Reset)};
 }
 
 #define GAME_WORLD_GRIND_CLASSES                                                                                     \

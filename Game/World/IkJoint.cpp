@@ -6,9 +6,7 @@ namespace Game
 {
 void IkJoint::Construct()
 {
-    axis = FenraEngine::Vector3(0.0f, 0.0f, 1.0f);
-    minAngle = -30.0f;
-    maxAngle = 30.0f;
+    SetContentDefaults();
 }
 
 void IkJoint::Awake()

@@ -24,14 +24,8 @@ inline constexpr orrery::FieldDefinition kExcludeTypeFields[] = {
     ORRERY_FIELD(ItemExcludeType, bit),         ORRERY_FIELD(ItemExcludeType, excludes),
     ORRERY_FIELD(ItemExcludeType, excludeMask), ORRERY_FIELD(ItemExcludeType, marginBefore),
     ORRERY_FIELD(ItemExcludeType, marginAfter)};
-inline constexpr orrery::FieldDefinition kItemObjectFields[] = {
-    ORRERY_FIELD(ItemObject, poolSize),        ORRERY_FIELD(ItemObject, spawnOffset),
-    ORRERY_FIELD(ItemObject, useSecondOffset), ORRERY_FIELD(ItemObject, secondOffsetChance),
-    ORRERY_FIELD(ItemObject, secondOffset),    ORRERY_FIELD(ItemObject, background),
-    ORRERY_FIELD(ItemObject, excludeType),     ORRERY_FIELD(ItemObject, centerOffset),
-    ORRERY_FIELD(ItemObject, width),           ORRERY_FIELD(ItemObject, lead),
-    ORRERY_FIELD(ItemObject, keepWhenPassed),  ORRERY_FIELD(ItemObject, minGroupSize),
-    ORRERY_FIELD(ItemObject, spent, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr auto kItemObjectFields = WithContentFields(ItemObject::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ItemObject, spent, orrery::kFieldPublic | orrery::kFieldNotSerialized)});
 inline constexpr orrery::MethodDefinition kItemObjectMethods[] = {
     ORRERY_CONSTRUCTOR(ItemObject, Construct), ORRERY_METHOD(ItemObject, SampleSpawnOffset),
     ORRERY_METHOD(ItemObject, GetGameObject)};
@@ -78,27 +72,24 @@ inline constexpr orrery::FieldDefinition kExclusionZoneFields[] = {
     ORRERY_FIELD(ItemExclusionZone, mask), ORRERY_FIELD(ItemExclusionZone, start), ORRERY_FIELD(ItemExclusionZone, end)};
 inline constexpr orrery::FieldDefinition kSpawnSpanFields[] = {
     ORRERY_FIELD(ItemSpawnSpan, itemIndex), ORRERY_FIELD(ItemSpawnSpan, start), ORRERY_FIELD(ItemSpawnSpan, end)};
-inline constexpr orrery::FieldDefinition kSpawnerFields[] = {
-    ORRERY_FIELD(ItemSpawner, items),            ORRERY_FIELD(ItemSpawner, excludeTypes),
-    ORRERY_FIELD(ItemSpawner, prewarmPrefabs),   ORRERY_FIELD(ItemSpawner, trackOnStart),
-    ORRERY_FIELD(ItemSpawner, pointSpacing),     ORRERY_FIELD(ItemSpawner, viewMargin),
-    ORRERY_FIELD(ItemSpawner, itemDepth),        ORRERY_FIELD(ItemSpawner, leadMargin),
-    ORRERY_FIELD(ItemSpawner, maxLead, kRuntime), ORRERY_FIELD(ItemSpawner, steepAngle),
-    ORRERY_FIELD(ItemSpawner, steepExclusionLength), ORRERY_FIELD(ItemSpawner, gapStartItem),
-    ORRERY_FIELD(ItemSpawner, gapItemKind0),     ORRERY_FIELD(ItemSpawner, gapItemKind1),
-    ORRERY_FIELD(ItemSpawner, gapItemKind2),     ORRERY_FIELD(ItemSpawner, gapEdgeStartItem),
-    ORRERY_FIELD(ItemSpawner, gapEdgeEndItem),   ORRERY_FIELD(ItemSpawner, gapObject),
-    ORRERY_FIELD(ItemSpawner, steepExcludes),    ORRERY_FIELD(ItemSpawner, steepMask, kRuntime),
-    ORRERY_FIELD(ItemSpawner, gapExcludes),      ORRERY_FIELD(ItemSpawner, gapMask, kRuntime),
-    ORRERY_FIELD(ItemSpawner, zenExcludes),      ORRERY_FIELD(ItemSpawner, zenMask, kRuntime),
-    ORRERY_FIELD(ItemSpawner, railExcludes),     ORRERY_FIELD(ItemSpawner, railMask, kRuntime),
-    ORRERY_FIELD(ItemSpawner, queue, kRuntime),  ORRERY_FIELD(ItemSpawner, lastPoint, kRuntime),
-    ORRERY_FIELD(ItemSpawner, onSteep, kRuntime), ORRERY_FIELD(ItemSpawner, exclusions, kRuntime),
-    ORRERY_FIELD(ItemSpawner, poolItemIndex), ORRERY_FIELD(ItemSpawner, spawnSpans, kRuntime),
+inline constexpr auto kSpawnerFields = WithContentFields(ItemSpawner::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ItemSpawner, maxLead, kRuntime),
+    ORRERY_FIELD(ItemSpawner, steepMask, kRuntime),
+    ORRERY_FIELD(ItemSpawner, gapMask, kRuntime),
+    ORRERY_FIELD(ItemSpawner, zenMask, kRuntime),
+    ORRERY_FIELD(ItemSpawner, railMask, kRuntime),
+    ORRERY_FIELD(ItemSpawner, queue, kRuntime),
+    ORRERY_FIELD(ItemSpawner, lastPoint, kRuntime),
+    ORRERY_FIELD(ItemSpawner, onSteep, kRuntime),
+    ORRERY_FIELD(ItemSpawner, exclusions, kRuntime),
+    ORRERY_FIELD(ItemSpawner, spawnSpans, kRuntime),
     ORRERY_FIELD(ItemSpawner, spanGroup, kRuntime),
-    ORRERY_FIELD(ItemSpawner, lowestY, kRuntime), ORRERY_FIELD(ItemSpawner, gameController, kRuntime),
-    ORRERY_FIELD(ItemSpawner, lightingManager, kRuntime), ORRERY_FIELD(ItemSpawner, terrainManager, kRuntime),
-    ORRERY_FIELD(ItemSpawner, gameModes, kRuntime), ORRERY_FIELD(ItemSpawner, itemZones, kRuntime)};
+    ORRERY_FIELD(ItemSpawner, lowestY, kRuntime),
+    ORRERY_FIELD(ItemSpawner, gameController, kRuntime),
+    ORRERY_FIELD(ItemSpawner, lightingManager, kRuntime),
+    ORRERY_FIELD(ItemSpawner, terrainManager, kRuntime),
+    ORRERY_FIELD(ItemSpawner, gameModes, kRuntime),
+    ORRERY_FIELD(ItemSpawner, itemZones, kRuntime)});
 inline constexpr orrery::MethodDefinition kSpawnerMethods[] = {
     ORRERY_CONSTRUCTOR(ItemSpawner, Construct),      ORRERY_METHOD(ItemSpawner, FetchAllItems),
     ORRERY_METHOD(ItemSpawner, Awake),               ORRERY_METHOD(ItemSpawner, PrepareItems),
@@ -113,20 +104,20 @@ inline constexpr orrery::MethodDefinition kSpawnerMethods[] = {
     ORRERY_METHOD(ItemSpawner, AddGapExclusions),    ORRERY_METHOD(ItemSpawner, ReleaseQueued),
     ORRERY_METHOD(ItemSpawner, RemovePassedExclusions)};
 
-inline constexpr orrery::FieldDefinition kZoneFields[] = {
-    ORRERY_FIELD(ItemZone, buildMode),    ORRERY_FIELD(ItemZone, length),    ORRERY_FIELD(ItemZone, groups),
-    ORRERY_FIELD(ItemZone, baseZone),     ORRERY_FIELD(ItemZone, addGroups), ORRERY_FIELD(ItemZone, removeGroups),
-    ORRERY_FIELD(ItemZone, mergeZone),    ORRERY_FIELD(ItemZone, start),     ORRERY_FIELD(ItemZone, end)};
-inline constexpr orrery::MethodDefinition kZoneMethods[] = {ORRERY_METHOD(ItemZone, BuildGroups),
-                                                           ORRERY_METHOD(ItemZone, GetLengthAndEnd)};
+inline constexpr auto kZoneFields = ItemZone::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kZoneMethods[] = {ORRERY_CONSTRUCTOR(ItemZone, Construct),
+                                                            ORRERY_METHOD(ItemZone, BuildGroups),
+                                                            ORRERY_METHOD(ItemZone, GetLengthAndEnd)};
 inline constexpr orrery::FieldDefinition kZoneTransitionFields[] = {ORRERY_FIELD(ItemZoneTransition, biomes),
                                                                    ORRERY_FIELD(ItemZoneTransition, zone)};
-inline constexpr orrery::FieldDefinition kZoneManagerFields[] = {
-    ORRERY_FIELD(ItemZoneManager, ring, kRuntime),        ORRERY_FIELD(ItemZoneManager, ringIndex, kRuntime),
-    ORRERY_FIELD(ItemZoneManager, currentZone, kRuntime), ORRERY_FIELD(ItemZoneManager, nextSwitchX, kRuntime),
-    ORRERY_FIELD(ItemZoneManager, transitions),
-    ORRERY_FIELD(ItemZoneManager, biomeList, kRuntime), ORRERY_FIELD(ItemZoneManager, gameModes, kRuntime)};
-inline constexpr orrery::MethodDefinition kZoneManagerMethods[] = {
+inline constexpr auto kZoneManagerFields = WithContentFields(ItemZoneManager::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ItemZoneManager, ring, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, ringIndex, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, currentZone, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, nextSwitchX, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, biomeList, kRuntime),
+    ORRERY_FIELD(ItemZoneManager, gameModes, kRuntime)});
+inline constexpr orrery::MethodDefinition kZoneManagerMethods[] = {ORRERY_CONSTRUCTOR(ItemZoneManager, Construct),
     ORRERY_METHOD(ItemZoneManager, Awake),   ORRERY_METHOD(ItemZoneManager, Update),
     ORRERY_METHOD(ItemZoneManager, Init),    ORRERY_METHOD(ItemZoneManager, GetZoneAt),
     ORRERY_METHOD(ItemZoneManager, Advance), ORRERY_METHOD(ItemZoneManager, GetTransitionZone),
@@ -157,9 +148,9 @@ inline constexpr orrery::FieldDefinition kPatternFields[] = {
 inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_METHOD(ItemPattern, GetElements),
                                                               ORRERY_METHOD(ItemPattern, Spawn)};
 
-inline constexpr orrery::FieldDefinition kPickupRewardFields[] = {ORRERY_FIELD(PickupReward, scoreEvent),
-                                                                 ORRERY_FIELD(PickupReward, boostAmount)};
-inline constexpr orrery::MethodDefinition kPickupRewardMethods[] = {ORRERY_METHOD(PickupReward, Grant)};
+inline constexpr auto kPickupRewardFields = PickupReward::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPickupRewardMethods[] = {ORRERY_CONSTRUCTOR(PickupReward, Construct),
+                                                                    ORRERY_METHOD(PickupReward, Grant)};
 }
 
 #define GAME_ITEM_CLASS(T, base, attributes, fieldTable, methodTable)                                                \

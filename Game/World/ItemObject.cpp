@@ -6,8 +6,7 @@ namespace Game
 {
 void ItemObject::Construct()
 {
-    poolSize = 5;
-    secondOffsetChance = 0.5f;
+    SetContentDefaults();
 }
 
 FenraEngine::Vector3 ItemObject::SampleSpawnOffset()

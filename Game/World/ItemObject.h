@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Quaternion.h"
@@ -34,25 +35,27 @@ public:
 class ItemObject : public FenraEngine::ScriptBehaviour
 {
 public:
-    // Copies made when the prefab's pool is created without a size.
-    int32_t poolSize;
-    RandomizedVector3 spawnOffset;
-    bool useSecondOffset;
-    float secondOffsetChance;
-    RandomizedVector3 secondOffset;
-    // Follows the biome's background offset instead of the rising terrain.
-    bool background;
-    // None: no exclusion rules.
-    ItemExcludeType* excludeType;
-    // The extent of an item at x is [x + centerOffset - width/2, x + centerOffset + width/2].
-    float centerOffset;
-    float width;
-    // Distance ahead of the release horizon at which the item goes to the pool.
-    float lead;
-    // The pool does not track it, so it is never recycled behind the camera.
-    bool keepWhenPassed;
-    // At least 1: kept only with that many queued items of its type close by.
-    int32_t minGroupSize;
+#define GAME_ITEM_OBJECT_FIELDS(FIELD)                                                            \
+    /* Copies made when the prefab's pool is created without a size. */                           \
+    FIELD(int32_t, poolSize, 5)                                                                   \
+    FIELD(RandomizedVector3, spawnOffset, {})                                                     \
+    FIELD(bool, useSecondOffset, false)                                                           \
+    FIELD(float, secondOffsetChance, 0.5f)                                                        \
+    FIELD(RandomizedVector3, secondOffset, {})                                                    \
+    /* Follows the biome's background offset instead of the rising terrain. */                    \
+    FIELD(bool, background, false)                                                                \
+    /* None: no exclusion rules. */                                                               \
+    FIELD(ItemExcludeType*, excludeType, nullptr)                                                 \
+    /* The extent of an item at x is [x + centerOffset - width/2, x + centerOffset + width/2]. */ \
+    FIELD(float, centerOffset, 0.0f)                                                              \
+    FIELD(float, width, 0.0f)                                                                     \
+    /* Distance ahead of the release horizon at which the item goes to the pool. */               \
+    FIELD(float, lead, 0.0f)                                                                      \
+    /* The pool does not track it, so it is never recycled behind the camera. */                  \
+    FIELD(bool, keepWhenPassed, false)                                                            \
+    /* At least 1: kept only with that many queued items of its type close by. */                 \
+    FIELD(int32_t, minGroupSize, 0)
+    GAME_CONTENT_FIELDS(ItemObject, GAME_ITEM_OBJECT_FIELDS)
     // A pooled coin thrown by the lemur: it counts for nothing when collected.
     bool spent;
 

@@ -54,12 +54,7 @@ bool ModeRunning(GameModeList* modes)
 
 void ItemSpawner::Construct()
 {
-    pointSpacing = 2.0f;
-    viewMargin = 2.0f;
-    itemDepth = 40.0f;
-    leadMargin = 20.0f;
-    steepAngle = 35.0f;
-    steepExclusionLength = 25.0f;
+    SetContentDefaults();
     queue = orrery::List<ItemSpawnRequest>::New();
     exclusions = orrery::List<ItemExclusionZone>::New();
     spawnSpans = orrery::List<ItemSpawnSpan>::New();

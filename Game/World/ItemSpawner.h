@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/ItemObject.h"
 #include "Game/World/TerrainSegment.h"
@@ -62,43 +63,45 @@ public:
     static constexpr float kGapObjectDepth = 40.0f;
     static constexpr int32_t kGapKinds = 3;
 
-    orrery::ArrayOf<Item*>* items;
-    // The index of a type is its bit number.
-    orrery::ArrayOf<ItemExcludeType*>* excludeTypes;
-    orrery::ArrayOf<FenraEngine::GameObject*>* prewarmPrefabs;
-    orrery::ArrayOf<FenraEngine::GameObject*>* trackOnStart;
-    // Distance between the terrain points; the unit of the minimum-group test.
-    float pointSpacing;
-    float viewMargin;
-    float itemDepth;
-    // Lower bound of the release margin, raised at preparation.
-    float leadMargin;
+#define GAME_ITEM_SPAWNER_FIELDS(FIELD)                                            \
+    FIELD(orrery::ArrayOf<Item*>*, items, nullptr)                                 \
+    /* The index of a type is its bit number. */                                   \
+    FIELD(orrery::ArrayOf<ItemExcludeType*>*, excludeTypes, nullptr)               \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, prewarmPrefabs, nullptr)     \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, trackOnStart, nullptr)       \
+    /* Distance between the terrain points; the unit of the minimum-group test. */ \
+    FIELD(float, pointSpacing, 2.0f)                                               \
+    FIELD(float, viewMargin, 2.0f)                                                 \
+    FIELD(float, itemDepth, 40.0f)                                                 \
+    /* Lower bound of the release margin, raised at preparation. */                \
+    FIELD(float, leadMargin, 20.0f)                                                \
+    /* Downhill degrees from which a stretch counts as steep. */                   \
+    FIELD(float, steepAngle, 35.0f)                                                \
+    FIELD(float, steepExclusionLength, 25.0f)                                      \
+    FIELD(ItemObject*, gapStartItem, nullptr)                                      \
+    FIELD(ItemObject*, gapItemKind0, nullptr)                                      \
+    FIELD(ItemObject*, gapItemKind1, nullptr)                                      \
+    FIELD(ItemObject*, gapItemKind2, nullptr)                                      \
+    FIELD(ItemObject*, gapEdgeStartItem, nullptr)                                  \
+    FIELD(ItemObject*, gapEdgeEndItem, nullptr)                                    \
+    FIELD(ItemObject*, gapObject, nullptr)                                         \
+    FIELD(orrery::ArrayOf<ItemExcludeType*>*, steepExcludes, nullptr)              \
+    FIELD(orrery::ArrayOf<ItemExcludeType*>*, gapExcludes, nullptr)                \
+    FIELD(orrery::ArrayOf<ItemExcludeType*>*, zenExcludes, nullptr)                \
+    FIELD(orrery::ArrayOf<ItemExcludeType*>*, railExcludes, nullptr)               \
+    /* The item group that stocks the stretch over a pool. */                      \
+    FIELD(int32_t, poolItemIndex, 0)
+    GAME_CONTENT_FIELDS(ItemSpawner, GAME_ITEM_SPAWNER_FIELDS)
     // The largest lead of all items, at least leadMargin; generation runs this far ahead.
     float maxLead;
-    // Downhill degrees from which a stretch counts as steep.
-    float steepAngle;
-    float steepExclusionLength;
-    ItemObject* gapStartItem;
-    ItemObject* gapItemKind0;
-    ItemObject* gapItemKind1;
-    ItemObject* gapItemKind2;
-    ItemObject* gapEdgeStartItem;
-    ItemObject* gapEdgeEndItem;
-    ItemObject* gapObject;
-    orrery::ArrayOf<ItemExcludeType*>* steepExcludes;
     int32_t steepMask;
-    orrery::ArrayOf<ItemExcludeType*>* gapExcludes;
     int32_t gapMask;
-    orrery::ArrayOf<ItemExcludeType*>* zenExcludes;
     int32_t zenMask;
-    orrery::ArrayOf<ItemExcludeType*>* railExcludes;
     int32_t railMask;
     orrery::List<ItemSpawnRequest>* queue;
     FenraEngine::Vector2 lastPoint;
     bool onSteep;
     orrery::List<ItemExclusionZone>* exclusions;
-    // The item group that stocks the stretch over a pool.
-    int32_t poolItemIndex;
     orrery::List<ItemSpawnSpan>* spawnSpans;
     // The one group of the span being filled.
     orrery::ArrayOf<Item*>* spanGroup;

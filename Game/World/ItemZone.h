@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -30,18 +31,21 @@ public:
         kMerge = 2,
     };
 
-    int32_t buildMode;
-    MinMaxRange length;
-    // The groups the spawner uses; rebuilt at start.
-    orrery::ArrayOf<Item*>* groups;
-    // Set: the groups are taken from it instead of this zone's own.
-    ItemZone* baseZone;
-    orrery::ArrayOf<Item*>* addGroups;
-    orrery::ArrayOf<Item*>* removeGroups;
-    ItemZone* mergeZone;
-    // The zone's current stretch; placing the asset again moves it.
-    float start;
-    float end;
+#define GAME_ITEM_ZONE_FIELDS(FIELD)                                    \
+    FIELD(int32_t, buildMode, 0)                                        \
+    FIELD(MinMaxRange, length, {})                                      \
+    /* The groups the spawner uses; rebuilt at start. */                \
+    FIELD(orrery::ArrayOf<Item*>*, groups, nullptr)                     \
+    /* Set: the groups are taken from it instead of this zone's own. */ \
+    FIELD(ItemZone*, baseZone, nullptr)                                 \
+    FIELD(orrery::ArrayOf<Item*>*, addGroups, nullptr)                  \
+    FIELD(orrery::ArrayOf<Item*>*, removeGroups, nullptr)               \
+    FIELD(ItemZone*, mergeZone, nullptr)                                \
+    /* The zone's current stretch; placing the asset again moves it. */ \
+    FIELD(float, start, 0.0f)                                           \
+    FIELD(float, end, 0.0f)
+    GAME_CONTENT_FIELDS(ItemZone, GAME_ITEM_ZONE_FIELDS)
+    void Construct() { FenraEngine::ScriptableObject::Construct(); SetContentDefaults(); }
 
     orrery::ArrayOf<Item*>* BuildGroups();
     // (end - start, end).
@@ -68,7 +72,10 @@ public:
     ItemZone* currentZone;
     // The next zone starts here.
     float nextSwitchX;
-    orrery::List<ItemZoneTransition*>* transitions;
+#define GAME_ITEM_ZONE_MANAGER_FIELDS(FIELD)                        \
+    FIELD(orrery::List<ItemZoneTransition*>*, transitions, nullptr)
+    GAME_CONTENT_FIELDS(ItemZoneManager, GAME_ITEM_ZONE_MANAGER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     // Cached by Init: every terrain point asks for its zone.
     BiomeList* biomeList;
     GameModeList* gameModes;

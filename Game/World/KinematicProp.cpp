@@ -12,8 +12,8 @@ using FenraEngine::Object;
 
 void KinematicProp::Construct()
 {
+    SetContentDefaults();
     state = kAnimated;
-    blendTime = 1.0f;
     blendElapsed = 0.0f;
     poses = orrery::List<BonePose*>::New();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -35,13 +36,15 @@ public:
     };
 
     int32_t state;
-    // Seconds.
-    float blendTime;
+#define GAME_KINEMATIC_PROP_FIELDS(FIELD)                          \
+    /* Seconds. */                                                 \
+    FIELD(float, blendTime, 1.0f)                                  \
+    /* The model's animation; the object's Animator when unset. */ \
+    FIELD(FenraEngine::Behaviour*, animator, nullptr)
+    GAME_CONTENT_FIELDS(KinematicProp, GAME_KINEMATIC_PROP_FIELDS)
     float blendElapsed;
     // Every transform of the hierarchy, its own first, in hierarchy order.
     orrery::List<BonePose*>* poses;
-    // The model's animation; the object's Animator when unset.
-    FenraEngine::Behaviour* animator;
 
     void Construct();
     void Awake();

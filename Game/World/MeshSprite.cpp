@@ -34,9 +34,7 @@ const char* PlaneName(int32_t plane)
 
 void MeshSprite::Construct()
 {
-    frameGrid = Vector2(1.0f, 1.0f);
-    frameSize = Vector2(1.0f, 1.0f);
-    color = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    SetContentDefaults();
     lastFrame = -1;
 }
 

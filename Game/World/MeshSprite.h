@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/SpriteBatch.h"
 #include "Game/World/SurfaceHit.h"
@@ -43,28 +44,30 @@ public:
     using Vector3 = FenraEngine::Vector3;
     using Color = FenraEngine::Color;
 
-    int32_t batchIndex;
-    float width;
-    float height;
-    Vector3 offset;
-    int32_t plane;
-    bool flipX;
-    bool bringToFront;
-    bool sendToBack;
-    // Columns and rows.
-    Vector2 frameGrid;
-    Vector2 frameSize;
-    Vector2 uvOrigin;
-    float uvInset;
-    // Row by row from the top-left cell.
-    int32_t frame;
-    Color color;
-    bool followTransform;
-    bool setupOnAwake;
-    bool followFrame;
-    bool billboard;
-    bool editorPreview;
-    FenraEngine::Material* previewMaterial;
+#define GAME_MESH_SPRITE_FIELDS(FIELD)                      \
+    FIELD(int32_t, batchIndex, 0)                           \
+    FIELD(float, width, 0.0f)                               \
+    FIELD(float, height, 0.0f)                              \
+    FIELD(Vector3, offset, {})                              \
+    FIELD(int32_t, plane, 0)                                \
+    FIELD(bool, flipX, false)                               \
+    FIELD(bool, bringToFront, false)                        \
+    FIELD(bool, sendToBack, false)                          \
+    /* Columns and rows. */                                 \
+    FIELD(Vector2, frameGrid, Vector2(1.0f, 1.0f))          \
+    FIELD(Vector2, frameSize, Vector2(1.0f, 1.0f))          \
+    FIELD(Vector2, uvOrigin, {})                            \
+    FIELD(float, uvInset, 0.0f)                             \
+    /* Row by row from the top-left cell. */                \
+    FIELD(int32_t, frame, 0)                                \
+    FIELD(Color, color, Color(1.0f, 1.0f, 1.0f, 1.0f))      \
+    FIELD(bool, followTransform, false)                     \
+    FIELD(bool, setupOnAwake, false)                        \
+    FIELD(bool, followFrame, false)                         \
+    FIELD(bool, billboard, false)                           \
+    FIELD(bool, editorPreview, false)                       \
+    FIELD(FenraEngine::Material*, previewMaterial, nullptr)
+    GAME_CONTENT_FIELDS(MeshSprite, GAME_MESH_SPRITE_FIELDS)
 
     SpriteBatch* batch;
     FenraEngine::GameObject* cachedGameObject;
@@ -114,10 +117,13 @@ private:
 class MeshSpriteCurveAnimator : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::AnimationCurve* alphaCurve;
-    FenraEngine::AnimationCurve* scaleCurve;
-    FenraEngine::AnimationCurve* offsetCurve;
-    FenraEngine::Vector3 offset;
+#define GAME_MESH_SPRITE_CURVE_ANIMATOR_FIELDS(FIELD)         \
+    FIELD(FenraEngine::AnimationCurve*, alphaCurve, nullptr)  \
+    FIELD(FenraEngine::AnimationCurve*, scaleCurve, nullptr)  \
+    FIELD(FenraEngine::AnimationCurve*, offsetCurve, nullptr) \
+    FIELD(FenraEngine::Vector3, offset, {})
+    GAME_CONTENT_FIELDS(MeshSpriteCurveAnimator, GAME_MESH_SPRITE_CURVE_ANIMATOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     FenraEngine::Transform* cachedTransform;
     MeshSprite* meshSprite;

@@ -11,8 +11,7 @@ using FenraEngine::Vector3;
 
 void MotionForceDriver::Construct()
 {
-    velocityGain = 100.0f;
-    accelerationGain = 200.0f;
+    SetContentDefaults();
 }
 
 void MotionForceDriver::Awake()

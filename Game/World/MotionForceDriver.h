@@ -6,6 +6,7 @@
 // The first frame only records where the target is, so that no velocity is
 // measured from the world origin.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -19,12 +20,14 @@ namespace Game
 class MotionForceDriver : public FenraEngine::ScriptBehaviour
 {
 public:
-    // The parent at wake-up when unset.
-    FenraEngine::Transform* target;
-    // Force per unit of target velocity.
-    float velocityGain;
-    // Force per unit of change of target velocity between steps.
-    float accelerationGain;
+#define GAME_MOTION_FORCE_DRIVER_FIELDS(FIELD)                       \
+    /* The parent at wake-up when unset. */                          \
+    FIELD(FenraEngine::Transform*, target, nullptr)                  \
+    /* Force per unit of target velocity. */                         \
+    FIELD(float, velocityGain, 100.0f)                               \
+    /* Force per unit of change of target velocity between steps. */ \
+    FIELD(float, accelerationGain, 200.0f)
+    GAME_CONTENT_FIELDS(MotionForceDriver, GAME_MOTION_FORCE_DRIVER_FIELDS)
     FenraEngine::Rigidbody* body;
     FenraEngine::Vector3 lastVelocity;
     FenraEngine::Vector3 lastPosition;

@@ -17,10 +17,7 @@ namespace Game
 {
 void ObjectSilhouette::Construct()
 {
-    shadowLengthScale = 1.0f;
-    lipDepthScale = 1.0f;
-    lipLiftScale = 1.0f;
-    maxHeight = 5.0f;
+    SetContentDefaults();
 }
 
 void ObjectSilhouette::OnEnable()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Mesh.h"
@@ -24,19 +25,21 @@ public:
     static constexpr float kBehindPlayLayer = -0.5f;
     static constexpr int32_t kLipEase = 4;
 
-    bool useOwnMesh;
-    FenraEngine::Mesh* mesh;
-    bool projectOnce;
-    bool alignToParent;
-    float angleX;
-    float angleY;
-    float angleZ;
-    float shadowLengthScale;
-    float depthScale;
-    float lipDepthScale;
-    float lipLiftScale;
-    float maxHeight;
-    bool followRenderer;
+#define GAME_OBJECT_SILHOUETTE_FIELDS(FIELD) \
+    FIELD(bool, useOwnMesh, false)           \
+    FIELD(FenraEngine::Mesh*, mesh, nullptr) \
+    FIELD(bool, projectOnce, false)          \
+    FIELD(bool, alignToParent, false)        \
+    FIELD(float, angleX, 0.0f)               \
+    FIELD(float, angleY, 0.0f)               \
+    FIELD(float, angleZ, 0.0f)               \
+    FIELD(float, shadowLengthScale, 1.0f)    \
+    FIELD(float, depthScale, 0.0f)           \
+    FIELD(float, lipDepthScale, 1.0f)        \
+    FIELD(float, lipLiftScale, 1.0f)         \
+    FIELD(float, maxHeight, 5.0f)            \
+    FIELD(bool, followRenderer, false)
+    GAME_CONTENT_FIELDS(ObjectSilhouette, GAME_OBJECT_SILHOUETTE_FIELDS)
     bool projected;
     bool dirty;
     SurfaceHit surfaceHit;

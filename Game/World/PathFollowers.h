@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -14,10 +15,13 @@ class BezierPath;
 class PathPrefabPlacer : public FenraEngine::ScriptBehaviour
 {
 public:
-    BezierPath* path;
-    int32_t repeatCount;
-    bool alignToPath;
-    orrery::ArrayOf<FenraEngine::Transform*>* prefabs;
+#define GAME_PATH_PREFAB_PLACER_FIELDS(FIELD)                          \
+    FIELD(BezierPath*, path, nullptr)                                  \
+    FIELD(int32_t, repeatCount, 0)                                     \
+    FIELD(bool, alignToPath, false)                                    \
+    FIELD(orrery::ArrayOf<FenraEngine::Transform*>*, prefabs, nullptr)
+    GAME_CONTENT_FIELDS(PathPrefabPlacer, GAME_PATH_PREFAB_PLACER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
 };
@@ -33,15 +37,17 @@ enum class PathFollowMode : int32_t
 class PathFollower : public FenraEngine::ScriptBehaviour
 {
 public:
-    BezierPath* path;
-    // Seconds of one pass from the start to the end.
-    float duration;
-    bool alignToPath;
-    PathFollowMode mode;
-    float progress;
-    bool forward;
+#define GAME_PATH_FOLLOWER_FIELDS(FIELD)                 \
+    FIELD(BezierPath*, path, nullptr)                    \
+    /* Seconds of one pass from the start to the end. */ \
+    FIELD(float, duration, 0.0f)                         \
+    FIELD(bool, alignToPath, false)                      \
+    FIELD(PathFollowMode, mode, {})                      \
+    FIELD(float, progress, 0.0f)                         \
+    FIELD(bool, forward, true)
+    GAME_CONTENT_FIELDS(PathFollower, GAME_PATH_FOLLOWER_FIELDS)
 
     void Update();
-    void Construct() { forward = true; }
+    void Construct() { SetContentDefaults(); }
 };
 }

@@ -28,9 +28,7 @@ PerchLine::Statics& PerchLine::GetStatics()
 
 void PerchLine::Construct()
 {
-    width = 1.0f;
-    stepsPerSegment = 1.0f;
-    directionScale = 5.0f;
+    SetContentDefaults();
 }
 
 void PerchLine::Start()

@@ -3,6 +3,7 @@
 // A line drawn along a Bezier path, with a polygon collider around it and a
 // scrolling texture; group creatures perch on it and sway with the wind.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -36,14 +37,16 @@ public:
     };
     static Statics& GetStatics();
 
-    FenraEngine::Material* material;
-    Vector2 scrollSpeed;
-    FenraEngine::LineRenderer* lineRenderer;
-    FenraEngine::PolygonCollider2D* outline;
-    BezierPath* path;
-    float width;
-    float stepsPerSegment;
-    float directionScale;
+#define GAME_PERCH_LINE_FIELDS(FIELD)                        \
+    FIELD(FenraEngine::Material*, material, nullptr)         \
+    FIELD(Vector2, scrollSpeed, {})                          \
+    FIELD(FenraEngine::LineRenderer*, lineRenderer, nullptr) \
+    FIELD(FenraEngine::PolygonCollider2D*, outline, nullptr) \
+    FIELD(BezierPath*, path, nullptr)                        \
+    FIELD(float, width, 1.0f)                                \
+    FIELD(float, stepsPerSegment, 1.0f)                      \
+    FIELD(float, directionScale, 5.0f)
+    GAME_CONTENT_FIELDS(PerchLine, GAME_PERCH_LINE_FIELDS)
 
     // The line and the closed outline from the path; nothing without a line renderer.
     void Build();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -14,10 +15,13 @@ class ScoreEvent;
 class PickupReward : public FenraEngine::ScriptBehaviour
 {
 public:
-    // Scored on collection when set.
-    ScoreEvent* scoreEvent;
-    // Boost levels the riding mode gains on collection (none at 0).
-    int32_t boostAmount;
+#define GAME_PICKUP_REWARD_FIELDS(FIELD)                                \
+    /* Scored on collection when set. */                                \
+    FIELD(ScoreEvent*, scoreEvent, nullptr)                             \
+    /* Boost levels the riding mode gains on collection (none at 0). */ \
+    FIELD(int32_t, boostAmount, 0)
+    GAME_CONTENT_FIELDS(PickupReward, GAME_PICKUP_REWARD_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Grant();
 };

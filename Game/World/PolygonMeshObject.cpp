@@ -28,9 +28,7 @@ orrery::List<PolygonMeshObject*>* PolygonMeshObject::Registered()
 
 void PolygonMeshObject::Construct()
 {
-    autoHide = true;
-    linkDistance = 15.0f;
-    stepDistance = 2.0f;
+    SetContentDefaults();
 }
 
 void PolygonMeshObject::Awake()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -34,13 +35,17 @@ public:
     // The analytics kind of these objects.
     static constexpr int32_t kDesignKind = 1;
 
-    bool linkable;
-    bool autoHide;
-    float linkDistance;
-    ScoreEvent* scoreEvent;
-    float stepDistance;
-    StatCounter* finishStat;
-    StatCounter* distanceStat;
+#define GAME_POLYGON_MESH_OBJECT_FIELDS(FIELD)                            \
+    FIELD(bool, linkable, false)                                          \
+    FIELD(bool, autoHide, true)                                           \
+    FIELD(float, linkDistance, 15.0f)                                     \
+    FIELD(ScoreEvent*, scoreEvent, nullptr)                               \
+    FIELD(float, stepDistance, 2.0f)                                      \
+    FIELD(StatCounter*, finishStat, nullptr)                              \
+    FIELD(StatCounter*, distanceStat, nullptr)                            \
+    /* The surface's colour, taken by the rider's wall-ride particles. */ \
+    FIELD(FenraEngine::Color, color, {})
+    GAME_CONTENT_FIELDS(PolygonMeshObject, GAME_POLYGON_MESH_OBJECT_FIELDS)
 
     bool entered;
     Vector3 rightEdge;
@@ -59,8 +64,6 @@ public:
     bool enabledOnce;
     float nextScoreX;
     ScoreEvent* scoreEntry;
-    // The surface's colour, taken by the rider's wall-ride particles.
-    FenraEngine::Color color;
 
     // Every linkable object that has woken, made on first use; entries are never removed.
     static orrery::List<PolygonMeshObject*>* Registered();

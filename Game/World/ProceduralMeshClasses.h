@@ -30,13 +30,16 @@ inline const orrery::AttributeDefinition kRibbonAttributes[] = {
 inline constexpr orrery::FieldDefinition kRibbonPointFields[] = {
     ORRERY_FIELD(RibbonPoint, position), ORRERY_FIELD(RibbonPoint, colour), ORRERY_FIELD(RibbonPoint, width)};
 inline constexpr orrery::MethodDefinition kRibbonPointMethods[] = {ORRERY_CONSTRUCTOR(RibbonPoint, Construct)};
-inline constexpr orrery::FieldDefinition kRibbonMeshFields[] = {
-    ORRERY_FIELD(RibbonMesh, manualRebuild),           ORRERY_FIELD(RibbonMesh, uvScale),
-    ORRERY_FIELD(RibbonMesh, mesh, kFieldPrivate),      ORRERY_FIELD(RibbonMesh, points, kFieldPrivate),
-    ORRERY_FIELD(RibbonMesh, positions, kFieldPrivate), ORRERY_FIELD(RibbonMesh, normals, kFieldPrivate),
-    ORRERY_FIELD(RibbonMesh, colors, kFieldPrivate),    ORRERY_FIELD(RibbonMesh, uvs, kFieldPrivate),
-    ORRERY_FIELD(RibbonMesh, indices, kFieldPrivate),   ORRERY_FIELD(RibbonMesh, cameraTransform, kFieldPrivate),
-    ORRERY_FIELD(RibbonMesh, meshFilter, kFieldPrivate)};
+inline constexpr auto kRibbonMeshFields = WithContentFields(RibbonMesh::ContentFieldDefinitions(), {
+    ORRERY_FIELD(RibbonMesh, mesh, kFieldPrivate),
+    ORRERY_FIELD(RibbonMesh, points, kFieldPrivate),
+    ORRERY_FIELD(RibbonMesh, positions, kFieldPrivate),
+    ORRERY_FIELD(RibbonMesh, normals, kFieldPrivate),
+    ORRERY_FIELD(RibbonMesh, colors, kFieldPrivate),
+    ORRERY_FIELD(RibbonMesh, uvs, kFieldPrivate),
+    ORRERY_FIELD(RibbonMesh, indices, kFieldPrivate),
+    ORRERY_FIELD(RibbonMesh, cameraTransform, kFieldPrivate),
+    ORRERY_FIELD(RibbonMesh, meshFilter, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kRibbonMeshMethods[] = {
     ORRERY_CONSTRUCTOR(RibbonMesh, Construct),  ORRERY_METHOD(RibbonMesh, Awake),
     ORRERY_METHOD(RibbonMesh, LateUpdate),      ORRERY_METHOD(RibbonMesh, OnDestroy),
@@ -76,13 +79,11 @@ inline constexpr orrery::MethodDefinition kPolygonUtilMethods[] = {
     ORRERY_CONSTRUCTOR(PolygonUtil, Construct), ORRERY_METHOD(PolygonUtil, Triangulate),
     ORRERY_METHOD(PolygonUtil, Area),           ORRERY_METHOD(PolygonUtil, IsEar),
     ORRERY_METHOD(PolygonUtil, InsideTriangle)};
-inline constexpr orrery::FieldDefinition kSharedMeshBuilderFields[] = {
-    ORRERY_FIELD(SharedMeshBuilder, sides),        ORRERY_FIELD(SharedMeshBuilder, radius),
-    ORRERY_FIELD(SharedMeshBuilder, rotation),     ORRERY_FIELD(SharedMeshBuilder, centerVertex),
-    ORRERY_FIELD(SharedMeshBuilder, uvScale),      ORRERY_FIELD(SharedMeshBuilder, uvOffset),
-    ORRERY_FIELD(SharedMeshBuilder, meshFilter, kFieldPrivate), ORRERY_FIELD(SharedMeshBuilder, mesh, kFieldPrivate),
+inline constexpr auto kSharedMeshBuilderFields = WithContentFields(SharedMeshBuilder::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SharedMeshBuilder, meshFilter, kFieldPrivate),
+    ORRERY_FIELD(SharedMeshBuilder, mesh, kFieldPrivate),
     ORRERY_FIELD(SharedMeshBuilder, gradient, kFieldPrivate),
-    ORRERY_FIELD(SharedMeshBuilder, lastSettingsSum, kFieldPrivate)};
+    ORRERY_FIELD(SharedMeshBuilder, lastSettingsSum, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSharedMeshBuilderMethods[] = {
     ORRERY_CONSTRUCTOR(SharedMeshBuilder, Construct), ORRERY_METHOD(SharedMeshBuilder, Start),
     ORRERY_METHOD(SharedMeshBuilder, Update),         ORRERY_METHOD(SharedMeshBuilder, Build)};

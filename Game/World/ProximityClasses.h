@@ -10,16 +10,15 @@ namespace Game::proximity_tables
 using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 
-inline constexpr orrery::FieldDefinition kTriggerFields[] = {
-    ORRERY_FIELD(PlayerProximityTrigger, targets),          ORRERY_FIELD(PlayerProximityTrigger, receivers, kRuntime),
-    ORRERY_FIELD(PlayerProximityTrigger, enterEvents),      ORRERY_FIELD(PlayerProximityTrigger, stayEvents),
-    ORRERY_FIELD(PlayerProximityTrigger, exitEvents),       ORRERY_FIELD(PlayerProximityTrigger, entered, kRuntime),
-    ORRERY_FIELD(PlayerProximityTrigger, stayed, kRuntime), ORRERY_FIELD(PlayerProximityTrigger, shape),
-    ORRERY_FIELD(PlayerProximityTrigger, offset),           ORRERY_FIELD(PlayerProximityTrigger, radius),
-    ORRERY_FIELD(PlayerProximityTrigger, halfSize),         ORRERY_FIELD(PlayerProximityTrigger, passSelf),
-    ORRERY_FIELD(PlayerProximityTrigger, checkInterval),    ORRERY_FIELD(PlayerProximityTrigger, frameCounter, kRuntime),
-    ORRERY_FIELD(PlayerProximityTrigger, active, kRuntime), ORRERY_FIELD(PlayerProximityTrigger, cachedTransform, kRuntime),
-    ORRERY_FIELD(PlayerProximityTrigger, playerTransform, kRuntime), ORRERY_FIELD(PlayerProximityTrigger, cachedGameObject, kRuntime)};
+inline constexpr auto kTriggerFields = WithContentFields(PlayerProximityTrigger::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PlayerProximityTrigger, receivers, kRuntime),
+    ORRERY_FIELD(PlayerProximityTrigger, entered, kRuntime),
+    ORRERY_FIELD(PlayerProximityTrigger, stayed, kRuntime),
+    ORRERY_FIELD(PlayerProximityTrigger, frameCounter, kRuntime),
+    ORRERY_FIELD(PlayerProximityTrigger, active, kRuntime),
+    ORRERY_FIELD(PlayerProximityTrigger, cachedTransform, kRuntime),
+    ORRERY_FIELD(PlayerProximityTrigger, playerTransform, kRuntime),
+    ORRERY_FIELD(PlayerProximityTrigger, cachedGameObject, kRuntime)});
 inline constexpr orrery::MethodDefinition kTriggerMethods[] = {
     ORRERY_CONSTRUCTOR(PlayerProximityTrigger, Construct), ORRERY_METHOD(PlayerProximityTrigger, Awake),
     ORRERY_METHOD(PlayerProximityTrigger, OnEnable),       ORRERY_METHOD(PlayerProximityTrigger, OnDisable),

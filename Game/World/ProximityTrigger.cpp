@@ -22,12 +22,8 @@ using FenraEngine::Vector3;
 
 void PlayerProximityTrigger::Construct()
 {
-    targets = orrery::ArrayOf<FenraEngine::Component*>::New(0);
+    SetContentDefaults();
     receivers = orrery::List<FenraEngine::Component*>::New();
-    radius = 1.0f;
-    halfSize = FenraEngine::Vector2(1.0f, 1.0f);
-    passSelf = true;
-    checkInterval = 1;
 }
 
 void PlayerProximityTrigger::WarnMissing(int32_t index)

@@ -3,6 +3,7 @@
 // Tells its receivers when the player enters, stays in or leaves a circle, a
 // box or the side past a vertical line around it, testing every few frames.
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -23,20 +24,22 @@ public:
     static constexpr int32_t kBox = 1;
     static constexpr int32_t kVerticalLine = 2;
 
-    orrery::ArrayOf<FenraEngine::Component*>* targets;
+#define GAME_PLAYER_PROXIMITY_TRIGGER_FIELDS(FIELD)                                                             \
+    FIELD(orrery::ArrayOf<FenraEngine::Component*>*, targets, orrery::ArrayOf<FenraEngine::Component*>::New(0)) \
+    FIELD(bool, enterEvents, false)                                                                             \
+    FIELD(bool, stayEvents, false)                                                                              \
+    FIELD(bool, exitEvents, false)                                                                              \
+    FIELD(int32_t, shape, 0)                                                                                    \
+    FIELD(FenraEngine::Vector3, offset, {})                                                                     \
+    FIELD(float, radius, 1.0f)                                                                                  \
+    FIELD(FenraEngine::Vector2, halfSize, FenraEngine::Vector2(1.0f, 1.0f))                                     \
+    /* Hand the trigger's own game object to the receivers (else null). */                                      \
+    FIELD(bool, passSelf, true)                                                                                 \
+    FIELD(int32_t, checkInterval, 1)
+    GAME_CONTENT_FIELDS(PlayerProximityTrigger, GAME_PLAYER_PROXIMITY_TRIGGER_FIELDS)
     orrery::List<FenraEngine::Component*>* receivers;
-    bool enterEvents;
-    bool stayEvents;
-    bool exitEvents;
     bool entered;
     bool stayed;
-    int32_t shape;
-    FenraEngine::Vector3 offset;
-    float radius;
-    FenraEngine::Vector2 halfSize;
-    // Hand the trigger's own game object to the receivers (else null).
-    bool passSelf;
-    int32_t checkInterval;
     int32_t frameCounter;
     bool active;
     FenraEngine::Transform* cachedTransform;

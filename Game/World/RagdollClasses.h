@@ -13,20 +13,20 @@ inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 
 inline constexpr orrery::FieldDefinition kBonePoseFields[] = {
     ORRERY_FIELD(BonePose, bone), ORRERY_FIELD(BonePose, storedPosition), ORRERY_FIELD(BonePose, storedRotation)};
-inline constexpr orrery::FieldDefinition kKinematicPropFields[] = {
-    ORRERY_FIELD(KinematicProp, state, kRuntime),        ORRERY_FIELD(KinematicProp, blendTime),
-    ORRERY_FIELD(KinematicProp, blendElapsed, kRuntime), ORRERY_FIELD(KinematicProp, poses, kRuntime),
-    ORRERY_FIELD(KinematicProp, animator)};
+inline constexpr auto kKinematicPropFields = WithContentFields(KinematicProp::ContentFieldDefinitions(), {
+    ORRERY_FIELD(KinematicProp, state, kRuntime),
+    ORRERY_FIELD(KinematicProp, blendElapsed, kRuntime),
+    ORRERY_FIELD(KinematicProp, poses, kRuntime)});
 inline constexpr orrery::MethodDefinition kKinematicPropMethods[] = {
     ORRERY_CONSTRUCTOR(KinematicProp, Construct),    ORRERY_METHOD(KinematicProp, Awake),
     ORRERY_METHOD(KinematicProp, LateUpdate),        ORRERY_METHOD(KinematicProp, IsActive),
     ORRERY_METHOD(KinematicProp, SetKinematic),      ORRERY_METHOD(KinematicProp, SetBodiesKinematic),
     ORRERY_METHOD(KinematicProp, UpdateBlend)};
-inline constexpr orrery::FieldDefinition kMotionForceDriverFields[] = {
-    ORRERY_FIELD(MotionForceDriver, target),           ORRERY_FIELD(MotionForceDriver, velocityGain),
-    ORRERY_FIELD(MotionForceDriver, accelerationGain), ORRERY_FIELD(MotionForceDriver, body, kRuntime),
-    ORRERY_FIELD(MotionForceDriver, lastVelocity, kRuntime), ORRERY_FIELD(MotionForceDriver, lastPosition, kRuntime),
-    ORRERY_FIELD(MotionForceDriver, primed, kRuntime)};
+inline constexpr auto kMotionForceDriverFields = WithContentFields(MotionForceDriver::ContentFieldDefinitions(), {
+    ORRERY_FIELD(MotionForceDriver, body, kRuntime),
+    ORRERY_FIELD(MotionForceDriver, lastVelocity, kRuntime),
+    ORRERY_FIELD(MotionForceDriver, lastPosition, kRuntime),
+    ORRERY_FIELD(MotionForceDriver, primed, kRuntime)});
 inline constexpr orrery::MethodDefinition kMotionForceDriverMethods[] = {
     ORRERY_CONSTRUCTOR(MotionForceDriver, Construct), ORRERY_METHOD(MotionForceDriver, Awake),
     ORRERY_METHOD(MotionForceDriver, LateUpdate),     ORRERY_METHOD(MotionForceDriver, Step)};

@@ -15,22 +15,14 @@ using orrery::kFieldPublic;
 using orrery::kFieldStatic;
 inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 
-inline constexpr orrery::FieldDefinition kRailLineFields[] = {
-    ORRERY_FIELD(RailLine, speed),          ORRERY_FIELD(RailLine, size),
-    ORRERY_FIELD(RailLine, moveSmoothly),   ORRERY_FIELD(RailLine, smoothRotation),
-    ORRERY_FIELD(RailLine, followSurface),  ORRERY_FIELD(RailLine, rotationSpeed),
-    ORRERY_FIELD(RailLine, useCircleCast),  ORRERY_FIELD(RailLine, lineRenderer),
-    ORRERY_FIELD(RailLine, edgeCollider),   ORRERY_FIELD(RailLine, surfaceNormal, kRuntime),
-    ORRERY_FIELD(RailLine, moveDirection, kRuntime)};
+inline constexpr auto kRailLineFields = WithContentFields(RailLine::ContentFieldDefinitions(), {
+    ORRERY_FIELD(RailLine, surfaceNormal, kRuntime),
+    ORRERY_FIELD(RailLine, moveDirection, kRuntime)});
 inline constexpr orrery::MethodDefinition kRailLineMethods[] = {
     ORRERY_CONSTRUCTOR(RailLine, Construct), ORRERY_METHOD(RailLine, DrawCollider), ORRERY_METHOD(RailLine, Start),
     ORRERY_METHOD(RailLine, Update)};
 
-inline constexpr orrery::FieldDefinition kPerchLineFields[] = {
-    ORRERY_FIELD(PerchLine, material),        ORRERY_FIELD(PerchLine, scrollSpeed),
-    ORRERY_FIELD(PerchLine, lineRenderer),    ORRERY_FIELD(PerchLine, outline),
-    ORRERY_FIELD(PerchLine, path),            ORRERY_FIELD(PerchLine, width),
-    ORRERY_FIELD(PerchLine, stepsPerSegment), ORRERY_FIELD(PerchLine, directionScale)};
+inline constexpr auto kPerchLineFields = PerchLine::ContentFieldDefinitions();
 inline constexpr orrery::FieldDefinition kPerchLineStaticFields[] = {
     ORRERY_STATIC_FIELD(PerchLine::Statics, swaySet, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PerchLine::Statics, slowWavelength, kFieldPrivate | kFieldStatic),
@@ -49,32 +41,27 @@ inline constexpr orrery::MethodDefinition kPerchLineMethods[] = {
     ORRERY_METHOD(PerchLine, GetDirectionAt), ORRERY_METHOD(PerchLine, GetPointAt), ORRERY_METHOD(PerchLine, Start),
     ORRERY_METHOD(PerchLine, Update)};
 
-inline constexpr orrery::FieldDefinition kTrailingLineFields[] = {
-    ORRERY_FIELD(TrailingLine, lineRenderer), ORRERY_FIELD(TrailingLine, length),
-    ORRERY_FIELD(TrailingLine, pointCount),   ORRERY_FIELD(TrailingLine, bendCurve),
-    ORRERY_FIELD(TrailingLine, damping),      ORRERY_FIELD(TrailingLine, bendAngle),
-    ORRERY_FIELD(TrailingLine, bendScale),    ORRERY_FIELD(TrailingLine, points, kRuntime),
-    ORRERY_FIELD(TrailingLine, lastPosition, kRuntime), ORRERY_FIELD(TrailingLine, lag, kRuntime)};
+inline constexpr auto kTrailingLineFields = WithContentFields(TrailingLine::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TrailingLine, points, kRuntime),
+    ORRERY_FIELD(TrailingLine, lastPosition, kRuntime),
+    ORRERY_FIELD(TrailingLine, lag, kRuntime)});
 inline constexpr orrery::MethodDefinition kTrailingLineMethods[] = {
     ORRERY_CONSTRUCTOR(TrailingLine, Construct), ORRERY_METHOD(TrailingLine, Start), ORRERY_METHOD(TrailingLine, Update)};
 
-inline constexpr orrery::FieldDefinition kBobbingMoverFields[] = {
-    ORRERY_FIELD(BobbingMover, speed),   ORRERY_FIELD(BobbingMover, upAmount),
-    ORRERY_FIELD(BobbingMover, forwardAmount), ORRERY_FIELD(BobbingMover, target),
-    ORRERY_FIELD(BobbingMover, startPosition, kRuntime), ORRERY_FIELD(BobbingMover, upCurve),
-    ORRERY_FIELD(BobbingMover, forwardCurve)};
+inline constexpr auto kBobbingMoverFields = WithContentFields(BobbingMover::ContentFieldDefinitions(), {
+    ORRERY_FIELD(BobbingMover, startPosition, kRuntime)});
 inline constexpr orrery::MethodDefinition kBobbingMoverMethods[] = {
     ORRERY_CONSTRUCTOR(BobbingMover, Construct), ORRERY_METHOD(BobbingMover, Start), ORRERY_METHOD(BobbingMover, Update)};
 
-inline constexpr orrery::FieldDefinition kRotationLockFields[] = {
-    ORRERY_FIELD(RotationLock, cachedTransform, kFieldPrivate), ORRERY_FIELD(RotationLock, useRotation),
-    ORRERY_FIELD(RotationLock, rotation)};
-inline constexpr orrery::MethodDefinition kRotationLockMethods[] = {ORRERY_METHOD(RotationLock, Awake),
+inline constexpr auto kRotationLockFields = WithContentFields(RotationLock::ContentFieldDefinitions(), {
+    ORRERY_FIELD(RotationLock, cachedTransform, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kRotationLockMethods[] = {ORRERY_CONSTRUCTOR(RotationLock, Construct),
+                                                                    ORRERY_METHOD(RotationLock, Awake),
                                                                     ORRERY_METHOD(RotationLock, LateUpdate)};
 
-inline constexpr orrery::FieldDefinition kScaleKeeperFields[] = {ORRERY_FIELD(ScaleKeeper, worldPosition),
-                                                                 ORRERY_FIELD(ScaleKeeper, worldScale)};
-inline constexpr orrery::MethodDefinition kScaleKeeperMethods[] = {ORRERY_METHOD(ScaleKeeper, Apply),
+inline constexpr auto kScaleKeeperFields = ScaleKeeper::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kScaleKeeperMethods[] = {ORRERY_CONSTRUCTOR(ScaleKeeper, Construct),
+                                                                   ORRERY_METHOD(ScaleKeeper, Apply),
                                                                    ORRERY_METHOD(ScaleKeeper, LateUpdate)};
 
 inline constexpr orrery::MethodDefinition kEmptyBehaviourMethods[] = {ORRERY_METHOD(EmptyBehaviour, Start)};

@@ -14,7 +14,7 @@ namespace Game
 {
 void RailItem::Construct()
 {
-    attached = true;
+    SetContentDefaults();
     segment = -1;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -22,14 +23,16 @@ class RandomTrigger;
 class RailItem : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* itemTransform;
-    Vector3 offset;
-    float roll;
-    bool align;
-    bool detachOnBreak;
-    bool attached;
-    RandomTrigger* prop;
-    ItemMeshSwitcher* meshSwitcher;
+#define GAME_RAIL_ITEM_FIELDS(FIELD)                       \
+    FIELD(FenraEngine::Transform*, itemTransform, nullptr) \
+    FIELD(Vector3, offset, {})                             \
+    FIELD(float, roll, 0.0f)                               \
+    FIELD(bool, align, false)                              \
+    FIELD(bool, detachOnBreak, false)                      \
+    FIELD(bool, attached, true)                            \
+    FIELD(RandomTrigger*, prop, nullptr)                   \
+    FIELD(ItemMeshSwitcher*, meshSwitcher, nullptr)
+    GAME_CONTENT_FIELDS(RailItem, GAME_RAIL_ITEM_FIELDS)
     FenraEngine::LineRenderer* lineRenderer;
     LinePositionCache* lineCache;
     int32_t segment;

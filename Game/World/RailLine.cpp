@@ -29,12 +29,7 @@ RailLine::Vector2 Flat(Vector3 v)
 
 void RailLine::Construct()
 {
-    speed = 1.0f;
-    size = Vector2(1.0f, 1.0f);
-    moveSmoothly = true;
-    smoothRotation = true;
-    followSurface = true;
-    rotationSpeed = 1.0f;
+    SetContentDefaults();
 }
 
 void RailLine::DrawCollider()

@@ -42,15 +42,7 @@ constexpr float kLaunchRelease = 0.8f;
 
 void RandomTrigger::Construct()
 {
-    collectAlways = true;
-    collectRadius = 1.5f;
-    pullSpeed = 10.0f;
-    pullAcceleration = 8.0f;
-    pullLimit = 100.0f;
-    pullVariance = 2.0f;
-    burstCount = 10;
-    burstDuration = 2.0f;
-    burstSpeed = 20.0f;
+    SetContentDefaults();
     firstReset = true;
     TerrainObject::Construct();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/TerrainObject.h"
 #include "Kits/UIKit/Events.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -33,32 +34,34 @@ public:
     static constexpr int32_t kContactMode = 0;
     static constexpr int32_t kRadiusMode = 1;
 
-    int32_t kind;
-    orrery::ArrayOf<FenraEngine::GameObject*>* hideOnCollect;
-    orrery::ArrayOf<int32_t>* allowedStates;
-    bool collectAlways;
-    orrery::String* effectName;
-    bool captured;
-    int32_t collectMode;
-    float collectRadius;
-    FenraEngine::Transform* spinTarget;
-    EffectPlayer* collectEffect;
-    orrery::ArrayOf<orrery::String*>* collectSounds;
-    FenraUI::EventCallbackList* onCollect;
-    StatCounter* collectStat;
-    // Played on collection; stopped and cleared by the clear step.
-    FenraEngine::ParticleSystem* collectParticles;
-    StatCounter* capturedStat;
-    int32_t hapticKind;
-    float pullSpeed;
-    float pullAcceleration;
-    float pullLimit;
-    float pullVariance;
-    bool magnetic;
-    FenraEngine::GameObject* burstPrefab;
-    int32_t burstCount;
-    float burstDuration;
-    float burstSpeed;
+#define GAME_RANDOM_TRIGGER_FIELDS(FIELD)                                     \
+    FIELD(int32_t, kind, 0)                                                   \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, hideOnCollect, nullptr) \
+    FIELD(orrery::ArrayOf<int32_t>*, allowedStates, nullptr)                  \
+    FIELD(bool, collectAlways, true)                                          \
+    FIELD(orrery::String*, effectName, nullptr)                               \
+    FIELD(bool, captured, false)                                              \
+    FIELD(int32_t, collectMode, 0)                                            \
+    FIELD(float, collectRadius, 1.5f)                                         \
+    FIELD(FenraEngine::Transform*, spinTarget, nullptr)                       \
+    FIELD(EffectPlayer*, collectEffect, nullptr)                              \
+    FIELD(orrery::ArrayOf<orrery::String*>*, collectSounds, nullptr)          \
+    FIELD(FenraUI::EventCallbackList*, onCollect, nullptr)                    \
+    FIELD(StatCounter*, collectStat, nullptr)                                 \
+    /* Played on collection; stopped and cleared by the clear step. */        \
+    FIELD(FenraEngine::ParticleSystem*, collectParticles, nullptr)            \
+    FIELD(StatCounter*, capturedStat, nullptr)                                \
+    FIELD(int32_t, hapticKind, 0)                                             \
+    FIELD(float, pullSpeed, 10.0f)                                            \
+    FIELD(float, pullAcceleration, 8.0f)                                      \
+    FIELD(float, pullLimit, 100.0f)                                           \
+    FIELD(float, pullVariance, 2.0f)                                          \
+    FIELD(bool, magnetic, false)                                              \
+    FIELD(FenraEngine::GameObject*, burstPrefab, nullptr)                     \
+    FIELD(int32_t, burstCount, 10)                                            \
+    FIELD(float, burstDuration, 2.0f)                                         \
+    FIELD(float, burstSpeed, 20.0f)
+    GAME_CONTENT_FIELDS(RandomTrigger, GAME_RANDOM_TRIGGER_FIELDS)
 
     // The pull towards the player runs (the pickup is roused).
     bool timerRunning;

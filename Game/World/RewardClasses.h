@@ -101,11 +101,8 @@ inline constexpr orrery::MethodDefinition kRewardContainerMethods[] = {
     WithAttributes(ORRERY_METHOD(RewardContainer, GenerateMaterials), kInspectorCommand<kGenerateMaterials>),
     ORRERY_METHOD(RewardContainer, FlareStep)};
 
-inline constexpr orrery::FieldDefinition kSwingingFollowerFields[] = {
-    ORRERY_FIELD(SwingingFollower, phaseRate),      ORRERY_FIELD(SwingingFollower, swingAngle),
-    ORRERY_FIELD(SwingingFollower, swingTilt),      ORRERY_FIELD(SwingingFollower, swingCurve),
-    ORRERY_FIELD(SwingingFollower, swingTransform), ORRERY_FIELD(SwingingFollower, swingTime),
-    ORRERY_FIELD(SwingingFollower, swinging),       ORRERY_FIELD(SwingingFollower, phase, kFieldPrivate)};
+inline constexpr auto kSwingingFollowerFields = WithContentFields(SwingingFollower::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SwingingFollower, phase, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSwingingFollowerMethods[] = {
     ORRERY_CONSTRUCTOR(SwingingFollower, Construct), ORRERY_METHOD(SwingingFollower, Begin),
     ORRERY_METHOD(SwingingFollower, Resume),         ORRERY_METHOD(SwingingFollower, Stop),

@@ -36,10 +36,7 @@ const Vector3 kDropTiltAxis(0.0f, 0.0f, 1.0f);
 
 void SwingingFollower::Construct()
 {
-    phaseRate = 2.0f;
-    swingAngle = 15.0f;
-    swingTilt = 3.0f;
-    swingTime = 0.5f;
+    SetContentDefaults();
 }
 
 void SwingingFollower::Begin(float fallSpeed, float tilt)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/WorldTrigger.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -21,13 +22,15 @@ class EffectPlayer;
 class SwingingFollower : public FenraEngine::ScriptBehaviour
 {
 public:
-    float phaseRate;
-    float swingAngle;
-    float swingTilt;
-    FenraEngine::AnimationCurve* swingCurve;
-    FenraEngine::Transform* swingTransform;
-    float swingTime;
-    bool swinging;
+#define GAME_SWINGING_FOLLOWER_FIELDS(FIELD)                 \
+    FIELD(float, phaseRate, 2.0f)                            \
+    FIELD(float, swingAngle, 15.0f)                          \
+    FIELD(float, swingTilt, 3.0f)                            \
+    FIELD(FenraEngine::AnimationCurve*, swingCurve, nullptr) \
+    FIELD(FenraEngine::Transform*, swingTransform, nullptr)  \
+    FIELD(float, swingTime, 0.5f)                            \
+    FIELD(bool, swinging, false)
+    GAME_CONTENT_FIELDS(SwingingFollower, GAME_SWINGING_FOLLOWER_FIELDS)
     float phase;
 
     void Construct();

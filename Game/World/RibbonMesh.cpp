@@ -38,7 +38,7 @@ void RibbonPoint::Construct()
 
 void RibbonMesh::Construct()
 {
-    uvScale = Vector2(1.0f, 1.0f);
+    SetContentDefaults();
 }
 
 void RibbonMesh::Awake()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -37,10 +38,12 @@ public:
 
     static constexpr int32_t kMaxPoints = 32767;
 
-    // Skips the per-frame rebuild: the mesh changes only in SetPoints.
-    bool manualRebuild;
-    // x: u advanced per point; y: v of the second vertex of each pair.
-    Vector2 uvScale;
+#define GAME_RIBBON_MESH_FIELDS(FIELD)                                     \
+    /* Skips the per-frame rebuild: the mesh changes only in SetPoints. */ \
+    FIELD(bool, manualRebuild, false)                                      \
+    /* x: u advanced per point; y: v of the second vertex of each pair. */ \
+    FIELD(Vector2, uvScale, Vector2(1.0f, 1.0f))
+    GAME_CONTENT_FIELDS(RibbonMesh, GAME_RIBBON_MESH_FIELDS)
 
     FenraEngine::Mesh* mesh;
     orrery::List<RibbonPoint*>* points;

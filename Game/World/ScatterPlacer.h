@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -22,13 +23,16 @@ public:
 class ScatterPlacer : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t minCountA;
-    int32_t minCountB;
-    bool firstListOnly;
-    orrery::ArrayOf<ScatterSlot*>* slotsA;
-    orrery::ArrayOf<ScatterSlot*>* slotsB;
-    orrery::ArrayOf<FenraEngine::GameObject*>* prefabsA;
-    orrery::ArrayOf<FenraEngine::GameObject*>* prefabsB;
+#define GAME_SCATTER_PLACER_FIELDS(FIELD)                                \
+    FIELD(int32_t, minCountA, 0)                                         \
+    FIELD(int32_t, minCountB, 0)                                         \
+    FIELD(bool, firstListOnly, false)                                    \
+    FIELD(orrery::ArrayOf<ScatterSlot*>*, slotsA, nullptr)               \
+    FIELD(orrery::ArrayOf<ScatterSlot*>*, slotsB, nullptr)               \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, prefabsA, nullptr) \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, prefabsB, nullptr)
+    GAME_CONTENT_FIELDS(ScatterPlacer, GAME_SCATTER_PLACER_FIELDS)
+    void Construct() { SetContentDefaults(); }
     orrery::ArrayOf<FenraEngine::GameObject*>* placedA;
     orrery::ArrayOf<FenraEngine::GameObject*>* placedB;
 

@@ -11,7 +11,7 @@ using FenraEngine::Vector3;
 
 void SceneryPiece::Construct()
 {
-    width = 1000.0f;
+    SetContentDefaults();
 }
 
 FenraEngine::Camera* SceneryPiece::GetCamera()
@@ -39,7 +39,7 @@ bool SceneryPiece::IsVisible()
 
 void ScenerySection::Construct()
 {
-    width = 5000.0f;
+    SetContentDefaults();
 }
 
 void ScenerySection::ResetPieces()

@@ -43,11 +43,7 @@ bool SeededSequence::get_SeededValuesOn()
 
 void SeededSequence::Construct()
 {
-    loopSequence = true;
-    seed = 100;
-    randomArrayQuantity = 50;
-    entries = orrery::List<SequenceValue*>::New();
-    waiting = true;
+    SetContentDefaults();
     Singleton::Construct();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/TerrainSegment.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
@@ -34,18 +35,20 @@ public:
         bool seededValuesOn;
     };
 
-    bool loopSequence;
-    int32_t seed;
-    int32_t randomArrayQuantity;
-    orrery::List<SequenceValue*>* entries;
-    orrery::ArrayOf<float>* values;
-    orrery::ArrayOf<FenraEngine::Vector2>* pairs;
+#define GAME_SEEDED_SEQUENCE_FIELDS(FIELD)                                             \
+    FIELD(bool, loopSequence, true)                                                    \
+    FIELD(int32_t, seed, 100)                                                          \
+    FIELD(int32_t, randomArrayQuantity, 50)                                            \
+    FIELD(orrery::List<SequenceValue*>*, entries, orrery::List<SequenceValue*>::New()) \
+    FIELD(orrery::ArrayOf<float>*, values, nullptr)                                    \
+    FIELD(orrery::ArrayOf<FenraEngine::Vector2>*, pairs, nullptr)                      \
+    FIELD(int32_t, startEntry, 0)                                                      \
+    FIELD(int32_t, currentEntry, 0)                                                    \
+    FIELD(bool, waiting, true)
+    GAME_CONTENT_FIELDS(SeededSequence, GAME_SEEDED_SEQUENCE_FIELDS)
     int32_t valueCursor;
     int32_t zoneCursor;
     int32_t pairCursor;
-    int32_t startEntry;
-    int32_t currentEntry;
-    bool waiting;
     TerrainManager* terrain;
 
     void Construct();

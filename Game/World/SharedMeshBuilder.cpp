@@ -29,9 +29,7 @@ Vector2 Turned(float length, float degrees)
 
 void SharedMeshBuilder::Construct()
 {
-    sides = 4;
-    radius = 1.0f;
-    uvScale = Vector2(1.0f, 1.0f);
+    SetContentDefaults();
 }
 
 void SharedMeshBuilder::Start()

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Game/Presentation/VertexGradient.h"
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Mesh.h"
 
@@ -17,15 +18,17 @@ class SharedMeshBuilder : public FenraEngine::ScriptBehaviour
 public:
     using Vector2 = FenraEngine::Vector2;
 
-    // Raised to 3 when 2 or less.
-    int32_t sides;
-    float radius;
-    // Degrees of the first corner, counter-clockwise from straight up.
-    float rotation;
-    // Fan around a vertex at the centre instead of triangulating the outline.
-    bool centerVertex;
-    Vector2 uvScale;
-    Vector2 uvOffset;
+#define GAME_SHARED_MESH_BUILDER_FIELDS(FIELD)                                    \
+    /* Raised to 3 when 2 or less. */                                             \
+    FIELD(int32_t, sides, 4)                                                      \
+    FIELD(float, radius, 1.0f)                                                    \
+    /* Degrees of the first corner, counter-clockwise from straight up. */        \
+    FIELD(float, rotation, 0.0f)                                                  \
+    /* Fan around a vertex at the centre instead of triangulating the outline. */ \
+    FIELD(bool, centerVertex, false)                                              \
+    FIELD(Vector2, uvScale, Vector2(1.0f, 1.0f))                                  \
+    FIELD(Vector2, uvOffset, {})
+    GAME_CONTENT_FIELDS(SharedMeshBuilder, GAME_SHARED_MESH_BUILDER_FIELDS)
 
     FenraEngine::MeshFilter* meshFilter;
     FenraEngine::Mesh* mesh;

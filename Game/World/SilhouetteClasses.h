@@ -11,11 +11,7 @@ namespace Game::silhouette_tables
 {
 using orrery::kFieldPrivate;
 
-inline constexpr orrery::FieldDefinition kMeshSpriteSilhouetteFields[] = {
-    ORRERY_FIELD(MeshSpriteSilhouette, batchIndex),      ORRERY_FIELD(MeshSpriteSilhouette, anchor),
-    ORRERY_FIELD(MeshSpriteSilhouette, lengthScale),     ORRERY_FIELD(MeshSpriteSilhouette, depthScale),
-    ORRERY_FIELD(MeshSpriteSilhouette, depthSlopeScale), ORRERY_FIELD(MeshSpriteSilhouette, smoothSurface),
-    ORRERY_FIELD(MeshSpriteSilhouette, smoothingRate),
+inline constexpr auto kMeshSpriteSilhouetteFields = WithContentFields(MeshSpriteSilhouette::ContentFieldDefinitions(), {
     ORRERY_FIELD(MeshSpriteSilhouette, initialized, kFieldPrivate),
     ORRERY_FIELD(MeshSpriteSilhouette, restHeight, kFieldPrivate),
     ORRERY_FIELD(MeshSpriteSilhouette, position, kFieldPrivate),
@@ -37,7 +33,7 @@ inline constexpr orrery::FieldDefinition kMeshSpriteSilhouetteFields[] = {
     ORRERY_FIELD(MeshSpriteSilhouette, copyObject, kFieldPrivate),
     ORRERY_FIELD(MeshSpriteSilhouette, copyTransform, kFieldPrivate),
     ORRERY_FIELD(MeshSpriteSilhouette, copy, kFieldPrivate),
-    ORRERY_FIELD(MeshSpriteSilhouette, dirty, kFieldPrivate)};
+    ORRERY_FIELD(MeshSpriteSilhouette, dirty, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kMeshSpriteSilhouetteMethods[] = {
     ORRERY_CONSTRUCTOR(MeshSpriteSilhouette, Construct), ORRERY_METHOD(MeshSpriteSilhouette, Start),
     ORRERY_METHOD(MeshSpriteSilhouette, Initialize),     ORRERY_METHOD(MeshSpriteSilhouette, OnEnable),
@@ -45,11 +41,7 @@ inline constexpr orrery::MethodDefinition kMeshSpriteSilhouetteMethods[] = {
     ORRERY_METHOD(MeshSpriteSilhouette, Update),         ORRERY_METHOD(MeshSpriteSilhouette, LateUpdate),
     ORRERY_METHOD(MeshSpriteSilhouette, Project)};
 
-inline constexpr orrery::FieldDefinition kSpriteSilhouetteFields[] = {
-    ORRERY_FIELD(SpriteSilhouette, batchIndex),      ORRERY_FIELD(SpriteSilhouette, anchor),
-    ORRERY_FIELD(SpriteSilhouette, lengthScale),     ORRERY_FIELD(SpriteSilhouette, depthScale),
-    ORRERY_FIELD(SpriteSilhouette, depthSlopeScale), ORRERY_FIELD(SpriteSilhouette, smoothSurface),
-    ORRERY_FIELD(SpriteSilhouette, smoothingRate),
+inline constexpr auto kSpriteSilhouetteFields = WithContentFields(SpriteSilhouette::ContentFieldDefinitions(), {
     ORRERY_FIELD(SpriteSilhouette, initialized, kFieldPrivate),
     ORRERY_FIELD(SpriteSilhouette, restHeight, kFieldPrivate),
     ORRERY_FIELD(SpriteSilhouette, parentRenderer, kFieldPrivate),
@@ -57,19 +49,14 @@ inline constexpr orrery::FieldDefinition kSpriteSilhouetteFields[] = {
     ORRERY_FIELD(SpriteSilhouette, copyTransform, kFieldPrivate),
     ORRERY_FIELD(SpriteSilhouette, copyRenderer, kFieldPrivate),
     ORRERY_FIELD(SpriteSilhouette, lastFlip, kFieldPrivate),
-    ORRERY_FIELD(SpriteSilhouette, lastSprite, kFieldPrivate)};
+    ORRERY_FIELD(SpriteSilhouette, lastSprite, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSpriteSilhouetteMethods[] = {
     ORRERY_CONSTRUCTOR(SpriteSilhouette, Construct), ORRERY_METHOD(SpriteSilhouette, Start),
     ORRERY_METHOD(SpriteSilhouette, Initialize),     ORRERY_METHOD(SpriteSilhouette, OnEnable),
     ORRERY_METHOD(SpriteSilhouette, OnDisable),      ORRERY_METHOD(SpriteSilhouette, OnDestroy),
     ORRERY_METHOD(SpriteSilhouette, LateUpdate)};
 
-inline constexpr orrery::FieldDefinition kSpriteMeshSilhouetteFields[] = {
-    ORRERY_FIELD(SpriteMeshSilhouette, preloadSprites),  ORRERY_FIELD(SpriteMeshSilhouette, anchor),
-    ORRERY_FIELD(SpriteMeshSilhouette, lengthScale),     ORRERY_FIELD(SpriteMeshSilhouette, depthScale),
-    ORRERY_FIELD(SpriteMeshSilhouette, depthSlopeScale), ORRERY_FIELD(SpriteMeshSilhouette, smoothSurface),
-    ORRERY_FIELD(SpriteMeshSilhouette, smoothingRate),   ORRERY_FIELD(SpriteMeshSilhouette, groundHit),
-    ORRERY_FIELD(SpriteMeshSilhouette, projectionUp),
+inline constexpr auto kSpriteMeshSilhouetteFields = WithContentFields(SpriteMeshSilhouette::ContentFieldDefinitions(), {
     ORRERY_FIELD(SpriteMeshSilhouette, initialized, kFieldPrivate),
     ORRERY_FIELD(SpriteMeshSilhouette, restHeight, kFieldPrivate),
     ORRERY_FIELD(SpriteMeshSilhouette, position, kFieldPrivate),
@@ -94,7 +81,7 @@ inline constexpr orrery::FieldDefinition kSpriteMeshSilhouetteFields[] = {
     ORRERY_FIELD(SpriteMeshSilhouette, meshFilter, kFieldPrivate),
     ORRERY_FIELD(SpriteMeshSilhouette, meshRenderer, kFieldPrivate),
     ORRERY_FIELD(SpriteMeshSilhouette, geometryCache, kFieldPrivate),
-    ORRERY_FIELD(SpriteMeshSilhouette, dirty, kFieldPrivate)};
+    ORRERY_FIELD(SpriteMeshSilhouette, dirty, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSpriteMeshSilhouetteMethods[] = {
     ORRERY_CONSTRUCTOR(SpriteMeshSilhouette, Construct), ORRERY_METHOD(SpriteMeshSilhouette, Start),
     ORRERY_METHOD(SpriteMeshSilhouette, PreloadGeometry), ORRERY_METHOD(SpriteMeshSilhouette, Initialize),

@@ -14,9 +14,7 @@ using FenraEngine::Vector3;
 
 void TrailingLine::Construct()
 {
-    damping = 1.0f;
-    bendAngle = 10.0f;
-    bendScale = 1.0f;
+    SetContentDefaults();
 }
 
 void TrailingLine::Start()
@@ -67,9 +65,7 @@ void TrailingLine::Follow()
 
 void BobbingMover::Construct()
 {
-    speed = 1.0f;
-    upAmount = 1.0f;
-    forwardAmount = 1.0f;
+    SetContentDefaults();
 }
 
 void BobbingMover::Start()

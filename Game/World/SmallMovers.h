@@ -4,6 +4,7 @@
 // curve-driven bob, a fixed world rotation, a fixed world position and scale
 // whatever the parent's scale, and a component without behaviour.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -18,15 +19,17 @@ class TrailingLine : public FenraEngine::ScriptBehaviour
 public:
     using Vector3 = FenraEngine::Vector3;
 
-    FenraEngine::LineRenderer* lineRenderer;
-    float length;
-    int32_t pointCount;
-    // Over the line: 0 at the object, 1 at its end.
-    FenraEngine::AnimationCurve* bendCurve;
-    float damping;
-    // Degrees at curve value 1.
-    float bendAngle;
-    float bendScale;
+#define GAME_TRAILING_LINE_FIELDS(FIELD)                     \
+    FIELD(FenraEngine::LineRenderer*, lineRenderer, nullptr) \
+    FIELD(float, length, 0.0f)                               \
+    FIELD(int32_t, pointCount, 0)                            \
+    /* Over the line: 0 at the object, 1 at its end. */      \
+    FIELD(FenraEngine::AnimationCurve*, bendCurve, nullptr)  \
+    FIELD(float, damping, 1.0f)                              \
+    /* Degrees at curve value 1. */                          \
+    FIELD(float, bendAngle, 10.0f)                           \
+    FIELD(float, bendScale, 1.0f)
+    GAME_CONTENT_FIELDS(TrailingLine, GAME_TRAILING_LINE_FIELDS)
     orrery::ArrayOf<Vector3>* points;
     Vector3 lastPosition;
     // Movement the line still trails; decays toward zero.
@@ -47,13 +50,15 @@ class BobbingMover : public FenraEngine::ScriptBehaviour
 public:
     using Vector3 = FenraEngine::Vector3;
 
-    float speed;
-    float upAmount;
-    float forwardAmount;
-    FenraEngine::Transform* target;
+#define GAME_BOBBING_MOVER_FIELDS(FIELD)                       \
+    FIELD(float, speed, 1.0f)                                  \
+    FIELD(float, upAmount, 1.0f)                               \
+    FIELD(float, forwardAmount, 1.0f)                          \
+    FIELD(FenraEngine::Transform*, target, nullptr)            \
+    FIELD(FenraEngine::AnimationCurve*, upCurve, nullptr)      \
+    FIELD(FenraEngine::AnimationCurve*, forwardCurve, nullptr)
+    GAME_CONTENT_FIELDS(BobbingMover, GAME_BOBBING_MOVER_FIELDS)
     Vector3 startPosition;
-    FenraEngine::AnimationCurve* upCurve;
-    FenraEngine::AnimationCurve* forwardCurve;
 
     void Start();
     void Update();
@@ -66,9 +71,12 @@ class RotationLock : public FenraEngine::ScriptBehaviour
 {
 public:
     FenraEngine::Transform* cachedTransform;
-    bool useRotation;
-    // Euler angles in degrees.
-    FenraEngine::Vector3 rotation;
+#define GAME_ROTATION_LOCK_FIELDS(FIELD)      \
+    FIELD(bool, useRotation, false)           \
+    /* Euler angles in degrees. */            \
+    FIELD(FenraEngine::Vector3, rotation, {})
+    GAME_CONTENT_FIELDS(RotationLock, GAME_ROTATION_LOCK_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Awake();
     void LateUpdate();
@@ -78,8 +86,11 @@ public:
 class ScaleKeeper : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Vector3 worldPosition;
-    FenraEngine::Vector3 worldScale;
+#define GAME_SCALE_KEEPER_FIELDS(FIELD)            \
+    FIELD(FenraEngine::Vector3, worldPosition, {}) \
+    FIELD(FenraEngine::Vector3, worldScale, {})
+    GAME_CONTENT_FIELDS(ScaleKeeper, GAME_SCALE_KEEPER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Without a parent the scale is taken as it is; a parent scale of 0 on an axis keeps that axis's scale.
     void Apply();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -43,11 +44,14 @@ public:
     static constexpr int32_t kRepeats = 1000;
     static constexpr float kRayLift = 100.0f;
 
-    int32_t mode;
+#define GAME_GROUND_HEIGHT_PROBE_FIELDS(FIELD)      \
+    FIELD(int32_t, mode, 0)                         \
+    FIELD(FenraEngine::LayerMask, groundLayers, {})
+    GAME_CONTENT_FIELDS(GroundHeightProbe, GAME_GROUND_HEIGHT_PROBE_FIELDS)
+    void Construct() { SetContentDefaults(); }
     // The last height found; not a number when the ray hit nothing.
     float height;
     FenraEngine::Transform* ownTransform;
-    FenraEngine::LayerMask groundLayers;
 
     void Awake();
     void Update();

@@ -44,6 +44,7 @@ orrery::ArrayOf<T>* Regrown(orrery::ArrayOf<T>* old, int32_t length)
 
 void SpriteBatch::Construct()
 {
+    SetContentDefaults();
     freeSprites = orrery::List<BatchedSprite*>::New();
     drawOrder = orrery::List<BatchedSprite*>::New();
     playingSprites = orrery::List<BatchedSprite*>::New();

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/BatchedSprite.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Material.h"
@@ -23,12 +24,14 @@ public:
     using Vector3 = FenraEngine::Vector3;
     using Color = FenraEngine::Color;
 
-    FenraEngine::Material* material;
-    int32_t blockSize;
-    int32_t plane;
-    int32_t winding;
-    bool autoUpdateBounds;
-    float boundsUpdateInterval;
+#define GAME_SPRITE_BATCH_FIELDS(FIELD)              \
+    FIELD(FenraEngine::Material*, material, nullptr) \
+    FIELD(int32_t, blockSize, 0)                     \
+    FIELD(int32_t, plane, 0)                         \
+    FIELD(int32_t, winding, 0)                       \
+    FIELD(bool, autoUpdateBounds, false)             \
+    FIELD(float, boundsUpdateInterval, 0.0f)
+    GAME_CONTENT_FIELDS(SpriteBatch, GAME_SPRITE_BATCH_FIELDS)
 
     orrery::ArrayOf<BatchedSprite*>* sprites;
     orrery::ArrayOf<Vector3>* vertices;

@@ -67,21 +67,29 @@ inline constexpr orrery::MethodDefinition kBatchedSpriteMethods[] = {
     ORRERY_METHOD(BatchedSprite, StepAnimation)};
 inline constexpr orrery::MethodDefinition kDrawLayerComparerMethods[] = {ORRERY_METHOD(SpriteDrawLayerComparer, Compare)};
 
-inline constexpr orrery::FieldDefinition kSpriteBatchFields[] = {
-    ORRERY_FIELD(SpriteBatch, material),               ORRERY_FIELD(SpriteBatch, blockSize),
-    ORRERY_FIELD(SpriteBatch, plane),                  ORRERY_FIELD(SpriteBatch, winding),
-    ORRERY_FIELD(SpriteBatch, autoUpdateBounds),       ORRERY_FIELD(SpriteBatch, boundsUpdateInterval),
-    ORRERY_FIELD(SpriteBatch, sprites, kRuntime),      ORRERY_FIELD(SpriteBatch, vertices, kRuntime),
-    ORRERY_FIELD(SpriteBatch, uvs, kRuntime),          ORRERY_FIELD(SpriteBatch, colors, kRuntime),
-    ORRERY_FIELD(SpriteBatch, normals, kRuntime),      ORRERY_FIELD(SpriteBatch, triangles, kRuntime),
-    ORRERY_FIELD(SpriteBatch, freeSprites, kRuntime),  ORRERY_FIELD(SpriteBatch, drawOrder, kRuntime),
-    ORRERY_FIELD(SpriteBatch, playingSprites, kRuntime), ORRERY_FIELD(SpriteBatch, verticesChanged, kRuntime),
-    ORRERY_FIELD(SpriteBatch, uvsChanged, kRuntime),   ORRERY_FIELD(SpriteBatch, colorsChanged, kRuntime),
-    ORRERY_FIELD(SpriteBatch, countChanged, kRuntime), ORRERY_FIELD(SpriteBatch, boundsDue, kRuntime),
-    ORRERY_FIELD(SpriteBatch, meshFilter, kRuntime),   ORRERY_FIELD(SpriteBatch, meshRenderer, kRuntime),
-    ORRERY_FIELD(SpriteBatch, mesh, kRuntime),         ORRERY_FIELD(SpriteBatch, drawLayerComparer, kRuntime),
-    ORRERY_FIELD(SpriteBatch, textureWidth, kRuntime), ORRERY_FIELD(SpriteBatch, textureHeight, kRuntime),
-    ORRERY_FIELD(SpriteBatch, scheduledInterval, kRuntime), ORRERY_FIELD(SpriteBatch, steppedSprites, kFieldPrivate)};
+inline constexpr auto kSpriteBatchFields = WithContentFields(SpriteBatch::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SpriteBatch, sprites, kRuntime),
+    ORRERY_FIELD(SpriteBatch, vertices, kRuntime),
+    ORRERY_FIELD(SpriteBatch, uvs, kRuntime),
+    ORRERY_FIELD(SpriteBatch, colors, kRuntime),
+    ORRERY_FIELD(SpriteBatch, normals, kRuntime),
+    ORRERY_FIELD(SpriteBatch, triangles, kRuntime),
+    ORRERY_FIELD(SpriteBatch, freeSprites, kRuntime),
+    ORRERY_FIELD(SpriteBatch, drawOrder, kRuntime),
+    ORRERY_FIELD(SpriteBatch, playingSprites, kRuntime),
+    ORRERY_FIELD(SpriteBatch, verticesChanged, kRuntime),
+    ORRERY_FIELD(SpriteBatch, uvsChanged, kRuntime),
+    ORRERY_FIELD(SpriteBatch, colorsChanged, kRuntime),
+    ORRERY_FIELD(SpriteBatch, countChanged, kRuntime),
+    ORRERY_FIELD(SpriteBatch, boundsDue, kRuntime),
+    ORRERY_FIELD(SpriteBatch, meshFilter, kRuntime),
+    ORRERY_FIELD(SpriteBatch, meshRenderer, kRuntime),
+    ORRERY_FIELD(SpriteBatch, mesh, kRuntime),
+    ORRERY_FIELD(SpriteBatch, drawLayerComparer, kRuntime),
+    ORRERY_FIELD(SpriteBatch, textureWidth, kRuntime),
+    ORRERY_FIELD(SpriteBatch, textureHeight, kRuntime),
+    ORRERY_FIELD(SpriteBatch, scheduledInterval, kRuntime),
+    ORRERY_FIELD(SpriteBatch, steppedSprites, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSpriteBatchMethods[] = {
     ORRERY_CONSTRUCTOR(SpriteBatch, Construct),        ORRERY_METHOD(SpriteBatch, Awake),
     ORRERY_METHOD(SpriteBatch, Start),                 ORRERY_METHOD(SpriteBatch, LateUpdate),
@@ -106,24 +114,20 @@ inline constexpr orrery::MethodDefinition kSpriteBatchMethods[] = {
 
 inline constexpr orrery::FieldDefinition kRegistryFields[] = {ORRERY_FIELD(SpriteBatchRegistry, batches)};
 
-inline constexpr orrery::FieldDefinition kMeshSpriteFields[] = {
-    ORRERY_FIELD(MeshSprite, batchIndex),      ORRERY_FIELD(MeshSprite, width),
-    ORRERY_FIELD(MeshSprite, height),          ORRERY_FIELD(MeshSprite, offset),
-    ORRERY_FIELD(MeshSprite, plane),           ORRERY_FIELD(MeshSprite, flipX),
-    ORRERY_FIELD(MeshSprite, bringToFront),    ORRERY_FIELD(MeshSprite, sendToBack),
-    ORRERY_FIELD(MeshSprite, frameGrid),       ORRERY_FIELD(MeshSprite, frameSize),
-    ORRERY_FIELD(MeshSprite, uvOrigin),        ORRERY_FIELD(MeshSprite, uvInset),
-    ORRERY_FIELD(MeshSprite, frame),           ORRERY_FIELD(MeshSprite, color),
-    ORRERY_FIELD(MeshSprite, followTransform), ORRERY_FIELD(MeshSprite, setupOnAwake),
-    ORRERY_FIELD(MeshSprite, followFrame),     ORRERY_FIELD(MeshSprite, billboard),
-    ORRERY_FIELD(MeshSprite, editorPreview),   ORRERY_FIELD(MeshSprite, previewMaterial),
-    ORRERY_FIELD(MeshSprite, batch, kRuntime), ORRERY_FIELD(MeshSprite, cachedGameObject, kFieldPrivate),
-    ORRERY_FIELD(MeshSprite, sprite, kRuntime), ORRERY_FIELD(MeshSprite, groundHit, kRuntime),
-    ORRERY_FIELD(MeshSprite, initialized, kFieldPrivate), ORRERY_FIELD(MeshSprite, cachedTransform, kFieldPrivate),
-    ORRERY_FIELD(MeshSprite, lastPosition, kFieldPrivate), ORRERY_FIELD(MeshSprite, lastScale, kFieldPrivate),
-    ORRERY_FIELD(MeshSprite, currentUVSize, kRuntime), ORRERY_FIELD(MeshSprite, currentUVOrigin, kRuntime),
-    ORRERY_FIELD(MeshSprite, lastFrame, kFieldPrivate), ORRERY_FIELD(MeshSprite, lastFlip, kFieldPrivate),
-    ORRERY_FIELD(MeshSprite, lastColor, kFieldPrivate)};
+inline constexpr auto kMeshSpriteFields = WithContentFields(MeshSprite::ContentFieldDefinitions(), {
+    ORRERY_FIELD(MeshSprite, batch, kRuntime),
+    ORRERY_FIELD(MeshSprite, cachedGameObject, kFieldPrivate),
+    ORRERY_FIELD(MeshSprite, sprite, kRuntime),
+    ORRERY_FIELD(MeshSprite, groundHit, kRuntime),
+    ORRERY_FIELD(MeshSprite, initialized, kFieldPrivate),
+    ORRERY_FIELD(MeshSprite, cachedTransform, kFieldPrivate),
+    ORRERY_FIELD(MeshSprite, lastPosition, kFieldPrivate),
+    ORRERY_FIELD(MeshSprite, lastScale, kFieldPrivate),
+    ORRERY_FIELD(MeshSprite, currentUVSize, kRuntime),
+    ORRERY_FIELD(MeshSprite, currentUVOrigin, kRuntime),
+    ORRERY_FIELD(MeshSprite, lastFrame, kFieldPrivate),
+    ORRERY_FIELD(MeshSprite, lastFlip, kFieldPrivate),
+    ORRERY_FIELD(MeshSprite, lastColor, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kMeshSpriteMethods[] = {
     ORRERY_CONSTRUCTOR(MeshSprite, Construct), ORRERY_METHOD(MeshSprite, Awake),
     ORRERY_METHOD(MeshSprite, Setup),          ORRERY_METHOD(MeshSprite, OnEnable),
@@ -142,14 +146,13 @@ inline constexpr orrery::FieldDefinition kMeshSpriteSettingsFields[] = {
     ORRERY_FIELD(MeshSpriteSettings, uvOrigin),  ORRERY_FIELD(MeshSpriteSettings, uvInset),
     ORRERY_FIELD(MeshSpriteSettings, color)};
 
-inline constexpr orrery::FieldDefinition kCurveAnimatorFields[] = {
-    ORRERY_FIELD(MeshSpriteCurveAnimator, alphaCurve),  ORRERY_FIELD(MeshSpriteCurveAnimator, scaleCurve),
-    ORRERY_FIELD(MeshSpriteCurveAnimator, offsetCurve), ORRERY_FIELD(MeshSpriteCurveAnimator, offset),
+inline constexpr auto kCurveAnimatorFields = WithContentFields(MeshSpriteCurveAnimator::ContentFieldDefinitions(), {
     ORRERY_FIELD(MeshSpriteCurveAnimator, cachedTransform, kFieldPrivate),
     ORRERY_FIELD(MeshSpriteCurveAnimator, meshSprite, kFieldPrivate),
-    ORRERY_FIELD(MeshSpriteCurveAnimator, baseLocalPosition, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {ORRERY_METHOD(MeshSpriteCurveAnimator, Start),
-                                                                     ORRERY_METHOD(MeshSpriteCurveAnimator, Evaluate)};
+    ORRERY_FIELD(MeshSpriteCurveAnimator, baseLocalPosition, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {
+    ORRERY_CONSTRUCTOR(MeshSpriteCurveAnimator, Construct), ORRERY_METHOD(MeshSpriteCurveAnimator, Start),
+    ORRERY_METHOD(MeshSpriteCurveAnimator, Evaluate)};
 }
 
 #define GAME_WORLD_SPRITE_CLASS(T, base, fieldTable, methodTable)                                                    \

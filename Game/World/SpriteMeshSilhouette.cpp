@@ -15,12 +15,7 @@ using namespace silhouette_steps;
 
 void SpriteMeshSilhouette::Construct()
 {
-    preloadSprites = orrery::ArrayOf<Sprite*>::New(0);
-    lengthScale = 1.0f;
-    depthScale = 1.0f;
-    depthSlopeScale = 1.0f;
-    smoothingRate = 20.0f;
-    projectionUp = Vector3(0.0f, 1.0f, 0.0f);
+    SetContentDefaults();
     geometryCache = orrery::Dictionary<Sprite*, SpriteMeshData*>::New();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/SpriteMeshData.h"
 #include "Game/World/SilhouetteSteps.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
@@ -25,17 +26,19 @@ public:
     using Quaternion = FenraEngine::Quaternion;
     using Sprite = FenraEngine::Sprite;
 
-    orrery::ArrayOf<Sprite*>* preloadSprites;
-    int32_t anchor;
-    float lengthScale;
-    float depthScale;
-    float depthSlopeScale;
-    bool smoothSurface;
-    float smoothingRate;
-    // The sample of the ParentHit anchor; the TerrainBelow anchor writes the terrain's sample into it.
-    SurfaceHit groundHit;
-    // The band offset is applied along it and the slope correction taken across it.
-    Vector3 projectionUp;
+#define GAME_SPRITE_MESH_SILHOUETTE_FIELDS(FIELD)                                                          \
+    FIELD(orrery::ArrayOf<Sprite*>*, preloadSprites, orrery::ArrayOf<Sprite*>::New(0))                     \
+    FIELD(int32_t, anchor, 0)                                                                              \
+    FIELD(float, lengthScale, 1.0f)                                                                        \
+    FIELD(float, depthScale, 1.0f)                                                                         \
+    FIELD(float, depthSlopeScale, 1.0f)                                                                    \
+    FIELD(bool, smoothSurface, false)                                                                      \
+    FIELD(float, smoothingRate, 20.0f)                                                                     \
+    /* The sample of the ParentHit anchor; the TerrainBelow anchor writes the terrain's sample into it. */ \
+    FIELD(SurfaceHit, groundHit, {})                                                                       \
+    /* The band offset is applied along it and the slope correction taken across it. */                    \
+    FIELD(Vector3, projectionUp, Vector3(0.0f, 1.0f, 0.0f))
+    GAME_CONTENT_FIELDS(SpriteMeshSilhouette, GAME_SPRITE_MESH_SILHOUETTE_FIELDS)
 
     bool initialized;
     float restHeight;

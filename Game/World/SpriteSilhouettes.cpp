@@ -8,11 +8,7 @@ using namespace silhouette_steps;
 
 void MeshSpriteSilhouette::Construct()
 {
-    batchIndex = 2;
-    lengthScale = 1.0f;
-    depthScale = 1.0f;
-    depthSlopeScale = 1.0f;
-    smoothingRate = 20.0f;
+    SetContentDefaults();
 }
 
 bool MeshSpriteSilhouette::CopyShown()
@@ -117,11 +113,7 @@ void MeshSpriteSilhouette::Project()
 
 void SpriteSilhouette::Construct()
 {
-    batchIndex = 2;
-    lengthScale = 1.0f;
-    depthScale = 1.0f;
-    depthSlopeScale = 1.0f;
-    smoothingRate = 20.0f;
+    SetContentDefaults();
 }
 
 void SpriteSilhouette::Start()

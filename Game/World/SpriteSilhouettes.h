@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/MeshSprite.h"
 #include "Game/World/SilhouetteSteps.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -23,14 +24,16 @@ public:
     using Vector3 = FenraEngine::Vector3;
     using Quaternion = FenraEngine::Quaternion;
 
-    int32_t batchIndex;
-    int32_t anchor;
-    float lengthScale;
-    float depthScale;
-    float depthSlopeScale;
-    bool smoothSurface;
-    // Per second.
-    float smoothingRate;
+#define GAME_MESH_SPRITE_SILHOUETTE_FIELDS(FIELD) \
+    FIELD(int32_t, batchIndex, 2)                 \
+    FIELD(int32_t, anchor, 0)                     \
+    FIELD(float, lengthScale, 1.0f)               \
+    FIELD(float, depthScale, 1.0f)                \
+    FIELD(float, depthSlopeScale, 1.0f)           \
+    FIELD(bool, smoothSurface, false)             \
+    /* Per second. */                             \
+    FIELD(float, smoothingRate, 20.0f)
+    GAME_CONTENT_FIELDS(MeshSpriteSilhouette, GAME_MESH_SPRITE_SILHOUETTE_FIELDS)
 
     bool initialized;
     // The object's y when it was last enabled or set up.
@@ -74,15 +77,9 @@ private:
 class SpriteSilhouette : public FenraEngine::ScriptBehaviour
 {
 public:
-    // Settings kept with the mesh sprite silhouette's defaults; the copy stands where the sprite is, so
-    // none of them acts.
-    int32_t batchIndex;
-    int32_t anchor;
-    float lengthScale;
-    float depthScale;
-    float depthSlopeScale;
-    bool smoothSurface;
-    float smoothingRate;
+    // The mesh sprite silhouette's settings with their defaults; the copy stands where the sprite is, so none of
+    // them acts.
+    GAME_CONTENT_FIELDS(SpriteSilhouette, GAME_MESH_SPRITE_SILHOUETTE_FIELDS)
 
     bool initialized;
     float restHeight;

@@ -5,6 +5,7 @@
 // and an optional markup span; a compound joins several entries, each
 // followed by its separator. The raw variants skip localization.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 
@@ -32,7 +33,10 @@ public:
 class StringObject : public FenraEngine::ScriptableObject
 {
 public:
-    StringEntry* entry;
+#define GAME_STRING_OBJECT_FIELDS(FIELD) \
+    FIELD(StringEntry*, entry, nullptr)
+    GAME_CONTENT_FIELDS(StringObject, GAME_STRING_OBJECT_FIELDS)
+    void Construct() { FenraEngine::ScriptableObject::Construct(); SetContentDefaults(); }
 
     virtual orrery::String* GetText();
     virtual orrery::String* GetRawText();

@@ -14,9 +14,7 @@ constexpr float kSmallestHalfWidth = 0.1f;
 
 void SurfaceParticles::Construct()
 {
-    sizeByHalfWidth = FenraEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
-    baseSize = 0.8f;
-    sizePerFactor = 0.4f;
+    SetContentDefaults();
 }
 
 void SurfaceParticles::Update()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Mesh.h"
@@ -30,16 +31,19 @@ public:
     using Vector2 = FenraEngine::Vector2;
     using Vector3 = FenraEngine::Vector3;
 
-    FenraEngine::Mesh* sourceMesh;
-    bool applyDepthProfile;
-    bool followSlope;
-    bool updateCollider;
-    bool conformOnEnable;
-    bool conformEveryFrame;
-    bool segmentPerVertex;
-    Vector3 vertexOffset;
-    bool useVertexGroups;
-    orrery::ArrayOf<ConformVertexGroup*>* vertexGroups;
+#define GAME_TERRAIN_CONFORM_MESH_FIELDS(FIELD)                         \
+    FIELD(FenraEngine::Mesh*, sourceMesh, nullptr)                      \
+    FIELD(bool, applyDepthProfile, false)                               \
+    FIELD(bool, followSlope, false)                                     \
+    FIELD(bool, updateCollider, false)                                  \
+    FIELD(bool, conformOnEnable, false)                                 \
+    FIELD(bool, conformEveryFrame, false)                               \
+    FIELD(bool, segmentPerVertex, false)                                \
+    FIELD(Vector3, vertexOffset, {})                                    \
+    FIELD(bool, useVertexGroups, false)                                 \
+    FIELD(orrery::ArrayOf<ConformVertexGroup*>*, vertexGroups, nullptr)
+    GAME_CONTENT_FIELDS(TerrainConformMesh, GAME_TERRAIN_CONFORM_MESH_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     FenraEngine::GameObject* cachedObject;
     FenraEngine::Transform* cachedTransform;

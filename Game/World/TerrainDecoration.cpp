@@ -48,8 +48,7 @@ void DecorationProfile::Construct()
 
 void TerrainDecorationPiece::Construct()
 {
-    uv = FenraEngine::Vector2(0.4f, 0.5f);
-    columns = 16;
+    SetContentDefaults();
 }
 
 void TerrainDecorationPiece::Awake()
@@ -175,9 +174,7 @@ void TerrainDecorationPiece::Update()
 
 void TerrainDecorationSpawner::Construct()
 {
-    sizeRange = MinMaxRange(0.5f, 1.0f);
-    leftFactor = 0.5f;
-    rightFactor = 1.0f;
+    SetContentDefaults();
 }
 
 void TerrainDecorationSpawner::OnEnable()

@@ -5,6 +5,7 @@
 // mesh rising on the left and falling on the right along a profile, sized at
 // random. A piece goes once its owner is gone and it has left the view.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -29,13 +30,15 @@ public:
 class TerrainDecorationPiece : public FenraEngine::ScriptBehaviour
 {
 public:
-    // Every vertex's texture coordinate: one colour of a palette texture.
-    FenraEngine::Vector2 uv;
-    // Vertex columns, two vertices each.
-    int32_t columns;
-    orrery::ArrayOf<DecorationProfile*>* profiles;
-    FenraEngine::Transform* centerMarker;
-    FenraEngine::MeshFilter* meshFilter;
+#define GAME_TERRAIN_DECORATION_PIECE_FIELDS(FIELD)                           \
+    /* Every vertex's texture coordinate: one colour of a palette texture. */ \
+    FIELD(FenraEngine::Vector2, uv, FenraEngine::Vector2(0.4f, 0.5f))         \
+    /* Vertex columns, two vertices each. */                                  \
+    FIELD(int32_t, columns, 16)                                               \
+    FIELD(orrery::ArrayOf<DecorationProfile*>*, profiles, nullptr)            \
+    FIELD(FenraEngine::Transform*, centerMarker, nullptr)                     \
+    FIELD(FenraEngine::MeshFilter*, meshFilter, nullptr)
+    GAME_CONTENT_FIELDS(TerrainDecorationPiece, GAME_TERRAIN_DECORATION_PIECE_FIELDS)
     FenraEngine::GameObject* owner;
     FenraEngine::Mesh* mesh;
     orrery::ArrayOf<FenraEngine::Vector3>* vertices;
@@ -58,12 +61,14 @@ public:
 class TerrainDecorationSpawner : public FenraEngine::ScriptBehaviour
 {
 public:
-    // The mound's height; also scales its extent.
-    MinMaxRange sizeRange;
-    float leftFactor;
-    float rightFactor;
-    FenraEngine::Vector3 offset;
-    FenraEngine::GameObject* piecePrefab;
+#define GAME_TERRAIN_DECORATION_SPAWNER_FIELDS(FIELD)      \
+    /* The mound's height; also scales its extent. */      \
+    FIELD(MinMaxRange, sizeRange, MinMaxRange(0.5f, 1.0f)) \
+    FIELD(float, leftFactor, 0.5f)                         \
+    FIELD(float, rightFactor, 1.0f)                        \
+    FIELD(FenraEngine::Vector3, offset, {})                \
+    FIELD(FenraEngine::GameObject*, piecePrefab, nullptr)
+    GAME_CONTENT_FIELDS(TerrainDecorationSpawner, GAME_TERRAIN_DECORATION_SPAWNER_FIELDS)
     FenraEngine::Transform* cachedTransform;
     bool enabledOnce;
 

@@ -46,14 +46,11 @@ TerrainManager::Statics& TerrainManager::GetStatics()
 
 void TerrainManager::Construct()
 {
-    recentCapacity = 10;
-    autoSwitchZones = true;
-    autoPlaceSequences = true;
+    SetContentDefaults();
     pendingMeshPoints = PointList::New();
     stripPoints = PointList::New();
     debugStyle = orrery::New<FenraEngine::GUIStyle>();
     debugStyle->Construct();
-    debugFontSize = 20.0f;
     Singleton::Construct();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/SurfaceHit.h"
@@ -46,25 +47,35 @@ public:
         SequenceNeededHandler* SequenceNeeded;
     };
 
-    FenraEngine::Vector2 startPoint;
-    SegmentArray* introSegments;
-    SegmentArray* runStartSegments;
-    float runStartX;
-    float presetWidth;
-    // The last segment whose points, meshes and items are made.
-    int32_t generatedEnd;
-    int32_t resetIndex;
-    orrery::ArrayOf<TerrainZone*>* zones;
-    int32_t zoneIndex;
-    float zoneSwitchX;
-    orrery::ArrayOf<CustomSequence*>* customSequences;
-    RandomizedFloat sequenceSpacing;
-    int32_t recentCapacity;
-    float nextSequenceX;
-    // The last sequences placed, oldest first.
-    orrery::ArrayOf<CustomSequence*>* recentSequences;
-    bool autoSwitchZones;
-    bool autoPlaceSequences;
+#define GAME_TERRAIN_MANAGER_FIELDS(FIELD)                             \
+    FIELD(FenraEngine::Vector2, startPoint, {})                        \
+    FIELD(SegmentArray*, introSegments, nullptr)                       \
+    FIELD(SegmentArray*, runStartSegments, nullptr)                    \
+    FIELD(float, runStartX, 0.0f)                                      \
+    FIELD(float, presetWidth, 0.0f)                                    \
+    /* The last segment whose points, meshes and items are made. */    \
+    FIELD(int32_t, generatedEnd, 0)                                    \
+    FIELD(int32_t, resetIndex, 0)                                      \
+    FIELD(orrery::ArrayOf<TerrainZone*>*, zones, nullptr)              \
+    FIELD(int32_t, zoneIndex, 0)                                       \
+    FIELD(float, zoneSwitchX, 0.0f)                                    \
+    FIELD(orrery::ArrayOf<CustomSequence*>*, customSequences, nullptr) \
+    FIELD(RandomizedFloat, sequenceSpacing, {})                        \
+    FIELD(int32_t, recentCapacity, 10)                                 \
+    FIELD(float, nextSequenceX, 0.0f)                                  \
+    /* The last sequences placed, oldest first. */                     \
+    FIELD(orrery::ArrayOf<CustomSequence*>*, recentSequences, nullptr) \
+    FIELD(bool, autoSwitchZones, true)                                 \
+    FIELD(bool, autoPlaceSequences, true)                              \
+    FIELD(FenraEngine::LayerMask, probeMask, {})                       \
+    FIELD(FenraEngine::LayerMask, probeMaskAlt, {})                    \
+    FIELD(bool, showDebug, false)                                      \
+    FIELD(bool, showSegmentList, false)                                \
+    FIELD(bool, showPoints, false)                                     \
+    FIELD(FenraEngine::Vector2, debugOffset, {})                       \
+    FIELD(FenraEngine::Color, debugColor, {})                          \
+    FIELD(float, debugFontSize, 20.0f)
+    GAME_CONTENT_FIELDS(TerrainManager, GAME_TERRAIN_MANAGER_FIELDS)
     // Sampled points not yet in a strip; z carries a gap's width.
     PointList* pendingMeshPoints;
     PointList* stripPoints;
@@ -74,15 +85,7 @@ public:
     GameModeList* gameModes;
     CameraController* cameraController;
     ItemSpawner* itemSpawner;
-    FenraEngine::LayerMask probeMask;
-    FenraEngine::LayerMask probeMaskAlt;
-    bool showDebug;
-    bool showSegmentList;
-    bool showPoints;
-    FenraEngine::Vector2 debugOffset;
-    FenraEngine::Color debugColor;
     FenraEngine::GUIStyle* debugStyle;
-    float debugFontSize;
 
     void Construct();
     void Awake();

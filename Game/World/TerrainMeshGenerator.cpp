@@ -56,16 +56,8 @@ GameObject* NewChild(const std::string& name, FenraEngine::Transform* parent, in
 
 void TerrainMeshGenerator::Construct()
 {
-    simpleUV = Vector2(0.7f, 0.7f);
-    backUV = Vector2(0.9f, 0.7f);
-    slotCount = 5;
+    SetContentDefaults();
     slotIndex = -1;
-    depth = 50;
-    pointSpacing = 2;
-    lipLift = 0.3f;
-    lipDepth = 12.0f;
-    upperRows = 2;
-    lowerRows = 4;
     frontVertices = orrery::List<Vector3>::New();
     frontUVs = orrery::List<Vector2>::New();
     frontTriangles = orrery::List<int32_t>::New();

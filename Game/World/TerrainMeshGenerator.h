@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/TerrainSegment.h"
 #include "Runtime/Export/Graphics/Material.h"
@@ -32,27 +33,29 @@ public:
     static constexpr FenraEngine::Vector3 kBackStripPosition{0.0f, -2.0f, 25.0f};
     static constexpr float kGapFalloffWidth = 50.0f;
 
-    bool simpleLook;
-    FenraEngine::PhysicsMaterial2D* colliderMaterial;
-    FenraEngine::Material* detailMaterial;
-    FenraEngine::Material* simpleMaterial;
-    Vector2 simpleUV;
-    Vector2 backUV;
-    int32_t slotCount;
+#define GAME_TERRAIN_MESH_GENERATOR_FIELDS(FIELD)                               \
+    FIELD(bool, simpleLook, false)                                              \
+    FIELD(FenraEngine::PhysicsMaterial2D*, colliderMaterial, nullptr)           \
+    FIELD(FenraEngine::Material*, detailMaterial, nullptr)                      \
+    FIELD(FenraEngine::Material*, simpleMaterial, nullptr)                      \
+    FIELD(Vector2, simpleUV, Vector2(0.7f, 0.7f))                               \
+    FIELD(Vector2, backUV, Vector2(0.9f, 0.7f))                                 \
+    FIELD(int32_t, slotCount, 5)                                                \
+    /* Height of the strips below the ground line. */                           \
+    FIELD(int32_t, depth, 50)                                                   \
+    FIELD(int32_t, pointSpacing, 2)                                             \
+    /* Vertical lift of the lip rows per unit of depth offset. */               \
+    FIELD(float, lipLift, 0.3f)                                                 \
+    /* How far the lip curls back in z, and the range of its height profile. */ \
+    FIELD(float, lipDepth, 12.0f)                                               \
+    FIELD(int32_t, upperRows, 2)                                                \
+    FIELD(int32_t, lowerRows, 4)
+    GAME_CONTENT_FIELDS(TerrainMeshGenerator, GAME_TERRAIN_MESH_GENERATOR_FIELDS)
     int32_t slotIndex;
     orrery::ArrayOf<MeshFilter*>* frontFilters;
     orrery::ArrayOf<MeshFilter*>* backFilters;
     orrery::ArrayOf<EdgeCollider2D*>* colliders;
-    // Height of the strips below the ground line.
-    int32_t depth;
-    int32_t pointSpacing;
-    // Vertical lift of the lip rows per unit of depth offset.
-    float lipLift;
-    // How far the lip curls back in z, and the range of its height profile.
-    float lipDepth;
     Vector3 lastBuiltPoint;
-    int32_t upperRows;
-    int32_t lowerRows;
     // Vertices per front column: upperRows + lowerRows + 2.
     int32_t columnSize;
     // The height drop of each lip row.

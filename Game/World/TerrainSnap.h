@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -21,27 +22,30 @@ public:
     static constexpr int32_t kGeneratedTerrain = 1;
     static constexpr float kProbeLift = 10.0f;
 
-    // kProbePhysics, kGeneratedTerrain, or any other value to reuse the last hit.
-    int32_t mode;
-    bool snapOnce;
-    bool snapEveryFrame;
-    bool hideOverChasm;
-    int32_t variant;
-    bool alignToSlope;
-    bool keepZ;
-    float heightOffset;
-    // In the target's axes when aligned, in world axes otherwise.
-    FenraEngine::Vector3 offset;
-    // Degrees about the up axis, after the slope alignment.
-    float angle;
-    // Rotated by the snap; the object's own transform when unset.
-    FenraEngine::Transform* target;
-    orrery::ArrayOf<TerrainSnap*>* children;
-    PopupPage* popup;
+#define GAME_TERRAIN_SNAP_FIELDS(FIELD)                                               \
+    /* kProbePhysics, kGeneratedTerrain, or any other value to reuse the last hit. */ \
+    FIELD(int32_t, mode, 0)                                                           \
+    FIELD(bool, snapOnce, false)                                                      \
+    FIELD(bool, snapEveryFrame, false)                                                \
+    FIELD(bool, hideOverChasm, false)                                                 \
+    FIELD(int32_t, variant, 0)                                                        \
+    FIELD(bool, alignToSlope, false)                                                  \
+    FIELD(bool, keepZ, false)                                                         \
+    FIELD(float, heightOffset, 0.0f)                                                  \
+    /* In the target's axes when aligned, in world axes otherwise. */                 \
+    FIELD(FenraEngine::Vector3, offset, {})                                           \
+    /* Degrees about the up axis, after the slope alignment. */                       \
+    FIELD(float, angle, 0.0f)                                                         \
+    /* Rotated by the snap; the object's own transform when unset. */                 \
+    FIELD(FenraEngine::Transform*, target, nullptr)                                   \
+    FIELD(orrery::ArrayOf<TerrainSnap*>*, children, nullptr)                          \
+    FIELD(PopupPage*, popup, nullptr)                                                 \
+    FIELD(bool, marked, false)
+    GAME_CONTENT_FIELDS(TerrainSnap, GAME_TERRAIN_SNAP_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraEngine::Transform* ownTransform;
     SurfaceHit hit;
     bool snapped;
-    bool marked;
 
     void OnEnable();
     void Update();

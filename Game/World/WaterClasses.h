@@ -111,10 +111,8 @@ inline constexpr orrery::MethodDefinition kSurfaceRegistryMethods[] = {
     ORRERY_METHOD(SurfaceRegistry, FindLineAt),      ORRERY_METHOD(SurfaceRegistry, GetLineWidthAt),
     ORRERY_METHOD(SurfaceRegistry, AnyAreaAt),       ORRERY_METHOD(SurfaceRegistry, GetAreaHeightAt),
     ORRERY_METHOD(SurfaceRegistry, GetHeightAt),     ORRERY_METHOD(SurfaceRegistry, ScoreEvent)};
-inline constexpr orrery::FieldDefinition kSurfaceParticlesFields[] = {
-    ORRERY_FIELD(SurfaceParticles, sizeByHalfWidth), ORRERY_FIELD(SurfaceParticles, baseSize),
-    ORRERY_FIELD(SurfaceParticles, sizePerFactor),   ORRERY_FIELD(SurfaceParticles, particles),
-    ORRERY_FIELD(SurfaceParticles, playing, kFieldPrivate)};
+inline constexpr auto kSurfaceParticlesFields = WithContentFields(SurfaceParticles::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SurfaceParticles, playing, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSurfaceParticlesMethods[] = {ORRERY_CONSTRUCTOR(SurfaceParticles, Construct),
                                                                         ORRERY_METHOD(SurfaceParticles, Update),
                                                                         ORRERY_METHOD(SurfaceParticles, Stop)};

@@ -72,24 +72,16 @@ inline constexpr orrery::MethodDefinition kSegmentListMethods[] = {
     ORRERY_METHOD(TerrainSegmentList, GetDebugText),    ORRERY_METHOD(TerrainSegmentList, ToString),
     ORRERY_METHOD(TerrainSegmentList, RelinkArray),     ORRERY_METHOD(TerrainSegmentList, RelinkList)};
 
-inline constexpr orrery::FieldDefinition kTerrainManagerFields[] = {
-    ORRERY_FIELD(TerrainManager, startPoint),          ORRERY_FIELD(TerrainManager, introSegments),
-    ORRERY_FIELD(TerrainManager, runStartSegments),    ORRERY_FIELD(TerrainManager, runStartX),
-    ORRERY_FIELD(TerrainManager, presetWidth),         ORRERY_FIELD(TerrainManager, generatedEnd),
-    ORRERY_FIELD(TerrainManager, resetIndex),          ORRERY_FIELD(TerrainManager, zones),
-    ORRERY_FIELD(TerrainManager, zoneIndex),           ORRERY_FIELD(TerrainManager, zoneSwitchX),
-    ORRERY_FIELD(TerrainManager, customSequences),     ORRERY_FIELD(TerrainManager, sequenceSpacing),
-    ORRERY_FIELD(TerrainManager, recentCapacity),      ORRERY_FIELD(TerrainManager, nextSequenceX),
-    ORRERY_FIELD(TerrainManager, recentSequences),     ORRERY_FIELD(TerrainManager, autoSwitchZones),
-    ORRERY_FIELD(TerrainManager, autoPlaceSequences),  ORRERY_FIELD(TerrainManager, pendingMeshPoints, kFieldPrivate),
-    ORRERY_FIELD(TerrainManager, stripPoints, kFieldPrivate), ORRERY_FIELD(TerrainManager, chunkLength, kFieldPrivate),
-    ORRERY_FIELD(TerrainManager, cameraTransform, kRuntime), ORRERY_FIELD(TerrainManager, seededSequence, kRuntime),
-    ORRERY_FIELD(TerrainManager, gameModes, kRuntime), ORRERY_FIELD(TerrainManager, cameraController, kRuntime),
-    ORRERY_FIELD(TerrainManager, itemSpawner, kRuntime), ORRERY_FIELD(TerrainManager, probeMask),
-    ORRERY_FIELD(TerrainManager, probeMaskAlt),        ORRERY_FIELD(TerrainManager, showDebug),
-    ORRERY_FIELD(TerrainManager, showSegmentList),     ORRERY_FIELD(TerrainManager, showPoints),
-    ORRERY_FIELD(TerrainManager, debugOffset),         ORRERY_FIELD(TerrainManager, debugColor),
-    ORRERY_FIELD(TerrainManager, debugStyle, kRuntime), ORRERY_FIELD(TerrainManager, debugFontSize)};
+inline constexpr auto kTerrainManagerFields = WithContentFields(TerrainManager::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TerrainManager, pendingMeshPoints, kFieldPrivate),
+    ORRERY_FIELD(TerrainManager, stripPoints, kFieldPrivate),
+    ORRERY_FIELD(TerrainManager, chunkLength, kFieldPrivate),
+    ORRERY_FIELD(TerrainManager, cameraTransform, kRuntime),
+    ORRERY_FIELD(TerrainManager, seededSequence, kRuntime),
+    ORRERY_FIELD(TerrainManager, gameModes, kRuntime),
+    ORRERY_FIELD(TerrainManager, cameraController, kRuntime),
+    ORRERY_FIELD(TerrainManager, itemSpawner, kRuntime),
+    ORRERY_FIELD(TerrainManager, debugStyle, kRuntime)});
 inline constexpr orrery::FieldDefinition kTerrainManagerStaticFields[] = {
     ORRERY_STATIC_FIELD(TerrainManager::Statics, segments, kFieldPublic | kFieldStatic),
     ORRERY_STATIC_FIELD(TerrainManager::Statics, hasChasm, kFieldPublic | kFieldStatic),
@@ -154,9 +146,10 @@ inline constexpr orrery::FieldDefinition kStringEntryFields[] = {
     ORRERY_FIELD(StringEntry, useColor),    ORRERY_FIELD(StringEntry, color)};
 inline constexpr orrery::MethodDefinition kStringEntryMethods[] = {ORRERY_METHOD(StringEntry, GetText),
                                                                   ORRERY_METHOD(StringEntry, GetRawText)};
-inline constexpr orrery::FieldDefinition kStringObjectFields[] = {ORRERY_FIELD(StringObject, entry)};
-inline constexpr orrery::MethodDefinition kStringObjectMethods[] = {ORRERY_METHOD(StringObject, GetText),
-                                                                   ORRERY_METHOD(StringObject, GetRawText)};
+inline constexpr auto kStringObjectFields = StringObject::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kStringObjectMethods[] = {ORRERY_CONSTRUCTOR(StringObject, Construct),
+                                                                    ORRERY_METHOD(StringObject, GetText),
+                                                                    ORRERY_METHOD(StringObject, GetRawText)};
 inline constexpr orrery::FieldDefinition kCompoundStringFields[] = {ORRERY_FIELD(CompoundStringObject, entries),
                                                                    ORRERY_FIELD(CompoundStringObject, separator)};
 inline constexpr orrery::MethodDefinition kCompoundStringMethods[] = {
@@ -192,30 +185,27 @@ inline constexpr orrery::FieldDefinition kTerrainObjectFields[] = {
     ORRERY_FIELD(TerrainObject, capturable), ORRERY_FIELD(TerrainObject, trailStartColor),
     ORRERY_FIELD(TerrainObject, trailEndColor), ORRERY_FIELD(TerrainObject, trailGradient)};
 inline constexpr orrery::MethodDefinition kTerrainObjectMethods[] = {ORRERY_CONSTRUCTOR(TerrainObject, Construct)};
-inline constexpr orrery::FieldDefinition kRandomTriggerFields[] = {
-    ORRERY_FIELD(RandomTrigger, kind), ORRERY_FIELD(RandomTrigger, hideOnCollect),
-    ORRERY_FIELD(RandomTrigger, allowedStates), ORRERY_FIELD(RandomTrigger, collectAlways),
-    ORRERY_FIELD(RandomTrigger, effectName), ORRERY_FIELD(RandomTrigger, captured),
-    ORRERY_FIELD(RandomTrigger, collectMode), ORRERY_FIELD(RandomTrigger, collectRadius),
-    ORRERY_FIELD(RandomTrigger, spinTarget), ORRERY_FIELD(RandomTrigger, collectEffect),
-    ORRERY_FIELD(RandomTrigger, collectSounds), ORRERY_FIELD(RandomTrigger, onCollect),
-    ORRERY_FIELD(RandomTrigger, collectStat), ORRERY_FIELD(RandomTrigger, collectParticles),
-    ORRERY_FIELD(RandomTrigger, capturedStat),
-    ORRERY_FIELD(RandomTrigger, hapticKind), ORRERY_FIELD(RandomTrigger, pullSpeed),
-    ORRERY_FIELD(RandomTrigger, pullAcceleration), ORRERY_FIELD(RandomTrigger, pullLimit),
-    ORRERY_FIELD(RandomTrigger, pullVariance), ORRERY_FIELD(RandomTrigger, magnetic),
-    ORRERY_FIELD(RandomTrigger, burstPrefab), ORRERY_FIELD(RandomTrigger, burstCount),
-    ORRERY_FIELD(RandomTrigger, burstDuration), ORRERY_FIELD(RandomTrigger, burstSpeed),
-    ORRERY_FIELD(RandomTrigger, timerRunning, kRuntime), ORRERY_FIELD(RandomTrigger, pullTime, kRuntime),
-    ORRERY_FIELD(RandomTrigger, speedFactor, kRuntime), ORRERY_FIELD(RandomTrigger, collected, kRuntime),
-    ORRERY_FIELD(RandomTrigger, flying, kRuntime), ORRERY_FIELD(RandomTrigger, launchSpeed, kRuntime),
-    ORRERY_FIELD(RandomTrigger, launchDirection, kRuntime), ORRERY_FIELD(RandomTrigger, initialMode, kRuntime),
-    ORRERY_FIELD(RandomTrigger, firstReset, kRuntime), ORRERY_FIELD(RandomTrigger, birdsCatch, kRuntime),
-    ORRERY_FIELD(RandomTrigger, cachedObject, kRuntime), ORRERY_FIELD(RandomTrigger, cachedTransform, kRuntime),
-    ORRERY_FIELD(RandomTrigger, trigger, kRuntime), ORRERY_FIELD(RandomTrigger, player, kRuntime),
-    ORRERY_FIELD(RandomTrigger, playerTransform, kRuntime), ORRERY_FIELD(RandomTrigger, perches, kRuntime),
-    ORRERY_FIELD(RandomTrigger, tableTransform, kRuntime), ORRERY_FIELD(RandomTrigger, spinRenderer, kRuntime),
-    ORRERY_FIELD(RandomTrigger, effectTransform, kRuntime), ORRERY_FIELD(RandomTrigger, effectLocalPosition, kRuntime)};
+inline constexpr auto kRandomTriggerFields = WithContentFields(RandomTrigger::ContentFieldDefinitions(), {
+    ORRERY_FIELD(RandomTrigger, timerRunning, kRuntime),
+    ORRERY_FIELD(RandomTrigger, pullTime, kRuntime),
+    ORRERY_FIELD(RandomTrigger, speedFactor, kRuntime),
+    ORRERY_FIELD(RandomTrigger, collected, kRuntime),
+    ORRERY_FIELD(RandomTrigger, flying, kRuntime),
+    ORRERY_FIELD(RandomTrigger, launchSpeed, kRuntime),
+    ORRERY_FIELD(RandomTrigger, launchDirection, kRuntime),
+    ORRERY_FIELD(RandomTrigger, initialMode, kRuntime),
+    ORRERY_FIELD(RandomTrigger, firstReset, kRuntime),
+    ORRERY_FIELD(RandomTrigger, birdsCatch, kRuntime),
+    ORRERY_FIELD(RandomTrigger, cachedObject, kRuntime),
+    ORRERY_FIELD(RandomTrigger, cachedTransform, kRuntime),
+    ORRERY_FIELD(RandomTrigger, trigger, kRuntime),
+    ORRERY_FIELD(RandomTrigger, player, kRuntime),
+    ORRERY_FIELD(RandomTrigger, playerTransform, kRuntime),
+    ORRERY_FIELD(RandomTrigger, perches, kRuntime),
+    ORRERY_FIELD(RandomTrigger, tableTransform, kRuntime),
+    ORRERY_FIELD(RandomTrigger, spinRenderer, kRuntime),
+    ORRERY_FIELD(RandomTrigger, effectTransform, kRuntime),
+    ORRERY_FIELD(RandomTrigger, effectLocalPosition, kRuntime)});
 inline constexpr orrery::MethodDefinition kRandomTriggerMethods[] = {
     ORRERY_CONSTRUCTOR(RandomTrigger, Construct), ORRERY_METHOD(RandomTrigger, Awake),
     ORRERY_METHOD(RandomTrigger, Update),         ORRERY_METHOD(RandomTrigger, OnEnable),
@@ -230,14 +220,11 @@ inline constexpr orrery::FieldDefinition kRandomTriggerEntryFields[] = {
     ORRERY_FIELD(RandomTriggerEntry, gameObject), ORRERY_FIELD(RandomTriggerEntry, transform),
     ORRERY_FIELD(RandomTriggerEntry, trigger)};
 
-inline constexpr orrery::FieldDefinition kTerrainSnapFields[] = {
-    ORRERY_FIELD(TerrainSnap, mode),          ORRERY_FIELD(TerrainSnap, snapOnce),     ORRERY_FIELD(TerrainSnap, snapEveryFrame),
-    ORRERY_FIELD(TerrainSnap, hideOverChasm), ORRERY_FIELD(TerrainSnap, variant),      ORRERY_FIELD(TerrainSnap, alignToSlope),
-    ORRERY_FIELD(TerrainSnap, keepZ),         ORRERY_FIELD(TerrainSnap, heightOffset), ORRERY_FIELD(TerrainSnap, offset),
-    ORRERY_FIELD(TerrainSnap, angle),         ORRERY_FIELD(TerrainSnap, target),       ORRERY_FIELD(TerrainSnap, children),
-    ORRERY_FIELD(TerrainSnap, popup),         ORRERY_FIELD(TerrainSnap, ownTransform, kRuntime),
-    ORRERY_FIELD(TerrainSnap, hit, kRuntime), ORRERY_FIELD(TerrainSnap, snapped, kRuntime), ORRERY_FIELD(TerrainSnap, marked)};
-inline constexpr orrery::MethodDefinition kTerrainSnapMethods[] = {
+inline constexpr auto kTerrainSnapFields = WithContentFields(TerrainSnap::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TerrainSnap, ownTransform, kRuntime),
+    ORRERY_FIELD(TerrainSnap, hit, kRuntime),
+    ORRERY_FIELD(TerrainSnap, snapped, kRuntime)});
+inline constexpr orrery::MethodDefinition kTerrainSnapMethods[] = {ORRERY_CONSTRUCTOR(TerrainSnap, Construct),
     ORRERY_METHOD(TerrainSnap, OnEnable),        ORRERY_METHOD(TerrainSnap, Update),
     ORRERY_METHOD(TerrainSnap, OnDestroy),       ORRERY_METHOD(TerrainSnap, CacheTransforms),
     ORRERY_METHOD(TerrainSnap, Snap),            ORRERY_METHOD(TerrainSnap, ClearSnapped),
@@ -245,28 +232,18 @@ inline constexpr orrery::MethodDefinition kTerrainSnapMethods[] = {
 inline constexpr orrery::MethodDefinition kSnapConditionsMethods[] = {
     ORRERY_METHOD(TerrainSnap::Conditions, Always), ORRERY_METHOD(TerrainSnap::Conditions, Passes)};
 
-inline constexpr orrery::FieldDefinition kBiomeFields[] = {
-    ORRERY_FIELD(Biome, weight),           ORRERY_FIELD(Biome, separatorItemZone), ORRERY_FIELD(Biome, itemZones),
-    ORRERY_FIELD(Biome, lastItemZoneIndex), ORRERY_FIELD(Biome, terrainZones),     ORRERY_FIELD(Biome, entryZone),
-    ORRERY_FIELD(Biome, zoneWeightTotal),  ORRERY_FIELD(Biome, nameKey),           ORRERY_FIELD(Biome, titleKey),
-    ORRERY_FIELD(Biome, icon),             ORRERY_FIELD(Biome, unlockLevel),
-    ORRERY_FIELD(Biome, purchaseMessageKey), ORRERY_FIELD(Biome, iconSpriteName), ORRERY_FIELD(Biome, price),
-    ORRERY_FIELD(Biome, themeIndex)};
+inline constexpr auto kBiomeFields = Biome::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBiomeMethods[] = {
     ORRERY_CONSTRUCTOR(Biome, Construct), ORRERY_METHOD(Biome, NextPattern), ORRERY_METHOD(Biome, SumZoneWeights),
     ORRERY_METHOD(Biome, HasZone)};
 inline constexpr orrery::FieldDefinition kBiomeTransitionFields[] = {ORRERY_FIELD(BiomeTransition, fromArea),
                                                                      ORRERY_FIELD(BiomeTransition, tile)};
-inline constexpr orrery::FieldDefinition kBiomeAreaFields[] = {
-    ORRERY_FIELD(BiomeArea, biome),          ORRERY_FIELD(BiomeArea, enabled),
-    ORRERY_FIELD(BiomeArea, visible, kRuntime), ORRERY_FIELD(BiomeArea, requiredLevel),
-    ORRERY_FIELD(BiomeArea, mainTile),       ORRERY_FIELD(BiomeArea, tileCopyIndex, kRuntime),
-    ORRERY_FIELD(BiomeArea, tileCopies, kRuntime), ORRERY_FIELD(BiomeArea, startX),
-    ORRERY_FIELD(BiomeArea, endX),           ORRERY_FIELD(BiomeArea, blendDistance),
-    ORRERY_FIELD(BiomeArea, transitions),    ORRERY_FIELD(BiomeArea, revealX, kRuntime),
-    ORRERY_FIELD(BiomeArea, revealed, kRuntime), ORRERY_FIELD(BiomeArea, startObject),
-    ORRERY_FIELD(BiomeArea, backgroundOffset), ORRERY_FIELD(BiomeArea, lightingScheme),
-    ORRERY_FIELD(BiomeArea, lightingStrength)};
+inline constexpr auto kBiomeAreaFields = WithContentFields(BiomeArea::ContentFieldDefinitions(), {
+    ORRERY_FIELD(BiomeArea, visible, kRuntime),
+    ORRERY_FIELD(BiomeArea, tileCopyIndex, kRuntime),
+    ORRERY_FIELD(BiomeArea, tileCopies, kRuntime),
+    ORRERY_FIELD(BiomeArea, revealX, kRuntime),
+    ORRERY_FIELD(BiomeArea, revealed, kRuntime)});
 inline constexpr orrery::MethodDefinition kBiomeAreaMethods[] = {
     ORRERY_CONSTRUCTOR(BiomeArea, Construct),  ORRERY_METHOD(BiomeArea, GetWeight),
     ORRERY_METHOD(BiomeArea, SetWeight),       ORRERY_METHOD(BiomeArea, ApplyWeight),
@@ -281,26 +258,24 @@ inline constexpr orrery::FieldDefinition kBiomeWeightStaticFields[] = {
 inline constexpr orrery::MethodDefinition kBiomeWeightMethods[] = {
     ORRERY_METHOD(BiomeWeight, ShouldSpawn), ORRERY_METHOD(BiomeWeight, GetWeight),
     ORRERY_METHOD(BiomeWeight, ContainsBiome)};
-inline constexpr orrery::FieldDefinition kBiomeListFields[] = {
-    ORRERY_FIELD(BiomeList, areas),            ORRERY_FIELD(BiomeList, startIndex),
-    ORRERY_FIELD(BiomeList, currentIndex),     ORRERY_FIELD(BiomeList, previousIndex),
-    ORRERY_FIELD(BiomeList, activeIndex),      ORRERY_FIELD(BiomeList, sceneryDepth),
-    ORRERY_FIELD(BiomeList, startObjectHideX), ORRERY_FIELD(BiomeList, viewWidth, kRuntime),
-    ORRERY_FIELD(BiomeList, startObjectsHidden, kRuntime), ORRERY_FIELD(BiomeList, lastWeightX, kRuntime),
-    ORRERY_FIELD(BiomeList, nextSwitchX, kRuntime), ORRERY_FIELD(BiomeList, blendWidth, kRuntime),
-    ORRERY_FIELD(BiomeList, weights, kRuntime), ORRERY_FIELD(BiomeList, cameraTransform, kRuntime),
-    ORRERY_FIELD(BiomeList, viewCamera, kRuntime), ORRERY_FIELD(BiomeList, hasPlaced, kRuntime),
-    ORRERY_FIELD(BiomeList, fadeSource),       ORRERY_FIELD(BiomeList, fadeTarget, kRuntime),
-    ORRERY_FIELD(BiomeList, fadeWidget),       ORRERY_FIELD(BiomeList, fadeRange),
-    ORRERY_FIELD(BiomeList, fadeMaterial)};
-inline constexpr orrery::FieldDefinition kSceneryPieceFields[] = {
-    ORRERY_FIELD(SceneryPiece, width), ORRERY_FIELD(SceneryPiece, leftEdge, kRuntime),
-    ORRERY_FIELD(SceneryPiece, rightEdge, kRuntime), ORRERY_FIELD(SceneryPiece, viewCamera)};
+inline constexpr auto kBiomeListFields = WithContentFields(BiomeList::ContentFieldDefinitions(), {
+    ORRERY_FIELD(BiomeList, viewWidth, kRuntime),
+    ORRERY_FIELD(BiomeList, startObjectsHidden, kRuntime),
+    ORRERY_FIELD(BiomeList, lastWeightX, kRuntime),
+    ORRERY_FIELD(BiomeList, nextSwitchX, kRuntime),
+    ORRERY_FIELD(BiomeList, blendWidth, kRuntime),
+    ORRERY_FIELD(BiomeList, weights, kRuntime),
+    ORRERY_FIELD(BiomeList, cameraTransform, kRuntime),
+    ORRERY_FIELD(BiomeList, viewCamera, kRuntime),
+    ORRERY_FIELD(BiomeList, hasPlaced, kRuntime),
+    ORRERY_FIELD(BiomeList, fadeTarget, kRuntime)});
+inline constexpr auto kSceneryPieceFields = WithContentFields(SceneryPiece::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SceneryPiece, leftEdge, kRuntime),
+    ORRERY_FIELD(SceneryPiece, rightEdge, kRuntime)});
 inline constexpr orrery::MethodDefinition kSceneryPieceMethods[] = {
     ORRERY_CONSTRUCTOR(SceneryPiece, Construct), ORRERY_METHOD(SceneryPiece, GetCamera),
     ORRERY_METHOD(SceneryPiece, ResetEdges), ORRERY_METHOD(SceneryPiece, IsVisible)};
-inline constexpr orrery::FieldDefinition kScenerySectionFields[] = {ORRERY_FIELD(ScenerySection, width),
-                                                                    ORRERY_FIELD(ScenerySection, pieces)};
+inline constexpr auto kScenerySectionFields = ScenerySection::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kScenerySectionMethods[] = {
     ORRERY_CONSTRUCTOR(ScenerySection, Construct), ORRERY_METHOD(ScenerySection, ResetPieces),
     ORRERY_METHOD(ScenerySection, Start), ORRERY_METHOD(ScenerySection, Update)};
@@ -308,14 +283,11 @@ inline constexpr orrery::MethodDefinition kTimeWindowObjectMethods[] = {ORRERY_M
 
 inline constexpr orrery::FieldDefinition kSequenceValueFields[] = {ORRERY_FIELD(SequenceValue, item),
                                                                    ORRERY_FIELD(SequenceValue, length)};
-inline constexpr orrery::FieldDefinition kSeededSequenceFields[] = {
-    ORRERY_FIELD(SeededSequence, loopSequence),       ORRERY_FIELD(SeededSequence, seed),
-    ORRERY_FIELD(SeededSequence, randomArrayQuantity), ORRERY_FIELD(SeededSequence, entries),
-    ORRERY_FIELD(SeededSequence, values),             ORRERY_FIELD(SeededSequence, pairs),
-    ORRERY_FIELD(SeededSequence, valueCursor, kFieldPrivate), ORRERY_FIELD(SeededSequence, zoneCursor, kFieldPrivate),
-    ORRERY_FIELD(SeededSequence, pairCursor, kFieldPrivate), ORRERY_FIELD(SeededSequence, startEntry),
-    ORRERY_FIELD(SeededSequence, currentEntry),       ORRERY_FIELD(SeededSequence, waiting),
-    ORRERY_FIELD(SeededSequence, terrain, kRuntime)};
+inline constexpr auto kSeededSequenceFields = WithContentFields(SeededSequence::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SeededSequence, valueCursor, kFieldPrivate),
+    ORRERY_FIELD(SeededSequence, zoneCursor, kFieldPrivate),
+    ORRERY_FIELD(SeededSequence, pairCursor, kFieldPrivate),
+    ORRERY_FIELD(SeededSequence, terrain, kRuntime)});
 inline constexpr orrery::FieldDefinition kSeededSequenceStaticFields[] = {
     ORRERY_STATIC_FIELD(SeededSequence::Statics, seededValuesOn, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::MethodDefinition kSeededSequenceMethods[] = {
@@ -329,21 +301,22 @@ inline constexpr orrery::MethodDefinition kSeededSequenceMethods[] = {
     ORRERY_METHOD_NAMED("AddEntry", static_cast<void (SeededSequence::*)(FenraEngine::Object*)>(&SeededSequence::AddEntry)),
     ORRERY_METHOD(SeededSequence, FindTemplate),     ORRERY_METHOD(SeededSequence, get_SeededValuesOn)};
 
-inline constexpr orrery::FieldDefinition kGeneratorFields[] = {
-    ORRERY_FIELD(TerrainMeshGenerator, simpleLook),     ORRERY_FIELD(TerrainMeshGenerator, colliderMaterial),
-    ORRERY_FIELD(TerrainMeshGenerator, detailMaterial), ORRERY_FIELD(TerrainMeshGenerator, simpleMaterial),
-    ORRERY_FIELD(TerrainMeshGenerator, simpleUV),       ORRERY_FIELD(TerrainMeshGenerator, backUV),
-    ORRERY_FIELD(TerrainMeshGenerator, slotCount),      ORRERY_FIELD(TerrainMeshGenerator, slotIndex, kRuntime),
-    ORRERY_FIELD(TerrainMeshGenerator, frontFilters, kRuntime), ORRERY_FIELD(TerrainMeshGenerator, backFilters, kRuntime),
-    ORRERY_FIELD(TerrainMeshGenerator, colliders, kRuntime), ORRERY_FIELD(TerrainMeshGenerator, depth),
-    ORRERY_FIELD(TerrainMeshGenerator, pointSpacing),   ORRERY_FIELD(TerrainMeshGenerator, lipLift),
-    ORRERY_FIELD(TerrainMeshGenerator, lipDepth),       ORRERY_FIELD(TerrainMeshGenerator, lastBuiltPoint, kRuntime),
-    ORRERY_FIELD(TerrainMeshGenerator, upperRows),      ORRERY_FIELD(TerrainMeshGenerator, lowerRows),
-    ORRERY_FIELD(TerrainMeshGenerator, columnSize, kRuntime), ORRERY_FIELD(TerrainMeshGenerator, rowDepths, kRuntime),
-    ORRERY_FIELD(TerrainMeshGenerator, frontVertices, kFieldPrivate), ORRERY_FIELD(TerrainMeshGenerator, frontUVs, kFieldPrivate),
-    ORRERY_FIELD(TerrainMeshGenerator, frontTriangles, kFieldPrivate), ORRERY_FIELD(TerrainMeshGenerator, backVertices, kFieldPrivate),
-    ORRERY_FIELD(TerrainMeshGenerator, backUVs, kFieldPrivate), ORRERY_FIELD(TerrainMeshGenerator, backTriangles, kFieldPrivate),
-    ORRERY_FIELD(TerrainMeshGenerator, backLowMark, kFieldPrivate), ORRERY_FIELD(TerrainMeshGenerator, uOffset, kFieldPrivate)};
+inline constexpr auto kGeneratorFields = WithContentFields(TerrainMeshGenerator::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TerrainMeshGenerator, slotIndex, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, frontFilters, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, backFilters, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, colliders, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, lastBuiltPoint, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, columnSize, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, rowDepths, kRuntime),
+    ORRERY_FIELD(TerrainMeshGenerator, frontVertices, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, frontUVs, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, frontTriangles, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, backVertices, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, backUVs, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, backTriangles, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, backLowMark, kFieldPrivate),
+    ORRERY_FIELD(TerrainMeshGenerator, uOffset, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kGeneratorMethods[] = {
     ORRERY_CONSTRUCTOR(TerrainMeshGenerator, Construct),   ORRERY_METHOD(TerrainMeshGenerator, Awake),
     ORRERY_METHOD(TerrainMeshGenerator, SetSimpleLook),    ORRERY_METHOD(TerrainMeshGenerator, BuildSegments),
@@ -358,13 +331,12 @@ inline constexpr orrery::MethodDefinition kBezierMethods[] = {
     ORRERY_METHOD_NAMED("GetPoint", static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3, float)>(&Bezier::GetPoint)),
     ORRERY_METHOD_NAMED("GetFirstDerivative",
                         static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3, float)>(&Bezier::GetFirstDerivative))};
-inline constexpr orrery::FieldDefinition kBezierCurveFields[] = {ORRERY_FIELD(BezierCurve, points)};
-inline constexpr orrery::MethodDefinition kBezierCurveMethods[] = {
+inline constexpr auto kBezierCurveFields = BezierCurve::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBezierCurveMethods[] = {ORRERY_CONSTRUCTOR(BezierCurve, Construct),
     ORRERY_METHOD(BezierCurve, GetPoint), ORRERY_METHOD(BezierCurve, GetVelocity),
     ORRERY_METHOD(BezierCurve, GetDirection), ORRERY_METHOD(BezierCurve, Reset)};
-inline constexpr orrery::FieldDefinition kBezierSplineFields[] = {
-    ORRERY_FIELD(BezierSpline, points), ORRERY_FIELD(BezierSpline, modes), ORRERY_FIELD(BezierSpline, loop)};
-inline constexpr orrery::MethodDefinition kBezierSplineMethods[] = {
+inline constexpr auto kBezierSplineFields = BezierSpline::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBezierSplineMethods[] = {ORRERY_CONSTRUCTOR(BezierSpline, Construct),
     ORRERY_METHOD(BezierSpline, get_ControlPointCount), ORRERY_METHOD(BezierSpline, get_CurveCount),
     ORRERY_METHOD(BezierSpline, GetControlPoint),       ORRERY_METHOD(BezierSpline, SetControlPoint),
     ORRERY_METHOD(BezierSpline, GetControlPointMode),   ORRERY_METHOD(BezierSpline, SetControlPointMode),
@@ -372,12 +344,7 @@ inline constexpr orrery::MethodDefinition kBezierSplineMethods[] = {
     ORRERY_METHOD(BezierSpline, AddCurve),              ORRERY_METHOD(BezierSpline, Reset),
     ORRERY_METHOD(BezierSpline, GetPoint),              ORRERY_METHOD(BezierSpline, GetVelocity),
     ORRERY_METHOD(BezierSpline, GetDirection)};
-inline constexpr orrery::FieldDefinition kBezierPathFields[] = {
-    ORRERY_FIELD(BezierPath, lineRenderer),  ORRERY_FIELD(BezierPath, ribbon),      ORRERY_FIELD(BezierPath, startWidth),
-    ORRERY_FIELD(BezierPath, endWidth),      ORRERY_FIELD(BezierPath, colours),     ORRERY_FIELD(BezierPath, taperEnds),
-    ORRERY_FIELD(BezierPath, spline),        ORRERY_FIELD(BezierPath, resolution),  ORRERY_FIELD(BezierPath, samples),
-    ORRERY_FIELD(BezierPath, animateHandles), ORRERY_FIELD(BezierPath, handlePrefab), ORRERY_FIELD(BezierPath, handles),
-    ORRERY_FIELD(BezierPath, handlesDrive)};
+inline constexpr auto kBezierPathFields = BezierPath::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBezierPathMethods[] = {
     ORRERY_CONSTRUCTOR(BezierPath, Construct),   ORRERY_METHOD(BezierPath, Start),
     ORRERY_METHOD(BezierPath, Update),           ORRERY_METHOD(BezierPath, DrawLine),
@@ -397,13 +364,12 @@ inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {
     ORRERY_METHOD(BiomeList, ApplyProgress),
     ORRERY_METHOD(BiomeList, PlaceNextScenery),   ORRERY_METHOD(BiomeList, UpdateWeights),
     ORRERY_METHOD(BiomeList, UpdateFade),         ORRERY_METHOD(BiomeList, RestoreFadeMaterial)};
-inline constexpr orrery::FieldDefinition kEffectTableFields[] = {
-    ORRERY_FIELD(EffectTable, effects), ORRERY_FIELD(EffectTable, pooledEffects), ORRERY_FIELD(EffectTable, spinSpeed),
-    ORRERY_FIELD(EffectTable, ownTransform, kRuntime)};
+inline constexpr auto kEffectTableFields = WithContentFields(EffectTable::ContentFieldDefinitions(), {
+    ORRERY_FIELD(EffectTable, ownTransform, kRuntime)});
 inline constexpr orrery::FieldDefinition kEffectTableStaticFields[] = {
     ORRERY_STATIC_FIELD(EffectTable::Statics, registry, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(EffectTable::Statics, magneticRegistry, kFieldPrivate | kFieldStatic)};
-inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {
+inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_CONSTRUCTOR(EffectTable, Construct),
     ORRERY_METHOD(EffectTable, Awake),           ORRERY_METHOD(EffectTable, Update),
     ORRERY_METHOD(EffectTable, OnEnable),        ORRERY_METHOD(EffectTable, OnDisable),
     ORRERY_METHOD(EffectTable, RegisterAll),     ORRERY_METHOD(EffectTable, RegisterMagnetic),

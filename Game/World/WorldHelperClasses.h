@@ -16,20 +16,7 @@ namespace Game::world_helper_tables
 using orrery::kFieldNotSerialized;
 using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
-inline constexpr orrery::FieldDefinition kSilhouetteFields[] = {
-    ORRERY_FIELD(ObjectSilhouette, useOwnMesh),
-    ORRERY_FIELD(ObjectSilhouette, mesh),
-    ORRERY_FIELD(ObjectSilhouette, projectOnce),
-    ORRERY_FIELD(ObjectSilhouette, alignToParent),
-    ORRERY_FIELD(ObjectSilhouette, angleX),
-    ORRERY_FIELD(ObjectSilhouette, angleY),
-    ORRERY_FIELD(ObjectSilhouette, angleZ),
-    ORRERY_FIELD(ObjectSilhouette, shadowLengthScale),
-    ORRERY_FIELD(ObjectSilhouette, depthScale),
-    ORRERY_FIELD(ObjectSilhouette, lipDepthScale),
-    ORRERY_FIELD(ObjectSilhouette, lipLiftScale),
-    ORRERY_FIELD(ObjectSilhouette, maxHeight),
-    ORRERY_FIELD(ObjectSilhouette, followRenderer),
+inline constexpr auto kSilhouetteFields = WithContentFields(ObjectSilhouette::ContentFieldDefinitions(), {
     ORRERY_FIELD(ObjectSilhouette, projected, kRuntime),
     ORRERY_FIELD(ObjectSilhouette, dirty, kRuntime),
     ORRERY_FIELD(ObjectSilhouette, surfaceHit, kRuntime),
@@ -51,7 +38,7 @@ inline constexpr orrery::FieldDefinition kSilhouetteFields[] = {
     ORRERY_FIELD(ObjectSilhouette, silhouetteFilter, kRuntime),
     ORRERY_FIELD(ObjectSilhouette, sourceRenderer, kRuntime),
     ORRERY_FIELD(ObjectSilhouette, restVertices, kRuntime),
-    ORRERY_FIELD(ObjectSilhouette, vertices, kRuntime)};
+    ORRERY_FIELD(ObjectSilhouette, vertices, kRuntime)});
 inline constexpr orrery::MethodDefinition kSilhouetteMethods[] = {
     ORRERY_CONSTRUCTOR(ObjectSilhouette, Construct), ORRERY_METHOD(ObjectSilhouette, OnEnable),
     ORRERY_METHOD(ObjectSilhouette, OnDisable),      ORRERY_METHOD(ObjectSilhouette, Start),
@@ -146,10 +133,11 @@ inline constexpr orrery::MethodDefinition kChainJointMethods[] = {
     ORRERY_CONSTRUCTOR(ChainJoint, Construct), ORRERY_METHOD(ChainJoint, Awake),
     ORRERY_METHOD(ChainJoint, StoreRestPose),  ORRERY_METHOD(ChainJoint, SetAngle),
     ORRERY_METHOD(ChainJoint, ApplyAngles)};
-inline constexpr orrery::FieldDefinition kHeightProbeFields[] = {
-    ORRERY_FIELD(GroundHeightProbe, mode), ORRERY_FIELD(GroundHeightProbe, height, kRuntime),
-    ORRERY_FIELD(GroundHeightProbe, ownTransform, kRuntime), ORRERY_FIELD(GroundHeightProbe, groundLayers)};
-inline constexpr orrery::MethodDefinition kHeightProbeMethods[] = {ORRERY_METHOD(GroundHeightProbe, Awake),
+inline constexpr auto kHeightProbeFields = WithContentFields(GroundHeightProbe::ContentFieldDefinitions(), {
+    ORRERY_FIELD(GroundHeightProbe, height, kRuntime),
+    ORRERY_FIELD(GroundHeightProbe, ownTransform, kRuntime)});
+inline constexpr orrery::MethodDefinition kHeightProbeMethods[] = {ORRERY_CONSTRUCTOR(GroundHeightProbe, Construct),
+                                                                   ORRERY_METHOD(GroundHeightProbe, Awake),
                                                                    ORRERY_METHOD(GroundHeightProbe, Update)};
 inline constexpr orrery::FieldDefinition kKeywordSetFields[] = {ORRERY_FIELD(ShaderKeywordSet, keyword),
                                                                 ORRERY_FIELD(ShaderKeywordSet, items)};

@@ -92,7 +92,6 @@ def write_level1(scripts):
     player.add_input(level)
     world.add_backdrop(level)
     player.add_player(level)
-    wallrides.add_wall_riding(level)
     powerups.add_power_up_effects(level)
     streamers.add_suit_streamers(level)
     features.add_loose_board(level)

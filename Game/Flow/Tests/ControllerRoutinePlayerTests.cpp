@@ -126,10 +126,10 @@ TEST_F(ControllerRoutinePlayerTest, AStateButtonActsByItsRequiredStateAndIgnores
         int32_t expected;
     } cases[] = {
         {"state 0 required acts in Playing", "AnyToPaused", State::kPlaying, State::kMenu, false, false, State::kPaused},
-        {"state 0 required acts in SideMenu", "AnyToPaused", State::kSideMenu, State::kMenu, false, false, State::kPaused},
-        {"the required state holds", "MenuToSide", State::kMenu, State::kTitle, false, false, State::kSideMenu},
+        {"state 0 required acts in the store", "AnyToPaused", State::kStore, State::kMenu, false, false, State::kPaused},
+        {"the required state holds", "MenuToSide", State::kMenu, State::kTitle, false, false, State::kStore},
         {"another state than the required one", "MenuToSide", State::kPlaying, State::kMenu, false, false, State::kPlaying},
-        {"back to the state before", "Back", State::kSideMenu, State::kMenu, false, false, State::kMenu},
+        {"back to the state before", "Back", State::kStore, State::kMenu, false, false, State::kMenu},
         {"back to another state before", "Back", State::kPaused, State::kPlaying, false, false, State::kPlaying},
         {"while the run intro waits", "AnyToPaused", State::kPlaying, State::kMenu, true, false, State::kPlaying},
         {"while a window is open", "AnyToPaused", State::kPlaying, State::kMenu, false, true, State::kPlaying},

@@ -92,7 +92,7 @@ TEST_F(GameControllerPlayerTest, EveryRowOfTheStateTableThroughSetState)
         {"Title to Menu", State::kTitle, State::kMenu, false, false, false, false, State::kMenu, 0},
         {"the same state is refused", State::kMenu, State::kMenu, false, false, false, false, State::kMenu, 1},
         {"Menu to Paused is not allowed", State::kMenu, State::kPaused, false, false, false, false, State::kMenu, 1},
-        {"Menu to SideMenu", State::kMenu, State::kSideMenu, false, false, false, false, State::kSideMenu, 0},
+        {"Menu to the store", State::kMenu, State::kStore, false, false, false, false, State::kStore, 0},
         {"Menu to Playing", State::kMenu, State::kPlaying, false, false, false, false, State::kPlaying, 0},
         {"Playing to Paused", State::kPlaying, State::kPaused, false, false, false, false, State::kPaused, 0},
         {"Paused while a mode runs", State::kPlaying, State::kPaused, false, true, false, false, State::kModePaused, 0},

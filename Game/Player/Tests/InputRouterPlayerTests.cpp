@@ -290,9 +290,9 @@ TEST_F(InputRouterPlayerTest, BackLeadsTheMenusSubStatesHomeAndTheResultsToTheRu
         int32_t to;
     };
     using G = GameController;
-    const Case cases[] = {{G::kSideMenu, G::kMenu},         {G::kStore, G::kMenu},
+    const Case cases[] = {{G::kStore, G::kMenu},            {G::kCharacters, G::kMenu},
                           {G::kPagedMenu, G::kMenu},        {G::kPhotos, G::kMenu},
-                          {G::kRunOverSideMenu, G::kRunOver}, {G::kRunOverStore, G::kRunOver},
+                          {G::kRunOverStore, G::kRunOver}, {G::kRunOverCharacters, G::kRunOver},
                           {G::kThemeShop, G::kThemeShop},   {G::kMenu, G::kMenu},
                           {G::kGoalReview, G::kGoalReview}};
     for (const Case& c : cases)
@@ -310,12 +310,12 @@ TEST_F(InputRouterPlayerTest, BackHidesAnOpenDialogAndAnswersItWithoutConfirming
     Game::DialogBox* dialog = Game::DialogBox::get_Instance();
     ASSERT_NE(dialog, nullptr);
     dialog->root->SetActive(true);
-    SetState(GameController::kSideMenu);
+    SetState(GameController::kStore);
     InputScript script = At({{1, "key down escape"}, {2, "key up escape"}});
     m_Game.RunFrames(2, script);
     EXPECT_TRUE(dialog->answered);
     EXPECT_FALSE(dialog->confirmed);
-    EXPECT_EQ(State(), GameController::kSideMenu) << "the dialog took the back";
+    EXPECT_EQ(State(), GameController::kStore) << "the dialog took the back";
 }
 
 TEST_F(InputRouterPlayerTest, TheBumpersTurnTheMenuPagesWhilePausedOrInThePagedMenu)

@@ -1,6 +1,6 @@
 """The menus (Game/UI): the main menu (state Menu) on a panel that reads over the snow, with its labelled buttons
 drawn with the interface atlas's button art, and the pages they open, each with its back button: the
-character selection (SideMenu), the store with its rows over the catalog (Store), the goals, leaderboards and
+character selection (Characters), the store with its rows over the catalog (Store), the goals, leaderboards and
 options (PagedMenu, with the links panel of links.py) and the photos (Photos, whose photo mode
 sits on the game camera); the store's purchases and the progress reset ask through the dialog box, the reset's
 second question through its code entry.
@@ -166,7 +166,7 @@ def add_main_menu(writer):
     buttons = {"Menu Panel": writer.panel("Menu Panel", menu, (0, -40), (1040, 400)),
                "Play Button": writer.state_button("Play Button", menu, (0, -150), "Play", GameState.Menu,
                                                   GameState.Playing, size=(400, 100))}
-    rows = [[("Characters Button", "Characters", GameState.SideMenu), ("Store Button", "Store", GameState.Store),
+    rows = [[("Characters Button", "Characters", GameState.Characters), ("Store Button", "Store", GameState.Store),
              ("Goals Button", "Goals", GameState.PagedMenu)],
             [("Options Button", "Options", GameState.PagedMenu),
              ("Leaderboards Button", "Leaderboards", GameState.PagedMenu),
@@ -198,7 +198,7 @@ def add_character_page(writer):
     """The character list: a button per character of the character set, named while the character is unlocked
     (else the goal level that unlocks it), marked while it is the one selected; a click selects it."""
     scene = writer.scene
-    page = writer.page("Characters Page", GameState.SideMenu, "Characters")
+    page = writer.page("Characters Page", GameState.Characters, "Characters")
     panels = []
     for index, x in enumerate((-250, 250)):
         # The entry tints its button faintly dark (or grey while locked): a blue backing under it reads on the panel.

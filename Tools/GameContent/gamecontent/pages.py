@@ -224,7 +224,7 @@ def add_results_page(scene, root, font, atlas):
     next_rider = click_button(scene, font, "Results Next Rider", tweens, 20, "Characters", size=(200, 50))
     scene.fields_of(next_rider["transform"])["m_LocalPosition"] = vec(-340, 20, 0)
     scene.attach(next_rider, [("Script:StateChangeButton", {"requiredState": GameState.RunOver,
-                                                            "targetState": GameState.SideMenu})])
+                                                            "targetState": GameState.Characters})])
     button_backing(scene, next_rider, atlas, (200, 50))
     grid = scene.game_object("Results Grid", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 560,
                                                                        "cellHeight": 64})],

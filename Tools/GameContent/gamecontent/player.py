@@ -5,6 +5,7 @@ import math
 from . import animation
 from .animation import BOOL, FLOAT, GREATER, IF, IF_NOT, LESS
 from .document import linear_curve, ref, vec
+from .wallrides import FADE_CURVE, JUMP_CURVE, PUSH_CURVE, WALL_RIDE_LAYER
 from .world import RAIL_CONTACT_KIND
 
 # The rider's parts, drawn apart so that its clips can move them (pictures of Tools/ArtGenerator): the pivot of
@@ -170,7 +171,10 @@ def add_player(level):
                                         # Under a pool's surface the water lifts the rider (more than gravity
                                         # pulls) and carries it on toward the far rim: a rider that fell in
                                         # floats up and out instead of lying held on the pool's floor.
-                                        areaForce={"x": POOL_CARRY_FORCE[0], "y": POOL_CARRY_FORCE[1]})),
+                                        areaForce={"x": POOL_CARRY_FORCE[0], "y": POOL_CARRY_FORCE[1]},
+                                        # The wall-ride slabs' events and the push, fade and jump along them.
+                                        **level.wall_events, wallRidePushCurve=PUSH_CURVE,
+                                        wallRideFadeCurve=FADE_CURVE, wallJumpCurve=JUMP_CURVE)),
         # The wingsuit mode waits disabled until a mode switch opens the suit.
         ("Script:WingsuitController", {"m_Enabled": 0, "rotationEvent": ref(score["Flip"]), "scoreStep": 1,
                                        "collectEvent": ref(tricks["Catch"]), "lowFlyEvent": ref(tricks["Low Glide"]),
@@ -186,7 +190,9 @@ def add_player(level):
             "characterRoot": ref(player_id + 1), "board": ref(player_id + 3), "wingsuit": ref(player_id + 4),
             # The intro glides down from high over the start to just above the run-in slope.
             "introStart": vec(-20, 30), "introEnd": vec(16, -2.6),
-            "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease}),
+            "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease,
+            # The ground probe meets the wall-ride slabs' layer, and wall riding is on.
+            "probeLayers": {"m_Bits": 1 << WALL_RIDE_LAYER}, "wallRideAlwaysOn": 1}),
         # The rider's body in the physics world, a circle round the point: its contacts with the terrain land the
         # rider or hand a gliding one back to the board. The board's contact point lies 1 below the point; the
         # circle reaches lower than the board only once the board leans more than 41 degrees off the ground (past

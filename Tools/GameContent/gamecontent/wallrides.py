@@ -5,7 +5,7 @@ Each piece of a slab fills its collider's outline with its mesh, bent to follow 
 pieces of a slab draw one band along the slope: a see-through sheet of ice that fills in while the rider is on it
 (the rider's ground probe value)."""
 from .document import colour, linear_curve, ref, rng
-from .features import components_of, still
+from .features import still
 
 NOT_PLACED = {}
 
@@ -114,12 +114,3 @@ def add_wall_rides(level):
     level.groups_in_every_zone.append("Wall Rides")
     level.wall_events = {"wallRideEvent": ref(ride), "wallJumpEvent": ref(jump)}
 
-
-def add_wall_riding(level):
-    """The player's ground probe on the slabs' layer with wall riding on, and the board's wall-ride events and
-    curves."""
-    scene = level.scene
-    scene.fields_of(components_of(scene, "PlayerController")[0]).update(
-        probeLayers={"m_Bits": 1 << WALL_RIDE_LAYER}, wallRideAlwaysOn=1)
-    scene.fields_of(components_of(scene, "BoardController")[0]).update(
-        level.wall_events, wallRidePushCurve=PUSH_CURVE, wallRideFadeCurve=FADE_CURVE, wallJumpCurve=JUMP_CURVE)
