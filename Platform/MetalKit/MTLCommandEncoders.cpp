@@ -312,7 +312,8 @@ void MTLRenderCommandEncoder::setStencilReferenceValue(uint32_t value)
 
 void MTLRenderCommandEncoder::setVertexBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index)
 {
-    if (index >= kMTLMaxBufferBindings || (m_VertexBuffers[index].buffer == buffer && m_VertexBuffers[index].offset == offset))
+    if (index >= kMTLMaxBufferBindings ||
+        (m_VertexBuffers[index].buffer == buffer && m_VertexBuffers[index].offset == offset))
         return;
     BindBuffer(m_VertexBuffers, buffer, offset, index);
     m_DirtyVertexBuffers |= 1u << index;
@@ -444,7 +445,8 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteSet(int set)
     case 0: return WriteBufferSet(setLayout, m_VertexBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, bindings);
     case 1: return WriteBufferSet(setLayout, m_FragmentBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, bindings);
     case 2:
-        return WriteMTLTextureSet(m_CommandBuffer, setLayout, m_Textures, bindings, m_Pipeline->depthComparedTextures());
+        return WriteMTLTextureSet(m_CommandBuffer, setLayout, m_Textures, bindings,
+                                  m_Pipeline->depthComparedTextures());
     case 3: return WriteBufferSet(setLayout, m_FragmentBuffers, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, bindings);
     default: return WriteMTLTextureSet(m_CommandBuffer, setLayout, m_Textures, bindings, 0, true);
     }
