@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Platform/MetalKit/MTLBindingLayouts.h"
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLPipeline.h"
 #include "Platform/MetalKit/MTLResources.h"
@@ -184,7 +185,6 @@ MTLRenderCommandEncoder::MTLRenderCommandEncoder(MTLCommandBuffer& commandBuffer
     setDepthBias(0.0f, 0.0f, 0.0f);
     setDepthStencilState(nullptr);
     setStencilReferenceValue(0);
-    vkCmdSetPrimitiveTopology(m_Commands, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST);
 }
 
 MTLRenderCommandEncoder::~MTLRenderCommandEncoder()
@@ -203,13 +203,23 @@ void MTLRenderCommandEncoder::endEncoding()
 
 void MTLRenderCommandEncoder::setRenderPipelineState(std::shared_ptr<MTLRenderPipelineState> pipeline)
 {
-    if (!m_Open || pipeline == nullptr)
+    if (!m_Open || pipeline == nullptr || pipeline == m_Pipeline)
         return;
     vkCmdBindPipeline(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline->vkPipeline());
     m_CommandBuffer.Keep(pipeline);
-    // The texture set's samplers follow the pipeline's depth-compared indices.
-    if (m_Pipeline == nullptr || m_Pipeline->depthComparedTextures() != pipeline->depthComparedTextures())
-        m_BindingsDirty = true;
+    if (m_Pipeline != nullptr)
+    {
+        // Bound sets stay valid up to the first set whose layout differs (Vulkan's layout compatibility).
+        const MTLBindingLayout& before = m_Pipeline->bindingLayout();
+        const MTLBindingLayout& after = pipeline->bindingLayout();
+        int set = 0;
+        while (set < MTLBindingLayout::kSetCount && before.sets[set] == after.sets[set])
+            ++set;
+        m_DirtySets |= ~0u << set;
+        // The texture set's samplers follow the pipeline's depth-compared indices.
+        if (m_Pipeline->depthComparedTextures() != pipeline->depthComparedTextures())
+            m_DirtySets |= 1u << 2;
+    }
     m_Pipeline = std::move(pipeline);
 }
 
@@ -302,45 +312,57 @@ void MTLRenderCommandEncoder::setStencilReferenceValue(uint32_t value)
 
 void MTLRenderCommandEncoder::setVertexBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index)
 {
+    if (index >= kMTLMaxBufferBindings ||
+        (m_VertexBuffers[index].buffer == buffer && m_VertexBuffers[index].offset == offset))
+        return;
     BindBuffer(m_VertexBuffers, buffer, offset, index);
+    m_DirtyVertexBuffers |= 1u << index;
+    if (index < kMTLMaxConstantBufferBindings)
+        m_DirtySets |= 1u << 0;
 }
 
 void MTLRenderCommandEncoder::setFragmentBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index)
 {
+    if (index >= kMTLMaxBufferBindings ||
+        (m_FragmentBuffers[index].buffer == buffer && m_FragmentBuffers[index].offset == offset))
+        return;
     BindBuffer(m_FragmentBuffers, buffer, offset, index);
+    if (index < kMTLMaxConstantBufferBindings)
+        m_DirtySets |= 1u << 1;
+    if (index < kMTLMaxRandomWriteBindings)
+        m_DirtySets |= 1u << 3;
 }
 
 void MTLRenderCommandEncoder::BindBuffer(BufferBinding (&bindings)[kMTLMaxBufferBindings], const MTLBuffer* buffer,
                                          uint32_t offset, uint32_t index)
 {
-    if (index >= kMTLMaxBufferBindings)
-        return;
     // The command buffer keeps what it reads, so its owner may let it go meanwhile.
     if (buffer != nullptr && buffer != bindings[index].buffer)
         m_CommandBuffer.Keep(buffer->shared_from_this());
     bindings[index] = {buffer, offset};
-    m_BindingsDirty = true;
 }
 
 void MTLRenderCommandEncoder::setFragmentTexture(std::shared_ptr<MTLTexture> texture, uint32_t index)
 {
-    if (index >= kMTLMaxTextureBindings)
+    if (index >= kMTLMaxTextureBindings || m_Textures[index].texture == texture)
         return;
     m_Textures[index].texture = std::move(texture);
-    m_BindingsDirty = true;
+    m_DirtySets |= 1u << 2;
+    if (index < kMTLMaxRandomWriteBindings)
+        m_DirtySets |= 1u << 4;
 }
 
 void MTLRenderCommandEncoder::setFragmentSamplerState(std::shared_ptr<MTLSamplerState> sampler, uint32_t index)
 {
-    if (index >= kMTLMaxTextureBindings)
+    if (index >= kMTLMaxTextureBindings || m_Textures[index].sampler == sampler)
         return;
     m_Textures[index].sampler = std::move(sampler);
-    m_BindingsDirty = true;
+    m_DirtySets |= 1u << 2;
 }
 
 VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout layout,
                                                         const BufferBinding (&bindings)[kMTLMaxBufferBindings],
-                                                        VkDescriptorType type, uint32_t count)
+                                                        VkDescriptorType type, uint32_t bindingMask)
 {
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet set = m_CommandBuffer.AllocateDescriptorSet(layout);
@@ -350,17 +372,21 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout la
     const VkDeviceSize maxRange = storage ? device.maxStorageBufferRange() : device.maxUniformBufferRange();
     VkDescriptorBufferInfo infos[kMTLMaxBufferBindings];
     VkWriteDescriptorSet writes[kMTLMaxBufferBindings];
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < kMTLMaxBufferBindings; ++i)
     {
+        if ((bindingMask >> i & 1u) == 0)
+            continue;
         BufferBinding binding = bindings[i];
         // A storage view must start on the device's alignment.
         if (binding.buffer == nullptr || binding.offset >= binding.buffer->length() ||
             (storage && binding.offset % device.minStorageBufferOffsetAlignment() != 0))
             binding = {device.placeholderBuffer(), 0};
-        infos[i] = {binding.buffer->vkBuffer(), binding.offset,
-                    std::min<VkDeviceSize>(binding.buffer->length() - binding.offset, maxRange)};
-        writes[i] = DescriptorWrite(set, i, type);
-        writes[i].pBufferInfo = &infos[i];
+        infos[count] = {binding.buffer->vkBuffer(), binding.offset,
+                        std::min<VkDeviceSize>(binding.buffer->length() - binding.offset, maxRange)};
+        writes[count] = DescriptorWrite(set, i, type);
+        writes[count].pBufferInfo = &infos[count];
+        ++count;
     }
     vkUpdateDescriptorSets(device.vkDevice(), count, writes, 0, nullptr);
     return set;
@@ -368,17 +394,20 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout la
 
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
                                    const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
-                                   uint32_t depthCompared, bool storage)
+                                   uint32_t bindingMask, uint32_t depthCompared, bool storage)
 {
     MTLDevice& device = commandBuffer.device();
     const VkDescriptorSet set = commandBuffer.AllocateDescriptorSet(layout);
     if (set == VK_NULL_HANDLE)
         return set;
-    const uint32_t count = storage ? kMTLMaxRandomWriteBindings : kMTLMaxTextureBindings;
+    const uint32_t limit = storage ? kMTLMaxRandomWriteBindings : kMTLMaxTextureBindings;
     VkDescriptorImageInfo infos[kMTLMaxTextureBindings];
     VkWriteDescriptorSet writes[kMTLMaxTextureBindings];
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t count = 0;
+    for (uint32_t i = 0; i < limit; ++i)
     {
+        if ((bindingMask >> i & 1u) == 0)
+            continue;
         const MTLEncoderTextureBinding& binding = bindings[i];
         // A storage image needs a texture made for shader writes; a sampled one its sampler.
         const bool bound = binding.texture != nullptr &&
@@ -396,46 +425,65 @@ VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptor
             const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
             vkSampler = (depthCompared >> i & 1u) != 0 ? sampler.vkCompareSampler() : sampler.vkSampler();
         }
-        infos[i] = {vkSampler, texture.vkImageView(), VK_IMAGE_LAYOUT_GENERAL};
-        writes[i] = DescriptorWrite(set, i,
-                                    storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
-        writes[i].pImageInfo = &infos[i];
+        infos[count] = {vkSampler, texture.vkImageView(), VK_IMAGE_LAYOUT_GENERAL};
+        writes[count] = DescriptorWrite(set, i, storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE
+                                                        : VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
+        writes[count].pImageInfo = &infos[count];
+        ++count;
     }
     vkUpdateDescriptorSets(device.vkDevice(), count, writes, 0, nullptr);
     return set;
+}
+
+VkDescriptorSet MTLRenderCommandEncoder::WriteSet(int set)
+{
+    const MTLBindingLayout& layout = m_Pipeline->bindingLayout();
+    const VkDescriptorSetLayout setLayout = layout.sets[set];
+    const uint32_t bindings = layout.bindings[set];
+    switch (set)
+    {
+    case 0: return WriteBufferSet(setLayout, m_VertexBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, bindings);
+    case 1: return WriteBufferSet(setLayout, m_FragmentBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, bindings);
+    case 2:
+        return WriteMTLTextureSet(m_CommandBuffer, setLayout, m_Textures, bindings,
+                                  m_Pipeline->depthComparedTextures());
+    case 3: return WriteBufferSet(setLayout, m_FragmentBuffers, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, bindings);
+    default: return WriteMTLTextureSet(m_CommandBuffer, setLayout, m_Textures, bindings, 0, true);
+    }
 }
 
 bool MTLRenderCommandEncoder::PrepareDraw(int primitiveType)
 {
     if (!m_Open || m_Pipeline == nullptr)
         return false;
-    vkCmdSetPrimitiveTopology(m_Commands, Topology(primitiveType));
-    if (!m_BindingsDirty)
-        return true;
+    if (primitiveType != m_Topology)
+    {
+        vkCmdSetPrimitiveTopology(m_Commands, Topology(primitiveType));
+        m_Topology = primitiveType;
+    }
     for (uint32_t i = 0; i < kMTLMaxBufferBindings; ++i)
     {
         const BufferBinding& binding = m_VertexBuffers[i];
-        if (binding.buffer == nullptr)
+        if ((m_DirtyVertexBuffers >> i & 1u) == 0 || binding.buffer == nullptr)
             continue;
         const VkBuffer buffer = binding.buffer->vkBuffer();
         const VkDeviceSize offset = binding.offset;
         vkCmdBindVertexBuffers(m_Commands, i, 1, &buffer, &offset);
     }
-    MTLDevice& device = m_CommandBuffer.device();
-    const VkDescriptorSet sets[5] = {
-        WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
-                       kMTLMaxConstantBufferBindings),
-        WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
-                       kMTLMaxConstantBufferBindings),
-        WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures, m_Pipeline->depthComparedTextures()),
-        WriteBufferSet(device.fragmentStorageSetLayout(), m_FragmentBuffers, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
-                       kMTLMaxRandomWriteBindings),
-        WriteMTLTextureSet(m_CommandBuffer, device.storageTextureSetLayout(), m_Textures, 0, true)};
-    if (std::find(std::begin(sets), std::end(sets), VK_NULL_HANDLE) != std::end(sets))
-        return false;
-    vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, device.pipelineLayout(),
-                            0, 5, sets, 0, nullptr);
-    m_BindingsDirty = false;
+    m_DirtyVertexBuffers = 0;
+    // Only the sets the pipeline has bindings in; the others wait, dirty, for a pipeline that reads them.
+    const MTLBindingLayout& layout = m_Pipeline->bindingLayout();
+    for (int set = 0; set < MTLBindingLayout::kSetCount; ++set)
+    {
+        if ((m_DirtySets >> set & 1u) == 0 || layout.bindings[set] == 0)
+            continue;
+        const VkDescriptorSet written = WriteSet(set);
+        if (written == VK_NULL_HANDLE)
+            return false;
+        vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout.pipelineLayout,
+                                static_cast<uint32_t>(set), 1, &written, 0, nullptr);
+        m_DirtySets &= ~(1u << set);
+    }
     return true;
 }
 
@@ -690,9 +738,11 @@ bool MTLComputeCommandEncoder::PrepareDispatch()
         return false;
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet buffers = m_CommandBuffer.AllocateDescriptorSet(device.computeBufferSetLayout());
-    const VkDescriptorSet textures = WriteMTLTextureSet(m_CommandBuffer, device.computeTextureSetLayout(), m_Textures);
-    const VkDescriptorSet images =
-        WriteMTLTextureSet(m_CommandBuffer, device.computeStorageTextureSetLayout(), m_Textures, 0, true);
+    constexpr uint32_t kEveryTexture = (1u << kMTLMaxTextureBindings) - 1;
+    const VkDescriptorSet textures =
+        WriteMTLTextureSet(m_CommandBuffer, device.computeTextureSetLayout(), m_Textures, kEveryTexture);
+    const VkDescriptorSet images = WriteMTLTextureSet(m_CommandBuffer, device.computeStorageTextureSetLayout(),
+                                                      m_Textures, kEveryTexture, 0, true);
     if (buffers == VK_NULL_HANDLE || textures == VK_NULL_HANDLE || images == VK_NULL_HANDLE)
         return false;
     VkDescriptorBufferInfo bufferInfos[kMTLMaxBufferBindings];

@@ -125,14 +125,14 @@ struct MTLEncoderTextureBinding
     std::shared_ptr<MTLSamplerState> sampler;
 };
 
-// A new set of the texture layout holding the bindings (placeholders where
-// none is bound), kept alive by the command buffer; null when none can be made.
-// The indices in depthCompared take their samplers' comparing form. The
-// storage form binds the first kMTLMaxRandomWriteBindings textures made for
-// shader writes as storage images (a placeholder where none is).
+// A new set of the texture layout holding the bindings of the mask
+// (placeholders where none is bound), kept alive by the command buffer; null
+// when none can be made. The indices in depthCompared take their samplers'
+// comparing form. The storage form binds textures made for shader writes as
+// storage images (a placeholder where none is), at most kMTLMaxRandomWriteBindings.
 VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
                                    const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings],
-                                   uint32_t depthCompared = 0, bool storage = false);
+                                   uint32_t bindingMask, uint32_t depthCompared = 0, bool storage = false);
 
 class MTLRenderCommandEncoder
 {
@@ -194,9 +194,11 @@ private:
     void BindBuffer(BufferBinding (&bindings)[kMTLMaxBufferBindings], const MTLBuffer* buffer, uint32_t offset,
                     uint32_t index);
     bool PrepareDraw(int primitiveType);
-    // The first count bindings as descriptors of the type (uniform or storage buffers).
+    // The bindings of the mask as descriptors of the type (uniform or storage buffers).
     VkDescriptorSet WriteBufferSet(VkDescriptorSetLayout layout, const BufferBinding (&bindings)[kMTLMaxBufferBindings],
-                                   VkDescriptorType type, uint32_t count);
+                                   VkDescriptorType type, uint32_t bindingMask);
+    // A new set of the pipeline's layout for the set index from what is bound now.
+    VkDescriptorSet WriteSet(int set);
 
     MTLCommandBuffer& m_CommandBuffer;
     MTLRenderPassDescriptor m_Descriptor;
@@ -210,7 +212,10 @@ private:
     BufferBinding m_VertexBuffers[kMTLMaxBufferBindings];
     BufferBinding m_FragmentBuffers[kMTLMaxBufferBindings];
     TextureBinding m_Textures[kMTLMaxTextureBindings];
-    bool m_BindingsDirty = true;
+    // What the next draw binds again: bit n for descriptor set n, for vertex buffer index n.
+    uint32_t m_DirtySets = ~0u;
+    uint32_t m_DirtyVertexBuffers = 0;
+    int m_Topology = -1;
 };
 
 class MTLBlitCommandEncoder

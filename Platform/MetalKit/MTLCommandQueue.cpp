@@ -5,10 +5,53 @@
 #include "Platform/MetalKit/MTLCommandEncoders.h"
 #include "Platform/MetalKit/MTLDevice.h"
 
-MTLCommandBuffer::MTLCommandBuffer(std::shared_ptr<MTLDevice> device, MTLCommandQueue& queue)
-    : m_Device(std::move(device)), m_Queue(queue)
+namespace
 {
-    m_Recording.Begin(m_Device->vkDevice(), m_Device->queueFamily());
+// Enough for the frames in flight and the buffers between them.
+constexpr size_t kMaxSpareRecordings = 8;
+}
+
+MTLSpareRecordings::~MTLSpareRecordings()
+{
+    for (MTLVulkanRecording& recording : m_Spare)
+        recording.Destroy(m_Device->vkDevice());
+}
+
+MTLVulkanRecording MTLSpareRecordings::Take()
+{
+    MTLVulkanRecording recording;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Spare.empty())
+        {
+            recording = std::move(m_Spare.back());
+            m_Spare.pop_back();
+        }
+    }
+    if (recording.pool != VK_NULL_HANDLE && recording.Restart(m_Device->vkDevice()))
+        return recording;
+    recording.Destroy(m_Device->vkDevice());
+    recording.Begin(m_Device->vkDevice(), m_Device->queueFamily());
+    return recording;
+}
+
+void MTLSpareRecordings::Give(MTLVulkanRecording recording)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Spare.size() < kMaxSpareRecordings)
+        {
+            m_Spare.push_back(std::move(recording));
+            return;
+        }
+    }
+    recording.Destroy(m_Device->vkDevice());
+}
+
+MTLCommandBuffer::MTLCommandBuffer(std::shared_ptr<MTLDevice> device, MTLCommandQueue& queue,
+                                   std::shared_ptr<MTLSpareRecordings> spares)
+    : m_Device(std::move(device)), m_Queue(queue), m_Spares(std::move(spares)), m_Recording(m_Spares->Take())
+{
 }
 
 MTLCommandBuffer::~MTLCommandBuffer()
@@ -16,9 +59,11 @@ MTLCommandBuffer::~MTLCommandBuffer()
     const VkDevice vkDevice = m_Device->vkDevice();
     for (VkImageView view : m_ImageViews)
         vkDestroyImageView(vkDevice, view, nullptr);
-    for (VkDescriptorPool pool : m_DescriptorPools)
-        vkDestroyDescriptorPool(vkDevice, pool, nullptr);
-    m_Recording.Destroy(vkDevice);
+    // Only a completed submission leaves its recording free to use again.
+    if (m_Status == MTLCommandBufferStatusCompleted)
+        m_Spares->Give(std::move(m_Recording));
+    else
+        m_Recording.Destroy(vkDevice);
 }
 
 std::unique_ptr<MTLRenderCommandEncoder> MTLCommandBuffer::renderCommandEncoderWithDescriptor(
@@ -52,39 +97,8 @@ VkImageView MTLCommandBuffer::KeepImageView(VkImageView view)
 
 VkDescriptorSet MTLCommandBuffer::AllocateDescriptorSet(VkDescriptorSetLayout layout)
 {
-    // Pools of 64 sets, each with room for a full buffer or texture set.
-    constexpr uint32_t kSetsPerPool = 64;
-    const VkDevice vkDevice = m_Device->vkDevice();
-    for (int attempt = 0; attempt < 2; ++attempt)
-    {
-        if (!m_DescriptorPools.empty())
-        {
-            VkDescriptorSetAllocateInfo allocation{};
-            allocation.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
-            allocation.descriptorPool = m_DescriptorPools.back();
-            allocation.descriptorSetCount = 1;
-            allocation.pSetLayouts = &layout;
-            VkDescriptorSet set;
-            if (vkAllocateDescriptorSets(vkDevice, &allocation, &set) == VK_SUCCESS)
-                return set;
-        }
-        const VkDescriptorPoolSize sizes[] = {
-            {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * kMTLMaxConstantBufferBindings},
-            {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool * kMTLMaxTextureBindings},
-            {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kSetsPerPool * kMTLMaxBufferBindings},
-            {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kSetsPerPool * kMTLMaxRandomWriteBindings},
-        };
-        VkDescriptorPoolCreateInfo info{};
-        info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
-        info.maxSets = kSetsPerPool;
-        info.poolSizeCount = 4;
-        info.pPoolSizes = sizes;
-        VkDescriptorPool pool;
-        if (vkCreateDescriptorPool(vkDevice, &info, nullptr, &pool) != VK_SUCCESS)
-            return VK_NULL_HANDLE;
-        m_DescriptorPools.push_back(pool);
-    }
-    return VK_NULL_HANDLE;
+    return m_Recording.commands != VK_NULL_HANDLE ? m_Recording.AllocateDescriptorSet(m_Device->vkDevice(), layout)
+                                                   : VK_NULL_HANDLE;
 }
 
 void MTLCommandBuffer::addCompletedHandler(CompletedHandler handler)
@@ -147,7 +161,8 @@ MTLCommandBufferStatus MTLCommandBuffer::status() const
     return m_Status;
 }
 
-MTLCommandQueue::MTLCommandQueue(std::shared_ptr<MTLDevice> device) : m_Device(std::move(device))
+MTLCommandQueue::MTLCommandQueue(std::shared_ptr<MTLDevice> device)
+    : m_Device(std::move(device)), m_Spares(std::make_shared<MTLSpareRecordings>(m_Device))
 {
     m_CompletionThread = std::thread([this] { CompletionLoop(); });
 }
@@ -164,7 +179,7 @@ MTLCommandQueue::~MTLCommandQueue()
 
 std::shared_ptr<MTLCommandBuffer> MTLCommandQueue::commandBuffer()
 {
-    return std::make_shared<MTLCommandBuffer>(m_Device, *this);
+    return std::make_shared<MTLCommandBuffer>(m_Device, *this, m_Spares);
 }
 
 void MTLCommandQueue::Submit(std::shared_ptr<MTLCommandBuffer> buffer)

@@ -3,7 +3,9 @@
 // Command queues and command buffers over the device's Vulkan queue. A
 // command buffer records into its own Vulkan command pool; commit submits it
 // with a fence that the queue's completion thread waits on, in commit order,
-// before it runs the buffer's completed handlers on that thread.
+// before it runs the buffer's completed handlers on that thread. A completed
+// buffer hands its pools back to the queue's spares as it goes, and a later
+// buffer resets them instead of making new ones.
 
 #include <condition_variable>
 #include <deque>
@@ -31,12 +33,35 @@ enum MTLCommandBufferStatus
     MTLCommandBufferStatusError = 5,
 };
 
+// Recordings of completed command buffers for the queue's later ones. The
+// queue and its buffers share it, so a buffer outliving its queue still hands
+// its recording back. Any thread.
+class MTLSpareRecordings
+{
+public:
+    explicit MTLSpareRecordings(std::shared_ptr<MTLDevice> device) : m_Device(std::move(device)) {}
+    ~MTLSpareRecordings();
+    MTLSpareRecordings(const MTLSpareRecordings&) = delete;
+    MTLSpareRecordings& operator=(const MTLSpareRecordings&) = delete;
+
+    // A begun recording: a spare one reset, else a new one (commands null when neither could be had).
+    MTLVulkanRecording Take();
+    // Only once its submission has completed; past a few spares it is destroyed.
+    void Give(MTLVulkanRecording recording);
+
+private:
+    std::shared_ptr<MTLDevice> m_Device;
+    std::mutex m_Mutex;
+    std::vector<MTLVulkanRecording> m_Spare;
+};
+
 class MTLCommandBuffer : public std::enable_shared_from_this<MTLCommandBuffer>
 {
 public:
     using CompletedHandler = std::function<void(MTLCommandBuffer&)>;
 
-    MTLCommandBuffer(std::shared_ptr<MTLDevice> device, MTLCommandQueue& queue);
+    MTLCommandBuffer(std::shared_ptr<MTLDevice> device, MTLCommandQueue& queue,
+                     std::shared_ptr<MTLSpareRecordings> spares);
     ~MTLCommandBuffer();
     MTLCommandBuffer(const MTLCommandBuffer&) = delete;
     MTLCommandBuffer& operator=(const MTLCommandBuffer&) = delete;
@@ -72,11 +97,11 @@ private:
 
     std::shared_ptr<MTLDevice> m_Device;
     MTLCommandQueue& m_Queue;
+    std::shared_ptr<MTLSpareRecordings> m_Spares;
     MTLVulkanRecording m_Recording;
     std::vector<CompletedHandler> m_Handlers;
     std::vector<std::shared_ptr<const void>> m_Kept;
     std::vector<VkImageView> m_ImageViews;
-    std::vector<VkDescriptorPool> m_DescriptorPools;
     mutable std::mutex m_Mutex;
     std::condition_variable m_Completed;
     MTLCommandBufferStatus m_Status = MTLCommandBufferStatusNotEnqueued;
@@ -99,6 +124,7 @@ private:
     void CompletionLoop();
 
     std::shared_ptr<MTLDevice> m_Device;
+    std::shared_ptr<MTLSpareRecordings> m_Spares;
     std::mutex m_Mutex;
     std::condition_variable m_Pending;
     std::deque<std::shared_ptr<MTLCommandBuffer>> m_InFlight;

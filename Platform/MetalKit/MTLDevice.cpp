@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/MetalKit/MTLBindingLayouts.h"
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLResources.h"
 
@@ -161,35 +162,18 @@ bool MTLDevice::Init()
         setInfo.pBindings = bindings;
         return vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, layout) == VK_SUCCESS;
     };
-    constexpr VkShaderStageFlags kDrawStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
-    if (!makeSetLayout(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kMTLMaxConstantBufferBindings, VK_SHADER_STAGE_VERTEX_BIT,
-                       &m_VertexBufferSetLayout) ||
-        !makeSetLayout(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kMTLMaxConstantBufferBindings, VK_SHADER_STAGE_FRAGMENT_BIT,
-                       &m_FragmentBufferSetLayout) ||
-        !makeSetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kMTLMaxTextureBindings, kDrawStages,
-                       &m_TextureSetLayout) ||
-        !makeSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kMTLMaxRandomWriteBindings, VK_SHADER_STAGE_FRAGMENT_BIT,
-                       &m_FragmentStorageSetLayout) ||
-        !makeSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kMTLMaxRandomWriteBindings, kDrawStages,
-                       &m_StorageTextureSetLayout) ||
-        !makeSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kMTLMaxBufferBindings, VK_SHADER_STAGE_COMPUTE_BIT,
+    m_BindingLayouts = std::make_unique<MTLBindingLayouts>(m_Device);
+    if (!makeSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kMTLMaxBufferBindings, VK_SHADER_STAGE_COMPUTE_BIT,
                        &m_ComputeBufferSetLayout) ||
         !makeSetLayout(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kMTLMaxTextureBindings, VK_SHADER_STAGE_COMPUTE_BIT,
                        &m_ComputeTextureSetLayout) ||
         !makeSetLayout(VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kMTLMaxRandomWriteBindings, VK_SHADER_STAGE_COMPUTE_BIT,
                        &m_ComputeStorageTextureSetLayout))
         return false;
-    const VkDescriptorSetLayout setLayouts[] = {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout,
-                                                m_FragmentStorageSetLayout, m_StorageTextureSetLayout};
-    VkPipelineLayoutCreateInfo layoutInfo{};
-    layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
-    layoutInfo.setLayoutCount = 5;
-    layoutInfo.pSetLayouts = setLayouts;
-    if (vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_PipelineLayout) != VK_SUCCESS)
-        return false;
-
     const VkDescriptorSetLayout computeLayouts[] = {m_ComputeBufferSetLayout, m_ComputeTextureSetLayout,
                                                     m_ComputeStorageTextureSetLayout};
+    VkPipelineLayoutCreateInfo layoutInfo{};
+    layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
     layoutInfo.setLayoutCount = 3;
     layoutInfo.pSetLayouts = computeLayouts;
     return vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_ComputePipelineLayout) == VK_SUCCESS;
@@ -200,12 +184,10 @@ MTLDevice::~MTLDevice()
     if (m_Device != VK_NULL_HANDLE)
     {
         vkDeviceWaitIdle(m_Device);
-        for (VkPipelineLayout layout : {m_PipelineLayout, m_ComputePipelineLayout})
-            if (layout != VK_NULL_HANDLE)
-                vkDestroyPipelineLayout(m_Device, layout, nullptr);
-        for (VkDescriptorSetLayout layout : {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout,
-                                             m_FragmentStorageSetLayout, m_StorageTextureSetLayout,
-                                             m_ComputeBufferSetLayout, m_ComputeTextureSetLayout,
+        m_BindingLayouts = nullptr;
+        if (m_ComputePipelineLayout != VK_NULL_HANDLE)
+            vkDestroyPipelineLayout(m_Device, m_ComputePipelineLayout, nullptr);
+        for (VkDescriptorSetLayout layout : {m_ComputeBufferSetLayout, m_ComputeTextureSetLayout,
                                              m_ComputeStorageTextureSetLayout})
             if (layout != VK_NULL_HANDLE)
                 vkDestroyDescriptorSetLayout(m_Device, layout, nullptr);
@@ -275,8 +257,65 @@ bool MTLVulkanRecording::Begin(VkDevice device, uint32_t queueFamily)
     return true;
 }
 
+bool MTLVulkanRecording::Restart(VkDevice device)
+{
+    for (VkDescriptorPool descriptorPool : descriptorPools)
+        vkResetDescriptorPool(device, descriptorPool, 0);
+    descriptorPoolInUse = 0;
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    if (vkResetCommandPool(device, pool, 0) != VK_SUCCESS || vkResetFences(device, 1, &fence) != VK_SUCCESS ||
+        vkBeginCommandBuffer(commands, &begin) != VK_SUCCESS)
+    {
+        commands = VK_NULL_HANDLE;
+        return false;
+    }
+    return true;
+}
+
+VkDescriptorSet MTLVulkanRecording::AllocateDescriptorSet(VkDevice device, VkDescriptorSetLayout layout)
+{
+    // Pools of 64 sets, each with room for a full buffer or texture set.
+    constexpr uint32_t kSetsPerPool = 64;
+    for (;; ++descriptorPoolInUse)
+    {
+        const bool fresh = descriptorPoolInUse == descriptorPools.size();
+        if (fresh)
+        {
+            const VkDescriptorPoolSize sizes[] = {
+                {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * kMTLMaxConstantBufferBindings},
+                {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool * kMTLMaxTextureBindings},
+                {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kSetsPerPool * kMTLMaxBufferBindings},
+                {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kSetsPerPool * kMTLMaxRandomWriteBindings},
+            };
+            VkDescriptorPoolCreateInfo info{};
+            info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
+            info.maxSets = kSetsPerPool;
+            info.poolSizeCount = 4;
+            info.pPoolSizes = sizes;
+            VkDescriptorPool created;
+            if (vkCreateDescriptorPool(device, &info, nullptr, &created) != VK_SUCCESS)
+                return VK_NULL_HANDLE;
+            descriptorPools.push_back(created);
+        }
+        VkDescriptorSetAllocateInfo allocation{};
+        allocation.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
+        allocation.descriptorPool = descriptorPools[descriptorPoolInUse];
+        allocation.descriptorSetCount = 1;
+        allocation.pSetLayouts = &layout;
+        VkDescriptorSet set;
+        if (vkAllocateDescriptorSets(device, &allocation, &set) == VK_SUCCESS)
+            return set;
+        if (fresh)
+            return VK_NULL_HANDLE;
+    }
+}
+
 void MTLVulkanRecording::Destroy(VkDevice device)
 {
+    for (VkDescriptorPool descriptorPool : descriptorPools)
+        vkDestroyDescriptorPool(device, descriptorPool, nullptr);
     if (fence != VK_NULL_HANDLE)
         vkDestroyFence(device, fence, nullptr);
     if (pool != VK_NULL_HANDLE)

@@ -11,9 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <vulkan/vulkan.h>
 
+class MTLBindingLayouts;
 class MTLBuffer;
 class MTLCommandQueue;
 class MTLComputePipelineState;
@@ -43,15 +45,23 @@ struct MTLError
     std::string localizedFailureReason;
 };
 
-// A one-time Vulkan command buffer in a pool of its own, begun, with the fence its submission signals.
+// A one-time Vulkan command buffer in a pool of its own, begun, with the fence
+// its submission signals and the descriptor pools its sets come from.
 struct MTLVulkanRecording
 {
     VkCommandPool pool = VK_NULL_HANDLE;
     VkCommandBuffer commands = VK_NULL_HANDLE;
     VkFence fence = VK_NULL_HANDLE;
+    std::vector<VkDescriptorPool> descriptorPools;
+    // The pool sets come from now; the earlier ones are full.
+    size_t descriptorPoolInUse = 0;
 
     // False (with commands null) when any part could not be made.
     bool Begin(VkDevice device, uint32_t queueFamily);
+    // After its submission completed: everything reset and begun again; false (with commands null) when that failed.
+    bool Restart(VkDevice device);
+    // A set of the layout, from a further pool when the ones so far are full; null when none can be made.
+    VkDescriptorSet AllocateDescriptorSet(VkDevice device, VkDescriptorSetLayout layout);
     void Destroy(VkDevice device);
 };
 
@@ -109,15 +119,8 @@ public:
     VkResult Present(const VkPresentInfoKHR& present);
     // Records the commands into a one-time buffer, submits it and waits for it; false when that failed.
     bool RunImmediately(const std::function<void(VkCommandBuffer)>& record);
-    // The layout every pipeline of this device uses: set 0 holds the buffers the
-    // vertex stage binds, set 1 those of the fragment stage, set 2 the textures
-    // with their samplers, set 3 the fragment stage's buffers as storage
-    // buffers, set 4 the textures as storage images (binding n for index n).
-    VkDescriptorSetLayout vertexBufferSetLayout() const { return m_VertexBufferSetLayout; }
-    VkDescriptorSetLayout fragmentBufferSetLayout() const { return m_FragmentBufferSetLayout; }
-    VkDescriptorSetLayout textureSetLayout() const { return m_TextureSetLayout; }
-    VkDescriptorSetLayout fragmentStorageSetLayout() const { return m_FragmentStorageSetLayout; }
-    VkDescriptorSetLayout storageTextureSetLayout() const { return m_StorageTextureSetLayout; }
+    // The layouts of render pipelines, by the bindings their stages declare (MTLBindingLayouts.h).
+    MTLBindingLayouts& bindingLayouts() { return *m_BindingLayouts; }
     VkDeviceSize minStorageBufferOffsetAlignment() const { return m_Properties.limits.minStorageBufferOffsetAlignment; }
     VkDeviceSize maxStorageBufferRange() const { return m_Properties.limits.maxStorageBufferRange; }
     // Whether fragment shaders may write storage buffers (random-write targets during draws).
@@ -131,7 +134,6 @@ public:
     const MTLSamplerState& placeholderSampler();
     // A writable 1 x 1 RGBA8 texture for the storage images no target is bound at.
     const MTLTexture& placeholderStorageTexture();
-    VkPipelineLayout pipelineLayout() const { return m_PipelineLayout; }
     // Compute pipelines: set 0 storage buffers, set 1 textures with their
     // samplers, set 2 the textures as storage images.
     VkDescriptorSetLayout computeBufferSetLayout() const { return m_ComputeBufferSetLayout; }
@@ -162,13 +164,8 @@ private:
     std::shared_ptr<MTLSamplerState> m_PlaceholderSampler;
     std::shared_ptr<MTLTexture> m_PlaceholderStorageTexture;
     void MakePlaceholders();
-    VkDescriptorSetLayout m_VertexBufferSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSetLayout m_FragmentBufferSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSetLayout m_TextureSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSetLayout m_FragmentStorageSetLayout = VK_NULL_HANDLE;
-    VkDescriptorSetLayout m_StorageTextureSetLayout = VK_NULL_HANDLE;
+    std::unique_ptr<MTLBindingLayouts> m_BindingLayouts;
     VkDescriptorSetLayout m_ComputeStorageTextureSetLayout = VK_NULL_HANDLE;
-    VkPipelineLayout m_PipelineLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_ComputeBufferSetLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_ComputeTextureSetLayout = VK_NULL_HANDLE;
     VkPipelineLayout m_ComputePipelineLayout = VK_NULL_HANDLE;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Platform/MetalKit/MTLBindingLayouts.h"
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLResources.h"
 
@@ -151,6 +152,14 @@ std::shared_ptr<MTLRenderPipelineState> MTLDevice::newRenderPipelineStateWithDes
     if (!supportsTextureSampleCount(descriptor.sampleCount))
         return Fail(error, kInvalid, "the sample count is not supported"), nullptr;
 
+    std::string layoutError;
+    const MTLBindingLayout* bindingLayout = m_BindingLayouts->LayoutFor(
+        descriptor.vertexFunction->bindings(),
+        descriptor.fragmentFunction != nullptr ? descriptor.fragmentFunction->bindings() : MTLStageBindings{},
+        layoutError);
+    if (bindingLayout == nullptr)
+        return Fail(error, kInvalid, layoutError), nullptr;
+
     VkPipelineShaderStageCreateInfo stages[2] = {};
     uint32_t stageCount = 0;
     for (const std::shared_ptr<MTLFunction>& function : {descriptor.vertexFunction, descriptor.fragmentFunction})
@@ -258,7 +267,7 @@ std::shared_ptr<MTLRenderPipelineState> MTLDevice::newRenderPipelineStateWithDes
     info.pDepthStencilState = &depthStencil;
     info.pColorBlendState = &colorBlend;
     info.pDynamicState = &dynamic;
-    info.layout = m_PipelineLayout;
+    info.layout = bindingLayout->pipelineLayout;
     VkPipeline pipeline;
     if (vkCreateGraphicsPipelines(m_Device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
         return Fail(error, "Pipeline creation failed", "the driver refused the pipeline"), nullptr;
@@ -266,7 +275,8 @@ std::shared_ptr<MTLRenderPipelineState> MTLDevice::newRenderPipelineStateWithDes
                                    (descriptor.fragmentFunction != nullptr
                                         ? descriptor.fragmentFunction->depthComparedTextures()
                                         : 0u);
-    return std::make_shared<MTLRenderPipelineState>(shared_from_this(), pipeline, descriptor.label, depthCompared);
+    return std::make_shared<MTLRenderPipelineState>(shared_from_this(), pipeline, descriptor.label, *bindingLayout,
+                                                    depthCompared);
 }
 
 MTLComputePipelineState::~MTLComputePipelineState()

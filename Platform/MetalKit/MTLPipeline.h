@@ -13,6 +13,7 @@
 
 class MTLDevice;
 class MTLFunction;
+struct MTLBindingLayout;
 
 inline constexpr int kMTLMaxColorAttachments = 8;
 
@@ -118,9 +119,9 @@ class MTLRenderPipelineState : public std::enable_shared_from_this<MTLRenderPipe
 {
 public:
     MTLRenderPipelineState(std::shared_ptr<MTLDevice> device, VkPipeline pipeline, std::string label,
-                           uint32_t depthComparedTextures = 0)
+                           const MTLBindingLayout& bindingLayout, uint32_t depthComparedTextures)
         : m_Device(std::move(device)), m_Pipeline(pipeline), m_Label(std::move(label)),
-          m_DepthComparedTextures(depthComparedTextures)
+          m_BindingLayout(bindingLayout), m_DepthComparedTextures(depthComparedTextures)
     {
     }
     ~MTLRenderPipelineState();
@@ -129,6 +130,8 @@ public:
 
     VkPipeline vkPipeline() const { return m_Pipeline; }
     const std::string& label() const { return m_Label; }
+    // The descriptor sets its stages read (the device's, MTLBindingLayouts.h).
+    const MTLBindingLayout& bindingLayout() const { return m_BindingLayout; }
     // The texture indices either stage samples with a depth comparison (MTLFunction).
     uint32_t depthComparedTextures() const { return m_DepthComparedTextures; }
 
@@ -136,6 +139,7 @@ private:
     std::shared_ptr<MTLDevice> m_Device;
     VkPipeline m_Pipeline;
     std::string m_Label;
+    const MTLBindingLayout& m_BindingLayout;
     uint32_t m_DepthComparedTextures;
 };
 

@@ -21,8 +21,8 @@ MTLBuffer::~MTLBuffer()
 }
 
 MTLFunction::MTLFunction(std::shared_ptr<MTLDevice> device, MTLFunctionType type, VkShaderModule module,
-                         uint32_t depthComparedTextures)
-    : m_Device(std::move(device)), m_Type(type), m_Module(module), m_DepthComparedTextures(depthComparedTextures)
+                         const MTLStageBindings& bindings)
+    : m_Device(std::move(device)), m_Type(type), m_Module(module), m_Bindings(bindings)
 {
 }
 
@@ -86,7 +86,7 @@ bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::v
     return compiled;
 }
 
-uint32_t DepthComparedBindings(const std::vector<uint32_t>& spirv, uint32_t descriptorSet)
+MTLStageBindings ReflectStageBindings(const std::vector<uint32_t>& spirv, uint32_t textureSet)
 {
     // SPIR-V opcodes and decorations read here.
     constexpr uint32_t kOpTypeImage = 25, kOpTypeSampledImage = 27, kOpTypePointer = 32, kOpVariable = 59,
@@ -117,20 +117,28 @@ uint32_t DepthComparedBindings(const std::vector<uint32_t>& spirv, uint32_t desc
             variables.emplace_back(operands[0], operands[1]);
         at += count;
     }
-    uint32_t mask = 0;
+    MTLStageBindings reflected;
     for (const auto& [pointerType, id] : variables)
     {
+        const auto set = sets.find(id);
+        const auto binding = bindings.find(id);
+        if (set == sets.end() || binding == bindings.end())
+            continue;
+        if (set->second >= MTLStageBindings::kSetCount || binding->second >= 32)
+        {
+            reflected.outsideTheSets = true;
+            continue;
+        }
+        const uint32_t bit = 1u << binding->second;
+        reflected.declared[set->second] |= bit;
         const auto pointee = pointees.find(pointerType);
         if (pointee == pointees.end())
             continue;
         const auto image = sampledImages.find(pointee->second);
-        const auto set = sets.find(id);
-        const auto binding = bindings.find(id);
-        if (image != sampledImages.end() && depthImages.count(image->second) != 0 && set != sets.end() &&
-            set->second == descriptorSet && binding != bindings.end() && binding->second < 32)
-            mask |= 1u << binding->second;
+        if (image != sampledImages.end() && depthImages.count(image->second) != 0 && set->second == textureSet)
+            reflected.depthCompared |= bit;
     }
-    return mask;
+    return reflected;
 }
 
 std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& source, MTLError* error)
@@ -170,7 +178,7 @@ std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& s
         // Vertex and fragment stages read their textures from set 2, kernels from set 1.
         const uint32_t textureSet = stages[i] == MTLFunctionTypeKernel ? 1 : 2;
         functions[i] = std::make_shared<MTLFunction>(shared_from_this(), stages[i], module,
-                                                     DepthComparedBindings(spirv, textureSet));
+                                                     ReflectStageBindings(spirv, textureSet));
     }
     if (!any)
     {

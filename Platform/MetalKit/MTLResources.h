@@ -44,27 +44,40 @@ enum MTLFunctionType
     MTLFunctionTypeKernel = 3,
 };
 
+// The resources one stage declares: bit n of a set's mask for binding n
+// (below 32) of that descriptor set, and, among the texture set's bindings,
+// the depth images sampled with a sampler (GLSL's shadow samplers).
+struct MTLStageBindings
+{
+    static constexpr int kSetCount = 5;
+    uint32_t declared[kSetCount] = {};
+    uint32_t depthCompared = 0;
+    // A resource in a later set or at a binding past 31, which no pipeline of this layer can bind.
+    bool outsideTheSets = false;
+};
+
 // One compiled stage: its SPIR-V module, entry point "main".
 class MTLFunction
 {
 public:
     MTLFunction(std::shared_ptr<MTLDevice> device, MTLFunctionType type, VkShaderModule module,
-                uint32_t depthComparedTextures = 0);
+                const MTLStageBindings& bindings = {});
     ~MTLFunction();
     MTLFunction(const MTLFunction&) = delete;
     MTLFunction& operator=(const MTLFunction&) = delete;
 
     MTLFunctionType functionType() const { return m_Type; }
     VkShaderModule vkShaderModule() const { return m_Module; }
+    const MTLStageBindings& bindings() const { return m_Bindings; }
     // Bit n: the texture at index n is sampled with a depth comparison (a shadow
     // sampler), which takes its sampler's compare function.
-    uint32_t depthComparedTextures() const { return m_DepthComparedTextures; }
+    uint32_t depthComparedTextures() const { return m_Bindings.depthCompared; }
 
 private:
     std::shared_ptr<MTLDevice> m_Device;
     MTLFunctionType m_Type;
     VkShaderModule m_Module;
-    uint32_t m_DepthComparedTextures;
+    MTLStageBindings m_Bindings;
 };
 
 // The stages of one source: "vertex", "fragment" and the compute kernel
@@ -122,6 +135,5 @@ private:
 // Compiles one stage of GLSL to SPIR-V with the stage's macro defined; false with the error text.
 bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::vector<uint32_t>& spirv,
                         std::string& error);
-// The bindings (bit n for binding n, below 32) of the descriptor set whose
-// variables are depth images sampled with a sampler (GLSL's shadow samplers).
-uint32_t DepthComparedBindings(const std::vector<uint32_t>& spirv, uint32_t descriptorSet);
+// The bindings the stage's SPIR-V declares, used or not; depth-compared ones of the texture set.
+MTLStageBindings ReflectStageBindings(const std::vector<uint32_t>& spirv, uint32_t textureSet);

@@ -155,6 +155,9 @@ void main() { color = texture(plainTexture, vec2(0.5)) * texture(shadowMap, vec3
     // Every declared shadow sampler, used or not: the plain sampler's index is not among them.
     EXPECT_EQ(library->newFunctionWithName("fragment")->depthComparedTextures(), (1u << 3) | (1u << 4));
     EXPECT_EQ(library->newFunctionWithName("vertex")->depthComparedTextures(), 0u);
+    // Its pipelines' sets hold the declared bindings, used or not, and only those.
+    EXPECT_EQ(library->newFunctionWithName("fragment")->bindings().declared[2], (1u << 1) | (1u << 3) | (1u << 4));
+    EXPECT_EQ(library->newFunctionWithName("vertex")->bindings().declared[2], 0u);
 }
 
 TEST_F(MetalKitTest, PipelineStatesAreMadeFromTheirDescription)
@@ -176,6 +179,12 @@ TEST_F(MetalKitTest, PipelineStatesAreMadeFromTheirDescription)
     std::shared_ptr<MTLRenderPipelineState> state = device->newRenderPipelineStateWithDescriptor(descriptor, &error);
     ASSERT_NE(state, nullptr) << error.localizedFailureReason;
     EXPECT_EQ(state->label(), "Colored");
+    // Another pipeline of the same stages' resources shares its descriptor set layouts.
+    MTLRenderPipelineDescriptor opaque = descriptor;
+    opaque.colorAttachments[0].blendingEnabled = false;
+    std::shared_ptr<MTLRenderPipelineState> opaqueState = device->newRenderPipelineStateWithDescriptor(opaque, &error);
+    ASSERT_NE(opaqueState, nullptr) << error.localizedFailureReason;
+    EXPECT_EQ(&opaqueState->bindingLayout(), &state->bindingLayout());
 
     // Wrong inputs fail with a reason and make nothing.
     MTLRenderPipelineDescriptor swapped = descriptor;
@@ -188,6 +197,26 @@ TEST_F(MetalKitTest, PipelineStatesAreMadeFromTheirDescription)
     MTLRenderPipelineDescriptor badSamples = descriptor;
     badSamples.sampleCount = 3;
     EXPECT_EQ(device->newRenderPipelineStateWithDescriptor(badSamples, &error), nullptr);
+    // A stage whose resources lie past the bindings of their set, or in a set the layer does not have.
+    for (const char* declaration : {"layout(set = 1, binding = 15) uniform Block { vec4 value; };",
+                                    "layout(set = 4, binding = 8, rgba8) uniform writeonly image2D target;",
+                                    "layout(set = 5, binding = 0) uniform Block { vec4 value; };"})
+    {
+        SCOPED_TRACE(declaration);
+        const std::string source = std::string("#version 450\n#ifdef VERTEX\n"
+                                               "layout(location = 0) in vec4 position;\n"
+                                               "void main() { gl_Position = position; }\n#endif\n"
+                                               "#ifdef FRAGMENT\n") +
+                                   declaration + "\nlayout(location = 0) out vec4 color;\n"
+                                                 "void main() { color = vec4(1.0); }\n#endif\n";
+        std::shared_ptr<MTLLibrary> outside = device->newLibraryWithSource(source, &error);
+        ASSERT_NE(outside, nullptr) << error.localizedFailureReason;
+        MTLRenderPipelineDescriptor pastTheSets = descriptor;
+        pastTheSets.fragmentFunction = outside->newFunctionWithName("fragment");
+        error = {};
+        EXPECT_EQ(device->newRenderPipelineStateWithDescriptor(pastTheSets, &error), nullptr);
+        EXPECT_NE(error.localizedFailureReason.find("past the bindings"), std::string::npos);
+    }
 }
 
 TEST(MetalKitFormats, TranslationTables)

@@ -1,5 +1,6 @@
 #include <array>
 #include <functional>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -94,11 +95,12 @@ protected:
         texture.replaceRegion({{0, 0, 0}, {width, height, 1}}, level, pixels.data(), width * 4);
     }
 
-    // kSampleSource's stages over an RGBA8 target, with positions and texture coordinates of two floats each.
-    std::shared_ptr<MTLRenderPipelineState> SamplePipeline()
+    // kSampleSource's stages (or the source's) over an RGBA8 target, with positions and texture coordinates of two
+    // floats each.
+    std::shared_ptr<MTLRenderPipelineState> SamplePipeline(const std::string& source = kSampleSource)
     {
         MTLError error;
-        std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kSampleSource, &error);
+        std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(source, &error);
         EXPECT_NE(library, nullptr) << error.localizedFailureReason;
         if (library == nullptr)
             return nullptr;
@@ -328,6 +330,74 @@ TEST_F(MetalKitTextureTest, DrawSamplesATextureWithItsSamplerAndConstants)
     const uint8_t half = 128;
     alpha->replaceRegion({{0, 0, 0}, {1, 1, 1}}, 0, &half, 1);
     EXPECT_EQ(draw(alpha)[5], (Pixel{0, 0, 0, 128}));
+}
+
+// Each draw binds only what changed since the last one, and only the sets its pipeline declares: a change of a
+// constant buffer's offset, of a texture, of a texture index another pipeline declares, and a switch to a pipeline
+// of other bindings and back, each reach the next draw.
+TEST_F(MetalKitTextureTest, DrawsSeeEachChangeOfTheirBindingsAcrossPipelinesOfOtherBindings)
+{
+    const float corners[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    QuadDraw quad = Quad(corners, white, nullptr);
+    ASSERT_NE(quad.pipeline, nullptr);
+    // A second tint 256 bytes on, at an offset every device allows for constants.
+    std::shared_ptr<MTLBuffer> tints = device->newBufferWithLength(512);
+    const float halfRed[4] = {0.5f, 1.0f, 1.0f, 1.0f};
+    std::memcpy(tints->contents(), white, sizeof(white));
+    std::memcpy(static_cast<uint8_t*>(tints->contents()) + 256, halfRed, sizeof(halfRed));
+    // The other pipeline has no constants and samples texture index 1.
+    const std::string sampleSource = kSampleSource;
+    const std::string secondSource = sampleSource.substr(0, sampleSource.find("#ifdef FRAGMENT")) + R"(#ifdef FRAGMENT
+layout(set = 2, binding = 1) uniform sampler2D second;
+layout(location = 0) in vec2 sampledAt;
+layout(location = 0) out vec4 result;
+void main() { result = texture(second, sampledAt); }
+#endif
+)";
+    std::shared_ptr<MTLRenderPipelineState> second = SamplePipeline(secondSource);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(&second->bindingLayout(), &quad.pipeline->bindingLayout());
+
+    std::shared_ptr<MTLTexture> red = Texture(1, 1), green = Texture(1, 1), blue = Texture(1, 1);
+    Fill(*red, {255, 0, 0, 255});
+    Fill(*green, {0, 255, 0, 255});
+    Fill(*blue, {0, 0, 255, 255});
+    std::shared_ptr<MTLTexture> target = Texture(5, 1);
+    MTLRenderPassDescriptor pass;
+    pass.colorAttachments[0].texture = target;
+    pass.colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass.colorAttachments[0].storeAction = MTLStoreActionStore;
+    Run([&](MTLCommandBuffer& commands) {
+        std::unique_ptr<MTLRenderCommandEncoder> encoder = commands.renderCommandEncoderWithDescriptor(pass);
+        auto drawAt = [&](uint32_t column) {
+            encoder->setScissorRect({column, 0, 1, 1});
+            encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, quad.indices.get(), 0);
+        };
+        encoder->setRenderPipelineState(quad.pipeline);
+        encoder->setVertexBuffer(quad.vertices.get(), 0, 0);
+        encoder->setFragmentBuffer(tints.get(), 0, 0);
+        encoder->setFragmentTexture(red, 0);
+        encoder->setFragmentSamplerState(quad.sampler, 0);
+        drawAt(0);
+        encoder->setFragmentBuffer(tints.get(), 256, 0);
+        drawAt(1);
+        encoder->setFragmentTexture(green, 0);
+        drawAt(2);
+        encoder->setFragmentTexture(blue, 1);
+        encoder->setFragmentSamplerState(quad.sampler, 1);
+        encoder->setRenderPipelineState(second);
+        drawAt(3);
+        encoder->setRenderPipelineState(quad.pipeline);
+        drawAt(4);
+        encoder->endEncoding();
+    });
+    const std::vector<Pixel> pixels = Read(*target);
+    EXPECT_EQ(pixels[0], (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixels[1], (Pixel{128, 0, 0, 255}));
+    EXPECT_EQ(pixels[2], (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(pixels[3], (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(pixels[4], (Pixel{0, 255, 0, 255}));
 }
 
 // A texture that keeps its rows bottom up reads, is written and copies in Metal's rows; a draw over it gives a
