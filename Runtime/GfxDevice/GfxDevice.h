@@ -447,28 +447,16 @@ public:
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
 
-    virtual void ImmediateVertex(float x, float y, float z);
-    virtual void ImmediateNormal(float x, float y, float z);
-    virtual void ImmediateColor(float r, float g, float b, float a);
-    virtual void ImmediateTexCoordAll(float x, float y, float z);
-    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
-    // channelMask -1 draws every channel of the immediate vertex but the tangent.
-    virtual void ImmediateBegin(int primitive, int channelMask);
-    virtual void ImmediateEnd();
     virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                                int destinationY) = 0;
     virtual bool ReadPixels(const RectInt& rect, int format, void* destination) = 0;
-    virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) = 0;
     // Called by the back ends before and after each draw.
     virtual void BeforeDrawCall() = 0;
     virtual void AfterDrawCall() {}
     virtual void SetActiveContext(void* /*context*/) {}
 
-    virtual void ResetFrameStats();
     virtual void BeginFrameStats();
     virtual void EndFrameStats();
-    virtual void SaveFrameStats();
-    virtual void RestoreFrameStats();
     // Makes a render thread's statistics visible to the main thread.
     virtual void SyncFrameStats() {}
     virtual void GetUserDepthBias(float& bias, float& slopeBias) const;
@@ -502,7 +490,6 @@ public:
                                            void* /*userData*/)
     {
     }
-    virtual void RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData);
     // Any thread: 1, 2, ... from one process-wide counter.
     virtual int AllocateBufferID();
     virtual void FreeBufferID(int /*id*/) {}

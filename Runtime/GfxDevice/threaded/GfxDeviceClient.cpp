@@ -241,13 +241,15 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
 // The recorded calls of GfxDeviceCalls.def: Base ones run the base device's step first.
 #define FENRA_GFX_CLIENT_BASE_STEP_Plain(Call, ...)
 #define FENRA_GFX_CLIENT_BASE_STEP_Base(Call, ...) GfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
-#define FENRA_GFX_CLIENT_DEFINITION_Plain(Command, Client, Call, ...)                       \
-    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                           \
-    {                                                                                       \
-        FENRA_GFX_CLIENT_BASE_STEP_##Client(Call, __VA_ARGS__)                              \
-        Forward(GfxCmd##Command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)}, [&](GfxDevice& device) { \
-            device.Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));                             \
-        });                                                                                 \
+#define FENRA_GFX_CLIENT_DEFINITION_Plain(Command, Client, Call, ...)                                  \
+    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                                      \
+    {                                                                                                  \
+        FENRA_GFX_CLIENT_BASE_STEP_##Client(Call, __VA_ARGS__)                                         \
+        if constexpr ((kGfxCommandFlags<GfxCmd##Command> & kGfxCmdNotInDisplayList) != 0)              \
+            if (IsRecording())                                                                         \
+                MarkRecordFailed();                                                                    \
+        const GfxCmd##Command command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)};                               \
+        Forward(command, [&](GfxDevice& device) { command.RunOn(device); });                           \
     }
 #define FENRA_GFX_CLIENT_DEFINITION_Base FENRA_GFX_CLIENT_DEFINITION_Plain
 #define FENRA_GFX_CLIENT_DEFINITION_Hand(Command, Client, Call, ...)

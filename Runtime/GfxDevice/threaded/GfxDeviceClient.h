@@ -236,27 +236,14 @@ public:
     void ReleaseThreadOwnership() override;
     DynamicVBO* CreateDynamicVBO() override;
 
-    // Immediate mode, readback, frame statistics, names and plug-in callbacks
-    // (GfxDeviceClientReadback.cpp). Normals, colours and texture coordinates
-    // reach the render thread with the next vertex, begin or end.
-    void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateNormal(float x, float y, float z) override;
-    void ImmediateColor(float r, float g, float b, float a) override;
-    void ImmediateTexCoordAll(float x, float y, float z) override;
-    void ImmediateTexCoord(int unit, float x, float y, float z) override;
-    void ImmediateBegin(int primitive, int channelMask) override;
-    void ImmediateEnd() override;
+    // Readback, frame statistics, names and plug-in callbacks (GfxDeviceClientReadback.cpp).
     // Wait for the render thread's answer: false when the device failed.
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                        int destinationY) override;
     bool ReadPixels(const RectInt& rect, int format, void* destination) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
-    void ResetFrameStats() override;
     void BeginFrameStats() override;
     // With commands, the time blocked on a full stream is not counted.
     void EndFrameStats() override;
-    void SaveFrameStats() override;
-    void RestoreFrameStats() override;
     // With a render thread: the statistics of the previous request.
     void SyncFrameStats() override;
     // A display list cannot hold a name.
@@ -270,7 +257,6 @@ public:
     void InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID) override;
     // Waits until the callback ran: its user data is the caller's.
     void UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData) override;
-    void RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData) override;
 
     // Geometry jobs, dynamic batching, shared records and GPU skinning
     // (GfxDeviceClientGeometry.cpp): commands whenever a render thread exists.
