@@ -251,8 +251,6 @@ public:
     virtual bool IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
 
-    virtual void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) = 0;
-    virtual void SetSamplers(int /*shaderStage*/, int /*count*/, const GfxSamplerBinding* /*samplers*/) {}
     virtual void ApplyShaderPrograms(const ShaderPropertySheet* sheet) = 0;
     virtual void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) { ApplyShaderPrograms(sheet); }
     virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info);

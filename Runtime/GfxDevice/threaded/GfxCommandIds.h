@@ -17,8 +17,6 @@ enum GfxCommandId : uint32_t
     kGfxCmd_CreateStencilState = 10010,
     kGfxCmd_CreateRasterState = 10011,
     kGfxCmd_ApplyStereoParams = 10029,
-    kGfxCmd_SetTextures = 10032,
-    kGfxCmd_SetTextureExtras = 10033,
     kGfxCmd_ApplyShaderPrograms = 10035,
     kGfxCmd_ApplyShaderProgramsForward = 10036,
     kGfxCmd_SetShadersMainThread = 10037,

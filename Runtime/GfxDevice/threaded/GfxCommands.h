@@ -164,38 +164,6 @@ struct GfxCmdApplyStereoParams
     void Run(GfxDeviceWorker& worker) { worker.GetDevice().ApplyStereoParams(record.eyeScissors); }
 };
 
-struct GfxCmdSetTextures
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetTextures;
-    int32_t shaderStage;
-    int32_t count;
-    const GfxTextureBinding* bindings;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(shaderStage);
-        items(count);
-        items.Array(bindings, count > 0 ? static_cast<uint32_t>(count) : 0);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetTextures(shaderStage, count, bindings); }
-};
-
-struct GfxCmdSetTextureExtras
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetTextureExtras;
-    int32_t shaderStage;
-    int32_t count;
-    const GfxSamplerBinding* samplers;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(shaderStage);
-        items(count);
-        items.Array(samplers, count > 0 ? static_cast<uint32_t>(count) : 0);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetSamplers(shaderStage, count, samplers); }
-};
-
 // A flattened copy of the sheet, read in place.
 struct GfxCmdApplyShaderPrograms
 {
@@ -538,8 +506,6 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdCreateStencilState, kGfxCmdPublish)                        \
     X(GfxCmdCreateRasterState, kGfxCmdPublish)                         \
     X(GfxCmdApplyStereoParams, 0)                                      \
-    X(GfxCmdSetTextures, 0)                                            \
-    X(GfxCmdSetTextureExtras, 0)                                       \
     X(GfxCmdApplyShaderPrograms, 0)                                    \
     X(GfxCmdApplyShaderProgramsForward, 0)                             \
     X(GfxCmdSetShadersMainThread, kGfxCmdPublish)                      \

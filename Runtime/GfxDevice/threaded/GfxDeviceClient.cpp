@@ -439,18 +439,6 @@ void GfxDeviceClient::AdoptStateFromClient(GfxDevice& client)
 
 // Textures, programs and constant buffers -----------------------------------------
 
-void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings)
-{
-    Forward(GfxCmdSetTextures{shaderStage, count, bindings},
-            [&](GfxDevice& device) { device.SetTextures(shaderStage, count, bindings); });
-}
-
-void GfxDeviceClient::SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers)
-{
-    Forward(GfxCmdSetTextureExtras{shaderStage, count, samplers},
-            [&](GfxDevice& device) { device.SetSamplers(shaderStage, count, samplers); });
-}
-
 void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
 {
     if (m_Threaded && !m_Serialize)

@@ -98,8 +98,6 @@ public:
     void AdoptStateFromClient(GfxDevice& client) override;
 
     // Textures, programs and constant buffers.
-    void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
-    void SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers) override;
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
     void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) override;
