@@ -466,11 +466,6 @@ public:
     virtual void ReservedHookG() {}
     virtual void ReservedHookH() {}
     virtual int ReservedQueryB() const { return 0; }
-    // Debug labels.
-    virtual void SetTextureName(TextureID /*texture*/, const char* /*name*/) {}
-    virtual void SetRenderSurfaceName(RenderSurfaceHandle /*surface*/, const char* /*name*/) {}
-    virtual void SetBufferName(GfxBuffer* /*buffer*/, const char* /*name*/) {}
-    virtual void SetGpuProgramName(GpuProgram* /*program*/, const char* /*name*/) {}
     virtual void ReservedHookI() {}
     virtual int GetDefaultRenderTextureFormat() const { return 0; }
     virtual int GetDefaultHDRRenderTextureFormat() const { return 2; }

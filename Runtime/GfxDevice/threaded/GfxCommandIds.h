@@ -118,8 +118,4 @@ enum GfxCommandId : uint32_t
     kGfxCmd_InvokeRenderCallbackEvent = 10154,
     kGfxCmd_InvokeRenderCallback = 10155,
     kGfxCmd_SetComputeUniform = 10178,
-    kGfxCmd_SetTextureName = 10190,
-    kGfxCmd_SetRenderSurfaceName = 10191,
-    kGfxCmd_SetBufferName = 10192,
-    kGfxCmd_SetGpuProgramName = 10193,
 };

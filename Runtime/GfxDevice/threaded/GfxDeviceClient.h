@@ -244,11 +244,6 @@ public:
     void EndFrameStats() override;
     // With a render thread: the statistics of the previous request.
     void SyncFrameStats() override;
-    // A display list cannot hold a name.
-    void SetTextureName(TextureID texture, const char* name) override;
-    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
-    void SetBufferName(GfxBuffer* buffer, const char* name) override;
-    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     int GetDefaultRenderTextureFormat() const override;
     int GetDefaultHDRRenderTextureFormat() const override;
     void InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event, size_t dataSize) override;

@@ -1,5 +1,4 @@
-// The client's readback, frame statistics, object names and
-// plug-in callbacks, and the worker's side of their commands.
+// The client's readback, frame statistics and plug-in callbacks, and the worker's side of their commands.
 
 #include <cstring>
 
@@ -10,19 +9,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
-
-namespace
-{
-const char* NameOrEmpty(const char* name)
-{
-    return name != nullptr ? name : "";
-}
-
-uint32_t NameLength(const char* name)
-{
-    return static_cast<uint32_t>(std::strlen(name) + 1);
-}
-}
 
 ThreadedStreamBuffer* GfxDeviceClient::SynchronousStream()
 {
@@ -86,44 +72,6 @@ void GfxDeviceClient::SyncFrameStats()
     // One request behind: the snapshot the worker made at the previous command.
     GetFrameStats() = m_Worker->LoadStatsSnapshot();
     WriteGfxCommand(*m_CurrentStream, GfxCmdSyncFrameStats{});
-}
-
-// Object names --------------------------------------------------------------------
-
-void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
-{
-    const char* text = NameOrEmpty(name);
-    if (m_Serialize)
-        MarkRecordFailed();
-    Send(*this, GfxCmdSetTextureName{{texture, NameLength(text)}, text},
-         [&](GfxDevice& device) { device.SetTextureName(texture, text); });
-}
-
-void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name)
-{
-    const char* text = NameOrEmpty(name);
-    if (m_Serialize)
-        MarkRecordFailed();
-    Send(*this, GfxCmdSetRenderSurfaceName{surface, NameLength(text), text},
-         [&](GfxDevice& device) { device.SetRenderSurfaceName(RealSurfaceOf(surface), text); });
-}
-
-void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
-{
-    const char* text = NameOrEmpty(name);
-    if (m_Serialize)
-        MarkRecordFailed();
-    Send(*this, GfxCmdSetBufferName{static_cast<ThreadedBuffer*>(buffer), NameLength(text), text},
-         [&](GfxDevice& device) { device.SetBufferName(DeviceBufferOf(buffer), text); });
-}
-
-void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
-{
-    const char* text = NameOrEmpty(name);
-    if (m_Serialize)
-        MarkRecordFailed();
-    Send(*this, GfxCmdSetGpuProgramName{program, NameLength(text), text},
-         [&](GfxDevice& device) { device.SetGpuProgramName(program, text); });
 }
 
 int GfxDeviceClient::GetDefaultRenderTextureFormat() const
@@ -227,24 +175,4 @@ void GfxCmdInvokeRenderCallbackEvent::Run(GfxDeviceWorker& worker)
 void GfxCmdUpdateTextureFromCallback::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().UpdateTextureFromCallback(callback, texture, &parameters);
-}
-
-void GfxCmdSetTextureName::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetTextureName(record.texture, record.length > 0 ? name : "");
-}
-
-void GfxCmdSetRenderSurfaceName::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetRenderSurfaceName(RealSurfaceOf(object), length > 0 ? name : "");
-}
-
-void GfxCmdSetBufferName::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetBufferName(DeviceBufferOf(object), length > 0 ? name : "");
-}
-
-void GfxCmdSetGpuProgramName::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetGpuProgramName(object, length > 0 ? name : "");
 }

@@ -130,47 +130,6 @@ struct GfxCmdUpdateTextureFromCallback
     void Run(GfxDeviceWorker& worker);
 };
 
-// Names carry their length with the terminator, then the bytes.
-struct GfxCmdSetTextureName
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetTextureName;
-    struct Record
-    {
-        TextureID texture;
-        uint32_t length;
-    } record;
-    const char* name;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-        items.Array(name, record.length);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-#define FENRA_GFX_NAME_COMMAND(Name, Object)                \
-    struct GfxCmd##Name                                     \
-    {                                                       \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        Object* object;                                     \
-        uint64_t length;                                    \
-        const char* name;                                   \
-        template<typename Items>                            \
-        void Transfer(Items& items)                         \
-        {                                                   \
-            items(object);                                  \
-            items(length);                                  \
-            items.Array(name, static_cast<uint32_t>(length)); \
-        }                                                   \
-        void Run(GfxDeviceWorker& worker);                  \
-    };
-
-FENRA_GFX_NAME_COMMAND(SetRenderSurfaceName, RenderSurfaceBase)
-FENRA_GFX_NAME_COMMAND(SetBufferName, ThreadedBuffer)
-FENRA_GFX_NAME_COMMAND(SetGpuProgramName, GpuProgram)
-#undef FENRA_GFX_NAME_COMMAND
-
 #define FENRA_GFX_READBACK_COMMANDS(X)                                 \
     X(GfxCmdReadbackImage, kGfxCmdPublish)                             \
     X(GfxCmdReadPixels, kGfxCmdPublish)                                \
@@ -179,8 +138,4 @@ FENRA_GFX_NAME_COMMAND(SetGpuProgramName, GpuProgram)
     X(GfxCmdSyncFrameStats, 0)                                         \
     X(GfxCmdInvokeRenderCallback, kGfxCmdPublish | kGfxCmdDataBlock)   \
     X(GfxCmdInvokeRenderCallbackEvent, kGfxCmdPublish)                 \
-    X(GfxCmdUpdateTextureFromCallback, kGfxCmdPublish)                 \
-    X(GfxCmdSetTextureName, 0)                                         \
-    X(GfxCmdSetRenderSurfaceName, 0)                                   \
-    X(GfxCmdSetBufferName, 0)                                          \
-    X(GfxCmdSetGpuProgramName, 0)
+    X(GfxCmdUpdateTextureFromCallback, kGfxCmdPublish)
