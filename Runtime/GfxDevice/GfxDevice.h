@@ -333,20 +333,12 @@ public:
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices,
                                   uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                   uint32_t indexCount, uint32_t flags = 0, uint32_t color = 0);
-    virtual void EndDynamicBatching(int transformType);
-    // Counts one batch.
-    virtual void AddBatchingStats();
-    virtual void ReleaseSharedRenderData(SharedRenderData* data);
-    virtual void ReleaseSharedTextureData(SharedTextureData* data);
-    virtual void ReleaseAsyncCommandArg(AsyncCommandArg* argument);
     virtual GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* /*buffer*/) {}
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/, const Matrix4x4f* /*poses*/, int /*boneCount*/) {}
     virtual void SkinOnGPU(const GPUSkinningRequest& /*request*/) {}
     // Skins position (with normal and tangent) through the built-in skinning compute shader.
     virtual void SkinOnGPUCompute(const GPUSkinningInfo& info);
-    // Uploads the poses into the bone buffer once their job is done, then releases the data.
-    virtual void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data);
 
     virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
                                                          int depth, int dimension, int format, uint32_t flags);
@@ -354,7 +346,6 @@ public:
                                                          int depth, int dimension, int depthFormat, uint32_t flags);
     // Clears the handle; null and back-buffer surfaces are left alone.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& surface);
-    virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
     virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*source*/, RenderSurfaceHandle /*destination*/) {}
     virtual void DiscardContents(RenderSurfaceHandle surface) = 0;
     // Forget the marks a recording device keeps of the active surfaces (colour
@@ -373,7 +364,6 @@ public:
     virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
     // Copies the descriptors over the device's own back-buffer descriptors.
     virtual void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth);
-    virtual void SetRenderSurfaceScale(const RenderSurfaceScale& /*scale*/) {}
     // Bytes of the back end's surface descriptor.
     virtual int GetRenderSurfaceSize(bool isColor) const = 0;
     virtual RenderSurfaceBase* AllocRenderSurface(bool isColor);
@@ -416,7 +406,6 @@ public:
     }
     virtual void UploadTextureCubeArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*size*/,
                                         int /*cubeCount*/, int /*format*/, int /*mipCount*/, uint32_t /*flags*/) {}
-    virtual void GenerateMips(RenderSurfaceHandle /*surface*/) {}
     virtual SparseTextureInfo CreateSparseTexture(TextureID /*texture*/, int /*width*/, int /*height*/, int /*format*/,
                                                   int /*mipCount*/) { return {1, 1}; }
     virtual void UploadSparseTextureTile(TextureID /*texture*/, int /*tileX*/, int /*tileY*/, int /*mip*/,

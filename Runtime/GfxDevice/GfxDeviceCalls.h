@@ -18,9 +18,11 @@
 //                   Base   GfxDevice implements it (GfxDevice*.cpp); devices may extend it
 //                   Empty  does nothing unless a device implements it
 //   Client        the threaded client's override (threaded/GfxDeviceClient.h):
-//                   Plain  records the call, or makes it on the real device when not recording
-//                   Base   runs the base device's step first, which the client's getters answer from
-//                   Hand   written by hand: it keeps state of its own, skips repeats or opens a frame
+//                   Plain     records the call, or makes it on the real device when not recording
+//                   Base      runs the base device's step first, which the client's getters answer from
+//                   Threaded  records it whenever a render thread exists, also while the main thread
+//                             holds the device, so that it stays behind the commands before it
+//                   Hand      written by hand: it keeps state of its own, skips repeats or opens a frame
 //   Recording     the recording device's override (Tests/Support/RecordingGfxDevice.h):
 //                   Plain     logs the call with its arguments
 //                   Base      logs it, then runs the fake device's own step
@@ -37,8 +39,8 @@
 //
 // A GfxBuffer* argument is a client proxy and a RenderSurfaceHandle a client
 // record: the worker passes the real buffer or surface behind it, as it passes
-// the real state object behind a state record. Without a render thread the
-// client runs the same command on the real device at once.
+// the real state object behind a state record. When the client does not
+// record, it runs the same command on the real device at once.
 // Calls with results, owned memory or data blocks are declared in
 // GfxDevice.h and keep commands of their own in threaded/Gfx*Commands.h.
 

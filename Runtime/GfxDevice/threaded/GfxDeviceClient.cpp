@@ -252,12 +252,22 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
         Forward(command, [&](GfxDevice& device) { command.RunOn(device); });                           \
     }
 #define FENRA_GFX_CLIENT_DEFINITION_Base FENRA_GFX_CLIENT_DEFINITION_Plain
+#define FENRA_GFX_CLIENT_DEFINITION_Threaded(Command, Client, Call, ...)                               \
+    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                                      \
+    {                                                                                                  \
+        const GfxCmd##Command command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)};                               \
+        if (m_Threaded)                                                                                \
+            WriteGfxCommand(*m_CurrentStream, command);                                                \
+        else                                                                                           \
+            command.RunOn(*m_RealDevice);                                                              \
+    }
 #define FENRA_GFX_CLIENT_DEFINITION_Hand(Command, Client, Call, ...)
 #define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
     FENRA_GFX_CLIENT_DEFINITION_##Client(Command, Client, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_GFX_CLIENT_DEFINITION_Hand
+#undef FENRA_GFX_CLIENT_DEFINITION_Threaded
 #undef FENRA_GFX_CLIENT_DEFINITION_Base
 #undef FENRA_GFX_CLIENT_DEFINITION_Plain
 #undef FENRA_GFX_CLIENT_BASE_STEP_Base
@@ -933,13 +943,6 @@ void GfxDeviceClient::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, Te
     });
 }
 
-void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    Forward(GfxCmdResolveColorSurface{source, destination}, [&](GfxDevice& device) {
-        device.ResolveColorSurface(RealSurfaceOf(source), RealSurfaceOf(destination));
-    });
-}
-
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
     Forward(GfxCmdResolveDepthIntoTexture{{source, destination}}, [&](GfxDevice& device) {
@@ -1307,11 +1310,6 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int wi
     WriteGfxCommand(*m_CurrentStream, GfxCmdCreateSparseTexture{{texture, width, height, format, mipCount, &result}});
     m_Worker->WaitDone();
     return result;
-}
-
-void GfxDeviceClient::GenerateMips(RenderSurfaceHandle surface)
-{
-    Forward(GfxCmdGenerateMips{surface}, [&](GfxDevice& device) { device.GenerateMips(RealSurfaceOf(surface)); });
 }
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)

@@ -57,12 +57,14 @@ public:
     // The recorded calls whose overrides come from their list (GfxDeviceCalls.def).
 #define FENRA_GFX_CLIENT_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #define FENRA_GFX_CLIENT_DECLARATION_Base FENRA_GFX_CLIENT_DECLARATION_Plain
+#define FENRA_GFX_CLIENT_DECLARATION_Threaded FENRA_GFX_CLIENT_DECLARATION_Plain
 #define FENRA_GFX_CLIENT_DECLARATION_Hand(Call, ...)
 #define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
     FENRA_GFX_CLIENT_DECLARATION_##Client(Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_GFX_CLIENT_DECLARATION_Hand
+#undef FENRA_GFX_CLIENT_DECLARATION_Threaded
 #undef FENRA_GFX_CLIENT_DECLARATION_Base
 #undef FENRA_GFX_CLIENT_DECLARATION_Plain
 
@@ -143,7 +145,6 @@ public:
     void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture) override;
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle surface) override;
     RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceHandle surface) override;
@@ -189,7 +190,6 @@ public:
                               int format, int mipCount, uint32_t flags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
                                 int format, int mipCount, uint32_t flags) override;
-    void GenerateMips(RenderSurfaceHandle surface) override;
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
                           int destinationElement, int destinationMip) override;
@@ -269,18 +269,11 @@ public:
     void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags = 0,
                           uint32_t color = 0) override;
-    void EndDynamicBatching(int transformType) override;
-    void AddBatchingStats() override;
-    void ReleaseSharedRenderData(SharedRenderData* data) override;
-    void ReleaseSharedTextureData(SharedTextureData* data) override;
-    void ReleaseAsyncCommandArg(AsyncCommandArg* argument) override;
     // A ThreadedGPUSkinPoseBuffer in every mode.
     GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() override;
     void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
     void SkinOnGPU(const GPUSkinningRequest& request) override;
-    void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data) override;
-    void SetRenderSurfaceScale(const RenderSurfaceScale& scale) override;
 
     // Compute, the stereo back buffer, asynchronous upload and pooled objects
     // (GfxDeviceClientCompute.cpp). Programs are ClientComputeProgram records;

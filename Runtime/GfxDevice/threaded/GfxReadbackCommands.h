@@ -1,8 +1,8 @@
 #pragma once
 
-// Commands for readback, frame statistics, plug-in callbacks and object
-// names. Readbacks are synchronous: the worker writes the caller's result
-// byte and destination, then signals done.
+// Commands for readback, frame statistics and plug-in callbacks. Readbacks
+// are synchronous: the worker writes the caller's result byte and
+// destination, then signals done.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
