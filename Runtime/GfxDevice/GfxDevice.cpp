@@ -7,6 +7,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/DeviceGeometryState.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -463,6 +464,11 @@ void GfxDevice::NotifyRenderPlugins(int eventID)
 
 void GfxDevice::RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData)
 {
+    if (function == nullptr)
+    {
+        ErrorString("RunOnDeviceThread: no function to run");
+        return;
+    }
     BeforePluginEvent();
     function(userData);
     AfterPluginEvent();

@@ -251,8 +251,6 @@ public:
     virtual bool IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
 
-    virtual void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) = 0;
-    virtual void SetSamplers(int /*shaderStage*/, int /*count*/, const GfxSamplerBinding* /*samplers*/) {}
     virtual void ApplyShaderPrograms(const ShaderPropertySheet* sheet) = 0;
     virtual void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) { ApplyShaderPrograms(sheet); }
     virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info);
@@ -335,20 +333,12 @@ public:
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices,
                                   uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                   uint32_t indexCount, uint32_t flags = 0, uint32_t color = 0);
-    virtual void EndDynamicBatching(int transformType);
-    // Counts one batch.
-    virtual void AddBatchingStats();
-    virtual void ReleaseSharedRenderData(SharedRenderData* data);
-    virtual void ReleaseSharedTextureData(SharedTextureData* data);
-    virtual void ReleaseAsyncCommandArg(AsyncCommandArg* argument);
     virtual GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* /*buffer*/) {}
     virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/, const Matrix4x4f* /*poses*/, int /*boneCount*/) {}
     virtual void SkinOnGPU(const GPUSkinningRequest& /*request*/) {}
     // Skins position (with normal and tangent) through the built-in skinning compute shader.
     virtual void SkinOnGPUCompute(const GPUSkinningInfo& info);
-    // Uploads the poses into the bone buffer once their job is done, then releases the data.
-    virtual void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data);
 
     virtual RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
                                                          int depth, int dimension, int format, uint32_t flags);
@@ -356,7 +346,6 @@ public:
                                                          int depth, int dimension, int depthFormat, uint32_t flags);
     // Clears the handle; null and back-buffer surfaces are left alone.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& surface);
-    virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;
     virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*source*/, RenderSurfaceHandle /*destination*/) {}
     virtual void DiscardContents(RenderSurfaceHandle surface) = 0;
     // Forget the marks a recording device keeps of the active surfaces (colour
@@ -375,7 +364,6 @@ public:
     virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
     // Copies the descriptors over the device's own back-buffer descriptors.
     virtual void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth);
-    virtual void SetRenderSurfaceScale(const RenderSurfaceScale& /*scale*/) {}
     // Bytes of the back end's surface descriptor.
     virtual int GetRenderSurfaceSize(bool isColor) const = 0;
     virtual RenderSurfaceBase* AllocRenderSurface(bool isColor);
@@ -418,7 +406,6 @@ public:
     }
     virtual void UploadTextureCubeArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*size*/,
                                         int /*cubeCount*/, int /*format*/, int /*mipCount*/, uint32_t /*flags*/) {}
-    virtual void GenerateMips(RenderSurfaceHandle /*surface*/) {}
     virtual SparseTextureInfo CreateSparseTexture(TextureID /*texture*/, int /*width*/, int /*height*/, int /*format*/,
                                                   int /*mipCount*/) { return {1, 1}; }
     virtual void UploadSparseTextureTile(TextureID /*texture*/, int /*tileX*/, int /*tileY*/, int /*mip*/,
@@ -447,28 +434,16 @@ public:
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
 
-    virtual void ImmediateVertex(float x, float y, float z);
-    virtual void ImmediateNormal(float x, float y, float z);
-    virtual void ImmediateColor(float r, float g, float b, float a);
-    virtual void ImmediateTexCoordAll(float x, float y, float z);
-    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
-    // channelMask -1 draws every channel of the immediate vertex but the tangent.
-    virtual void ImmediateBegin(int primitive, int channelMask);
-    virtual void ImmediateEnd();
     virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                                int destinationY) = 0;
     virtual bool ReadPixels(const RectInt& rect, int format, void* destination) = 0;
-    virtual void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) = 0;
     // Called by the back ends before and after each draw.
     virtual void BeforeDrawCall() = 0;
     virtual void AfterDrawCall() {}
     virtual void SetActiveContext(void* /*context*/) {}
 
-    virtual void ResetFrameStats();
     virtual void BeginFrameStats();
     virtual void EndFrameStats();
-    virtual void SaveFrameStats();
-    virtual void RestoreFrameStats();
     // Makes a render thread's statistics visible to the main thread.
     virtual void SyncFrameStats() {}
     virtual void GetUserDepthBias(float& bias, float& slopeBias) const;
@@ -480,11 +455,6 @@ public:
     virtual void ReservedHookG() {}
     virtual void ReservedHookH() {}
     virtual int ReservedQueryB() const { return 0; }
-    // Debug labels.
-    virtual void SetTextureName(TextureID /*texture*/, const char* /*name*/) {}
-    virtual void SetRenderSurfaceName(RenderSurfaceHandle /*surface*/, const char* /*name*/) {}
-    virtual void SetBufferName(GfxBuffer* /*buffer*/, const char* /*name*/) {}
-    virtual void SetGpuProgramName(GpuProgram* /*program*/, const char* /*name*/) {}
     virtual void ReservedHookI() {}
     virtual int GetDefaultRenderTextureFormat() const { return 0; }
     virtual int GetDefaultHDRRenderTextureFormat() const { return 2; }
@@ -502,7 +472,6 @@ public:
                                            void* /*userData*/)
     {
     }
-    virtual void RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData);
     // Any thread: 1, 2, ... from one process-wide counter.
     virtual int AllocateBufferID();
     virtual void FreeBufferID(int /*id*/) {}

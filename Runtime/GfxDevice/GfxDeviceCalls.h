@@ -12,26 +12,72 @@
 // FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, (Type, name)...)
 //   Command       the stream command: GfxCmd<Command>, id kGfxCmd_<Command>
 //   Id            its fixed id in the stream
-//   Flags         its GfxCommandFlags (publish, release)
+//   Flags         its GfxCommandFlags (publish, release, not in a display list)
 //   Device        its declaration in GfxDevice:
 //                   Pure   every device implements it
 //                   Base   GfxDevice implements it (GfxDevice*.cpp); devices may extend it
 //                   Empty  does nothing unless a device implements it
 //   Client        the threaded client's override (threaded/GfxDeviceClient.h):
-//                   Plain  records the call, or makes it on the real device when not recording
-//                   Base   runs the base device's step first, which the client's getters answer from
-//                   Hand   written by hand: it keeps state of its own, skips repeats or opens a frame
+//                   Plain     records the call, or makes it on the real device when not recording
+//                   Base      runs the base device's step first, which the client's getters answer from
+//                   Threaded  records it whenever a render thread exists, also while the main thread
+//                             holds the device, so that it stays behind the commands before it
+//                   Hand      written by hand: it keeps state of its own, skips repeats or opens a frame
 //   Recording     the recording device's override (Tests/Support/RecordingGfxDevice.h):
-//                   Plain  logs the call with its arguments
-//                   Base   logs it, then runs the fake device's own step
-//                   Hand   written by hand
+//                   Plain     logs the call with its arguments
+//                   Base      logs it, then runs the fake device's own step
+//                   Hand      written by hand
+//                   Unlogged  none: the fake device's step, or the base's, is all it does
 //   Call          the GfxDevice call the worker makes
-//   (Type, name)  each argument as the call declares it, in stream order
+//   (Type, name)  each argument as the call declares it, in stream order:
+//                   (Type, name)             one item
+//                   (const T*, name, count)  an array of count elements (an earlier
+//                                            argument), copied into the stream
+//                   (GfxText<L>, name)       a name, const char* to the device (null
+//                                            reads as ""): in the stream its length
+//                                            with the terminator as an L, then its bytes
 //
-// A GfxBuffer* argument is a client proxy: the worker passes the real buffer
-// behind it, as it passes the real state object behind a state record.
-// Calls with results, arrays, owned memory or data blocks are declared in
+// A GfxBuffer* argument is a client proxy and a RenderSurfaceHandle a client
+// record: the worker passes the real buffer or surface behind it, as it passes
+// the real state object behind a state record. When the client does not
+// record, it runs the same command on the real device at once.
+// Calls with results, owned memory or data blocks are declared in
 // GfxDevice.h and keep commands of their own in threaded/Gfx*Commands.h.
+
+#include <cstdint>
+#include <cstring>
+
+template<typename Length>
+struct GfxText
+{
+    Length length = 0;
+    const char* text = nullptr;
+
+    GfxText() = default;
+    GfxText(const char* name) : text(name != nullptr ? name : "") { length = static_cast<Length>(std::strlen(text) + 1); }
+    // The name as the device takes it: "" when it was null or its read failed.
+    const char* Get() const { return length > 0 && text != nullptr ? text : ""; }
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(length);
+        items.Array(text, static_cast<uint32_t>(length));
+    }
+};
+
+// An argument's type as the call declares it: a GfxText is a const char*.
+template<typename Type>
+struct GfxParameterOf
+{
+    using type = Type;
+};
+template<typename Length>
+struct GfxParameterOf<GfxText<Length>>
+{
+    using type = const char*;
+};
+template<typename Type>
+using GfxParameter = typename GfxParameterOf<Type>::type;
 
 // Expanding a line's arguments (at most nine): FENRA_GFX_EACH(M, Separator,
 // (Type, name)...) applies M(Type, name) to each, Separator() between two.
@@ -54,9 +100,9 @@
 #define FENRA_GFX_EACH_8(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_7(M, Separator, __VA_ARGS__)
 #define FENRA_GFX_EACH_9(M, Separator, a, ...) M a Separator() FENRA_GFX_EACH_8(M, Separator, __VA_ARGS__)
 
-#define FENRA_GFX_PARAMETER(Type, name) Type name
-#define FENRA_GFX_PARAMETER_TYPE(Type, name) Type
-#define FENRA_GFX_ARGUMENT(Type, name) name
+#define FENRA_GFX_PARAMETER(Type, name, ...) GfxParameter<Type> name
+#define FENRA_GFX_PARAMETER_TYPE(Type, name, ...) GfxParameter<Type>
+#define FENRA_GFX_ARGUMENT(Type, name, ...) name
 // The call's parameter list (named, or types only) and the names that pass them on.
 #define FENRA_GFX_PARAMETERS(...) FENRA_GFX_EACH(FENRA_GFX_PARAMETER, FENRA_GFX_COMMA, __VA_ARGS__)
 #define FENRA_GFX_PARAMETER_TYPES(...) FENRA_GFX_EACH(FENRA_GFX_PARAMETER_TYPE, FENRA_GFX_COMMA, __VA_ARGS__)

@@ -87,7 +87,7 @@ std::string RecordingGfxDevice::Shown(const GfxTextureSamplingParams& params)
 }
 
 // The recorded calls of GfxDeviceCalls.def: each logs its line; Base ones then run the fake device's step.
-#define FENRA_RECORDING_SHOWN(Type, name) Shown(name)
+#define FENRA_RECORDING_SHOWN(Type, name, ...) Shown(name)
 #define FENRA_RECORDING_BASE_STEP_Plain(Call, ...)
 #define FENRA_RECORDING_BASE_STEP_Base(Call, ...) FakeGfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
 #define FENRA_RECORDING_DEFINITION_Plain(Recording, Call, ...)                                                      \
@@ -98,10 +98,12 @@ std::string RecordingGfxDevice::Shown(const GfxTextureSamplingParams& params)
     }
 #define FENRA_RECORDING_DEFINITION_Base FENRA_RECORDING_DEFINITION_Plain
 #define FENRA_RECORDING_DEFINITION_Hand(Recording, Call, ...)
+#define FENRA_RECORDING_DEFINITION_Unlogged(Recording, Call, ...)
 #define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
     FENRA_RECORDING_DEFINITION_##Recording(Recording, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
+#undef FENRA_RECORDING_DEFINITION_Unlogged
 #undef FENRA_RECORDING_DEFINITION_Hand
 #undef FENRA_RECORDING_DEFINITION_Base
 #undef FENRA_RECORDING_DEFINITION_Plain

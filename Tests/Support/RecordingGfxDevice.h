@@ -37,10 +37,12 @@ public:
 #define FENRA_RECORDING_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #define FENRA_RECORDING_DECLARATION_Base FENRA_RECORDING_DECLARATION_Plain
 #define FENRA_RECORDING_DECLARATION_Hand(Call, ...)
+#define FENRA_RECORDING_DECLARATION_Unlogged(Call, ...)
 #define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
     FENRA_RECORDING_DECLARATION_##Recording(Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
+#undef FENRA_RECORDING_DECLARATION_Unlogged
 #undef FENRA_RECORDING_DECLARATION_Hand
 #undef FENRA_RECORDING_DECLARATION_Base
 #undef FENRA_RECORDING_DECLARATION_Plain

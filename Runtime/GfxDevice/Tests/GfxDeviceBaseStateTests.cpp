@@ -387,6 +387,13 @@ TEST_F(GfxDeviceBaseStateTest, PluginEventsAndDeviceThreadCallsAreBracketed)
     EXPECT_TRUE(device.IsStateDirty());
     EXPECT_EQ((std::vector<int>{7, 42, -1}), events);
     s_Events = nullptr;
+
+    LogCapture log("RunOnDeviceThread");
+    device.ClearStateDirty();
+    device.RunOnDeviceThread(nullptr, &events);
+    ASSERT_EQ(1u, log.GetEntries().size());
+    EXPECT_EQ(kLogTypeError, log.GetEntries()[0].logType);
+    EXPECT_FALSE(device.IsStateDirty());
 }
 
 TEST_F(GfxDeviceBaseStateTest, ActiveSurfacesAnswerFromTheBoundTargets)

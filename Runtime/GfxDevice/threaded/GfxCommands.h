@@ -32,6 +32,8 @@ enum GfxCommandFlags : uint32_t
     kGfxCmdStop = 4,
     // It carries a data block, ended after it ran.
     kGfxCmdDataBlock = 8,
+    // A display list cannot hold it: recording it fails the list.
+    kGfxCmdNotInDisplayList = 16,
 };
 
 // A recorded call's argument as its payload holds it: by value, a boolean as
@@ -40,9 +42,28 @@ template<typename Parameter>
 using GfxPayloadItem = std::conditional_t<std::is_same_v<std::remove_cvref_t<Parameter>, bool>, uint32_t,
                                           std::remove_cvref_t<Parameter>>;
 
-#define FENRA_GFX_PAYLOAD_FIELD(Type, name) GfxPayloadItem<Type> name;
-#define FENRA_GFX_PAYLOAD_ITEM(Type, name) items(name);
-// The command of a recorded call: its arguments as items, the call on the worker's device.
+// A payload item into or out of the stream: one item, a name by its own
+// rule, an array of count elements.
+template<typename Items, typename Value>
+void TransferGfxPayloadItem(Items& items, Value& value)
+{
+    items(value);
+}
+template<typename Items, typename Length>
+void TransferGfxPayloadItem(Items& items, GfxText<Length>& name)
+{
+    name.Transfer(items);
+}
+template<typename Items, typename Element, typename Count>
+void TransferGfxPayloadItem(Items& items, const Element*& array, Count count)
+{
+    items.Array(array, count > 0 ? static_cast<uint32_t>(count) : 0u);
+}
+
+#define FENRA_GFX_PAYLOAD_FIELD(Type, name, ...) GfxPayloadItem<Type> name;
+#define FENRA_GFX_PAYLOAD_ITEM(Type, name, ...) TransferGfxPayloadItem(items, name __VA_OPT__(, ) __VA_ARGS__);
+// The command of a recorded call: its arguments as items, the call on a
+// device (the worker's, or the real one when the client does not record).
 #define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...)   \
     struct GfxCmd##Command                                                         \
     {                                                                              \
@@ -53,10 +74,11 @@ using GfxPayloadItem = std::conditional_t<std::is_same_v<std::remove_cvref_t<Par
         {                                                                          \
             FENRA_GFX_EACH(FENRA_GFX_PAYLOAD_ITEM, FENRA_GFX_NOTHING, __VA_ARGS__) \
         }                                                                          \
-        void Run(GfxDeviceWorker& worker)                                          \
+        void RunOn(GfxDevice& device) const                                        \
         {                                                                          \
-            worker.GetDevice().Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));        \
+            device.Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));                    \
         }                                                                          \
+        void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }           \
     };
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
@@ -140,38 +162,6 @@ struct GfxCmdApplyStereoParams
         items(record);
     }
     void Run(GfxDeviceWorker& worker) { worker.GetDevice().ApplyStereoParams(record.eyeScissors); }
-};
-
-struct GfxCmdSetTextures
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetTextures;
-    int32_t shaderStage;
-    int32_t count;
-    const GfxTextureBinding* bindings;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(shaderStage);
-        items(count);
-        items.Array(bindings, count > 0 ? static_cast<uint32_t>(count) : 0);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetTextures(shaderStage, count, bindings); }
-};
-
-struct GfxCmdSetTextureExtras
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetTextureExtras;
-    int32_t shaderStage;
-    int32_t count;
-    const GfxSamplerBinding* samplers;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(shaderStage);
-        items(count);
-        items.Array(samplers, count > 0 ? static_cast<uint32_t>(count) : 0);
-    }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetSamplers(shaderStage, count, samplers); }
 };
 
 // A flattened copy of the sheet, read in place.
@@ -516,8 +506,6 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
     X(GfxCmdCreateStencilState, kGfxCmdPublish)                        \
     X(GfxCmdCreateRasterState, kGfxCmdPublish)                         \
     X(GfxCmdApplyStereoParams, 0)                                      \
-    X(GfxCmdSetTextures, 0)                                            \
-    X(GfxCmdSetTextureExtras, 0)                                       \
     X(GfxCmdApplyShaderPrograms, 0)                                    \
     X(GfxCmdApplyShaderProgramsForward, 0)                             \
     X(GfxCmdSetShadersMainThread, kGfxCmdPublish)                      \

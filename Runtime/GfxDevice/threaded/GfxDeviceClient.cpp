@@ -241,21 +241,33 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
 // The recorded calls of GfxDeviceCalls.def: Base ones run the base device's step first.
 #define FENRA_GFX_CLIENT_BASE_STEP_Plain(Call, ...)
 #define FENRA_GFX_CLIENT_BASE_STEP_Base(Call, ...) GfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
-#define FENRA_GFX_CLIENT_DEFINITION_Plain(Command, Client, Call, ...)                       \
-    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                           \
-    {                                                                                       \
-        FENRA_GFX_CLIENT_BASE_STEP_##Client(Call, __VA_ARGS__)                              \
-        Forward(GfxCmd##Command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)}, [&](GfxDevice& device) { \
-            device.Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));                             \
-        });                                                                                 \
+#define FENRA_GFX_CLIENT_DEFINITION_Plain(Command, Client, Call, ...)                                  \
+    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                                      \
+    {                                                                                                  \
+        FENRA_GFX_CLIENT_BASE_STEP_##Client(Call, __VA_ARGS__)                                         \
+        if constexpr ((kGfxCommandFlags<GfxCmd##Command> & kGfxCmdNotInDisplayList) != 0)              \
+            if (IsRecording())                                                                         \
+                MarkRecordFailed();                                                                    \
+        const GfxCmd##Command command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)};                               \
+        Forward(command, [&](GfxDevice& device) { command.RunOn(device); });                           \
     }
 #define FENRA_GFX_CLIENT_DEFINITION_Base FENRA_GFX_CLIENT_DEFINITION_Plain
+#define FENRA_GFX_CLIENT_DEFINITION_Threaded(Command, Client, Call, ...)                               \
+    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                                      \
+    {                                                                                                  \
+        const GfxCmd##Command command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)};                               \
+        if (m_Threaded)                                                                                \
+            WriteGfxCommand(*m_CurrentStream, command);                                                \
+        else                                                                                           \
+            command.RunOn(*m_RealDevice);                                                              \
+    }
 #define FENRA_GFX_CLIENT_DEFINITION_Hand(Command, Client, Call, ...)
 #define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
     FENRA_GFX_CLIENT_DEFINITION_##Client(Command, Client, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_GFX_CLIENT_DEFINITION_Hand
+#undef FENRA_GFX_CLIENT_DEFINITION_Threaded
 #undef FENRA_GFX_CLIENT_DEFINITION_Base
 #undef FENRA_GFX_CLIENT_DEFINITION_Plain
 #undef FENRA_GFX_CLIENT_BASE_STEP_Base
@@ -436,18 +448,6 @@ void GfxDeviceClient::AdoptStateFromClient(GfxDevice& client)
 }
 
 // Textures, programs and constant buffers -----------------------------------------
-
-void GfxDeviceClient::SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings)
-{
-    Forward(GfxCmdSetTextures{shaderStage, count, bindings},
-            [&](GfxDevice& device) { device.SetTextures(shaderStage, count, bindings); });
-}
-
-void GfxDeviceClient::SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers)
-{
-    Forward(GfxCmdSetTextureExtras{shaderStage, count, samplers},
-            [&](GfxDevice& device) { device.SetSamplers(shaderStage, count, samplers); });
-}
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
 {
@@ -943,13 +943,6 @@ void GfxDeviceClient::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, Te
     });
 }
 
-void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    Forward(GfxCmdResolveColorSurface{source, destination}, [&](GfxDevice& device) {
-        device.ResolveColorSurface(RealSurfaceOf(source), RealSurfaceOf(destination));
-    });
-}
-
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
     Forward(GfxCmdResolveDepthIntoTexture{{source, destination}}, [&](GfxDevice& device) {
@@ -1317,11 +1310,6 @@ SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int wi
     WriteGfxCommand(*m_CurrentStream, GfxCmdCreateSparseTexture{{texture, width, height, format, mipCount, &result}});
     m_Worker->WaitDone();
     return result;
-}
-
-void GfxDeviceClient::GenerateMips(RenderSurfaceHandle surface)
-{
-    Forward(GfxCmdGenerateMips{surface}, [&](GfxDevice& device) { device.GenerateMips(RealSurfaceOf(surface)); });
 }
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)

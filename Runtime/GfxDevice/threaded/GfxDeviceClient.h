@@ -57,12 +57,14 @@ public:
     // The recorded calls whose overrides come from their list (GfxDeviceCalls.def).
 #define FENRA_GFX_CLIENT_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #define FENRA_GFX_CLIENT_DECLARATION_Base FENRA_GFX_CLIENT_DECLARATION_Plain
+#define FENRA_GFX_CLIENT_DECLARATION_Threaded FENRA_GFX_CLIENT_DECLARATION_Plain
 #define FENRA_GFX_CLIENT_DECLARATION_Hand(Call, ...)
 #define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
     FENRA_GFX_CLIENT_DECLARATION_##Client(Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_GFX_CLIENT_DECLARATION_Hand
+#undef FENRA_GFX_CLIENT_DECLARATION_Threaded
 #undef FENRA_GFX_CLIENT_DECLARATION_Base
 #undef FENRA_GFX_CLIENT_DECLARATION_Plain
 
@@ -98,8 +100,6 @@ public:
     void AdoptStateFromClient(GfxDevice& client) override;
 
     // Textures, programs and constant buffers.
-    void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
-    void SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers) override;
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
     void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) override;
@@ -145,7 +145,6 @@ public:
     void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture) override;
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle surface) override;
     RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceHandle surface) override;
@@ -191,7 +190,6 @@ public:
                               int format, int mipCount, uint32_t flags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
                                 int format, int mipCount, uint32_t flags) override;
-    void GenerateMips(RenderSurfaceHandle surface) override;
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
                           int destinationElement, int destinationMip) override;
@@ -236,41 +234,22 @@ public:
     void ReleaseThreadOwnership() override;
     DynamicVBO* CreateDynamicVBO() override;
 
-    // Immediate mode, readback, frame statistics, names and plug-in callbacks
-    // (GfxDeviceClientReadback.cpp). Normals, colours and texture coordinates
-    // reach the render thread with the next vertex, begin or end.
-    void ImmediateVertex(float x, float y, float z) override;
-    void ImmediateNormal(float x, float y, float z) override;
-    void ImmediateColor(float r, float g, float b, float a) override;
-    void ImmediateTexCoordAll(float x, float y, float z) override;
-    void ImmediateTexCoord(int unit, float x, float y, float z) override;
-    void ImmediateBegin(int primitive, int channelMask) override;
-    void ImmediateEnd() override;
+    // Readback, frame statistics, names and plug-in callbacks (GfxDeviceClientReadback.cpp).
     // Wait for the render thread's answer: false when the device failed.
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                        int destinationY) override;
     bool ReadPixels(const RectInt& rect, int format, void* destination) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
-    void ResetFrameStats() override;
     void BeginFrameStats() override;
     // With commands, the time blocked on a full stream is not counted.
     void EndFrameStats() override;
-    void SaveFrameStats() override;
-    void RestoreFrameStats() override;
     // With a render thread: the statistics of the previous request.
     void SyncFrameStats() override;
-    // A display list cannot hold a name.
-    void SetTextureName(TextureID texture, const char* name) override;
-    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
-    void SetBufferName(GfxBuffer* buffer, const char* name) override;
-    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     int GetDefaultRenderTextureFormat() const override;
     int GetDefaultHDRRenderTextureFormat() const override;
     void InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event, size_t dataSize) override;
     void InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID) override;
     // Waits until the callback ran: its user data is the caller's.
     void UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData) override;
-    void RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData) override;
 
     // Geometry jobs, dynamic batching, shared records and GPU skinning
     // (GfxDeviceClientGeometry.cpp): commands whenever a render thread exists.
@@ -290,18 +269,11 @@ public:
     void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags = 0,
                           uint32_t color = 0) override;
-    void EndDynamicBatching(int transformType) override;
-    void AddBatchingStats() override;
-    void ReleaseSharedRenderData(SharedRenderData* data) override;
-    void ReleaseSharedTextureData(SharedTextureData* data) override;
-    void ReleaseAsyncCommandArg(AsyncCommandArg* argument) override;
     // A ThreadedGPUSkinPoseBuffer in every mode.
     GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() override;
     void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
     void SkinOnGPU(const GPUSkinningRequest& request) override;
-    void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data) override;
-    void SetRenderSurfaceScale(const RenderSurfaceScale& scale) override;
 
     // Compute, the stereo back buffer, asynchronous upload and pooled objects
     // (GfxDeviceClientCompute.cpp). Programs are ClientComputeProgram records;

@@ -1,5 +1,5 @@
-// The client's geometry jobs, dynamic batching, shared-record releases, GPU
-// skinning and dynamic-resolution scale, and the worker's side of their commands.
+// The client's geometry jobs, dynamic batching and GPU skinning, and the
+// worker's side of their commands.
 
 #include <algorithm>
 
@@ -165,22 +165,6 @@ void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBa
                                                               indexCount, flags, color}});
 }
 
-void GfxDeviceClient::EndDynamicBatching(int transformType)
-{
-    if (!m_Threaded)
-        m_RealDevice->EndDynamicBatching(transformType);
-    else
-        WriteGfxCommand(*m_CurrentStream, GfxCmdEndDynamicBatching{transformType});
-}
-
-void GfxDeviceClient::AddBatchingStats()
-{
-    if (!m_Threaded)
-        m_RealDevice->AddBatchingStats();
-    else
-        WriteGfxCommand(*m_CurrentStream, GfxCmdAddBatchingStats{});
-}
-
 void GfxCmdBeginDynamicBatching::Run(GfxDeviceWorker& worker)
 {
     GfxDevice& device = worker.GetDevice();
@@ -193,57 +177,6 @@ void GfxCmdDynamicBatchMesh::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().DynamicBatchMesh(record.matrix, record.vertices, record.firstVertex, record.vertexCount,
                                         record.indices, record.indexCount, record.flags, record.color);
-}
-
-void GfxCmdEndDynamicBatching::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().EndDynamicBatching(transformType);
-}
-
-void GfxCmdAddBatchingStats::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().AddBatchingStats();
-}
-
-// Shared records: released after every earlier command that reads them ----------------------------
-
-void GfxDeviceClient::ReleaseSharedRenderData(SharedRenderData* data)
-{
-    if (!m_Threaded)
-        m_RealDevice->ReleaseSharedRenderData(data);
-    else
-        WriteGfxCommand(*m_CurrentStream, GfxCmdReleaseSharedPropertyData{data});
-}
-
-void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
-{
-    if (!m_Threaded)
-        m_RealDevice->ReleaseSharedTextureData(data);
-    else
-        WriteGfxCommand(*m_CurrentStream, GfxCmdReleaseSharedDataBlock{data});
-}
-
-void GfxDeviceClient::ReleaseAsyncCommandArg(AsyncCommandArg* argument)
-{
-    if (!m_Threaded)
-        m_RealDevice->ReleaseAsyncCommandArg(argument);
-    else
-        WriteGfxCommand(*m_CurrentStream, GfxCmdReleaseAsyncCommandArg{argument});
-}
-
-void GfxCmdReleaseSharedPropertyData::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ReleaseSharedRenderData(record);
-}
-
-void GfxCmdReleaseSharedDataBlock::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ReleaseSharedTextureData(record);
-}
-
-void GfxCmdReleaseAsyncCommandArg::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ReleaseAsyncCommandArg(record);
 }
 
 // GPU skinning -----------------------------------------------------------------------------
@@ -293,24 +226,6 @@ void GfxDeviceClient::SkinOnGPU(const GPUSkinningRequest& request)
         WriteGfxCommand(*m_CurrentStream, GfxCmdSkinOnGPU{request});
 }
 
-void GfxDeviceClient::UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data)
-{
-    if (!m_Threaded)
-        m_RealDevice->UpdateSkinBonePoses(DeviceBufferOf(boneBuffer), data);
-    else
-        WriteGfxCommand(*m_CurrentStream,
-                        GfxCmdUpdateSkinBonePoses{static_cast<ThreadedBuffer*>(boneBuffer), data});
-}
-
-void GfxDeviceClient::SetRenderSurfaceScale(const RenderSurfaceScale& scale)
-{
-    // Tests whether the client serializes, not whether a render thread exists.
-    if (m_Serialize)
-        WriteGfxCommand(*m_CurrentStream, GfxCmdUpdateScaleFactors{scale});
-    else
-        m_RealDevice->SetRenderSurfaceScale(scale);
-}
-
 void GfxCmdCreateGPUSkinningPoseBuffer::Run(GfxDeviceWorker& worker)
 {
     if (proxy != nullptr)
@@ -334,14 +249,4 @@ void GfxCmdUpdateSkinPoseBuffer::Run(GfxDeviceWorker& worker)
 void GfxCmdSkinOnGPU::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().SkinOnGPU(OnDevice(request));
-}
-
-void GfxCmdUpdateSkinBonePoses::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().UpdateSkinBonePoses(DeviceBufferOf(buffer), data);
-}
-
-void GfxCmdUpdateScaleFactors::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetRenderSurfaceScale(scale);
 }

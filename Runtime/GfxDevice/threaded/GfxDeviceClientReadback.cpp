@@ -1,5 +1,4 @@
-// The client's immediate mode, readback, frame statistics, object names and
-// plug-in callbacks, and the worker's side of their commands.
+// The client's readback, frame statistics and plug-in callbacks, and the worker's side of their commands.
 
 #include <cstring>
 
@@ -11,65 +10,11 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
 
-namespace
-{
-const char* NameOrEmpty(const char* name)
-{
-    return name != nullptr ? name : "";
-}
-
-uint32_t NameLength(const char* name)
-{
-    return static_cast<uint32_t>(std::strlen(name) + 1);
-}
-}
-
 ThreadedStreamBuffer* GfxDeviceClient::SynchronousStream()
 {
     if (IsRecording())
         MarkRecordFailed();
     return m_Serialize && HasRenderThread() ? m_RingStream : nullptr;
-}
-
-// Immediate mode ----------------------------------------------------------------
-
-void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
-{
-    Send(*this, GfxCmdImmediateVertex{x, y, z}, [=](GfxDevice& device) { device.ImmediateVertex(x, y, z); });
-}
-
-void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
-{
-    Send(*this, GfxCmdImmediateNormal{x, y, z}, [=](GfxDevice& device) { device.ImmediateNormal(x, y, z); });
-}
-
-void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
-{
-    Send(*this, GfxCmdImmediateColor{r, g, b, a}, [=](GfxDevice& device) { device.ImmediateColor(r, g, b, a); });
-}
-
-void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
-{
-    Send(*this, GfxCmdImmediateTexCoordAll{x, y, z},
-         [=](GfxDevice& device) { device.ImmediateTexCoordAll(x, y, z); });
-}
-
-void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
-{
-    Send(*this, GfxCmdImmediateTexCoord{unit, x, y, z},
-         [=](GfxDevice& device) { device.ImmediateTexCoord(unit, x, y, z); });
-}
-
-void GfxDeviceClient::ImmediateBegin(int primitive, int channelMask)
-{
-    Send(*this, GfxCmdImmediateBegin{{primitive, channelMask}},
-         [=](GfxDevice& device) { device.ImmediateBegin(primitive, channelMask); });
-}
-
-void GfxDeviceClient::ImmediateEnd()
-{
-    BeforeDrawCall();
-    Send(*this, GfxCmdImmediateEnd{}, [](GfxDevice& device) { device.ImmediateEnd(); });
 }
 
 // Readback ----------------------------------------------------------------------
@@ -98,20 +43,7 @@ bool GfxDeviceClient::ReadPixels(const RectInt& rect, int format, void* destinat
     return result != 0;
 }
 
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect)
-{
-    Send(*this, GfxCmdGrabIntoRenderTexture{{color, depth, rect}}, [&](GfxDevice& device) {
-        device.GrabIntoRenderTexture(RealSurfaceOf(color), RealSurfaceOf(depth), rect);
-    });
-}
-
 // Frame statistics --------------------------------------------------------------
-
-void GfxDeviceClient::ResetFrameStats()
-{
-    GfxDevice::ResetFrameStats();
-    Send(*this, GfxCmdResetFrameStats{}, [](GfxDevice& device) { device.ResetFrameStats(); });
-}
 
 void GfxDeviceClient::BeginFrameStats()
 {
@@ -130,18 +62,6 @@ void GfxDeviceClient::EndFrameStats()
     Send(*this, GfxCmdEndFrameStats{}, [](GfxDevice& device) { device.EndFrameStats(); });
 }
 
-void GfxDeviceClient::SaveFrameStats()
-{
-    GfxDevice::SaveFrameStats();
-    Send(*this, GfxCmdSaveFrameStats{}, [](GfxDevice& device) { device.SaveFrameStats(); });
-}
-
-void GfxDeviceClient::RestoreFrameStats()
-{
-    GfxDevice::RestoreFrameStats();
-    Send(*this, GfxCmdRestoreFrameStats{}, [](GfxDevice& device) { device.RestoreFrameStats(); });
-}
-
 void GfxDeviceClient::SyncFrameStats()
 {
     if (!m_Threaded || m_Worker == nullptr)
@@ -152,44 +72,6 @@ void GfxDeviceClient::SyncFrameStats()
     // One request behind: the snapshot the worker made at the previous command.
     GetFrameStats() = m_Worker->LoadStatsSnapshot();
     WriteGfxCommand(*m_CurrentStream, GfxCmdSyncFrameStats{});
-}
-
-// Object names --------------------------------------------------------------------
-
-void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
-{
-    const char* text = NameOrEmpty(name);
-    if (m_Serialize)
-        MarkRecordFailed();
-    Send(*this, GfxCmdSetTextureName{{texture, NameLength(text)}, text},
-         [&](GfxDevice& device) { device.SetTextureName(texture, text); });
-}
-
-void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name)
-{
-    const char* text = NameOrEmpty(name);
-    if (m_Serialize)
-        MarkRecordFailed();
-    Send(*this, GfxCmdSetRenderSurfaceName{surface, NameLength(text), text},
-         [&](GfxDevice& device) { device.SetRenderSurfaceName(RealSurfaceOf(surface), text); });
-}
-
-void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
-{
-    const char* text = NameOrEmpty(name);
-    if (m_Serialize)
-        MarkRecordFailed();
-    Send(*this, GfxCmdSetBufferName{static_cast<ThreadedBuffer*>(buffer), NameLength(text), text},
-         [&](GfxDevice& device) { device.SetBufferName(DeviceBufferOf(buffer), text); });
-}
-
-void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
-{
-    const char* text = NameOrEmpty(name);
-    if (m_Serialize)
-        MarkRecordFailed();
-    Send(*this, GfxCmdSetGpuProgramName{program, NameLength(text), text},
-         [&](GfxDevice& device) { device.SetGpuProgramName(program, text); });
 }
 
 int GfxDeviceClient::GetDefaultRenderTextureFormat() const
@@ -229,48 +111,7 @@ void GfxDeviceClient::UpdateTextureFromCallback(GfxTextureUpdateCallback callbac
     Send(*this, command, [&](GfxDevice& device) { device.UpdateTextureFromCallback(callback, texture, userData); });
 }
 
-void GfxDeviceClient::RunOnDeviceThread(GfxDeviceThreadFunction function, void* userData)
-{
-    Send(*this, GfxCmdRunOnDeviceThread{function, userData},
-         [&](GfxDevice& device) { device.RunOnDeviceThread(function, userData); });
-}
-
 // The worker's side -------------------------------------------------------------------
-
-void GfxCmdImmediateVertex::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ImmediateVertex(x, y, z);
-}
-
-void GfxCmdImmediateNormal::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ImmediateNormal(x, y, z);
-}
-
-void GfxCmdImmediateColor::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ImmediateColor(r, g, b, a);
-}
-
-void GfxCmdImmediateTexCoordAll::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ImmediateTexCoordAll(x, y, z);
-}
-
-void GfxCmdImmediateTexCoord::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ImmediateTexCoord(unit, x, y, z);
-}
-
-void GfxCmdImmediateBegin::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ImmediateBegin(record.primitive, record.channelMask);
-}
-
-void GfxCmdImmediateEnd::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ImmediateEnd();
-}
 
 void GfxCmdReadbackImage::Run(GfxDeviceWorker& worker)
 {
@@ -290,16 +131,6 @@ void GfxCmdReadPixels::Run(GfxDeviceWorker& worker)
     worker.SignalDone();
 }
 
-void GfxCmdGrabIntoRenderTexture::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().GrabIntoRenderTexture(RealSurfaceOf(record.color), RealSurfaceOf(record.depth), record.rect);
-}
-
-void GfxCmdResetFrameStats::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ResetFrameStats();
-}
-
 void GfxCmdBeginFrameStats::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().BeginFrameStats();
@@ -312,16 +143,6 @@ void GfxCmdEndFrameStats::Run(GfxDeviceWorker& worker)
     device.EndFrameStats();
     // Time waiting for commands is not the render thread's work.
     device.GetFrameStats().statsFrameTime -= static_cast<float>(static_cast<double>(GetGfxWorkerWaitTicks()) * 1e-9);
-}
-
-void GfxCmdSaveFrameStats::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SaveFrameStats();
-}
-
-void GfxCmdRestoreFrameStats::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().RestoreFrameStats();
 }
 
 void GfxCmdSyncFrameStats::Run(GfxDeviceWorker& worker)
@@ -354,30 +175,4 @@ void GfxCmdInvokeRenderCallbackEvent::Run(GfxDeviceWorker& worker)
 void GfxCmdUpdateTextureFromCallback::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().UpdateTextureFromCallback(callback, texture, &parameters);
-}
-
-void GfxCmdRunOnDeviceThread::Run(GfxDeviceWorker& worker)
-{
-    if (function != nullptr)
-        worker.GetDevice().RunOnDeviceThread(function, userData);
-}
-
-void GfxCmdSetTextureName::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetTextureName(record.texture, record.length > 0 ? name : "");
-}
-
-void GfxCmdSetRenderSurfaceName::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetRenderSurfaceName(RealSurfaceOf(object), length > 0 ? name : "");
-}
-
-void GfxCmdSetBufferName::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetBufferName(DeviceBufferOf(object), length > 0 ? name : "");
-}
-
-void GfxCmdSetGpuProgramName::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetGpuProgramName(object, length > 0 ? name : "");
 }

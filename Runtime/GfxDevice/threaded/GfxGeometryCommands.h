@@ -1,8 +1,7 @@
 #pragma once
 
-// The device commands of geometry jobs, dynamic batching, the release of
-// shared records, GPU skinning, the dynamic-resolution scale and the dynamic
-// vertex buffer. Buffers and pose buffers travel as the client's proxies,
+// The device commands of geometry jobs, dynamic batching, GPU skinning and
+// the dynamic vertex buffer. Buffers and pose buffers travel as the client's proxies,
 // job handles as their slot index. Included by GfxCommands.h.
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -129,47 +128,6 @@ struct GfxCmdDynamicBatchMesh
     void Run(GfxDeviceWorker& worker);
 };
 
-struct GfxCmdEndDynamicBatching
-{
-    static constexpr GfxCommandId kId = kGfxCmd_EndDynamicBatching;
-    int32_t transformType;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(transformType);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdAddBatchingStats
-{
-    static constexpr GfxCommandId kId = kGfxCmd_AddBatchingStats;
-    template<typename Items>
-    void Transfer(Items&)
-    {
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-// The shared-record releases drop one reference after every earlier command.
-#define FENRA_GFX_RELEASE_COMMAND(Name, Type)               \
-    struct GfxCmd##Name                                     \
-    {                                                       \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        Type* record;                                       \
-        template<typename Items>                            \
-        void Transfer(Items& items)                         \
-        {                                                   \
-            items(record);                                  \
-        }                                                   \
-        void Run(GfxDeviceWorker& worker);                  \
-    };
-
-FENRA_GFX_RELEASE_COMMAND(ReleaseSharedPropertyData, SharedRenderData)
-FENRA_GFX_RELEASE_COMMAND(ReleaseSharedDataBlock, SharedTextureData)
-FENRA_GFX_RELEASE_COMMAND(ReleaseAsyncCommandArg, AsyncCommandArg)
-#undef FENRA_GFX_RELEASE_COMMAND
-
 // Commands on one pose-buffer proxy.
 #define FENRA_GFX_POSE_BUFFER_COMMAND(Name)                 \
     struct GfxCmd##Name                                     \
@@ -234,34 +192,6 @@ struct GfxCmdSkinOnGPU
     void Run(GfxDeviceWorker& worker);
 };
 
-// The worker releases the bone data once uploaded.
-struct GfxCmdUpdateSkinBonePoses
-{
-    static constexpr GfxCommandId kId = kGfxCmd_UpdateSkinBonePoses;
-    ThreadedBuffer* buffer;
-    GPUSkinBoneData* data;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(buffer);
-        items(data);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-// The scale travels by value: the manager reuses its records.
-struct GfxCmdUpdateScaleFactors
-{
-    static constexpr GfxCommandId kId = kGfxCmd_UpdateScaleFactors;
-    RenderSurfaceScale scale;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(scale);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
 // A released chunk of the client's dynamic vertex buffer: the record, then
 // its vertex bytes and (with indices) its index bytes, each as a length word
 // and pieces of at most 4096 bytes, which the worker copies straight into a
@@ -318,16 +248,9 @@ struct GfxCmdDynVBODrawChunk
     X(GfxCmdScheduleDynamicVBOGeometryJob, kGfxCmdPublish | kGfxCmdRelease) \
     X(GfxCmdBeginDynamicBatching, 0)                                \
     X(GfxCmdDynamicBatchMesh, kGfxCmdPublish | kGfxCmdRelease)      \
-    X(GfxCmdEndDynamicBatching, kGfxCmdPublish)                     \
-    X(GfxCmdAddBatchingStats, 0)                                    \
-    X(GfxCmdReleaseSharedPropertyData, 0)                           \
-    X(GfxCmdReleaseSharedDataBlock, 0)                              \
-    X(GfxCmdReleaseAsyncCommandArg, 0)                              \
     X(GfxCmdCreateGPUSkinningPoseBuffer, kGfxCmdPublish)            \
     X(GfxCmdDeleteGPUSkinningPoseBuffer, kGfxCmdPublish)            \
     X(GfxCmdUpdateSkinPoseBuffer, kGfxCmdPublish | kGfxCmdDataBlock) \
     X(GfxCmdSkinOnGPU, kGfxCmdPublish)                              \
-    X(GfxCmdUpdateSkinBonePoses, kGfxCmdPublish)                    \
-    X(GfxCmdUpdateScaleFactors, kGfxCmdRelease)                     \
     X(GfxCmdDynVBOReleaseChunk, 0)                                  \
     X(GfxCmdDynVBODrawChunk, 0)

@@ -1,8 +1,8 @@
 #pragma once
 
-// Commands for immediate-mode drawing, readback, frame statistics, plug-in
-// callbacks and object names. Readbacks are synchronous: the worker writes
-// the caller's result byte and destination, then signals done.
+// Commands for readback, frame statistics and plug-in callbacks. Readbacks
+// are synchronous: the worker writes the caller's result byte and
+// destination, then signals done.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandIds.h"
@@ -10,105 +10,6 @@
 
 class GfxDeviceWorker;
 class ThreadedBuffer;
-
-struct GfxCmdImmediateVertex
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ImmediateVertex;
-    float x, y, z;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(x);
-        items(y);
-        items(z);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdImmediateNormal
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ImmediateNormal;
-    float x, y, z;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(x);
-        items(y);
-        items(z);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdImmediateColor
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ImmediateColor;
-    float r, g, b, a;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(r);
-        items(g);
-        items(b);
-        items(a);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdImmediateTexCoordAll
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ImmediateTexCoordAll;
-    float x, y, z;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(x);
-        items(y);
-        items(z);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdImmediateTexCoord
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ImmediateTexCoord;
-    int32_t unit;
-    float x, y, z;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(unit);
-        items(x);
-        items(y);
-        items(z);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdImmediateBegin
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ImmediateBegin;
-    struct Record
-    {
-        int32_t primitive;
-        int32_t channelMask;
-    } record;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdImmediateEnd
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ImmediateEnd;
-    template<typename Items>
-    void Transfer(Items&)
-    {
-    }
-    void Run(GfxDeviceWorker& worker);
-};
 
 struct GfxCmdReadbackImage
 {
@@ -145,23 +46,6 @@ struct GfxCmdReadPixels
     void Run(GfxDeviceWorker& worker);
 };
 
-struct GfxCmdGrabIntoRenderTexture
-{
-    static constexpr GfxCommandId kId = kGfxCmd_GrabIntoRenderTexture;
-    struct Record
-    {
-        RenderSurfaceBase* color;
-        RenderSurfaceBase* depth;
-        RectInt rect;
-    } record;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
 // Frame statistics: the worker's commands, which also account its waits.
 #define FENRA_GFX_FRAME_STATS_COMMAND(Name)                 \
     struct GfxCmd##Name                                     \
@@ -174,11 +58,8 @@ struct GfxCmdGrabIntoRenderTexture
         void Run(GfxDeviceWorker& worker);                  \
     };
 
-FENRA_GFX_FRAME_STATS_COMMAND(ResetFrameStats)
 FENRA_GFX_FRAME_STATS_COMMAND(BeginFrameStats)
 FENRA_GFX_FRAME_STATS_COMMAND(EndFrameStats)
-FENRA_GFX_FRAME_STATS_COMMAND(SaveFrameStats)
-FENRA_GFX_FRAME_STATS_COMMAND(RestoreFrameStats)
 FENRA_GFX_FRAME_STATS_COMMAND(SyncFrameStats)
 #undef FENRA_GFX_FRAME_STATS_COMMAND
 
@@ -249,83 +130,12 @@ struct GfxCmdUpdateTextureFromCallback
     void Run(GfxDeviceWorker& worker);
 };
 
-struct GfxCmdRunOnDeviceThread
-{
-    static constexpr GfxCommandId kId = kGfxCmd_RunOnDeviceThread;
-    GfxDeviceThreadFunction function;
-    void* userData;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(function);
-        items(userData);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-// Names carry their length with the terminator, then the bytes.
-struct GfxCmdSetTextureName
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetTextureName;
-    struct Record
-    {
-        TextureID texture;
-        uint32_t length;
-    } record;
-    const char* name;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-        items.Array(name, record.length);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-#define FENRA_GFX_NAME_COMMAND(Name, Object)                \
-    struct GfxCmd##Name                                     \
-    {                                                       \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        Object* object;                                     \
-        uint64_t length;                                    \
-        const char* name;                                   \
-        template<typename Items>                            \
-        void Transfer(Items& items)                         \
-        {                                                   \
-            items(object);                                  \
-            items(length);                                  \
-            items.Array(name, static_cast<uint32_t>(length)); \
-        }                                                   \
-        void Run(GfxDeviceWorker& worker);                  \
-    };
-
-FENRA_GFX_NAME_COMMAND(SetRenderSurfaceName, RenderSurfaceBase)
-FENRA_GFX_NAME_COMMAND(SetBufferName, ThreadedBuffer)
-FENRA_GFX_NAME_COMMAND(SetGpuProgramName, GpuProgram)
-#undef FENRA_GFX_NAME_COMMAND
-
 #define FENRA_GFX_READBACK_COMMANDS(X)                                 \
-    X(GfxCmdImmediateVertex, kGfxCmdPublish)                           \
-    X(GfxCmdImmediateNormal, 0)                                        \
-    X(GfxCmdImmediateColor, 0)                                         \
-    X(GfxCmdImmediateTexCoordAll, 0)                                   \
-    X(GfxCmdImmediateTexCoord, 0)                                      \
-    X(GfxCmdImmediateBegin, kGfxCmdPublish)                            \
-    X(GfxCmdImmediateEnd, kGfxCmdPublish)                              \
     X(GfxCmdReadbackImage, kGfxCmdPublish)                             \
     X(GfxCmdReadPixels, kGfxCmdPublish)                                \
-    X(GfxCmdGrabIntoRenderTexture, kGfxCmdPublish)                     \
-    X(GfxCmdResetFrameStats, 0)                                        \
     X(GfxCmdBeginFrameStats, 0)                                        \
     X(GfxCmdEndFrameStats, 0)                                          \
-    X(GfxCmdSaveFrameStats, 0)                                         \
-    X(GfxCmdRestoreFrameStats, 0)                                      \
     X(GfxCmdSyncFrameStats, 0)                                         \
     X(GfxCmdInvokeRenderCallback, kGfxCmdPublish | kGfxCmdDataBlock)   \
     X(GfxCmdInvokeRenderCallbackEvent, kGfxCmdPublish)                 \
-    X(GfxCmdUpdateTextureFromCallback, kGfxCmdPublish)                 \
-    X(GfxCmdRunOnDeviceThread, kGfxCmdPublish)                         \
-    X(GfxCmdSetTextureName, 0)                                         \
-    X(GfxCmdSetRenderSurfaceName, 0)                                   \
-    X(GfxCmdSetBufferName, 0)                                          \
-    X(GfxCmdSetGpuProgramName, 0)
+    X(GfxCmdUpdateTextureFromCallback, kGfxCmdPublish)

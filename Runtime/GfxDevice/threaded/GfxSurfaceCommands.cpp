@@ -121,11 +121,6 @@ void GfxCmdDiscardContents::Run(GfxDeviceWorker& worker)
         worker.GetDevice().DiscardContents(real);
 }
 
-void GfxCmdResolveColorSurface::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ResolveColorSurface(RealSurfaceOf(first), RealSurfaceOf(second));
-}
-
 void GfxCmdResolveDepthIntoTexture::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().ResolveDepthIntoTexture(RealSurfaceOf(record.source), RealSurfaceOf(record.destination));
@@ -139,11 +134,6 @@ void GfxCmdSetBackBufferColorDepthSurface::Run(GfxDeviceWorker& worker)
 void GfxCmdSetSurfaceResolveFlags::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().SetSurfaceResolveFlags(RealSurfaceOf(record.surface), record.flags);
-}
-
-void GfxCmdGenerateMips::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().GenerateMips(RealSurfaceOf(record));
 }
 
 // Targets, contexts and passes ---------------------------------------------------

@@ -30,7 +30,6 @@ class GfxDeviceWorker;
 FENRA_GFX_SURFACE_COMMAND(DestroyRenderSurfaceImpl)
 FENRA_GFX_SURFACE_COMMAND(DeallocRenderSurface)
 FENRA_GFX_SURFACE_COMMAND(DiscardContents)
-FENRA_GFX_SURFACE_COMMAND(GenerateMips)
 #undef FENRA_GFX_SURFACE_COMMAND
 
 // A record and one 32-bit value.
@@ -82,7 +81,7 @@ FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND(CreateDepthSurfaceImpl)
 FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND(AliasRenderSurfaceStorage)
 #undef FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND
 
-// Two records: (destination, source) for the alias, (source, destination) for resolves.
+// Two records: (destination, source) for the alias, (colour, depth) for the back buffer.
 #define FENRA_GFX_SURFACE_PAIR_COMMAND(Name)                \
     struct GfxCmd##Name                                     \
     {                                                       \
@@ -99,7 +98,6 @@ FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND(AliasRenderSurfaceStorage)
     };
 
 FENRA_GFX_SURFACE_PAIR_COMMAND(AliasRenderSurface)
-FENRA_GFX_SURFACE_PAIR_COMMAND(ResolveColorSurface)
 FENRA_GFX_SURFACE_PAIR_COMMAND(SetBackBufferColorDepthSurface)
 #undef FENRA_GFX_SURFACE_PAIR_COMMAND
 
@@ -517,11 +515,9 @@ struct GfxCmdRegisterNativeTexture
     X(GfxCmdDestroyRenderSurfaceImpl, 0)                                   \
     X(GfxCmdDiscardContents, 0)                                            \
     X(GfxCmdSetRenderTargetsImpl, kGfxCmdPublish)                          \
-    X(GfxCmdResolveColorSurface, 0)                                        \
     X(GfxCmdResolveDepthIntoTexture, 0)                                    \
     X(GfxCmdSetBackBufferColorDepthSurface, kGfxCmdPublish)                \
     X(GfxCmdSetSurfaceResolveFlags, 0)                                     \
-    X(GfxCmdGenerateMips, 0)                                               \
     X(GfxCmdRegisterNativeTexture, kGfxCmdPublish)                         \
     X(GfxCmdUploadTexture2D, kGfxCmdPublish | kGfxCmdDataBlock)            \
     X(GfxCmdUploadTextureSubData2D, kGfxCmdPublish | kGfxCmdDataBlock)     \

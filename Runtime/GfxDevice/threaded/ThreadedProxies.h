@@ -113,9 +113,11 @@ inline const DeviceRasterState* RealDeviceArgument(const DeviceRasterState* reco
 {
     return DeviceStateOf(record);
 }
-// A line's arguments (GfxDeviceCalls.def) as the real device takes them.
-#define FENRA_GFX_REAL_ARGUMENT(Type, name) RealDeviceArgument(name)
-#define FENRA_GFX_REAL_ARGUMENTS(...) FENRA_GFX_EACH(FENRA_GFX_REAL_ARGUMENT, FENRA_GFX_COMMA, __VA_ARGS__)
+template<typename Length>
+const char* RealDeviceArgument(const GfxText<Length>& name)
+{
+    return name.Get();
+}
 
 // The client's record of a render surface, which the engine holds as the
 // surface. The descriptor is the main thread's (written before the commands
@@ -132,6 +134,14 @@ inline RenderSurfaceBase* RealSurfaceOf(const RenderSurfaceBase* record)
 {
     return record != nullptr ? static_cast<const ClientRenderSurface*>(record)->realSurface : nullptr;
 }
+
+inline RenderSurfaceBase* RealDeviceArgument(RenderSurfaceBase* record)
+{
+    return RealSurfaceOf(record);
+}
+// A line's arguments (GfxDeviceCalls.def) as the real device takes them.
+#define FENRA_GFX_REAL_ARGUMENT(Type, name, ...) RealDeviceArgument(name)
+#define FENRA_GFX_REAL_ARGUMENTS(...) FENRA_GFX_EACH(FENRA_GFX_REAL_ARGUMENT, FENRA_GFX_COMMA, __VA_ARGS__)
 
 // Points the real surface's resolve link at the real surface of the record's resolve record.
 void LinkRealResolveSurface(const RenderSurfaceBase* record);

@@ -170,9 +170,8 @@ TEST_F(UnreadReadbackRing, CallbackDataGoesByPointerAtSizeZeroAndInlineOtherwise
     uint32_t id = 0;
     std::memcpy(&id, nextId, 4);
     EXPECT_EQ(kGfxCmd_SetTextureName, id);
-    const auto record = Next<GfxCmdSetTextureName::Record>();
-    EXPECT_EQ(3, record.texture);
-    EXPECT_EQ(1u, record.length);
+    EXPECT_EQ(3, Next<TextureID>());
+    EXPECT_EQ(1u, Next<uint32_t>());
     const auto* name = static_cast<const uint8_t*>(Ring().GetReadDataPointer(1, 4));
     ASSERT_NE(nullptr, name);
     EXPECT_EQ('\0', name[0]);
