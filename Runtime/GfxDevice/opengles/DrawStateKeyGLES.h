@@ -3,7 +3,7 @@
 // What a software GL driver compiles a shader variant for at a draw: the
 // program, each sampled texture's kind and sampling, the vertex attribute
 // formats, the fixed-function state and the target's formats. A draw state
-// list holds one key a line in the text form below; the device records the
+// list holds one key a line (FormatDrawStateKey's text); the device records the
 // keys its draws meet ("-record-draw-states FILE") and, at the start-up
 // warm-up, draws each key of the data folder's list once so that the driver
 // compiles its variants before the frames that need them.
@@ -81,7 +81,10 @@ struct DrawStateKeyGLES
     int32_t samples = 1;
 };
 
-// The key's line (no line break); ParseDrawStateKey reads it back, false on any other text.
+// The key's line (no line break): "p" the program's hash in hex and its instancing size, "s" the
+// fixed-function values, "t" the texture count and each texture's values, "a" the same for the
+// attributes, "r" the colour target count, their formats, the depth format and the samples, in the
+// order of the fields above. ParseDrawStateKey reads it back, false on any other text.
 core::string FormatDrawStateKey(const DrawStateKeyGLES& key);
 bool ParseDrawStateKey(const char* line, DrawStateKeyGLES& key);
 
