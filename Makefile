@@ -8,6 +8,7 @@
 #                       screen, the title, the menu, the run) into build/default/frames;
 #                       RENDERER=metal plays on the Metal device, RUN_FLAGS=... adds player
 #                       arguments (-force-gfx-st, -force-gfx-mt)
+#   make draw-states    record the draw states of the first run into Content/Game/draw-states.txt
 #   make bench          build and run the benchmarks
 #   make fuzz           build the fuzz targets with clang, write their seed files and run each
 #                       for a minute, quietly (FUZZ_SECONDS=n for another time; Tools/Fuzz)
@@ -35,7 +36,7 @@ else
   BUILD_DIR ?= build/default
 endif
 
-.PHONY: all deps configure build test run bench fuzz-configure fuzz fuzz-short fuzz-check clean
+.PHONY: all deps configure build test run draw-states bench fuzz-configure fuzz fuzz-short fuzz-check clean
 
 all: build
 
@@ -74,6 +75,14 @@ run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGET)
 	@rm -rf $(BUILD_DIR)/frames
 	@$(RUN_PLAYER) -frames 600 -input-script Content/Game/first-run.input -capture-frames $(BUILD_DIR)/frames $(RUN_FLAGS)
+
+# The draw states the game's first run meets, which the start-up warm-up draws: written into
+# Content/Game/draw-states.txt by the player (a content change that adds a draw state asks for this).
+DRAW_STATE_FRAMES := 2400
+draw-states: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target FenraPlayer
+	@$(BUILD_DIR)/Classes/FenraPlayer -frames $(DRAW_STATE_FRAMES) -input-script Content/Game/first-run.input \
+	  -record-draw-states Content/Game/draw-states.txt
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench

@@ -16,6 +16,7 @@ constexpr PlayerArgument kPlayerArguments[] = {
     {"-h", nullptr, "print this list and exit (also --help)"},
     {"-frames", "N", "run N frames, then quit and shut down (N a whole number above 0)"},
     {"-capture-frames", "DIR", "write each presented frame as DIR/frame-NNNN.png (0001 first)"},
+    {"-record-draw-states", "FILE", "write the distinct draw states the OpenGL ES device meets into FILE, one a line"},
     {"-input-script", "FILE", "play the file's input script: a frame number and a touch, key or controller event a line"},
     {"-device-model", "MODEL", "report MODEL (\"iPhone10,3\") as the device's hardware model"},
     {"-batchmode", nullptr, "run without rendering the frames or opening a window"},

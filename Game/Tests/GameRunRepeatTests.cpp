@@ -5,8 +5,6 @@
 // the Metal device's frames come as close to the OpenGL ES device's as DeviceFrameDifference.h asks.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -105,16 +103,7 @@ PlayerRun StartRun(const Device& device, const ThreadingMode& mode, const fs::pa
     const std::string log = (folder / "log.txt").string();
     std::vector<std::string> arguments = {device.player, mode.flag, "-frames", std::to_string(kFrames),
                                           "-input-script", script, "-capture-frames", frames};
-    std::vector<std::string> variables = PlayerEnvironment({"HOME=" + (folder / "home").string()});
-    std::vector<char*> argv = NullTerminated(arguments), envp = NullTerminated(variables);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawn(&run.process, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        run.process = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    run.process = SpawnPlayer(arguments, PlayerEnvironment({"HOME=" + (folder / "home").string()}), log);
     return run;
 }
 

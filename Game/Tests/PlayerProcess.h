@@ -1,9 +1,12 @@
 // The command line and environment of a player process a test starts itself.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace Game
@@ -34,5 +37,21 @@ inline std::vector<char*> NullTerminated(std::vector<std::string>& texts)
         pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
+}
+
+// Starts the player (the first argument) with the environment, its output and errors written into the log
+// file; -1 when it cannot be started.
+inline pid_t SpawnPlayer(std::vector<std::string> arguments, std::vector<std::string> variables, const std::string& log)
+{
+    std::vector<char*> argv = NullTerminated(arguments), envp = NullTerminated(variables);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t process = -1;
+    if (posix_spawn(&process, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        process = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return process;
 }
 }

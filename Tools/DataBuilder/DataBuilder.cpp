@@ -20,6 +20,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/DrawStateKeyGLES.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/ImageDecoders.h"
@@ -1251,6 +1252,20 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
         }
         if (packArchive)
             archive.AddFile(file.path.c_str(), file.bytes.data(), file.bytes.size());
+    }
+    // The scene folder's draw state list, as it is: the OpenGL ES device's start-up warm-up reads it.
+    const fs::path drawStates = fs::path(contentFolder) / sceneFolder / kDrawStateListFileName;
+    std::string drawStateList;
+    if (fs::is_regular_file(drawStates, failure))
+    {
+        if (!ReadSourceFile(drawStates, drawStateList) ||
+            !WriteBytes(fs::path(outputFolder) / kDrawStateListFileName, drawStateList.data(), drawStateList.size()))
+        {
+            ReportBuildError(FormatString("%s: cannot be copied to %s", drawStates.string().c_str(), outputFolder));
+            return false;
+        }
+        if (packArchive)
+            archive.AddFile(kDrawStateListFileName, drawStateList.data(), drawStateList.size());
     }
     for (const auto& [source, external] : references.externals)
     {

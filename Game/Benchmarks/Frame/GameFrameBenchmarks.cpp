@@ -189,8 +189,8 @@ void BM_GameRunFrameRenderedBesideEmptyFrame(benchmark::State& state)
 FENRA_BENCHMARK_PAIR(BM_GameRunFrameRenderedBesideEmptyFrame)->Unit(benchmark::kMillisecond);
 
 // The frames of a player's first half minute, timed one at a time: from the start-up through the menu into a run,
-// then on along the run. Reported: the median and the worst frame after the first second, and how many of those took
-// longer than the frame time of the game's target frame rate and than 33 ms.
+// then on along the run. Reported: the median and the worst frame after the first second (and the worst one's number),
+// and how many of those took longer than the frame time of the game's target frame rate and than 33 ms.
 constexpr int kTimedRunFrames = 1800;
 constexpr double kWorstFrameGoalNs = 33000000;
 
@@ -206,7 +206,8 @@ void BM_GameRunRenderedFrameTimes(benchmark::State& state)
     const double targetFrameNs = 1e9 / targetRate;
     // The frames after the first second of the start-up.
     const std::vector<int64_t>& start = game->StartFrameTimes();
-    std::vector<int64_t> frames(start.begin() + std::min<size_t>(start.size(), targetRate), start.end());
+    const size_t skipped = std::min<size_t>(start.size(), targetRate);
+    std::vector<int64_t> frames(start.begin() + skipped, start.end());
     frames.reserve(frames.size() + kTimedRunFrames);
     for (auto _ : state)
         for (int frame = 0; frame < kTimedRunFrames; ++frame)
@@ -219,10 +220,13 @@ void BM_GameRunRenderedFrameTimes(benchmark::State& state)
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["frames_over_target"] = static_cast<double>(over(targetFrameNs));
     state.counters["frames_over_33ms"] = static_cast<double>(over(kWorstFrameGoalNs));
-    const int64_t worst = *std::max_element(frames.begin(), frames.end());
+    const auto worst = std::max_element(frames.begin(), frames.end());
+    // Numbered as GameTestScene::FrameCount counts: from the first frame after the start-up.
+    state.counters["worst_frame_number"] = static_cast<double>(skipped + (worst - frames.begin()) + 1);
+    const int64_t worstNs = *worst;
     std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
     ReportBesideGoal(state, "median_frame_ns", static_cast<double>(frames[frames.size() / 2]), targetFrameNs);
-    ReportBesideGoal(state, "worst_frame_ns", static_cast<double>(worst), kWorstFrameGoalNs);
+    ReportBesideGoal(state, "worst_frame_ns", static_cast<double>(worstNs), kWorstFrameGoalNs);
 }
 BENCHMARK(BM_GameRunRenderedFrameTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
 }

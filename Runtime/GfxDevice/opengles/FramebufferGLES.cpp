@@ -17,11 +17,6 @@ bool IsPlaceholder(const RenderSurfaceBase* surface)
     return surface != nullptr && (surface->flags & kSurfaceNoStorage) != 0;
 }
 
-const RenderSurfaceGLES* AsGLES(const RenderSurfaceBase* surface)
-{
-    return static_cast<const RenderSurfaceGLES*>(surface);
-}
-
 bool IsName(uint32_t name)
 {
     return name != 0 && name != kGLESNoName;

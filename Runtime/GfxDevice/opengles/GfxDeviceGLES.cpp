@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
+#include "Runtime/GfxDevice/opengles/DrawStateKeyGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
@@ -271,6 +272,8 @@ bool GfxDeviceGLES::Init(int level)
     MarkStateDirty();
     GetStereoSupport().Init(*this, *this);
     CreateDefaultVertexBuffers();
+    if (const char* path = FindCommandLineArgumentValue("record-draw-states"))
+        m_DrawStateRecorder = FENRA_NEW(DrawStateRecorderGLES, kMemGfxDevice)(path);
     m_Initialized = true;
     InstallDisplayPresentGLES();
     InvokePluginDeviceEvent(this, GetRenderer(), kGfxDeviceEventInitialize);
@@ -307,6 +310,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     GetGLESPlatformCalls().releaseSurfaces();
     if (gDeviceStateGLES == &m_DeviceState)
         gDeviceStateGLES = nullptr;
+    FENRA_DELETE(m_DrawStateRecorder, kMemGfxDevice);
 }
 
 bool GfxDeviceGLES::MakeMainContextCurrent()

@@ -5,10 +5,12 @@
 // its GL layer, which caches the context's state.
 
 #include <map>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
+#include "Runtime/GfxDevice/opengles/DrawStateKeyGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBlitter.h"
 #include "Runtime/GfxDevice/opengles/RenderStateGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
@@ -344,6 +346,19 @@ public:
     // Issues the barrier of a kind when the resource was written after its last issue.
     void IssueBarrierIfNeeded(int kind, uint64_t lastWrite);
 
+    // Programs by the hash of their text, for the draw state warm-up.
+    void RegisterProgram(GlslGpuProgramGLES& program);
+    void UnregisterProgram(GlslGpuProgramGLES& program);
+    // The draw state warm-up (GfxDeviceGLESDrawStates.cpp): the data folder's list is read at the first
+    // call; each call draws once, into a small target of its formats, every key not drawn yet whose
+    // program has been made.
+    void WarmUpDrawStates() override;
+    // Adds a list's keys to those waiting; false (logged) when a line is not a key.
+    bool AddDrawStates(const char* list);
+    // Draws the waiting keys whose programs exist; false (logged) on a GL error.
+    bool DrawPendingDrawStates();
+    size_t GetPendingDrawStateCount() const { return m_PendingDrawStates.size(); }
+
     // The built-in blit program of a variant (GLESBlitter::ColorExpression, sRGB conversion),
     // made in the current context on first use; null when it cannot be made.
     GLESBlitter* GetBlitter(int colorExpression, bool convertToSRGB);
@@ -460,6 +475,14 @@ private:
     bool m_SRGBWrite = false;
     bool m_Wireframe = false;
     bool m_Initialized = false;
+    // Draws one key with each program of its text; false when no program has that text.
+    bool DrawWarmUpState(const DrawStateKeyGLES& key, GLESContextName restoredFramebuffer);
+
+    std::multimap<uint64_t, GlslGpuProgramGLES*> m_ProgramsByText;
+    // Made when the player records the draw states it meets ("-record-draw-states FILE").
+    DrawStateRecorderGLES* m_DrawStateRecorder = nullptr;
+    std::vector<DrawStateKeyGLES> m_PendingDrawStates;
+    bool m_DrawStateListRead = false;
     GlslGpuProgramGLES* m_CurrentProgram = nullptr;
     const GpuProgramParamTable* m_CurrentParams = nullptr;
     uint32_t m_ProgramApplyCounter = 1;

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DrawStateKeyGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -229,6 +230,8 @@ void GfxDeviceGLES::StereoDraw(const StereoDrawCall& draw, bool instanced)
             boundBaseVertex = range.baseVertex;
         }
         CheckGeometryTopology(range.topology);
+        if (m_DrawStateRecorder != nullptr)
+            m_DrawStateRecorder->RecordDraw(*this);
         const int instances = instanced ? std::max(int(range.instanceCount), 1) * 2 : int(range.instanceCount);
         if (draw.indexBuffer != nullptr)
         {

@@ -19,11 +19,6 @@
 
 namespace
 {
-RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
-{
-    return static_cast<RenderSurfaceGLES*>(surface);
-}
-
 RenderTargetSetup ColorSetup(RenderSurfaceBase* surface)
 {
     RenderTargetSetup setup = {};

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/BufferManagerGLES.h"
+#include "Runtime/GfxDevice/opengles/DrawStateKeyGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -654,6 +655,8 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureBinding* binding
         if (texture->lastGPUWrite > m_DeviceState.barrierStamps[kBarrierTextureFetch])
             m_DeviceState.pendingBarriers |= kBarrierBitsGLES[kBarrierTextureFetch];
         BindTextureUnit(bindings[i].unit, texture->name, texture->target, -1);
+        if (m_DrawStateRecorder != nullptr)
+            m_DrawStateRecorder->NoteTexture(*texture);
     }
 }
 

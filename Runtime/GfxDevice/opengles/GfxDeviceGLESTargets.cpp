@@ -37,11 +37,6 @@ int GetRenderTextureGfxFormatGLES(int format, bool srgb)
 
 namespace
 {
-RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
-{
-    return static_cast<RenderSurfaceGLES*>(surface);
-}
-
 const TextureGLES* TextureOf(const RenderSurfaceBase& surface)
 {
     const TextureGLES* texture =

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GlslHelpers.h"
+#include "Runtime/GfxDevice/opengles/DrawStateKeyGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslSourceRewriteGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -278,6 +279,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, const char* text, 
         return;
 
     m_NotSupported = 1;
+    m_TextHash = HashProgramText(text, length);
     uint32_t vertexInputMask = 0xFFFFFFFFu;
     if (!CompileStages(text, length, vertexInputMask))
     {
@@ -306,10 +308,12 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, const char* text, 
         return;
     }
     m_NotSupported = 0;
+    m_Device.RegisterProgram(*this);
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
 {
+    m_Device.UnregisterProgram(*this);
     DeleteVariants();
 }
 

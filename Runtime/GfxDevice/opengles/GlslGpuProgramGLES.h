@@ -95,6 +95,8 @@ public:
     // The threaded path applied parameters: the variant's program must be made current again.
     void MarkVariantDirty() { m_CurrentVariant |= kVariantDirty; }
 
+    // The hash of the text the program was made from (HashProgramText).
+    uint64_t GetTextHash() const { return m_TextHash; }
     size_t GetVariantCount() const { return m_Variants.size(); }
     const GlslProgramVariant& GetVariant(size_t index) const { return m_Variants[index]; }
     const GlslProgramVariant* GetCurrentVariant() const
@@ -130,6 +132,7 @@ private:
     bool UsesTessellation() const { return m_StageActive[4] != 0 || m_StageActive[5] != 0; }
 
     GfxDeviceGLES& m_Device;
+    uint64_t m_TextHash = 0;
     dynamic_array<GlslProgramVariant> m_Variants{kMemShader};
     uint32_t m_CurrentVariant = 0;
     // Kept only when a stage has the instancing marker: later variants are built from them.

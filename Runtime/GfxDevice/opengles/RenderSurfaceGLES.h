@@ -22,6 +22,15 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     uint32_t stencilRenderbuffer;
 };
 
+inline RenderSurfaceGLES* AsGLES(RenderSurfaceBase* surface)
+{
+    return static_cast<RenderSurfaceGLES*>(surface);
+}
+inline const RenderSurfaceGLES* AsGLES(const RenderSurfaceBase* surface)
+{
+    return static_cast<const RenderSurfaceGLES*>(surface);
+}
+
 // The GL record of a texture id in the texture-id map, or null; the second
 // makes and registers an empty one when missing.
 TextureGLES* FindTextureRecord(TextureID texture);

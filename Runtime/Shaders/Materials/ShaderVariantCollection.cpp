@@ -230,6 +230,7 @@ void ShaderVariantCollection::WarmUp()
         std::memset(chunk.vertexPointer, 0, kWarmUpVertexStride * kWarmUpVertexCount);
         device.GetDynamicVBO().ReleaseChunk(chunk, kWarmUpVertexCount, 0);
         WarmUpShaders(device, m_Shaders, chunk);
+        device.WarmUpDrawStates();
     }
     if (beganFrame)
         device.EndFrame();
