@@ -249,7 +249,7 @@ bool InitializeEngine()
     graphics.AfterClassesPostInitialized();
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
-    InstallScenePlayerCalls();
+    InstallScenePlayerService();
     // AddComponent's rules (several scripts on one object, conflicts, requirements).
     InstallComponentRequirementTables();
     state.engineInitialized = true;
@@ -413,7 +413,7 @@ void CleanupEngine()
     EngineGraphicsService& graphics = GetEngineGraphics();
     graphics.BeforeObjectsCleanup();
     CleanupAllObjects();
-    RemoveScenePlayerCalls();
+    UninstallScenePlayerService();
     DestroyRuntimeSceneManager();
     GetEngineMessageHandler().Cleanup();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
