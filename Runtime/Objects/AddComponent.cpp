@@ -11,7 +11,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
-#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourService.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
 #include "Runtime/Scripting/Backend/ScriptingClassTables.h"
@@ -143,9 +143,8 @@ ScriptingClassPtr ManagedClassOf(const ClassTypeRecord& type, ScriptingClassPtr 
 
 ScriptingClassPtr ManagedClassOf(Component& component)
 {
-    const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
-    if (scripts != nullptr && IsScriptBehaviour(&component))
-        return scripts->getScriptClass(component);
+    if (IsScriptBehaviour(&component))
+        return ServiceRegistry::Get<ScriptBehaviourService>().GetScriptClass(component);
     return ManagedClassOfEngineClass(*component.GetClassTypeRecord());
 }
 
@@ -214,11 +213,13 @@ bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr s
         if (nativeClass == nullptr)
         {
             // A script class stands for its script; any other type names nothing to add.
-            const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
+            const ClassTypeRecord* scriptBehaviourClass =
+                ServiceRegistry::Get<ScriptBehaviourService>().ScriptBehaviourClass();
             ScriptingClassPtr scriptBase = ManagedScriptBehaviourClass();
-            if (scripts == nullptr || scriptBase == nullptr || !ScriptingClassHasAncestor(requiredClass, scriptBase))
+            if (scriptBehaviourClass == nullptr || scriptBase == nullptr ||
+                !ScriptingClassHasAncestor(requiredClass, scriptBase))
                 continue;
-            nativeClass = scripts->scriptBehaviourClass;
+            nativeClass = scriptBehaviourClass;
             requiredScript = requiredClass;
         }
         if (nativeClass->isAbstract)
@@ -311,8 +312,7 @@ bool CollectComponentsToAdd(const GameObject& gameObject, const ClassTypeRecord&
         if (!CollectComponentsToAdd(gameObject, *required, nullptr, plan, pending, errorOut))
             return false;
     }
-    const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
-    if (scriptClass != nullptr && scripts != nullptr && &type == scripts->scriptBehaviourClass &&
+    if (scriptClass != nullptr && &type == ServiceRegistry::Get<ScriptBehaviourService>().ScriptBehaviourClass() &&
         !CollectScriptRequirements(gameObject, scriptClass, plan, pending, errorOut))
         return false;
     plan.push_back({&type, scriptClass});
@@ -373,7 +373,7 @@ Component* CreateAndAddComponent(GameObject& gameObject, const ClassTypeRecord& 
     }
 
     if (scriptClass != nullptr && IsScriptBehaviour(component))
-        GetScriptBehaviourCalls()->setScriptFromClass(*component, scriptClass, nullptr);
+        ServiceRegistry::Get<ScriptBehaviourService>().SetScriptFromClass(*component, scriptClass, nullptr);
     const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
     if (!replacedTransform)
         component->ResetWithContext();
@@ -484,9 +484,8 @@ ScriptingObjectPtr AddComponentForScript(GameObject& gameObject, ScriptingObject
                     "and add it instead.");
         return nullptr;
     }
-    const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
     const bool isScript = scriptBase != nullptr && ScriptingClassHasAncestor(klass, scriptBase);
-    const ClassTypeRecord* type = isScript ? (scripts != nullptr ? scripts->scriptBehaviourClass : nullptr)
+    const ClassTypeRecord* type = isScript ? ServiceRegistry::Get<ScriptBehaviourService>().ScriptBehaviourClass()
                                            : GetNativeTypeOfManagedClass(klass);
     if (type == nullptr)
     {
