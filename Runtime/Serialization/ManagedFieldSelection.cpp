@@ -9,7 +9,7 @@
 #include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
 #include "Runtime/Scripting/Backend/ScriptingClassTables.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
-#include "Runtime/Serialization/ManagedSerializationCalls.h"
+#include "Runtime/Serialization/ManagedSerializationService.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace orrery;
@@ -52,8 +52,8 @@ void ReportDepthLimit(SerializationCommandList& list, const ManagedFieldInfo& in
     int32_t context = 0;
     if (CurrentThread::IsMainThread())
     {
-        if (auto* scriptAsset = GetManagedSerializationCalls().scriptAssetInstanceIDForClass)
-            context = scriptAsset(ScriptingFieldGetOwner(info.field));
+        context = ServiceRegistry::Get<ManagedSerializationService>().ScriptAssetInstanceIDForClass(
+            ScriptingFieldGetOwner(info.field));
     }
     WarningStringWithInstanceID(message, context);
 }
