@@ -13,7 +13,7 @@
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ScriptBehaviourService.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
-#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeService.h"
 #include "Runtime/Scripting/Backend/ScriptingClassTables.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -29,8 +29,7 @@ using ClassList = dynamic_array<const ClassTypeRecord*>;
 // The managed ScriptBehaviour class; null without a scripting bridge.
 ScriptingClassPtr ManagedScriptBehaviourClass()
 {
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    const CoreScriptingClasses* core = bridge != nullptr ? bridge->coreClasses() : nullptr;
+    const CoreScriptingClasses* core = ServiceRegistry::Get<ScriptingBridgeService>().CoreClasses();
     return core != nullptr ? core->scriptBehaviour : nullptr;
 }
 
@@ -131,8 +130,7 @@ core::string ConcreteClassNames(const ClassTypeRecord& abstractClass)
 // The managed class of an engine class; null without a scripting bridge.
 ScriptingClassPtr ManagedClassOfEngineClass(const ClassTypeRecord& type)
 {
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    return bridge != nullptr ? bridge->managedClassOfNativeType(type) : nullptr;
+    return ServiceRegistry::Get<ScriptingBridgeService>().ManagedClassOfNativeType(type);
 }
 
 // The managed class a component or planned entry stands for: its script class, else its engine class's.
@@ -167,10 +165,8 @@ bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr s
                                ComponentsToAdd& pending, core::string* errorOut)
 {
     const char* objectName = gameObject.GetName();
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    if (bridge == nullptr)
-        return true;
-    if (ScriptingClassPtr once = bridge->parentTypeDisallowingMultipleInclusion(scriptClass))
+    ScriptingBridgeService& bridge = ServiceRegistry::Get<ScriptingBridgeService>();
+    if (ScriptingClassPtr once = bridge.ParentTypeDisallowingMultipleInclusion(scriptClass))
     {
         for (const ComponentPair& pair : gameObject.GetComponents())
         {
@@ -188,7 +184,7 @@ bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr s
             return false;
         }
     }
-    ScriptingArrayPtr required = bridge->requiredComponents(scriptClass);
+    ScriptingArrayPtr required = bridge.RequiredComponents(scriptClass);
     const int32_t count = required != nullptr ? ScriptingArrayLength(required) : 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -497,8 +493,7 @@ ScriptingObjectPtr AddComponentForScript(GameObject& gameObject, ScriptingObject
     Component* component = AddComponentWithScriptClass(gameObject, *type, isScript ? klass : nullptr, &error);
     if (component == nullptr && !error.empty())
         ErrorStringWithInstanceID(error, gameObject.GetInstanceID());
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    return bridge != nullptr ? bridge->getOrCreateWrapper(component) : nullptr;
+    return ServiceRegistry::Get<ScriptingBridgeService>().GetOrCreateWrapper(component);
 }
 
 Component* AddComponentUnchecked(GameObject& gameObject, const ClassTypeRecord& type)
