@@ -174,14 +174,14 @@ void InitializeCameraClass()
     SetCameraClass(&Camera::s_ClassTypeRecord);
     InitializeCameraShaderProperties();
     InstallCameraCullingCallbacksRunner();
-    InstallCameraImageEffectCalls();
+    InstallCameraImageEffectService();
     InstallCubemapFilterCalls();
     InstallHaloCalls();
 }
 
 void CleanupCameraClass()
 {
-    UninstallCameraImageEffectCalls();
+    UninstallCameraImageEffectService();
     UninstallCubemapFilterCalls();
     UninstallHaloCalls();
     ReleaseBlitMaterials();

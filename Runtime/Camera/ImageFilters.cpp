@@ -19,7 +19,7 @@
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptBehaviourCameraService.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -334,24 +334,28 @@ void EraseEntries(dynamic_array<ImageEffectEntry>& list, const Object& target, I
                list.end());
 }
 
-Object* FindCamera(GameObject& gameObject)
+// Script behaviours' OnRenderImage as image effects of their game object's camera.
+class CameraImageEffects final : public ScriptBehaviourCameraService
 {
-    return gameObject.QueryComponentByType(Camera::s_ClassTypeRecord);
-}
+public:
+    Object* FindCamera(GameObject& gameObject) override
+    {
+        return gameObject.QueryComponentByType(Camera::s_ClassTypeRecord);
+    }
 
-void AddScriptImageFilter(Object& camera, const ScriptImageFilter& filter)
-{
-    AddImageEffect(static_cast<Camera&>(camera),
-                   {filter.behaviour, filter.render, static_cast<uint8_t>(filter.transformsToLDR), filter.kind});
-}
+    void AddImageFilter(Object& camera, const ScriptImageFilter& filter) override
+    {
+        AddImageEffect(static_cast<Camera&>(camera),
+                       {filter.behaviour, filter.render, static_cast<uint8_t>(filter.transformsToLDR), filter.kind});
+    }
 
-void RemoveScriptImageFilter(Object& camera, Object& behaviour)
-{
-    RemoveImageEffect(static_cast<Camera&>(camera), behaviour);
-}
+    void RemoveImageFilter(Object& camera, Object& behaviour) override
+    {
+        RemoveImageEffect(static_cast<Camera&>(camera), behaviour);
+    }
+};
 
-constexpr ScriptBehaviourCameraCalls kCameraImageEffectCalls = {&FindCamera, &AddScriptImageFilter,
-                                                                 &RemoveScriptImageFilter};
+CameraImageEffects s_CameraImageEffects;
 }
 
 void AddImageEffect(Camera& camera, const ImageEffectEntry& entry)
@@ -374,14 +378,14 @@ void RemoveImageEffect(Camera& camera, const Object& target)
     EraseEntries(lists.effects, target, nullptr);
 }
 
-void InstallCameraImageEffectCalls()
+void InstallCameraImageEffectService()
 {
-    SetScriptBehaviourCameraCalls(&kCameraImageEffectCalls);
+    ServiceRegistry::Install<ScriptBehaviourCameraService>(s_CameraImageEffects);
 }
 
-void UninstallCameraImageEffectCalls()
+void UninstallCameraImageEffectService()
 {
-    SetScriptBehaviourCameraCalls(nullptr);
+    ServiceRegistry::Uninstall<ScriptBehaviourCameraService>(s_CameraImageEffects);
 }
 
 Material* GetBlitMaterial(int index)

@@ -61,9 +61,10 @@ void CommandBufferBlit(RenderTexture* source, RenderTexture* destination, Materi
 // effects of lower kind or earlier component.
 void AddImageEffect(Camera& camera, const ImageEffectEntry& entry);
 void RemoveImageEffect(Camera& camera, const Object& target);
-// Lets script behaviours register their image effects with cameras (the camera class's start-up).
-void InstallCameraImageEffectCalls();
-void UninstallCameraImageEffectCalls();
+// Lets script behaviours register their image effects with cameras
+// (ScriptBehaviourCameraService; the camera class's start-up).
+void InstallCameraImageEffectService();
+void UninstallCameraImageEffectService();
 
 // The camera's effect chain from source to destination (null: back buffer).
 void RunImageEffects(Camera& camera, RenderTexture* source, RenderTexture* destination,

@@ -40,7 +40,7 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
-#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourService.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -249,7 +249,7 @@ bool InitializeEngine()
     graphics.AfterClassesPostInitialized();
     RegisterPlayerLoopCallbacks();
     CreateRuntimeSceneManager();
-    InstallScenePlayerCalls();
+    InstallScenePlayerService();
     // AddComponent's rules (several scripts on one object, conflicts, requirements).
     InstallComponentRequirementTables();
     state.engineInitialized = true;
@@ -413,7 +413,7 @@ void CleanupEngine()
     EngineGraphicsService& graphics = GetEngineGraphics();
     graphics.BeforeObjectsCleanup();
     CleanupAllObjects();
-    RemoveScenePlayerCalls();
+    UninstallScenePlayerService();
     DestroyRuntimeSceneManager();
     GetEngineMessageHandler().Cleanup();
     ClassTypeRegistry& registry = GetClassTypeRegistry();
@@ -464,15 +464,16 @@ void CleanupAllObjects()
                        [](Object& object) { return IsRootGameObject(static_cast<GameObject&>(object)); });
 
     // Scriptable objects are not in the behaviour managers: they get their disable message here.
-    if (const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls())
+    ScriptBehaviourService& scripts = ServiceRegistry::Get<ScriptBehaviourService>();
+    if (const ClassTypeRecord* scriptBehaviourClass = scripts.ScriptBehaviourClass())
     {
-        dynamic_array<int> behaviours = LiveInstanceIDsOf(*scripts->scriptBehaviourClass);
+        dynamic_array<int> behaviours = LiveInstanceIDsOf(*scriptBehaviourClass);
         std::stable_sort(behaviours.begin(), behaviours.end(), &CompareExecutionOrder);
         for (int instanceID : behaviours)
         {
             Object* behaviour = Object::FindLiveObject(instanceID);
             if (behaviour != nullptr && !static_cast<Behaviour*>(behaviour)->IsAddedToManager())
-                scripts->disableScriptObject(*behaviour);
+                scripts.DisableScriptObject(*behaviour);
         }
     }
 

@@ -14,60 +14,11 @@
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
-#include "Runtime/Objects/ScenePlayerCalls.h"
+#include "Runtime/Objects/ScenePlayerService.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
-int BuildSceneCount()
-{
-    BuildSettings* settings = GetBuildSettingsIfExists();
-    return settings != nullptr ? static_cast<int>(settings->GetValues().scenes.size()) : 0;
-}
-
-int FindBuildScene(const char* nameOrPath)
-{
-    BuildSettings* settings = GetBuildSettingsIfExists();
-    return settings != nullptr ? settings->GetSceneIndex(nameOrPath) : -1;
-}
-
-void GetBuildScene(int index, core::string& path, core::string& sceneFile)
-{
-    const BuildSettings& settings = GetBuildSettings();
-    path = settings.GetScenePathAt(index);
-    sceneFile = settings.GetLevelNames()[static_cast<size_t>(index)];
-}
-
-// The same step as the player loop's upload phase, from the graphics side's entry.
-void AsyncUploadStep()
-{
-    if (PlayerLoopFunction step = GetPlayerLoopSubsystemCalls().asyncUploadStep)
-        step();
-}
-
-// A scene of the build that cannot load leaves the game without it: the run
-// ends as it does when the first scene fails (which its start-up reports).
-void SceneLoadFailed(const core::string& path, int32_t loadMode)
-{
-    if (loadMode == kSceneLoadFirstScene || FindBuildScene(path.c_str()) < 0)
-        return;
-    ErrorString(FormatString("The scene '%s' of the build settings could not be loaded: the player ends.",
-                             path.c_str()));
-    ExitProcessWithStatus(1);
-}
-
-void FirstSceneLoaded()
-{
-    if (RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManager())
-        manager->ExecuteInitializeOnLoad(false);
-}
-
-void ResetLevelTime()
-{
-    if (TimeManager* time = GetTimeManagerPtr())
-        time->NotifyLevelLoaded();
-}
-
 // Integration of what the loading thread has loaded, within the frame's budget;
 // on the virtual clock in step with the loading thread, so that runs repeat.
 void UpdatePreloading()
@@ -84,53 +35,88 @@ void StopSceneLoading()
         scenes->ShutdownScenes();
 }
 
-void AddProceduralSystemPendingLoad()
+// The player's side of scene loading.
+class PlayerSceneSteps final : public ScenePlayerService
 {
-    ServiceRegistry::Get<ProceduralLoadingService>().AddPendingLoad();
-}
+public:
+    int BuildSceneCount() override
+    {
+        BuildSettings* settings = GetBuildSettingsIfExists();
+        return settings != nullptr ? static_cast<int>(settings->GetValues().scenes.size()) : 0;
+    }
 
-bool IsProceduralSystemProcessing()
-{
-    return ServiceRegistry::Get<ProceduralLoadingService>().IsProcessing();
-}
+    int FindBuildScene(const char* nameOrPath) override
+    {
+        BuildSettings* settings = GetBuildSettingsIfExists();
+        return settings != nullptr ? settings->GetSceneIndex(nameOrPath) : -1;
+    }
 
-void UpdateProceduralSystem(bool skipAnimation)
-{
-    ServiceRegistry::Get<ProceduralLoadingService>().Update(skipAnimation);
-}
+    void GetBuildScene(int index, core::string& path, core::string& sceneFile) override
+    {
+        const BuildSettings& settings = GetBuildSettings();
+        path = settings.GetScenePathAt(index);
+        sceneFile = settings.GetLevelNames()[static_cast<size_t>(index)];
+    }
 
-void WaitForProceduralWorker(double timeoutSeconds)
-{
-    ServiceRegistry::Get<ProceduralLoadingService>().WaitForWorker(timeoutSeconds);
-}
+    // A scene of the build that cannot load leaves the game without it: the run
+    // ends as it does when the first scene fails (which its start-up reports).
+    void SceneLoadFailed(const core::string& path, int32_t loadMode) override
+    {
+        if (loadMode == kSceneLoadFirstScene || FindBuildScene(path.c_str()) < 0)
+            return;
+        ErrorString(FormatString("The scene '%s' of the build settings could not be loaded: the player ends.",
+                                 path.c_str()));
+        ExitProcessWithStatus(1);
+    }
 
-constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
-                                        .findBuildScene = &FindBuildScene,
-                                        .getBuildScene = &GetBuildScene,
-                                        .additiveSceneLoaded = nullptr,
-                                        .levelLoaded = nullptr,
-                                        .sceneLoadFailed = &SceneLoadFailed,
-                                        .firstSceneLoaded = &FirstSceneLoaded,
-                                        .unloadSceneObjects = &UnloadSceneObjects,
-                                        .afterWorldLoaded = &ResetAfterSceneChange,
-                                        .resetLevelTime = &ResetLevelTime,
-                                        .asyncUploadStep = &AsyncUploadStep,
-                                        .addProceduralPendingLoad = &AddProceduralSystemPendingLoad,
-                                        .isProceduralProcessing = &IsProceduralSystemProcessing,
-                                        .updateProcedural = &UpdateProceduralSystem,
-                                        .waitForProceduralWorker = &WaitForProceduralWorker};
+    void FirstSceneLoaded() override
+    {
+        if (RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManager())
+            manager->ExecuteInitializeOnLoad(false);
+    }
+
+    void UnloadSceneObjects() override { ::UnloadSceneObjects(); }
+    void AfterWorldLoaded() override { ResetAfterSceneChange(); }
+
+    void ResetLevelTime() override
+    {
+        if (TimeManager* time = GetTimeManagerPtr())
+            time->NotifyLevelLoaded();
+    }
+
+    // The same step as the player loop's upload phase, from the graphics side's entry.
+    void AsyncUploadStep() override
+    {
+        if (PlayerLoopFunction step = GetPlayerLoopSubsystemCalls().asyncUploadStep)
+            step();
+    }
+
+    // The procedural system's side, while it exists.
+    void AddProceduralPendingLoad() override { ServiceRegistry::Get<ProceduralLoadingService>().AddPendingLoad(); }
+    bool IsProceduralProcessing() override { return ServiceRegistry::Get<ProceduralLoadingService>().IsProcessing(); }
+    void UpdateProcedural(bool synchronous) override
+    {
+        ServiceRegistry::Get<ProceduralLoadingService>().Update(synchronous);
+    }
+    void WaitForProceduralWorker(double timeoutSeconds) override
+    {
+        ServiceRegistry::Get<ProceduralLoadingService>().WaitForWorker(timeoutSeconds);
+    }
+};
+
+PlayerSceneSteps s_PlayerSceneSteps;
 } // namespace
 
-void InstallScenePlayerCalls()
+void InstallScenePlayerService()
 {
-    SetScenePlayerCalls(&kPlayerCalls);
+    ServiceRegistry::Install<ScenePlayerService>(s_PlayerSceneSteps);
     GetPlayerLoopSubsystemCalls().updatePreloading = &UpdatePreloading;
     GlobalCallbacks::Get().beforeQuit.RegisterOnce(&StopSceneLoading);
 }
 
-void RemoveScenePlayerCalls()
+void UninstallScenePlayerService()
 {
     GlobalCallbacks::Get().beforeQuit.Unregister(&StopSceneLoading);
     GetPlayerLoopSubsystemCalls().updatePreloading = nullptr;
-    SetScenePlayerCalls(nullptr);
+    ServiceRegistry::Uninstall<ScenePlayerService>(s_PlayerSceneSteps);
 }

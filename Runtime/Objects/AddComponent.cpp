@@ -11,9 +11,9 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
-#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourService.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
-#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeService.h"
 #include "Runtime/Scripting/Backend/ScriptingClassTables.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -29,8 +29,7 @@ using ClassList = dynamic_array<const ClassTypeRecord*>;
 // The managed ScriptBehaviour class; null without a scripting bridge.
 ScriptingClassPtr ManagedScriptBehaviourClass()
 {
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    const CoreScriptingClasses* core = bridge != nullptr ? bridge->coreClasses() : nullptr;
+    const CoreScriptingClasses* core = ServiceRegistry::Get<ScriptingBridgeService>().CoreClasses();
     return core != nullptr ? core->scriptBehaviour : nullptr;
 }
 
@@ -131,8 +130,7 @@ core::string ConcreteClassNames(const ClassTypeRecord& abstractClass)
 // The managed class of an engine class; null without a scripting bridge.
 ScriptingClassPtr ManagedClassOfEngineClass(const ClassTypeRecord& type)
 {
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    return bridge != nullptr ? bridge->managedClassOfNativeType(type) : nullptr;
+    return ServiceRegistry::Get<ScriptingBridgeService>().ManagedClassOfNativeType(type);
 }
 
 // The managed class a component or planned entry stands for: its script class, else its engine class's.
@@ -143,9 +141,8 @@ ScriptingClassPtr ManagedClassOf(const ClassTypeRecord& type, ScriptingClassPtr 
 
 ScriptingClassPtr ManagedClassOf(Component& component)
 {
-    const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
-    if (scripts != nullptr && IsScriptBehaviour(&component))
-        return scripts->getScriptClass(component);
+    if (IsScriptBehaviour(&component))
+        return ServiceRegistry::Get<ScriptBehaviourService>().GetScriptClass(component);
     return ManagedClassOfEngineClass(*component.GetClassTypeRecord());
 }
 
@@ -168,10 +165,8 @@ bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr s
                                ComponentsToAdd& pending, core::string* errorOut)
 {
     const char* objectName = gameObject.GetName();
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    if (bridge == nullptr)
-        return true;
-    if (ScriptingClassPtr once = bridge->parentTypeDisallowingMultipleInclusion(scriptClass))
+    ScriptingBridgeService& bridge = ServiceRegistry::Get<ScriptingBridgeService>();
+    if (ScriptingClassPtr once = bridge.ParentTypeDisallowingMultipleInclusion(scriptClass))
     {
         for (const ComponentPair& pair : gameObject.GetComponents())
         {
@@ -189,7 +184,7 @@ bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr s
             return false;
         }
     }
-    ScriptingArrayPtr required = bridge->requiredComponents(scriptClass);
+    ScriptingArrayPtr required = bridge.RequiredComponents(scriptClass);
     const int32_t count = required != nullptr ? ScriptingArrayLength(required) : 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -214,11 +209,13 @@ bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr s
         if (nativeClass == nullptr)
         {
             // A script class stands for its script; any other type names nothing to add.
-            const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
+            const ClassTypeRecord* scriptBehaviourClass =
+                ServiceRegistry::Get<ScriptBehaviourService>().ScriptBehaviourClass();
             ScriptingClassPtr scriptBase = ManagedScriptBehaviourClass();
-            if (scripts == nullptr || scriptBase == nullptr || !ScriptingClassHasAncestor(requiredClass, scriptBase))
+            if (scriptBehaviourClass == nullptr || scriptBase == nullptr ||
+                !ScriptingClassHasAncestor(requiredClass, scriptBase))
                 continue;
-            nativeClass = scripts->scriptBehaviourClass;
+            nativeClass = scriptBehaviourClass;
             requiredScript = requiredClass;
         }
         if (nativeClass->isAbstract)
@@ -311,8 +308,7 @@ bool CollectComponentsToAdd(const GameObject& gameObject, const ClassTypeRecord&
         if (!CollectComponentsToAdd(gameObject, *required, nullptr, plan, pending, errorOut))
             return false;
     }
-    const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
-    if (scriptClass != nullptr && scripts != nullptr && &type == scripts->scriptBehaviourClass &&
+    if (scriptClass != nullptr && &type == ServiceRegistry::Get<ScriptBehaviourService>().ScriptBehaviourClass() &&
         !CollectScriptRequirements(gameObject, scriptClass, plan, pending, errorOut))
         return false;
     plan.push_back({&type, scriptClass});
@@ -373,7 +369,7 @@ Component* CreateAndAddComponent(GameObject& gameObject, const ClassTypeRecord& 
     }
 
     if (scriptClass != nullptr && IsScriptBehaviour(component))
-        GetScriptBehaviourCalls()->setScriptFromClass(*component, scriptClass, nullptr);
+        ServiceRegistry::Get<ScriptBehaviourService>().SetScriptFromClass(*component, scriptClass, nullptr);
     const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
     if (!replacedTransform)
         component->ResetWithContext();
@@ -484,9 +480,8 @@ ScriptingObjectPtr AddComponentForScript(GameObject& gameObject, ScriptingObject
                     "and add it instead.");
         return nullptr;
     }
-    const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
     const bool isScript = scriptBase != nullptr && ScriptingClassHasAncestor(klass, scriptBase);
-    const ClassTypeRecord* type = isScript ? (scripts != nullptr ? scripts->scriptBehaviourClass : nullptr)
+    const ClassTypeRecord* type = isScript ? ServiceRegistry::Get<ScriptBehaviourService>().ScriptBehaviourClass()
                                            : GetNativeTypeOfManagedClass(klass);
     if (type == nullptr)
     {
@@ -498,8 +493,7 @@ ScriptingObjectPtr AddComponentForScript(GameObject& gameObject, ScriptingObject
     Component* component = AddComponentWithScriptClass(gameObject, *type, isScript ? klass : nullptr, &error);
     if (component == nullptr && !error.empty())
         ErrorStringWithInstanceID(error, gameObject.GetInstanceID());
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    return bridge != nullptr ? bridge->getOrCreateWrapper(component) : nullptr;
+    return ServiceRegistry::Get<ScriptingBridgeService>().GetOrCreateWrapper(component);
 }
 
 Component* AddComponentUnchecked(GameObject& gameObject, const ClassTypeRecord& type)

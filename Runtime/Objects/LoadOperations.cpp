@@ -21,7 +21,7 @@
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Objects/PreloadData.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
-#include "Runtime/Objects/ScenePlayerCalls.h"
+#include "Runtime/Objects/ScenePlayerService.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -50,24 +50,9 @@ void RunAfterLoadingIntegration(bool value)
     GlobalCallbacks::Get().afterLoadingIntegration.Invoke(value);
 }
 
-// A step of the player's table; nothing while the table or the entry is missing.
-void RunPlayerStep(void (*ScenePlayerCalls::*step)())
+ScenePlayerService& Player()
 {
-    const ScenePlayerCalls* calls = GetScenePlayerCalls();
-    if (calls != nullptr && calls->*step != nullptr)
-        (calls->*step)();
-}
-
-// The procedural-texture system, while it exists.
-void AddProceduralPendingLoad()
-{
-    RunPlayerStep(&ScenePlayerCalls::addProceduralPendingLoad);
-}
-
-bool IsProceduralProcessing()
-{
-    const ScenePlayerCalls* calls = GetScenePlayerCalls();
-    return calls != nullptr && calls->isProceduralProcessing != nullptr && calls->isProceduralProcessing();
+    return ServiceRegistry::Get<ScenePlayerService>();
 }
 
 // The preload slice that a scene bundle lists for the scene's path.
@@ -121,7 +106,7 @@ void LoadOperation::HandOver(Object& object, void* self)
 
 void LoadOperation::Perform()
 {
-    AddProceduralPendingLoad();
+    Player().AddProceduralPendingLoad();
     LoadProgress progress;
     progress.progressOut = ProgressTarget();
     progress.scale = kLoadedProgress;
@@ -157,7 +142,7 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         Mutex::AutoLock lock(m_HandOverMutex);
         ++m_NextToIntegrate;
     }
-    return HandOverEmpty() && !IsProceduralProcessing();
+    return HandOverEmpty() && !Player().IsProceduralProcessing();
 }
 
 void LoadOperation::FreeHandOver()
@@ -283,7 +268,7 @@ void MarkSceneFileInUse(PathNamePersistentManager& persistent, const core::strin
 
 void LoadSceneOperation::Perform()
 {
-    AddProceduralPendingLoad();
+    Player().AddProceduralPendingLoad();
     if (IEnlighten* gi = GetIEnlighten())
         gi->OnSceneLoadStarted();
     PathNamePersistentManager& persistent = GetPersistentManager();
@@ -435,7 +420,7 @@ void LoadSceneOperation::MakeSceneTheWorld()
     RunAfterLoadingIntegration(true);
     if (IAudio* audio = GetIAudio())
         audio->OnLevelChange();
-    RunPlayerStep(&ScenePlayerCalls::unloadSceneObjects);
+    Player().UnloadSceneObjects();
     for (int instanceID : flagged)
     {
         if (Object* object = Object::FindLiveObject(instanceID))
@@ -445,7 +430,7 @@ void LoadSceneOperation::MakeSceneTheWorld()
     AwakenScene();
     if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
         delayed->Update(kDelayedCallsAfterSceneLoad);
-    RunPlayerStep(&ScenePlayerCalls::afterWorldLoaded);
+    Player().AfterWorldLoaded();
 
     if (m_LoadMode != kSceneLoadFirstScene)
     {
@@ -454,7 +439,7 @@ void LoadSceneOperation::MakeSceneTheWorld()
         SendMessageToAllActiveGameObjects(kLevelWasLoadedMessage, data);
     }
     GlobalCallbacks::Get().levelLoaded.Invoke();
-    RunPlayerStep(&ScenePlayerCalls::resetLevelTime);
+    Player().ResetLevelTime();
 }
 
 void LoadSceneOperation::IntegrateMainThread()
@@ -470,9 +455,8 @@ void LoadSceneOperation::IntegrateMainThread()
         if (gi != nullptr)
             gi->OnSceneLoadEnded(m_Scene->GetHandle());
         SetProgress(1.0f);
-        const ScenePlayerCalls* player = GetScenePlayerCalls();
-        if (m_Failed && player != nullptr && player->sceneLoadFailed != nullptr)
-            player->sceneLoadFailed(m_Scene->GetPath(), m_LoadMode);
+        if (m_Failed)
+            Player().SceneLoadFailed(m_Scene->GetPath(), m_LoadMode);
         return;
     }
     RuntimeSceneManager& scenes = *sceneManager;
@@ -485,7 +469,7 @@ void LoadSceneOperation::IntegrateMainThread()
     {
         AwakenScene();
         RunAfterLoadingIntegration(true);
-        RunPlayerStep(&ScenePlayerCalls::additiveSceneLoaded);
+        Player().AdditiveSceneLoaded();
     }
     else
     {
@@ -503,12 +487,10 @@ void LoadSceneOperation::IntegrateMainThread()
     GlobalCallbacks::Get().sceneIntegrated.Invoke(handle, m_AwakeQueue, m_LoadMode);
     if (gi != nullptr)
         gi->OnSceneIntegrated(handle, m_LoadMode);
-    const ScenePlayerCalls* player = GetScenePlayerCalls();
-    if (player != nullptr && player->levelLoaded != nullptr)
-        player->levelLoaded(m_Scene->GetPath());
+    Player().LevelLoaded(m_Scene->GetPath());
     scenes.OnSceneLoaded(*m_Scene, m_LoadMode);
     if (m_LoadMode == kSceneLoadFirstScene)
-        RunPlayerStep(&ScenePlayerCalls::firstSceneLoaded);
+        Player().FirstSceneLoaded();
     if (gi != nullptr)
         gi->OnSceneLoadEnded(handle);
     m_AwakeQueue.FreeAll();

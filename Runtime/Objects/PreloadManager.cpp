@@ -7,7 +7,7 @@
 #include "Runtime/Core/Allocator/BaseAllocator.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Objects/ScenePlayerCalls.h"
+#include "Runtime/Objects/ScenePlayerService.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingThreads.h"
@@ -215,17 +215,13 @@ void PreloadManager::RemoveFromIntegrationQueue(PreloadManagerOperation* operati
 bool PreloadManager::UpdatePreloading(int flags, int budgetMs)
 {
     StartLoadingThread((flags & kDontStartAndForceActivation) != 0);
-    if (const ScenePlayerCalls* calls = GetScenePlayerCalls())
+    ScenePlayerService& player = ServiceRegistry::Get<ScenePlayerService>();
+    player.AsyncUploadStep();
+    if (player.IsProceduralProcessing())
     {
-        if (calls->asyncUploadStep != nullptr)
-            calls->asyncUploadStep();
-        if (calls->isProceduralProcessing != nullptr && calls->isProceduralProcessing() &&
-            calls->updateProcedural != nullptr)
-        {
-            calls->updateProcedural((flags & kDontStartAndForceActivation) != 0);
-            if ((flags & kInStepWithWorkers) != 0 && calls->waitForProceduralWorker != nullptr)
-                calls->waitForProceduralWorker(kCatchUpTimeoutSeconds);
-        }
+        player.UpdateProcedural((flags & kDontStartAndForceActivation) != 0);
+        if ((flags & kInStepWithWorkers) != 0)
+            player.WaitForProceduralWorker(kCatchUpTimeoutSeconds);
     }
 
     PreloadManagerOperation* operation = FirstToIntegrate();

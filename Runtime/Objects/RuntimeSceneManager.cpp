@@ -11,7 +11,7 @@
 #include "Runtime/Objects/LoadOperations.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadManager.h"
-#include "Runtime/Objects/ScenePlayerCalls.h"
+#include "Runtime/Objects/ScenePlayerService.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
@@ -23,7 +23,6 @@ namespace
 {
 RuntimeSceneManager* s_SceneManager = nullptr;
 const SceneManagedCalls* s_ManagedCalls = nullptr;
-const ScenePlayerCalls* s_PlayerCalls = nullptr;
 
 constexpr uint8_t kZeroGUID[16] = {};
 constexpr const char* kDontDestroyOnLoadName = "DontDestroyOnLoad";
@@ -120,16 +119,6 @@ void SetSceneManagedCalls(const SceneManagedCalls* calls)
     s_ManagedCalls = calls;
 }
 
-void SetScenePlayerCalls(const ScenePlayerCalls* calls)
-{
-    s_PlayerCalls = calls;
-}
-
-const ScenePlayerCalls* GetScenePlayerCalls()
-{
-    return s_PlayerCalls;
-}
-
 Scene::Scene(MemLabelId label, int32_t handle, const core::string& path, const core::string& sharedAssetsFile,
              const uint8_t guid[16], int32_t buildIndex)
     : ThreadSharedObject<Scene>(label),
@@ -221,9 +210,10 @@ struct ResolvedScene
 
 bool ResolveBuildScene(int index, ResolvedScene& resolved)
 {
-    if (s_PlayerCalls == nullptr || index < 0 || index >= s_PlayerCalls->getBuildSceneCount())
+    ScenePlayerService& player = ServiceRegistry::Get<ScenePlayerService>();
+    if (index < 0 || index >= player.BuildSceneCount())
         return false;
-    s_PlayerCalls->getBuildScene(index, resolved.path, resolved.sceneFile);
+    player.GetBuildScene(index, resolved.path, resolved.sceneFile);
     resolved.buildIndex = index;
     return true;
 }
@@ -245,8 +235,8 @@ bool ResolveScene(const core::string& name, int32_t buildIndex, ResolvedScene& r
                 }
             }
         }
-        if (s_PlayerCalls != nullptr && !name.empty())
-            ResolveBuildScene(s_PlayerCalls->findBuildScene(name.c_str()), resolved);
+        if (!name.empty())
+            ResolveBuildScene(ServiceRegistry::Get<ScenePlayerService>().FindBuildScene(name.c_str()), resolved);
     }
     else if (!ResolveBuildScene(buildIndex, resolved))
     {

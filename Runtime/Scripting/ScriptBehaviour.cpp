@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptAsset.h"
+#include "Runtime/Scripting/ScriptBehaviourCameraService.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMessages.h"
@@ -35,7 +36,6 @@ constinit ClassTypeRecord ScriptBehaviour::s_ClassTypeRecord{.base = &Behaviour:
 
 namespace
 {
-constinit const ScriptBehaviourCameraCalls* s_CameraCalls = nullptr;
 BehaviourListNode s_RenderObjectList{&s_RenderObjectList, &s_RenderObjectList, nullptr};
 
 // Any of the fixed-step, after-Update and early passes.
@@ -70,11 +70,6 @@ void CallStartedUpdateMethod(void* instance, void* method, int32_t instanceID)
     void* noArguments[1] = {nullptr};
     ScriptingInvokeDirect(static_cast<ScriptingMethodPtr>(method), instance, noArguments, instanceID);
 }
-}
-
-void SetScriptBehaviourCameraCalls(const ScriptBehaviourCameraCalls* calls)
-{
-    s_CameraCalls = calls;
 }
 
 BehaviourListNode& GetRenderObjectBehaviourList()
@@ -562,11 +557,11 @@ void ScriptBehaviour::RemoveFromManager()
 {
     UnlinkManagerNodes();
     ScriptingObjectPtr instance = GetInstance();
-    if (instance != nullptr && GetMethod(kOnRenderImageMethod) != nullptr && s_CameraCalls != nullptr &&
-        GetGameObjectPtr() != nullptr)
+    if (instance != nullptr && GetMethod(kOnRenderImageMethod) != nullptr && GetGameObjectPtr() != nullptr)
     {
-        if (Object* camera = s_CameraCalls->findCamera(*GetGameObjectPtr()))
-            s_CameraCalls->removeImageFilter(*camera, *this);
+        ScriptBehaviourCameraService& cameras = ServiceRegistry::Get<ScriptBehaviourCameraService>();
+        if (Object* camera = cameras.FindCamera(*GetGameObjectPtr()))
+            cameras.RemoveImageFilter(*camera, *this);
     }
     if (IsStateMachineBehaviour() || instance == nullptr)
         return;
@@ -641,9 +636,10 @@ void ScriptBehaviour::AddImageEffectToCamera()
 {
     ScriptingMethodPtr onRenderImage = GetMethod(kOnRenderImageMethod);
     GameObject* gameObject = GetGameObjectPtr();
-    if (onRenderImage == nullptr || gameObject == nullptr || s_CameraCalls == nullptr)
+    if (onRenderImage == nullptr || gameObject == nullptr)
         return;
-    Object* camera = s_CameraCalls->findCamera(*gameObject);
+    ScriptBehaviourCameraService& cameras = ServiceRegistry::Get<ScriptBehaviourCameraService>();
+    Object* camera = cameras.FindCamera(*gameObject);
     if (camera == nullptr)
         return;
     const CoreScriptingClasses& core = *GetCoreScriptingClasses();
@@ -655,7 +651,7 @@ void ScriptBehaviour::AddImageEffectToCamera()
         filter.kind = 0;
     else if (has(core.imageEffectAfterScale))
         filter.kind = 2;
-    s_CameraCalls->addImageFilter(*camera, filter);
+    cameras.AddImageFilter(*camera, filter);
 }
 
 void ScriptBehaviour::RenderImageFilter(Object* behaviour, Object* source, Object* destination)

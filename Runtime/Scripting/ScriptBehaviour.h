@@ -30,34 +30,12 @@
 
 struct ScriptClassCache;
 class ScriptAsset;
-class GameObject;
 
 // The immediate-mode GUI module's per-behaviour state: the control ids of its OnGUI.
 struct ObjectGUIState
 {
     IDList ids;
 };
-
-// An image filter a camera runs after rendering: the behaviour's OnRenderImage.
-struct ScriptImageFilter
-{
-    Object* behaviour;
-    void (*render)(Object* behaviour, Object* source, Object* destination);
-    bool transformsToLDR;
-    // 0 opaque, 1 default, 2 after scale.
-    int32_t kind;
-};
-
-// What script behaviours need of cameras; the camera class installs it.
-// While none is installed, image effects are not registered.
-struct ScriptBehaviourCameraCalls
-{
-    // The game object's camera, or null.
-    Object* (*findCamera)(GameObject& gameObject);
-    void (*addImageFilter)(Object& camera, const ScriptImageFilter& filter);
-    void (*removeImageFilter)(Object& camera, Object& behaviour);
-};
-void SetScriptBehaviourCameraCalls(const ScriptBehaviourCameraCalls* calls);
 
 class ScriptBehaviour : public Behaviour
 {

@@ -9,7 +9,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Objects/PlainTypes.h"
-#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourService.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptAsset.h"
@@ -303,30 +303,13 @@ public:
 ScriptBehaviourPropertyBinding* s_PropertyBinding = nullptr;
 }
 
-// The calls other layers make of script behaviours ----------------------------------------
+// What other layers ask of script behaviours ------------------------------------------------
 
 namespace
 {
 ScriptBehaviour& AsBehaviour(Object& object)
 {
     return static_cast<ScriptBehaviour&>(object);
-}
-
-Object* CreateScriptBehaviour()
-{
-    return Object::ProduceObject(ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0,
-                                 kMemBaseObject, kCreateObjectDefault);
-}
-
-void AssignScriptOfLoad(Object& behaviour, int32_t scriptInstanceID, Object& script)
-{
-    if (!script.IsDerivedFrom(ScriptAsset::s_ClassTypeRecord))
-        return;
-    auto& asset = static_cast<ScriptAsset&>(script);
-    if (asset.GetScriptCache() == nullptr)
-        asset.ResolveClass();
-    if (asset.GetScriptClass() != nullptr)
-        AsBehaviour(behaviour).AssignScript(scriptInstanceID, &script, nullptr);
 }
 
 int32_t ExecutionOrderOfBehaviour(const Object& object)
@@ -336,24 +319,58 @@ int32_t ExecutionOrderOfBehaviour(const Object& object)
                : 0;
 }
 
-constexpr ScriptBehaviourCalls kScriptBehaviourCalls{
-    .scriptBehaviourClass = &ScriptBehaviour::s_ClassTypeRecord,
-    .create = &CreateScriptBehaviour,
-    .getScriptClass = [](Object& behaviour) { return AsBehaviour(behaviour).GetScriptClass(); },
-    .getScriptType = [](Object& behaviour) { return AsBehaviour(behaviour).GetScriptType(); },
-    .isScriptableObjectHost = [](Object& behaviour) { return AsBehaviour(behaviour).IsScriptableObjectHost(); },
-    .disableScriptObject = [](Object& behaviour) { return AsBehaviour(behaviour).DisableScriptObject(); },
-    .setScriptFromClass = [](Object& behaviour, ScriptingClassPtr klass,
-                             ScriptingObjectPtr existing) { AsBehaviour(behaviour).SetScriptFromClass(klass, existing); },
-    .resetAndAwake = &ScriptBehaviour::ResetAndAwake,
-    .findScriptMethodCached = &FindScriptMethodCached,
-    .invokeMethodOrCoroutineChecked =
-        [](Object& behaviour, ScriptingMethodPtr method, ScriptingObjectPtr argument) {
-            AsBehaviour(behaviour).InvokeMethodOrCoroutineChecked(method, argument);
-        },
-    .callMethodByName = [](Object& behaviour, const char* name) { return AsBehaviour(behaviour).CallMethodByName(name); },
-    .assignScriptOfLoad = &AssignScriptOfLoad,
+class ScriptBehaviours final : public ScriptBehaviourService
+{
+public:
+    constexpr ScriptBehaviours() : ScriptBehaviourService(ScriptBehaviour::s_ClassTypeRecord) {}
+
+    Object* Create() override
+    {
+        return Object::ProduceObject(ScriptBehaviour::s_ClassTypeRecord, &ScriptBehaviour::s_ClassTypeRecord, 0,
+                                     kMemBaseObject, kCreateObjectDefault);
+    }
+
+    ScriptingClassPtr GetScriptClass(Object& behaviour) override { return AsBehaviour(behaviour).GetScriptClass(); }
+    int GetScriptType(Object& behaviour) override { return AsBehaviour(behaviour).GetScriptType(); }
+    bool IsScriptableObjectHost(Object& behaviour) override { return AsBehaviour(behaviour).IsScriptableObjectHost(); }
+    bool DisableScriptObject(Object& behaviour) override { return AsBehaviour(behaviour).DisableScriptObject(); }
+
+    void SetScriptFromClass(Object& behaviour, ScriptingClassPtr klass, ScriptingObjectPtr existing) override
+    {
+        AsBehaviour(behaviour).SetScriptFromClass(klass, existing);
+    }
+
+    void ResetAndAwake(Object& behaviour, bool awake) override { ScriptBehaviour::ResetAndAwake(behaviour, awake); }
+
+    ScriptingMethodPtr FindScriptMethodCached(ScriptingClassPtr klass, const char* name) override
+    {
+        return ::FindScriptMethodCached(klass, name);
+    }
+
+    void InvokeMethodOrCoroutineChecked(Object& behaviour, ScriptingMethodPtr method,
+                                        ScriptingObjectPtr argument) override
+    {
+        AsBehaviour(behaviour).InvokeMethodOrCoroutineChecked(method, argument);
+    }
+
+    bool CallMethodByName(Object& behaviour, const char* name) override
+    {
+        return AsBehaviour(behaviour).CallMethodByName(name);
+    }
+
+    void AssignScriptOfLoad(Object& behaviour, int32_t scriptInstanceID, Object& script) override
+    {
+        if (!script.IsDerivedFrom(ScriptAsset::s_ClassTypeRecord))
+            return;
+        auto& asset = static_cast<ScriptAsset&>(script);
+        if (asset.GetScriptCache() == nullptr)
+            asset.ResolveClass();
+        if (asset.GetScriptClass() != nullptr)
+            AsBehaviour(behaviour).AssignScript(scriptInstanceID, &script, nullptr);
+    }
 };
+
+constinit ScriptBehaviours s_ScriptBehaviours;
 }
 
 // Class registration ----------------------------------------------------------------------
@@ -372,12 +389,12 @@ void InitializeScriptBehaviourClass()
     }
     CreateScriptExecutionOrderTable();
     SetScriptExecutionOrderFunction(&ExecutionOrderOfBehaviour);
-    SetScriptBehaviourCalls(&kScriptBehaviourCalls);
+    ServiceRegistry::Install<ScriptBehaviourService>(s_ScriptBehaviours);
 }
 
 void CleanupScriptBehaviourClass()
 {
-    SetScriptBehaviourCalls(nullptr);
+    ServiceRegistry::Uninstall<ScriptBehaviourService>(s_ScriptBehaviours);
     SetScriptExecutionOrderFunction(nullptr);
     DestroyScriptExecutionOrderTable();
     if (s_PropertyBinding != nullptr)

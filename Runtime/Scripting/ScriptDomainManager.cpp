@@ -132,7 +132,7 @@ void ScriptDomainManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     SetupCommonClasses();
     BuildScriptingClassTables();
     SetStackTraceProvider(&LogStackTraceProvider);
-    InstallManagedSerializationCalls(true);
+    InstallManagedSerializationService(true);
     SetupManagedSerialization();
     SetSceneManagedCalls(&kSceneManagedCalls);
     GlobalCallbacks::Get().scriptingRuntimeSetUp.Invoke();
@@ -143,7 +143,7 @@ void ScriptDomainManager::CleanupBeforeDestroy()
     // Live wrappers hand back what they hold while the native side still stands.
     ScriptingGCFinalizeAllObjects();
     SetStackTraceProvider(nullptr);
-    InstallManagedSerializationCalls(false);
+    InstallManagedSerializationService(false);
     SetSceneManagedCalls(nullptr);
     // The domain's classes go away: no cached lookup may outlive them, and no finaliser runs after this.
     GlobalCallbacks::Get().managedMethodCachesCleared.Invoke();

@@ -1,6 +1,6 @@
 #include "Runtime/Scripting/ScriptingBridge.h"
 
-#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeService.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
@@ -11,59 +11,70 @@
 
 namespace
 {
-ScriptingClassPtr FindClassInDomainAssembly(const char* assemblyName, const char* namespaceName, const char* className)
+class ScriptingBridge final : public ScriptingBridgeService
 {
-    return FindScriptingClassInAssembly(assemblyName, namespaceName, className);
-}
+public:
+    ScriptingClassPtr FindClassInAssembly(const char* assemblyName, const char* namespaceName,
+                                          const char* className) override
+    {
+        return FindScriptingClassInAssembly(assemblyName, namespaceName, className);
+    }
 
-bool IsDomainAssemblyImage(ScriptingImagePtr image)
-{
-    ScriptDomainManager* manager = GetScriptDomainManagerPtr();
-    return manager != nullptr && manager->GetAssemblyIndexFromImage(image) != ScriptDomainManager::kNoAssemblyIndex;
-}
+    bool IsDomainAssemblyImage(ScriptingImagePtr image) override
+    {
+        ScriptDomainManager* manager = GetScriptDomainManagerPtr();
+        return manager != nullptr && manager->GetAssemblyIndexFromImage(image) != ScriptDomainManager::kNoAssemblyIndex;
+    }
 
-const CommonScriptingClasses* DomainCommonClasses()
-{
-    ScriptDomainManager* manager = GetScriptDomainManagerPtr();
-    return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
-}
+    bool LogExceptionWithManagedTrace(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix,
+                                      bool forwardToListeners) override
+    {
+        LogScriptingExceptionWithManagedTrace(exception, instanceID, prefix, forwardToListeners);
+        return true;
+    }
 
-const CoreScriptingClasses* CoreModuleClasses()
-{
-    return GetCoreScriptingClasses();
-}
+    const CommonScriptingClasses* CommonClasses() override
+    {
+        ScriptDomainManager* manager = GetScriptDomainManagerPtr();
+        return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
+    }
 
-ScriptingClassPtr ScriptCacheClass(ScriptClassCache* cache)
-{
-    return cache->klass;
-}
+    const CoreScriptingClasses* CoreClasses() override { return GetCoreScriptingClasses(); }
 
-std::atomic<SerializationCommandCache*>* ScriptCacheSerializationCommands(ScriptClassCache* cache)
-{
-    return &cache->serializationCommands;
-}
+    ScriptingClassPtr ManagedClassOfNativeType(const ClassTypeRecord& record) override
+    {
+        return GetManagedClassOfNativeType(record);
+    }
 
-constexpr ScriptingBridgeCalls kScriptingBridgeCalls{
-    &FindClassInDomainAssembly,
-    &IsDomainAssemblyImage,
-    &LogScriptingExceptionWithManagedTrace,
-    &DomainCommonClasses,
-    &CoreModuleClasses,
-    &GetManagedClassOfNativeType,
-    &ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion,
-    &ManagedAttributeManager::GetRequiredComponents,
-    &ScriptCacheClass,
-    &ScriptCacheSerializationCommands,
-    &GetOrCreateScriptingObject,
+    ScriptingClassPtr ParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass) override
+    {
+        return ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion(klass);
+    }
+
+    ScriptingArrayPtr RequiredComponents(ScriptingClassPtr klass) override
+    {
+        return ManagedAttributeManager::GetRequiredComponents(klass);
+    }
+
+    ScriptingClassPtr ScriptCacheClass(ScriptClassCache* cache) override { return cache->klass; }
+
+    std::atomic<SerializationCommandCache*>* ScriptCacheSerializationCommands(ScriptClassCache* cache) override
+    {
+        return &cache->serializationCommands;
+    }
+
+    ScriptingObjectPtr GetOrCreateWrapper(Object* object) override { return GetOrCreateScriptingObject(object); }
 };
+
+ScriptingBridge s_ScriptingBridge;
 }
 
 void InstallScriptingBridge()
 {
-    InstallScriptingBridgeCalls(&kScriptingBridgeCalls);
+    ServiceRegistry::Install<ScriptingBridgeService>(s_ScriptingBridge);
 }
 
 void RemoveScriptingBridge()
 {
-    InstallScriptingBridgeCalls(nullptr);
+    ServiceRegistry::Uninstall<ScriptingBridgeService>(s_ScriptingBridge);
 }

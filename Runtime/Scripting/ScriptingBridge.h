@@ -1,7 +1,8 @@
 #pragma once
 
-// The scripting bridge's calls for the layers below it (ScriptingBridgeCalls),
-// installed when the runtime is set up and removed at its clean-up.
+// The scripting bridge's ScriptingBridgeService for the layers below it
+// (Runtime/Scripting/Backend/ScriptingBridgeService.h), installed when the
+// runtime is set up and removed at its clean-up.
 
 void InstallScriptingBridge();
 void RemoveScriptingBridge();

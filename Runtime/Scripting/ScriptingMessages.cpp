@@ -9,7 +9,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourService.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -23,10 +23,7 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, Scr
         return false;
     if ((GetRestrictedCallFlags() & kRestrictEngineMessages) != 0)
         WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
-    const ScriptBehaviourCalls* calls = GetScriptBehaviourCalls();
-    if (calls == nullptr)
-        return false;
-
+    ScriptBehaviourService& scripts = ServiceRegistry::Get<ScriptBehaviourService>();
     const int gameObjectID = gameObject.GetInstanceID();
     bool received = false;
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -34,10 +31,10 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, Scr
         Component* component = gameObject.GetComponentAtIndex(i);
         if (!IsScriptBehaviour(component) || component->GetScriptingHandle().GetTarget() == nullptr)
             continue;
-        ScriptingMethodPtr method = calls->findScriptMethodCached(calls->getScriptClass(*component), methodName);
+        ScriptingMethodPtr method = scripts.FindScriptMethodCached(scripts.GetScriptClass(*component), methodName);
         if (method == nullptr)
             continue;
-        calls->invokeMethodOrCoroutineChecked(*component, method, argument);
+        scripts.InvokeMethodOrCoroutineChecked(*component, method, argument);
         received = true;
         if (ResolvePPtr(gameObjectID) == nullptr)
             return true;
@@ -98,9 +95,8 @@ void InvokeMethodDelayed(Object& behaviour, ScriptingStringPtr methodName, float
 
 int32_t DelayedInvokeCallback(Object* behaviour, void* methodName)
 {
-    const ScriptBehaviourCalls* calls = GetScriptBehaviourCalls();
-    if (behaviour != nullptr && calls != nullptr && behaviour->GetScriptingHandle().GetTarget() != nullptr)
-        calls->callMethodByName(*behaviour, static_cast<const char*>(methodName));
+    if (behaviour != nullptr && behaviour->GetScriptingHandle().GetTarget() != nullptr)
+        ServiceRegistry::Get<ScriptBehaviourService>().CallMethodByName(*behaviour, static_cast<const char*>(methodName));
     return 1;
 }
 

@@ -11,7 +11,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
-#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourService.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -27,15 +27,13 @@ namespace
 // A new script behaviour given the class's script; null while there are none.
 Object* CreateScriptObject(ScriptingClassPtr klass, ScriptingObjectPtr existing, bool awake)
 {
-    const ScriptBehaviourCalls* calls = GetScriptBehaviourCalls();
-    if (calls == nullptr)
-        return nullptr;
-    Object* behaviour = calls->create();
+    ScriptBehaviourService& scripts = ServiceRegistry::Get<ScriptBehaviourService>();
+    Object* behaviour = scripts.Create();
     if (behaviour == nullptr)
         return nullptr;
-    calls->setScriptFromClass(*behaviour, klass, existing);
+    scripts.SetScriptFromClass(*behaviour, klass, existing);
     if (awake)
-        calls->resetAndAwake(*behaviour, true);
+        scripts.ResetAndAwake(*behaviour, true);
     return behaviour;
 }
 }
@@ -79,8 +77,9 @@ struct ComponentMatcher
         Component* component = gameObject.GetComponentAtIndex(index);
         if (component == nullptr)
             return false;
-        const ScriptBehaviourCalls* calls = GetScriptBehaviourCalls();
-        ScriptingClassPtr scriptClass = IsScriptBehaviour(component) ? calls->getScriptClass(*component) : nullptr;
+        ScriptingClassPtr scriptClass =
+            IsScriptBehaviour(component) ? ServiceRegistry::Get<ScriptBehaviourService>().GetScriptClass(*component)
+                                         : nullptr;
         if (!isInterface)
             return scriptClass != nullptr && (scriptClass == klass || ScriptingClassHasAncestor(scriptClass, klass));
         ScriptingClassPtr managedClass = scriptClass;
@@ -298,7 +297,8 @@ void UnloadAssetForScript(Object* object)
         return;
     }
     const bool isScriptBehaviour = IsScriptBehaviour(object);
-    const bool hostsScriptableObject = isScriptBehaviour && GetScriptBehaviourCalls()->isScriptableObjectHost(*object);
+    ScriptBehaviourService& scripts = ServiceRegistry::Get<ScriptBehaviourService>();
+    const bool hostsScriptableObject = isScriptBehaviour && scripts.IsScriptableObjectHost(*object);
     if (object->IsDerivedFrom(GameObject::s_ClassTypeRecord) || IsOfClassNamed(*object, "AssetBundle") ||
         (object->IsDerivedFrom(Component::s_ClassTypeRecord) && !hostsScriptableObject))
     {
@@ -308,7 +308,7 @@ void UnloadAssetForScript(Object* object)
         return;
     }
     if (isScriptBehaviour)
-        GetScriptBehaviourCalls()->disableScriptObject(*object);
+        scripts.DisableScriptObject(*object);
     DeleteObjectLocked(object);
 }
 
@@ -332,7 +332,7 @@ bool PassesFilter(Object& object, int32_t mode)
         return static_cast<GameObject&>(object).IsActiveInHierarchy();
     if (object.IsDerivedFrom(Component::s_ClassTypeRecord))
     {
-        if (IsScriptBehaviour(&object) && GetScriptBehaviourCalls()->getScriptType(object) == 1)
+        if (IsScriptBehaviour(&object) && ServiceRegistry::Get<ScriptBehaviourService>().GetScriptType(object) == 1)
             return true;
         GameObject* gameObject = static_cast<Component&>(object).GetGameObjectPtr();
         return gameObject != nullptr && gameObject->IsActiveInHierarchy();

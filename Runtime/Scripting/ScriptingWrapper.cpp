@@ -6,7 +6,7 @@
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Serialization/ManagedSerializationCalls.h"
+#include "Runtime/Serialization/ManagedSerializationService.h"
 
 int32_t ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper)
 {
@@ -97,27 +97,39 @@ ScriptingObjectPtr GetOrCreateScriptingWrapperForHandle(void* holder, ScriptingO
 
 namespace
 {
-// On the loading thread: an object stored later in the file is produced, as a reference read does.
-ScriptingObjectPtr InstanceIDToScriptingObjectThreaded(int32_t instanceID)
+class ManagedObjectReferences final : public ManagedSerializationService
 {
-    return GetOrCreateScriptingObject(FindObjectForReferenceRead(instanceID, true));
-}
+public:
+    ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID) override
+    {
+        return ::InstanceIDToScriptingObject(instanceID);
+    }
 
-int32_t ScriptAssetInstanceIDForClass(ScriptingClassPtr klass)
-{
-    ScriptAsset* script = FindScriptByClass(klass);
-    return script != nullptr ? script->GetInstanceID() : 0;
-}
+    // On the loading thread: an object stored later in the file is produced, as a reference read does.
+    ScriptingObjectPtr InstanceIDToScriptingObjectThreaded(int32_t instanceID) override
+    {
+        return GetOrCreateScriptingObject(FindObjectForReferenceRead(instanceID, true));
+    }
 
-constexpr ManagedSerializationCalls kManagedSerializationCalls{
-    .instanceIDToScriptingObject = &InstanceIDToScriptingObject,
-    .instanceIDToScriptingObjectThreaded = &InstanceIDToScriptingObjectThreaded,
-    .scriptingWrapperGetInstanceID = &ScriptingWrapperGetInstanceID,
-    .scriptAssetInstanceIDForClass = &ScriptAssetInstanceIDForClass,
+    int32_t ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper) override
+    {
+        return ::ScriptingWrapperGetInstanceID(wrapper);
+    }
+
+    int32_t ScriptAssetInstanceIDForClass(ScriptingClassPtr klass) override
+    {
+        ScriptAsset* script = FindScriptByClass(klass);
+        return script != nullptr ? script->GetInstanceID() : 0;
+    }
 };
+
+ManagedObjectReferences s_ManagedObjectReferences;
 }
 
-void InstallManagedSerializationCalls(bool install)
+void InstallManagedSerializationService(bool install)
 {
-    SetManagedSerializationCalls(install ? &kManagedSerializationCalls : nullptr);
+    if (install)
+        ServiceRegistry::Install<ManagedSerializationService>(s_ManagedObjectReferences);
+    else
+        ServiceRegistry::Uninstall<ManagedSerializationService>(s_ManagedObjectReferences);
 }

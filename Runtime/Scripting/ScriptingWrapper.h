@@ -45,9 +45,9 @@ ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID);
 ScriptingObjectPtr GetOrCreateScriptingWrapperForHandle(void* holder, ScriptingObjectHandle& handle,
                                                         ScriptingClassPtr klass);
 
-// Installs (or, with false, removes) the wrapper calls that managed
-// serialization uses for object references in managed fields.
-void InstallManagedSerializationCalls(bool install);
+// Installs (or, with false, removes) the ManagedSerializationService through
+// which managed serialization resolves object references in managed fields.
+void InstallManagedSerializationService(bool install);
 
 // The cached native pointer of an engine-object wrapper, as its class.
 template<typename T>

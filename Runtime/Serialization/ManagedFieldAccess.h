@@ -13,7 +13,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
-#include "Runtime/Serialization/ManagedSerializationCalls.h"
+#include "Runtime/Serialization/ManagedSerializationService.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializationCommands.h"
@@ -284,10 +284,10 @@ inline ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int32_t instanc
 {
     if (instanceID == 0)
         return nullptr;
-    const ManagedSerializationCalls& calls = GetManagedSerializationCalls();
-    auto resolve = (flags & kTransferPersistentManagerLoad) ? calls.instanceIDToScriptingObjectThreaded
-                                                             : calls.instanceIDToScriptingObject;
-    ScriptingObjectPtr object = resolve != nullptr ? resolve(instanceID) : nullptr;
+    ManagedSerializationService& wrappers = ServiceRegistry::Get<ManagedSerializationService>();
+    ScriptingObjectPtr object = (flags & kTransferPersistentManagerLoad)
+                                    ? wrappers.InstanceIDToScriptingObjectThreaded(instanceID)
+                                    : wrappers.InstanceIDToScriptingObject(instanceID);
     if (object != nullptr && !ScriptingClassHasAncestor(ScriptingObjectGetClass(object), klass))
         return nullptr;
     return object;
@@ -295,8 +295,8 @@ inline ScriptingObjectPtr InstanceIDToScriptingObjectForTransfer(int32_t instanc
 
 inline int32_t WrapperInstanceID(ScriptingObjectPtr wrapper)
 {
-    auto instanceIDOf = GetManagedSerializationCalls().scriptingWrapperGetInstanceID;
-    return wrapper != nullptr && instanceIDOf != nullptr ? instanceIDOf(wrapper) : 0;
+    return wrapper != nullptr ? ServiceRegistry::Get<ManagedSerializationService>().ScriptingWrapperGetInstanceID(wrapper)
+                              : 0;
 }
 
 // One record per element of the view's array: its instance id (0 for null

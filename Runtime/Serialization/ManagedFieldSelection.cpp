@@ -6,10 +6,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
-#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeService.h"
 #include "Runtime/Scripting/Backend/ScriptingClassTables.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
-#include "Runtime/Serialization/ManagedSerializationCalls.h"
+#include "Runtime/Serialization/ManagedSerializationService.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace orrery;
@@ -52,8 +52,8 @@ void ReportDepthLimit(SerializationCommandList& list, const ManagedFieldInfo& in
     int32_t context = 0;
     if (CurrentThread::IsMainThread())
     {
-        if (auto* scriptAsset = GetManagedSerializationCalls().scriptAssetInstanceIDForClass)
-            context = scriptAsset(ScriptingFieldGetOwner(info.field));
+        context = ServiceRegistry::Get<ManagedSerializationService>().ScriptAssetInstanceIDForClass(
+            ScriptingFieldGetOwner(info.field));
     }
     WarningStringWithInstanceID(message, context);
 }
@@ -209,10 +209,10 @@ bool IsWalkedBase(ScriptingClassPtr base, const CoreScriptingClasses* core)
 ManagedSerializationClasses GetManagedSerializationClasses()
 {
     ManagedSerializationClasses classes;
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    if (const CommonScriptingClasses* common = bridge != nullptr ? bridge->commonClasses() : nullptr)
+    ScriptingBridgeService& bridge = ServiceRegistry::Get<ScriptingBridgeService>();
+    if (const CommonScriptingClasses* common = bridge.CommonClasses())
     {
-        classes.core = bridge->coreClasses();
+        classes.core = bridge.CoreClasses();
         classes.common = common;
     }
     return classes;
@@ -396,8 +396,7 @@ bool IsSerializableManagedClass(ScriptingClassPtr klass)
     ScriptingImagePtr image = ScriptingClassGetImage(klass);
     if (image == nullptr || image == ScriptingCorlibImage())
         return false;
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    return bridge != nullptr && bridge->isDomainAssemblyImage(image);
+    return ServiceRegistry::Get<ScriptingBridgeService>().IsDomainAssemblyImage(image);
 }
 
 core::string GetManagedFieldQualifiedName(const ManagedFieldInfo& info)

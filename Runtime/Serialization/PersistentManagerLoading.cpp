@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourService.h"
 #include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/Backend/ScriptingThreadLocalValue.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
@@ -226,9 +226,8 @@ PathNamePersistentManager::ThreadedObjectEntry* PathNamePersistentManager::Produ
     }
     // Outside the integration lock: the script's constructor may allocate and must not stall the main thread's
     // integration meanwhile. A reference read before the behaviour itself then names this instance.
-    const ScriptBehaviourCalls* calls = GetScriptBehaviourCalls();
-    if (script != nullptr && calls != nullptr && calls->assignScriptOfLoad != nullptr)
-        calls->assignScriptOfLoad(*entry->object, scriptInstanceID, *script);
+    if (script != nullptr)
+        ServiceRegistry::Get<ScriptBehaviourService>().AssignScriptOfLoad(*entry->object, scriptInstanceID, *script);
     return entry;
 }
 

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
-#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeService.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
 #include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -157,13 +157,13 @@ bool AppendCommandListToCache(TransferKindId kind, ScriptingClassPtr klass, Seri
 const SerializationCommandList* GetCachedSerializationCommands(ScriptClassCache* scriptCache, TransferKindId kind,
                                                                uint8_t& depthReported)
 {
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    if (scriptCache == nullptr || bridge == nullptr)
+    if (scriptCache == nullptr)
         return nullptr;
-    ScriptingClassPtr klass = bridge->scriptCacheClass(scriptCache);
+    ScriptingBridgeService& bridge = ServiceRegistry::Get<ScriptingBridgeService>();
+    ScriptingClassPtr klass = bridge.ScriptCacheClass(scriptCache);
     if (klass == nullptr)
         return nullptr;
-    std::atomic<SerializationCommandCache*>& commands = *bridge->scriptCacheSerializationCommands(scriptCache);
+    std::atomic<SerializationCommandCache*>& commands = *bridge.ScriptCacheSerializationCommands(scriptCache);
     SerializationCommandCache* cache = commands.load(std::memory_order_acquire);
     if (cache == nullptr)
     {

@@ -10,7 +10,7 @@
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/JsonUtility.h"
-#include "Runtime/Serialization/ManagedSerializationCalls.h"
+#include "Runtime/Serialization/ManagedSerializationService.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializationCommands.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -339,9 +339,19 @@ ScriptingObjectPtr WrapperOfInstanceID(int32_t instanceID)
     return nullptr;
 }
 
-constinit const ManagedSerializationCalls kTestCalls{.instanceIDToScriptingObject = &WrapperOfInstanceID,
-                                                      .instanceIDToScriptingObjectThreaded = &WrapperOfInstanceID,
-                                                      .scriptingWrapperGetInstanceID = &WrapperInstanceID};
+// Object references between the registered test wrappers, by their ids.
+class TestWrapperReferences final : public ManagedSerializationService
+{
+public:
+    ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID) override { return WrapperOfInstanceID(instanceID); }
+    ScriptingObjectPtr InstanceIDToScriptingObjectThreaded(int32_t instanceID) override
+    {
+        return WrapperOfInstanceID(instanceID);
+    }
+    int32_t ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper) override { return WrapperInstanceID(wrapper); }
+};
+
+TestWrapperReferences s_TestWrapperReferences;
 
 const char* const kArguments[] = {"FenraPlayer"};
 }
@@ -390,12 +400,12 @@ ManagedSerializationDomain::ManagedSerializationDomain()
          {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "Game.dll"})
         m_Manager->EditAssemblyNames().push_back(core::string(name));
     m_Manager->AwakeAfterLoad(kAwakeAfterLoad);
-    SetManagedSerializationCalls(&kTestCalls);
+    ServiceRegistry::Install<ManagedSerializationService>(s_TestWrapperReferences);
 }
 
 ManagedSerializationDomain::~ManagedSerializationDomain()
 {
-    SetManagedSerializationCalls(nullptr);
+    ServiceRegistry::Uninstall<ManagedSerializationService>(s_TestWrapperReferences);
     ClearTestWrappers();
     DestroyAndFreeObject(m_Manager);
     ScriptingRuntimeCleanup();

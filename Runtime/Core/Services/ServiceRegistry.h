@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <type_traits>
 
@@ -51,12 +52,10 @@ template<RegisteredService Service>
 Service& DoNothingInstance()
 {
     static Service s_DoNothing;
-    static bool s_Reported = false;
-    if (!MayBeAbsent<Service>() && !s_Reported)
-    {
-        s_Reported = true;
+    // A missing service may be called from the loading thread and the main thread at once.
+    static std::atomic<bool> s_Reported = false;
+    if (!MayBeAbsent<Service>() && !s_Reported.exchange(true, std::memory_order_relaxed))
         ReportMissingService(Service::kServiceName);
-    }
     return s_DoNothing;
 }
 } // namespace Detail

@@ -222,7 +222,7 @@ DirectorManager::DirectorManager()
     global.afterCleanupAllObjects.RegisterOnce(&CleanupHook);
     global.pauseStateChanged.RegisterOnce(&PauseHook);
     global.managedMethodCachesCleared.RegisterOnce(&ForgetCallbackClassesHook);
-    InstallPlayableHandleCalls(true);
+    InstallPlayableHandleService(true);
 }
 
 DirectorManager::~DirectorManager()
@@ -238,7 +238,7 @@ DirectorManager::~DirectorManager()
     global.afterCleanupAllObjects.Unregister(&CleanupHook);
     global.pauseStateChanged.Unregister(&PauseHook);
     global.managedMethodCachesCleared.Unregister(&ForgetCallbackClassesHook);
-    InstallPlayableHandleCalls(false);
+    InstallPlayableHandleService(false);
     // Graphs still alive at shutdown go with the manager.
     for (dynamic_array<PlayableGraph*>* list : {&m_PlayingGraphs, &m_IdleGraphs})
     {

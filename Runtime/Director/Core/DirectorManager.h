@@ -126,6 +126,6 @@ private:
 
 DirectorManager& GetDirectorManager();
 DirectorManager* GetDirectorManagerIfExists();
-// The playable-handle internal calls answered by the director's handles
-// (DirectorModule.cpp), from the manager's start to its end.
-void InstallPlayableHandleCalls(bool install);
+// The playable-handle internal calls' PlayableHandleService answered by the
+// director's handles (DirectorModule.cpp), from the manager's start to its end.
+void InstallPlayableHandleService(bool install);

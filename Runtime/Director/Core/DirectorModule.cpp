@@ -1,11 +1,11 @@
 // The director module: the director manager made at start-up, and the
-// answers of the playable-handle internal calls while it lives.
+// playable-handle internal calls' PlayableHandleService while it lives.
 
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
-#include "Runtime/Scripting/PlayableHandleCalls.h"
+#include "Runtime/Scripting/PlayableHandleService.h"
 
 namespace
 {
@@ -14,19 +14,20 @@ Playable* PlayableOf(const PlayableHandle& handle)
     return HPlayable{static_cast<HandleSlot*>(handle.node), handle.version}.Resolve();
 }
 
-bool IsValidPlayable(const PlayableHandle& handle)
+class DirectorHandles final : public PlayableHandleService
 {
-    return PlayableOf(handle) != nullptr;
-}
+public:
+    bool IsValid(const PlayableHandle& handle) override { return PlayableOf(handle) != nullptr; }
 
-ScriptingObjectPtr PlayableTypeOf(const PlayableHandle& handle)
-{
-    Playable* playable = PlayableOf(handle);
-    ScriptingClassPtr klass = playable != nullptr ? playable->GetManagedType() : nullptr;
-    return klass != nullptr ? ScriptingClassGetSystemType(klass) : nullptr;
-}
+    ScriptingObjectPtr GetPlayableType(const PlayableHandle& handle) override
+    {
+        Playable* playable = PlayableOf(handle);
+        ScriptingClassPtr klass = playable != nullptr ? playable->GetManagedType() : nullptr;
+        return klass != nullptr ? ScriptingClassGetSystemType(klass) : nullptr;
+    }
+};
 
-const PlayableHandleCalls kDirectorHandleCalls = {&IsValidPlayable, &PlayableTypeOf};
+DirectorHandles s_DirectorHandles;
 
 void DirectorModuleInitialize()
 {
@@ -38,12 +39,12 @@ void DirectorModuleCleanup() {}
 void DirectorModuleBindings() {}
 }
 
-void InstallPlayableHandleCalls(bool install)
+void InstallPlayableHandleService(bool install)
 {
     if (install)
-        SetPlayableHandleCalls(&kDirectorHandleCalls);
-    else if (GetPlayableHandleCalls() == &kDirectorHandleCalls)
-        SetPlayableHandleCalls(nullptr);
+        ServiceRegistry::Install<PlayableHandleService>(s_DirectorHandles);
+    else
+        ServiceRegistry::Uninstall<PlayableHandleService>(s_DirectorHandles);
 }
 
 void RegisterModule_Director()

@@ -6,7 +6,7 @@
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/DelegateField.h"
-#include "Runtime/Export/Core/ValueCalls.h"
+#include "Runtime/Export/Core/ValueByAddress.h"
 
 namespace FenraEngine
 {

@@ -2,7 +2,7 @@
 
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/RectTransform.h"
-#include "Runtime/Export/Core/ValueCalls.h"
+#include "Runtime/Export/Core/ValueByAddress.h"
 
 namespace FenraEngine
 {

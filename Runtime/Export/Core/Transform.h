@@ -12,7 +12,7 @@
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/Quaternion.h"
-#include "Runtime/Export/Core/ValueCalls.h"
+#include "Runtime/Export/Core/ValueByAddress.h"
 
 namespace FenraEngine
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Export/Physics/Rigidbody.h"
 
 #include "Platform/Orrery/InternalCall.h"
-#include "Runtime/Export/Core/ValueCalls.h"
+#include "Runtime/Export/Core/ValueByAddress.h"
 
 namespace FenraEngine
 {

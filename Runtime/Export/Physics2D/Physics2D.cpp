@@ -7,7 +7,7 @@
 #include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
-#include "Runtime/Export/Core/ValueCalls.h"
+#include "Runtime/Export/Core/ValueByAddress.h"
 
 namespace FenraEngine
 {

@@ -30,7 +30,7 @@ protected:
         m_Build->EditValues().scenes.push_back(core::string("Assets/Scenes/Canyon.fenra"));
         m_Build->AwakeAfterLoad(kAwakeAfterLoad);
         SetGameManagerAt(kBuildSettingsSlot, m_Build);
-        InstallScenePlayerCalls();
+        InstallScenePlayerService();
         CreateRuntimeSceneManager();
         GetRuntimeSceneManager().CreateEmptySceneAndSetActive();
     }
@@ -41,7 +41,7 @@ protected:
         GetRuntimeSceneManager().ShutdownScenes();
         DestroyPreloadManager();
         DestroyRuntimeSceneManager();
-        RemoveScenePlayerCalls();
+        UninstallScenePlayerService();
         SetGameManagerAt(kBuildSettingsSlot, nullptr);
         DestroyAndFreeObject(m_Build);
     }

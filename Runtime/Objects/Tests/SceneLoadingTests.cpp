@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -26,7 +27,7 @@
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
-#include "Runtime/Objects/ScenePlayerCalls.h"
+#include "Runtime/Objects/ScenePlayerService.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Objects/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -70,32 +71,6 @@ void RecordLevelWasLoaded(Object* receiver, int, MessageData& data)
                                  data.GetData<int32_t>());
 }
 
-std::vector<std::string> s_PlayerSteps;
-int NoBuildScenes()
-{
-    return 0;
-}
-int FindNoBuildScene(const char*)
-{
-    return -1;
-}
-void GetNoBuildScene(int, core::string&, core::string&) {}
-void RecordAdditive()
-{
-    s_PlayerSteps.push_back("additive");
-}
-void RecordLevelLoaded(const core::string& path)
-{
-    s_PlayerSteps.push_back("level " + std::string(path.c_str()));
-}
-void RecordFirstScene()
-{
-    s_PlayerSteps.push_back("first scene");
-}
-void RecordWorld()
-{
-    s_PlayerSteps.push_back("world");
-}
 // The player's unload of the old world, as Runtime/Misc does it: every game
 // object neither persistent nor kept through the switch goes, roots first,
 // and the scene manager forgets the old scenes.
@@ -118,25 +93,54 @@ void UnloadOldWorld()
     }
     GetRuntimeSceneManager().UnloadAllScenesKeepingObjects();
 }
-void RecordLevelTime()
+
+// The player as the tests see it: it records its steps, and each test sets
+// the build scenes or the procedural system it needs.
+class RecordingPlayer final : public ScenePlayerService
 {
-    s_PlayerSteps.push_back("level time");
-}
-constexpr ScenePlayerCalls kRecordingPlayer{.getBuildSceneCount = &NoBuildScenes,
-                                            .findBuildScene = &FindNoBuildScene,
-                                            .getBuildScene = &GetNoBuildScene,
-                                            .additiveSceneLoaded = &RecordAdditive,
-                                            .levelLoaded = &RecordLevelLoaded,
-                                            .sceneLoadFailed = nullptr,
-                                            .firstSceneLoaded = &RecordFirstScene,
-                                            .unloadSceneObjects = &UnloadOldWorld,
-                                            .afterWorldLoaded = &RecordWorld,
-                                            .resetLevelTime = &RecordLevelTime,
-                                            .asyncUploadStep = nullptr,
-                                            .addProceduralPendingLoad = nullptr,
-                                            .isProceduralProcessing = nullptr,
-                                            .updateProcedural = nullptr,
-                                            .waitForProceduralWorker = nullptr};
+public:
+    // With level1File set, the build's scenes: 0 "Assets/Scenes/Start.fenra"
+    // from "level0", 1 "Assets/Scenes/Level1.fenra" from level1File.
+    int BuildSceneCount() override { return level1File.empty() ? 0 : 2; }
+    int FindBuildScene(const char* name) override
+    {
+        if (level1File.empty())
+            return -1;
+        return std::string(name) == "Start" ? 0 : std::string(name) == "Level1" ? 1 : -1;
+    }
+    void GetBuildScene(int index, core::string& path, core::string& sceneFile) override
+    {
+        path = index == 0 ? "Assets/Scenes/Start.fenra" : "Assets/Scenes/Level1.fenra";
+        sceneFile = index == 0 ? "level0" : level1File.c_str();
+    }
+
+    void AdditiveSceneLoaded() override { steps.push_back("additive"); }
+    void LevelLoaded(const core::string& path) override { steps.push_back("level " + std::string(path.c_str())); }
+    void FirstSceneLoaded() override { steps.push_back("first scene"); }
+    void UnloadSceneObjects() override { UnloadOldWorld(); }
+    void AfterWorldLoaded() override { steps.push_back("world"); }
+    void ResetLevelTime() override { steps.push_back("level time"); }
+
+    void AsyncUploadStep() override { ++uploadSteps; }
+    // From the loading thread.
+    void AddProceduralPendingLoad() override { ++pendingLoads; }
+    bool IsProceduralProcessing() override { return proceduralBusy; }
+    void UpdateProcedural(bool synchronous) override { proceduralUpdates.push_back(synchronous); }
+    // A worker that is done with its batch once it is waited for.
+    void WaitForProceduralWorker(double) override
+    {
+        ++workerWaits;
+        proceduralBusy = false;
+    }
+
+    std::vector<std::string> steps;
+    std::string level1File;
+    int uploadSteps = 0;
+    std::atomic<int> pendingLoads = 0;
+    std::atomic<bool> proceduralBusy = false;
+    std::vector<bool> proceduralUpdates;
+    int workerWaits = 0;
+};
 
 // Records what the GI runtime hears, with the thread it hears it on.
 class RecordingEnlighten : public IEnlighten
@@ -211,8 +215,7 @@ protected:
                                    &PlainType::Int);
         messages.BuildSupportTable();
         s_LevelMessages.clear();
-        s_PlayerSteps.clear();
-        SetScenePlayerCalls(&player);
+        ServiceRegistry::Install<ScenePlayerService>(player);
         m_ScenePath = WriteScene("level1", {"Hill", "Ramp"});
         m_OtherPath = WriteScene("level2", {"Cliff"});
         CreateRuntimeSceneManager();
@@ -235,7 +238,7 @@ protected:
             }
         }
         DestroyRuntimeSceneManager();
-        SetScenePlayerCalls(nullptr);
+        ServiceRegistry::Uninstall<ScenePlayerService>(player);
     }
 
     // A scene file of one root with a child per further name, then the extra objects.
@@ -345,8 +348,7 @@ protected:
     std::string m_ScenePath;
     std::string m_OtherPath;
     Scene* first = nullptr;
-    // The installed table; tests change its entries.
-    ScenePlayerCalls player = kRecordingPlayer;
+    RecordingPlayer player;
 };
 
 TEST_F(SceneLoadingTest, ASingleLoadReplacesTheWorldAndKeepsDontDestroyOnLoadObjects)
@@ -391,7 +393,7 @@ TEST_F(SceneLoadingTest, AnAdditiveLoadQueuesOneOperationAndKeepsTheActiveScene)
     EXPECT_EQ(RootNames(operation->GetScene()), std::vector<std::string>{"Cliff"});
     EXPECT_EQ(old.GetScene(), first);
     EXPECT_TRUE(s_LevelMessages.empty());
-    EXPECT_EQ(s_PlayerSteps, (std::vector<std::string>{"additive", "level Assets/Scenes/Level.fenra"}));
+    EXPECT_EQ(player.steps, (std::vector<std::string>{"additive", "level Assets/Scenes/Level.fenra"}));
     operation->Release();
 }
 
@@ -403,7 +405,7 @@ TEST_F(SceneLoadingTest, TheFirstSceneRunsThePlayersStepsWithoutTheLevelMessage)
     EXPECT_EQ(RootNames(operation->GetScene()), std::vector<std::string>{"Hill"});
     EXPECT_EQ(GetRuntimeSceneManager().GetActiveScene(), &operation->GetScene());
     EXPECT_TRUE(s_LevelMessages.empty());
-    EXPECT_EQ(s_PlayerSteps,
+    EXPECT_EQ(player.steps,
               (std::vector<std::string>{"world", "level time", "level Assets/Scenes/Level.fenra", "first scene"}));
     operation->Release();
 }
@@ -628,28 +630,9 @@ TEST_F(SceneLoadingTest, OnlyASingleModeSwitchTellsTheAudioModuleAndRunsTheLevel
     single->Release();
 }
 
-// The build's scenes: 0 "Assets/Scenes/Start.fenra" from "level0", 1 "Assets/Scenes/Level1.fenra".
-std::string s_Level1File;
-int TwoBuildScenes()
-{
-    return 2;
-}
-int FindBuildSceneByName(const char* name)
-{
-    return std::string(name) == "Start" ? 0 : std::string(name) == "Level1" ? 1 : -1;
-}
-void GetBuildSceneOfTwo(int index, core::string& path, core::string& sceneFile)
-{
-    path = index == 0 ? "Assets/Scenes/Start.fenra" : "Assets/Scenes/Level1.fenra";
-    sceneFile = index == 0 ? "level0" : s_Level1File.c_str();
-}
-
 TEST_F(SceneLoadingTest, SynchronousAndFirstSceneLoadsFinishBeforeTheyReturn)
 {
-    s_Level1File = m_ScenePath;
-    player.getBuildSceneCount = &TwoBuildScenes;
-    player.findBuildScene = &FindBuildSceneByName;
-    player.getBuildScene = &GetBuildSceneOfTwo;
+    player.level1File = m_ScenePath;
     GetPersistentManager().SetPathRemap("level0", m_OtherPath.c_str());
     auto* physicsManager = new (FENRA_MALLOC(kMemBaseObject, sizeof(PhysicsProbe))) PhysicsProbe();
     Object::AssignNewInstanceID(*physicsManager);
@@ -681,44 +664,9 @@ TEST_F(SceneLoadingTest, SynchronousAndFirstSceneLoadsFinishBeforeTheyReturn)
     GetPersistentManager().SetPathRemap("level0", "");
 }
 
-std::atomic<int> s_PendingLoads;
-std::atomic<bool> s_ProceduralBusy;
-std::vector<bool> s_ProceduralUpdates;
-int s_UploadSteps;
-void AddPendingLoad()
-{
-    ++s_PendingLoads;
-}
-bool ProceduralBusy()
-{
-    return s_ProceduralBusy;
-}
-void UpdateProcedural(bool synchronous)
-{
-    s_ProceduralUpdates.push_back(synchronous);
-}
-void CountUploadStep()
-{
-    ++s_UploadSteps;
-}
-int s_WorkerWaits;
-// A worker that is done with its batch once it is waited for.
-void WaitForWorker(double)
-{
-    ++s_WorkerWaits;
-    s_ProceduralBusy = false;
-}
-
 TEST_F(SceneLoadingTest, IntegrationWaitsForTheProceduralTexturesAndEachStepUploads)
 {
-    s_PendingLoads = 0;
-    s_ProceduralBusy = true;
-    s_ProceduralUpdates.clear();
-    s_UploadSteps = 0;
-    player.asyncUploadStep = &CountUploadStep;
-    player.addProceduralPendingLoad = &AddPendingLoad;
-    player.isProceduralProcessing = &ProceduralBusy;
-    player.updateProcedural = &UpdateProcedural;
+    player.proceduralBusy = true;
 
     LoadSceneOperation* operation = Load(m_OtherPath, 2, kSceneLoadAdditive);
     while (operation->GetState() != PreloadManagerOperation::kPerformed)
@@ -729,31 +677,28 @@ TEST_F(SceneLoadingTest, IntegrationWaitsForTheProceduralTexturesAndEachStepUplo
     for (int frame = 0; frame < 3; ++frame)
         GetPreloadManager().UpdatePreloadingSingleStep();
     EXPECT_FALSE(operation->IsDone());
-    EXPECT_EQ(s_PendingLoads, 1);
-    ASSERT_FALSE(s_ProceduralUpdates.empty());
-    EXPECT_FALSE(s_ProceduralUpdates.back());
+    EXPECT_EQ(player.pendingLoads, 1);
+    ASSERT_FALSE(player.proceduralUpdates.empty());
+    EXPECT_FALSE(player.proceduralUpdates.back());
 
-    s_ProceduralBusy = false;
-    const size_t updates = s_ProceduralUpdates.size();
-    const int uploads = s_UploadSteps;
+    player.proceduralBusy = false;
+    const size_t updates = player.proceduralUpdates.size();
+    const int uploads = player.uploadSteps;
     GetPreloadManager().UpdatePreloadingSingleStep();
     GetPreloadManager().UpdatePreloadingSingleStep();
     EXPECT_TRUE(operation->IsDone());
-    EXPECT_EQ(s_ProceduralUpdates.size(), updates) << "an idle system gets no update";
-    EXPECT_GT(s_UploadSteps, uploads);
+    EXPECT_EQ(player.proceduralUpdates.size(), updates) << "an idle system gets no update";
+    EXPECT_GT(player.uploadSteps, uploads);
     operation->Release();
 }
 // On the virtual clock the step waits for the procedural worker after handing it its batch, so the load
 // integrates in the same step whichever thread ran first; off it the step does not wait.
 TEST_F(SceneLoadingTest, InStepTheProceduralWorkerIsWaitedForBeforeTheIntegrationAsksWhetherItIsBusy)
 {
-    player.isProceduralProcessing = &ProceduralBusy;
-    player.updateProcedural = &UpdateProcedural;
-    player.waitForProceduralWorker = &WaitForWorker;
     for (const bool inStep : {false, true})
     {
-        s_ProceduralBusy = true;
-        s_WorkerWaits = 0;
+        player.proceduralBusy = true;
+        player.workerWaits = 0;
         LoadSceneOperation* operation = Load(m_OtherPath, 2, kSceneLoadAdditive);
         GetPreloadManager().StartLoadingThread(false);
         while (operation->GetState() != PreloadManagerOperation::kPerformed)
@@ -761,8 +706,8 @@ TEST_F(SceneLoadingTest, InStepTheProceduralWorkerIsWaitedForBeforeTheIntegratio
         for (int frame = 0; frame < 3; ++frame)
             GetPreloadManager().UpdatePreloadingSingleStep(inStep);
         EXPECT_EQ(operation->IsDone(), inStep);
-        EXPECT_EQ(s_WorkerWaits, inStep ? 1 : 0);
-        s_ProceduralBusy = false;
+        EXPECT_EQ(player.workerWaits, inStep ? 1 : 0);
+        player.proceduralBusy = false;
         while (!operation->IsDone())
             GetPreloadManager().UpdatePreloadingSingleStep();
         operation->Release();

@@ -3,8 +3,8 @@
 // The managed class tables engine code compares with and calls: the core
 // library's common classes, kept by the scripting manager, and the classes
 // and methods of the engine's core module. The scripting bridge fills them
-// after the assemblies are loaded and hands them out through its calls
-// (ScriptingBridgeCalls.h); a null entry was not found.
+// after the assemblies are loaded and hands them out through its service
+// (ScriptingBridgeService.h); a null entry was not found.
 
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 

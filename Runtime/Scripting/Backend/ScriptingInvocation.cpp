@@ -6,7 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
-#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeService.h"
 #include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -288,11 +288,9 @@ void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID, 
     if (exception == nullptr)
         return;
     // The bridge adds the managed message and stack trace.
-    if (const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls())
-    {
-        bridge->logException(exception, instanceID, prefix, forwardToListeners);
+    if (ServiceRegistry::Get<ScriptingBridgeService>().LogExceptionWithManagedTrace(exception, instanceID, prefix,
+                                                                                     forwardToListeners))
         return;
-    }
     core::string message = ScriptingStringToCoreString(exception->ToString());
     if (prefix != nullptr)
         message = core::string(prefix) + message;

@@ -4,15 +4,14 @@
 
 #include "Platform/Orrery/MetadataFlags.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeService.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
 ScriptingClassPtr ClassInDomainAssembly(const char* assemblyName, const char* namespaceName, const char* className)
 {
-    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
-    return bridge != nullptr ? bridge->findClassInAssembly(assemblyName, namespaceName, className) : nullptr;
+    return ServiceRegistry::Get<ScriptingBridgeService>().FindClassInAssembly(assemblyName, namespaceName, className);
 }
 
 ScriptingClassPtr FindNestedClass(ScriptingClassPtr outer, const char* name, size_t nameLength)

@@ -5,7 +5,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
-#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourService.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingLookup.h"
@@ -37,48 +37,60 @@ WrapperTestScript& AsScript(Object& behaviour)
     return static_cast<WrapperTestScript&>(behaviour);
 }
 
-Object* CreateScript()
+// The script behaviours as these tests see them: scripts of WrapperTestScript
+// that record what they are asked.
+class StandInScripts final : public ScriptBehaviourService
 {
-    return Object::ProduceObject(WrapperTestScript::s_ClassTypeRecord, &WrapperTestScript::s_ClassTypeRecord, 0,
-                                 kMemBaseObject, kCreateObjectDefault);
-}
+public:
+    constexpr StandInScripts() : ScriptBehaviourService(WrapperTestScript::s_ClassTypeRecord) {}
 
-void SetScriptFromClass(Object& behaviour, ScriptingClassPtr klass, ScriptingObjectPtr existing)
-{
-    AsScript(behaviour).scriptClass = klass;
-    AsScript(behaviour).scriptType = 1;
-    BindScriptingObjectToNative(existing != nullptr ? existing : ScriptingObjectNew(klass), behaviour);
-}
+    Object* Create() override
+    {
+        return Object::ProduceObject(WrapperTestScript::s_ClassTypeRecord, &WrapperTestScript::s_ClassTypeRecord, 0,
+                                     kMemBaseObject, kCreateObjectDefault);
+    }
 
-constexpr ScriptBehaviourCalls kStandInCalls{
-    .scriptBehaviourClass = &WrapperTestScript::s_ClassTypeRecord,
-    .create = &CreateScript,
-    .getScriptClass = [](Object& behaviour) { return AsScript(behaviour).scriptClass; },
-    .getScriptType = [](Object& behaviour) { return AsScript(behaviour).scriptType; },
-    .isScriptableObjectHost = [](Object& behaviour) { return AsScript(behaviour).scriptType == 1; },
-    .disableScriptObject =
-        [](Object& behaviour) {
-            AsScript(behaviour).calls.push_back("disable");
-            return true;
-        },
-    .setScriptFromClass = &SetScriptFromClass,
-    .resetAndAwake = [](Object& behaviour, bool) { AsScript(behaviour).calls.push_back("awake"); },
-    .findScriptMethodCached = [](ScriptingClassPtr klass, const char* name) { return ScriptingClassGetMethodByName(klass, name); },
-    .invokeMethodOrCoroutineChecked =
-        [](Object& behaviour, ScriptingMethodPtr method, ScriptingObjectPtr) {
-            AsScript(behaviour).calls.push_back(std::string("invoke ") + ScriptingMethodGetName(method));
-            if (AsScript(behaviour).destroysGameObject)
-                DestroyObjectImmediate(AsScript(behaviour).GetGameObjectPtr(), false);
-            else if (Object* other = Object::FindLiveObject(AsScript(behaviour).destroysOtherGameObject))
-                DestroyObjectImmediate(other, false);
-        },
-    .callMethodByName =
-        [](Object& behaviour, const char* name) {
-            AsScript(behaviour).calls.push_back(std::string("call ") + name);
-            return true;
-        },
-    .assignScriptOfLoad = nullptr,
+    ScriptingClassPtr GetScriptClass(Object& behaviour) override { return AsScript(behaviour).scriptClass; }
+    int GetScriptType(Object& behaviour) override { return AsScript(behaviour).scriptType; }
+    bool IsScriptableObjectHost(Object& behaviour) override { return AsScript(behaviour).scriptType == 1; }
+
+    bool DisableScriptObject(Object& behaviour) override
+    {
+        AsScript(behaviour).calls.push_back("disable");
+        return true;
+    }
+
+    void SetScriptFromClass(Object& behaviour, ScriptingClassPtr klass, ScriptingObjectPtr existing) override
+    {
+        AsScript(behaviour).scriptClass = klass;
+        AsScript(behaviour).scriptType = 1;
+        BindScriptingObjectToNative(existing != nullptr ? existing : ScriptingObjectNew(klass), behaviour);
+    }
+
+    void ResetAndAwake(Object& behaviour, bool) override { AsScript(behaviour).calls.push_back("awake"); }
+
+    ScriptingMethodPtr FindScriptMethodCached(ScriptingClassPtr klass, const char* name) override
+    {
+        return ScriptingClassGetMethodByName(klass, name);
+    }
+
+    void InvokeMethodOrCoroutineChecked(Object& behaviour, ScriptingMethodPtr method, ScriptingObjectPtr) override
+    {
+        AsScript(behaviour).calls.push_back(std::string("invoke ") + ScriptingMethodGetName(method));
+        if (AsScript(behaviour).destroysGameObject)
+            DestroyObjectImmediate(AsScript(behaviour).GetGameObjectPtr(), false);
+        else if (Object* other = Object::FindLiveObject(AsScript(behaviour).destroysOtherGameObject))
+            DestroyObjectImmediate(other, false);
+    }
+
+    bool CallMethodByName(Object& behaviour, const char* name) override
+    {
+        AsScript(behaviour).calls.push_back(std::string("call ") + name);
+        return true;
+    }
 };
+
+constinit StandInScripts s_StandInScripts;
 }
 
 std::string RaisedMessage(const std::function<void()>& call)
@@ -143,12 +155,12 @@ void ScriptingObjectTest::TearDown()
 
 void ScriptingObjectTest::InstallScriptBehaviours()
 {
-    SetScriptBehaviourCalls(&kStandInCalls);
+    ServiceRegistry::Install<ScriptBehaviourService>(s_StandInScripts);
 }
 
 void ScriptingObjectTest::RemoveScriptBehaviours()
 {
-    SetScriptBehaviourCalls(nullptr);
+    ServiceRegistry::Uninstall<ScriptBehaviourService>(s_StandInScripts);
 }
 
 GameObject& ScriptingObjectTest::MakeGameObject(const char* name, GameObject* parent, bool active)
@@ -186,7 +198,7 @@ Component* ScriptingObjectTest::AddComponentOfClass(GameObject& gameObject, cons
 WrapperTestScript& ScriptingObjectTest::AddScript(GameObject& gameObject, ScriptingClassPtr scriptClass)
 {
     auto& script = Add<WrapperTestScript>(gameObject);
-    SetScriptFromClass(script, scriptClass, nullptr);
+    s_StandInScripts.SetScriptFromClass(script, scriptClass, nullptr);
     script.scriptType = 0;
     return script;
 }

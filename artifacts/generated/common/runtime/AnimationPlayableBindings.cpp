@@ -8,7 +8,7 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
-#include "Runtime/Scripting/PlayableHandleCalls.h"
+#include "Runtime/Scripting/PlayableHandleService.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingStrings.h"

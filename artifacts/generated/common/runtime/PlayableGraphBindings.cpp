@@ -5,7 +5,7 @@
 #include "Runtime/Director/Core/ScriptPlayableOutput.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/PlayableHandleCalls.h"
+#include "Runtime/Scripting/PlayableHandleService.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/TagManager.h"
-#include "Runtime/Scripting/PlayableHandleCalls.h"
+#include "Runtime/Scripting/PlayableHandleService.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
@@ -41,15 +41,14 @@ int32_t PropertyNameUtils_PropertyNameFromString_Injected(ScriptingStringPtr nam
 
 ScriptingBool PlayableHandle_IsValid_Injected(const PlayableHandle* handle)
 {
-    const PlayableHandleCalls* playables = GetPlayableHandleCalls();
-    return playables != nullptr && playables->isValid(*handle);
+    return ServiceRegistry::Get<PlayableHandleService>().IsValid(*handle);
 }
 
 // A handle never made, one whose playable is gone and a null one raise their managed exceptions.
 ScriptingObjectPtr PlayableHandle_GetPlayableType_Injected(const PlayableHandle* handle)
 {
     CheckPlayableArgument(*handle, false);
-    return GetPlayableHandleCalls()->getPlayableType(*handle);
+    return ServiceRegistry::Get<PlayableHandleService>().GetPlayableType(*handle);
 }
 }
 

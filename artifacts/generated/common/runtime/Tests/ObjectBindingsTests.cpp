@@ -13,7 +13,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Scripting/PlayableHandleCalls.h"
+#include "Runtime/Scripting/PlayableHandleService.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -229,11 +229,12 @@ TEST_F(ObjectBindingsTest, SmallHelpers)
 
 TEST_F(ObjectBindingsTest, PlayableArgumentsAreCheckedForVersionNodeAndNull)
 {
-    static const PlayableHandleCalls calls = {
-        .isValid = [](const PlayableHandle& handle) { return handle.version == 2; },
-        .getPlayableType = nullptr,
-    };
-    SetPlayableHandleCalls(&calls);
+    // Version 2 is the live one.
+    struct LiveAtVersionTwo final : PlayableHandleService
+    {
+        bool IsValid(const PlayableHandle& handle) override { return handle.version == 2; }
+    } playables;
+    ServiceRegistry::Install<PlayableHandleService>(playables);
     int node = 0;
     const std::string invalid = "The playable passed as an argument is invalid.";
     EXPECT_EQ(RaisedMessage([&] { CheckPlayableArgument({&node, 0}, true); }),
@@ -245,7 +246,7 @@ TEST_F(ObjectBindingsTest, PlayableArgumentsAreCheckedForVersionNodeAndNull)
               "verify that they are valid before you use them.");
     EXPECT_TRUE(CheckPlayableArgument({&node, 2}, false));
     EXPECT_TRUE(CheckPlayableArgument({nullptr, 1}, true));
-    SetPlayableHandleCalls(nullptr);
+    ServiceRegistry::Uninstall<PlayableHandleService>(playables);
     EXPECT_EQ(RaisedMessage([&] { CheckPlayableArgument({&node, 2}, false); }),
               "InvalidOperationException: " + invalid + " It may have been deleted.");
 }

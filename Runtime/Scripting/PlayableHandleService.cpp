@@ -1,21 +1,6 @@
-#include "Runtime/Scripting/PlayableHandleCalls.h"
+#include "Runtime/Scripting/PlayableHandleService.h"
 
 #include "Runtime/Scripting/ScriptingExceptions.h"
-
-namespace
-{
-constinit const PlayableHandleCalls* s_Calls = nullptr;
-}
-
-void SetPlayableHandleCalls(const PlayableHandleCalls* calls)
-{
-    s_Calls = calls;
-}
-
-const PlayableHandleCalls* GetPlayableHandleCalls()
-{
-    return s_Calls;
-}
 
 bool CheckPlayableArgument(const PlayableHandle& handle, bool acceptNull)
 {
@@ -24,7 +9,7 @@ bool CheckPlayableArgument(const PlayableHandle& handle, bool acceptNull)
                                "use the appropriate Create method");
     if (handle.node != nullptr)
     {
-        if (s_Calls == nullptr || !s_Calls->isValid(handle))
+        if (!ServiceRegistry::Get<PlayableHandleService>().IsValid(handle))
             RaiseInvalidOperationException("The playable passed as an argument is invalid. It may have been deleted.");
         return true;
     }
