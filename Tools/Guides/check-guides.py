@@ -173,8 +173,8 @@ def check_readme(root, player):
     with open(os.path.join(root, "Makefile"), encoding="utf-8") as makefile_file:
         makefile = makefile_file.read()
     commands = section(readme, "Commands")
-    for target in sorted(set(re.findall(r"`make (\w+)", commands))):
-        if not re.search(r"^" + target + r":", makefile, re.M):
+    for target in sorted(set(re.findall(r"`make ([\w-]+)", commands))):
+        if not re.search(r"^" + re.escape(target) + r":", makefile, re.M):
             problems.append(f"README.md: names `make {target}`, which the Makefile has no target for")
     for variable in sorted(set(re.findall(r"\b([A-Z_]+)=", commands))):
         if not re.search(r"\b" + variable + r"\b", makefile):
