@@ -71,6 +71,30 @@ void GC_CALLBACK FinalizeObject(void* object, void* generation)
         ErrorString("Orrery: a finalizer raised a native exception");
     }
 }
+
+// Shared libraries whose static data the collector does not scan for references: the media codecs the video
+// player and the web view pull in, the graphics drivers and their code generator, and the web view's engine hold
+// no managed reference, and their 95 MB of data (of 102) made every full collection's marking take 8 ms and more
+// for a heap of a few megabytes. Every other library stays scanned (the C and C++ libraries, the sanitizers'
+// runtimes).
+constexpr const char* kLibrariesWithoutReferences[] = {
+    "libcodec2",  "libavcodec",  "libavutil",  "libavformat", "libswresample", "libswscale",   "libSvtAv1",
+    "libx264",    "libx265",     "libxvidcore", "libaom",     "libdav1d",      "librav1e",     "libvpx",
+    "libopenmpt", "libmp3lame",  "libvorbis",  "libflite",    "libnorm",       "libzvbi",      "libsoxr",
+    "librsvg",    "libcrypto",   "libz3",      "libLLVM",     "swrast_dri.",   "libgallium",   "libvulkan_lvp.",
+    "libwebkit2gtk", "libjavascriptcoregtk"};
+
+int GC_CALLBACK ScansStaticDataOf(const char* libraryName, void*, size_t)
+{
+    if (libraryName == nullptr)
+        return 1;
+    const char* slash = std::strrchr(libraryName, '/');
+    const char* fileName = slash != nullptr ? slash + 1 : libraryName;
+    for (const char* prefix : kLibrariesWithoutReferences)
+        if (std::strncmp(fileName, prefix, std::strlen(prefix)) == 0)
+            return 0;
+    return 1;
+}
 }
 
 bool InitializeCollector()
@@ -83,6 +107,7 @@ bool InitializeCollector()
         return false;
     }
     GC_set_finalize_on_demand(1);
+    GC_register_has_static_roots_callback(&ScansStaticDataOf);
     // One marker, the collecting thread: the managed heap holds a few megabytes, which it marks in well under a
     // millisecond, where handing the work to a helper thread for every processor cost a full collection
     // milliseconds of waiting on a busy machine (the GC_MARKERS variable still sets another count).
