@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/GrabPass.h"
+#include "Runtime/Shaders/Runtime/GrabTextureService.h"
 #include "Tests/Support/FakeGfxDevice.h"
 
 namespace
@@ -39,20 +40,23 @@ Texture* GetTempBuffer(RenderTextureDescriptor& description)
     return texture;
 }
 
-const GrabTextureCalls kFakeCalls = {
-    &GetTempBuffer,
-    [](Texture&) { ++gPool->released; },
-    [](Texture&) {
+// The pool's side of grabs, recorded in gPool.
+class FakeGrabTextures final : public GrabTextureService
+{
+public:
+    Texture* GetTempBuffer(RenderTextureDescriptor& description) override { return ::GetTempBuffer(description); }
+    void ReleaseTempBuffer(Texture&) override { ++gPool->released; }
+    bool Create(Texture&) override
+    {
         ++gPool->created;
         return true;
-    },
-    [](Texture&, bool) {},
-    [](Texture&, const RectInt& rect) { gPool->grabbed.push_back(rect); },
-    [](const Texture&) { return reinterpret_cast<RenderSurfaceHandle>(&s_Surface); },
-    [](const Texture& texture) { return gPool->descriptions.at(&texture); },
-    []() { return gPool->active; },
-    [](Texture& texture, const char* name) { texture.SetName(name); },
-    [](Texture& texture) { texture.SetFilterMode(kTexFilterBilinear); },
+    }
+    void GrabPixels(Texture&, const RectInt& rect) override { gPool->grabbed.push_back(rect); }
+    RenderSurfaceHandle ColorSurface(const Texture&) override { return reinterpret_cast<RenderSurfaceHandle>(&s_Surface); }
+    RenderTextureDescriptor Descriptor(const Texture& texture) override { return gPool->descriptions.at(&texture); }
+    Texture* Active() override { return gPool->active; }
+    void SetName(Texture& texture, const char* name) override { texture.SetName(name); }
+    void SetBilinearFilter(Texture& texture) override { texture.SetFilterMode(kTexFilterBilinear); }
 };
 
 class GrabPassTest : public CameraFixture
@@ -61,7 +65,7 @@ protected:
     GrabPassTest()
     {
         gPool = &pool;
-        SetGrabTextureCalls(&kFakeCalls);
+        ServiceRegistry::Install<GrabTextureService>(textures);
         CreateGlobalPassApplyContext();
         named->m_Kind = kGloamtexPassGrab;
         named->m_GrabTextureName = FastPropertyName::GetID("_Behind");
@@ -70,7 +74,7 @@ protected:
     ~GrabPassTest() override
     {
         ReleaseGrabTextures();
-        SetGrabTextureCalls(nullptr);
+        ServiceRegistry::Uninstall<GrabTextureService>(textures);
         for (Texture* texture : pool.made)
             DestroyAndFreeObject(texture);
         named->Release();
@@ -87,6 +91,7 @@ protected:
 
     FakeGfxDevice device;
     FakePool pool;
+    FakeGrabTextures textures;
     GloamtexPass* named = FENRA_NEW(GloamtexPass, kMemShader)();
     GloamtexPass* unnamed = FENRA_NEW(GloamtexPass, kMemShader)();
     PassApplyContext context;
@@ -183,7 +188,7 @@ TEST_F(GrabPassTest, WithoutACameraOrAPoolNothingIsGrabbed)
     EXPECT_EQ(nullptr, Property(context.properties, GetGrabTextureName()));
 
     Camera& camera = MakeCamera(0);
-    SetGrabTextureCalls(nullptr);
+    ServiceRegistry::Uninstall<GrabTextureService>(textures);
     GrabTextureMap map(kMemShader);
     EXPECT_FALSE(PrepareGrabPass(map, *unnamed, camera));
     Manager().SetCurrentCamera(&camera);

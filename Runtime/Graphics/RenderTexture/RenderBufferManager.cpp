@@ -17,6 +17,7 @@
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Runtime/GrabPass.h"
+#include "Runtime/Shaders/Runtime/GrabTextureService.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -92,31 +93,44 @@ const RenderTexture& AsRenderTexture(const Texture& texture)
     return static_cast<const RenderTexture&>(texture);
 }
 
-const GrabTextureCalls kGrabTextureCalls = {
-    [](RenderTextureDescriptor& description) -> Texture* {
+// The temporary pool and render textures, as grab passes ask for them.
+class GrabTextures final : public GrabTextureService
+{
+public:
+    Texture* GetTempBuffer(RenderTextureDescriptor& description) override
+    {
         return gPool != nullptr ? gPool->GetTempBuffer(description) : nullptr;
-    },
-    [](Texture& texture) {
+    }
+    void ReleaseTempBuffer(Texture& texture) override
+    {
         if (gPool != nullptr)
             gPool->ReleaseTempBuffer(&AsRenderTexture(texture));
-    },
-    [](Texture& texture) { return AsRenderTexture(texture).Create(); },
-    [](Texture& texture, bool renderedInto) {
+    }
+    bool Create(Texture& texture) override { return AsRenderTexture(texture).Create(); }
+    void SetContentFlipped(Texture& texture, bool renderedInto) override
+    {
         RenderTexture& target = AsRenderTexture(texture);
         target.CorrectVerticalTexelSize(!renderedInto || !target.NeedsVerticalFlip());
-    },
-    [](Texture& texture, const RectInt& rect) {
+    }
+    void GrabPixels(Texture& texture, const RectInt& rect) override
+    {
         AsRenderTexture(texture).GrabPixels(rect.x, rect.y, rect.width, rect.height);
-    },
-    [](const Texture& texture) {
+    }
+    RenderSurfaceHandle ColorSurface(const Texture& texture) override
+    {
         const RenderTexture& target = AsRenderTexture(texture);
         return target.GetDescriptor().antiAliasing > 1 ? target.GetResolveSurface() : target.GetColorSurface();
-    },
-    [](const Texture& texture) { return AsRenderTexture(texture).GetDescriptor(); },
-    []() -> Texture* { return RenderTexture::GetActive(0); },
-    [](Texture& texture, const char* name) { texture.SetName(name); },
-    [](Texture& texture) { texture.SetFilterMode(kTexFilterBilinear); },
+    }
+    RenderTextureDescriptor Descriptor(const Texture& texture) override
+    {
+        return AsRenderTexture(texture).GetDescriptor();
+    }
+    Texture* Active() override { return RenderTexture::GetActive(0); }
+    void SetName(Texture& texture, const char* name) override { texture.SetName(name); }
+    void SetBilinearFilter(Texture& texture) override { texture.SetFilterMode(kTexFilterBilinear); }
 };
+
+GrabTextures s_GrabTextures;
 
 const RenderTextureQueries kRenderTextureQueries = {
     &LiveRenderTexture,
@@ -345,7 +359,7 @@ void InitializeRenderBufferManager()
     if (gPool != nullptr)
         return;
     gPool = FENRA_NEW(RenderBufferManager, kMemTexture)();
-    SetGrabTextureCalls(&kGrabTextureCalls);
+    ServiceRegistry::Install<GrabTextureService>(s_GrabTextures);
     SetRenderTextureQueries(&kRenderTextureQueries);
     GetPlayerLoopSubsystemCalls().releaseTemporaryRenderTextures = &CollectEveryFrame;
     GlobalCallbacks::Get().sceneIntegrated.Register(&CollectAfterSceneLoad);
@@ -360,7 +374,7 @@ void CleanupRenderBufferManager()
         GetPlayerLoopSubsystemCalls().releaseTemporaryRenderTextures = nullptr;
     // Grab passes hold pool textures: they forget them before the textures go.
     ForgetGrabTextures();
-    SetGrabTextureCalls(nullptr);
+    ServiceRegistry::Uninstall<GrabTextureService>(s_GrabTextures);
     gPool->DestroyAll();
     SetRenderTextureQueries(nullptr);
     FENRA_DELETE(gPool, kMemTexture);

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
 #include "Runtime/Shaders/Runtime/GrabCameraService.h"
+#include "Runtime/Shaders/Runtime/GrabTextureService.h"
 
 namespace
 {
@@ -32,7 +33,6 @@ struct NamedGrab
     Texture* texture;
 };
 
-const GrabTextureCalls* gCalls = nullptr;
 Texture* gUnnamedGrab = nullptr;
 dynamic_array<NamedGrab> gNamedGrabs(kMemDynamicArray);
 
@@ -68,11 +68,12 @@ RectInt ClampToTexture(RectInt rect, const RenderTextureDescriptor& texture)
 // The temporary's description and the rectangle to copy: the active target's, else the camera's.
 RenderTextureDescriptor DescribeGrab(const Camera& camera, RectInt& copyRect)
 {
+    GrabTextureService& textures = ServiceRegistry::Get<GrabTextureService>();
     RenderTextureDescriptor description;
     bool sRGB;
-    if (Texture* active = gCalls->getActive())
+    if (Texture* active = textures.Active())
     {
-        const RenderTextureDescriptor target = gCalls->getDescriptor(*active);
+        const RenderTextureDescriptor target = textures.Descriptor(*active);
         description.width = target.width;
         description.height = target.height;
         description.volumeDepth = target.volumeDepth;
@@ -110,11 +111,6 @@ void SetGrabTexture(ShaderPropertySheet& sheet, int nameID, const Texture& textu
 
 }  // namespace
 
-void SetGrabTextureCalls(const GrabTextureCalls* calls)
-{
-    gCalls = calls;
-}
-
 int GetGrabTextureName()
 {
     return FastPropertyName::GetID("_GrabTexture");
@@ -138,16 +134,17 @@ Texture* GetGrabTexture(Camera& camera, int nameID, bool unnamed, bool copyNow, 
 {
     if (reused != nullptr)
         *reused = false;
-    if (gCalls == nullptr || !ServiceRegistry::IsInstalled<GrabCameraService>())
+    if (!ServiceRegistry::IsInstalled<GrabTextureService>() || !ServiceRegistry::IsInstalled<GrabCameraService>())
         return nullptr;
+    GrabTextureService& textures = ServiceRegistry::Get<GrabTextureService>();
     RectInt copyRect;
     RenderTextureDescriptor description = DescribeGrab(camera, copyRect);
     Texture* texture = nullptr;
     if (unnamed)
     {
         if (gUnnamedGrab != nullptr)
-            gCalls->releaseTempBuffer(*gUnnamedGrab);
-        gUnnamedGrab = texture = gCalls->getTempBuffer(description);
+            textures.ReleaseTempBuffer(*gUnnamedGrab);
+        gUnnamedGrab = texture = textures.GetTempBuffer(description);
     }
     else
     {
@@ -160,18 +157,18 @@ Texture* GetGrabTexture(Camera& camera, int nameID, bool unnamed, bool copyNow, 
                 return grab.texture;
             }
         }
-        texture = gCalls->getTempBuffer(description);
+        texture = textures.GetTempBuffer(description);
         if (texture != nullptr)
             gNamedGrabs.push_back({nameID, texture});
     }
     if (texture == nullptr)
         return nullptr;
-    gCalls->setName(*texture, kGrabTextureName);
-    gCalls->create(*texture);
-    gCalls->setContentFlipped(*texture, false);
+    textures.SetName(*texture, kGrabTextureName);
+    textures.Create(*texture);
+    textures.SetContentFlipped(*texture, false);
     if (copyNow)
-        gCalls->grabPixels(*texture, copyRect);
-    gCalls->setBilinearFilter(*texture);
+        textures.GrabPixels(*texture, copyRect);
+    textures.SetBilinearFilter(*texture);
     return texture;
 }
 
@@ -185,13 +182,14 @@ bool PrepareGrabPass(GrabTextureMap& map, const GloamtexPass& pass, Camera& came
     Texture* texture = GetGrabTexture(camera, nameID, unnamed, false, &reused);
     if (texture == nullptr)
         return false;
-    const RenderSurfaceHandle surface = gCalls->getColorSurface(*texture);
+    GrabTextureService& textures = ServiceRegistry::Get<GrabTextureService>();
+    const RenderSurfaceHandle surface = textures.ColorSurface(*texture);
     if (surface == nullptr)
         return false;
 
     GrabTextureMap::Record* record = FENRA_NEW(GrabTextureMap::Record, map.GetLabel())(map.GetLabel());
     record->colorSurface = surface;
-    record->description = gCalls->getDescriptor(*texture);
+    record->description = textures.Descriptor(*texture);
     GrabCameraService& cameras = ServiceRegistry::Get<GrabCameraService>();
     RectInt rect = cameras.PixelRect(camera);
     int32_t width = 0;
@@ -234,14 +232,12 @@ void GrabPassImmediate(int nameID, PassApplyContext& context)
 
 void ReleaseGrabTextures()
 {
-    if (gCalls != nullptr)
-    {
-        if (gUnnamedGrab != nullptr)
-            gCalls->releaseTempBuffer(*gUnnamedGrab);
-        for (const NamedGrab& grab : gNamedGrabs)
-            if (grab.texture != nullptr)
-                gCalls->releaseTempBuffer(*grab.texture);
-    }
+    GrabTextureService& textures = ServiceRegistry::Get<GrabTextureService>();
+    if (gUnnamedGrab != nullptr)
+        textures.ReleaseTempBuffer(*gUnnamedGrab);
+    for (const NamedGrab& grab : gNamedGrabs)
+        if (grab.texture != nullptr)
+            textures.ReleaseTempBuffer(*grab.texture);
     ForgetGrabTextures();
 }
 

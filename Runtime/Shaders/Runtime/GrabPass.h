@@ -8,8 +8,9 @@
 // before it draws; other applications grab at once.
 //
 // Render textures and their temporary pool belong to the texture code, and
-// cameras to the camera code: the texture code installs its calls below, the
-// camera code GrabCameraService (GrabCameraService.h); until both are there
+// cameras to the camera code: the texture code installs GrabTextureService
+// (GrabTextureService.h), the camera code GrabCameraService
+// (GrabCameraService.h); until both are there
 // (and while no camera is rendering) nothing is grabbed. The global lists take no lock: the grabs
 // and the release after a camera run on the main thread.
 
@@ -26,28 +27,6 @@ class GloamtexPass;
 class Texture;
 struct PassApplyContext;
 
-// What grab passes ask of render textures (handed out as their Texture base)
-// and of the temporary pool (not owned).
-struct GrabTextureCalls
-{
-    // A pooled temporary matching the description, or null.
-    Texture* (*getTempBuffer)(RenderTextureDescriptor& description);
-    void (*releaseTempBuffer)(Texture& texture);
-    // Makes the texture's surfaces; false when they cannot be made.
-    bool (*create)(Texture& texture);
-    // renderedInto false: the content is copied from the screen.
-    void (*setContentFlipped)(Texture& texture, bool renderedInto);
-    // Copies the rectangle of the current target into the texture (clamped to it).
-    void (*grabPixels)(Texture& texture, const RectInt& rect);
-    // The surface copies go to (the resolved one when multisampled); null without surfaces.
-    RenderSurfaceHandle (*getColorSurface)(const Texture& texture);
-    RenderTextureDescriptor (*getDescriptor)(const Texture& texture);
-    // The render texture bound as colour target 0; null for the back buffer.
-    Texture* (*getActive)();
-    void (*setName)(Texture& texture, const char* name);
-    void (*setBilinearFilter)(Texture& texture);
-};
-void SetGrabTextureCalls(const GrabTextureCalls* calls);
 
 // The property id of "_GrabTexture".
 int GetGrabTextureName();
