@@ -20,7 +20,7 @@
 class Material;
 class ShaderPropertySheet;
 class Transform;
-class LODGroup;
+struct LODGroup;
 struct SceneNode;
 
 extern RegisteredEngineMessage kBecameVisibleMessage;
