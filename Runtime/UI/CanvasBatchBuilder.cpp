@@ -205,6 +205,18 @@ public:
         bool breaks = false;
 
         int Depth() const { return highest < 0 ? 0 : breaks ? highest + 1 : highest; }
+
+        // An earlier overlapping item at depth: it raises the highest, or at the highest may break the batch.
+        [[gnu::always_inline]] void Meet(int depth, const UIRenderItem& placed, const UIRenderItem& item)
+        {
+            if (depth > highest)
+            {
+                highest = depth;
+                breaks = false;
+            }
+            if (depth == highest && !breaks && GetBatchBreakReason(placed, item) != 0)
+                breaks = true;
+        }
     };
 
     // Inlined into both paths of Place: a call per cell costs the one-cell path a tenth.
@@ -228,15 +240,8 @@ public:
         for (const WideItem& wide : m_Wide)
         {
             const Vector4f& a = m_Items[wide.item].overlapA;
-            if (!(a.x < b.x && a.y < b.y && a.z < b.z && a.w < b.w) || wide.depth < found.highest)
-                continue;
-            if (wide.depth > found.highest)
-            {
-                found.highest = wide.depth;
-                found.breaks = false;
-            }
-            if (!found.breaks && GetBatchBreakReason(m_Items[wide.item], item) != 0)
-                found.breaks = true;
+            if (a.x < b.x && a.y < b.y && a.z < b.z && a.w < b.w)
+                found.Meet(wide.depth, m_Items[wide.item], item);
         }
     }
 
@@ -245,8 +250,7 @@ public:
     [[gnu::always_inline]] void GatherBlocks(int32_t first, const UIRenderItem& item, Overlapped& found,
                                              NextBlock after) const
     {
-        int highest = found.highest;
-        bool breaks = found.breaks;
+        Overlapped gathered = found;
         const Vector4f& newB = item.overlapB;
 #if defined(__SSE2__)
         const __m128 wholeB = _mm_loadu_ps(&newB.x);
@@ -255,7 +259,8 @@ public:
         for (int32_t b = first; b >= 0; b = after(b))
         {
             const CellBlock& block = m_Blocks[size_t(b)];
-            if (block.highestDepth < highest || (block.highestDepth == highest && breaks))
+            if (block.highestDepth < gathered.highest ||
+                (block.highestDepth == gathered.highest && gathered.breaks))
                 continue;
             // Bit e: entry e overlaps the item (every component of A(placed) below B(new)).
             uint32_t overlapping = 0;
@@ -286,17 +291,10 @@ public:
             {
                 const int e = std::countr_zero(overlapping);
                 const int depth = block.depth[e];
-                if (depth > highest)
-                {
-                    highest = depth;
-                    breaks = false;
-                }
-                if (depth == highest && !breaks && GetBatchBreakReason(m_Items[block.item[e]], item) != 0)
-                    breaks = true;
+                gathered.Meet(depth, m_Items[block.item[e]], item);
             }
         }
-        found.highest = highest;
-        found.breaks = breaks;
+        found = gathered;
     }
 
     int Place(const UIRenderItem& item, int itemIndex)
