@@ -3,7 +3,8 @@
 // under a directional light darkens the quad where the light's direction
 // puts the cube's shadow, by the shadow's strength, and nothing elsewhere; a
 // caster beyond the shadow distance casts nothing; a point light's cube map
-// shadows the quad behind a cube; billboards turn to each shadow view while
+// shadows the quad behind a cube, and draws no map when its sphere misses the
+// camera's shadow fade sphere; billboards turn to each shadow view while
 // its casters draw, and back to the camera afterwards.
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ std::vector<std::string> LitMesh(int32_t resources, int64_t mesh, int64_t materi
 // An orthographic camera 10 units in front of z = 0, no ambient light, a 40 x 40 lit quad at z = 0 and a
 // cube of side 2 between them at z = -2.
 SceneDocument ShadowScene(const std::string& light, const std::string& lightTransform, float cubeZ = -2.0f,
-                          float cubeScale = 2.0f, bool quadCasts = false)
+                          float cubeScale = 2.0f, float cubeX = 0.0f, bool quadCasts = false)
 {
     SceneDocument scene;
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
@@ -83,7 +84,7 @@ SceneDocument ShadowScene(const std::string& light, const std::string& lightTran
     scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material, quadCasts),
                         Transform(0.0f, 0.0f, 0.0f, 40.0f));
     scene.AddGameObject("Cube", LitMesh(resources, kBuiltinCubeMesh, material, true),
-                        Transform(0.0f, 0.0f, cubeZ, cubeScale));
+                        Transform(cubeX, 0.0f, cubeZ, cubeScale));
     scene.AddGameObject("Light", {light}, lightTransform);
     return scene;
 }
@@ -181,6 +182,16 @@ private:
     const QualitySetting m_Saved;
 };
 
+// The frame after one more, and the caster draws that the shadow maps sorted in it (-1 without a camera).
+Frame CaptureFrameCountingCasterDraws(GameTestScene& game, int& casterDraws)
+{
+    game.RunFrames(1);
+    casterDraws = -1;
+    if (Camera* camera = ShadowSceneCamera())
+        camera->AddEventCallback({&RecordShadowCasterDraws, &casterDraws, 10});
+    return CaptureFrame(game);
+}
+
 // A quarter turn about y of 45 degrees: the light's forward is (0.707, 0, 0.707).
 constexpr const char* kSlantedRotation = R"({"x": 0, "y": 0.38268343, "z": 0, "w": 0.92387953})";
 
@@ -203,16 +214,9 @@ TEST(ShadowsThroughTheDevice, ACubeOverAQuadCastsTheShadowItsLightPredictsUnless
         GameTestScene game;
         ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation)).Text()));
         ASSERT_TRUE(game.Start());
-        QualitySettings& quality = GetQualitySettings();
-        QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
-        const QualitySetting saved = level;
-        level.shadows = 1;
-        level.shadowDistance = test.shadowDistance;
-        game.RunFrames(1);
-        int casterDraws = -1;
-        ASSERT_NE(ShadowSceneCamera(), nullptr);
-        ShadowSceneCamera()->AddEventCallback({&RecordShadowCasterDraws, &casterDraws, 10});
-        const Frame frame = CaptureFrame(game);
+        const ShadowQuality shadows(test.shadowDistance);
+        int casterDraws = 0;
+        const Frame frame = CaptureFrameCountingCasterDraws(game, casterDraws);
         EXPECT_EQ(casterDraws, test.shadowed ? 1 : 0) << "the cube's one draw";
         ASSERT_FALSE(frame.rgba.empty());
         // Lit: white times the cosine 0.707 of the light to the quad's normal.
@@ -233,8 +237,6 @@ TEST(ShadowsThroughTheDevice, ACubeOverAQuadCastsTheShadowItsLightPredictsUnless
             SCOPED_TRACE(testing::Message() << "outside " << x << ", " << y);
             EXPECT_NEAR(frame.Red(x, y), lit, 3.0f);
         }
-        level = saved;
-        game.Stop();
     }
 }
 
@@ -341,6 +343,36 @@ TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
     }
 }
 
+// A point light of range 3 at (8.5, 0, -1.5) over a cube of side 0.6 at z = -0.6. The camera's shadow fade sphere
+// (stable fit: centre 0.4 of the distance along its view, radius 0.6 of it) reaches the quad at 10.5 but not
+// the light, whose map is then never drawn; at 40 both.
+TEST(ShadowsThroughTheDevice, ALocalLightCastsOnlyWhereItsSphereReachesTheShadowFadeSphere)
+{
+    const ShadowDistanceCase cases[] = {{"the fade sphere holds the light", 40.0f, true},
+                                        {"the fade sphere misses the light", 10.5f, false}};
+    for (const ShadowDistanceCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(2, 3.0f), Transform(8.5f, 0, -1.5f), -0.6f, 0.6f, 8.5f).Text()));
+        ASSERT_TRUE(game.Start());
+        const ShadowQuality shadows(test.shadowDistance);
+        ASSERT_EQ(GetQualitySettings().GetCurrent().shadowProjection, 1);
+        int casterDraws = 0;
+        const Frame frame = CaptureFrameCountingCasterDraws(game, casterDraws);
+        EXPECT_EQ(casterDraws, test.shadowed ? 1 : 0) << "the cube's one draw";
+        ASSERT_FALSE(frame.rgba.empty());
+        // The light's falloff times its cosine 1 / d to the quad; in the shadow 1 - strength of it.
+        const auto predicted = [](float x, float y) {
+            const float squared = (x - 8.5f) * (x - 8.5f) + y * y + 2.25f;
+            return 255.0f * LightFalloff(squared / 9.0f) * 1.5f / std::sqrt(squared);
+        };
+        EXPECT_NEAR(frame.Red(7.9f, 0.0f), predicted(7.9f, 0.0f) * (test.shadowed ? 1.0f - kStrength : 1.0f), 3.0f)
+            << "behind the cube";
+        EXPECT_NEAR(frame.Red(8.5f, 1.4f), predicted(8.5f, 1.4f), 3.0f) << "beside its shadow";
+    }
+}
+
 struct DeviceShadowCase
 {
     const char* name;
@@ -377,7 +409,7 @@ TEST(MetalShadowsThroughTheDevice, TheMetalDeviceShadowsTheQuadAsTheGLESDeviceDo
     {
         SCOPED_TRACE(test.name);
         const SceneDocument scene =
-            ShadowScene(test.light, test.lightTransform, test.cubeZ, test.cubeScale, test.quadCasts);
+            ShadowScene(test.light, test.lightTransform, test.cubeZ, test.cubeScale, 0.0f, test.quadCasts);
         const Frame gles = ShadowedFrame(scene, 40.0f, 1, test.cascadedMaps, kRendererOpenGLES3);
         const Frame metal = ShadowedFrame(scene, 40.0f, 1, test.cascadedMaps, kRendererMetal);
         ASSERT_FALSE(gles.rgba.empty());

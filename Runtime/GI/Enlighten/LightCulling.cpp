@@ -484,8 +484,8 @@ void CullLights(const LightCullingCamera& camera, ActiveLights& output)
 namespace
 {
 // The culling step of a camera whose request culls lights: the camera's
-// planes, masks and placement from its culling parameters; no shadow
-// distance while no shadow maps are drawn.
+// planes, masks and placement from its culling parameters; while it culls
+// shadows, their range and fade sphere (without, no local light casts).
 void CullCameraLights(CullResults& results, JobFence dependency)
 {
     WaitForJob(dependency);
@@ -503,7 +503,10 @@ void CullCameraLights(CullResults& results, JobFence dependency)
     if (results.activeLights == nullptr)
         results.activeLights = FENRA_NEW(ActiveLights, kMemTempJobAlloc)();
     if (const ShadowCulling* shadows = results.activeLights->shadows)
+    {
+        camera.shadowDistance = shadows->data.shadowRange;
         camera.shadowCull = &shadows->data;
+    }
     CullLights(camera, *results.activeLights);
     // The caster jobs read the renderer scene, which the culling unlocks when it ends: they end first.
     if (ShadowCulling* shadows = results.activeLights->shadows)

@@ -361,7 +361,7 @@ void CullShadowCasters(CullResults& results, ShadowCulling& culling)
     for (size_t index = 0; index < lights->lights.size(); ++index)
     {
         ActiveLight& light = lights->lights[index];
-        if (light.lightData == nullptr || light.lightData->m_Shadows.m_Type == 0 || light.offScreen)
+        if (light.lightData == nullptr || light.lightData->m_Shadows.m_Type == 0 || !light.castsShadows)
             continue;
         const SharedLightData& data = *light.lightData;
         auto* set = FENRA_NEW(ShadowCasterSet, kMemTempJobAlloc)();

@@ -113,8 +113,9 @@ struct ShadowCulling
 };
 
 // Schedules the caster jobs of every shadow-casting light of the results'
-// active lights in view (directional and local), and gives each light its
-// set's slot; each set's fence ends with its job.
+// active lights that casts this frame (directional; local in view, within
+// the shadow distance and reaching the fade sphere), and gives each light
+// its set's slot; each set's fence ends with its job.
 void CullShadowCasters(CullResults& results, ShadowCulling& culling);
 // The set of the light at that active-light index, or null.
 const ShadowCasterSet* FindShadowCasters(const ShadowCulling& culling, int lightIndex);

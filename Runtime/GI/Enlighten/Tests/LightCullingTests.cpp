@@ -130,28 +130,37 @@ TEST_F(LightCullingTest, ASpotWhosePyramidLiesBeyondTheFarPlaneIsMadeInvisible)
     EXPECT_FALSE(spot.castsShadows);
 }
 
-// Within the shadow distance a local light casts shadows; with the camera's shadow fade sphere only when its own
-// sphere reaches that one.
+// A local light casts shadows when its nearest depth lies within the shadow distance, and with the camera's
+// shadow fade sphere only when its own sphere reaches that one.
 TEST_F(LightCullingTest, ALocalLightCastsShadowsOnlyWhereItReachesTheShadowFadeSphere)
 {
     MakeTypedLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f), 2.0f);
     MakeTypedLight(kLightPoint, Vector3f(4.0f, 4.0f, 30.0f), 2.0f);
-    m_Camera.shadowDistance = 50.0f;
     ShadowCullData cull;
     cull.fadeEnabled = true;
     cull.fadeCenter = Vector3f(0.0f, 0.0f, 10.0f);
     cull.fadeRadius = 3.0f;
     cull.fadeRadiusSquared = 9.0f;
-    const ShadowCullData* const cases[] = {nullptr, &cull};
-    for (const ShadowCullData* shadows : cases)
+    struct Case
     {
-        SCOPED_TRACE(shadows != nullptr ? "with the fade sphere" : "without it");
-        m_Camera.shadowCull = shadows;
+        const char* name;
+        float shadowDistance;
+        const ShadowCullData* shadows;
+        bool fartherCasts;
+    };
+    const Case cases[] = {{"within the distance", 50.0f, nullptr, true},
+                          {"within the distance, missing the fade sphere", 50.0f, &cull, false},
+                          {"nearest depth 28 past the distance 20", 20.0f, nullptr, false}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_Camera.shadowDistance = test.shadowDistance;
+        m_Camera.shadowCull = test.shadows;
         m_Lights.Clear();
         CullLights(m_Camera, m_Lights);
         ASSERT_EQ(m_Lights.pointCount, 2);
         EXPECT_TRUE(m_Lights.lights[0].castsShadows);
-        EXPECT_EQ(m_Lights.lights[1].castsShadows, shadows == nullptr);
+        EXPECT_EQ(m_Lights.lights[1].castsShadows, test.fartherCasts);
     }
 }
 
