@@ -183,8 +183,8 @@ void RecordProbeCameraCull(const VisibleNodeList*, const CullingOutput& output)
     s_ProbeCameraCulls.parameterFlags.push_back(output.parameters->flags);
 }
 
-// The probe's flag byte (its render-dynamic-objects field) becomes the capture camera's occlusion-culling
-// flag: every face the player's refresh culls asks for occlusion culling exactly when the byte is set.
+// The probe's occlusion-culling field, handed to the capture as its flag byte, becomes the capture camera's:
+// every face the player's refresh culls asks for occlusion culling exactly when it is set.
 TEST(ReflectionProbesThroughTheDevice, TheProbesFlagByteDecidesWhetherItsFacesCullByOcclusion)
 {
     for (int flag : {1, 0})
@@ -192,7 +192,7 @@ TEST(ReflectionProbesThroughTheDevice, TheProbesFlagByteDecidesWhetherItsFacesCu
         SCOPED_TRACE(flag);
         GameTestScene game;
         ASSERT_TRUE(game.Build(
-            MirrorScene(Surroundings::RedCubeBehind, std::string(R"(, "m_RenderDynamicObjects": )") + (flag != 0 ? "true" : "false")).Text()));
+            MirrorScene(Surroundings::RedCubeBehind, std::string(R"(, "m_UseOcclusionCulling": )") + (flag != 0 ? "true" : "false")).Text()));
         ASSERT_TRUE(game.Start());
         QualitySettings& quality = GetQualitySettings();
         QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];

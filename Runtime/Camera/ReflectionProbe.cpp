@@ -44,7 +44,7 @@ void ReflectionProbe::SyncRecord()
     record.blendDistance = m_BlendDistance;
     record.hdr = m_HDR ? 1 : 0;
     record.boxProjection = m_BoxProjection ? 1 : 0;
-    record.captureFlag = m_RenderDynamicObjects ? 1 : 0;
+    record.occlusionCulling = m_UseOcclusionCulling ? 1 : 0;
     record.bakedTexture = m_BakedTexture.GetInstanceID();
     record.customTexture = m_CustomBakedTexture.GetInstanceID();
     record.nearClip = m_NearClip;

@@ -76,7 +76,8 @@ struct ReflectionProbeRecord
     float blendDistance = 1.0f;
     uint8_t hdr = 1;
     uint8_t boxProjection = 0;
-    uint8_t captureFlag = 0;
+    // Handed to the capture: its camera culls by occlusion.
+    uint8_t occlusionCulling = 1;
     int32_t bakedTexture = 0;
     int32_t customTexture = 0;
     // The capture camera's view.

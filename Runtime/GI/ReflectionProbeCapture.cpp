@@ -90,7 +90,7 @@ void PrepareCubeTarget(RenderTexture& target, uint32_t faceMask)
 
 void RenderProbeFaces(RenderTexture& target, ReflectionProbeRecord* probe, uint32_t faceMask)
 {
-    CaptureReflectionProbe(target, probe, faceMask, probe != nullptr ? probe->captureFlag : 0);
+    CaptureReflectionProbe(target, probe, faceMask, probe != nullptr ? probe->occlusionCulling : 0);
 }
 }
 
