@@ -322,7 +322,7 @@ void WriteProbeSetFiles(const std::vector<Vector3f>& probes, const std::vector<c
                 const float area = systems[s]->areas[j];
                 const float weight = cosine * area / (kFormFactorPi * squared + area);
                 if (cosine <= 0.0f || weight < kSmallestFormFactor ||
-                    gisolver::SegmentBlocked(probe, data.positions[j] + data.normals[j] * 1e-3f, triangles))
+                    gisolver::SegmentBlocked(data.positions[j] + data.normals[j] * 1e-3f, probe, triangles))
                     continue;
                 set.samples.push_back({uint32_t(s), j, weight, toPatch / distance});
             }

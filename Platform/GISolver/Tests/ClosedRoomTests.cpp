@@ -59,6 +59,7 @@ TEST(ClosedRoomTest, NoLightFromOutsideGetsIn)
     const Case cases[] = {
         {"a point light above the ceiling", kPointLight, Vector3f(2, 5, 2), false},
         {"a point light beside a wall", kPointLight, Vector3f(-1, 2, 2), false},
+        {"a point light just above the ceiling", kPointLight, Vector3f(2, 4.0005f, 2), false},
         {"a spot light above the ceiling shining down", kSpotLight, Vector3f(2, 4.5f, 2), false},
         {"a directional light from above", kDirectionalLight, Vector3f(0, 0, 0), false},
         {"a point light inside", kPointLight, Vector3f(2, 2, 2), true},
