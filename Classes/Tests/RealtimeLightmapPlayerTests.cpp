@@ -260,20 +260,22 @@ float Brightest(const std::vector<gisolver::Rgb>& light)
 }
 }  // namespace
 
-// The closed room's walls and ceiling shut out a lamp above it: no patch inside takes direct or bounced
-// light; the same lamp inside lights the floor.
+// The closed room's walls and ceiling shut out a lamp above it and the sky round it: no patch inside takes
+// direct or bounced light; the same lamp inside lights the floor.
 TEST(RealtimeGIThroughTheDevice, AClosedRoomTakesNoLightFromALampAboveItsCeiling)
 {
     struct Case
     {
         float lampHeight;
+        RoomSky sky;
         bool lit;
     };
-    for (const Case& c : {Case{5.0f, false}, Case{2.0f, true}})
+    for (const Case& c : {Case{5.0f, RoomSky::kBlack, false}, Case{5.0f, RoomSky::kSkybox, false},
+                          Case{2.0f, RoomSky::kBlack, true}})
     {
-        SCOPED_TRACE(c.lampHeight);
+        SCOPED_TRACE(testing::Message() << "lamp at " << c.lampHeight << (c.sky == RoomSky::kSkybox ? ", skybox" : ""));
         GameTestScene game;
-        ASSERT_TRUE(game.Build(RedWallRoom(false, RoomSky::kBlack, RoomLayout{true, c.lampHeight})));
+        ASSERT_TRUE(game.Build(RedWallRoom(false, c.sky, RoomLayout{true, c.lampHeight})));
         ASSERT_TRUE(game.Start());
         game.RunFrames(30);
         const gisolver::RadiositySystem* room = RoomSystem();
@@ -289,6 +291,73 @@ TEST(RealtimeGIThroughTheDevice, AClosedRoomTakesNoLightFromALampAboveItsCeiling
             EXPECT_EQ(Brightest(direct), 0.0f);
             EXPECT_EQ(Brightest(room->GetIrradiance()), 0.0f);
         }
+        game.Stop();
+    }
+}
+
+namespace
+{
+// A floor and a ceiling 2 apart in realtime lightmap 0 and, when wall is set, a plate between them in
+// realtime lightmap 1, a system of its own; no lights.
+std::string FloorAndCeiling(bool wall)
+{
+    SceneDocument scene;
+    scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3,
+                        "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+    const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
+    const std::string white = MaterialReference(scene, shader, "White", 0.8f, 0.8f, 0.8f);
+    const int64_t mesh = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "lightmapUVs": true})");
+    scene.AddObject(R"({"class": "LightmapSettings", "realtimeGI": {"atlasSize": 32, "patchTexels": 2},
+                        "fields": {"m_LightmapsMode": 0}})");
+    scene.AddBlueMainCamera();
+    const auto surface = [&](const char* name, int lightmap, float height, float facing) {
+        scene.AddGameObject(name,
+                            {R"({"class": "MeshFilter", "fields": {"m_Mesh": )" + SceneDocument::Reference(mesh) + "}}",
+                             R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" + white +
+                                 R"(], "m_LightmapIndexDynamic": )" + std::to_string(lightmap) + "}}"},
+                            R"({"m_LocalPosition": {"x": 0, "y": )" + std::to_string(height) +
+                                R"(, "z": 0}, "m_LocalRotation": {"x": )" + std::to_string(facing * 0.70710678f) +
+                                R"(, "y": 0, "z": 0, "w": 0.70710678}, "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
+    };
+    surface("Floor", 0, 0.0f, 1.0f);
+    surface("Ceiling", 0, 2.0f, -1.0f);
+    if (wall)
+        surface("Plate", 1, 1.0f, 1.0f);
+    return scene.Text();
+}
+}  // namespace
+
+// A surface of another system between two patches stops their exchange: the floor's form factors to the
+// ceiling are none with the plate between them, and those of facing squares without it.
+TEST(RealtimeGIThroughTheDevice, APlateOfAnotherSystemBetweenFloorAndCeilingStopsTheirExchange)
+{
+    for (bool wall : {false, true})
+    {
+        SCOPED_TRACE(wall ? "a plate between" : "nothing between");
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(FloorAndCeiling(wall)));
+        ASSERT_TRUE(game.Start());
+        game.RunFrames(2);
+        ASSERT_EQ(GetLightmapSettings()->GetEnlightenSceneMapping().GetSystems().size(), wall ? 2u : 1u);
+        const gisolver::RadiositySystem* room = RoomSystem();
+        ASSERT_NE(room, nullptr);
+        const gisolver::RadiosityData& data = room->GetData();
+        float lowest = 1.0f, highest = 0.0f;
+        for (uint32_t i = 0; i < data.PatchCount(); ++i)
+        {
+            if (data.normals[i].y < 0.5f)
+                continue;
+            float toCeiling = 0.0f;
+            for (uint32_t k = data.rowStart[i]; k < data.rowStart[i + 1]; ++k)
+                if (data.normals[data.sources[k]].y < -0.5f)
+                    toCeiling += data.weights[k];
+            lowest = std::min(lowest, toCeiling);
+            highest = std::max(highest, toCeiling);
+        }
+        if (wall)
+            EXPECT_EQ(highest, 0.0f);
+        else
+            EXPECT_GT(lowest, 0.2f) << "two squares of side 4, 2 apart: 0.41 at the middle";
         game.Stop();
     }
 }

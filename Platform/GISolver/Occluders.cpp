@@ -29,17 +29,17 @@ float Intersect(const Vector3f& origin, const Vector3f& direction, const Vector3
 }
 }  // namespace
 
-bool SegmentBlocked(const Vector3f& a, const Vector3f& b, const std::vector<Vector3f>& triangles)
+bool SegmentBlocked(const Vector3f& surfacePoint, const Vector3f& target, const std::vector<Vector3f>& triangles)
 {
-    const Vector3f direction = b - a;
+    const Vector3f direction = target - surfacePoint;
     const float length = Magnitude(direction);
-    if (length <= 2.0f * kSurfaceGap)
+    if (length <= kSurfaceGap)
         return false;
-    const float ends = kSurfaceGap / length;
+    const float start = kSurfaceGap / length;
     for (size_t t = 0; t + 2 < triangles.size(); t += 3)
     {
-        const float hit = Intersect(a, direction, &triangles[t]);
-        if (hit > ends && hit < 1.0f - ends)
+        const float hit = Intersect(surfacePoint, direction, &triangles[t]);
+        if (hit > start && hit <= 1.0f)
             return true;
     }
     return false;

@@ -10,9 +10,10 @@
 
 namespace gisolver
 {
-// Does the segment from a to b cross one of the triangles? Hits within a thousandth of a unit of either end
-// are the surfaces the segment joins and do not count.
-bool SegmentBlocked(const Vector3f& a, const Vector3f& b, const std::vector<Vector3f>& triangles);
+// Does the segment from a point just off a surface to a target (a light, a probe: no surface) cross one
+// of the triangles? Hits within a thousandth of a unit of the start are the surface it leaves and do not
+// count; every other up to the target does, however near it.
+bool SegmentBlocked(const Vector3f& surfacePoint, const Vector3f& target, const std::vector<Vector3f>& triangles);
 
 // The nearest triangle that a ray from origin along the unit direction meets beyond a thousandth of a unit
 // and within maxDistance.

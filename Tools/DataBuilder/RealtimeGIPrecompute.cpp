@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "Platform/GISolver/FormFactors.h"
 #include "Platform/GISolver/GeoData.h"
 #include "Platform/GISolver/Occluders.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -21,11 +22,6 @@ constexpr int kDefaultAtlasSize = 32;
 constexpr int kDefaultPatchTexels = 2;
 // Probe weights below this are left out.
 constexpr float kSmallestFormFactor = 1e-5f;
-// The cosine-weighted rays each patch casts over its hemisphere (rings from the normal outwards, steps
-// around it), and how far they look before they count as reaching the sky.
-constexpr int kHemisphereRings = 16;
-constexpr int kHemisphereSteps = 32;
-constexpr float kSkyDistance = 1000.0f;
 
 Hash128 HashOf(const void* bytes, size_t size, uint64_t seed)
 {
@@ -111,6 +107,9 @@ struct PrecomputedSystem
     std::vector<float> areas;
     std::vector<gisolver::SystemPatchMaterial> materials;
     std::vector<int32_t> charts;
+    // The texel points of each patch, from which its rays leave, and the renderer of each of data.occluders.
+    std::vector<std::vector<Vector3f>> rayOrigins;
+    std::vector<uint32_t> rendererOfTriangle;
 };
 
 void LayOut(PrecomputedSystem& system, int atlasSize)
@@ -137,27 +136,23 @@ void LayOut(PrecomputedSystem& system, int atlasSize)
         }
 }
 
-// Form factors and sky: each patch casts cosine-weighted rays over its hemisphere from its texels; the part
-// of them that first meets the front of patch j is the form factor to j, the part that meets nothing is the
-// sky it sees. In a closed room every ray meets a surface, so each row sums to 1.
-void CastHemisphereRays(PrecomputedSystem& system, const std::vector<PatchSum>& sums)
+// Form factors and sky by rays from each patch's texels (FormFactors.h) against the triangles of every
+// system of the scene, the system's own from firstTriangle on: a hit belongs to the nearest patch of the
+// renderer it lands on, and another system's surface only stops the ray.
+void CastHemisphereRays(PrecomputedSystem& system, const std::vector<Vector3f>& sceneTriangles, size_t firstTriangle)
 {
     gisolver::RadiosityData& data = system.data;
-    std::vector<uint32_t> rendererOfTriangle;
-    for (size_t r = 0; r < system.renderers.size(); ++r)
-    {
-        CollectWorldTriangles(*system.renderers[r].mesh, system.renderers[r].world, data.occluders);
-        rendererOfTriangle.resize(data.occluders.size() / 3, uint32_t(r));
-    }
     const uint32_t patches = data.PatchCount();
     std::vector<std::vector<uint32_t>> patchesOfRenderer(system.renderers.size());
     for (uint32_t j = 0; j < patches; ++j)
-        patchesOfRenderer[sums[j].material].push_back(j);
-    // A hit belongs to the nearest patch of the renderer it lands on.
+        patchesOfRenderer[system.materials[j].material].push_back(j);
     const auto patchAt = [&](const gisolver::RayHit& hit) {
+        const size_t own = size_t(hit.triangle) - firstTriangle;
+        if (size_t(hit.triangle) < firstTriangle || own >= system.rendererOfTriangle.size())
+            return patches;
         uint32_t nearest = patches;
         float nearestSquared = 0.0f;
-        for (uint32_t j : patchesOfRenderer[rendererOfTriangle[size_t(hit.triangle)]])
+        for (uint32_t j : patchesOfRenderer[system.rendererOfTriangle[own]])
         {
             const Vector3f offset = data.positions[j] - hit.point;
             const float squared = Dot(offset, offset);
@@ -169,46 +164,7 @@ void CastHemisphereRays(PrecomputedSystem& system, const std::vector<PatchSum>& 
         }
         return nearest;
     };
-    constexpr int kRays = kHemisphereRings * kHemisphereSteps;
-    data.rowStart.assign(1, 0);
-    std::vector<int> hits(patches, 0);
-    for (uint32_t i = 0; i < patches; ++i)
-    {
-        const Vector3f normal = data.normals[i];
-        const Vector3f side = std::fabs(normal.x) < 0.9f ? Normalize(Cross(normal, Vector3f(1, 0, 0)))
-                                                         : Normalize(Cross(normal, Vector3f(0, 1, 0)));
-        const Vector3f other = Cross(normal, side);
-        const std::vector<Vector3f>& origins = sums[i].texelPoints;
-        std::fill(hits.begin(), hits.end(), 0);
-        int open = 0;
-        for (int ring = 0; ring < kHemisphereRings; ++ring)
-            for (int step = 0; step < kHemisphereSteps; ++step)
-            {
-                const float radius = std::sqrt((float(ring) + 0.5f) / float(kHemisphereRings));
-                const float angle = 2.0f * kFormFactorPi * (float(step) + 0.5f) / float(kHemisphereSteps);
-                const Vector3f direction = side * (radius * std::cos(angle)) + other * (radius * std::sin(angle)) +
-                                           normal * std::sqrt(std::max(0.0f, 1.0f - radius * radius));
-                const Vector3f from = origins[size_t(ring * kHemisphereSteps + step) % origins.size()] + normal * 1e-3f;
-                const gisolver::RayHit hit = gisolver::FirstHit(from, direction, kSkyDistance, data.occluders);
-                if (hit.triangle < 0)
-                {
-                    ++open;
-                    continue;
-                }
-                const uint32_t j = patchAt(hit);
-                // The back of a surface sends no light.
-                if (j < patches && j != i && Dot(data.normals[j], direction) < 0.0f)
-                    ++hits[j];
-            }
-        for (uint32_t j = 0; j < patches; ++j)
-            if (hits[j] > 0)
-            {
-                data.sources.push_back(j);
-                data.weights.push_back(float(hits[j]) / float(kRays));
-            }
-        data.rowStart.push_back(uint32_t(data.sources.size()));
-        data.skyVisibility.push_back(float(open) / float(kRays));
-    }
+    gisolver::CastFormFactors(system.rayOrigins, sceneTriangles, patchAt, data);
 }
 
 void BuildPatches(PrecomputedSystem& system, int atlasSize, int patchTexels)
@@ -269,8 +225,13 @@ void BuildPatches(PrecomputedSystem& system, int atlasSize, int patchTexels)
         data.normals.push_back(Normalize(sum.normal));
         system.areas.push_back(sum.area);
         system.materials.push_back({sum.u / count, sum.v / count, sum.material});
+        system.rayOrigins.push_back(sum.texelPoints);
     }
-    CastHemisphereRays(system, sums);
+    for (size_t r = 0; r < system.renderers.size(); ++r)
+    {
+        CollectWorldTriangles(*system.renderers[r].mesh, system.renderers[r].world, data.occluders);
+        system.rendererOfTriangle.resize(data.occluders.size() / 3, uint32_t(r));
+    }
 }
 
 using DataFileContents = std::vector<std::pair<const char*, std::vector<uint8_t>>>;
@@ -361,7 +322,7 @@ void WriteProbeSetFiles(const std::vector<Vector3f>& probes, const std::vector<c
                 const float area = systems[s]->areas[j];
                 const float weight = cosine * area / (kFormFactorPi * squared + area);
                 if (cosine <= 0.0f || weight < kSmallestFormFactor ||
-                    gisolver::SegmentBlocked(probe, data.positions[j] + data.normals[j] * 1e-3f, triangles))
+                    gisolver::SegmentBlocked(data.positions[j] + data.normals[j] * 1e-3f, probe, triangles))
                     continue;
                 set.samples.push_back({uint32_t(s), j, weight, toPatch / distance});
             }
@@ -482,6 +443,18 @@ bool PrecomputeRealtimeGI(rapidjson::Document& document, const std::function<con
         }
         LayOut(system, atlasSize);
         BuildPatches(system, atlasSize, patchTexels);
+    }
+    // Every system's surfaces stop the rays of every other system's patches.
+    std::vector<Vector3f> sceneTriangles;
+    std::map<int, size_t> firstTriangle;
+    for (const auto& [atlasIndex, system] : systems)
+    {
+        firstTriangle[atlasIndex] = sceneTriangles.size() / 3;
+        sceneTriangles.insert(sceneTriangles.end(), system.data.occluders.begin(), system.data.occluders.end());
+    }
+    for (auto& [atlasIndex, system] : systems)
+    {
+        CastHemisphereRays(system, sceneTriangles, firstTriangle[atlasIndex]);
         const Hash128 guid = HashOfText(scenePath + "#system " + std::to_string(atlasIndex));
         Hash128 dataHash;
         WriteSystemFiles(system, guid, folder, dataHash, files);

@@ -7,7 +7,7 @@
 // out side by side in it, each texel centre of their lightmap UVs is found
 // on their surfaces, the texels are clustered into patches of k x k, and the
 // form factors between the patches are found by ray casting against the
-// system's triangles. The system's GI data files (input workspace,
+// triangles of every system (Platform/GISolver/FormFactors.h). The system's GI data files (input workspace,
 // visibility, system core, cluster albedo data, RGBX image, chart map) are
 // written into the scene's GI data folder, and the scene's descriptions
 // are given the scene mapping (renderers, systems, atlases) and each
