@@ -44,7 +44,9 @@ TEST(RealtimeGIThroughTheDevice, TheFloorBesideARedWallTurnsRedderThanBesideTheW
     GameTestScene game;
     ASSERT_TRUE(game.Build(RedWallRoom()));
     EXPECT_EQ(GIDataFiles(game.DataFolder()).size(), 6u) << "iws, vis, rsc, caw, rgb and ecm";
+    LogCapture log;
     ASSERT_TRUE(game.Start());
+    EXPECT_FALSE(log.HasMessage("is missing.")) << "the room's output is there once its system joined the solver";
     const LightmapSettings* settings = GetLightmapSettings();
     ASSERT_NE(settings, nullptr);
     ASSERT_EQ(settings->GetEnlightenSceneMapping().GetSystems().size(), 1u);
@@ -197,6 +199,35 @@ TEST(RealtimeGIThroughTheDevice, WithoutAnUpdateManagerTheGIStepSolvesNothingUnt
     game.RunFrames(3);
     EXPECT_GE(gi->GetSolverPassCount(), 1);
     EXPECT_GT(gi->GetAtlasUploadCount(), uploads);
+    game.Stop();
+}
+
+// A new lightmaps mode makes a new solver that takes every loaded system again, in atlases made anew whose
+// textures the renderers then sample: the floor keeps its red bounce.
+TEST(RealtimeGIThroughTheDevice, ANewLightmapsModeRemakesTheSolverAndTheRenderersSampleItsNewAtlas)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(5);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    LightmapSettings* settings = GetLightmapSettings();
+    const Hash128 room = settings->GetEnlightenSceneMapping().GetSystems()[0].radiositySystemHash;
+    const int32_t oldIrradiance = gi->GetSystemAtlasTexture(room, 0)->GetInstanceID();
+    settings->SetLightmapsMode(1);
+    game.RunFrames(1);
+    ASSERT_TRUE(gi->IsSystemRegistered(room));
+    const Texture2D* irradiance = gi->GetSystemAtlasTexture(room, 0);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_NE(irradiance->GetInstanceID(), oldIrradiance) << "the old solver's atlas went with it";
+    LightmapSettingsSharedData* shared = settings->AcquireSharedData();
+    ASSERT_EQ(shared->realtimeTextureIDs.size(), 1u);
+    EXPECT_EQ(shared->realtimeTextureIDs[0].colorTexture, GetTextureIDOrBlack(irradiance));
+    shared->Release();
+    game.RunFrames(30);
+    const RoomFrame frame = CaptureRoomFrame(game);
+    ASSERT_FALSE(frame.rgba.empty());
+    EXPECT_GT(frame.RedOverGreen(-1.5f, 0.0f), frame.RedOverGreen(1.5f, 0.0f) + 20.0f);
     game.Stop();
 }
 
