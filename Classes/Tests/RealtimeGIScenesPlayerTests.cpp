@@ -152,22 +152,36 @@ int CopyGIDataFiles(const std::string& dataFolder, const Hash128& from, const Ha
     }
     return copied;
 }
+
+// The message with the hash in place of its "%s".
+std::string WithHash(const char* message, const Hash128& hash)
+{
+    std::string text = message;
+    return text.replace(text.find("%s"), 2, Hash128ToHexString(hash).c_str());
+}
 }  // namespace
 
 // A second system of the room's GUID cannot join the solver beside the first; a second probe set of its
-// probe set's GUID neither, and one whose probes would reach past the light probes cannot be allocated. Each
-// is refused with its error, and the registered system and probe set keep solving.
+// probe set's GUID neither, and one whose probes would reach past the light probes cannot be allocated; a
+// system and a probe set without data files have no data to add. Each is refused with its error, and the
+// registered system and probe set keep solving.
 TEST(RealtimeGIScenesThroughTheDevice, ASystemOrProbeSetTheSolverCannotTakeIsRefusedAndTheRegisteredOnesKeepSolving)
 {
     struct Case
     {
+        bool withData;
         int32_t firstProbe;
+        const char* systemError;
         const char* probeSetError;
     };
-    for (const Case& c : {Case{0, "Error adding Enlighten probe set: Failed to add probe set %s to update manager."},
-                          Case{4, "Error adding Enlighten probe set: Failed to allocate probe set %s."}})
+    const char* const kNotAdded = "Error adding Enlighten system %s: Failed to add system to manager.";
+    for (const Case& c :
+         {Case{true, 0, kNotAdded, "Error adding Enlighten probe set: Failed to add probe set %s to update manager."},
+          Case{true, 4, kNotAdded, "Error adding Enlighten probe set: Failed to allocate probe set %s."},
+          Case{false, 0, "Error adding Enlighten system data: %s. RadiosityData is missing.",
+               "Error adding Enlighten probeset %s: Data not available."}})
     {
-        SCOPED_TRACE(c.firstProbe);
+        SCOPED_TRACE(c.probeSetError);
         GameTestScene game;
         ASSERT_TRUE(game.Build(RedWallRoom(true)));
         ASSERT_TRUE(game.Start());
@@ -178,11 +192,14 @@ TEST(RealtimeGIScenesThroughTheDevice, ASystemOrProbeSetTheSolverCannotTakeIsRef
         ASSERT_EQ(mapping.GetSystems().size(), 1u);
         ASSERT_EQ(mapping.GetProbesets().size(), 1u);
 
-        // The room's data again under other hashes: the same GUIDs inside.
+        // The room's data again under other hashes, the same GUIDs inside, or no files for them.
         const Hash128 system = mapping.GetSystems()[0].radiositySystemHash, systemCopy(7, 1);
         const Hash128 probeSet = mapping.GetProbesets()[0], probeSetCopy(7, 2);
-        ASSERT_EQ(CopyGIDataFiles(game.DataFolder(), system, systemCopy), 6);
-        ASSERT_EQ(CopyGIDataFiles(game.DataFolder(), probeSet, probeSetCopy), 2);
+        if (c.withData)
+        {
+            ASSERT_EQ(CopyGIDataFiles(game.DataFolder(), system, systemCopy), 6);
+            ASSERT_EQ(CopyGIDataFiles(game.DataFolder(), probeSet, probeSetCopy), 2);
+        }
         dynamic_array<EnlightenSystemInformation> systems(mapping.GetSystems());
         systems.push_back(systems[0]);
         systems.back().radiositySystemHash = systemCopy;
@@ -198,11 +215,8 @@ TEST(RealtimeGIScenesThroughTheDevice, ASystemOrProbeSetTheSolverCannotTakeIsRef
         LogCapture log;
         // What the scene's load asks once its lightmap settings are merged.
         gi->OnSceneLightingLoaded(GetRuntimeSceneManager().GetActiveScene()->GetHandle(), 0);
-        EXPECT_TRUE(log.HasMessage("Error adding Enlighten system " + std::string(Hash128ToHexString(systemCopy).c_str()) +
-                                   ": Failed to add system to manager."));
-        std::string probeSetError = c.probeSetError;
-        probeSetError.replace(probeSetError.find("%s"), 2, Hash128ToHexString(probeSetCopy).c_str());
-        EXPECT_TRUE(log.HasMessage(probeSetError));
+        EXPECT_TRUE(log.HasMessage(WithHash(c.systemError, systemCopy)));
+        EXPECT_TRUE(log.HasMessage(WithHash(c.probeSetError, probeSetCopy)));
         EXPECT_EQ(gi->GetRegisteredSystems().Size(), 1u);
         EXPECT_EQ(gi->GetRegisteredProbeSets().Size(), 1u);
         EXPECT_TRUE(gi->IsSystemRegistered(system));
