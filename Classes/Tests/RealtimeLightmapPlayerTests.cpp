@@ -10,12 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Classes/FrameCapture.h"
+#include "Classes/Tests/RealtimeGIRoom.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GITextureInspector.h"
@@ -35,190 +34,19 @@
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Utilities/HexString.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PNGFile.h"
-#include "Tests/Support/TemporaryFolder.h"
-
-namespace
-{
-constexpr float kRoomViewSize = 2.5f;
-
-// A frame's RGBA rows from the top, read at floor points (x, z) seen from above.
-struct RoomFrame
-{
-    std::vector<uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-
-    const uint8_t* At(float x, float z) const
-    {
-        const float pixelsPerUnit = float(height) / (2.0f * kRoomViewSize);
-        const int px = int(std::floor(float(width) * 0.5f + x * pixelsPerUnit));
-        const int py = int(std::floor(float(height) * 0.5f - z * pixelsPerUnit));
-        return &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
-    }
-    // Red minus green of the floor around a point.
-    float RedOverGreen(float x, float z) const
-    {
-        float sum = 0.0f;
-        for (float dz : {-0.3f, 0.0f, 0.3f})
-        {
-            const uint8_t* pixel = At(x, z + dz);
-            sum += float(pixel[0]) - float(pixel[1]);
-        }
-        return sum / 3.0f;
-    }
-};
-
-RoomFrame CaptureRoomFrame(GameTestScene& game)
-{
-    TemporaryFolder frames;
-    StartFrameCapture(frames.Path());
-    game.RunFrames(3);
-    StopFrameCapture();
-    RoomFrame frame;
-    for (int written = 3; written > 0 && frame.rgba.empty(); --written)
-        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
-                    frame.height);
-    return frame;
-}
-
-std::string MaterialReference(SceneDocument& scene, int64_t shader, const char* name, float r, float g, float b)
-{
-    const int64_t material = scene.AddObject(
-        std::string(R"({"class": "Material", "fields": {"m_Name": ")") + name + R"(", "m_Shader": )" +
-        SceneDocument::Reference(shader) + R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": )" +
-        std::to_string(r) + R"(, "g": )" + std::to_string(g) + R"(, "b": )" + std::to_string(b) + R"(, "a": 1}}]}}})");
-    return SceneDocument::Reference(material);
-}
-
-// A box room of side 4 without a ceiling, seen from above by an
-// orthographic camera: a white floor, a red wall at x = -2, white walls
-// elsewhere, every surface in realtime lightmap 0, and a realtime point
-// light above the floor's centre (no ambient light).
-// Light probes at the corners of a box inside the room, red wall side first (x = -1.5, then 1.5).
-constexpr int kRoomProbeCount = 8;
-std::string RoomProbes()
-{
-    std::string positions;
-    for (float z : {-1.5f, 1.5f})
-        for (float y : {0.5f, 1.5f})
-            for (float x : {-1.5f, 1.5f})
-                positions += std::string(positions.empty() ? "" : ", ") + R"({"x": )" + std::to_string(x) +
-                             R"(, "y": )" + std::to_string(y) + R"(, "z": )" + std::to_string(z) + "}";
-    return R"({"class": "LightProbes", "generate": "cells", "fields": {"m_Name": "Probes", "m_Positions": [)" +
-           positions + "]}}";
-}
-
-enum class RoomSky
-{
-    kBlack,
-    // A procedural skybox: blue above, green below.
-    kSkybox,
-};
-
-// The room closed by a white ceiling at y = 4 (facing down), and the lamp's height.
-struct RoomLayout
-{
-    bool ceiling = false;
-    float lampHeight = 1.5f;
-};
-
-std::string RedWallRoom(bool withProbes = false, RoomSky sky = RoomSky::kBlack, RoomLayout layout = {})
-{
-    SceneDocument scene;
-    if (sky == RoomSky::kSkybox)
-    {
-        const int64_t skyShader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/SkyboxProcedural.json"})");
-        const int64_t skybox = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Sky", "m_Shader": )" +
-                                               SceneDocument::Reference(skyShader) + R"(, "m_SavedProperties": {"m_Colors": [
-            {"first": "_SkyTint", "second": {"r": 0, "g": 0, "b": 1, "a": 1}},
-            {"first": "_HorizonColor", "second": {"r": 1, "g": 1, "b": 1, "a": 1}},
-            {"first": "_GroundColor", "second": {"r": 0, "g": 1, "b": 0, "a": 1}}]}}})");
-        scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 0, "m_AmbientIntensity": 1,
-                            "m_SkyboxMaterial": )" + SceneDocument::Reference(skybox) + "}}");
-    }
-    else
-    {
-        scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3,
-                            "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
-    }
-    const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
-    // One white material for the floor and three walls: dynamic batching keeps apart surfaces at different
-    // places of the realtime lightmap.
-    const std::string whiteMaterial = MaterialReference(scene, shader, "White", 0.8f, 0.8f, 0.8f);
-    const auto white = [&] { return whiteMaterial; };
-    const std::string red = MaterialReference(scene, shader, "Red", 1, 0, 0);
-    const int64_t mesh = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "lightmapUVs": true})");
-    const std::string probes = withProbes ? R"(, "m_LightProbes": )" + SceneDocument::Reference(scene.AddObject(RoomProbes()))
-                                          : std::string();
-    scene.AddObject(R"({"class": "LightmapSettings", "realtimeGI": {"atlasSize": 32, "patchTexels": 2},
-                        "fields": {"m_LightmapsMode": 0)" + probes + "}}");
-    scene.AddGameObject("Main Camera",
-                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
-                             "orthographic": true, "orthographic size": 2.5, "near clip plane": 0.3, "far clip plane": 100}})"},
-                        R"({"m_LocalPosition": {"x": 0, "y": 10, "z": 0},
-                            "m_LocalRotation": {"x": 0.70710678, "y": 0, "z": 0, "w": 0.70710678}})",
-                        true, 5);
-    const std::string filter = R"({"class": "MeshFilter", "fields": {"m_Mesh": )" + SceneDocument::Reference(mesh) + "}}";
-    const auto surface = [&](const char* name, const std::string& material, const std::string& transform) {
-        scene.AddGameObject(name,
-                            {filter, R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" + material +
-                                         R"(], "m_LightmapIndexDynamic": 0}})"},
-                            transform);
-    };
-    surface("Floor", white(), R"({"m_LocalRotation": {"x": 0.70710678, "y": 0, "z": 0, "w": 0.70710678},
-                               "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
-    surface("Red Wall", red, R"({"m_LocalPosition": {"x": -2, "y": 2, "z": 0},
-                                 "m_LocalRotation": {"x": 0, "y": -0.70710678, "z": 0, "w": 0.70710678},
-                                 "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
-    surface("White Wall", white(), R"({"m_LocalPosition": {"x": 2, "y": 2, "z": 0},
-                                     "m_LocalRotation": {"x": 0, "y": 0.70710678, "z": 0, "w": 0.70710678},
-                                     "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
-    surface("Back Wall", white(), R"({"m_LocalPosition": {"x": 0, "y": 2, "z": 2},
-                                    "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
-    surface("Front Wall", white(), R"({"m_LocalPosition": {"x": 0, "y": 2, "z": -2},
-                                     "m_LocalRotation": {"x": 0, "y": 1, "z": 0, "w": 0},
-                                     "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
-    if (layout.ceiling)
-        surface("Ceiling", white(), R"({"m_LocalPosition": {"x": 0, "y": 4, "z": 0},
-                                      "m_LocalRotation": {"x": -0.70710678, "y": 0, "z": 0, "w": 0.70710678},
-                                      "m_LocalScale": {"x": 4, "y": 4, "z": 1}})");
-    scene.AddGameObject("Lamp",
-                        {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 2, "m_Range": 8, "m_Intensity": 1,
-                             "m_Lightmapping": 4, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}}})"},
-                        R"({"m_LocalPosition": {"x": 0, "y": )" + std::to_string(layout.lampHeight) + R"(, "z": 0}})");
-    return scene.Text();
-}
-
-Light* FindLamp()
-{
-    dynamic_array<Object*> lights(kMemTempAlloc);
-    Object::FindObjectsOfClass(Light::s_ClassTypeRecord, lights, false);
-    return lights.empty() ? nullptr : static_cast<Light*>(lights[0]);
-}
-
-// The GI data files the build wrote for the room's one system.
-std::vector<std::filesystem::path> GIDataFiles(const std::string& dataFolder)
-{
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(dataFolder + "/Assets/Scenes/GI/Start", error), end;
-         !error && it != end; it.increment(error))
-        if (it->is_regular_file())
-            files.push_back(it->path());
-    return files;
-}
-}  // namespace
 
 TEST(RealtimeGIThroughTheDevice, TheFloorBesideARedWallTurnsRedderThanBesideTheWhiteWallOpposite)
 {
     GameTestScene game;
     ASSERT_TRUE(game.Build(RedWallRoom()));
     EXPECT_EQ(GIDataFiles(game.DataFolder()).size(), 6u) << "iws, vis, rsc, caw, rgb and ecm";
+    LogCapture log;
     ASSERT_TRUE(game.Start());
+    EXPECT_FALSE(log.HasMessage("is missing.")) << "the room's output is there once its system joined the solver";
     const LightmapSettings* settings = GetLightmapSettings();
     ASSERT_NE(settings, nullptr);
     ASSERT_EQ(settings->GetEnlightenSceneMapping().GetSystems().size(), 1u);
@@ -393,20 +221,82 @@ TEST(RealtimeGIThroughTheDevice, AClosedRoomUnderUniformEmissionGathersTheAnalyt
     game.Stop();
 }
 
-// A frame's GI step uploads the output of the pass it ran: the frame that changes a light already shows it.
+// A frame's GI step uploads the output of the pass it ran, and reads the probe outputs it wrote: the frame
+// that changes a light already shows it in the realtime lightmap and the light probes.
 TEST(RealtimeGIThroughTheDevice, TheFrameThatChangesALightUploadsThePassThatSolvedIt)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom(true)));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(60);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    const LightProbes* probes = GetLightmapSettings()->GetLightProbes();
+    ASSERT_EQ(probes->GetRealtimeCount(), kRoomProbeCount);
+    const auto probeRedOverGreen = [&] {
+        const SphericalHarmonicsL2& probe = probes->GetRealtimeCoefficients()[1];
+        return probe.Get(0, 0) / probe.Get(1, 0);
+    };
+    const int settled = gi->GetAtlasUploadCount();
+    game.RunFrames(2);
+    ASSERT_EQ(gi->GetAtlasUploadCount(), settled) << "the output moves less than the temporal coherence threshold";
+    const float settledProbe = probeRedOverGreen();
+    FindLamp()->SetColor(ColorRGBAf(1.0f, 0.3f, 0.3f, 1.0f));
+    game.RunFrames(1);
+    EXPECT_EQ(gi->GetAtlasUploadCount(), settled + 1);
+    EXPECT_GT(probeRedOverGreen(), 1.5f * settledProbe) << "the probe beside the white wall takes the red lamp's bounce";
+    game.Stop();
+}
+
+// Without an update manager (here after the solver stopped) the GI step returns at once: it makes none and
+// solves nothing; the next scene's systems make a new one, which solves again.
+TEST(RealtimeGIThroughTheDevice, WithoutAnUpdateManagerTheGIStepSolvesNothingUntilTheNextScenesSystems)
 {
     GameTestScene game;
     ASSERT_TRUE(game.Build(RedWallRoom()));
     ASSERT_TRUE(game.Start());
-    game.RunFrames(60);
+    game.RunFrames(3);
     EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
-    const int settled = gi->GetAtlasUploadCount();
-    game.RunFrames(2);
-    ASSERT_EQ(gi->GetAtlasUploadCount(), settled) << "the output moves less than the temporal coherence threshold";
-    FindLamp()->SetColor(ColorRGBAf(1.0f, 0.3f, 0.3f, 1.0f));
+    gi->StopSolver();
+    const int uploads = gi->GetAtlasUploadCount();
+    game.RunFrames(3);
+    EXPECT_EQ(gi->GetUpdateManager(), nullptr);
+    EXPECT_EQ(gi->GetAtlasUploadCount(), uploads);
+
+    gi->OnSceneLightingLoaded(GetRuntimeSceneManager().GetActiveScene()->GetHandle(), 0);
+    ASSERT_NE(gi->GetUpdateManager(), nullptr);
+    EXPECT_EQ(gi->GetRegisteredSystems().Size(), 1u);
+    game.RunFrames(3);
+    EXPECT_GE(gi->GetSolverPassCount(), 1);
+    EXPECT_GT(gi->GetAtlasUploadCount(), uploads);
+    game.Stop();
+}
+
+// A new lightmaps mode makes a new solver that takes every loaded system again, in atlases made anew whose
+// textures the renderers then sample: the floor keeps its red bounce.
+TEST(RealtimeGIThroughTheDevice, ANewLightmapsModeRemakesTheSolverAndTheRenderersSampleItsNewAtlas)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(RedWallRoom()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(5);
+    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
+    LightmapSettings* settings = GetLightmapSettings();
+    const Hash128 room = settings->GetEnlightenSceneMapping().GetSystems()[0].radiositySystemHash;
+    const int32_t oldIrradiance = gi->GetSystemAtlasTexture(room, 0)->GetInstanceID();
+    settings->SetLightmapsMode(1);
     game.RunFrames(1);
-    EXPECT_EQ(gi->GetAtlasUploadCount(), settled + 1);
+    ASSERT_TRUE(gi->IsSystemRegistered(room));
+    const Texture2D* irradiance = gi->GetSystemAtlasTexture(room, 0);
+    ASSERT_NE(irradiance, nullptr);
+    EXPECT_NE(irradiance->GetInstanceID(), oldIrradiance) << "the old solver's atlas went with it";
+    LightmapSettingsSharedData* shared = settings->AcquireSharedData();
+    ASSERT_EQ(shared->realtimeTextureIDs.size(), 1u);
+    EXPECT_EQ(shared->realtimeTextureIDs[0].colorTexture, GetTextureIDOrBlack(irradiance));
+    shared->Release();
+    game.RunFrames(30);
+    const RoomFrame frame = CaptureRoomFrame(game);
+    ASSERT_FALSE(frame.rgba.empty());
+    EXPECT_GT(frame.RedOverGreen(-1.5f, 0.0f), frame.RedOverGreen(1.5f, 0.0f) + 20.0f);
     game.Stop();
 }
 
@@ -456,8 +346,10 @@ TEST(RealtimeGIThroughTheDevice, AnAtlasStillHeldWhenTheSolverStopsKeepsItsTextu
             AtlasedSystem holder(room.inputSystemHash, gisolver::RadiosityData());
             // Its two acquisitions, as a system registered with the solver holds them.
             if (held)
+            {
                 for (int kind : {0, 1})
                     ASSERT_NE(gi->AcquireAtlasPixels(room.inputSystemHash, holder, kind), nullptr);
+            }
             LogCapture log;
             gi->StopSolver();
             EXPECT_EQ(log.HasMessage("Attempting to release atlas texture that is in use. Cannot release texture."), held);

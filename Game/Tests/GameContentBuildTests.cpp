@@ -3,7 +3,6 @@
 // build, naming the file, the object and the field path.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,10 +10,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include <rapidjson/document.h>
 
+#include "Tests/Support/DataBuilderProgram.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -23,20 +22,6 @@ std::string ReadWhole(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs the data builder on the folder; its exit status, and its output in `output`.
-int RunDataBuilder(const std::string& content, const std::string& out, std::string& output)
-{
-    const std::string command = "'" FENRA_DATA_BUILDER_PATH "' '" + content + "' '" + out + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[4096];
-    for (size_t read; (read = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        output.append(buffer, read);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The text of every member whose name ends with the suffix, in the value however deep.
@@ -108,7 +93,7 @@ TEST(GameContentBuildTest, ABrokenReferenceInACopyOfTheGameContentFailsTheBuildN
         std::ofstream(content / c.file, std::ios::binary | std::ios::trunc) << text;
 
         std::string output;
-        EXPECT_EQ(RunDataBuilder(content, root / "Data", output), 1);
+        EXPECT_EQ(RunDataBuilderProgram({content, root / "Data"}, output), 1);
         const std::string expected = std::string(c.file) + ": " + c.objectClass + " " + objectID + ": field \"" +
                                      c.field + "\": " + c.problem;
         EXPECT_NE(output.find(expected), std::string::npos) << "expected: " << expected << "\n" << output;

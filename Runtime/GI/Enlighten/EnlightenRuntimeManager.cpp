@@ -140,7 +140,6 @@ void EnlightenRuntimeManager::RecreateUpdateManager()
     if (const LightmapSettings* settings = GetLightmapSettings(); settings != nullptr && settings->GetLightProbes())
         settings->GetLightProbes()->CollectProbeSetList(list);
     SyncWithLoadedData(list);
-    PublishRealtimeLightmaps();
 }
 
 void EnlightenRuntimeManager::UpdateSolverSettings(bool force)
@@ -166,7 +165,11 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
     if ((settings != nullptr && !settings->GetGISettings().m_EnableRealtimeLightmaps) || m_UpdateManager == nullptr)
         return;
     if (NeedsUpdateManagerRecreate())
+    {
         RecreateUpdateManager();
+        // The systems came back in atlases made anew.
+        PublishRealtimeLightmaps();
+    }
     if (m_SceneLoadPending.load())
         return;
     // The worker still holds a pass: this frame adds none.

@@ -144,9 +144,11 @@ int32_t EnlightenRuntimeManager::ExportGITexture(const Hash128& guid, int kind)
 bool EnlightenRuntimeManager::FillInputWorkspaceSamples(const Hash128& guid, ColorRGBA32* texels, size_t count)
 {
     if (m_UpdateManager == nullptr)
+    {
+        // The systems come back in atlases made anew.
         RecreateUpdateManager();
-    if (m_UpdateManager == nullptr)
-        return false;
+        PublishRealtimeLightmaps();
+    }
     // The solver's input lighting of each sample point (its patches), copied on the solver's side.
     auto lit = std::make_shared<std::vector<gisolver::Rgb>>();
     m_UpdateManager->Post([guid, lit](gisolver::UpdateManager& manager) {
