@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/GameTexts.h"
 #include "Runtime/Export/Core/Attributes.h"
@@ -65,13 +64,15 @@ public:
 class FlagAsset : public FenraEngine::ScriptableObject
 {
 public:
-    bool flag;
+#define GAME_FLAG_ASSET_FIELDS(FIELD) \
+    FIELD(bool, flag, true)
+    GAME_CONTENT_FIELDS(FlagAsset, GAME_FLAG_ASSET_FIELDS)
 
     void Construct()
     {
-        flag = true;
-        ScriptableObject::Construct();
-    }
+    SetContentDefaults();
+    ScriptableObject::Construct();
+}
 };
 
 class OverrideSettings : public orrery::Object

@@ -4,7 +4,6 @@
 // from a prefab at start; the current language's entry cannot be pressed.
 
 #include <cstdint>
-
 #include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Layouts.h"
@@ -16,9 +15,12 @@ namespace Game
 class LanguageListEntry : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Collider2D* collider;
-    FenraUI::Label* label;
-    int32_t index;
+#define GAME_LANGUAGE_LIST_ENTRY_FIELDS(FIELD)         \
+    FIELD(FenraEngine::Collider2D*, collider, nullptr) \
+    FIELD(FenraUI::Label*, label, nullptr)             \
+    FIELD(int32_t, index, 0)
+    GAME_CONTENT_FIELDS(LanguageListEntry, GAME_LANGUAGE_LIST_ENTRY_FIELDS)
+    void Construct() { SetContentDefaults(); }
 };
 
 class LanguageList : public FenraEngine::ScriptBehaviour

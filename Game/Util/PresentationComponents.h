@@ -8,7 +8,6 @@
 // name without behaviour.
 
 #include <cstdint>
-
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -168,13 +167,15 @@ public:
 class PairSettingsManager : public Singleton<PairSettingsManager>
 {
 public:
-    FenraEngine::Vector2 pair;
+#define GAME_PAIR_SETTINGS_MANAGER_FIELDS(FIELD)                             \
+    FIELD(FenraEngine::Vector2, pair, (FenraEngine::Vector2(0.375f, 0.01f)))
+    GAME_CONTENT_FIELDS(PairSettingsManager, GAME_PAIR_SETTINGS_MANAGER_FIELDS)
 
     void Construct()
     {
-        pair = FenraEngine::Vector2(0.375f, 0.01f);
-        Singleton::Construct();
-    }
+    SetContentDefaults();
+    Singleton::Construct();
+}
 };
 
 class PlainManager : public Singleton<PlainManager>

@@ -8,7 +8,6 @@
 // Main thread only.
 
 #include <cstdint>
-
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
@@ -69,7 +68,10 @@ public:
 class FollowAnchor : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* anchor;
+#define GAME_FOLLOW_ANCHOR_FIELDS(FIELD)            \
+    FIELD(FenraEngine::Transform*, anchor, nullptr)
+    GAME_CONTENT_FIELDS(FollowAnchor, GAME_FOLLOW_ANCHOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
 };
 
 // Survives scene loads and copies the world pose of the anchor found on the
