@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/GameTexts.h"
 #include "Runtime/Export/Core/Attributes.h"
@@ -70,9 +71,9 @@ public:
 
     void Construct()
     {
-    SetContentDefaults();
-    ScriptableObject::Construct();
-}
+        SetContentDefaults();
+        ScriptableObject::Construct();
+    }
 };
 
 class OverrideSettings : public orrery::Object

@@ -5,6 +5,7 @@
 // that eases into the player's materials and a vertex gradient.
 
 #include <cstdint>
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"

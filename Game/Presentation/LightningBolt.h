@@ -7,6 +7,7 @@
 // Coordinates are in the line renderer's own space.
 
 #include <cstdint>
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"

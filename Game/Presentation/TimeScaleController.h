@@ -9,6 +9,7 @@
 // publishes a slowly running shader time.
 
 #include <cstdint>
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/SceneManager.h"

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"

@@ -4,6 +4,7 @@
 // from a prefab at start; the current language's entry cannot be pressed.
 
 #include <cstdint>
+
 #include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Layouts.h"

@@ -7,6 +7,7 @@
 // inspector tooling only.
 
 #include <cstdint>
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/AtlasSprite.h"

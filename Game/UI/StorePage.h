@@ -8,6 +8,7 @@
 // clicked.
 
 #include <cstdint>
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/Controls.h"

@@ -1,4 +1,5 @@
 #pragma once
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 

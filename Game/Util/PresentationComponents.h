@@ -8,6 +8,7 @@
 // name without behaviour.
 
 #include <cstdint>
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -173,9 +174,9 @@ public:
 
     void Construct()
     {
-    SetContentDefaults();
-    Singleton::Construct();
-}
+        SetContentDefaults();
+        Singleton::Construct();
+    }
 };
 
 class PlainManager : public Singleton<PlainManager>

@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include <cstdint>
+
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
