@@ -380,21 +380,9 @@ void CreatureGroup::OnDrawGizmos()
 
 void CreatureGroup::Construct()
 {
-    colors = orrery::New<FenraEngine::Gradient>();
+    SetContentDefaults();
     colors->Construct();
-    speedRange = MinMaxRange(2.0f, 3.0f);
-    turnRateRange = MinMaxRange(4.0f, 6.0f);
-    animatorSpeedRange = MinMaxRange(1.0f, 2.0f);
-    landedTimeRange = MinMaxRange(0.5f, 2.0f);
-    roamIntervalRange = MinMaxRange(1.0f, 5.0f);
-    radiusRange = MinMaxRange(3.0f, 5.0f);
-    radius = 5.0f;
-    countScale = 3.0f;
-    radiusScale = 3.0f;
-    activityCurve = orrery::New<FenraEngine::AnimationCurve>();
     activityCurve->Construct();
-    countRange = IntRange(2, 6);
-    perches = orrery::List<FlockMember*>::New();
     ResettableBehaviour::Construct();
 }
 }

@@ -103,33 +103,35 @@ public:
 class CreatureGroup : public ResettableBehaviour
 {
 public:
-    // Member tints, drawn at a random position.
-    FenraEngine::Gradient* colors;
-    MinMaxRange speedRange;
-    MinMaxRange turnRateRange;
-    MinMaxRange animatorSpeedRange;
-    MinMaxRange landedTimeRange;
-    MinMaxRange roamIntervalRange;
-    // Rolled on each enable.
-    MinMaxRange radiusRange;
-    float radius;
-    // Scales the member count by the activity.
-    float countScale;
-    // Scales the radius and the centre's lift by the activity.
-    float radiusScale;
-    // Over the lighting manager's cycle value.
-    FenraEngine::AnimationCurve* activityCurve;
-    int32_t count;
-    int32_t activeCount;
-    orrery::ArrayOf<GroupMemberSettings*>* memberSettings;
-    orrery::ArrayOf<GroupMember*>* members;
-    FenraEngine::GameObject* memberPrefab;
-    // Rolled with the upper bound excluded.
-    IntRange countRange;
-    FenraEngine::Transform* centre;
-    orrery::List<FlockMember*>* perches;
-    bool showGizmos;
-    bool created;
+#define GAME_CREATURE_GROUP_FIELDS(FIELD)                                                          \
+    /* Member tints, drawn at a random position. */                                                \
+    FIELD(FenraEngine::Gradient*, colors, orrery::New<FenraEngine::Gradient>())                    \
+    FIELD(MinMaxRange, speedRange, (MinMaxRange(2.0f, 3.0f)))                                      \
+    FIELD(MinMaxRange, turnRateRange, (MinMaxRange(4.0f, 6.0f)))                                   \
+    FIELD(MinMaxRange, animatorSpeedRange, (MinMaxRange(1.0f, 2.0f)))                              \
+    FIELD(MinMaxRange, landedTimeRange, (MinMaxRange(0.5f, 2.0f)))                                 \
+    FIELD(MinMaxRange, roamIntervalRange, (MinMaxRange(1.0f, 5.0f)))                               \
+    /* Rolled on each enable. */                                                                   \
+    FIELD(MinMaxRange, radiusRange, (MinMaxRange(3.0f, 5.0f)))                                     \
+    FIELD(float, radius, 5.0f)                                                                     \
+    /* Scales the member count by the activity. */                                                 \
+    FIELD(float, countScale, 3.0f)                                                                 \
+    /* Scales the radius and the centre's lift by the activity. */                                 \
+    FIELD(float, radiusScale, 3.0f)                                                                \
+    /* Over the lighting manager's cycle value. */                                                 \
+    FIELD(FenraEngine::AnimationCurve*, activityCurve, orrery::New<FenraEngine::AnimationCurve>()) \
+    FIELD(int32_t, count, 0)                                                                       \
+    FIELD(int32_t, activeCount, 0)                                                                 \
+    FIELD(orrery::ArrayOf<GroupMemberSettings*>*, memberSettings, nullptr)                         \
+    FIELD(orrery::ArrayOf<GroupMember*>*, members, nullptr)                                        \
+    FIELD(FenraEngine::GameObject*, memberPrefab, nullptr)                                         \
+    /* Rolled with the upper bound excluded. */                                                    \
+    FIELD(IntRange, countRange, (IntRange(2, 6)))                                                  \
+    FIELD(FenraEngine::Transform*, centre, nullptr)                                                \
+    FIELD(orrery::List<FlockMember*>*, perches, orrery::List<FlockMember*>::New())                 \
+    FIELD(bool, showGizmos, false)                                                                 \
+    FIELD(bool, created, false)
+    GAME_CONTENT_FIELDS(CreatureGroup, GAME_CREATURE_GROUP_FIELDS)
     FlockRegistry::Notification* onPerchAdded;
     FlockRegistry::Notification* onPerchRemoved;
 

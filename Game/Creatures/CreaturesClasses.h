@@ -36,8 +36,6 @@ orrery::Object* AssetMenu()
 
 inline constexpr char kBirdMenu[] = "Bird", kBirdFile[] = "New Bird Type";
 inline constexpr char kPaletteMenu[] = "Bird Palette", kPaletteFile[] = "New Bird Palette";
-inline constexpr char kPerch[] = "Perch", kWake[] = "Wake", kFollow[] = "Follow", kEscape[] = "Escape",
-                      kMovement[] = "Movement", kParticles[] = "Particles", kAnimation[] = "Animation", kVisuals[] = "Visuals";
 inline constexpr orrery::AttributeDefinition kBirdTypeAttributes[] = {
     {&orrery::ClassOf<FenraEngine::AssetMenuAttribute>, &AssetMenu<kBirdMenu, kBirdFile, 6>}};
 inline constexpr orrery::AttributeDefinition kBirdPaletteAttributes[] = {
@@ -69,22 +67,7 @@ inline constexpr orrery::MethodDefinition kMeshPaletteMethods[] = {
     ORRERY_METHOD(MeshPalette, Reset)};
 
 // Birds.
-inline constexpr orrery::FieldDefinition kBirdTypeFields[] = {
-    ORRERY_FIELD(BirdType, followOffset, kFieldPublic, kHeader<kPerch>), ORRERY_FIELD(BirdType, wakeDistance, kFieldPublic, kHeader<kWake>),
-    ORRERY_FIELD(BirdType, takeOffDuration), ORRERY_FIELD(BirdType, takeOffCurveX), ORRERY_FIELD(BirdType, takeOffCurveY),
-    ORRERY_FIELD(BirdType, followDuration, kFieldPublic, kHeader<kFollow>), ORRERY_FIELD(BirdType, extraFloat1),
-    ORRERY_FIELD(BirdType, extraFloat2), ORRERY_FIELD(BirdType, wobbleXRange),
-    ORRERY_FIELD(BirdType, wobbleYRange), ORRERY_FIELD(BirdType, escapeDuration, kFieldPublic, kHeader<kEscape>),
-    ORRERY_FIELD(BirdType, speedRange, kFieldPublic, kHeader<kMovement>), ORRERY_FIELD(BirdType, speedCurve),
-    ORRERY_FIELD(BirdType, steerFactor), ORRERY_FIELD(BirdType, lowSteerFactor), ORRERY_FIELD(BirdType, turnRate),
-    ORRERY_FIELD(BirdType, groundClearance), ORRERY_FIELD(BirdType, dustHeight, kFieldPublic, kHeader<kParticles>),
-    ORRERY_FIELD(BirdType, emissionRate), ORRERY_FIELD(BirdType, emissionScale), ORRERY_FIELD(BirdType, startSizeRange),
-    ORRERY_FIELD(BirdType, startLifetimeRange), ORRERY_FIELD(BirdType, startSpeedRange), ORRERY_FIELD(BirdType, gravityRange),
-    ORRERY_FIELD(BirdType, emissionMode), ORRERY_FIELD(BirdType, trailWidth),
-    ORRERY_FIELD(BirdType, animatorSpeedRange, kFieldPublic, kHeader<kAnimation>), ORRERY_FIELD(BirdType, climbCurve), ORRERY_FIELD(BirdType, extraReference),
-    ORRERY_FIELD(BirdType, palettes, kFieldPublic, kHeader<kVisuals>), ORRERY_FIELD(BirdType, uniformPartScale),
-    ORRERY_FIELD(BirdType, sizeRange), ORRERY_FIELD(BirdType, partScale), ORRERY_FIELD(BirdType, secondPartScale),
-    ORRERY_FIELD(BirdType, lineLengthRange)};
+inline constexpr auto kBirdTypeFields = BirdType::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBirdTypeMethods[] = {ORRERY_CONSTRUCTOR(BirdType, Construct),
                                                                 ORRERY_METHOD(BirdType, RandomPartScale),
                                                                 ORRERY_METHOD(BirdType, RandomSecondPartScale)};
@@ -171,16 +154,9 @@ inline constexpr orrery::MethodDefinition kGroupMemberMethods[] = {ORRERY_CONSTR
     ORRERY_METHOD(GroupMember, Init), ORRERY_METHOD(GroupMember, ApplyVariant), ORRERY_METHOD(GroupMember, Reset),
     ORRERY_METHOD(GroupMember, Stop), ORRERY_METHOD(GroupMember, ApplyColor), ORRERY_METHOD(GroupMember, ChooseTarget),
     ORRERY_METHOD(GroupMember, SetState), ORRERY_METHOD(GroupMember, Update), ORRERY_METHOD(GroupMember, OnDrawGizmos)};
-inline constexpr orrery::FieldDefinition kCreatureGroupFields[] = {
-    ORRERY_FIELD(CreatureGroup, colors), ORRERY_FIELD(CreatureGroup, speedRange), ORRERY_FIELD(CreatureGroup, turnRateRange),
-    ORRERY_FIELD(CreatureGroup, animatorSpeedRange), ORRERY_FIELD(CreatureGroup, landedTimeRange),
-    ORRERY_FIELD(CreatureGroup, roamIntervalRange), ORRERY_FIELD(CreatureGroup, radiusRange), ORRERY_FIELD(CreatureGroup, radius),
-    ORRERY_FIELD(CreatureGroup, countScale), ORRERY_FIELD(CreatureGroup, radiusScale), ORRERY_FIELD(CreatureGroup, activityCurve),
-    ORRERY_FIELD(CreatureGroup, count), ORRERY_FIELD(CreatureGroup, activeCount), ORRERY_FIELD(CreatureGroup, memberSettings),
-    ORRERY_FIELD(CreatureGroup, members), ORRERY_FIELD(CreatureGroup, memberPrefab), ORRERY_FIELD(CreatureGroup, countRange),
-    ORRERY_FIELD(CreatureGroup, centre), ORRERY_FIELD(CreatureGroup, perches), ORRERY_FIELD(CreatureGroup, showGizmos),
-    ORRERY_FIELD(CreatureGroup, created), ORRERY_FIELD(CreatureGroup, onPerchAdded, kRuntime),
-    ORRERY_FIELD(CreatureGroup, onPerchRemoved, kRuntime)};
+inline constexpr auto kCreatureGroupFields = WithContentFields(CreatureGroup::ContentFieldDefinitions(), {
+    ORRERY_FIELD(CreatureGroup, onPerchAdded, kRuntime),
+    ORRERY_FIELD(CreatureGroup, onPerchRemoved, kRuntime)});
 inline constexpr orrery::MethodDefinition kCreatureGroupMethods[] = {
     ORRERY_CONSTRUCTOR(CreatureGroup, Construct), ORRERY_METHOD(CreatureGroup, GetActivity),
     ORRERY_METHOD(CreatureGroup, GetActiveCount), ORRERY_METHOD(CreatureGroup, GetPoolSize),
@@ -204,8 +180,8 @@ inline constexpr orrery::MethodDefinition kFlockMethods[] = {
 
 inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(ViewBounds, Contains),
                                                                   ORRERY_METHOD(ViewBounds, IsInHorizontalView)};
-inline constexpr orrery::FieldDefinition kCoinThrowFields[] = {ORRERY_FIELD(LemurCoinThrow, active),
-                                                               ORRERY_FIELD(LemurCoinThrow, companionValue)};
+inline constexpr auto kCoinThrowFields = LemurCoinThrow::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kCoinThrowMethods[] = {ORRERY_CONSTRUCTOR(LemurCoinThrow, Construct)};
 }
 
 #define GAME_CREATURES_ENUM(T)                                                                                       \
@@ -219,7 +195,8 @@ inline constexpr orrery::FieldDefinition kCoinThrowFields[] = {ORRERY_FIELD(Lemu
 #define GAME_CREATURES_CLASSES                                                                                       \
     GAME_CREATURES_BEHAVIOUR(FlockMember, FenraEngine::ScriptBehaviour),                                             \
         {.namespaceName = "", .name = "LemurCoinThrow", ORRERY_CLASS(LemurCoinThrow),                                \
-         .parent = &orrery::ClassOf<Singleton<LemurCoinThrow>>, .fields = creature_tables::kCoinThrowFields},        \
+         .parent = &orrery::ClassOf<Singleton<LemurCoinThrow>>, .fields = creature_tables::kCoinThrowFields,            \
+         .methods = creature_tables::kCoinThrowMethods},                                                                \
         {.namespaceName = "", .name = "BirdPaletteEntry", ORRERY_CLASS(BirdPaletteEntry),                            \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = creature_tables::kSerializableValue,       \
          .fields = creature_tables::kBirdPaletteEntryFields},                                                        \

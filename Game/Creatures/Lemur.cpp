@@ -52,11 +52,7 @@ void PostLemurSound(const char* logLine, const char* eventName, FenraEngine::Gam
 
 void Lemur::Construct()
 {
-    hangAngle = MinMaxRange(90.0f, 270.0f);
-    dropAngle = MinMaxRange(160.0f, 200.0f);
-    popupTextInterval = 0.5f;
-    triggerRadius = 1.0f;
-    chatterInterval = MinMaxRange(6.0f, 12.0f);
+    SetContentDefaults();
     ResettableBehaviour::Construct();
 }
 

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+#include "Game/Creatures/LemurFieldHeadings.h"
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
@@ -49,16 +52,18 @@ public:
     static constexpr int32_t kAlternateCharacter = 5;
     static constexpr float kChasmLookAhead = 30.0f;
 
-    LemurVisuals* visuals;
-    LemurMovement* movement;
-    LemurState state;
-    // Player angles (degrees) in which a riding lemur hangs, and in which a hanging one drops off.
-    MinMaxRange hangAngle;
-    MinMaxRange dropAngle;
-    float popupTextInterval;
-    PopupData* popupPrefab;
-    float triggerRadius;
-    MinMaxRange chatterInterval;
+#define GAME_LEMUR_FIELDS(FIELD)                                                                                         \
+    FIELD(LemurVisuals*, visuals, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kComponents>)                   \
+    FIELD(LemurMovement*, movement, nullptr)                                                                             \
+    FIELD(LemurState, state, {}, orrery::kFieldPublic, kHeader<lemur_headings::kState>)                                  \
+    /* Player angles (degrees) in which a riding lemur hangs, and in which a hanging one drops off. */                   \
+    FIELD(MinMaxRange, hangAngle, (MinMaxRange(90.0f, 270.0f)), orrery::kFieldPublic, kHeader<lemur_headings::kHanging>) \
+    FIELD(MinMaxRange, dropAngle, (MinMaxRange(160.0f, 200.0f)))                                                         \
+    FIELD(float, popupTextInterval, 0.5f)                                                                                \
+    FIELD(PopupData*, popupPrefab, nullptr)                                                                              \
+    FIELD(float, triggerRadius, 1.0f)                                                                                    \
+    FIELD(MinMaxRange, chatterInterval, (MinMaxRange(6.0f, 12.0f)))
+    GAME_CONTENT_FIELDS(Lemur, GAME_LEMUR_FIELDS)
 
     bool inView;
     LemurLevel* level;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -7,8 +8,11 @@ namespace Game
 class LemurCoinThrow : public Singleton<LemurCoinThrow>
 {
 public:
-    bool active;
-    float companionValue;
+#define GAME_LEMUR_COIN_THROW_FIELDS(FIELD) \
+    FIELD(bool, active, false)              \
+    FIELD(float, companionValue, 0.0f)
+    GAME_CONTENT_FIELDS(LemurCoinThrow, GAME_LEMUR_COIN_THROW_FIELDS)
+    void Construct() { SetContentDefaults(); Singleton::Construct(); }
 
     float GetCompanionValue() { return companionValue; }
 };

@@ -58,27 +58,8 @@ bool SameSurface(const SurfaceHit& a, const SurfaceHit& b)
 
 void LemurMovement::Construct()
 {
-    rideSpeed = 24.0f;
-    speedResponse = 6.0f;
-    catchUpBand = MinMaxRange(1.0f, 10.0f);
-    catchUpBandAlt = MinMaxRange(-10.0f, 0.0f);
-    slowDownSpeed = 15.0f;
-    minRunSpeed = 4.0f;
-    behindViewFactor = 4.0f;
-    fallbackDistance = 4.0f;
-    fallbackTime = 1.0f;
-    holdGap = 1.0f;
-    holdGapAlt = -10.0f;
-    jumpZone = FloatQuad(-2.5f, -3.0f, 0.0f, 3.0f);
-    nearZone = FloatQuad(-8.0f, -6.0f, 0.0f, 6.0f);
-    lookAheadFrames = 30.0f;
-    hopHeight = 2.0f;
-    highHopHeight = 5.0f;
-    hopSpeedFactor = 1.1f;
-    highHopTimeFactor = 0.3f;
-    hopDuration = MinMaxRange(1.0f, 3.0f);
-    stepTime = 0.1f;
-    }
+    SetContentDefaults();
+}
 
 LemurLevel* LemurMovement::Level()
 {

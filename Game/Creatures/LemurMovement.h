@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "Game/Creatures/Lemur.h"
+#include "Game/Creatures/LemurFieldHeadings.h"
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
@@ -33,32 +36,34 @@ public:
     static constexpr float kStandingHeight = 5.0f;
     static constexpr float kHighHopDrop = 5.0f;
 
-    Lemur* lemur;
-    LemurVisuals* visuals;
-    // x: margin added in view tests; y: the lemur's height.
-    Vector2 size;
-    float rideSpeed;
-    float speedResponse;
-    MinMaxRange catchUpBand;
-    MinMaxRange catchUpBandAlt;
-    float slowDownSpeed;
-    float minRunSpeed;
-    float behindViewFactor;
-    float fallbackDistance;
-    float fallbackTime;
-    float holdGap;
-    float holdGapAlt;
-    // Offsets (lemur minus player).
-    FloatQuad jumpZone;
-    FloatQuad nearZone;
-    float lookAheadFrames;
-    float hopHeight;
-    float highHopHeight;
-    float hopSpeedFactor;
-    float highHopTimeFactor;
-    MinMaxRange hopDuration;
-    FenraEngine::AnimationCurve* hopBlend;
-    float stepTime;
+#define GAME_LEMUR_MOVEMENT_FIELDS(FIELD)                                                                                           \
+    FIELD(Lemur*, lemur, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kComponents>)                                       \
+    FIELD(LemurVisuals*, visuals, nullptr)                                                                                          \
+    /* x: margin added in view tests; y: the lemur's height. */                                                                     \
+    FIELD(Vector2, size, {}, orrery::kFieldPublic, kHeader<lemur_headings::kSize>)                                                  \
+    FIELD(float, rideSpeed, 24.0f, orrery::kFieldPublic, kHeader<lemur_headings::kSpeed>)                                           \
+    FIELD(float, speedResponse, 6.0f)                                                                                               \
+    FIELD(MinMaxRange, catchUpBand, (MinMaxRange(1.0f, 10.0f)))                                                                     \
+    FIELD(MinMaxRange, catchUpBandAlt, (MinMaxRange(-10.0f, 0.0f)))                                                                 \
+    FIELD(float, slowDownSpeed, 15.0f)                                                                                              \
+    FIELD(float, minRunSpeed, 4.0f)                                                                                                 \
+    FIELD(float, behindViewFactor, 4.0f)                                                                                            \
+    FIELD(float, fallbackDistance, 4.0f, orrery::kFieldPublic, kHeader<lemur_headings::kFallback>)                                  \
+    FIELD(float, fallbackTime, 1.0f)                                                                                                \
+    FIELD(float, holdGap, 1.0f)                                                                                                     \
+    FIELD(float, holdGapAlt, -10.0f)                                                                                                \
+    /* Offsets (lemur minus player). */                                                                                             \
+    FIELD(FloatQuad, jumpZone, (FloatQuad(-2.5f, -3.0f, 0.0f, 3.0f)), orrery::kFieldPublic, kHeader<lemur_headings::kJumpToPlayer>) \
+    FIELD(FloatQuad, nearZone, (FloatQuad(-8.0f, -6.0f, 0.0f, 6.0f)))                                                               \
+    FIELD(float, lookAheadFrames, 30.0f, orrery::kFieldPublic, kHeader<lemur_headings::kJump>)                                      \
+    FIELD(float, hopHeight, 2.0f)                                                                                                   \
+    FIELD(float, highHopHeight, 5.0f)                                                                                               \
+    FIELD(float, hopSpeedFactor, 1.1f)                                                                                              \
+    FIELD(float, highHopTimeFactor, 0.3f)                                                                                           \
+    FIELD(MinMaxRange, hopDuration, (MinMaxRange(1.0f, 3.0f)))                                                                      \
+    FIELD(FenraEngine::AnimationCurve*, hopBlend, nullptr)                                                                          \
+    FIELD(float, stepTime, 0.1f, orrery::kFieldPublic, kHeader<lemur_headings::kTerrain>)
+    GAME_CONTENT_FIELDS(LemurMovement, GAME_LEMUR_MOVEMENT_FIELDS)
 
     float speed;
     // Player x minus lemur x.

@@ -39,20 +39,9 @@ float CurveValue(FenraEngine::AnimationCurve* curve, float time)
 
 void LemurVisuals::Construct()
 {
-    runSpeedReference = 30.0f;
-    runSpeedBlend = 0.5f;
-    jumpTrailWidth = 0.5f;
-    trailResponse = 10.0f;
-    tailBlendSpeed = 1.0f;
-    tailAngle = 45.0f;
-    attachDelay = 0.2f;
-    coinDistance = 15.0f;
-    coinArcHeight = MinMaxRange(15.0f, 16.0f);
-    armRestA = Vector3(0.76f, 1.02f, 0.01f);
-    armRestB = Vector3(0.73f, 1.33f, 0.0f);
-    armReach = Vector3(-2.0f, 3.0f, 0.0f);
+    SetContentDefaults();
     tailRotation = Quaternion::get_identity();
-    }
+}
 
 LemurLevel* LemurVisuals::Level()
 {

@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "Game/Creatures/Lemur.h"
+#include "Game/Creatures/LemurFieldHeadings.h"
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
@@ -27,8 +30,11 @@ class LemurMovement;
 class LemurTail : public FenraEngine::ScriptBehaviour
 {
 public:
-    float firstSetting;
-    float secondSetting;
+#define GAME_LEMUR_TAIL_FIELDS(FIELD) \
+    FIELD(float, firstSetting, 0.0f)  \
+    FIELD(float, secondSetting, 0.0f)
+    GAME_CONTENT_FIELDS(LemurTail, GAME_LEMUR_TAIL_FIELDS)
+    void Construct() { SetContentDefaults(); }
 };
 
 class LemurVisuals : public FenraEngine::ScriptBehaviour
@@ -40,40 +46,42 @@ public:
     static constexpr float kRunParameterScale = 0.06f;
     static constexpr float kCoinSpawnHeight = 100.0f;
 
-    Lemur* lemur;
-    LemurMovement* movement;
-    KinematicProp* ragdoll;
-    FenraEngine::Animator* animator;
-    float runSpeedReference;
-    float runSpeedBlend;
-    FenraEngine::TrailRenderer* trail;
-    float jumpTrailWidth;
-    float trailResponse;
-    LemurTail* tail;
-    float tailBlendSpeed;
-    float tailAngle;
-    float tailValueA;
-    float tailValueB;
-    FenraEngine::SpriteRenderer* eye;
-    FenraEngine::Gradient* eyeColors;
-    orrery::ArrayOf<FenraEngine::Behaviour*>* attachBehaviours;
-    FenraEngine::Transform* attachRoot;
-    float attachDelay;
-    FenraEngine::GameObject* coinPrefab;
-    float coinDistance;
-    MinMaxRange coinArcHeight;
-    Vector3 coinOffset;
-    FenraEngine::AnimationCurve* coinScale;
-    FenraEngine::Transform* armA;
-    FenraEngine::Transform* armB;
-    Vector3 armRestA;
-    Vector3 armRestB;
-    Vector3 armReach;
-    RandomizedFloat armAngle;
-    FenraEngine::AnimationCurve* armCurveA;
-    FenraEngine::AnimationCurve* armCurveB;
-    FenraEngine::AnimationCurve* armCurveX;
-    FenraEngine::AnimationCurve* armCurveY;
+#define GAME_LEMUR_VISUALS_FIELDS(FIELD)                                                                                                    \
+    FIELD(Lemur*, lemur, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kComponents>)                                               \
+    FIELD(LemurMovement*, movement, nullptr)                                                                                                \
+    FIELD(KinematicProp*, ragdoll, nullptr)                                                                                                 \
+    FIELD(FenraEngine::Animator*, animator, nullptr)                                                                                        \
+    FIELD(float, runSpeedReference, 30.0f, orrery::kFieldPublic, kHeader<lemur_headings::kRun>)                                             \
+    FIELD(float, runSpeedBlend, 0.5f)                                                                                                       \
+    FIELD(FenraEngine::TrailRenderer*, trail, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kTrail>)                               \
+    FIELD(float, jumpTrailWidth, 0.5f)                                                                                                      \
+    FIELD(float, trailResponse, 10.0f)                                                                                                      \
+    FIELD(LemurTail*, tail, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kTail>)                                                  \
+    FIELD(float, tailBlendSpeed, 1.0f)                                                                                                      \
+    FIELD(float, tailAngle, 45.0f)                                                                                                          \
+    FIELD(float, tailValueA, 0.0f)                                                                                                          \
+    FIELD(float, tailValueB, 0.0f)                                                                                                          \
+    FIELD(FenraEngine::SpriteRenderer*, eye, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kEye>)                                  \
+    FIELD(FenraEngine::Gradient*, eyeColors, nullptr)                                                                                       \
+    FIELD(orrery::ArrayOf<FenraEngine::Behaviour*>*, attachBehaviours, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kAttachment>) \
+    FIELD(FenraEngine::Transform*, attachRoot, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kHangingAnimation>)                   \
+    FIELD(float, attachDelay, 0.2f)                                                                                                         \
+    FIELD(FenraEngine::GameObject*, coinPrefab, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kCoinThrow>)                         \
+    FIELD(float, coinDistance, 15.0f)                                                                                                       \
+    FIELD(MinMaxRange, coinArcHeight, (MinMaxRange(15.0f, 16.0f)))                                                                          \
+    FIELD(Vector3, coinOffset, {})                                                                                                          \
+    FIELD(FenraEngine::AnimationCurve*, coinScale, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kCoinAnimation>)                  \
+    FIELD(FenraEngine::Transform*, armA, nullptr, orrery::kFieldPublic, kHeader<lemur_headings::kArms>)                                     \
+    FIELD(FenraEngine::Transform*, armB, nullptr)                                                                                           \
+    FIELD(Vector3, armRestA, (Vector3(0.76f, 1.02f, 0.01f)))                                                                                \
+    FIELD(Vector3, armRestB, (Vector3(0.73f, 1.33f, 0.0f)))                                                                                 \
+    FIELD(Vector3, armReach, (Vector3(-2.0f, 3.0f, 0.0f)))                                                                                  \
+    FIELD(RandomizedFloat, armAngle, {})                                                                                                    \
+    FIELD(FenraEngine::AnimationCurve*, armCurveA, nullptr)                                                                                 \
+    FIELD(FenraEngine::AnimationCurve*, armCurveB, nullptr)                                                                                 \
+    FIELD(FenraEngine::AnimationCurve*, armCurveX, nullptr)                                                                                 \
+    FIELD(FenraEngine::AnimationCurve*, armCurveY, nullptr)
+    GAME_CONTENT_FIELDS(LemurVisuals, GAME_LEMUR_VISUALS_FIELDS)
 
     float runValue;
     FenraEngine::Transform* cachedTransform;

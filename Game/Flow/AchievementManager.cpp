@@ -60,14 +60,7 @@ void AchievementGoal::ClearPlatformState()
 
 void AchievementManager::Construct()
 {
-    checkInterval = 5.0f;
-    achievements = orrery::ArrayOf<AchievementGoal*>::New(0);
-    promptTitleKey = orrery::String::New(literals::kPromptTitle);
-    promptTextKey = orrery::String::New(literals::kPromptText);
-    acceptKey = orrery::String::New(literals::kAccept);
-    declineKey = orrery::String::New(literals::kDecline);
-    declinedTextKey = orrery::String::New(literals::kDeclinedText);
-    declinedButtonKey = orrery::String::New(literals::kDeclinedButton);
+    SetContentDefaults();
     Singleton::Construct();
 }
 

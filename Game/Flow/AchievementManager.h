@@ -11,7 +11,9 @@
 #include <cstdint>
 
 #include "Game/Flow/Goal.h"
+#include "Game/Flow/GoalTexts.h"
 #include "Game/Flow/ScoreEvent.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/GameCenter/SocialRecords.h"
 
@@ -20,12 +22,15 @@ namespace Game
 class AchievementGoal : public Goal
 {
 public:
-    orrery::String* achievementId;
-    // The platform listed this achievement at its last load.
-    bool platformLoaded;
-    int32_t platformPercent;
-    // The percent reported last since the game started (0 after a load).
-    int32_t reportedPercent;
+#define GAME_ACHIEVEMENT_GOAL_FIELDS(FIELD)                                  \
+    FIELD(orrery::String*, achievementId, nullptr)                           \
+    /* The platform listed this achievement at its last load. */             \
+    FIELD(bool, platformLoaded, false)                                       \
+    FIELD(int32_t, platformPercent, 0)                                       \
+    /* The percent reported last since the game started (0 after a load). */ \
+    FIELD(int32_t, reportedPercent, 0)
+    GAME_CONTENT_FIELDS(AchievementGoal, GAME_ACHIEVEMENT_GOAL_FIELDS)
+    void Construct() { SetContentDefaults(); Goal::Construct(); }
 
     // Reports 100 once; nothing else of a goal's completion happens.
     void Complete() override;
@@ -35,18 +40,20 @@ public:
 class AchievementManager : public Singleton<AchievementManager>
 {
 public:
-    float checkInterval;
-    orrery::ArrayOf<AchievementGoal*>* achievements;
-    bool promptDone;
-    // The platform's achievements have been loaded after sign-in.
-    bool ready;
-    orrery::ArrayOf<FenraEngine::SocialPlatforms::SocialAchievement*>* loadedAchievements;
-    orrery::String* promptTitleKey;
-    orrery::String* promptTextKey;
-    orrery::String* acceptKey;
-    orrery::String* declineKey;
-    orrery::String* declinedTextKey;
-    orrery::String* declinedButtonKey;
+#define GAME_ACHIEVEMENT_MANAGER_FIELDS(FIELD)                                                             \
+    FIELD(float, checkInterval, 5.0f)                                                                      \
+    FIELD(orrery::ArrayOf<AchievementGoal*>*, achievements, orrery::ArrayOf<AchievementGoal*>::New(0))     \
+    FIELD(bool, promptDone, false)                                                                         \
+    /* The platform's achievements have been loaded after sign-in. */                                      \
+    FIELD(bool, ready, false)                                                                              \
+    FIELD(orrery::ArrayOf<FenraEngine::SocialPlatforms::SocialAchievement*>*, loadedAchievements, nullptr) \
+    FIELD(orrery::String*, promptTitleKey, orrery::String::New(achievement_texts::kPromptTitle))           \
+    FIELD(orrery::String*, promptTextKey, orrery::String::New(achievement_texts::kPromptText))             \
+    FIELD(orrery::String*, acceptKey, orrery::String::New(achievement_texts::kAccept))                     \
+    FIELD(orrery::String*, declineKey, orrery::String::New(achievement_texts::kDecline))                   \
+    FIELD(orrery::String*, declinedTextKey, orrery::String::New(achievement_texts::kDeclinedText))         \
+    FIELD(orrery::String*, declinedButtonKey, orrery::String::New(achievement_texts::kDeclinedButton))
+    GAME_CONTENT_FIELDS(AchievementManager, GAME_ACHIEVEMENT_MANAGER_FIELDS)
 
     void Construct();
 

@@ -89,7 +89,10 @@ public:
 class StatSnapshotGoal : public CustomGoal
 {
 public:
-    StatCounter* counter;
+#define GAME_STAT_SNAPSHOT_GOAL_FIELDS(FIELD) \
+    FIELD(StatCounter*, counter, nullptr)
+    GAME_CONTENT_FIELDS(StatSnapshotGoal, GAME_STAT_SNAPSHOT_GOAL_FIELDS)
+    void Construct() { SetContentDefaults(); CustomGoal::Construct(); }
 
     void Reset() override;
 };

@@ -67,13 +67,7 @@ inline constexpr orrery::MethodDefinition kPresetBootstrapMethods[] = {
     ORRERY_METHOD(PresetStateBootstrap, Awake), ORRERY_METHOD(PresetStateBootstrap, OnEnable),
     ORRERY_METHOD(PresetStateBootstrap, OnDisable), ORRERY_METHOD(PresetStateBootstrap, ApplyLighting),
     ORRERY_METHOD(PresetStateBootstrap, OnSceneLoaded)};
-inline constexpr orrery::FieldDefinition kAchievementFields[] = {
-    ORRERY_FIELD(AchievementManager, checkInterval),      ORRERY_FIELD(AchievementManager, achievements),
-    ORRERY_FIELD(AchievementManager, promptDone),         ORRERY_FIELD(AchievementManager, ready),
-    ORRERY_FIELD(AchievementManager, loadedAchievements), ORRERY_FIELD(AchievementManager, promptTitleKey),
-    ORRERY_FIELD(AchievementManager, promptTextKey),      ORRERY_FIELD(AchievementManager, acceptKey),
-    ORRERY_FIELD(AchievementManager, declineKey),         ORRERY_FIELD(AchievementManager, declinedTextKey),
-    ORRERY_FIELD(AchievementManager, declinedButtonKey)};
+inline constexpr auto kAchievementFields = AchievementManager::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kAchievementMethods[] = {
     ORRERY_CONSTRUCTOR(AchievementManager, Construct),          ORRERY_METHOD(AchievementManager, IsAuthenticated),
     ORRERY_METHOD(AchievementManager, IsSignInRequested),       ORRERY_METHOD(AchievementManager, Authenticate),
@@ -84,11 +78,9 @@ inline constexpr orrery::MethodDefinition kAchievementMethods[] = {
     ORRERY_METHOD(AchievementManager, ResetProgress),           ORRERY_METHOD(AchievementManager, ShowAchievementsUI),
     ORRERY_METHOD(AchievementManager, SignOut),                 ORRERY_METHOD(AchievementManager, OnPlatformResult),
     ORRERY_METHOD(AchievementManager, MakeSignInPromptRoutine)};
-inline constexpr orrery::FieldDefinition kAchievementGoalFields[] = {
-    ORRERY_FIELD(AchievementGoal, achievementId), ORRERY_FIELD(AchievementGoal, platformLoaded),
-    ORRERY_FIELD(AchievementGoal, platformPercent), ORRERY_FIELD(AchievementGoal, reportedPercent)};
+inline constexpr auto kAchievementGoalFields = AchievementGoal::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kAchievementGoalMethods[] = {
-    ORRERY_METHOD(AchievementGoal, Complete, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_CONSTRUCTOR(AchievementGoal, Construct), ORRERY_METHOD(AchievementGoal, Complete, orrery::kMethodPublic | orrery::kMethodVirtual),
     ORRERY_METHOD(AchievementGoal, ClearPlatformState)};
 #define GAME_PLAYER_DATA_FIELD(name, value) ORRERY_FIELD(PlayerData, name),
 inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {GAME_PLAYER_DATA_FIELDS(GAME_PLAYER_DATA_FIELD)};
@@ -96,12 +88,12 @@ inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {GAME_PLAYER_DATA
 inline constexpr orrery::MethodDefinition kPlayerDataMethods[] = {
     ORRERY_CONSTRUCTOR(PlayerData, Construct), ORRERY_METHOD(PlayerData, GetKind44Total), ORRERY_METHOD(PlayerData, GetTotal)};
 inline constexpr orrery::FieldDefinition kRunStatsStaticFields[] = {ORRERY_STATIC_FIELD(RunStats::Statics, data, kStatic)};
-inline constexpr orrery::FieldDefinition kRunStatsFields[] = {
-    ORRERY_FIELD(RunStats, run), ORRERY_FIELD(RunStats, sampleInterval), ORRERY_FIELD(RunStats, chainCount),
-    ORRERY_FIELD(RunStats, sampling, kFieldPrivate), ORRERY_FIELD(RunStats, lastStat10, kFieldPrivate),
-    ORRERY_FIELD(RunStats, player, kFieldPrivate), ORRERY_FIELD(RunStats, playerTransform, kFieldPrivate),
-    ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate), ORRERY_FIELD(RunStats, profileValue),
-    ORRERY_FIELD(RunStats, magnetLevel)};
+inline constexpr auto kRunStatsFields = WithContentFields(RunStats::ContentFieldDefinitions(), {
+    ORRERY_FIELD(RunStats, sampling, kFieldPrivate),
+    ORRERY_FIELD(RunStats, lastStat10, kFieldPrivate),
+    ORRERY_FIELD(RunStats, player, kFieldPrivate),
+    ORRERY_FIELD(RunStats, playerTransform, kFieldPrivate),
+    ORRERY_FIELD(RunStats, finishedRuns, kFieldPrivate)});
 inline constexpr orrery::FieldDefinition kBootstrapStaticFields[] = {
     ORRERY_STATIC_FIELD(ControllerBootstrap::Statics, instanceExists, kStatic)};
 inline constexpr auto kBootstrapFields = WithContentFields(ControllerBootstrap::ContentFieldDefinitions(), {
@@ -175,7 +167,7 @@ inline constexpr orrery::FieldDefinition kPathSampleFields[] = {ORRERY_FIELD(Pat
 inline constexpr orrery::MethodDefinition kPathSampleMethods[] = {ORRERY_CONSTRUCTOR(PathSample, Construct)};
 inline constexpr auto kFlagBehaviourFields = FlagBehaviour::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlagBehaviourMethods[] = {ORRERY_CONSTRUCTOR(FlagBehaviour, Construct)};
-inline constexpr orrery::FieldDefinition kFlagAssetFields[] = {ORRERY_FIELD(FlagAsset, flag)};
+inline constexpr auto kFlagAssetFields = FlagAsset::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlagAssetMethods[] = {ORRERY_CONSTRUCTOR(FlagAsset, Construct)};
 inline constexpr orrery::FieldDefinition kOverrideSettingsFields[] = {
     ORRERY_FIELD(OverrideSettings, useFirstVector),  ORRERY_FIELD(OverrideSettings, firstVector),
@@ -277,10 +269,7 @@ inline constexpr orrery::MethodDefinition kStatCounterMethods[] = {
     ORRERY_METHOD(StatCounter, HasChanged),      ORRERY_METHOD(StatCounter, TakeDelta),
     ORRERY_METHOD(StatCounter, Snapshot),        ORRERY_METHOD(StatCounter, GetLinkedEntry),
     ORRERY_METHOD(StatCounter, GetLinkedAsset)};
-inline constexpr orrery::FieldDefinition kScoreEventFields[] = {
-    ORRERY_FIELD(ScoreEvent, id),        ORRERY_FIELD(ScoreEvent, eventName), ORRERY_FIELD(ScoreEvent, mode),
-    ORRERY_FIELD(ScoreEvent, playsPlayerEffect), ORRERY_FIELD(ScoreEvent, labelKey), ORRERY_FIELD(ScoreEvent, points),
-    ORRERY_FIELD(ScoreEvent, tickPoints), ORRERY_FIELD(ScoreEvent, relatedObjects)};
+inline constexpr auto kScoreEventFields = ScoreEvent::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kScoreEventMethods[] = {ORRERY_CONSTRUCTOR(ScoreEvent, Construct),
                                                                  ORRERY_METHOD(ScoreEvent, AppliesTo)};
 inline constexpr orrery::FieldDefinition kScoreManagerStaticFields[] = {

@@ -29,18 +29,9 @@ float PlayerX()
 
 void Goal::Construct()
 {
-    titleKey = orrery::String::New(goal_texts::kDefaultTitleKey);
-    announce = true;
-    scope = kPerRun;
-    kind = kTriggerGoal;
-    stat = orrery::New<StatCounter>();
+    SetContentDefaults();
     stat->Construct();
-    sequence = orrery::New<GoalProgressList>();
     sequence->Construct();
-    countOnCombo = true;
-    requiredAmount = 1;
-    requirements = orrery::ArrayOf<Requirement*>::New(0);
-    countInRun = true;
     ScriptableObject::Construct();
 }
 

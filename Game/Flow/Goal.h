@@ -9,9 +9,11 @@
 
 #include "Game/Flow/CustomGoal.h"
 #include "Game/Flow/GoalProgressList.h"
+#include "Game/Flow/GoalTexts.h"
 #include "Game/Flow/Requirement.h"
 #include "Game/Flow/SequenceRequirement.h"
 #include "Game/Flow/StatCounter.h"
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/Xml.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
@@ -42,38 +44,40 @@ enum GoalProgressScope : int32_t
 class Goal : public FenraEngine::ScriptableObject
 {
 public:
-    orrery::String* titleKey;
-    FenraEngine::Object* linkedObject;
-    orrery::List<Biome*>* biomes;
-    // The terrain sequences boosted while the goal is open, with their multipliers.
-    orrery::ArrayOf<SequenceRequirement>* zoneRequests;
-    // Set by AddProgress, cleared by Complete and Reset.
-    bool touched;
-    bool announce;
-    int32_t scope;
-    int32_t kind;
-    StatCounter* stat;
-    int32_t minComboMultiplier;
-    int32_t minComboPoints;
-    GoalProgressList* sequence;
-    // A finished sequence counts only when the combo is banked.
-    bool countOnCombo;
-    // The last count of a finished sequence waits for the banked combo.
-    bool finishOnCombo;
-    CustomGoal* customGoal;
-    int32_t requiredAmount;
-    float timeWindow;
-    float distanceWindow;
-    orrery::ArrayOf<Requirement*>* requirements;
-    bool countInRun;
+#define GAME_GOAL_FIELDS(FIELD)                                                                \
+    FIELD(orrery::String*, titleKey, orrery::String::New(goal_texts::kDefaultTitleKey))        \
+    FIELD(FenraEngine::Object*, linkedObject, nullptr)                                         \
+    FIELD(orrery::List<Biome*>*, biomes, nullptr)                                              \
+    /* The terrain sequences boosted while the goal is open, with their multipliers. */        \
+    FIELD(orrery::ArrayOf<SequenceRequirement>*, zoneRequests, nullptr)                        \
+    /* Set by AddProgress, cleared by Complete and Reset. */                                   \
+    FIELD(bool, touched, false)                                                                \
+    FIELD(bool, announce, true)                                                                \
+    FIELD(int32_t, scope, kPerRun)                                                             \
+    FIELD(int32_t, kind, kTriggerGoal)                                                         \
+    FIELD(StatCounter*, stat, orrery::New<StatCounter>())                                      \
+    FIELD(int32_t, minComboMultiplier, 0)                                                      \
+    FIELD(int32_t, minComboPoints, 0)                                                          \
+    FIELD(GoalProgressList*, sequence, orrery::New<GoalProgressList>())                        \
+    /* A finished sequence counts only when the combo is banked. */                            \
+    FIELD(bool, countOnCombo, true)                                                            \
+    /* The last count of a finished sequence waits for the banked combo. */                    \
+    FIELD(bool, finishOnCombo, false)                                                          \
+    FIELD(CustomGoal*, customGoal, nullptr)                                                    \
+    FIELD(int32_t, requiredAmount, 1)                                                          \
+    FIELD(float, timeWindow, 0.0f)                                                             \
+    FIELD(float, distanceWindow, 0.0f)                                                         \
+    FIELD(orrery::ArrayOf<Requirement*>*, requirements, orrery::ArrayOf<Requirement*>::New(0)) \
+    FIELD(bool, countInRun, true)                                                              \
+    FIELD(int32_t, progress, 0)                                                                \
+    FIELD(float, timeLeft, 0.0f)                                                               \
+    FIELD(float, distanceCovered, 0.0f)                                                        \
+    FIELD(bool, pending, false)                                                                \
+    FIELD(bool, complete, false)                                                               \
+    FIELD(bool, completionShown, false)                                                        \
+    FIELD(float, activeTime, 0.0f)
+    GAME_CONTENT_FIELDS(Goal, GAME_GOAL_FIELDS)
 
-    int32_t progress;
-    float timeLeft;
-    float distanceCovered;
-    bool pending;
-    bool complete;
-    bool completionShown;
-    float activeTime;
 
     FenraEngine::Coroutine* timeWindowRoutine;
     FenraEngine::Coroutine* distanceWindowRoutine;

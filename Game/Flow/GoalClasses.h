@@ -15,22 +15,9 @@ using orrery::kFieldPrivate;
 inline constexpr uint32_t kRecordType = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr uint32_t kXmlContract = orrery::kMethodPublic | orrery::kMethodVirtual;
 
-inline constexpr orrery::FieldDefinition kGoalFields[] = {
-    ORRERY_FIELD(Goal, titleKey),           ORRERY_FIELD(Goal, linkedObject),
-    ORRERY_FIELD(Goal, biomes),             ORRERY_FIELD(Goal, zoneRequests),
-    ORRERY_FIELD(Goal, touched),            ORRERY_FIELD(Goal, announce),
-    ORRERY_FIELD(Goal, scope),              ORRERY_FIELD(Goal, kind),
-    ORRERY_FIELD(Goal, stat),               ORRERY_FIELD(Goal, minComboMultiplier),
-    ORRERY_FIELD(Goal, minComboPoints),     ORRERY_FIELD(Goal, sequence),
-    ORRERY_FIELD(Goal, countOnCombo),       ORRERY_FIELD(Goal, finishOnCombo),
-    ORRERY_FIELD(Goal, customGoal),         ORRERY_FIELD(Goal, requiredAmount),
-    ORRERY_FIELD(Goal, timeWindow),         ORRERY_FIELD(Goal, distanceWindow),
-    ORRERY_FIELD(Goal, requirements),       ORRERY_FIELD(Goal, countInRun),
-    ORRERY_FIELD(Goal, progress),           ORRERY_FIELD(Goal, timeLeft),
-    ORRERY_FIELD(Goal, distanceCovered),    ORRERY_FIELD(Goal, pending),
-    ORRERY_FIELD(Goal, complete),           ORRERY_FIELD(Goal, completionShown),
-    ORRERY_FIELD(Goal, activeTime),         ORRERY_FIELD(Goal, timeWindowRoutine, kFieldPrivate),
-    ORRERY_FIELD(Goal, distanceWindowRoutine, kFieldPrivate)};
+inline constexpr auto kGoalFields = WithContentFields(Goal::ContentFieldDefinitions(), {
+    ORRERY_FIELD(Goal, timeWindowRoutine, kFieldPrivate),
+    ORRERY_FIELD(Goal, distanceWindowRoutine, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kGoalMethods[] = {
     ORRERY_CONSTRUCTOR(Goal, Construct),       ORRERY_METHOD(Goal, AddProgress),
     ORRERY_METHOD(Goal, IsComplete),           ORRERY_METHOD(Goal, GetProgressPercent),
@@ -118,15 +105,14 @@ inline constexpr orrery::MethodDefinition kGapFlipMethods[] = {ORRERY_CONSTRUCTO
 inline constexpr auto kDoubleTrickFields = GoalDoubleTrickToStat::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kDoubleTrickMethods[] = {
     ORRERY_CONSTRUCTOR(GoalDoubleTrickToStat, Construct)};
-inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatSnapshotGoal, counter)};
-inline constexpr orrery::FieldDefinition kThresholdGoalFields[] = {
-    ORRERY_FIELD(StatThresholdGoal, counters), ORRERY_FIELD(StatThresholdGoal, thresholds),
-    ORRERY_FIELD(StatThresholdGoal, percentRoundedUp)};
+inline constexpr auto kSnapshotFields = StatSnapshotGoal::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSnapshotMethods[] = {ORRERY_CONSTRUCTOR(StatSnapshotGoal, Construct)};
+inline constexpr auto kThresholdGoalFields = StatThresholdGoal::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kThresholdGoalMethods[] = {ORRERY_CONSTRUCTOR(StatThresholdGoal, Construct)};
 inline constexpr auto kSetIndexGoalFields = SetIndexGoal::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSetIndexGoalMethods[] = {ORRERY_CONSTRUCTOR(SetIndexGoal, Construct)};
-inline constexpr orrery::FieldDefinition kModeStatGoalFields[] = {
-    ORRERY_FIELD(ModeStatGoal, counting), ORRERY_FIELD(ModeStatGoal, counter), ORRERY_FIELD(ModeStatGoal, target),
-    ORRERY_FIELD(ModeStatGoal, accumulated)};
+inline constexpr auto kModeStatGoalFields = ModeStatGoal::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kModeStatGoalMethods[] = {ORRERY_CONSTRUCTOR(ModeStatGoal, Construct)};
 inline constexpr orrery::FieldDefinition kMarkerFields[] = {
     ORRERY_FIELD(GoalListMarker, gameObject), ORRERY_FIELD(GoalListMarker, transform), ORRERY_FIELD(GoalListMarker, widget)};
 inline constexpr orrery::FieldDefinition kHeaderFields[] = {ORRERY_FIELD(GoalListHeader, transform),
@@ -183,15 +169,17 @@ inline constexpr orrery::MethodDefinition kActivatorMethods[] = {ORRERY_CONSTRUC
         {.namespaceName = "", .name = "BestDistanceGoal", ORRERY_CLASS(BestDistanceGoal),                            \
          .parent = &orrery::ClassOf<CustomGoal>},                                                                    \
         {.namespaceName = "", .name = "StatSnapshotGoal", ORRERY_CLASS(StatSnapshotGoal),                            \
-         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kSnapshotFields},                           \
+         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kSnapshotFields,                                \
+         .methods = goal_tables::kSnapshotMethods},                                                                     \
         {.namespaceName = "", .name = "StatThresholdGoal", ORRERY_CLASS(StatThresholdGoal),                          \
-         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kThresholdGoalFields},                      \
+         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kThresholdGoalFields,                           \
+         .methods = goal_tables::kThresholdGoalMethods},                                                                \
         {.namespaceName = "", .name = "SetIndexGoal", ORRERY_CLASS(SetIndexGoal), .parent = &orrery::ClassOf<CustomGoal>, \
          .fields = goal_tables::kSetIndexGoalFields, .methods = goal_tables::kSetIndexGoalMethods},                 \
         {.namespaceName = "", .name = "UnlockBGoal", ORRERY_CLASS(UnlockBGoal), .parent = &orrery::ClassOf<CustomGoal>}, \
         {.namespaceName = "", .name = "UnlockAGoal", ORRERY_CLASS(UnlockAGoal), .parent = &orrery::ClassOf<CustomGoal>}, \
         {.namespaceName = "", .name = "ModeStatGoal", ORRERY_CLASS(ModeStatGoal), .parent = &orrery::ClassOf<CustomGoal>, \
-         .fields = goal_tables::kModeStatGoalFields},                                                                \
+         .fields = goal_tables::kModeStatGoalFields, .methods = goal_tables::kModeStatGoalMethods},                     \
         {.namespaceName = "", .name = "GoalListMarker", ORRERY_CLASS(GoalListMarker),                                \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
          .fields = goal_tables::kMarkerFields},                                                                      \

@@ -18,11 +18,14 @@ namespace Game
 class StatThresholdGoal : public CustomGoal
 {
 public:
-    orrery::List<StatCounter*>* counters;
-    // One per counter.
-    orrery::ArrayOf<int32_t>* thresholds;
-    // The met counters' shares rounded up; `percent` holds them rounded down.
-    int32_t percentRoundedUp;
+#define GAME_STAT_THRESHOLD_GOAL_FIELDS(FIELD)                                    \
+    FIELD(orrery::List<StatCounter*>*, counters, nullptr)                         \
+    /* One per counter. */                                                        \
+    FIELD(orrery::ArrayOf<int32_t>*, thresholds, nullptr)                         \
+    /* The met counters' shares rounded up; `percent` holds them rounded down. */ \
+    FIELD(int32_t, percentRoundedUp, 0)
+    GAME_CONTENT_FIELDS(StatThresholdGoal, GAME_STAT_THRESHOLD_GOAL_FIELDS)
+    void Construct() { SetContentDefaults(); CustomGoal::Construct(); }
 
     void Evaluate() override;
 };
@@ -58,10 +61,13 @@ public:
 class ModeStatGoal : public CustomGoal
 {
 public:
-    bool counting;
-    StatCounter* counter;
-    int32_t target;
-    int32_t accumulated;
+#define GAME_MODE_STAT_GOAL_FIELDS(FIELD) \
+    FIELD(bool, counting, false)          \
+    FIELD(StatCounter*, counter, nullptr) \
+    FIELD(int32_t, target, 0)             \
+    FIELD(int32_t, accumulated, 0)
+    GAME_CONTENT_FIELDS(ModeStatGoal, GAME_MODE_STAT_GOAL_FIELDS)
+    void Construct() { SetContentDefaults(); CustomGoal::Construct(); }
 
     void Reset() override;
     void Evaluate() override;

@@ -48,9 +48,8 @@ PlayerData* RunStats::GetData()
 
 void RunStats::Construct()
 {
-    run = orrery::New<RunRecord>();
+    SetContentDefaults();
     run->Construct();
-    sampleInterval = 0.2f;
     Singleton::Construct();
 }
 

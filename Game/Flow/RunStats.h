@@ -15,6 +15,7 @@
 
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunRecord.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/SceneManager.h"
 
@@ -29,16 +30,18 @@ public:
     {
         PlayerData* data;
     };
-    RunRecord* run;
-    float sampleInterval;
-    int32_t chainCount;
+#define GAME_RUN_STATS_FIELDS(FIELD)                 \
+    FIELD(RunRecord*, run, orrery::New<RunRecord>()) \
+    FIELD(float, sampleInterval, 0.2f)               \
+    FIELD(int32_t, chainCount, 0)                    \
+    FIELD(int32_t, profileValue, 0)                  \
+    FIELD(int32_t, magnetLevel, 0)
+    GAME_CONTENT_FIELDS(RunStats, GAME_RUN_STATS_FIELDS)
     bool sampling;
     int32_t lastStat10;
     PlayerController* player;
     FenraEngine::Transform* playerTransform;
     int32_t finishedRuns;
-    int32_t profileValue;
-    int32_t magnetLevel;
 
     static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<RunStats>()); }
     // The player data, a new record with the defaults until the save manager sets one.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/GameTexts.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 
@@ -21,14 +23,16 @@ enum ScoreEventMode : int32_t
 class ScoreEvent : public FenraEngine::ScriptableObject
 {
 public:
-    orrery::String* id;
-    orrery::String* eventName;
-    int32_t mode;
-    bool playsPlayerEffect;
-    orrery::String* labelKey;
-    int32_t points;
-    int32_t tickPoints;
-    orrery::List<FenraEngine::Object*>* relatedObjects;
+#define GAME_SCORE_EVENT_FIELDS(FIELD)                                                                    \
+    FIELD(orrery::String*, id, Text(""))                                                                  \
+    FIELD(orrery::String*, eventName, Text(""))                                                           \
+    FIELD(int32_t, mode, 0)                                                                               \
+    FIELD(bool, playsPlayerEffect, true)                                                                  \
+    FIELD(orrery::String*, labelKey, Text(""))                                                            \
+    FIELD(int32_t, points, 0)                                                                             \
+    FIELD(int32_t, tickPoints, 0)                                                                         \
+    FIELD(orrery::List<FenraEngine::Object*>*, relatedObjects, orrery::List<FenraEngine::Object*>::New())
+    GAME_CONTENT_FIELDS(ScoreEvent, GAME_SCORE_EVENT_FIELDS)
 
     // The object is this event or one of its related objects.
     bool AppliesTo(FenraEngine::Object* object);

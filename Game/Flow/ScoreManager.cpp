@@ -56,11 +56,7 @@ bool ScoreEvent::AppliesTo(FenraEngine::Object* object)
 
 void ScoreEvent::Construct()
 {
-    id = Text("");
-    eventName = Text("");
-    labelKey = Text("");
-    playsPlayerEffect = true;
-    relatedObjects = orrery::List<FenraEngine::Object*>::New();
+    SetContentDefaults();
     ScriptableObject::Construct();
 }
 

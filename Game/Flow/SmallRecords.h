@@ -65,11 +65,13 @@ public:
 class FlagAsset : public FenraEngine::ScriptableObject
 {
 public:
-    bool flag;
+#define GAME_FLAG_ASSET_FIELDS(FIELD) \
+    FIELD(bool, flag, true)
+    GAME_CONTENT_FIELDS(FlagAsset, GAME_FLAG_ASSET_FIELDS)
 
     void Construct()
     {
-        flag = true;
+        SetContentDefaults();
         ScriptableObject::Construct();
     }
 };

@@ -22,23 +22,8 @@ inline constexpr orrery::MethodDefinition kCharacterMethods[] = {ORRERY_CONSTRUC
 inline constexpr auto kAttachPointsFields = CharacterAttachPoints::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kAttachPointsMethods[] = {
     ORRERY_CONSTRUCTOR(CharacterAttachPoints, Construct), ORRERY_METHOD(CharacterAttachPoints, GetAttachPoint)};
-inline constexpr orrery::FieldDefinition kSetFields[] = {
-    ORRERY_FIELD(CharacterSet, primaryTexturePathFormat),
-    ORRERY_FIELD(CharacterSet, secondaryTexturePathFormat),
-    ORRERY_FIELD(CharacterSet, currentIndex),
-    ORRERY_FIELD(CharacterSet, poseVariant),
-    ORRERY_FIELD(CharacterSet, pose),
-    ORRERY_FIELD(CharacterSet, characters),
-    ORRERY_FIELD(CharacterSet, bodyAnchor),
-    ORRERY_FIELD(CharacterSet, boardAnchor),
-    ORRERY_FIELD(CharacterSet, player),
-    ORRERY_FIELD(CharacterSet, primaryMaterial),
-    ORRERY_FIELD(CharacterSet, secondaryMaterial),
-    ORRERY_FIELD(CharacterSet, chain),
-    ORRERY_FIELD(CharacterSet, boardHolder),
-    ORRERY_FIELD(CharacterSet, body),
-    ORRERY_FIELD(CharacterSet, animatorParameterHashes, kRuntime),
-    ORRERY_FIELD(CharacterSet, currentId)};
+inline constexpr auto kSetFields = WithContentFields(CharacterSet::ContentFieldDefinitions(), {
+    ORRERY_FIELD(CharacterSet, animatorParameterHashes, kRuntime)});
 inline constexpr orrery::MethodDefinition kSetMethods[] = {
     ORRERY_CONSTRUCTOR(CharacterSet, Construct),
     ORRERY_METHOD(CharacterSet, Awake),

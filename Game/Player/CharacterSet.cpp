@@ -30,10 +30,8 @@ namespace Game
 using FenraEngine::Transform;
 using FenraEngine::Vector3;
 
-
 namespace
 {
-constexpr int32_t kDefaultPose = 9;
 constexpr float kBoardHolderMargin = 0.1f;
 constexpr float kIdleWaitMin = 1.0f;
 constexpr float kIdleWaitMax = 3.0f;
@@ -80,9 +78,7 @@ void MoveTo(Transform* anchor, Transform* point)
 
 void CharacterSet::Construct()
 {
-    primaryTexturePathFormat = Text(character_texts::kPrimaryTexturePathFormat);
-    secondaryTexturePathFormat = Text(character_texts::kSecondaryTexturePathFormat);
-    pose = kDefaultPose;
+    SetContentDefaults();
     Singleton<CharacterSet>::Construct();
 }
 

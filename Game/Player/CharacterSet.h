@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "Game/Player/CharacterStats.h"
+#include "Game/Player/CharacterTexts.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
@@ -24,25 +26,28 @@ class CharacterSet : public Singleton<CharacterSet>
 {
 public:
     static constexpr int32_t kParameterCount = 10;
+    static constexpr int32_t kDefaultPose = 9;
 
-    // Argument 0: the stats' textureName; argument 1: the quality suffix.
-    orrery::String* primaryTexturePathFormat;
-    orrery::String* secondaryTexturePathFormat;
-    int32_t currentIndex;
-    int32_t poseVariant;
-    int32_t pose;
-    orrery::List<Character*>* characters;
-    FenraEngine::Transform* bodyAnchor;
-    FenraEngine::Transform* boardAnchor;
-    PlayerController* player;
-    FenraEngine::Material* primaryMaterial;
-    FenraEngine::Material* secondaryMaterial;
-    PlayerChain* chain;
-    FenraEngine::Transform* boardHolder;
-    FenraEngine::Rigidbody2D* body;
+#define GAME_CHARACTER_SET_FIELDS(FIELD)                                                                   \
+    /* Argument 0: the stats' textureName; argument 1: the quality suffix. */                              \
+    FIELD(orrery::String*, primaryTexturePathFormat, Text(character_texts::kPrimaryTexturePathFormat))     \
+    FIELD(orrery::String*, secondaryTexturePathFormat, Text(character_texts::kSecondaryTexturePathFormat)) \
+    FIELD(int32_t, currentIndex, 0)                                                                        \
+    FIELD(int32_t, poseVariant, 0)                                                                         \
+    FIELD(int32_t, pose, kDefaultPose)                                                                     \
+    FIELD(orrery::List<Character*>*, characters, nullptr)                                                  \
+    FIELD(FenraEngine::Transform*, bodyAnchor, nullptr)                                                    \
+    FIELD(FenraEngine::Transform*, boardAnchor, nullptr)                                                   \
+    FIELD(PlayerController*, player, nullptr)                                                              \
+    FIELD(FenraEngine::Material*, primaryMaterial, nullptr)                                                \
+    FIELD(FenraEngine::Material*, secondaryMaterial, nullptr)                                              \
+    FIELD(PlayerChain*, chain, nullptr)                                                                    \
+    FIELD(FenraEngine::Transform*, boardHolder, nullptr)                                                   \
+    FIELD(FenraEngine::Rigidbody2D*, body, nullptr)                                                        \
+    /* The id of the selected character that custom sequences exclude. */                                  \
+    FIELD(int32_t, currentId, 0)
+    GAME_CONTENT_FIELDS(CharacterSet, GAME_CHARACTER_SET_FIELDS)
     orrery::ArrayOf<int32_t>* animatorParameterHashes;
-    // The id of the selected character that custom sequences exclude.
-    int32_t currentId;
 
     void Construct();
     void Awake();

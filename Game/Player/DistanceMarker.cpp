@@ -17,7 +17,7 @@ constexpr float kMarkerGizmoHalfHeight = 50.0f;
 
 void DistanceMarker::Construct()
 {
-    allowedStates = orrery::List<int32_t>::New();
+    SetContentDefaults();
     allowedStates->Add(BoardState::Flipping);
     allowedStates->Add(BoardState::Airborne);
 }

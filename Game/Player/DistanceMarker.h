@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
@@ -17,13 +18,15 @@ class StatCounter;
 class DistanceMarker : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::List<int32_t>* allowedStates;
-    // The trigger line lies at the marker's x minus offset.
-    float offset;
-    StatCounter* counter;
-    ScoreEvent* scoreEvent;
+#define GAME_DISTANCE_MARKER_FIELDS(FIELD)                                     \
+    FIELD(orrery::List<int32_t>*, allowedStates, orrery::List<int32_t>::New()) \
+    /* The trigger line lies at the marker's x minus offset. */                \
+    FIELD(float, offset, 0.0f)                                                 \
+    FIELD(StatCounter*, counter, nullptr)                                      \
+    FIELD(ScoreEvent*, scoreEvent, nullptr)                                    \
+    FIELD(FenraEngine::Transform*, playerTransform, nullptr)
+    GAME_CONTENT_FIELDS(DistanceMarker, GAME_DISTANCE_MARKER_FIELDS)
     bool triggered;
-    FenraEngine::Transform* playerTransform;
     FenraEngine::Transform* ownTransform;
 
     void Construct();

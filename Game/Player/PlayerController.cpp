@@ -26,44 +26,7 @@ namespace Game
 {
 void PlayerController::Construct()
 {
-    chargeOnLevel = 0.8f;
-    chargeOffRange = MinMaxRange(0.5f, 0.05f);
-    pulseMargin = 0.1f;
-    indicatorLevel = 1.0f;
-    pulsePeriod = 0.5f;
-    dropBoardOnDeploy = true;
-    pulseTime = 1.0f;
-    boomIntensityRange = MinMaxRange(0.5f, 0.8f);
-    glowColor = FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
-    jitterAmplitude = 0.15f;
-    jitterInterval = 0.02f;
-    jitterSpeed = 100.0f;
-    accelSamples = orrery::ArrayOf<float>::New(kAccelSampleSlots);
-    accelWindow = kAccelSampleSlots - 1;
-    accelSmoothing = 8.0f;
-    playIntroFromCurves = true;
-    introLaunchVelocity = Vector3(20.0f, 10.0f, 0.0f);
-    introStart = Vector3(-20.0f, 35.0f, 0.0f);
-    introEnd = Vector3(0.0f, 3.0f, 0.0f);
-    introGizmoSteps = 20;
-    collectibleFollowRate = 10.0f;
-    probeDistance = 5.0f;
-    probeBlendSpeed = 10.0f;
-    areaDiveDepth = 3.0f;
-    introPressDelay = 1.12f;
-    introHoldTime = 0.6f;
-    chargeOnLevel = 0.8f;
-    chargeOffRange = {0.5f, 0.05f};
-    pulseMargin = 0.1f;
-    indicatorLevel = 1.0f;
-    pulsePeriod = 0.5f;
-    dropBoardOnDeploy = true;
-    pulseTime = 1.0f;
-    boomIntensityRange = {0.5f, 0.8f};
-    glowColor = FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
-    jitterAmplitude = 0.15f;
-    jitterInterval = 0.02f;
-    jitterSpeed = 100.0f;
+    SetContentDefaults();
     Singleton::Construct();
 }
 }

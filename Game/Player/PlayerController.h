@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Game/Flow/ScoreEvent.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/SurfaceHit.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -66,116 +67,118 @@ public:
     static constexpr float kInheritedBoardVelocity = 0.7f;
     static constexpr float kTrailResetPosition = -1000.0f;
 
-    int32_t mode;
-    int32_t state;
-    int32_t contactKind;
-    int32_t surfaceKind;
-    bool invincible;
-    BoardController* board;
-    WingsuitController* wingsuit;
-    bool wallRideAlwaysOn;
-    float chargeOnLevel;
-    MinMaxRange chargeOffRange;
-    float pulseMargin;
-    FenraEngine::Color chargeIndicatorColor;
-    FenraEngine::Color rescueIndicatorColor;
-    float indicatorLevel;
-    float pulsePeriod;
-    bool dropBoardOnDeploy;
-    bool wingsuitUnlocked;
-    bool wingsuitCharged;
-    bool deployScoreSuppressed;
-    float pulseTime;
-    bool deployScored;
+#define GAME_PLAYER_CONTROLLER_FIELDS(FIELD)                                                                           \
+    /* The lemur companion never jumps onto the rider while it is set. */                                              \
+    FIELD(uint8_t, companionBlocked, 0)                                                                                \
+    FIELD(int32_t, mode, 0)                                                                                            \
+    FIELD(int32_t, state, 0)                                                                                           \
+    FIELD(int32_t, contactKind, 0)                                                                                     \
+    FIELD(int32_t, surfaceKind, 0)                                                                                     \
+    FIELD(bool, invincible, false)                                                                                     \
+    FIELD(BoardController*, board, nullptr)                                                                            \
+    FIELD(WingsuitController*, wingsuit, nullptr)                                                                      \
+    FIELD(bool, wallRideAlwaysOn, false)                                                                               \
+    FIELD(float, chargeOnLevel, 0.8f)                                                                                  \
+    FIELD(MinMaxRange, chargeOffRange, (MinMaxRange(0.5f, 0.05f)))                                                     \
+    FIELD(float, pulseMargin, 0.1f)                                                                                    \
+    FIELD(FenraEngine::Color, chargeIndicatorColor, {})                                                                \
+    FIELD(FenraEngine::Color, rescueIndicatorColor, {})                                                                \
+    FIELD(float, indicatorLevel, 1.0f)                                                                                 \
+    FIELD(float, pulsePeriod, 0.5f)                                                                                    \
+    FIELD(bool, dropBoardOnDeploy, true)                                                                               \
+    FIELD(bool, wingsuitUnlocked, false)                                                                               \
+    FIELD(bool, wingsuitCharged, false)                                                                                \
+    FIELD(bool, deployScoreSuppressed, false)                                                                          \
+    FIELD(float, pulseTime, 1.0f)                                                                                      \
+    FIELD(bool, deployScored, false)                                                                                   \
+    FIELD(float, speed, 0.0f)                                                                                          \
+    FIELD(bool, effectGrowOnly, false)                                                                                 \
+    FIELD(bool, drawSurfaceScans, false)                                                                               \
+    FIELD(MinMaxRange, boomIntensityRange, (MinMaxRange(0.5f, 0.8f)))                                                  \
+    FIELD(FenraEngine::Color, glowColor, (FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)))                                 \
+    FIELD(float, boomIntensity, 0.0f)                                                                                  \
+    FIELD(bool, glowVisible, false)                                                                                    \
+    FIELD(float, boomTimeLeft, 0.0f)                                                                                   \
+    FIELD(float, jitterAmplitude, 0.15f)                                                                               \
+    FIELD(float, jitterInterval, 0.02f)                                                                                \
+    FIELD(float, jitterSpeed, 100.0f)                                                                                  \
+    FIELD(float, jitterTimer, 0.0f)                                                                                    \
+    FIELD(float, jitter, 0.0f)                                                                                         \
+    FIELD(float, jitterTarget, 0.0f)                                                                                   \
+    FIELD(float, collectibleFollowRate, 10.0f)                                                                         \
+    FIELD(bool, overGap, false)                                                                                        \
+    FIELD(float, heightAboveGround, 0.0f)                                                                              \
+    /* Added to the height in the camera's field-of-view term. */                                                      \
+    FIELD(float, fieldOfViewHeightBias, 0.0f)                                                                          \
+    FIELD(float, boardAngle, 0.0f)                                                                                     \
+    FIELD(orrery::ArrayOf<float>*, accelSamples, orrery::ArrayOf<float>::New(kAccelSampleSlots))                       \
+    FIELD(int32_t, accelWindow, kAccelSampleSlots - 1)                                                                 \
+    FIELD(float, accelSmoothing, 8.0f)                                                                                 \
+    FIELD(FenraEngine::AnimationCurve*, rescueEase, nullptr)                                                           \
+    FIELD(FenraEngine::Object*, heldItem, nullptr)                                                                     \
+    FIELD(FenraEngine::GameObject*, characterObject, nullptr)                                                          \
+    FIELD(BreakableObstacle*, crashObject, nullptr)                                                                    \
+    FIELD(FenraEngine::GameObject*, extraObject, nullptr)                                                              \
+    FIELD(BreakableObstacle*, rescueProp, nullptr)                                                                     \
+    FIELD(bool, wallJumped, false)                                                                                     \
+    FIELD(ScoreEvent*, gapClearedEvent, nullptr)                                                                       \
+    FIELD(ScoreEvent*, wingsuitDeployEvent, nullptr)                                                                   \
+    FIELD(FenraEngine::LayerMask, probeLayers, {})                                                                     \
+    FIELD(float, probeDistance, 5.0f)                                                                                  \
+    FIELD(float, probeBlendSpeed, 10.0f)                                                                               \
+    FIELD(EffectPlayer*, switchEffect, nullptr)                                                                        \
+    FIELD(BreakableObstacle*, boardBreakable, nullptr)                                                                 \
+    /* The board the rider stands on: hidden while its breakable copy is broken off, shown once the rider rides on. */ \
+    FIELD(FenraEngine::Renderer*, boardRenderer, nullptr)                                                              \
+    FIELD(MeshSprite*, glowSprite, nullptr)                                                                            \
+    FIELD(FenraEngine::Transform*, glowTransform, nullptr)                                                             \
+    FIELD(FenraEngine::Transform*, characterRoot, nullptr)                                                             \
+    FIELD(FenraEngine::Object*, popupAnchor, nullptr)                                                                  \
+    FIELD(FenraEngine::Material*, trailMaterial, nullptr)                                                              \
+    FIELD(FenraEngine::Behaviour*, characterCollider, nullptr)                                                         \
+    FIELD(ScoreEvent*, areaDiveEvent, nullptr)                                                                         \
+    FIELD(float, areaDiveDepth, 3.0f)                                                                                  \
+    FIELD(bool, playIntroFromCurves, true)                                                                             \
+    FIELD(Vector3, introLaunchVelocity, (Vector3(20.0f, 10.0f, 0.0f)))                                                 \
+    FIELD(float, introPressDelay, 1.12f)                                                                               \
+    FIELD(float, introHoldTime, 0.6f)                                                                                  \
+    FIELD(FenraEngine::AnimationCurve*, introCurveX, nullptr)                                                          \
+    FIELD(FenraEngine::AnimationCurve*, introCurveY, nullptr)                                                          \
+    FIELD(Vector3, introStart, (Vector3(-20.0f, 35.0f, 0.0f)))                                                         \
+    FIELD(Vector3, introEnd, (Vector3(0.0f, 3.0f, 0.0f)))                                                              \
+    FIELD(int32_t, introGizmoSteps, 20)                                                                                \
+    FIELD(bool, recordingIntro, false)
+    GAME_CONTENT_FIELDS(PlayerController, GAME_PLAYER_CONTROLLER_FIELDS)
     TintLayer* chargeIndicator;
     TintLayer* rescueIndicator;
     Vector3 velocity;
-    float speed;
     float speedFraction;
-    bool effectGrowOnly;
-    bool drawSurfaceScans;
-    MinMaxRange boomIntensityRange;
-    FenraEngine::Color glowColor;
-    float boomIntensity;
-    bool glowVisible;
-    float boomTimeLeft;
-    float jitterAmplitude;
-    float jitterInterval;
-    float jitterSpeed;
-    float jitterTimer;
-    float jitter;
-    float jitterTarget;
     CollectibleFlyer* lastCollectible;
-    float collectibleFollowRate;
     Vector3 position;
     Vector3 previousPosition;
     SurfaceHit terrainHit;
     SurfaceHit supportHit;
-    bool overGap;
-    // The lemur companion never jumps onto the rider while it is set.
-    uint8_t companionBlocked;
     bool gapCleared;
     bool gapEntered;
-    float heightAboveGround;
-    // Added to the height in the camera's field-of-view term.
-    float fieldOfViewHeightBias;
-    float boardAngle;
     int32_t accelSampleCount;
     float accelAverage;
     float accelSmoothed;
-    orrery::ArrayOf<float>* accelSamples;
-    int32_t accelWindow;
     float verticalAccel;
     float lastVerticalSpeed;
-    float accelSmoothing;
     Vector3 lastValidVelocity;
-    FenraEngine::AnimationCurve* rescueEase;
     bool respawning;
     bool specialLookShown;
-    FenraEngine::Object* heldItem;
-    FenraEngine::GameObject* characterObject;
-    BreakableObstacle* crashObject;
     bool extraObjectShown;
-    FenraEngine::GameObject* extraObject;
-    BreakableObstacle* rescueProp;
     bool rescuePropBroken;
-    bool wallJumped;
-    ScoreEvent* gapClearedEvent;
-    ScoreEvent* wingsuitDeployEvent;
     // The collider of probeLayers at the player's position, else null.
     FenraEngine::Collider2D* groundHit;
-    FenraEngine::LayerMask probeLayers;
-    float probeDistance;
-    float probeBlendSpeed;
     float probeBlend;
-    EffectPlayer* switchEffect;
-    BreakableObstacle* boardBreakable;
-    // The board the rider stands on: hidden while its breakable copy is broken off, shown once the rider rides on.
-    FenraEngine::Renderer* boardRenderer;
-    MeshSprite* glowSprite;
-    FenraEngine::Transform* glowTransform;
     FenraEngine::Transform* cachedTransform;
-    FenraEngine::Transform* characterRoot;
-    FenraEngine::Object* popupAnchor;
-    FenraEngine::Material* trailMaterial;
-    FenraEngine::Behaviour* characterCollider;
     FenraEngine::Rigidbody2D* body;
     float surfaceY;
     float areaDepth;
     float areaHeight;
-    ScoreEvent* areaDiveEvent;
-    float areaDiveDepth;
     bool areaDiveScored;
-    bool playIntroFromCurves;
-    Vector3 introLaunchVelocity;
-    float introPressDelay;
-    float introHoldTime;
-    FenraEngine::AnimationCurve* introCurveX;
-    FenraEngine::AnimationCurve* introCurveY;
-    Vector3 introStart;
-    Vector3 introEnd;
-    int32_t introGizmoSteps;
-    bool recordingIntro;
     orrery::List<Vector3>* introSamples;
     bool introRunning;
     // The first sound pairs posted.

@@ -109,11 +109,9 @@ inline constexpr orrery::FieldDefinition kTintLayerFields[] = {
     ORRERY_FIELD(TintLayer, owner), ORRERY_FIELD(TintLayer, color), ORRERY_FIELD(TintLayer, level)};
 inline constexpr orrery::MethodDefinition kTintLayerMethods[] = {ORRERY_CONSTRUCTOR(TintLayer, Construct),
                                                                  ORRERY_METHOD(TintLayer, Release)};
-inline constexpr orrery::FieldDefinition kTintFields[] = {
-    ORRERY_FIELD(PlayerTint, intensity),       ORRERY_FIELD(PlayerTint, layers),
-    ORRERY_FIELD(PlayerTint, current, kRuntime), ORRERY_FIELD(PlayerTint, target, kRuntime),
-    ORRERY_FIELD(PlayerTint, materials),       ORRERY_FIELD(PlayerTint, gradient),
-    ORRERY_FIELD(PlayerTint, gradientFactor),  ORRERY_FIELD(PlayerTint, easeRate)};
+inline constexpr auto kTintFields = WithContentFields(PlayerTint::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PlayerTint, current, kRuntime),
+    ORRERY_FIELD(PlayerTint, target, kRuntime)});
 inline constexpr orrery::MethodDefinition kTintMethods[] = {
     ORRERY_CONSTRUCTOR(PlayerTint, Construct), ORRERY_METHOD(PlayerTint, Awake),
     ORRERY_METHOD(PlayerTint, Update),         ORRERY_METHOD(PlayerTint, OnDisable),

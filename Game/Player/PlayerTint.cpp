@@ -29,14 +29,11 @@ void TintLayer::Release()
 
 void PlayerTint::Construct()
 {
-    layers = orrery::ArrayOf<TintLayer*>::New(kDefaultLayerCount);
+    SetContentDefaults();
     for (TintLayer*& layer : *layers)
         (layer = orrery::New<TintLayer>())->Construct();
-    materials = orrery::New<orrery::List<FenraEngine::Material*>>();
     (current = orrery::New<TintLayer>())->Construct();
     (target = orrery::New<TintLayer>())->Construct();
-    gradientFactor = 0.6f;
-    easeRate = 2.0f;
     Singleton::Construct();
 }
 

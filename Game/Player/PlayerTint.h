@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Color.h"
@@ -33,16 +34,18 @@ class PlayerTint : public Singleton<PlayerTint>
 public:
     static constexpr int32_t kDefaultLayerCount = 4;
 
-    // Scales the level written to the materials and the gradient's colour.
-    float intensity;
-    orrery::ArrayOf<TintLayer*>* layers;
+#define GAME_PLAYER_TINT_FIELDS(FIELD)                                                                           \
+    /* Scales the level written to the materials and the gradient's colour. */                                   \
+    FIELD(float, intensity, 0.0f)                                                                                \
+    FIELD(orrery::ArrayOf<TintLayer*>*, layers, orrery::ArrayOf<TintLayer*>::New(kDefaultLayerCount))            \
+    FIELD(orrery::List<FenraEngine::Material*>*, materials, orrery::New<orrery::List<FenraEngine::Material*>>()) \
+    FIELD(VertexGradient*, gradient, nullptr)                                                                    \
+    FIELD(float, gradientFactor, 0.6f)                                                                           \
+    FIELD(float, easeRate, 2.0f)
+    GAME_CONTENT_FIELDS(PlayerTint, GAME_PLAYER_TINT_FIELDS)
     // The eased tint, and the blend of the claimed layers it eases toward.
     TintLayer* current;
     TintLayer* target;
-    orrery::List<FenraEngine::Material*>* materials;
-    VertexGradient* gradient;
-    float gradientFactor;
-    float easeRate;
 
     void Construct();
     void Awake();

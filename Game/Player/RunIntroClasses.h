@@ -28,14 +28,9 @@ inline constexpr orrery::MethodDefinition kRecorderMethods[] = {
     ORRERY_METHOD(PathRecorder, StopAndSave),    ORRERY_METHOD(PathRecorder, AddSample),
     ORRERY_METHOD(PathRecorder, Save),           ORRERY_METHOD(PathRecorder, RecordPath),
     ORRERY_METHOD(PathRecorder, OnDrawGizmos)};
-inline constexpr orrery::FieldDefinition kMarkerFields[] = {
-    ORRERY_FIELD(DistanceMarker, allowedStates),
-    ORRERY_FIELD(DistanceMarker, offset),
-    ORRERY_FIELD(DistanceMarker, counter),
-    ORRERY_FIELD(DistanceMarker, scoreEvent),
+inline constexpr auto kMarkerFields = WithContentFields(DistanceMarker::ContentFieldDefinitions(), {
     ORRERY_FIELD(DistanceMarker, triggered, kFieldPrivate),
-    ORRERY_FIELD(DistanceMarker, playerTransform),
-    ORRERY_FIELD(DistanceMarker, ownTransform, kFieldPrivate)};
+    ORRERY_FIELD(DistanceMarker, ownTransform, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kMarkerMethods[] = {
     ORRERY_CONSTRUCTOR(DistanceMarker, Construct), ORRERY_METHOD(DistanceMarker, Start),
     ORRERY_METHOD(DistanceMarker, Rearm),          ORRERY_METHOD(DistanceMarker, OnEnable),

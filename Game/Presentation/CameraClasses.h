@@ -55,10 +55,8 @@ inline constexpr orrery::FieldDefinition kTimeScaleRequestFields[] = {
 inline constexpr orrery::MethodDefinition kTimeScaleRequestMethods[] = {ORRERY_CONSTRUCTOR(TimeScaleRequest, Construct),
                                                                          ORRERY_METHOD(TimeScaleRequest, Start),
                                                                          ORRERY_METHOD(TimeScaleRequest, IsInUse)};
-inline constexpr orrery::FieldDefinition kTimeScaleControllerFields[] = {
-    ORRERY_FIELD(TimeScaleController, slots), ORRERY_FIELD(TimeScaleController, holdDelta),
-    ORRERY_FIELD(TimeScaleController, smoothDelta), ORRERY_FIELD(TimeScaleController, smoothingFactor),
-    ORRERY_FIELD(TimeScaleController, baseFixedStep, kRuntime)};
+inline constexpr auto kTimeScaleControllerFields = WithContentFields(TimeScaleController::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TimeScaleController, baseFixedStep, kRuntime)});
 inline constexpr orrery::FieldDefinition kTimeScaleStatics[] = {
     ORRERY_STATIC_FIELD(TimeScaleController::Statics, gameDelta, orrery::kFieldPublic | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(TimeScaleController::Statics, shaderTime, orrery::kFieldPublic | orrery::kFieldStatic)};
@@ -73,34 +71,18 @@ inline constexpr orrery::MethodDefinition kTimeScaleControllerMethods[] = {
 inline constexpr auto kAspectWatcherFields = CameraAspectWatcher::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kAspectWatcherMethods[] = {ORRERY_CONSTRUCTOR(CameraAspectWatcher, Construct),
     ORRERY_METHOD(CameraAspectWatcher, Start), ORRERY_METHOD(CameraAspectWatcher, Update), ORRERY_METHOD(CameraAspectWatcher, Refit)};
-inline constexpr orrery::FieldDefinition kPositionFollowerFields[] = {
-    ORRERY_FIELD(PositionFollower, followMainCamera), ORRERY_FIELD(PositionFollower, targetObject),
-    ORRERY_FIELD(PositionFollower, followX),          ORRERY_FIELD(PositionFollower, followY),
-    ORRERY_FIELD(PositionFollower, followZ),          ORRERY_FIELD(PositionFollower, offset),
-    ORRERY_FIELD(PositionFollower, mainCamera),       ORRERY_FIELD(PositionFollower, target),
-    ORRERY_FIELD(PositionFollower, ownTransform),     ORRERY_FIELD(PositionFollower, targetPosition, kRuntime),
-    ORRERY_FIELD(PositionFollower, ownPosition, kRuntime), ORRERY_FIELD(PositionFollower, result, kRuntime)};
+inline constexpr auto kPositionFollowerFields = WithContentFields(PositionFollower::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PositionFollower, targetPosition, kRuntime),
+    ORRERY_FIELD(PositionFollower, ownPosition, kRuntime),
+    ORRERY_FIELD(PositionFollower, result, kRuntime)});
 inline constexpr orrery::MethodDefinition kPositionFollowerMethods[] = {
     ORRERY_CONSTRUCTOR(PositionFollower, Construct), ORRERY_METHOD(PositionFollower, Start), ORRERY_METHOD(PositionFollower, Update)};
-inline constexpr orrery::FieldDefinition kUiFollowerFields[] = {
-    ORRERY_FIELD(WorldTargetUiFollower, followPlayer),      ORRERY_FIELD(WorldTargetUiFollower, target),
-    ORRERY_FIELD(WorldTargetUiFollower, targetName),        ORRERY_FIELD(WorldTargetUiFollower, offset),
-    ORRERY_FIELD(WorldTargetUiFollower, roundToWholeUnits), ORRERY_FIELD(WorldTargetUiFollower, visibilityRect),
-    ORRERY_FIELD(WorldTargetUiFollower, cachedCamera),      ORRERY_FIELD(WorldTargetUiFollower, ownTransform)};
+inline constexpr auto kUiFollowerFields = WorldTargetUiFollower::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kUiFollowerMethods[] = {
     ORRERY_CONSTRUCTOR(WorldTargetUiFollower, Construct), ORRERY_METHOD(WorldTargetUiFollower, Start),
     ORRERY_METHOD(WorldTargetUiFollower, Update), ORRERY_METHOD(WorldTargetUiFollower, GetUiPosition),
     ORRERY_METHOD(WorldTargetUiFollower, GetCamera)};
-inline constexpr orrery::FieldDefinition kOcclusionFaderFields[] = {
-    ORRERY_FIELD(OcclusionFader, heightRange),    ORRERY_FIELD(OcclusionFader, scaleRange),
-    ORRERY_FIELD(OcclusionFader, positionRange),  ORRERY_FIELD(OcclusionFader, reference),
-    ORRERY_FIELD(OcclusionFader, target),         ORRERY_FIELD(OcclusionFader, gradient),
-    ORRERY_FIELD(OcclusionFader, fadeWithHeight), ORRERY_FIELD(OcclusionFader, occlusionTest),
-    ORRERY_FIELD(OcclusionFader, rayCount),       ORRERY_FIELD(OcclusionFader, sampleRadius),
-    ORRERY_FIELD(OcclusionFader, occluderLayers), ORRERY_FIELD(OcclusionFader, smoothingTime),
-    ORRERY_FIELD(OcclusionFader, testInterval),   ORRERY_FIELD(OcclusionFader, visibilityCurve),
-    ORRERY_FIELD(OcclusionFader, visibility),     ORRERY_FIELD(OcclusionFader, testTimer),
-    ORRERY_FIELD(OcclusionFader, hitCount),       ORRERY_FIELD(OcclusionFader, cachedCamera)};
+inline constexpr auto kOcclusionFaderFields = OcclusionFader::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kOcclusionFaderMethods[] = {
     ORRERY_CONSTRUCTOR(OcclusionFader, Construct), ORRERY_METHOD(OcclusionFader, Update),
     ORRERY_METHOD(OcclusionFader, OnDrawGizmos), ORRERY_METHOD(OcclusionFader, GetCamera)};
@@ -108,9 +90,8 @@ inline constexpr auto kMirroredCameraFields = MirroredCamera::ContentFieldDefini
 inline constexpr orrery::MethodDefinition kMirroredCameraMethods[] = {ORRERY_CONSTRUCTOR(MirroredCamera, Construct),
     ORRERY_METHOD(MirroredCamera, Awake), ORRERY_METHOD(MirroredCamera, OnPreCull), ORRERY_METHOD(MirroredCamera, OnPreRender),
     ORRERY_METHOD(MirroredCamera, OnPostRender)};
-inline constexpr orrery::FieldDefinition kTextureGrabFields[] = {ORRERY_FIELD(GlobalTextureGrab, globalTextureName),
-                                                                 ORRERY_FIELD(GlobalTextureGrab, downsample),
-                                                                 ORRERY_FIELD(GlobalTextureGrab, grabTexture, kRuntime)};
+inline constexpr auto kTextureGrabFields = WithContentFields(GlobalTextureGrab::ContentFieldDefinitions(), {
+    ORRERY_FIELD(GlobalTextureGrab, grabTexture, kRuntime)});
 inline constexpr orrery::MethodDefinition kTextureGrabMethods[] = {ORRERY_CONSTRUCTOR(GlobalTextureGrab, Construct),
                                                                    ORRERY_METHOD(GlobalTextureGrab, Grab)};
 }

@@ -77,7 +77,7 @@ void PositionFollower::Update()
 
 void PositionFollower::Construct()
 {
-    followX = followY = followZ = true;
+    SetContentDefaults();
 }
 
 void WorldTargetUiFollower::Start()
@@ -119,7 +119,7 @@ Camera* WorldTargetUiFollower::GetCamera()
 
 void WorldTargetUiFollower::Construct()
 {
-    roundToWholeUnits = true;
+    SetContentDefaults();
 }
 
 Camera* OcclusionFader::GetCamera()
@@ -196,10 +196,7 @@ void OcclusionFader::OnDrawGizmos()
 
 void OcclusionFader::Construct()
 {
-    rayCount = 4;
-    smoothingTime = 0.1f;
-    testInterval = 0.2f;
-    visibility = 1.0f;
+    SetContentDefaults();
 }
 
 void MirroredCamera::Awake()
@@ -236,7 +233,6 @@ void GlobalTextureGrab::Grab(FenraEngine::RenderTexture* source)
 
 void GlobalTextureGrab::Construct()
 {
-    globalTextureName = Text(presentation_texts::kGrabTextureProperty);
-    downsample = 1;
+    SetContentDefaults();
 }
 }

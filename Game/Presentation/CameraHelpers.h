@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Presentation/PresentationTexts.h"
 #include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Kits/UIKit/Element.h"
@@ -40,15 +41,17 @@ public:
 class PositionFollower : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool followMainCamera;
-    FenraEngine::GameObject* targetObject;
-    bool followX;
-    bool followY;
-    bool followZ;
-    FenraEngine::Vector3 offset;
-    FenraEngine::Camera* mainCamera;
-    FenraEngine::Transform* target;
-    FenraEngine::Transform* ownTransform;
+#define GAME_POSITION_FOLLOWER_FIELDS(FIELD)               \
+    FIELD(bool, followMainCamera, false)                   \
+    FIELD(FenraEngine::GameObject*, targetObject, nullptr) \
+    FIELD(bool, followX, true)                             \
+    FIELD(bool, followY, true)                             \
+    FIELD(bool, followZ, true)                             \
+    FIELD(FenraEngine::Vector3, offset, {})                \
+    FIELD(FenraEngine::Camera*, mainCamera, nullptr)       \
+    FIELD(FenraEngine::Transform*, target, nullptr)        \
+    FIELD(FenraEngine::Transform*, ownTransform, nullptr)
+    GAME_CONTENT_FIELDS(PositionFollower, GAME_POSITION_FOLLOWER_FIELDS)
     FenraEngine::Vector3 targetPosition;
     FenraEngine::Vector3 ownPosition;
     FenraEngine::Vector3 result;
@@ -62,14 +65,16 @@ public:
 class WorldTargetUiFollower : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool followPlayer;
-    FenraEngine::Transform* target;
-    orrery::String* targetName;
-    FenraEngine::Vector3 offset;
-    bool roundToWholeUnits;
-    FenraUI::Element* visibilityRect;
-    FenraEngine::Camera* cachedCamera;
-    FenraEngine::Transform* ownTransform;
+#define GAME_WORLD_TARGET_UI_FOLLOWER_FIELDS(FIELD)       \
+    FIELD(bool, followPlayer, false)                      \
+    FIELD(FenraEngine::Transform*, target, nullptr)       \
+    FIELD(orrery::String*, targetName, nullptr)           \
+    FIELD(FenraEngine::Vector3, offset, {})               \
+    FIELD(bool, roundToWholeUnits, true)                  \
+    FIELD(FenraUI::Element*, visibilityRect, nullptr)     \
+    FIELD(FenraEngine::Camera*, cachedCamera, nullptr)    \
+    FIELD(FenraEngine::Transform*, ownTransform, nullptr)
+    GAME_CONTENT_FIELDS(WorldTargetUiFollower, GAME_WORLD_TARGET_UI_FOLLOWER_FIELDS)
 
     void Start();
     void Update();
@@ -85,24 +90,26 @@ public:
 class OcclusionFader : public FenraEngine::ScriptBehaviour
 {
 public:
-    MinMaxRange heightRange;
-    Vector3Range scaleRange;
-    Vector3Range positionRange;
-    FenraEngine::Transform* reference;
-    FenraEngine::Transform* target;
-    VertexGradient* gradient;
-    bool fadeWithHeight;
-    bool occlusionTest;
-    int32_t rayCount;
-    float sampleRadius;
-    FenraEngine::LayerMask occluderLayers;
-    float smoothingTime;
-    float testInterval;
-    FenraEngine::AnimationCurve* visibilityCurve;
-    float visibility;
-    float testTimer;
-    int32_t hitCount;
-    FenraEngine::Camera* cachedCamera;
+#define GAME_OCCLUSION_FADER_FIELDS(FIELD)                        \
+    FIELD(MinMaxRange, heightRange, {})                           \
+    FIELD(Vector3Range, scaleRange, {})                           \
+    FIELD(Vector3Range, positionRange, {})                        \
+    FIELD(FenraEngine::Transform*, reference, nullptr)            \
+    FIELD(FenraEngine::Transform*, target, nullptr)               \
+    FIELD(VertexGradient*, gradient, nullptr)                     \
+    FIELD(bool, fadeWithHeight, false)                            \
+    FIELD(bool, occlusionTest, false)                             \
+    FIELD(int32_t, rayCount, 4)                                   \
+    FIELD(float, sampleRadius, 0.0f)                              \
+    FIELD(FenraEngine::LayerMask, occluderLayers, {})             \
+    FIELD(float, smoothingTime, 0.1f)                             \
+    FIELD(float, testInterval, 0.2f)                              \
+    FIELD(FenraEngine::AnimationCurve*, visibilityCurve, nullptr) \
+    FIELD(float, visibility, 1.0f)                                \
+    FIELD(float, testTimer, 0.0f)                                 \
+    FIELD(int32_t, hitCount, 0)                                   \
+    FIELD(FenraEngine::Camera*, cachedCamera, nullptr)
+    GAME_CONTENT_FIELDS(OcclusionFader, GAME_OCCLUSION_FADER_FIELDS)
 
     void Update();
     void OnDrawGizmos();
@@ -134,8 +141,10 @@ public:
 class GlobalTextureGrab : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::String* globalTextureName;
-    int32_t downsample;
+#define GAME_GLOBAL_TEXTURE_GRAB_FIELDS(FIELD)                                                \
+    FIELD(orrery::String*, globalTextureName, Text(presentation_texts::kGrabTextureProperty)) \
+    FIELD(int32_t, downsample, 1)
+    GAME_CONTENT_FIELDS(GlobalTextureGrab, GAME_GLOBAL_TEXTURE_GRAB_FIELDS)
     FenraEngine::RenderTexture* grabTexture;
 
     void Grab(FenraEngine::RenderTexture* source);

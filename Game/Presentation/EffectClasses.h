@@ -32,26 +32,17 @@ inline constexpr orrery::MethodDefinition kEffectGroupMethods[] = {
     ORRERY_METHOD(EffectGroup, PlayGrind),          ORRERY_METHOD(EffectGroup, PlayImpactSound),
     ORRERY_METHOD(EffectGroup, MaterialName)};
 
-inline constexpr orrery::FieldDefinition kLightningBoltFields[] = {
-    ORRERY_FIELD(LightningBolt, lineRenderer),    ORRERY_FIELD(LightningBolt, horizontalRanges),
-    ORRERY_FIELD(LightningBolt, topHeight),       ORRERY_FIELD(LightningBolt, drop),
-    ORRERY_FIELD(LightningBolt, jitter),          ORRERY_FIELD(LightningBolt, jitterCoherence),
-    ORRERY_FIELD(LightningBolt, segments),        ORRERY_FIELD(LightningBolt, startWidth),
-    ORRERY_FIELD(LightningBolt, endWidth),        ORRERY_FIELD(LightningBolt, startColor),
-    ORRERY_FIELD(LightningBolt, endColor),        ORRERY_FIELD(LightningBolt, animateWidth),
-    ORRERY_FIELD(LightningBolt, regenerate),      ORRERY_FIELD(LightningBolt, points, kRuntime),
-    ORRERY_FIELD(LightningBolt, ownTransform, kRuntime)};
+inline constexpr auto kLightningBoltFields = WithContentFields(LightningBolt::ContentFieldDefinitions(), {
+    ORRERY_FIELD(LightningBolt, points, kRuntime),
+    ORRERY_FIELD(LightningBolt, ownTransform, kRuntime)});
 inline constexpr orrery::MethodDefinition kLightningBoltMethods[] = {
     ORRERY_CONSTRUCTOR(LightningBolt, Construct), ORRERY_METHOD(LightningBolt, OnEnable),
     ORRERY_METHOD(LightningBolt, Strike),         ORRERY_METHOD(LightningBolt, SetFlash),
     ORRERY_METHOD(LightningBolt, ApplyWidthCurve), ORRERY_METHOD(LightningBolt, GeneratePoints)};
 inline constexpr orrery::MethodDefinition kLightningFlashMethods[] = {ORRERY_METHOD(LightningFlash, Create)};
-inline constexpr orrery::FieldDefinition kWavingLineFields[] = {
-    ORRERY_FIELD(WavingLine, animateOutsidePlay), ORRERY_FIELD(WavingLine, lineRenderer, kRuntime),
-    ORRERY_FIELD(WavingLine, pointCount),         ORRERY_FIELD(WavingLine, length),
-    ORRERY_FIELD(WavingLine, wavelength),         ORRERY_FIELD(WavingLine, waveSpeed),
-    ORRERY_FIELD(WavingLine, amplitude),          ORRERY_FIELD(WavingLine, amplitudeCurve),
-    ORRERY_FIELD(WavingLine, attachments),        ORRERY_FIELD(WavingLine, points, kRuntime)};
+inline constexpr auto kWavingLineFields = WithContentFields(WavingLine::ContentFieldDefinitions(), {
+    ORRERY_FIELD(WavingLine, lineRenderer, kRuntime),
+    ORRERY_FIELD(WavingLine, points, kRuntime)});
 inline constexpr orrery::MethodDefinition kWavingLineMethods[] = {
     ORRERY_CONSTRUCTOR(WavingLine, Construct), ORRERY_METHOD(WavingLine, Start), ORRERY_METHOD(WavingLine, Update),
     ORRERY_METHOD(WavingLine, WaveAt)};

@@ -25,16 +25,7 @@ constexpr float kFadeStart = 0.95f;
 
 void LightningBolt::Construct()
 {
-    topHeight = 700.0f;
-    drop = 800.0f;
-    jitter = 300.0f;
-    jitterCoherence = 0.003f;
-    segments = 20;
-    startWidth = 20.0f;
-    endWidth = 5.0f;
-    startColor = Color(1.0f, 1.0f, 1.0f, 0.0f);
-    endColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    regenerate = true;
+    SetContentDefaults();
     points = orrery::List<Vector3>::New();
 }
 
@@ -156,12 +147,7 @@ FenraEngine::Mesh* LightningFlash::Create(FenraEngine::LineRenderer* line)
 
 void WavingLine::Construct()
 {
-    pointCount = 10;
-    length = 10.0f;
-    wavelength = 3.0f;
-    waveSpeed = 3.0f;
-    amplitude = 1.0f;
-    attachments = orrery::ArrayOf<FenraEngine::Transform*>::New(0);
+    SetContentDefaults();
 }
 
 void WavingLine::Start()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
@@ -24,26 +25,28 @@ class LightningBolt : public FenraEngine::ScriptBehaviour
 public:
     using Vector3 = FenraEngine::Vector3;
 
-    FenraEngine::LineRenderer* lineRenderer;
-    // One is picked per strike; the bolt's x is drawn from it.
-    orrery::ArrayOf<MinMaxRange>* horizontalRanges;
-    float topHeight;
-    // The last point lies this far below the first.
-    float drop;
-    // Sideways displacement is drawn from -jitter to +jitter.
-    float jitter;
-    // Per unit of bolt length: larger makes neighbouring points more independent.
-    float jitterCoherence;
-    // Random interior points.
-    int32_t segments;
-    float startWidth;
-    float endWidth;
-    FenraEngine::Color startColor;
-    FenraEngine::Color endColor;
-    // The width also follows the flash (a width curve).
-    bool animateWidth;
-    // Clear: a strike reuses the last polyline (the first strike still makes one).
-    bool regenerate;
+#define GAME_LIGHTNING_BOLT_FIELDS(FIELD)                                               \
+    FIELD(FenraEngine::LineRenderer*, lineRenderer, nullptr)                            \
+    /* One is picked per strike; the bolt's x is drawn from it. */                      \
+    FIELD(orrery::ArrayOf<MinMaxRange>*, horizontalRanges, nullptr)                     \
+    FIELD(float, topHeight, 700.0f)                                                     \
+    /* The last point lies this far below the first. */                                 \
+    FIELD(float, drop, 800.0f)                                                          \
+    /* Sideways displacement is drawn from -jitter to +jitter. */                       \
+    FIELD(float, jitter, 300.0f)                                                        \
+    /* Per unit of bolt length: larger makes neighbouring points more independent. */   \
+    FIELD(float, jitterCoherence, 0.003f)                                               \
+    /* Random interior points. */                                                       \
+    FIELD(int32_t, segments, 20)                                                        \
+    FIELD(float, startWidth, 20.0f)                                                     \
+    FIELD(float, endWidth, 5.0f)                                                        \
+    FIELD(FenraEngine::Color, startColor, (FenraEngine::Color(1.0f, 1.0f, 1.0f, 0.0f))) \
+    FIELD(FenraEngine::Color, endColor, (FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)))   \
+    /* The width also follows the flash (a width curve). */                             \
+    FIELD(bool, animateWidth, false)                                                    \
+    /* Clear: a strike reuses the last polyline (the first strike still makes one). */  \
+    FIELD(bool, regenerate, true)
+    GAME_CONTENT_FIELDS(LightningBolt, GAME_LIGHTNING_BOLT_FIELDS)
     orrery::List<Vector3>* points;
     FenraEngine::Transform* ownTransform;
 
@@ -75,19 +78,21 @@ class WavingLine : public FenraEngine::ScriptBehaviour
 public:
     using Vector3 = FenraEngine::Vector3;
 
-    // Also animate when the application is not playing.
-    bool animateOutsidePlay;
+#define GAME_WAVING_LINE_FIELDS(FIELD)                                                                              \
+    /* Also animate when the application is not playing. */                                                         \
+    FIELD(bool, animateOutsidePlay, false)                                                                          \
+    FIELD(int32_t, pointCount, 10)                                                                                  \
+    /* The line hangs from y = 0 down to about -length. */                                                          \
+    FIELD(float, length, 10.0f)                                                                                     \
+    FIELD(float, wavelength, 3.0f)                                                                                  \
+    FIELD(float, waveSpeed, 3.0f)                                                                                   \
+    FIELD(float, amplitude, 1.0f)                                                                                   \
+    /* Swing factor over the distance from the top, 0 to 1. */                                                      \
+    FIELD(FenraEngine::AnimationCurve*, amplitudeCurve, nullptr)                                                    \
+    /* Pieces hung along the line, following the wave and turning along it. */                                      \
+    FIELD(orrery::ArrayOf<FenraEngine::Transform*>*, attachments, orrery::ArrayOf<FenraEngine::Transform*>::New(0))
+    GAME_CONTENT_FIELDS(WavingLine, GAME_WAVING_LINE_FIELDS)
     FenraEngine::LineRenderer* lineRenderer;
-    int32_t pointCount;
-    // The line hangs from y = 0 down to about -length.
-    float length;
-    float wavelength;
-    float waveSpeed;
-    float amplitude;
-    // Swing factor over the distance from the top, 0 to 1.
-    FenraEngine::AnimationCurve* amplitudeCurve;
-    // Pieces hung along the line, following the wave and turning along it.
-    orrery::ArrayOf<FenraEngine::Transform*>* attachments;
     orrery::ArrayOf<Vector3>* points;
 
     void Start();

@@ -13,10 +13,6 @@
 namespace Game::photo_tables
 {
 inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
-inline constexpr char kViewportCaging[] = "Viewport caging";
-inline constexpr char kPanVelocity[] = "Pan velocity";
-inline constexpr char kPanSpringback[] = "Pan springback";
-inline constexpr char kZoomSpringback[] = "Zoom springback";
 
 // The photo camera sits on the main camera's object.
 inline orrery::Object* RequireCamera()
@@ -30,14 +26,11 @@ inline const orrery::AttributeDefinition kPhotoCameraAttributes[] = {
 
 inline constexpr orrery::FieldDefinition kConditionalTextFields[] = {ORRERY_FIELD(ConditionalText, key),
                                                                    ORRERY_FIELD(ConditionalText, requirements)};
-inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {
-    ORRERY_FIELD(ScreenshotShare, resultTextKey),     ORRERY_FIELD(ScreenshotShare, alternateResultTextKey),
-    ORRERY_FIELD(ScreenshotShare, pictureTextKey),    ORRERY_FIELD(ScreenshotShare, photoTextKey),
-    ORRERY_FIELD(ScreenshotShare, linkText),          ORRERY_FIELD(ScreenshotShare, resultFileName),
-    ORRERY_FIELD(ScreenshotShare, pictureFileName),   ORRERY_FIELD(ScreenshotShare, photoFileName),
-    ORRERY_FIELD(ScreenshotShare, captured, kRuntime), ORRERY_FIELD(ScreenshotShare, capturedTexture, kRuntime),
-    ORRERY_FIELD(ScreenshotShare, resultText, kRuntime), ORRERY_FIELD(ScreenshotShare, useAlternateResultText),
-    ORRERY_FIELD(ScreenshotShare, photoTexts),        ORRERY_FIELD(ScreenshotShare, newBest, kRuntime)};
+inline constexpr auto kScreenshotShareFields = WithContentFields(ScreenshotShare::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ScreenshotShare, captured, kRuntime),
+    ORRERY_FIELD(ScreenshotShare, capturedTexture, kRuntime),
+    ORRERY_FIELD(ScreenshotShare, resultText, kRuntime),
+    ORRERY_FIELD(ScreenshotShare, newBest, kRuntime)});
 inline constexpr orrery::MethodDefinition kScreenshotShareMethods[] = {
     ORRERY_CONSTRUCTOR(ScreenshotShare, Construct),           ORRERY_METHOD(ScreenshotShare, OnEnable),
     ORRERY_METHOD(ScreenshotShare, OnDisable),                ORRERY_METHOD(ScreenshotShare, OnSceneLoaded),
@@ -63,36 +56,38 @@ inline constexpr orrery::MethodDefinition kTrackerMethods[] = {
     ORRERY_METHOD(TwoFingerTracker, Update), ORRERY_METHOD(TwoFingerTracker, ScreenToFieldOfView),
     ORRERY_METHOD(TwoFingerTracker, AngleFromSize), ORRERY_METHOD(TwoFingerTracker, GetHorizontalFieldOfView)};
 
-inline constexpr orrery::FieldDefinition kPhotoCameraFields[] = {
-    ORRERY_FIELD(PhotoModeCamera, active),
-    ORRERY_FIELD(PhotoModeCamera, horizontalCage, orrery::kFieldPublic, kHeader<kViewportCaging>),
-    ORRERY_FIELD(PhotoModeCamera, verticalCage), ORRERY_FIELD(PhotoModeCamera, terrainMargin),
-    ORRERY_FIELD(PhotoModeCamera, zoomOutFactor), ORRERY_FIELD(PhotoModeCamera, zoomInFactor),
-    ORRERY_FIELD(PhotoModeCamera, minGlideSpeed, orrery::kFieldPublic, kHeader<kPanVelocity>),
-    ORRERY_FIELD(PhotoModeCamera, minGlideSpeedAfterPinch), ORRERY_FIELD(PhotoModeCamera, pinchCooldown),
-    ORRERY_FIELD(PhotoModeCamera, glideFriction), ORRERY_FIELD(PhotoModeCamera, velocitySampleCount),
-    ORRERY_FIELD(PhotoModeCamera, springMargin, orrery::kFieldPublic, kHeader<kPanSpringback>),
-    ORRERY_FIELD(PhotoModeCamera, panSpringDivisor),
-    ORRERY_FIELD(PhotoModeCamera, softZoomOutFactor, orrery::kFieldPublic, kHeader<kZoomSpringback>),
-    ORRERY_FIELD(PhotoModeCamera, softZoomInFactor), ORRERY_FIELD(PhotoModeCamera, zoomSpringDivisor),
-    ORRERY_FIELD(PhotoModeCamera, zoomSound),
-    ORRERY_FIELD(PhotoModeCamera, zoomInPitch), ORRERY_FIELD(PhotoModeCamera, zoomOutPitch),
-    ORRERY_FIELD(PhotoModeCamera, targetCamera, kRuntime), ORRERY_FIELD(PhotoModeCamera, cameraController, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, initialised, kRuntime), ORRERY_FIELD(PhotoModeCamera, touching, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, gliding, kRuntime), ORRERY_FIELD(PhotoModeCamera, zoomSpringback, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, pan, kRuntime), ORRERY_FIELD(PhotoModeCamera, springTarget, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, displayOffset, kRuntime), ORRERY_FIELD(PhotoModeCamera, cageMinX, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, cageMaxX, kRuntime), ORRERY_FIELD(PhotoModeCamera, terrainBounds, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, startLocalPosition, kRuntime), ORRERY_FIELD(PhotoModeCamera, startFieldOfView, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, exitPosition, kRuntime), ORRERY_FIELD(PhotoModeCamera, exitFieldOfView, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, maxFieldOfView, kRuntime), ORRERY_FIELD(PhotoModeCamera, minFieldOfView, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, pinchStartPositions, kRuntime), ORRERY_FIELD(PhotoModeCamera, pinchLastPositions, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, pinchStartFieldOfView, kRuntime), ORRERY_FIELD(PhotoModeCamera, pinchStartPan, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, pinchStartViewSize, kRuntime), ORRERY_FIELD(PhotoModeCamera, velocity, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, velocitySamples, kRuntime), ORRERY_FIELD(PhotoModeCamera, pinchCooldownTimer, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, stepAccumulator, kRuntime), ORRERY_FIELD(PhotoModeCamera, lastFieldOfView, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, pitch, kRuntime), ORRERY_FIELD(PhotoModeCamera, zoomSoundHold, kRuntime),
-    ORRERY_FIELD(PhotoModeCamera, zoomSoundPlaying, kRuntime)};
+inline constexpr auto kPhotoCameraFields = WithContentFields(PhotoModeCamera::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PhotoModeCamera, targetCamera, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, cameraController, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, initialised, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, touching, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, gliding, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, zoomSpringback, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pan, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, springTarget, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, displayOffset, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, cageMinX, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, cageMaxX, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, terrainBounds, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, startLocalPosition, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, startFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, exitPosition, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, exitFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, maxFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, minFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pinchStartPositions, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pinchLastPositions, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pinchStartFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pinchStartPan, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pinchStartViewSize, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, velocity, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, velocitySamples, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pinchCooldownTimer, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, stepAccumulator, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, lastFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pitch, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, zoomSoundHold, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, zoomSoundPlaying, kRuntime)});
 inline constexpr orrery::FieldDefinition kPhotoCameraStatics[] = {
     ORRERY_STATIC_FIELD(PhotoModeCamera::Statics, instance, orrery::kFieldStatic)};
 inline constexpr orrery::MethodDefinition kPhotoCameraMethods[] = {

@@ -58,23 +58,7 @@ float Distance(FenraEngine::Camera* camera)
 
 void PhotoModeCamera::Construct()
 {
-    horizontalCage = {-33.5f, 37.0f};
-    verticalCage = {24.9f, 42.2f};
-    terrainMargin = 22.0f;
-    zoomOutFactor = 1.1f;
-    zoomInFactor = 0.9f;
-    minGlideSpeed = 0.1f;
-    minGlideSpeedAfterPinch = 0.2f;
-    pinchCooldown = 0.3f;
-    glideFriction = 0.1f;
-    velocitySampleCount = 5.0f;
-    springMargin = {0.1f, 0.1f};
-    panSpringDivisor = 10.0f;
-    softZoomOutFactor = 0.9f;
-    softZoomInFactor = 1.1f;
-    zoomSpringDivisor = 10.0f;
-    zoomInPitch = 1.1f;
-    zoomOutPitch = 0.9f;
+    SetContentDefaults();
     velocitySamples = orrery::List<Vector2>::New();
     pinchLastPositions = orrery::ArrayOf<Vector2>::New(2);
 }

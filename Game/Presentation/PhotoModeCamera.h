@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include "Game/Presentation/PhotoFieldHeadings.h"
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Audio/AudioSource.h"
@@ -29,25 +32,27 @@ public:
     };
     static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<PhotoModeCamera>()); }
 
-    bool active;
-    FenraEngine::Vector2 horizontalCage;
-    FenraEngine::Vector2 verticalCage;
-    float terrainMargin;
-    float zoomOutFactor;
-    float zoomInFactor;
-    float minGlideSpeed;
-    float minGlideSpeedAfterPinch;
-    float pinchCooldown;
-    float glideFriction;
-    float velocitySampleCount;
-    FenraEngine::Vector2 springMargin;
-    float panSpringDivisor;
-    float softZoomOutFactor;
-    float softZoomInFactor;
-    float zoomSpringDivisor;
-    FenraEngine::AudioSource* zoomSound;
-    float zoomInPitch;
-    float zoomOutPitch;
+#define GAME_PHOTO_MODE_CAMERA_FIELDS(FIELD)                                                                                                           \
+    FIELD(bool, active, false)                                                                                                                         \
+    FIELD(FenraEngine::Vector2, horizontalCage, (FenraEngine::Vector2{-33.5f, 37.0f}), orrery::kFieldPublic, kHeader<photo_headings::kViewportCaging>) \
+    FIELD(FenraEngine::Vector2, verticalCage, (FenraEngine::Vector2{24.9f, 42.2f}))                                                                    \
+    FIELD(float, terrainMargin, 22.0f)                                                                                                                 \
+    FIELD(float, zoomOutFactor, 1.1f)                                                                                                                  \
+    FIELD(float, zoomInFactor, 0.9f)                                                                                                                   \
+    FIELD(float, minGlideSpeed, 0.1f, orrery::kFieldPublic, kHeader<photo_headings::kPanVelocity>)                                                     \
+    FIELD(float, minGlideSpeedAfterPinch, 0.2f)                                                                                                        \
+    FIELD(float, pinchCooldown, 0.3f)                                                                                                                  \
+    FIELD(float, glideFriction, 0.1f)                                                                                                                  \
+    FIELD(float, velocitySampleCount, 5.0f)                                                                                                            \
+    FIELD(FenraEngine::Vector2, springMargin, (FenraEngine::Vector2{0.1f, 0.1f}), orrery::kFieldPublic, kHeader<photo_headings::kPanSpringback>)       \
+    FIELD(float, panSpringDivisor, 10.0f)                                                                                                              \
+    FIELD(float, softZoomOutFactor, 0.9f, orrery::kFieldPublic, kHeader<photo_headings::kZoomSpringback>)                                              \
+    FIELD(float, softZoomInFactor, 1.1f)                                                                                                               \
+    FIELD(float, zoomSpringDivisor, 10.0f)                                                                                                             \
+    FIELD(FenraEngine::AudioSource*, zoomSound, nullptr)                                                                                               \
+    FIELD(float, zoomInPitch, 1.1f)                                                                                                                    \
+    FIELD(float, zoomOutPitch, 0.9f)
+    GAME_CONTENT_FIELDS(PhotoModeCamera, GAME_PHOTO_MODE_CAMERA_FIELDS)
 
     FenraEngine::Camera* targetCamera;
     CameraController* cameraController;

@@ -33,22 +33,15 @@ inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
     ORRERY_FIELD(QualityProfile, vSync),           ORRERY_FIELD(QualityProfile, antiAliasing)};
 inline constexpr orrery::MethodDefinition kQualityProfileMethods[] = {ORRERY_CONSTRUCTOR(QualityProfile, Construct),
                                                                       ORRERY_METHOD(QualityProfile, Clone)};
-inline constexpr orrery::FieldDefinition kQualityTierFields[] = {
-    ORRERY_FIELD(QualityTier, deviceName),     ORRERY_FIELD(QualityTier, screenTier),
-    ORRERY_FIELD(QualityTier, screenWidthThreshold), ORRERY_FIELD(QualityTier, texturePathFormat),
-    ORRERY_FIELD(QualityTier, scaledTextures), ORRERY_FIELD(QualityTier, activeProfile),
-    ORRERY_FIELD(QualityTier, profiles),       ORRERY_FIELD(QualityTier, optionalObjects),
-    ORRERY_FIELD(QualityTier, optionalBehaviours)};
+inline constexpr auto kQualityTierFields = QualityTier::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kQualityTierMethods[] = {
     ORRERY_CONSTRUCTOR(QualityTier, Construct),       ORRERY_METHOD(QualityTier, Awake),
     ORRERY_METHOD(QualityTier, Setup),                ORRERY_METHOD(QualityTier, UpdateForScreen),
     ORRERY_METHOD(QualityTier, SelectProfile),        ORRERY_METHOD(QualityTier, UseProfile),
     ORRERY_METHOD(QualityTier, ApplyProfile),         ORRERY_METHOD(QualityTier, ApplyScreenTier),
     ORRERY_METHOD(QualityTier, SetOptionalObjectsActive), ORRERY_METHOD(QualityTier, SetOptionalBehavioursEnabled)};
-inline constexpr orrery::FieldDefinition kSilhouetteSettingsFields[] = {ORRERY_FIELD(SilhouetteSettings, material),
-                                                                        ORRERY_FIELD(SilhouetteSettings, lengthFactor),
-                                                                        ORRERY_FIELD(SilhouetteSettings, skew),
-                                                                        ORRERY_FIELD(SilhouetteSettings, uv)};
+inline constexpr auto kSilhouetteSettingsFields = SilhouetteSettings::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSilhouetteSettingsMethods[] = {ORRERY_CONSTRUCTOR(SilhouetteSettings, Construct)};
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr orrery::FieldDefinition kWeatherFields[] = {
@@ -104,15 +97,7 @@ inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {
     ORRERY_METHOD(EffectPlayer, Stop),              ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kColorOverrideFields[] = {ORRERY_FIELD(VertexColorOverride, color),
                                                                    ORRERY_FIELD(VertexColorOverride, vertexIndices)};
-inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {
-    ORRERY_FIELD(VertexGradient, instanceMeshInPlay), ORRERY_FIELD(VertexGradient, originalMesh),
-    ORRERY_FIELD(VertexGradient, workingMesh),        ORRERY_FIELD(VertexGradient, mode),
-    ORRERY_FIELD(VertexGradient, color),              ORRERY_FIELD(VertexGradient, topColor),
-    ORRERY_FIELD(VertexGradient, bottomColor),        ORRERY_FIELD(VertexGradient, colors),
-    ORRERY_FIELD(VertexGradient, hideAlpha),          ORRERY_FIELD(VertexGradient, applyOnStart),
-    ORRERY_FIELD(VertexGradient, vertices),           ORRERY_FIELD(VertexGradient, fillWithColor),
-    ORRERY_FIELD(VertexGradient, lastColor),          ORRERY_FIELD(VertexGradient, overrides),
-    ORRERY_FIELD(VertexGradient, alphaMultiplier)};
+inline constexpr auto kVertexGradientFields = VertexGradient::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {
     ORRERY_CONSTRUCTOR(VertexGradient, Construct),   ORRERY_METHOD(VertexGradient, Awake),
     ORRERY_METHOD(VertexGradient, Start),            ORRERY_METHOD(VertexGradient, Update),
@@ -160,7 +145,8 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {
          .methods = presentation_tables::kQualityTierMethods},                                                        \
         {.namespaceName = "", .name = "SilhouetteSettings", ORRERY_CLASS(SilhouetteSettings),                        \
          .parent = &orrery::ClassOf<Singleton<SilhouetteSettings>>,                                                  \
-         .fields = presentation_tables::kSilhouetteSettingsFields},                                                  \
+         .fields = presentation_tables::kSilhouetteSettingsFields,                                                      \
+         .methods = presentation_tables::kSilhouetteSettingsMethods},                                                   \
         {.namespaceName = "", .name = "WeatherType", ORRERY_CLASS(WeatherType), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields,      \
          .methods = presentation_tables::kWeatherMethods},  \

@@ -52,12 +52,7 @@ QualityProfile* QualityProfile::Clone()
 
 void QualityTier::Construct()
 {
-    screenWidthThreshold = 1200;
-    texturePathFormat = Text(quality_texts::kTexturePathFormat);
-    scaledTextures = orrery::ArrayOf<ScaledTextureSet*>::New(0);
-    profiles = orrery::ArrayOf<QualityProfile*>::New(0);
-    optionalObjects = orrery::List<FenraEngine::GameObject*>::New();
-    optionalBehaviours = orrery::List<FenraEngine::Behaviour*>::New();
+    SetContentDefaults();
     Singleton::Construct();
 }
 

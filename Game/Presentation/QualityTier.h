@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "Game/Presentation/TransitionTexts.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -61,15 +63,17 @@ public:
     static constexpr int32_t kSmallScreen = 1;
     static constexpr int32_t kLargeScreen = 2;
 
-    orrery::String* deviceName;
-    int32_t screenTier;
-    int32_t screenWidthThreshold;
-    orrery::String* texturePathFormat;
-    orrery::ArrayOf<ScaledTextureSet*>* scaledTextures;
-    QualityProfile* activeProfile;
-    orrery::ArrayOf<QualityProfile*>* profiles;
-    orrery::List<FenraEngine::GameObject*>* optionalObjects;
-    orrery::List<FenraEngine::Behaviour*>* optionalBehaviours;
+#define GAME_QUALITY_TIER_FIELDS(FIELD)                                                                             \
+    FIELD(orrery::String*, deviceName, nullptr)                                                                     \
+    FIELD(int32_t, screenTier, 0)                                                                                   \
+    FIELD(int32_t, screenWidthThreshold, 1200)                                                                      \
+    FIELD(orrery::String*, texturePathFormat, Text(quality_texts::kTexturePathFormat))                              \
+    FIELD(orrery::ArrayOf<ScaledTextureSet*>*, scaledTextures, orrery::ArrayOf<ScaledTextureSet*>::New(0))          \
+    FIELD(QualityProfile*, activeProfile, nullptr)                                                                  \
+    FIELD(orrery::ArrayOf<QualityProfile*>*, profiles, orrery::ArrayOf<QualityProfile*>::New(0))                    \
+    FIELD(orrery::List<FenraEngine::GameObject*>*, optionalObjects, orrery::List<FenraEngine::GameObject*>::New())  \
+    FIELD(orrery::List<FenraEngine::Behaviour*>*, optionalBehaviours, orrery::List<FenraEngine::Behaviour*>::New())
+    GAME_CONTENT_FIELDS(QualityTier, GAME_QUALITY_TIER_FIELDS)
 
     void Construct();
     void Awake();

@@ -51,15 +51,7 @@ orrery::String* CharacterName()
 
 void ScreenshotShare::Construct()
 {
-    resultTextKey = Text(presentation_texts::kShareResultKey);
-    alternateResultTextKey = Text(presentation_texts::kShareResultAlternateKey);
-    pictureTextKey = Text(presentation_texts::kSharePictureKey);
-    photoTextKey = Text(presentation_texts::kSharePhotoKey);
-    linkText = Text(presentation_texts::kShareLink);
-    resultFileName = Text(presentation_texts::kResultFileName);
-    pictureFileName = Text(presentation_texts::kPictureFileName);
-    photoFileName = Text(presentation_texts::kPhotoFileName);
-    photoTexts = orrery::List<ConditionalText*>::New();
+    SetContentDefaults();
     Singleton::Construct();
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "Game/Flow/Requirement.h"
+#include "Game/Presentation/PresentationTexts.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/SceneManager.h"
@@ -32,19 +34,21 @@ public:
     static constexpr int32_t kPhotoShare = 2;
     static constexpr float kFileWaitSeconds = 3.0f;
 
-    orrery::String* resultTextKey;
-    orrery::String* alternateResultTextKey;
-    orrery::String* pictureTextKey;
-    orrery::String* photoTextKey;
-    orrery::String* linkText;
-    orrery::String* resultFileName;
-    orrery::String* pictureFileName;
-    orrery::String* photoFileName;
+#define GAME_SCREENSHOT_SHARE_FIELDS(FIELD)                                                            \
+    FIELD(orrery::String*, resultTextKey, Text(presentation_texts::kShareResultKey))                   \
+    FIELD(orrery::String*, alternateResultTextKey, Text(presentation_texts::kShareResultAlternateKey)) \
+    FIELD(orrery::String*, pictureTextKey, Text(presentation_texts::kSharePictureKey))                 \
+    FIELD(orrery::String*, photoTextKey, Text(presentation_texts::kSharePhotoKey))                     \
+    FIELD(orrery::String*, linkText, Text(presentation_texts::kShareLink))                             \
+    FIELD(orrery::String*, resultFileName, Text(presentation_texts::kResultFileName))                  \
+    FIELD(orrery::String*, pictureFileName, Text(presentation_texts::kPictureFileName))                \
+    FIELD(orrery::String*, photoFileName, Text(presentation_texts::kPhotoFileName))                    \
+    FIELD(bool, useAlternateResultText, false)                                                         \
+    FIELD(orrery::List<ConditionalText*>*, photoTexts, orrery::List<ConditionalText*>::New())
+    GAME_CONTENT_FIELDS(ScreenshotShare, GAME_SCREENSHOT_SHARE_FIELDS)
     bool captured;
     FenraEngine::Texture2D* capturedTexture;
     orrery::String* resultText;
-    bool useAlternateResultText;
-    orrery::List<ConditionalText*>* photoTexts;
     // The run just ended with a new best total (set by the run statistics).
     bool newBest;
 

@@ -138,7 +138,7 @@ void TimeScaleController::UpdateTimeScale()
 
 void TimeScaleController::Construct()
 {
-    slots = orrery::ArrayOf<TimeScaleRequest*>::New(kSlotCount);
+    SetContentDefaults();
     for (int32_t i = 0; i < kSlotCount; ++i)
     {
         TimeScaleRequest* slot = orrery::New<TimeScaleRequest>();
@@ -146,7 +146,6 @@ void TimeScaleController::Construct()
         (*slots)[i] = slot;
     }
     smoothDelta = true;
-    smoothingFactor = 0.2f;
     Singleton::Construct();
 }
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/SceneManager.h"
 
@@ -45,10 +46,12 @@ public:
         float shaderTime;
     };
 
-    orrery::ArrayOf<TimeScaleRequest*>* slots;
-    bool holdDelta;
-    bool smoothDelta;
-    float smoothingFactor;
+#define GAME_TIME_SCALE_CONTROLLER_FIELDS(FIELD)                                                           \
+    FIELD(orrery::ArrayOf<TimeScaleRequest*>*, slots, orrery::ArrayOf<TimeScaleRequest*>::New(kSlotCount)) \
+    FIELD(bool, holdDelta, false)                                                                          \
+    FIELD(bool, smoothDelta, false)                                                                        \
+    FIELD(float, smoothingFactor, 0.2f)
+    GAME_CONTENT_FIELDS(TimeScaleController, GAME_TIME_SCALE_CONTROLLER_FIELDS)
     float baseFixedStep;
 
     static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<TimeScaleController>()); }

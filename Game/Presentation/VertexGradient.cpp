@@ -11,8 +11,7 @@ using FenraEngine::Object;
 
 void VertexGradient::Construct()
 {
-    alphaMultiplier = 1.0f;
-    colors = orrery::ArrayOf<Color>::New(0);
+    SetContentDefaults();
 }
 
 void VertexGradient::Awake()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -33,23 +34,25 @@ public:
         kTintWithOverrides = 3,
     };
 
-    bool instanceMeshInPlay;
-    FenraEngine::Mesh* originalMesh;
-    FenraEngine::Mesh* workingMesh;
-    int32_t mode;
-    // Its alpha is the blend amount.
-    FenraEngine::Color color;
-    FenraEngine::Color topColor;
-    FenraEngine::Color bottomColor;
-    // One colour per vertex of the working mesh.
-    orrery::ArrayOf<FenraEngine::Color>* colors;
-    bool hideAlpha;
-    bool applyOnStart;
-    orrery::ArrayOf<FenraEngine::Vector3>* vertices;
-    bool fillWithColor;
-    FenraEngine::Color lastColor;
-    orrery::List<VertexColorOverride*>* overrides;
-    float alphaMultiplier;
+#define GAME_VERTEX_GRADIENT_FIELDS(FIELD)                                                           \
+    FIELD(bool, instanceMeshInPlay, false)                                                           \
+    FIELD(FenraEngine::Mesh*, originalMesh, nullptr)                                                 \
+    FIELD(FenraEngine::Mesh*, workingMesh, nullptr)                                                  \
+    FIELD(int32_t, mode, 0)                                                                          \
+    /* Its alpha is the blend amount. */                                                             \
+    FIELD(FenraEngine::Color, color, {})                                                             \
+    FIELD(FenraEngine::Color, topColor, {})                                                          \
+    FIELD(FenraEngine::Color, bottomColor, {})                                                       \
+    /* One colour per vertex of the working mesh. */                                                 \
+    FIELD(orrery::ArrayOf<FenraEngine::Color>*, colors, orrery::ArrayOf<FenraEngine::Color>::New(0)) \
+    FIELD(bool, hideAlpha, false)                                                                    \
+    FIELD(bool, applyOnStart, false)                                                                 \
+    FIELD(orrery::ArrayOf<FenraEngine::Vector3>*, vertices, nullptr)                                 \
+    FIELD(bool, fillWithColor, false)                                                                \
+    FIELD(FenraEngine::Color, lastColor, {})                                                         \
+    FIELD(orrery::List<VertexColorOverride*>*, overrides, nullptr)                                   \
+    FIELD(float, alphaMultiplier, 1.0f)
+    GAME_CONTENT_FIELDS(VertexGradient, GAME_VERTEX_GRADIENT_FIELDS)
 
     // Without a mesh to colour (no filter or no mesh) nothing is written.
     void Apply();

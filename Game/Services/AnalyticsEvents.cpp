@@ -552,10 +552,8 @@ orrery::String* AnalyticsEvents::KeyFromName(orrery::String* name)
 
 void AnalyticsOnceTrigger::Construct()
 {
-    idParts = orrery::List<orrery::String*>::New();
+    SetContentDefaults();
     idParts->Add(Text("FirstLaunch"));
-    remember = true;
-    key = Text("");
 }
 
 orrery::String* AnalyticsOnceTrigger::BuildKey()

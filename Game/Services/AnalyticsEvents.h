@@ -162,10 +162,12 @@ private:
 class AnalyticsOnceTrigger : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::List<orrery::String*>* idParts;
-    bool remember;
+#define GAME_ANALYTICS_ONCE_TRIGGER_FIELDS(FIELD)                                        \
+    FIELD(orrery::List<orrery::String*>*, idParts, orrery::List<orrery::String*>::New()) \
+    FIELD(bool, remember, true)                                                          \
+    FIELD(orrery::String*, key, Text(""))
+    GAME_CONTENT_FIELDS(AnalyticsOnceTrigger, GAME_ANALYTICS_ONCE_TRIGGER_FIELDS)
     bool alreadySent;
-    orrery::String* key;
 
     void Construct();
     void Start() { Prepare(); }

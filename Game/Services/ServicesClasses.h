@@ -166,9 +166,8 @@ inline constexpr orrery::FieldDefinition kValueEntryFields[] = {
     ORRERY_FIELD(AnalyticsValueEntry, object)};
 inline constexpr orrery::FieldDefinition kCounterEntryFields[] = {
     ORRERY_FIELD(AnalyticsCounterEntry, countA), ORRERY_FIELD(AnalyticsCounterEntry, countB)};
-inline constexpr orrery::FieldDefinition kOnceTriggerFields[] = {
-    ORRERY_FIELD(AnalyticsOnceTrigger, idParts), ORRERY_FIELD(AnalyticsOnceTrigger, remember),
-    ORRERY_FIELD(AnalyticsOnceTrigger, alreadySent, kRuntime), ORRERY_FIELD(AnalyticsOnceTrigger, key)};
+inline constexpr auto kOnceTriggerFields = WithContentFields(AnalyticsOnceTrigger::ContentFieldDefinitions(), {
+    ORRERY_FIELD(AnalyticsOnceTrigger, alreadySent, kRuntime)});
 inline constexpr orrery::MethodDefinition kOnceTriggerMethods[] = {
     ORRERY_CONSTRUCTOR(AnalyticsOnceTrigger, Construct), ORRERY_METHOD(AnalyticsOnceTrigger, Start),
     ORRERY_METHOD(AnalyticsOnceTrigger, Prepare), ORRERY_METHOD(AnalyticsOnceTrigger, BuildKey),

@@ -20,8 +20,11 @@ namespace Game
 class CharacterInfoTarget : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::String* characterName;
-    orrery::String* descriptionKey;
+#define GAME_CHARACTER_INFO_TARGET_FIELDS(FIELD)    \
+    FIELD(orrery::String*, characterName, nullptr)  \
+    FIELD(orrery::String*, descriptionKey, nullptr)
+    GAME_CONTENT_FIELDS(CharacterInfoTarget, GAME_CHARACTER_INFO_TARGET_FIELDS)
+    void Construct() { SetContentDefaults(); }
 };
 
 class CharacterSelectPanel : public FenraEngine::ScriptBehaviour

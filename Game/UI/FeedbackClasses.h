@@ -18,27 +18,14 @@ inline constexpr orrery::MethodDefinition kLabelledSliderMethods[] = {
     ORRERY_CONSTRUCTOR(LabelledSlider, Construct), ORRERY_METHOD(LabelledSlider, Update),
     ORRERY_METHOD(LabelledSlider, ResetToFirst)};
 
-inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
-    ORRERY_FIELD(FeedbackPanel, firstInput),       ORRERY_FIELD(FeedbackPanel, secondInput),
-    ORRERY_FIELD(FeedbackPanel, firstRating),      ORRERY_FIELD(FeedbackPanel, secondRating),
-    ORRERY_FIELD(FeedbackPanel, thirdInput),       ORRERY_FIELD(FeedbackPanel, fourthInput),
-    ORRERY_FIELD(FeedbackPanel, categoryDropdown), ORRERY_FIELD(FeedbackPanel, requiredInputs),
-    ORRERY_FIELD(FeedbackPanel, submitButton),     ORRERY_FIELD(FeedbackPanel, submitGroup),
-    ORRERY_FIELD(FeedbackPanel, hiddenElement),    ORRERY_FIELD(FeedbackPanel, categoryOptions),
+inline constexpr auto kFeedbackPanelFields = WithContentFields(FeedbackPanel::ContentFieldDefinitions(), {
     ORRERY_FIELD(FeedbackPanel, selectedCategory, kRuntimeState),
-    ORRERY_FIELD(FeedbackPanel, panelGroup),       ORRERY_FIELD(FeedbackPanel, formGroups),
-    ORRERY_FIELD(FeedbackPanel, sendingGroups),    ORRERY_FIELD(FeedbackPanel, statusLabel),
-    ORRERY_FIELD(FeedbackPanel, statusTexts),      ORRERY_FIELD(FeedbackPanel, blurRequest, kRuntimeState),
-    ORRERY_FIELD(FeedbackPanel, openObjects),      ORRERY_FIELD(FeedbackPanel, contextText),
-    ORRERY_FIELD(FeedbackPanel, fadeSpeed),        ORRERY_FIELD(FeedbackPanel, fadeCurve),
+    ORRERY_FIELD(FeedbackPanel, blurRequest, kRuntimeState),
     ORRERY_FIELD(FeedbackPanel, targetAlpha, kRuntimeState),
     ORRERY_FIELD(FeedbackPanel, fadeProgress, kRuntimeState),
     ORRERY_FIELD(FeedbackPanel, isOpen, kRuntimeState),
     ORRERY_FIELD(FeedbackPanel, isSending, kRuntimeState),
-    ORRERY_FIELD(FeedbackPanel, hiddenRestored, kRuntimeState),
-    ORRERY_FIELD(FeedbackPanel, endpoint),
-    ORRERY_FIELD(FeedbackPanel, formObject),       ORRERY_FIELD(FeedbackPanel, confirmationObject),
-    ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
+    ORRERY_FIELD(FeedbackPanel, hiddenRestored, kRuntimeState)});
 inline constexpr orrery::MethodDefinition kFeedbackPanelMethods[] = {
     ORRERY_CONSTRUCTOR(FeedbackPanel, Construct), ORRERY_METHOD(FeedbackPanel, Update),
     ORRERY_METHOD(FeedbackPanel, Open),           ORRERY_METHOD(FeedbackPanel, Close),

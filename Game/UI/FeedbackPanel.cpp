@@ -23,15 +23,6 @@ namespace
 using FenraEngine::CanvasGroup;
 using FenraEngine::PlayerPrefs;
 
-template<size_t N>
-orrery::ArrayOf<orrery::String*>* TextArray(const char* const (&texts)[N])
-{
-    auto* array = orrery::ArrayOf<orrery::String*>::New(static_cast<int32_t>(N));
-    for (size_t i = 0; i < N; ++i)
-        (*array)[static_cast<int32_t>(i)] = Text(texts[i]);
-    return array;
-}
-
 orrery::String* TextOf(FenraEngine::UI::InputField* input)
 {
     return Live(input) ? input->get_text() : Text("");
@@ -100,32 +91,16 @@ bool IsWebAddress(orrery::String* address)
 
 void FeedbackPanel::Construct()
 {
-    firstInput = secondInput = thirdInput = fourthInput = nullptr;
-    firstRating = secondRating = nullptr;
-    categoryDropdown = nullptr;
-    requiredInputs = nullptr;
-    submitButton = nullptr;
-    submitGroup = panelGroup = nullptr;
-    hiddenElement = nullptr;
-    categoryOptions = TextArray(feedback_texts::kCategoryOptions);
+    SetContentDefaults();
     selectedCategory = nullptr;
-    formGroups = sendingGroups = nullptr;
-    statusLabel = nullptr;
-    statusTexts = TextArray(feedback_texts::kStatusTexts);
     blurRequest = nullptr;
-    openObjects = nullptr;
-    contextText = Text("");
-    fadeSpeed = 2.0f;
     auto* keys = orrery::ArrayOf<FenraEngine::Keyframe>::New(2);
     (*keys)[0] = FenraEngine::Keyframe(0.0f, 0.0f);
     (*keys)[1] = FenraEngine::Keyframe(1.0f, 1.0f);
-    fadeCurve = orrery::New<FenraEngine::AnimationCurve>();
     fadeCurve->Construct(keys);
     targetAlpha = 0.0f;
     fadeProgress = 0.0f;
     isOpen = isSending = hiddenRestored = false;
-    endpoint = Text(feedback_texts::kEndpoint);
-    formObject = confirmationObject = secondConfirmationObject = nullptr;
     Singleton::Construct();
 }
 

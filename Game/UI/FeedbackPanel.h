@@ -7,8 +7,10 @@
 // seconds, then clears the form. Touching the screen with three fingers
 // while it is open unlocks its hidden element for good.
 
+#include "Game/UI/FeedbackTexts.h"
 #include "Game/UI/LabelledSlider.h"
 #include "Game/Util/ContentFields.h"
+#include "Game/Util/GameTexts.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -40,41 +42,43 @@ public:
     void Submit();
     void OnCategoryChanged();
 
-    FenraEngine::UI::InputField* firstInput;
-    FenraEngine::UI::InputField* secondInput;
-    LabelledSlider* firstRating;
-    LabelledSlider* secondRating;
-    FenraEngine::UI::InputField* thirdInput;
-    FenraEngine::UI::InputField* fourthInput;
-    FenraEngine::UI::Dropdown* categoryDropdown;
-    orrery::List<FenraEngine::UI::InputField*>* requiredInputs;
-    FenraEngine::UI::Button* submitButton;
-    FenraEngine::CanvasGroup* submitGroup;
-    FenraEngine::GameObject* hiddenElement;
-    orrery::ArrayOf<orrery::String*>* categoryOptions;
+#define GAME_FEEDBACK_PANEL_FIELDS(FIELD)                                                                  \
+    FIELD(FenraEngine::UI::InputField*, firstInput, nullptr)                                               \
+    FIELD(FenraEngine::UI::InputField*, secondInput, nullptr)                                              \
+    FIELD(LabelledSlider*, firstRating, nullptr)                                                           \
+    FIELD(LabelledSlider*, secondRating, nullptr)                                                          \
+    FIELD(FenraEngine::UI::InputField*, thirdInput, nullptr)                                               \
+    FIELD(FenraEngine::UI::InputField*, fourthInput, nullptr)                                              \
+    FIELD(FenraEngine::UI::Dropdown*, categoryDropdown, nullptr)                                           \
+    FIELD(orrery::List<FenraEngine::UI::InputField*>*, requiredInputs, nullptr)                            \
+    FIELD(FenraEngine::UI::Button*, submitButton, nullptr)                                                 \
+    FIELD(FenraEngine::CanvasGroup*, submitGroup, nullptr)                                                 \
+    FIELD(FenraEngine::GameObject*, hiddenElement, nullptr)                                                \
+    FIELD(orrery::ArrayOf<orrery::String*>*, categoryOptions, TextArray(feedback_texts::kCategoryOptions)) \
+    FIELD(FenraEngine::CanvasGroup*, panelGroup, nullptr)                                                  \
+    FIELD(orrery::List<FenraEngine::CanvasGroup*>*, formGroups, nullptr)                                   \
+    FIELD(orrery::List<FenraEngine::CanvasGroup*>*, sendingGroups, nullptr)                                \
+    FIELD(FenraEngine::UI::Text*, statusLabel, nullptr)                                                    \
+    FIELD(orrery::ArrayOf<orrery::String*>*, statusTexts, TextArray(feedback_texts::kStatusTexts))         \
+    FIELD(orrery::List<FenraEngine::GameObject*>*, openObjects, nullptr)                                   \
+    FIELD(orrery::String*, contextText, Text(""))                                                          \
+    FIELD(float, fadeSpeed, 2.0f)                                                                          \
+    FIELD(FenraEngine::AnimationCurve*, fadeCurve, orrery::New<FenraEngine::AnimationCurve>())             \
+    /* Where the form is posted (http or https). */                                                        \
+    FIELD(orrery::String*, endpoint, Text(feedback_texts::kEndpoint))                                      \
+    /* The menu's simple form (posted by FormPost). */                                                     \
+    FIELD(FenraEngine::GameObject*, formObject, nullptr)                                                   \
+    FIELD(FenraEngine::GameObject*, confirmationObject, nullptr)                                           \
+    FIELD(FenraEngine::GameObject*, secondConfirmationObject, nullptr)
+    GAME_CONTENT_FIELDS(FeedbackPanel, GAME_FEEDBACK_PANEL_FIELDS)
     orrery::String* selectedCategory;
-    FenraEngine::CanvasGroup* panelGroup;
-    orrery::List<FenraEngine::CanvasGroup*>* formGroups;
-    orrery::List<FenraEngine::CanvasGroup*>* sendingGroups;
-    FenraEngine::UI::Text* statusLabel;
-    orrery::ArrayOf<orrery::String*>* statusTexts;
     BlurRequest* blurRequest;
-    orrery::List<FenraEngine::GameObject*>* openObjects;
-    orrery::String* contextText;
-    float fadeSpeed;
-    FenraEngine::AnimationCurve* fadeCurve;
     float targetAlpha;
     float fadeProgress;
     bool isOpen;
     bool isSending;
     bool hiddenRestored;
-    // Where the form is posted (http or https).
-    orrery::String* endpoint;
 
-    // The menu's simple form (posted by FormPost).
-    FenraEngine::GameObject* formObject;
-    FenraEngine::GameObject* confirmationObject;
-    FenraEngine::GameObject* secondConfirmationObject;
 
 private:
     // The form fields in their posted order: (name, value) pairs.

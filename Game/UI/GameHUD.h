@@ -25,8 +25,11 @@ class UIToggleObject;
 class HudBanner : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::Label* label;
-    UITweenButtonSet* buttons;
+#define GAME_HUD_BANNER_FIELDS(FIELD)          \
+    FIELD(FenraUI::Label*, label, nullptr)     \
+    FIELD(UITweenButtonSet*, buttons, nullptr)
+    GAME_CONTENT_FIELDS(HudBanner, GAME_HUD_BANNER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 };
 
 class GameHUD : public Singleton<GameHUD>

@@ -28,8 +28,8 @@ inline constexpr orrery::MethodDefinition kReviewMethods[] = {
     ORRERY_METHOD(GoalReviewPage, LevelUpRoutine),          ORRERY_METHOD(GoalReviewPage, CharacterUnlockRoutine),
     ORRERY_METHOD(GoalReviewPage, FeatureUnlockRoutine)};
 
-inline constexpr orrery::FieldDefinition kInfoTargetFields[] = {ORRERY_FIELD(CharacterInfoTarget, characterName),
-                                                                ORRERY_FIELD(CharacterInfoTarget, descriptionKey)};
+inline constexpr auto kInfoTargetFields = CharacterInfoTarget::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kInfoTargetMethods[] = {ORRERY_CONSTRUCTOR(CharacterInfoTarget, Construct)};
 inline constexpr auto kSelectPanelFields = CharacterSelectPanel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSelectPanelMethods[] = {ORRERY_CONSTRUCTOR(CharacterSelectPanel, Construct),
     ORRERY_METHOD(CharacterSelectPanel, Start), ORRERY_METHOD(CharacterSelectPanel, OnEnable),
@@ -48,7 +48,8 @@ inline constexpr orrery::MethodDefinition kSelectPanelMethods[] = {ORRERY_CONSTR
         GAME_GOAL_REVIEW_CLASS(GoalReviewPage, Singleton<GoalReviewPage>, .fields = goal_review_tables::kReviewFields, \
                                .methods = goal_review_tables::kReviewMethods),                                       \
         GAME_GOAL_REVIEW_CLASS(CharacterInfoTarget, FenraEngine::ScriptBehaviour,                                   \
-                               .fields = goal_review_tables::kInfoTargetFields),                                     \
+                               .fields = goal_review_tables::kInfoTargetFields,                                         \
+                               .methods = goal_review_tables::kInfoTargetMethods),                                      \
         GAME_GOAL_REVIEW_CLASS(CharacterSelectPanel, FenraEngine::ScriptBehaviour,                                  \
                                .fields = goal_review_tables::kSelectPanelFields,                                     \
                                .methods = goal_review_tables::kSelectPanelMethods),                                  \

@@ -16,9 +16,12 @@ namespace Game
 class LanguageListEntry : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Collider2D* collider;
-    FenraUI::Label* label;
-    int32_t index;
+#define GAME_LANGUAGE_LIST_ENTRY_FIELDS(FIELD)         \
+    FIELD(FenraEngine::Collider2D*, collider, nullptr) \
+    FIELD(FenraUI::Label*, label, nullptr)             \
+    FIELD(int32_t, index, 0)
+    GAME_CONTENT_FIELDS(LanguageListEntry, GAME_LANGUAGE_LIST_ENTRY_FIELDS)
+    void Construct() { SetContentDefaults(); }
 };
 
 class LanguageList : public FenraEngine::ScriptBehaviour

@@ -60,20 +60,12 @@ inline constexpr orrery::FieldDefinition kAtlasEntryFields[] = {ORRERY_FIELD(Atl
                                                                 ORRERY_FIELD(AtlasEntry, referenceAtlas)};
 inline constexpr orrery::FieldDefinition kAtlasGroupFields[] = {ORRERY_FIELD(PlatformAtlasGroup, platformMask),
                                                                 ORRERY_FIELD(PlatformAtlasGroup, entries)};
-inline constexpr orrery::FieldDefinition kSwitcherFields[] = {
-    ORRERY_FIELD(LocalizedFontSwitcher, sizeThreshold),
-    ORRERY_FIELD(LocalizedFontSwitcher, rootHeights),
+inline constexpr auto kSwitcherFields = WithContentFields(LocalizedFontSwitcher::ContentFieldDefinitions(), {
     ORRERY_FIELD(LocalizedFontSwitcher, menusDirty, kFieldPrivate),
     ORRERY_FIELD(LocalizedFontSwitcher, currentFontSet, kFieldPrivate),
     ORRERY_FIELD(LocalizedFontSwitcher, wantedFontSet, kFieldPrivate),
-    ORRERY_FIELD(LocalizedFontSwitcher, referenceFont),
-    ORRERY_FIELD(LocalizedFontSwitcher, fontPathFormat),
-    ORRERY_FIELD(LocalizedFontSwitcher, atlasPathFormat),
-    ORRERY_FIELD(LocalizedFontSwitcher, languageFonts),
-    ORRERY_FIELD(LocalizedFontSwitcher, atlases),
-    ORRERY_FIELD(LocalizedFontSwitcher, platformAtlasGroups),
     ORRERY_FIELD(LocalizedFontSwitcher, replacedAtlases, kFieldPrivate),
-    ORRERY_FIELD(LocalizedFontSwitcher, replacedFonts, kFieldPrivate)};
+    ORRERY_FIELD(LocalizedFontSwitcher, replacedFonts, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSwitcherMethods[] = {
     ORRERY_CONSTRUCTOR(LocalizedFontSwitcher, Construct), ORRERY_METHOD(LocalizedFontSwitcher, SwitchFontForLanguage),
     ORRERY_METHOD(LocalizedFontSwitcher, SetRootHeight), ORRERY_METHOD(LocalizedFontSwitcher, SelectFontSetForSize),

@@ -59,9 +59,7 @@ void UnloadMaterial(FenraEngine::Material* material)
 
 void LocalizedFontSwitcher::Construct()
 {
-    sizeThreshold = 768;
-    fontPathFormat = Text(loc::kFontPathFormat);
-    atlasPathFormat = Text(loc::kAtlasPathFormat);
+    SetContentDefaults();
     replacedAtlases = orrery::List<FenraUI::Atlas*>::New();
     replacedFonts = orrery::List<FenraUI::BitmapFont*>::New();
     Singleton::Construct();

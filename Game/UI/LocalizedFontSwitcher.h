@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "Game/UI/LocalizationTexts.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Kits/UIKit/Assets.h"
@@ -42,18 +44,20 @@ public:
 class LocalizedFontSwitcher : public Singleton<LocalizedFontSwitcher>
 {
 public:
-    int32_t sizeThreshold;
-    orrery::ArrayOf<int32_t>* rootHeights;
+#define GAME_LOCALIZED_FONT_SWITCHER_FIELDS(FIELD)                                      \
+    FIELD(int32_t, sizeThreshold, 768)                                                  \
+    FIELD(orrery::ArrayOf<int32_t>*, rootHeights, nullptr)                              \
+    FIELD(FenraUI::BitmapFont*, referenceFont, nullptr)                                 \
+    /* Formatted with (name, font set). */                                              \
+    FIELD(orrery::String*, fontPathFormat, Text(localization_texts::kFontPathFormat))   \
+    FIELD(orrery::String*, atlasPathFormat, Text(localization_texts::kAtlasPathFormat)) \
+    FIELD(orrery::ArrayOf<LanguageFontEntry*>*, languageFonts, nullptr)                 \
+    FIELD(orrery::ArrayOf<AtlasEntry*>*, atlases, nullptr)                              \
+    FIELD(orrery::ArrayOf<PlatformAtlasGroup*>*, platformAtlasGroups, nullptr)
+    GAME_CONTENT_FIELDS(LocalizedFontSwitcher, GAME_LOCALIZED_FONT_SWITCHER_FIELDS)
     bool menusDirty;
     int32_t currentFontSet;
     int32_t wantedFontSet;
-    FenraUI::BitmapFont* referenceFont;
-    // Formatted with (name, font set).
-    orrery::String* fontPathFormat;
-    orrery::String* atlasPathFormat;
-    orrery::ArrayOf<LanguageFontEntry*>* languageFonts;
-    orrery::ArrayOf<AtlasEntry*>* atlases;
-    orrery::ArrayOf<PlatformAtlasGroup*>* platformAtlasGroups;
     orrery::List<FenraUI::Atlas*>* replacedAtlases;
     orrery::List<FenraUI::BitmapFont*>* replacedFonts;
 

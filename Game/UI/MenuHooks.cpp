@@ -25,7 +25,6 @@ using FenraEngine::Object;
 
 namespace
 {
-constexpr const char* kStandardButtonKey = "OK";
 // The service rows' sprites and texts.
 constexpr const char* kAnswerTrueSprite = "ServiceOn";
 constexpr const char* kRowZeroTrueText = "Service Linked";
@@ -225,7 +224,7 @@ void ModeKindTwoHook::Apply(bool reset)
 
 void InfoDialogButton::Construct()
 {
-    buttonKey = Text(kStandardButtonKey);
+    SetContentDefaults();
 }
 
 orrery::String* InfoDialogButton::KeyText(orrery::String* key)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/AtlasSprite.h"
 #include "Kits/UIKit/Controls.h"
@@ -23,11 +24,14 @@ namespace Game
 class ServicePanel : public Singleton<ServicePanel>
 {
 public:
-    FenraEngine::GameObject* serviceObjectA;
-    FenraEngine::GameObject* serviceObjectB;
-    FenraEngine::GameObject* serviceObjectC;
-    FenraEngine::GameObject* serviceObjectD;
-    FenraEngine::GameObject* serviceObjectE;
+#define GAME_SERVICE_PANEL_FIELDS(FIELD)                     \
+    FIELD(FenraEngine::GameObject*, serviceObjectA, nullptr) \
+    FIELD(FenraEngine::GameObject*, serviceObjectB, nullptr) \
+    FIELD(FenraEngine::GameObject*, serviceObjectC, nullptr) \
+    FIELD(FenraEngine::GameObject*, serviceObjectD, nullptr) \
+    FIELD(FenraEngine::GameObject*, serviceObjectE, nullptr)
+    GAME_CONTENT_FIELDS(ServicePanel, GAME_SERVICE_PANEL_FIELDS)
+    void Construct() { SetContentDefaults(); Singleton::Construct(); }
 
     void OnEnable() { Refresh(); }
     // The plug-in event handler's refresh message, broadcast on the menu when the service changed.
@@ -38,15 +42,18 @@ public:
 class ServiceOptionRow : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t rowKind;
-    FenraUI::Toggle* toggle;
-    FenraUI::Label* label;
-    FenraUI::AtlasSprite* icon;
-    FenraUI::Widget* stateWidget;
-    FenraEngine::Color iconOnColour;
-    FenraEngine::Color iconOffColour;
-    FenraEngine::Color stateOnColour;
-    FenraEngine::Color stateOffColour;
+#define GAME_SERVICE_OPTION_ROW_FIELDS(FIELD)     \
+    FIELD(int32_t, rowKind, 0)                    \
+    FIELD(FenraUI::Toggle*, toggle, nullptr)      \
+    FIELD(FenraUI::Label*, label, nullptr)        \
+    FIELD(FenraUI::AtlasSprite*, icon, nullptr)   \
+    FIELD(FenraUI::Widget*, stateWidget, nullptr) \
+    FIELD(FenraEngine::Color, iconOnColour, {})   \
+    FIELD(FenraEngine::Color, iconOffColour, {})  \
+    FIELD(FenraEngine::Color, stateOnColour, {})  \
+    FIELD(FenraEngine::Color, stateOffColour, {})
+    GAME_CONTENT_FIELDS(ServiceOptionRow, GAME_SERVICE_OPTION_ROW_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // Shown again or told of a change, the service's answers may differ; in another language, the texts.
     void OnEnable() { Refresh(); }
@@ -76,8 +83,11 @@ public:
 class ModeRunButton : public FenraEngine::ScriptBehaviour
 {
 public:
-    // The kind of the mode whose restart is asked; a negative kind asks it for the mode in progress.
-    int32_t modeParameter;
+#define GAME_MODE_RUN_BUTTON_FIELDS(FIELD)                                                               \
+    /* The kind of the mode whose restart is asked; a negative kind asks it for the mode in progress. */ \
+    FIELD(int32_t, modeParameter, 0)
+    GAME_CONTENT_FIELDS(ModeRunButton, GAME_MODE_RUN_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnClick();
 };
@@ -93,7 +103,10 @@ public:
         kSignOut = 3,
     };
 
-    int32_t action;
+#define GAME_GAME_CENTER_BUTTON_FIELDS(FIELD) \
+    FIELD(int32_t, action, 0)
+    GAME_CONTENT_FIELDS(GameCenterButton, GAME_GAME_CENTER_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnClick();
 };
@@ -101,7 +114,10 @@ public:
 class TweenRestarter : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::Tweener* tween;
+#define GAME_TWEEN_RESTARTER_FIELDS(FIELD)   \
+    FIELD(FenraUI::Tweener*, tween, nullptr)
+    GAME_CONTENT_FIELDS(TweenRestarter, GAME_TWEEN_RESTARTER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     // From the tween's beginning, running or stopped.
     void SetPlaying(bool playing);
@@ -120,11 +136,14 @@ class InfoDialogButton : public FenraEngine::ScriptBehaviour
 {
 public:
     static constexpr int32_t kMessageDialog = 1;
+    static constexpr const char* kStandardButtonKey = "OK";
 
-    // Shown as it is, not localized.
-    orrery::String* title;
-    orrery::String* messageKey;
-    orrery::String* buttonKey;
+#define GAME_INFO_DIALOG_BUTTON_FIELDS(FIELD)                   \
+    /* Shown as it is, not localized. */                        \
+    FIELD(orrery::String*, title, nullptr)                      \
+    FIELD(orrery::String*, messageKey, nullptr)                 \
+    FIELD(orrery::String*, buttonKey, Text(kStandardButtonKey))
+    GAME_CONTENT_FIELDS(InfoDialogButton, GAME_INFO_DIALOG_BUTTON_FIELDS)
 
     void Construct();
     void OnClick();
@@ -137,8 +156,11 @@ class LanguageButton : public FenraEngine::ScriptBehaviour
 public:
     static constexpr float kSwitchSeconds = 0.3f;
 
-    int32_t languageIndex;
-    bool useSystemLanguage;
+#define GAME_LANGUAGE_BUTTON_FIELDS(FIELD) \
+    FIELD(int32_t, languageIndex, 0)       \
+    FIELD(bool, useSystemLanguage, false)
+    GAME_CONTENT_FIELDS(LanguageButton, GAME_LANGUAGE_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnClick();
     // The overlay covers the screen while the language changes.

@@ -58,14 +58,9 @@ void SetClipRegion(FenraUI::Panel* panel, float x, float y, float width, float h
 
 void MenuPages::Construct()
 {
+    SetContentDefaults();
     sections = orrery::List<MenuSection*>::New();
-    menuStartSection = 1;
-    headerGap = 80;
-    springStrength = 10.0f;
     lastScrollX = -1.0f;
-    soundCheckInterval = 10;
-    statEntries = orrery::ArrayOf<StatEntry*>::New(0);
-    goalStars = orrery::ArrayOf<FenraUI::Widget*>::New(kGoalsPerSet);
     for (UIItemList** list : {&statsList, &goalList, &leaderboardList})
     {
         *list = orrery::New<UIItemList>();

@@ -15,6 +15,7 @@
 #include "Game/UI/MenuSection.h"
 #include "Game/UI/StatEntry.h"
 #include "Game/UI/UIItemList.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/Bars.h"
 #include "Kits/UIKit/Controls.h"
@@ -40,29 +41,61 @@ public:
 
     bool compactLayout;
     orrery::List<MenuSection*>* sections;
-    FenraEngine::Transform* removedSectionsParent;
-    int32_t resultsStartSection;
-    int32_t menuStartSection;
-    int32_t currentSection;
+#define GAME_MENU_PAGES_FIELDS(FIELD)                                                                          \
+    FIELD(FenraEngine::Transform*, removedSectionsParent, nullptr)                                             \
+    FIELD(int32_t, resultsStartSection, 0)                                                                     \
+    FIELD(int32_t, menuStartSection, 1)                                                                        \
+    FIELD(int32_t, currentSection, 0)                                                                          \
+    FIELD(int32_t, headerGap, 80)                                                                              \
+    FIELD(float, springStrength, 10.0f)                                                                        \
+    FIELD(FenraUI::Panel*, compactPanel, nullptr)                                                              \
+    FIELD(FenraUI::Panel*, stripPanel, nullptr)                                                                \
+    FIELD(FenraUI::Panel*, headerPanel, nullptr)                                                               \
+    FIELD(FenraEngine::GameObject*, fullLayoutObject, nullptr)                                                 \
+    FIELD(FenraEngine::Transform*, headerMarker, nullptr)                                                      \
+    FIELD(FenraEngine::Transform*, headerRow, nullptr)                                                         \
+    /* The scrolled content; its local x is the scroll position. */                                            \
+    FIELD(FenraEngine::Transform*, stripContent, nullptr)                                                      \
+    FIELD(FenraUI::Grid*, sectionGrid, nullptr)                                                                \
+    FIELD(bool, toggleSectionObjects, false)                                                                   \
+    FIELD(bool, moveHeaderRow, false)                                                                          \
+    FIELD(bool, fadeHeaders, false)                                                                            \
+    FIELD(bool, lazySectionContent, false)                                                                     \
+    FIELD(int32_t, panelDepth, 0)                                                                              \
+    FIELD(int32_t, soundCheckInterval, 10)                                                                     \
+    FIELD(UIItemList*, statsList, nullptr)                                                                     \
+    FIELD(orrery::ArrayOf<StatEntry*>*, statEntries, orrery::ArrayOf<StatEntry*>::New(0))                      \
+    FIELD(FenraUI::Grid*, mainGrid, nullptr)                                                                   \
+    FIELD(FenraUI::Grid*, optionsGrid, nullptr)                                                                \
+    FIELD(FenraUI::Slider*, secondaryVolumeSlider, nullptr)                                                    \
+    FIELD(FenraUI::Slider*, primaryVolumeSlider, nullptr)                                                      \
+    FIELD(FenraEngine::GameObject*, unlockBIndicator, nullptr)                                                 \
+    FIELD(FenraEngine::GameObject*, unlockAIndicator, nullptr)                                                 \
+    FIELD(FenraUI::Toggle*, cloudToggle, nullptr)                                                              \
+    FIELD(FenraEngine::GameObject*, cloudEntry, nullptr)                                                       \
+    FIELD(FenraEngine::GameObject*, forceTouchEntry, nullptr)                                                  \
+    FIELD(FenraEngine::GameObject*, hapticsEntry, nullptr)                                                     \
+    FIELD(FenraEngine::GameObject*, proMotionEntry, nullptr)                                                   \
+    FIELD(ProvidedLabel*, providerLabel, nullptr)                                                              \
+    FIELD(LanguageList*, languageList, nullptr)                                                                \
+    FIELD(UIItemList*, goalList, nullptr)                                                                      \
+    FIELD(FenraUI::Label*, goalLevelLabel, nullptr)                                                            \
+    FIELD(orrery::ArrayOf<FenraUI::Widget*>*, goalStars, orrery::ArrayOf<FenraUI::Widget*>::New(kGoalsPerSet)) \
+    FIELD(FenraEngine::GameObject*, allGoalsCompleteObject, nullptr)                                           \
+    FIELD(FenraEngine::GameObject*, goalPanelObject, nullptr)                                                  \
+    FIELD(FenraEngine::GameObject*, alternateGoalsObject, nullptr)                                             \
+    FIELD(UIItemList*, leaderboardList, nullptr)                                                               \
+    FIELD(FenraEngine::GameObject*, leaderboardMessage, nullptr)                                               \
+    FIELD(FenraUI::Label*, leaderboardMessageLabel, nullptr)                                                   \
+    FIELD(FenraEngine::GameObject*, signInObject, nullptr)                                                     \
+    FIELD(FenraEngine::GameObject*, signedInObject, nullptr)                                                   \
+    FIELD(FenraEngine::GameObject*, scoresObject, nullptr)                                                     \
+    FIELD(orrery::String*, signInMessageKey, nullptr)                                                          \
+    FIELD(orrery::String*, noScoresMessageKey, nullptr)
+    GAME_CONTENT_FIELDS(MenuPages, GAME_MENU_PAGES_FIELDS)
     bool jumpedAfterRun;
     bool jumpedInMenu;
     int32_t trackedSection;
-    int32_t headerGap;
-    float springStrength;
-    FenraUI::Panel* compactPanel;
-    FenraUI::Panel* stripPanel;
-    FenraUI::Panel* headerPanel;
-    FenraEngine::GameObject* fullLayoutObject;
-    FenraEngine::Transform* headerMarker;
-    FenraEngine::Transform* headerRow;
-    // The scrolled content; its local x is the scroll position.
-    FenraEngine::Transform* stripContent;
-    FenraUI::Grid* sectionGrid;
-    bool toggleSectionObjects;
-    bool moveHeaderRow;
-    bool fadeHeaders;
-    bool lazySectionContent;
-    int32_t panelDepth;
     FenraEngine::Vector3 pressPosition;
     bool dragDecided;
     // -1 makes the next tracking pass run.
@@ -71,38 +104,8 @@ public:
     int32_t lastSoundSection;
     int32_t checkedSection;
     int32_t soundCheckCounter;
-    int32_t soundCheckInterval;
     bool soundPlayed;
 
-    UIItemList* statsList;
-    orrery::ArrayOf<StatEntry*>* statEntries;
-    FenraUI::Grid* mainGrid;
-    FenraUI::Grid* optionsGrid;
-    FenraUI::Slider* secondaryVolumeSlider;
-    FenraUI::Slider* primaryVolumeSlider;
-    FenraEngine::GameObject* unlockBIndicator;
-    FenraEngine::GameObject* unlockAIndicator;
-    FenraUI::Toggle* cloudToggle;
-    FenraEngine::GameObject* cloudEntry;
-    FenraEngine::GameObject* forceTouchEntry;
-    FenraEngine::GameObject* hapticsEntry;
-    FenraEngine::GameObject* proMotionEntry;
-    ProvidedLabel* providerLabel;
-    LanguageList* languageList;
-    UIItemList* goalList;
-    FenraUI::Label* goalLevelLabel;
-    orrery::ArrayOf<FenraUI::Widget*>* goalStars;
-    FenraEngine::GameObject* allGoalsCompleteObject;
-    FenraEngine::GameObject* goalPanelObject;
-    FenraEngine::GameObject* alternateGoalsObject;
-    UIItemList* leaderboardList;
-    FenraEngine::GameObject* leaderboardMessage;
-    FenraUI::Label* leaderboardMessageLabel;
-    FenraEngine::GameObject* signInObject;
-    FenraEngine::GameObject* signedInObject;
-    FenraEngine::GameObject* scoresObject;
-    orrery::String* signInMessageKey;
-    orrery::String* noScoresMessageKey;
 
     void Construct();
     void Awake();

@@ -64,7 +64,7 @@ bool ChangedToggleValue(FenraEngine::Component* owner)
 
 void FrameRateToggle::Construct()
 {
-    preferenceKey = Text(quality_texts::kHighFrameRateKey);
+    SetContentDefaults();
 }
 
 void FrameRateToggle::Start() { BindStoredToggle(this, preferenceKey, 0); }

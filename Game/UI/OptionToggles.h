@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+#include "Game/Presentation/TransitionTexts.h"
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/GameTexts.h"
 #include "Kits/UIKit/Bars.h"
 #include "Kits/UIKit/Widget.h"
 
@@ -21,7 +24,9 @@ bool ChangedToggleValue(FenraEngine::Component* owner);
 class FrameRateToggle : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::String* preferenceKey;
+#define GAME_FRAME_RATE_TOGGLE_FIELDS(FIELD)                                      \
+    FIELD(orrery::String*, preferenceKey, Text(quality_texts::kHighFrameRateKey))
+    GAME_CONTENT_FIELDS(FrameRateToggle, GAME_FRAME_RATE_TOGGLE_FIELDS)
 
     void Construct();
     void Start();
@@ -34,9 +39,12 @@ public:
 class PreferenceToggle : public FenraEngine::ScriptBehaviour
 {
 public:
-    orrery::String* preferenceKey;
-    // Stored when the key is missing.
-    int32_t defaultValue;
+#define GAME_PREFERENCE_TOGGLE_FIELDS(FIELD)       \
+    FIELD(orrery::String*, preferenceKey, nullptr) \
+    /* Stored when the key is missing. */          \
+    FIELD(int32_t, defaultValue, 0)
+    GAME_CONTENT_FIELDS(PreferenceToggle, GAME_PREFERENCE_TOGGLE_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     void OnToggle(bool on);
@@ -46,20 +54,23 @@ public:
 class SegmentedSelector : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t index;
-    // One widget per choice, in order.
-    orrery::ArrayOf<FenraUI::Widget*>* segments;
-    int32_t width;
-    int32_t height;
-    int32_t framePadding;
-    int32_t thumbMargin;
-    // Its value (0..1) selects the segment; its foreground and its own widget are sized by Layout.
-    FenraUI::Slider* slider;
-    FenraUI::Widget* thumb;
-    FenraUI::Widget* track;
-    FenraUI::Widget* frame;
-    // The int preference holding `index`; empty: kept only while the game runs.
-    orrery::String* preferenceKey;
+#define GAME_SEGMENTED_SELECTOR_FIELDS(FIELD)                                                          \
+    FIELD(int32_t, index, 0)                                                                           \
+    /* One widget per choice, in order. */                                                             \
+    FIELD(orrery::ArrayOf<FenraUI::Widget*>*, segments, nullptr)                                       \
+    FIELD(int32_t, width, 0)                                                                           \
+    FIELD(int32_t, height, 0)                                                                          \
+    FIELD(int32_t, framePadding, 0)                                                                    \
+    FIELD(int32_t, thumbMargin, 0)                                                                     \
+    /* Its value (0..1) selects the segment; its foreground and its own widget are sized by Layout. */ \
+    FIELD(FenraUI::Slider*, slider, nullptr)                                                           \
+    FIELD(FenraUI::Widget*, thumb, nullptr)                                                            \
+    FIELD(FenraUI::Widget*, track, nullptr)                                                            \
+    FIELD(FenraUI::Widget*, frame, nullptr)                                                            \
+    /* The int preference holding `index`; empty: kept only while the game runs. */                    \
+    FIELD(orrery::String*, preferenceKey, nullptr)
+    GAME_CONTENT_FIELDS(SegmentedSelector, GAME_SEGMENTED_SELECTOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
     bool initialized;
 
     void Start();
@@ -81,8 +92,11 @@ private:
 class VolumeSliderBinding : public FenraEngine::ScriptBehaviour
 {
 public:
-    // 1 the first (music) volume, 0 the second (sounds).
-    int32_t volume;
+#define GAME_VOLUME_SLIDER_BINDING_FIELDS(FIELD)             \
+    /* 1 the first (music) volume, 0 the second (sounds). */ \
+    FIELD(int32_t, volume, 0)
+    GAME_CONTENT_FIELDS(VolumeSliderBinding, GAME_VOLUME_SLIDER_BINDING_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     void OnValueChanged(float value);

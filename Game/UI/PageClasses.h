@@ -37,42 +37,35 @@ inline constexpr auto kShareButtonFields = ShareButton::ContentFieldDefinitions(
 inline constexpr orrery::MethodDefinition kShareButtonMethods[] = {ORRERY_CONSTRUCTOR(ShareButton, Construct),
                                                                    ORRERY_METHOD(ShareButton, OnClick),
                                                                    ORRERY_METHOD(ShareButton, GetAnchor)};
-inline constexpr orrery::FieldDefinition kServicePanelFields[] = {
-    ORRERY_FIELD(ServicePanel, serviceObjectA), ORRERY_FIELD(ServicePanel, serviceObjectB),
-    ORRERY_FIELD(ServicePanel, serviceObjectC), ORRERY_FIELD(ServicePanel, serviceObjectD),
-    ORRERY_FIELD(ServicePanel, serviceObjectE)};
+inline constexpr auto kServicePanelFields = ServicePanel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kServicePanelMethods[] = {
-    ORRERY_METHOD(ServicePanel, OnEnable), ORRERY_METHOD(ServicePanel, OnPluginServiceChanged),
+    ORRERY_CONSTRUCTOR(ServicePanel, Construct), ORRERY_METHOD(ServicePanel, OnEnable), ORRERY_METHOD(ServicePanel, OnPluginServiceChanged),
     ORRERY_METHOD(ServicePanel, Refresh)};
-inline constexpr orrery::FieldDefinition kServiceRowFields[] = {
-    ORRERY_FIELD(ServiceOptionRow, rowKind),        ORRERY_FIELD(ServiceOptionRow, toggle),
-    ORRERY_FIELD(ServiceOptionRow, label),          ORRERY_FIELD(ServiceOptionRow, icon),
-    ORRERY_FIELD(ServiceOptionRow, stateWidget),    ORRERY_FIELD(ServiceOptionRow, iconOnColour),
-    ORRERY_FIELD(ServiceOptionRow, iconOffColour),  ORRERY_FIELD(ServiceOptionRow, stateOnColour),
-    ORRERY_FIELD(ServiceOptionRow, stateOffColour)};
+inline constexpr auto kServiceRowFields = ServiceOptionRow::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kServiceRowMethods[] = {
-    ORRERY_METHOD(ServiceOptionRow, OnEnable), ORRERY_METHOD(ServiceOptionRow, OnLocalize),
+    ORRERY_CONSTRUCTOR(ServiceOptionRow, Construct), ORRERY_METHOD(ServiceOptionRow, OnEnable), ORRERY_METHOD(ServiceOptionRow, OnLocalize),
     ORRERY_METHOD(ServiceOptionRow, OnPluginServiceChanged), ORRERY_METHOD(ServiceOptionRow, Refresh),
     ORRERY_METHOD(ServiceOptionRow, OnToggle), ORRERY_METHOD(ServiceOptionRow, OnToggleChanged)};
 inline constexpr orrery::MethodDefinition kRequestButtonMethods[] = {ORRERY_METHOD(ServiceRequestButton, OnClick)};
 inline constexpr orrery::MethodDefinition kResetButtonMethods[] = {ORRERY_METHOD(ResetProgressButton, OnClick)};
-inline constexpr orrery::FieldDefinition kModeRunFields[] = {ORRERY_FIELD(ModeRunButton, modeParameter)};
-inline constexpr orrery::MethodDefinition kModeRunMethods[] = {ORRERY_METHOD(ModeRunButton, OnClick)};
-inline constexpr orrery::FieldDefinition kGameCenterFields[] = {ORRERY_FIELD(GameCenterButton, action)};
-inline constexpr orrery::MethodDefinition kGameCenterMethods[] = {ORRERY_METHOD(GameCenterButton, OnClick)};
-inline constexpr orrery::FieldDefinition kRestarterFields[] = {ORRERY_FIELD(TweenRestarter, tween)};
-inline constexpr orrery::MethodDefinition kRestarterMethods[] = {ORRERY_METHOD(TweenRestarter, SetPlaying),
+inline constexpr auto kModeRunFields = ModeRunButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kModeRunMethods[] = {
+    ORRERY_CONSTRUCTOR(ModeRunButton, Construct), ORRERY_METHOD(ModeRunButton, OnClick)};
+inline constexpr auto kGameCenterFields = GameCenterButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGameCenterMethods[] = {
+    ORRERY_CONSTRUCTOR(GameCenterButton, Construct), ORRERY_METHOD(GameCenterButton, OnClick)};
+inline constexpr auto kRestarterFields = TweenRestarter::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kRestarterMethods[] = {
+    ORRERY_CONSTRUCTOR(TweenRestarter, Construct), ORRERY_METHOD(TweenRestarter, SetPlaying),
                                                                 ORRERY_METHOD(TweenRestarter, Stop)};
 inline constexpr orrery::MethodDefinition kModeKindTwoMethods[] = {ORRERY_METHOD(ModeKindTwoHook, Apply)};
-inline constexpr orrery::FieldDefinition kInfoDialogFields[] = {ORRERY_FIELD(InfoDialogButton, title),
-                                                               ORRERY_FIELD(InfoDialogButton, messageKey),
-                                                               ORRERY_FIELD(InfoDialogButton, buttonKey)};
+inline constexpr auto kInfoDialogFields = InfoDialogButton::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kInfoDialogMethods[] = {
     ORRERY_CONSTRUCTOR(InfoDialogButton, Construct), ORRERY_METHOD(InfoDialogButton, OnClick),
     ORRERY_METHOD(InfoDialogButton, KeyText)};
-inline constexpr orrery::FieldDefinition kLanguageButtonFields[] = {ORRERY_FIELD(LanguageButton, languageIndex),
-                                                                   ORRERY_FIELD(LanguageButton, useSystemLanguage)};
-inline constexpr orrery::MethodDefinition kLanguageButtonMethods[] = {ORRERY_METHOD(LanguageButton, OnClick),
+inline constexpr auto kLanguageButtonFields = LanguageButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLanguageButtonMethods[] = {
+    ORRERY_CONSTRUCTOR(LanguageButton, Construct), ORRERY_METHOD(LanguageButton, OnClick),
                                                                      ORRERY_METHOD(LanguageButton, SwitchRoutine)};
 
 // A constructor among overloads, by its parameter types.

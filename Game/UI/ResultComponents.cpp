@@ -20,7 +20,7 @@ using namespace results_texts;
 
 void RunDistanceText::Construct()
 {
-    format = Text(kRunDistanceFormat);
+    SetContentDefaults();
     TextProvider::Construct();
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "Game/UI/ResultsTexts.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
@@ -24,8 +26,10 @@ public:
 class RunDistanceText : public TextProvider
 {
 public:
-    orrery::String* format;
-    orrery::String* unitKey;
+#define GAME_RUN_DISTANCE_TEXT_FIELDS(FIELD)                                \
+    FIELD(orrery::String*, format, Text(results_texts::kRunDistanceFormat)) \
+    FIELD(orrery::String*, unitKey, nullptr)
+    GAME_CONTENT_FIELDS(RunDistanceText, GAME_RUN_DISTANCE_TEXT_FIELDS)
 
     void Construct();
     orrery::String* GetText() override;
@@ -35,8 +39,11 @@ public:
 class CoinCountText : public TextProvider
 {
 public:
-    orrery::String* formatKey;
-    bool ofTheRun;
+#define GAME_COIN_COUNT_TEXT_FIELDS(FIELD)     \
+    FIELD(orrery::String*, formatKey, nullptr) \
+    FIELD(bool, ofTheRun, false)
+    GAME_CONTENT_FIELDS(CoinCountText, GAME_COIN_COUNT_TEXT_FIELDS)
+    void Construct() { SetContentDefaults(); FenraEngine::ScriptableObject::Construct(); }
 
     orrery::String* GetText() override;
 };
@@ -44,8 +51,11 @@ public:
 class ProvidedLabel : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraUI::Label* label;
-    TextProvider* provider;
+#define GAME_PROVIDED_LABEL_FIELDS(FIELD)   \
+    FIELD(FenraUI::Label*, label, nullptr)  \
+    FIELD(TextProvider*, provider, nullptr)
+    GAME_CONTENT_FIELDS(ProvidedLabel, GAME_PROVIDED_LABEL_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnEnable() { Refresh(); }
     void Refresh();
@@ -54,10 +64,13 @@ public:
 class PrefsToggleGroup : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t state;
-    orrery::ArrayOf<FenraEngine::GameObject*>* objectsWhenSet;
-    orrery::ArrayOf<FenraEngine::GameObject*>* objectsWhenUnset;
-    orrery::String* prefKey;
+#define GAME_PREFS_TOGGLE_GROUP_FIELDS(FIELD)                                    \
+    FIELD(int32_t, state, 0)                                                     \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, objectsWhenSet, nullptr)   \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, objectsWhenUnset, nullptr) \
+    FIELD(orrery::String*, prefKey, nullptr)
+    GAME_CONTENT_FIELDS(PrefsToggleGroup, GAME_PREFS_TOGGLE_GROUP_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Start();
     // A stored 1 unsets the group; any other value sets it.
@@ -69,8 +82,11 @@ class ReplayButton : public FenraEngine::ScriptBehaviour
 public:
     static constexpr float kTransitionDuration = 0.5f;
 
-    // The game state in which the button acts.
-    int32_t state;
+#define GAME_REPLAY_BUTTON_FIELDS(FIELD)           \
+    /* The game state in which the button acts. */ \
+    FIELD(int32_t, state, 0)
+    GAME_CONTENT_FIELDS(ReplayButton, GAME_REPLAY_BUTTON_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void OnClick();
 };

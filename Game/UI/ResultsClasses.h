@@ -33,90 +33,72 @@ inline constexpr orrery::MethodDefinition kCrashMethods[] = {
     ORRERY_METHOD(CrashPanel, EnableBlur),     ORRERY_METHOD(CrashPanel, IsPlayerSettled),
     ORRERY_METHOD(CrashPanel, CrashRoutine)};
 
-inline constexpr orrery::FieldDefinition kResultsFields[] = {
-    ORRERY_FIELD(RunResultsPanel, tweens),         ORRERY_FIELD(RunResultsPanel, characterIcon),
-    ORRERY_FIELD(RunResultsPanel, nextCharacterCollider), ORRERY_FIELD(RunResultsPanel, resultLabel),
-    ORRERY_FIELD(RunResultsPanel, resultTitleKey), ORRERY_FIELD(RunResultsPanel, resultFormat),
-    ORRERY_FIELD(RunResultsPanel, invokeTarget),   ORRERY_FIELD(RunResultsPanel, resultGrid),
-    ORRERY_FIELD(RunResultsPanel, serviceObject),  ORRERY_FIELD(RunResultsPanel, newItemsBadge),
-    ORRERY_FIELD(RunResultsPanel, newItemsLabel)};
+inline constexpr auto kResultsFields = RunResultsPanel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kResultsMethods[] = {
     ORRERY_CONSTRUCTOR(RunResultsPanel, Construct), ORRERY_METHOD(RunResultsPanel, OnEnable),
     ORRERY_METHOD(RunResultsPanel, SetShown),       ORRERY_METHOD(RunResultsPanel, Refresh)};
 
-inline constexpr orrery::FieldDefinition kShopItemFields[] = {
-    ORRERY_FIELD(TileSetShopItem, tileSet),           ORRERY_FIELD(TileSetShopItem, iconSprite),
-    ORRERY_FIELD(TileSetShopItem, frameSprite),       ORRERY_FIELD(TileSetShopItem, nameLabel),
-    ORRERY_FIELD(TileSetShopItem, button),            ORRERY_FIELD(TileSetShopItem, selectedMarker),
-    ORRERY_FIELD(TileSetShopItem, normalFrameColour), ORRERY_FIELD(TileSetShopItem, selectedFrameColour),
-    ORRERY_FIELD(TileSetShopItem, lockedFrameColour), ORRERY_FIELD(TileSetShopItem, iconColour),
-    ORRERY_FIELD(TileSetShopItem, lockedIconColour)};
+inline constexpr auto kShopItemFields = TileSetShopItem::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kShopItemMethods[] = {
     ORRERY_CONSTRUCTOR(TileSetShopItem, Construct), ORRERY_METHOD(TileSetShopItem, OnEnable),
     ORRERY_METHOD(TileSetShopItem, Refresh), ORRERY_METHOD(TileSetShopItem, OnClick)};
-inline constexpr orrery::FieldDefinition kShopFields[] = {ORRERY_FIELD(TileSetShop, items)};
+inline constexpr auto kShopFields = TileSetShop::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kShopMethods[] = {
-    ORRERY_METHOD(TileSetShop, Open), ORRERY_METHOD(TileSetShop, RefreshAll), ORRERY_METHOD(TileSetShop, StartPurchase),
+    ORRERY_CONSTRUCTOR(TileSetShop, Construct), ORRERY_METHOD(TileSetShop, Open), ORRERY_METHOD(TileSetShop, RefreshAll), ORRERY_METHOD(TileSetShop, StartPurchase),
     ORRERY_METHOD(TileSetShop, PurchaseRoutine)};
 
-inline constexpr orrery::FieldDefinition kFogFields[] = {
-    ORRERY_FIELD(FogTintedWidget, useShaderColour), ORRERY_FIELD(FogTintedWidget, widgets),
-    ORRERY_FIELD(FogTintedWidget, intensity),       ORRERY_FIELD(FogTintedWidget, tintColour),
-    ORRERY_FIELD(FogTintedWidget, tintAmount),      ORRERY_FIELD(FogTintedWidget, overrideAlpha),
-    ORRERY_FIELD(FogTintedWidget, alphaValue),      ORRERY_FIELD(FogTintedWidget, ownWidget, kRuntime),
-    ORRERY_FIELD(FogTintedWidget, currentColour, kRuntime), ORRERY_FIELD(FogTintedWidget, lastSourceColour, kRuntime)};
+inline constexpr auto kFogFields = WithContentFields(FogTintedWidget::ContentFieldDefinitions(), {
+    ORRERY_FIELD(FogTintedWidget, ownWidget, kRuntime),
+    ORRERY_FIELD(FogTintedWidget, currentColour, kRuntime),
+    ORRERY_FIELD(FogTintedWidget, lastSourceColour, kRuntime)});
 inline constexpr orrery::MethodDefinition kFogMethods[] = {
     ORRERY_CONSTRUCTOR(FogTintedWidget, Construct), ORRERY_METHOD(FogTintedWidget, Awake),
     ORRERY_METHOD(FogTintedWidget, Update),         ORRERY_METHOD(FogTintedWidget, GetSourceColour),
     ORRERY_METHOD(FogTintedWidget, Apply)};
-inline constexpr orrery::FieldDefinition kPairFields[] = {ORRERY_FIELD(TintColourPair, colourA),
-                                                         ORRERY_FIELD(TintColourPair, colourB)};
+inline constexpr auto kPairFields = TintColourPair::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPairMethods[] = {ORRERY_CONSTRUCTOR(TintColourPair, Construct)};
-inline constexpr orrery::FieldDefinition kWindowFields[] = {
-    ORRERY_FIELD(TimeWindowTint, windowStart), ORRERY_FIELD(TimeWindowTint, windowEnd),
-    ORRERY_FIELD(TimeWindowTint, fadeDuration), ORRERY_FIELD(TimeWindowTint, active),
-    ORRERY_FIELD(TimeWindowTint, items, kRuntime)};
+inline constexpr auto kWindowFields = WithContentFields(TimeWindowTint::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TimeWindowTint, items, kRuntime)});
 // The window's Update (owner) is the driver's call, not the engine's frame message: left out of the table, where
 // the script check would take it for the message and refuse its parameter.
 inline constexpr orrery::MethodDefinition kWindowMethods[] = {ORRERY_CONSTRUCTOR(TimeWindowTint, Construct),
                                                                ORRERY_METHOD(TimeWindowTint, Register),
                                                                ORRERY_METHOD(TimeWindowTint, ApplyAll)};
-inline constexpr orrery::FieldDefinition kTintItemFields[] = {
-    ORRERY_FIELD(TimeTintItem, window),  ORRERY_FIELD(TimeTintItem, colours),  ORRERY_FIELD(TimeTintItem, colourA),
-    ORRERY_FIELD(TimeTintItem, colourB), ORRERY_FIELD(TimeTintItem, keepAlpha), ORRERY_FIELD(TimeTintItem, widget, kRuntime)};
+inline constexpr auto kTintItemFields = WithContentFields(TimeTintItem::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TimeTintItem, widget, kRuntime)});
 inline constexpr orrery::MethodDefinition kTintItemMethods[] = {
-    ORRERY_METHOD(TimeTintItem, Awake), ORRERY_METHOD(TimeTintItem, OnEnable), ORRERY_METHOD(TimeTintItem, Refresh),
+    ORRERY_CONSTRUCTOR(TimeTintItem, Construct), ORRERY_METHOD(TimeTintItem, Awake), ORRERY_METHOD(TimeTintItem, OnEnable), ORRERY_METHOD(TimeTintItem, Refresh),
     ORRERY_METHOD(TimeTintItem, Apply)};
-inline constexpr orrery::FieldDefinition kDriverFields[] = {ORRERY_FIELD(TimeTintDriver, windows)};
+inline constexpr auto kDriverFields = TimeTintDriver::ContentFieldDefinitions();
 inline constexpr orrery::FieldDefinition kDriverStaticFields[] = {
     ORRERY_STATIC_FIELD(TimeTintDriver::Statics, registrationsCleared, kFieldPublic | orrery::kFieldStatic)};
-inline constexpr orrery::MethodDefinition kDriverMethods[] = {ORRERY_METHOD(TimeTintDriver, Awake),
+inline constexpr orrery::MethodDefinition kDriverMethods[] = {
+    ORRERY_CONSTRUCTOR(TimeTintDriver, Construct), ORRERY_METHOD(TimeTintDriver, Awake),
                                                              ORRERY_METHOD(TimeTintDriver, Update)};
 
-inline constexpr orrery::FieldDefinition kLanguageEntryFields[] = {
-    ORRERY_FIELD(LanguageListEntry, collider), ORRERY_FIELD(LanguageListEntry, label), ORRERY_FIELD(LanguageListEntry, index)};
+inline constexpr auto kLanguageEntryFields = LanguageListEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLanguageEntryMethods[] = {ORRERY_CONSTRUCTOR(LanguageListEntry, Construct)};
 inline constexpr auto kLanguageListFields = WithContentFields(LanguageList::ContentFieldDefinitions(), {
     ORRERY_FIELD(LanguageList, entries, kRuntime)});
 inline constexpr orrery::MethodDefinition kLanguageListMethods[] = {ORRERY_CONSTRUCTOR(LanguageList, Construct),
     ORRERY_METHOD(LanguageList, Start), ORRERY_METHOD(LanguageList, Build), ORRERY_METHOD(LanguageList, Refresh)};
 
 inline constexpr orrery::MethodDefinition kProviderMethods[] = {ORRERY_METHOD(TextProvider, GetText)};
-inline constexpr orrery::FieldDefinition kDistanceTextFields[] = {ORRERY_FIELD(RunDistanceText, format),
-                                                                  ORRERY_FIELD(RunDistanceText, unitKey)};
-inline constexpr orrery::FieldDefinition kCoinCountFields[] = {ORRERY_FIELD(CoinCountText, formatKey),
-                                                               ORRERY_FIELD(CoinCountText, ofTheRun)};
+inline constexpr auto kDistanceTextFields = RunDistanceText::ContentFieldDefinitions();
+inline constexpr auto kCoinCountFields = CoinCountText::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kCoinCountMethods[] = {ORRERY_CONSTRUCTOR(CoinCountText, Construct)};
 inline constexpr orrery::MethodDefinition kDistanceTextMethods[] = {ORRERY_CONSTRUCTOR(RunDistanceText, Construct)};
-inline constexpr orrery::FieldDefinition kProvidedLabelFields[] = {ORRERY_FIELD(ProvidedLabel, label),
-                                                                  ORRERY_FIELD(ProvidedLabel, provider)};
-inline constexpr orrery::MethodDefinition kProvidedLabelMethods[] = {ORRERY_METHOD(ProvidedLabel, OnEnable),
+inline constexpr auto kProvidedLabelFields = ProvidedLabel::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kProvidedLabelMethods[] = {
+    ORRERY_CONSTRUCTOR(ProvidedLabel, Construct), ORRERY_METHOD(ProvidedLabel, OnEnable),
                                                                     ORRERY_METHOD(ProvidedLabel, Refresh)};
-inline constexpr orrery::FieldDefinition kToggleGroupFields[] = {
-    ORRERY_FIELD(PrefsToggleGroup, state), ORRERY_FIELD(PrefsToggleGroup, objectsWhenSet),
-    ORRERY_FIELD(PrefsToggleGroup, objectsWhenUnset), ORRERY_FIELD(PrefsToggleGroup, prefKey)};
-inline constexpr orrery::MethodDefinition kToggleGroupMethods[] = {ORRERY_METHOD(PrefsToggleGroup, Start),
+inline constexpr auto kToggleGroupFields = PrefsToggleGroup::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kToggleGroupMethods[] = {
+    ORRERY_CONSTRUCTOR(PrefsToggleGroup, Construct), ORRERY_METHOD(PrefsToggleGroup, Start),
                                                                   ORRERY_METHOD(PrefsToggleGroup, Apply)};
-inline constexpr orrery::FieldDefinition kReplayFields[] = {ORRERY_FIELD(ReplayButton, state)};
-inline constexpr orrery::MethodDefinition kReplayMethods[] = {ORRERY_METHOD(ReplayButton, OnClick)};
+inline constexpr auto kReplayFields = ReplayButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kReplayMethods[] = {
+    ORRERY_CONSTRUCTOR(ReplayButton, Construct), ORRERY_METHOD(ReplayButton, OnClick)};
 inline constexpr orrery::MethodDefinition kCloudToggleMethods[] = {ORRERY_METHOD(CloudSyncToggle, SetCloudEnabled),
                                                                  ORRERY_METHOD(CloudSyncToggle, OnToggleChanged)};
 inline constexpr orrery::MethodDefinition kHiderMethods[] = {ORRERY_METHOD(SelfHider, Hide)};
@@ -148,13 +130,15 @@ inline constexpr orrery::MethodDefinition kHiderMethods[] = {ORRERY_METHOD(SelfH
                               .methods = results_tables::kDriverMethods, .staticSize = sizeof(TimeTintDriver::Statics), \
                               .staticFields = results_tables::kDriverStaticFields),                                  \
         GAME_UI_RESULTS_CLASS(LanguageListEntry, FenraEngine::ScriptBehaviour,                                       \
-                              .fields = results_tables::kLanguageEntryFields),                                       \
+                              .fields = results_tables::kLanguageEntryFields,                                           \
+                              .methods = results_tables::kLanguageEntryMethods),                                        \
         GAME_UI_RESULTS_CLASS(LanguageList, FenraEngine::ScriptBehaviour, .fields = results_tables::kLanguageListFields, \
                               .methods = results_tables::kLanguageListMethods),                                      \
         GAME_UI_RESULTS_CLASS(TextProvider, FenraEngine::ScriptableObject, .methods = results_tables::kProviderMethods), \
         GAME_UI_RESULTS_CLASS(RunDistanceText, TextProvider, .fields = results_tables::kDistanceTextFields,          \
                               .methods = results_tables::kDistanceTextMethods),                                      \
-        GAME_UI_RESULTS_CLASS(CoinCountText, TextProvider, .fields = results_tables::kCoinCountFields),               \
+        GAME_UI_RESULTS_CLASS(CoinCountText, TextProvider, .fields = results_tables::kCoinCountFields,                  \
+            .methods = results_tables::kCoinCountMethods),                                                              \
         GAME_UI_RESULTS_CLASS(ProvidedLabel, FenraEngine::ScriptBehaviour, .fields = results_tables::kProvidedLabelFields, \
                               .methods = results_tables::kProvidedLabelMethods),                                     \
         GAME_UI_RESULTS_CLASS(PrefsToggleGroup, FenraEngine::ScriptBehaviour, .fields = results_tables::kToggleGroupFields, \

@@ -25,6 +25,7 @@ inline constexpr const char* kResultsShowButton = "Show";
 inline constexpr const char* kResultsShowEvent = "Play_UI_Results";
 inline constexpr const char* kResultsInvokedMethod = "Refresh";
 inline constexpr const char* kResultsShownLog = "Results panel shown";
+inline constexpr const char* kDefaultResultFormat = "{0} {1:N0}";
 inline constexpr const char* kRunDistanceFormat = "{0:N0}";
 
 // Menu panels: the open sound and the developer lines.

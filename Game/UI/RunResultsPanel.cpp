@@ -20,8 +20,6 @@ using namespace results_texts;
 
 namespace
 {
-constexpr const char* kDefaultResultFormat = "{0} {1:N0}";
-
 int32_t CurrentRunResult()
 {
     RunStats* stats = Live(RunStats::get_Instance());
@@ -45,7 +43,7 @@ bool SecondCharacterReached()
 
 void RunResultsPanel::Construct()
 {
-    resultFormat = Text(kDefaultResultFormat);
+    SetContentDefaults();
     Singleton::Construct();
 }
 

@@ -44,60 +44,34 @@ inline constexpr orrery::MethodDefinition kCatalogMethods[] = {ORRERY_CONSTRUCTO
     ORRERY_METHOD(StoreCatalog, ClearNewFlags),       ORRERY_METHOD(StoreCatalog, DescribeItems),
     ORRERY_METHOD(StoreCatalog, LogItems)};
 
-inline constexpr orrery::FieldDefinition kRowFields[] = {
-    ORRERY_FIELD(StoreItemRow, item),              ORRERY_FIELD(StoreItemRow, content),
-    ORRERY_FIELD(StoreItemRow, buyState),          ORRERY_FIELD(StoreItemRow, poorState),
-    ORRERY_FIELD(StoreItemRow, ownedState),        ORRERY_FIELD(StoreItemRow, levelObjects),
-    ORRERY_FIELD(StoreItemRow, extraInstance),     ORRERY_FIELD(StoreItemRow, extraTransform),
-    ORRERY_FIELD(StoreItemRow, newBadge),          ORRERY_FIELD(StoreItemRow, extraWidget),
-    ORRERY_FIELD(StoreItemRow, unavailableColour), ORRERY_FIELD(StoreItemRow, titleLabel),
-    ORRERY_FIELD(StoreItemRow, descriptionLabel),  ORRERY_FIELD(StoreItemRow, priceLabels),
-    ORRERY_FIELD(StoreItemRow, statusLabels),      ORRERY_FIELD(StoreItemRow, quantityLabel),
-    ORRERY_FIELD(StoreItemRow, buyButton),         ORRERY_FIELD(StoreItemRow, ownedMark),
-    ORRERY_FIELD(StoreItemRow, extraAnchor),       ORRERY_FIELD(StoreItemRow, affordableColour),
-    ORRERY_FIELD(StoreItemRow, mutedColour),       ORRERY_FIELD(StoreItemRow, pipPrefab),
-    ORRERY_FIELD(StoreItemRow, pipContainer),      ORRERY_FIELD(StoreItemRow, pips),
-    ORRERY_FIELD(StoreItemRow, pipAreaWidth),      ORRERY_FIELD(StoreItemRow, pipHeight),
-    ORRERY_FIELD(StoreItemRow, pipFilledColour),   ORRERY_FIELD(StoreItemRow, pipEmptyColour),
-    ORRERY_FIELD(StoreItemRow, pipGap),            ORRERY_FIELD(StoreItemRow, descriptionY),
-    ORRERY_FIELD(StoreItemRow, descriptionYLevelled), ORRERY_FIELD(StoreItemRow, titleY),
-    ORRERY_FIELD(StoreItemRow, titleYLevelled)};
+inline constexpr auto kRowFields = StoreItemRow::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRowMethods[] = {
     ORRERY_CONSTRUCTOR(StoreItemRow, Construct), ORRERY_METHOD(StoreItemRow, Build),
     ORRERY_METHOD(StoreItemRow, SetLevelPips),   ORRERY_METHOD(StoreItemRow, OnClick)};
-inline constexpr orrery::FieldDefinition kPageFields[] = {
-    ORRERY_FIELD(StorePage, rowPrefab),  ORRERY_FIELD(StorePage, rows),
-    ORRERY_FIELD(StorePage, listContainer), ORRERY_FIELD(StorePage, scrollView),
-    ORRERY_FIELD(StorePage, grid),       ORRERY_FIELD(StorePage, built)};
+inline constexpr auto kPageFields = StorePage::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPageMethods[] = {
-    ORRERY_METHOD(StorePage, OnEnable),  ORRERY_METHOD(StorePage, OnShow),
+    ORRERY_CONSTRUCTOR(StorePage, Construct), ORRERY_METHOD(StorePage, OnEnable),  ORRERY_METHOD(StorePage, OnShow),
     ORRERY_METHOD(StorePage, BuildRows), ORRERY_METHOD(StorePage, Refresh),
     ORRERY_METHOD(StorePage, ResetScroll), ORRERY_METHOD(StorePage, GrantItem)};
 
-inline constexpr orrery::FieldDefinition kFrameRateFields[] = {ORRERY_FIELD(FrameRateToggle, preferenceKey)};
+inline constexpr auto kFrameRateFields = FrameRateToggle::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFrameRateMethods[] = {
     ORRERY_CONSTRUCTOR(FrameRateToggle, Construct), ORRERY_METHOD(FrameRateToggle, Start),
     ORRERY_METHOD(FrameRateToggle, OnToggle), ORRERY_METHOD(FrameRateToggle, OnToggleChanged)};
-inline constexpr orrery::FieldDefinition kPreferenceToggleFields[] = {ORRERY_FIELD(PreferenceToggle, preferenceKey),
-                                                                     ORRERY_FIELD(PreferenceToggle, defaultValue)};
+inline constexpr auto kPreferenceToggleFields = PreferenceToggle::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPreferenceToggleMethods[] = {
-    ORRERY_METHOD(PreferenceToggle, Start), ORRERY_METHOD(PreferenceToggle, OnToggle),
+    ORRERY_CONSTRUCTOR(PreferenceToggle, Construct), ORRERY_METHOD(PreferenceToggle, Start), ORRERY_METHOD(PreferenceToggle, OnToggle),
     ORRERY_METHOD(PreferenceToggle, OnToggleChanged)};
-inline constexpr orrery::FieldDefinition kSelectorFields[] = {
-    ORRERY_FIELD(SegmentedSelector, index),        ORRERY_FIELD(SegmentedSelector, segments),
-    ORRERY_FIELD(SegmentedSelector, width),        ORRERY_FIELD(SegmentedSelector, height),
-    ORRERY_FIELD(SegmentedSelector, framePadding), ORRERY_FIELD(SegmentedSelector, thumbMargin),
-    ORRERY_FIELD(SegmentedSelector, slider),       ORRERY_FIELD(SegmentedSelector, thumb),
-    ORRERY_FIELD(SegmentedSelector, track),        ORRERY_FIELD(SegmentedSelector, frame),
-    ORRERY_FIELD(SegmentedSelector, preferenceKey), ORRERY_FIELD(SegmentedSelector, initialized, kRuntime)};
+inline constexpr auto kSelectorFields = WithContentFields(SegmentedSelector::ContentFieldDefinitions(), {
+    ORRERY_FIELD(SegmentedSelector, initialized, kRuntime)});
 inline constexpr orrery::MethodDefinition kSelectorMethods[] = {
-    ORRERY_METHOD(SegmentedSelector, Start),           ORRERY_METHOD(SegmentedSelector, Layout),
+    ORRERY_CONSTRUCTOR(SegmentedSelector, Construct), ORRERY_METHOD(SegmentedSelector, Start),           ORRERY_METHOD(SegmentedSelector, Layout),
     ORRERY_METHOD(SegmentedSelector, LayoutSegments),  ORRERY_METHOD(SegmentedSelector, Load),
     ORRERY_METHOD(SegmentedSelector, OnSliderChanged), ORRERY_METHOD(SegmentedSelector, Cycle),
     ORRERY_METHOD(SegmentedSelector, OnSliderMoved)};
-inline constexpr orrery::FieldDefinition kVolumeBindingFields[] = {ORRERY_FIELD(VolumeSliderBinding, volume)};
+inline constexpr auto kVolumeBindingFields = VolumeSliderBinding::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kVolumeBindingMethods[] = {
-    ORRERY_METHOD(VolumeSliderBinding, Start), ORRERY_METHOD(VolumeSliderBinding, OnValueChanged),
+    ORRERY_CONSTRUCTOR(VolumeSliderBinding, Construct), ORRERY_METHOD(VolumeSliderBinding, Start), ORRERY_METHOD(VolumeSliderBinding, OnValueChanged),
     ORRERY_METHOD(VolumeSliderBinding, OnSliderMoved)};
 
 inline constexpr auto kKnobFields = WithContentFields(SwitchKnob::ContentFieldDefinitions(), {

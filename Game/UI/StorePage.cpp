@@ -64,18 +64,7 @@ void DestroyNow(GameObject* target)
 
 void StoreItemRow::Construct()
 {
-    unavailableColour = Color{0.0f, 0.0f, 0.0f, 0.0f};
-    affordableColour = Color{0.0f, 0.0f, 0.0f, 0.6f};
-    mutedColour = Color{0.0f, 0.0f, 0.0f, 0.25f};
-    pipAreaWidth = 210;
-    pipHeight = 10;
-    pipFilledColour = Color{0.0f, 0.0f, 0.0f, 0.0f};
-    pipEmptyColour = Color{0.0f, 0.0f, 0.0f, 0.0f};
-    pipGap = 3;
-    descriptionY = 5.0f;
-    descriptionYLevelled = -10.0f;
-    titleY = 50.0f;
-    titleYLevelled = 55.0f;
+    SetContentDefaults();
 }
 
 void StoreItemRow::SetButton(bool enabled, Color normal, Color hover)

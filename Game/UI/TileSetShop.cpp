@@ -45,11 +45,7 @@ orrery::String* Localized(const char* key)
 
 void TileSetShopItem::Construct()
 {
-    normalFrameColour = Color{0.0f, 0.0f, 0.0f, 0.3f};
-    selectedFrameColour = Color{0.0f, 0.0f, 0.0f, 0.3f};
-    lockedFrameColour = Color{0.0f, 0.0f, 0.0f, 0.1f};
-    iconColour = Color{1.0f, 1.0f, 1.0f, 1.0f};
-    lockedIconColour = Color{1.0f, 1.0f, 1.0f, 0.2f};
+    SetContentDefaults();
 }
 
 void TileSetShopItem::Show(bool selectable, bool selected, Color frame)

@@ -21,7 +21,7 @@ using namespace results_texts;
 
 void FogTintedWidget::Construct()
 {
-    tintColour = Color{0.0f, 0.0f, 0.0f, 1.0f};
+    SetContentDefaults();
 }
 
 void FogTintedWidget::Awake()
@@ -59,14 +59,13 @@ void FogTintedWidget::Tint(FenraUI::Widget* widget)
 
 void TintColourPair::Construct()
 {
-    colourA = Color{0.0f, 0.0f, 0.0f, 1.0f};
-    colourB = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    SetContentDefaults();
     ScriptableObject::Construct();
 }
 
 void TimeWindowTint::Construct()
 {
-    fadeDuration = 2.0f;
+    SetContentDefaults();
     items = orrery::List<TimeTintItem*>::New();
     ScriptableObject::Construct();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -18,13 +19,15 @@ class FogTintedWidget : public FenraEngine::ScriptBehaviour
 public:
     using Color = FenraEngine::Color;
 
-    bool useShaderColour;
-    orrery::ArrayOf<FenraUI::Widget*>* widgets;
-    float intensity;
-    Color tintColour;
-    float tintAmount;
-    bool overrideAlpha;
-    float alphaValue;
+#define GAME_FOG_TINTED_WIDGET_FIELDS(FIELD)                                            \
+    FIELD(bool, useShaderColour, false)                                                 \
+    FIELD(orrery::ArrayOf<FenraUI::Widget*>*, widgets, nullptr)                         \
+    FIELD(float, intensity, 0.0f)                                                       \
+    FIELD(FenraEngine::Color, tintColour, (FenraEngine::Color{0.0f, 0.0f, 0.0f, 1.0f})) \
+    FIELD(float, tintAmount, 0.0f)                                                      \
+    FIELD(bool, overrideAlpha, false)                                                   \
+    FIELD(float, alphaValue, 0.0f)
+    GAME_CONTENT_FIELDS(FogTintedWidget, GAME_FOG_TINTED_WIDGET_FIELDS)
     FenraUI::Widget* ownWidget;
     Color currentColour;
     Color lastSourceColour;
@@ -42,8 +45,10 @@ private:
 class TintColourPair : public FenraEngine::ScriptableObject
 {
 public:
-    FenraEngine::Color colourA;
-    FenraEngine::Color colourB;
+#define GAME_TINT_COLOUR_PAIR_FIELDS(FIELD)                                          \
+    FIELD(FenraEngine::Color, colourA, (FenraEngine::Color{0.0f, 0.0f, 0.0f, 1.0f})) \
+    FIELD(FenraEngine::Color, colourB, (FenraEngine::Color{1.0f, 1.0f, 1.0f, 1.0f}))
+    GAME_CONTENT_FIELDS(TintColourPair, GAME_TINT_COLOUR_PAIR_FIELDS)
 
     void Construct();
 };
@@ -54,10 +59,12 @@ class TimeTintItem;
 class TimeWindowTint : public FenraEngine::ScriptableObject
 {
 public:
-    float windowStart;
-    float windowEnd;
-    float fadeDuration;
-    bool active;
+#define GAME_TIME_WINDOW_TINT_FIELDS(FIELD) \
+    FIELD(float, windowStart, 0.0f)         \
+    FIELD(float, windowEnd, 0.0f)           \
+    FIELD(float, fadeDuration, 2.0f)        \
+    FIELD(bool, active, false)
+    GAME_CONTENT_FIELDS(TimeWindowTint, GAME_TIME_WINDOW_TINT_FIELDS)
     orrery::List<TimeTintItem*>* items;
 
     void Construct();
@@ -70,11 +77,14 @@ public:
 class TimeTintItem : public FenraEngine::ScriptBehaviour
 {
 public:
-    TimeWindowTint* window;
-    TintColourPair* colours;
-    FenraEngine::Color colourA;
-    FenraEngine::Color colourB;
-    bool keepAlpha;
+#define GAME_TIME_TINT_ITEM_FIELDS(FIELD)    \
+    FIELD(TimeWindowTint*, window, nullptr)  \
+    FIELD(TintColourPair*, colours, nullptr) \
+    FIELD(FenraEngine::Color, colourA, {})   \
+    FIELD(FenraEngine::Color, colourB, {})   \
+    FIELD(bool, keepAlpha, false)
+    GAME_CONTENT_FIELDS(TimeTintItem, GAME_TIME_TINT_ITEM_FIELDS)
+    void Construct() { SetContentDefaults(); }
     FenraUI::Widget* widget;
 
     void Awake();
@@ -93,7 +103,10 @@ public:
     };
     static Statics& GetStatics();
 
-    orrery::ArrayOf<TimeWindowTint*>* windows;
+#define GAME_TIME_TINT_DRIVER_FIELDS(FIELD)                    \
+    FIELD(orrery::ArrayOf<TimeWindowTint*>*, windows, nullptr)
+    GAME_CONTENT_FIELDS(TimeTintDriver, GAME_TIME_TINT_DRIVER_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void Awake();
     void Update();

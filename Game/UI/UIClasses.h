@@ -41,10 +41,11 @@ inline constexpr orrery::MethodDefinition kCharacterListMethods[] = {ORRERY_CONS
     ORRERY_METHOD(UICharacterList, Open), ORRERY_METHOD(UICharacterList, Refresh),
     ORRERY_METHOD(UICharacterList, ResetScroll)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
-inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
-                                                           ORRERY_FIELD(UIToggleObject, soundEvent)};
-inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
+inline constexpr auto kFadeTargetFields = FadeTarget::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kFadeTargetMethods[] = {ORRERY_CONSTRUCTOR(FadeTarget, Construct)};
+inline constexpr auto kToggleFields = UIToggleObject::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kToggleMethods[] = {
+    ORRERY_CONSTRUCTOR(UIToggleObject, Construct), ORRERY_METHOD(UIToggleObject, SetShown)};
 inline constexpr auto kSpacingScalerFields = DistanceSpacingScaler::ContentFieldDefinitions();
 inline constexpr orrery::FieldDefinition kLabelSetterFields[] = {ORRERY_FIELD(UILabelSetter, shownLabel, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kLabelSetterMethods[] = {ORRERY_METHOD(UILabelSetter, SetText)};
@@ -74,7 +75,8 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {
         {.namespaceName = "", .name = "ZenIntro", ORRERY_CLASS(ZenIntro),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields,              \
+         .methods = ui_tables::kFadeTargetMethods},                                                                     \
     {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                    \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kToggleFields,                \
         .methods = ui_tables::kToggleMethods},                                                                       \

@@ -3,6 +3,7 @@
 // A HUD switch that shows or hides its target object and posts its sound event.
 
 #include "Game/Flow/GameSounds.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Live.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
@@ -11,8 +12,11 @@ namespace Game
 class UIToggleObject : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::GameObject* target;
-    orrery::String* soundEvent;
+#define GAME_UI_TOGGLE_OBJECT_FIELDS(FIELD)          \
+    FIELD(FenraEngine::GameObject*, target, nullptr) \
+    FIELD(orrery::String*, soundEvent, nullptr)
+    GAME_CONTENT_FIELDS(UIToggleObject, GAME_UI_TOGGLE_OBJECT_FIELDS)
+    void Construct() { SetContentDefaults(); }
 
     void SetShown(bool shown)
     {

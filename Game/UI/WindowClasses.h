@@ -26,8 +26,8 @@ inline constexpr orrery::MethodDefinition kTweenButtonSetMethods[] = {ORRERY_CON
     ORRERY_METHOD(UITweenButtonSet, PlayAll), ORRERY_METHOD(UITweenButtonSet, PlaySequence),
     ORRERY_METHOD(UITweenButtonSet, PlayByName), ORRERY_METHOD(UITweenButtonSet, FindButton),
     ORRERY_METHOD(UITweenButtonSet, GetTotalDuration)};
-inline constexpr orrery::FieldDefinition kBannerFields[] = {ORRERY_FIELD(HudBanner, label),
-                                                           ORRERY_FIELD(HudBanner, buttons)};
+inline constexpr auto kBannerFields = HudBanner::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBannerMethods[] = {ORRERY_CONSTRUCTOR(HudBanner, Construct)};
 inline constexpr auto kHudFields = WithContentFields(GameHUD::ContentFieldDefinitions(), {
     ORRERY_FIELD(GameHUD, countdownDeadline, kFieldPrivate),
     ORRERY_FIELD(GameHUD, goalMetersTimeLeft, kFieldPrivate),
@@ -74,7 +74,8 @@ inline constexpr orrery::MethodDefinition kBindingMethods[] = {ORRERY_CONSTRUCTO
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = window_tables::kTweenButtonSetFields,   \
          .methods = window_tables::kTweenButtonSetMethods},                                                          \
         {.namespaceName = "", .name = "HudBanner", ORRERY_CLASS(HudBanner),                                          \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = window_tables::kBannerFields},          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = window_tables::kBannerFields,              \
+         .methods = window_tables::kBannerMethods},                                                                     \
         {.namespaceName = "", .name = "GameHUD", ORRERY_CLASS(GameHUD), .parent = &orrery::ClassOf<Singleton<GameHUD>>, \
          .fields = window_tables::kHudFields, .methods = window_tables::kHudMethods},                                \
         {.namespaceName = "", .name = "ModeProgressText", ORRERY_CLASS(ModeProgressText),                            \

@@ -49,7 +49,8 @@ inline constexpr auto kScaleCopierFields = WithContentFields(ScaleCopier::Conten
     ORRERY_FIELD(ScaleCopier, cachedTransform, kRuntime)});
 inline constexpr orrery::MethodDefinition kScaleCopierMethods[] = {
     ORRERY_CONSTRUCTOR(ScaleCopier, Construct), ORRERY_METHOD(ScaleCopier, Start), ORRERY_METHOD(ScaleCopier, Update)};
-inline constexpr orrery::FieldDefinition kFollowAnchorFields[] = {ORRERY_FIELD(FollowAnchor, anchor)};
+inline constexpr auto kFollowAnchorFields = FollowAnchor::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kFollowAnchorMethods[] = {ORRERY_CONSTRUCTOR(FollowAnchor, Construct)};
 inline constexpr auto kTaggedFollowerFields = WithContentFields(TaggedTransformFollower::ContentFieldDefinitions(), {
     ORRERY_FIELD(TaggedTransformFollower, cachedTransform, kRuntime)});
 inline constexpr orrery::MethodDefinition kTaggedFollowerMethods[] = {
@@ -189,7 +190,7 @@ inline constexpr orrery::MethodDefinition kSaveRestoreMethods[] = {ORRERY_CONSTR
 inline constexpr orrery::MethodDefinition kPreferencesResetterMethods[] = {
     ORRERY_METHOD(PreferencesResetter, ErasePreferences)};
 inline constexpr orrery::MethodDefinition kEmptyHookMethods[] = {ORRERY_METHOD(EmptyHookBehaviour, Hook)};
-inline constexpr orrery::FieldDefinition kPairSettingsFields[] = {ORRERY_FIELD(PairSettingsManager, pair)};
+inline constexpr auto kPairSettingsFields = PairSettingsManager::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPairSettingsMethods[] = {ORRERY_CONSTRUCTOR(PairSettingsManager, Construct)};
 inline constexpr orrery::MethodDefinition kPlainManagerMethods[] = {ORRERY_CONSTRUCTOR(PlainManager, Construct)};
 }
@@ -213,7 +214,8 @@ inline constexpr orrery::MethodDefinition kPlainManagerMethods[] = {ORRERY_CONST
         GAME_UTIL_BEHAVIOUR(LookAtTarget, kLookAtFields, kLookAtMethods),                                            \
         GAME_UTIL_BEHAVIOUR(ScaleCopier, kScaleCopierFields, kScaleCopierMethods),                                   \
         {.namespaceName = "", .name = "FollowAnchor", ORRERY_CLASS(FollowAnchor),                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = component_tables::kFollowAnchorFields}, \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = component_tables::kFollowAnchorFields,     \
+         .methods = component_tables::kFollowAnchorMethods},                                                            \
         GAME_UTIL_BEHAVIOUR(TaggedTransformFollower, kTaggedFollowerFields, kTaggedFollowerMethods),                 \
         GAME_UTIL_BEHAVIOUR(LocalPositionKeeper, kPositionKeeperFields, kPositionKeeperMethods),                     \
         GAME_UTIL_BEHAVIOUR(Rotator, kRotatorFields, kRotatorMethods),                                               \

@@ -26,8 +26,12 @@
 //     inline constexpr auto kPhotoPageFields = WithContentFields(PhotoPage::ContentFieldDefinitions(),
 //                                                                {ORRERY_FIELD(PhotoPage, blurEntry, kRuntime)});
 //
-// A default that holds commas goes in parentheses; flags or attributes of the
-// registration follow the default: FIELD(float, speed, 2.0f, kFieldPublic, kHeader<kSpeed>).
+// A default that holds commas goes in parentheses; it may name only what the
+// class's header sees (a folder's texts header, a static constant of the class).
+// Flags or attributes of the registration follow the default, the attributes'
+// texts in a small header beside the class (LemurFieldHeadings.h):
+// FIELD(float, rideSpeed, 24.0f, orrery::kFieldPublic, kHeader<lemur_headings::kSpeed>).
+// A field registered a second time is listed with the class's other fields.
 // Comments inside the list are /* */ comments: a // comment would swallow the rest of the list.
 
 #include <array>

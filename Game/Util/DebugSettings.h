@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -7,12 +8,15 @@ namespace Game
 class DebugSettings : public Singleton<DebugSettings>
 {
 public:
-    bool loggingEnabled;
-    bool noCrash;
-    // The ambient emitters' parameter values.
-    bool soundParameterLogging;
-    // The volume settings' changes.
-    bool volumeLogging;
+#define GAME_DEBUG_SETTINGS_FIELDS(FIELD)         \
+    FIELD(bool, loggingEnabled, false)            \
+    FIELD(bool, noCrash, false)                   \
+    /* The ambient emitters' parameter values. */ \
+    FIELD(bool, soundParameterLogging, false)     \
+    /* The volume settings' changes. */           \
+    FIELD(bool, volumeLogging, false)
+    GAME_CONTENT_FIELDS(DebugSettings, GAME_DEBUG_SETTINGS_FIELDS)
+    void Construct() { SetContentDefaults(); Singleton::Construct(); }
 
     static bool IsLogging()
     {

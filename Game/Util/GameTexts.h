@@ -3,6 +3,7 @@
 // The game utilities' fixed texts (log messages and the names of objects they
 // make), and the managed string of a text and back.
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 
@@ -14,6 +15,15 @@ namespace Game
 inline orrery::String* Text(const std::string& text)
 {
     return orrery::String::New(text.c_str(), text.size());
+}
+// The managed strings of the texts, in their order.
+template<size_t N>
+orrery::ArrayOf<orrery::String*>* TextArray(const char* const (&texts)[N])
+{
+    auto* array = orrery::ArrayOf<orrery::String*>::New(static_cast<int32_t>(N));
+    for (size_t i = 0; i < N; ++i)
+        (*array)[static_cast<int32_t>(i)] = Text(texts[i]);
+    return array;
 }
 // The composite format ("{0}", "{1:D2}", ...) of the arguments.
 inline orrery::String* FormatText(const char* format, std::initializer_list<orrery::Object*> arguments)

@@ -103,6 +103,18 @@ orrery::Object* Tooltip()
 template<const char* Text>
 inline constexpr orrery::AttributeDefinition kTooltip[] = {{&orrery::ClassOf<FenraEngine::TooltipAttribute>, &Tooltip<Text>}};
 
+// A field's inspector slider from 0 to Max, for a registration table: kRangeUpTo<Max>.
+template<int Max>
+orrery::Object* RangeUpTo()
+{
+    auto* attribute = orrery::New<FenraEngine::RangeAttribute>();
+    attribute->Construct(0.0f, static_cast<float>(Max));
+    return attribute;
+}
+
+template<int Max>
+inline constexpr orrery::AttributeDefinition kRangeUpTo[] = {{&orrery::ClassOf<FenraEngine::RangeAttribute>, &RangeUpTo<Max>}};
+
 // A registration table's method entry carrying attributes.
 constexpr orrery::MethodDefinition WithAttributes(orrery::MethodDefinition method,
                                                   std::span<const orrery::AttributeDefinition> attributes)

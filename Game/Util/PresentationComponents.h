@@ -168,11 +168,13 @@ public:
 class PairSettingsManager : public Singleton<PairSettingsManager>
 {
 public:
-    FenraEngine::Vector2 pair;
+#define GAME_PAIR_SETTINGS_MANAGER_FIELDS(FIELD)                             \
+    FIELD(FenraEngine::Vector2, pair, (FenraEngine::Vector2(0.375f, 0.01f)))
+    GAME_CONTENT_FIELDS(PairSettingsManager, GAME_PAIR_SETTINGS_MANAGER_FIELDS)
 
     void Construct()
     {
-        pair = FenraEngine::Vector2(0.375f, 0.01f);
+        SetContentDefaults();
         Singleton::Construct();
     }
 };

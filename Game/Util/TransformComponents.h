@@ -69,7 +69,10 @@ public:
 class FollowAnchor : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Transform* anchor;
+#define GAME_FOLLOW_ANCHOR_FIELDS(FIELD)            \
+    FIELD(FenraEngine::Transform*, anchor, nullptr)
+    GAME_CONTENT_FIELDS(FollowAnchor, GAME_FOLLOW_ANCHOR_FIELDS)
+    void Construct() { SetContentDefaults(); }
 };
 
 // Survives scene loads and copies the world pose of the anchor found on the

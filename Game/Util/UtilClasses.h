@@ -20,9 +20,8 @@
 
 namespace Game::util_tables
 {
-inline constexpr orrery::FieldDefinition kDebugSettingsFields[] = {
-    ORRERY_FIELD(DebugSettings, loggingEnabled), ORRERY_FIELD(DebugSettings, noCrash),
-    ORRERY_FIELD(DebugSettings, soundParameterLogging), ORRERY_FIELD(DebugSettings, volumeLogging)};
+inline constexpr auto kDebugSettingsFields = DebugSettings::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kDebugSettingsMethods[] = {ORRERY_CONSTRUCTOR(DebugSettings, Construct)};
 using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
@@ -203,7 +202,8 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
 // ones are made on first request (ManagedGenerics.h).
 #define GAME_UTIL_CLASSES                                                                                            \
     {.namespaceName = "", .name = "DebugSettings", ORRERY_CLASS(DebugSettings),                                      \
-     .parent = &orrery::ClassOf<Singleton<DebugSettings>>, .fields = util_tables::kDebugSettingsFields},             \
+     .parent = &orrery::ClassOf<Singleton<DebugSettings>>, .fields = util_tables::kDebugSettingsFields,                 \
+     .methods = util_tables::kDebugSettingsMethods},                                                                    \
     {.namespaceName = "", .name = "Singleton`1", ORRERY_CLASS(SingletonDefinition),                                  \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .flags = orrery::kClassGenericDefinition},            \
         {.namespaceName = "", .name = "PersistentSingleton`1", ORRERY_CLASS(PersistentSingletonDefinition),          \

@@ -15,11 +15,9 @@ using FenraEngine::Vector3;
 
 void AirPassZone::Construct()
 {
-    allowedStates = orrery::List<int32_t>::New();
+    SetContentDefaults();
     allowedStates->Add(BoardState::Flipping);
     allowedStates->Add(BoardState::Airborne);
-    width = 5.0f;
-    height = 20.0f;
 }
 
 void AirPassZone::OnEnable()

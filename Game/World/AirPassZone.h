@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
+#include "Game/World/RewardFieldHeadings.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
@@ -21,14 +24,16 @@ public:
     static constexpr int32_t kBankedOnTricks = 0;
     static constexpr int32_t kCountedAtOnce = 1;
 
-    orrery::List<int32_t>* allowedStates;
-    float width;
-    float height;
-    StatCounter* passStat;
-    StatCounter* eachPassStat;
-    bool useScoreEvent;
-    ScoreEvent* scoreEvent;
-    int32_t countMode;
+#define GAME_AIR_PASS_ZONE_FIELDS(FIELD)                                       \
+    FIELD(orrery::List<int32_t>*, allowedStates, orrery::List<int32_t>::New()) \
+    FIELD(float, width, 5.0f)                                                  \
+    FIELD(float, height, 20.0f)                                                \
+    FIELD(StatCounter*, passStat, nullptr)                                     \
+    FIELD(StatCounter*, eachPassStat, nullptr)                                 \
+    FIELD(bool, useScoreEvent, false)                                          \
+    FIELD(ScoreEvent*, scoreEvent, nullptr)                                    \
+    FIELD(int32_t, countMode, 0)
+    GAME_CONTENT_FIELDS(AirPassZone, GAME_AIR_PASS_ZONE_FIELDS)
     bool passed;
     int32_t passCount;
     FenraEngine::Transform* playerTransform;

@@ -29,12 +29,7 @@ constexpr float kSpinFactor = 10.0f;
 
 void BreakableObstacle::Construct()
 {
-    checkLanding = true;
-    maxLandingAngle = 30.0f;
-    minImpactSqr = 200.0f;
-    soundSwitch = orrery::String::New(world_texts::kObstacleLandSwitch);
-    landSound = orrery::String::New(world_texts::kObstacleLandSound);
-    detachOnBreak = true;
+    SetContentDefaults();
 }
 
 void BreakableObstacle::Awake()

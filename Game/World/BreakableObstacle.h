@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Quaternion.h"
@@ -26,19 +28,21 @@ class BreakableObstacle : public FenraEngine::ScriptBehaviour
 public:
     using Vector3 = FenraEngine::Vector3;
 
-    bool checkLanding;
-    float maxLandingAngle;
-    float minImpactSqr;
-    StatCounter* landStat;
-    FenraEngine::ParticleSystem* hitParticles;
-    orrery::String* soundSwitch;
-    orrery::String* landSound;
-    bool detachOnBreak;
-    bool scaleOnBreak;
-    float scaleTime;
-    FenraEngine::AnimationCurve* scaleCurve;
-    FenraEngine::Behaviour* enableOnBreak;
-    bool repeatHitEffect;
+#define GAME_BREAKABLE_OBSTACLE_FIELDS(FIELD)                                                  \
+    FIELD(bool, checkLanding, true)                                                            \
+    FIELD(float, maxLandingAngle, 30.0f)                                                       \
+    FIELD(float, minImpactSqr, 200.0f)                                                         \
+    FIELD(StatCounter*, landStat, nullptr)                                                     \
+    FIELD(FenraEngine::ParticleSystem*, hitParticles, nullptr)                                 \
+    FIELD(orrery::String*, soundSwitch, orrery::String::New(world_texts::kObstacleLandSwitch)) \
+    FIELD(orrery::String*, landSound, orrery::String::New(world_texts::kObstacleLandSound))    \
+    FIELD(bool, detachOnBreak, true)                                                           \
+    FIELD(bool, scaleOnBreak, false)                                                           \
+    FIELD(float, scaleTime, 0.0f)                                                              \
+    FIELD(FenraEngine::AnimationCurve*, scaleCurve, nullptr)                                   \
+    FIELD(FenraEngine::Behaviour*, enableOnBreak, nullptr)                                     \
+    FIELD(bool, repeatHitEffect, false)
+    GAME_CONTENT_FIELDS(BreakableObstacle, GAME_BREAKABLE_OBSTACLE_FIELDS)
 
     FenraEngine::GameObject* cachedObject;
     FenraEngine::Transform* cachedTransform;

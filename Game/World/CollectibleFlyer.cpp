@@ -61,19 +61,8 @@ float FlyerNode::GetSpeed()
 
 void CollectibleFlyer::Construct()
 {
-    leftRange = MinMaxRange(-5.0f, -3.0f);
-    rightRange = MinMaxRange(3.0f, 5.0f);
-    speedRange = MinMaxRange(2.0f, 4.0f);
-    nodeSpeed = 10.0f;
-    debrisCountRange = IntRange(0, 5);
-    trailSettings = orrery::New<FlyerTrailSettings>();
+    SetContentDefaults();
     trailSettings->Construct();
-    nodes = orrery::List<FlyerNode*>::New();
-    effectTime = 1.0f;
-    scoreKey = orrery::String::New("");
-    offsetCount = 20;
-    randomizeOnStart = true;
-    towardFirst = true;
     passengers = orrery::List<FlyerPassenger*>::New();
     ResettableBehaviour::Construct();
 }

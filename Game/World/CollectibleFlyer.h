@@ -6,6 +6,7 @@
 // rider passing through plays its enter effect and, on leaving, collects it
 // once and sets its passengers free. Taken from the pool it scatters debris.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -49,36 +50,38 @@ public:
 class CollectibleFlyer : public ResettableBehaviour
 {
 public:
-    MinMaxRange leftRange;
-    MinMaxRange rightRange;
-    // Leg progress onto the interpolation factor between the leg's points.
-    FenraEngine::AnimationCurve* moveCurve;
-    // Only the lower bound is travelled at.
-    MinMaxRange speedRange;
-    // Passenger legs per second.
-    float nodeSpeed;
-    IntRange debrisCountRange;
-    FenraEngine::GameObject* debrisPrefab;
-    FenraEngine::AnimationCurve* flyInCurve;
-    FenraEngine::AnimationCurve* nodeCurve;
-    FlyerTrailSettings* trailSettings;
-    FenraEngine::Transform* spinChild;
-    orrery::List<FlyerNode*>* nodes;
-    FenraEngine::Transform* effect;
-    VertexGradient* effectGradient;
-    float effectTime;
-    FenraEngine::AnimationCurve* effectBlendCurve;
-    FenraEngine::AnimationCurve* effectScaleCurve;
-    FenraEngine::Vector3 debrisOffset;
-    float debrisJitterX;
-    float debrisJitterY;
-    orrery::String* scoreKey;
-    ScoreEvent* scoreEvent;
-    StatCounter* collectStat;
-    int32_t offsetCount;
-    bool randomizeOnStart;
-    // The current leg goes to the first endpoint; flips after every leg.
-    bool towardFirst;
+#define GAME_COLLECTIBLE_FLYER_FIELDS(FIELD)                                     \
+    FIELD(MinMaxRange, leftRange, (MinMaxRange(-5.0f, -3.0f)))                   \
+    FIELD(MinMaxRange, rightRange, (MinMaxRange(3.0f, 5.0f)))                    \
+    /* Leg progress onto the interpolation factor between the leg's points. */   \
+    FIELD(FenraEngine::AnimationCurve*, moveCurve, nullptr)                      \
+    /* Only the lower bound is travelled at. */                                  \
+    FIELD(MinMaxRange, speedRange, (MinMaxRange(2.0f, 4.0f)))                    \
+    /* Passenger legs per second. */                                             \
+    FIELD(float, nodeSpeed, 10.0f)                                               \
+    FIELD(IntRange, debrisCountRange, (IntRange(0, 5)))                          \
+    FIELD(FenraEngine::GameObject*, debrisPrefab, nullptr)                       \
+    FIELD(FenraEngine::AnimationCurve*, flyInCurve, nullptr)                     \
+    FIELD(FenraEngine::AnimationCurve*, nodeCurve, nullptr)                      \
+    FIELD(FlyerTrailSettings*, trailSettings, orrery::New<FlyerTrailSettings>()) \
+    FIELD(FenraEngine::Transform*, spinChild, nullptr)                           \
+    FIELD(orrery::List<FlyerNode*>*, nodes, orrery::List<FlyerNode*>::New())     \
+    FIELD(FenraEngine::Transform*, effect, nullptr)                              \
+    FIELD(VertexGradient*, effectGradient, nullptr)                              \
+    FIELD(float, effectTime, 1.0f)                                               \
+    FIELD(FenraEngine::AnimationCurve*, effectBlendCurve, nullptr)               \
+    FIELD(FenraEngine::AnimationCurve*, effectScaleCurve, nullptr)               \
+    FIELD(FenraEngine::Vector3, debrisOffset, {})                                \
+    FIELD(float, debrisJitterX, 0.0f)                                            \
+    FIELD(float, debrisJitterY, 0.0f)                                            \
+    FIELD(orrery::String*, scoreKey, orrery::String::New(""))                    \
+    FIELD(ScoreEvent*, scoreEvent, nullptr)                                      \
+    FIELD(StatCounter*, collectStat, nullptr)                                    \
+    FIELD(int32_t, offsetCount, 20)                                              \
+    FIELD(bool, randomizeOnStart, true)                                          \
+    /* The current leg goes to the first endpoint; flips after every leg. */     \
+    FIELD(bool, towardFirst, true)
+    GAME_CONTENT_FIELDS(CollectibleFlyer, GAME_COLLECTIBLE_FLYER_FIELDS)
 
     orrery::ArrayOf<float>* leftOffsets;
     orrery::ArrayOf<float>* rightOffsets;

@@ -75,21 +75,19 @@ inline constexpr orrery::MethodDefinition kBreakableMethods[] = {ORRERY_CONSTRUC
     ORRERY_METHOD(BreakableObject, Awake), ORRERY_METHOD(BreakableObject, Update),
     ORRERY_METHOD(BreakableObject, Shatter), ORRERY_METHOD(BreakableObject, Smash), ORRERY_METHOD(BreakableObject, Break)};
 
-inline constexpr orrery::FieldDefinition kObstacleFields[] = {
-    ORRERY_FIELD(BreakableObstacle, checkLanding), ORRERY_FIELD(BreakableObstacle, maxLandingAngle),
-    ORRERY_FIELD(BreakableObstacle, minImpactSqr), ORRERY_FIELD(BreakableObstacle, landStat),
-    ORRERY_FIELD(BreakableObstacle, hitParticles), ORRERY_FIELD(BreakableObstacle, soundSwitch),
-    ORRERY_FIELD(BreakableObstacle, landSound),
-    ORRERY_FIELD(BreakableObstacle, detachOnBreak), ORRERY_FIELD(BreakableObstacle, scaleOnBreak),
-    ORRERY_FIELD(BreakableObstacle, scaleTime), ORRERY_FIELD(BreakableObstacle, scaleCurve),
-    ORRERY_FIELD(BreakableObstacle, enableOnBreak), ORRERY_FIELD(BreakableObstacle, repeatHitEffect),
-    ORRERY_FIELD(BreakableObstacle, cachedObject, kRuntime), ORRERY_FIELD(BreakableObstacle, cachedTransform, kRuntime),
+inline constexpr auto kObstacleFields = WithContentFields(BreakableObstacle::ContentFieldDefinitions(), {
+    ORRERY_FIELD(BreakableObstacle, cachedObject, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, cachedTransform, kRuntime),
     ORRERY_FIELD(BreakableObstacle, hitParticlesTransform, kRuntime),
-    ORRERY_FIELD(BreakableObstacle, body3D, kRuntime), ORRERY_FIELD(BreakableObstacle, body2D, kRuntime), ORRERY_FIELD(BreakableObstacle, restParent, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, body3D, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, body2D, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, restParent, kRuntime),
     ORRERY_FIELD(BreakableObstacle, restLocalPosition, kRuntime),
     ORRERY_FIELD(BreakableObstacle, restLocalRotation, kRuntime),
-    ORRERY_FIELD(BreakableObstacle, disabledOnBreak, kRuntime), ORRERY_FIELD(BreakableObstacle, destroyedOnBreak, kRuntime),
-    ORRERY_FIELD(BreakableObstacle, broken, kRuntime), ORRERY_FIELD(BreakableObstacle, hitEffectShown, kRuntime)};
+    ORRERY_FIELD(BreakableObstacle, disabledOnBreak, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, destroyedOnBreak, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, broken, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, hitEffectShown, kRuntime)});
 inline constexpr orrery::MethodDefinition kObstacleMethods[] = {
     ORRERY_CONSTRUCTOR(BreakableObstacle, Construct), ORRERY_METHOD(BreakableObstacle, Awake),
     ORRERY_METHOD(BreakableObstacle, OnEnable), ORRERY_METHOD(BreakableObstacle, ResetObstacle),

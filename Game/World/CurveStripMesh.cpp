@@ -22,10 +22,7 @@ using FenraEngine::Vector3;
 
 void CurveStripNode::Construct()
 {
-    color = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    width = 1.0f;
-    subdivisions = 5;
-    widthCurve = FenraEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 1.0f);
+    SetContentDefaults();
     widthScale = 1.0f;
 }
 
@@ -46,9 +43,7 @@ Vector3 CurveStripNode::GetCenter()
 
 void CurveStripMesh::Construct()
 {
-    tint = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    widthScale = 1.0f;
-    uvMax = Vector2(1.0f, 1.0f);
+    SetContentDefaults();
     nodes = orrery::ArrayOf<CurveStripNode*>::New(0);
 }
 

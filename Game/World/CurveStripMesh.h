@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -22,16 +23,18 @@ class CurveStripNode : public FenraEngine::ScriptBehaviour
 public:
     using Vector3 = FenraEngine::Vector3;
 
-    FenraEngine::Color color;
-    // Its right axis is the strip's cross direction here.
-    FenraEngine::Transform* orientation;
-    float width;
-    // Shift of the centre along the cross direction.
-    float offset;
-    bool subdivide;
-    int32_t subdivisions;
-    // Blend from this node's width to the next one's along the way.
-    FenraEngine::AnimationCurve* widthCurve;
+#define GAME_CURVE_STRIP_NODE_FIELDS(FIELD)                                                                        \
+    FIELD(FenraEngine::Color, color, (FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)))                                 \
+    /* Its right axis is the strip's cross direction here. */                                                      \
+    FIELD(FenraEngine::Transform*, orientation, nullptr)                                                           \
+    FIELD(float, width, 1.0f)                                                                                      \
+    /* Shift of the centre along the cross direction. */                                                           \
+    FIELD(float, offset, 0.0f)                                                                                     \
+    FIELD(bool, subdivide, false)                                                                                  \
+    FIELD(int32_t, subdivisions, 5)                                                                                \
+    /* Blend from this node's width to the next one's along the way. */                                            \
+    FIELD(FenraEngine::AnimationCurve*, widthCurve, (FenraEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 1.0f)))
+    GAME_CONTENT_FIELDS(CurveStripNode, GAME_CURVE_STRIP_NODE_FIELDS)
     // The strip's, copied in at every build.
     float widthScale;
 
@@ -51,14 +54,16 @@ public:
     using Vector3 = FenraEngine::Vector3;
     using Color = FenraEngine::Color;
 
-    Color tint;
-    // While playing, rewrite the colours on every build, not only the first.
-    bool updateColors;
-    float widthScale;
-    // u of the left vertices, v at the far end.
-    Vector2 uvMin;
-    // u of the right vertices, v at the first node.
-    Vector2 uvMax;
+#define GAME_CURVE_STRIP_MESH_FIELDS(FIELD)                                      \
+    FIELD(Color, tint, (FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f)))             \
+    /* While playing, rewrite the colours on every build, not only the first. */ \
+    FIELD(bool, updateColors, false)                                             \
+    FIELD(float, widthScale, 1.0f)                                               \
+    /* u of the left vertices, v at the far end. */                              \
+    FIELD(Vector2, uvMin, {})                                                    \
+    /* u of the right vertices, v at the first node. */                          \
+    FIELD(Vector2, uvMax, (Vector2(1.0f, 1.0f)))
+    GAME_CONTENT_FIELDS(CurveStripMesh, GAME_CURVE_STRIP_MESH_FIELDS)
 
     orrery::ArrayOf<CurveStripNode*>* nodes;
     FenraEngine::MeshFilter* meshFilter;

@@ -135,13 +135,7 @@ inline constexpr orrery::MethodDefinition kGrindRailMethods[] = {
     ORRERY_METHOD(GrindRail, SpawnItemsAlong),    ORRERY_METHOD(GrindRail, Break),
     ORRERY_METHOD(GrindRail, HideLine),           ORRERY_METHOD(GrindRail, AddItem)};
 
-inline constexpr orrery::FieldDefinition kGrindRailAnchorFields[] = {
-    ORRERY_FIELD(GrindRailAnchor, railId, kFieldPublic, kHeader<kRailsSection>),
-    ORRERY_FIELD(GrindRailAnchor, maxRailLength),
-    ORRERY_FIELD(GrindRailAnchor, rails),
-    ORRERY_FIELD(GrindRailAnchor, hangingItem, kFieldPublic, kHeader<kHangingItemSection>),
-    ORRERY_FIELD(GrindRailAnchor, hideHangingItemBetweenRails),
-    ORRERY_FIELD(GrindRailAnchor, originItems, kFieldPublic, kHeader<kOriginItemsSection>),
+inline constexpr auto kGrindRailAnchorFields = WithContentFields(GrindRailAnchor::ContentFieldDefinitions(), {
     ORRERY_FIELD(GrindRailAnchor, railLength, kRuntime),
     ORRERY_FIELD(GrindRailAnchor, previousPosition, kRuntime),
     ORRERY_FIELD(GrindRailAnchor, position, kRuntime),
@@ -149,14 +143,13 @@ inline constexpr orrery::FieldDefinition kGrindRailAnchorFields[] = {
     ORRERY_FIELD(GrindRailAnchor, hasPreviousRail, kRuntime),
     ORRERY_FIELD(GrindRailAnchor, ownTransform, kFieldPrivate),
     ORRERY_FIELD(GrindRailAnchor, previousAnchor, kRuntime),
-    ORRERY_FIELD(GrindRailAnchor, railsBrokenStat, kFieldPublic, kHeader<kStatsSection>),
     ORRERY_FIELD(GrindRailAnchor, initialized, kFieldPrivate),
     ORRERY_FIELD(GrindRailAnchor, hideTarget, kFieldPrivate),
     ORRERY_FIELD(GrindRailAnchor, cameraController, kFieldPrivate),
     ORRERY_FIELD(GrindRailAnchor, cameraTransform, kFieldPrivate),
     ORRERY_FIELD(GrindRailAnchor, registryIndex, kRuntime),
     ORRERY_FIELD(GrindRailAnchor, originalIdSaved, kFieldPrivate),
-    ORRERY_FIELD(GrindRailAnchor, originalRailId, kFieldPrivate)};
+    ORRERY_FIELD(GrindRailAnchor, originalRailId, kFieldPrivate)});
 inline constexpr orrery::FieldDefinition kGrindRailAnchorStaticFields[] = {
     ORRERY_STATIC_FIELD(GrindRailAnchor::Statics, registry, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::MethodDefinition kGrindRailAnchorMethods[] = {
@@ -175,33 +168,21 @@ inline constexpr orrery::MethodDefinition kGrindRailAnchorMethods[] = {
     ORRERY_METHOD(GrindRailAnchor, Start),           ORRERY_METHOD(GrindRailAnchor, OnEnable),
     ORRERY_METHOD(GrindRailAnchor, OnDisable),       ORRERY_METHOD(GrindRailAnchor, Update)};
 
-inline constexpr orrery::FieldDefinition kGrindPointFields[] = {
-    ORRERY_FIELD(GrindPoint, materialKind, kFieldPublic, kHeader<kMaterialSection>),
-    ORRERY_FIELD(GrindPoint, edgeCollider, kFieldPublic, kHeader<kColliderSection>),
-    ORRERY_FIELD(GrindPoint, useCollider),
+inline constexpr auto kGrindPointFields = WithContentFields(GrindPoint::ContentFieldDefinitions(), {
     ORRERY_FIELD(GrindPoint, startPoint, kRuntime),
     ORRERY_FIELD(GrindPoint, endPoint, kRuntime),
     ORRERY_FIELD(GrindPoint, length, kRuntime),
-    ORRERY_FIELD(GrindPoint, standalone, kFieldPublic, kHeader<kMergingSection>),
-    ORRERY_FIELD(GrindPoint, mergeBox),
-    ORRERY_FIELD(GrindPoint, mergeGroup),
-    ORRERY_FIELD(GrindPoint, autoDeactivate),
     ORRERY_FIELD(GrindPoint, root, kRuntime),
     ORRERY_FIELD(GrindPoint, merged, kRuntime),
-    ORRERY_FIELD(GrindPoint, scoreEvent, kFieldPublic, kHeader<kTrickPointsSection>),
-    ORRERY_FIELD(GrindPoint, pointInterval),
     ORRERY_FIELD(GrindPoint, inContact, kRuntime),
     ORRERY_FIELD(GrindPoint, scored, kRuntime),
     ORRERY_FIELD(GrindPoint, nextScoreX, kRuntime),
-    ORRERY_FIELD(GrindPoint, grindCountStat, kFieldPublic, kHeader<kStatsSection>),
-    ORRERY_FIELD(GrindPoint, grindDistanceStat),
     ORRERY_FIELD(GrindPoint, enabledOnce, kRuntime),
     ORRERY_FIELD(GrindPoint, wasAbove, kRuntime),
-    ORRERY_FIELD(GrindPoint, showGizmo),
     ORRERY_FIELD(GrindPoint, cachedObject, kFieldPrivate),
     ORRERY_FIELD(GrindPoint, rail, kRuntime),
     ORRERY_FIELD(GrindPoint, cachedTransform, kFieldPrivate),
-    ORRERY_FIELD(GrindPoint, mesh, kFieldPrivate)};
+    ORRERY_FIELD(GrindPoint, mesh, kFieldPrivate)});
 inline constexpr orrery::FieldDefinition kGrindPointStaticFields[] = {
     ORRERY_STATIC_FIELD(GrindPoint::Statics, registry, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::MethodDefinition kGrindPointMethods[] = {

@@ -37,8 +37,7 @@ orrery::List<GrindPoint*>* GrindPoint::Registry()
 
 void GrindPoint::Construct()
 {
-    mergeBox = Vector2(15.0f, 5.0f);
-    pointInterval = 2.0f;
+    SetContentDefaults();
 }
 
 FenraEngine::Vector3 GrindPoint::GetPosition()

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
+#include "Game/World/GrindTexts.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -34,28 +37,30 @@ public:
     // The standalone surfaces in the order they were enabled.
     static orrery::List<GrindPoint*>* Registry();
 
-    int32_t materialKind;
-    FenraEngine::EdgeCollider2D* edgeCollider;
-    bool useCollider;
+#define GAME_GRIND_POINT_FIELDS(FIELD)                                                                                       \
+    FIELD(int32_t, materialKind, 0, orrery::kFieldPublic, kHeader<grind_texts::kMaterialSection>)                            \
+    FIELD(FenraEngine::EdgeCollider2D*, edgeCollider, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kColliderSection>) \
+    FIELD(bool, useCollider, false)                                                                                          \
+    FIELD(bool, standalone, false, orrery::kFieldPublic, kHeader<grind_texts::kMergingSection>)                              \
+    FIELD(Vector2, mergeBox, (Vector2(15.0f, 5.0f)))                                                                         \
+    FIELD(int32_t, mergeGroup, 0)                                                                                            \
+    FIELD(bool, autoDeactivate, false)                                                                                       \
+    FIELD(ScoreEvent*, scoreEvent, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kTrickPointsSection>)                 \
+    FIELD(float, pointInterval, 2.0f)                                                                                        \
+    FIELD(StatCounter*, grindCountStat, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kStatsSection>)                  \
+    FIELD(StatCounter*, grindDistanceStat, nullptr)                                                                          \
+    FIELD(bool, showGizmo, false)
+    GAME_CONTENT_FIELDS(GrindPoint, GAME_GRIND_POINT_FIELDS)
     Vector3 startPoint;
     Vector3 endPoint;
     float length;
-    bool standalone;
-    Vector2 mergeBox;
-    int32_t mergeGroup;
-    bool autoDeactivate;
     GrindPoint* root;
     bool merged;
-    ScoreEvent* scoreEvent;
-    float pointInterval;
     bool inContact;
     bool scored;
     float nextScoreX;
-    StatCounter* grindCountStat;
-    StatCounter* grindDistanceStat;
     bool enabledOnce;
     bool wasAbove;
-    bool showGizmo;
     FenraEngine::GameObject* cachedObject;
     GrindRail* rail;
     FenraEngine::Transform* cachedTransform;

@@ -1,3 +1,4 @@
+#include "Game/Util/CurveValues.h"
 #include "Game/World/GrindRail.h"
 
 #include <algorithm>
@@ -34,20 +35,8 @@ namespace Game
 {
 namespace
 {
-using FenraEngine::Keyframe;
 
 constexpr int32_t kDebugCurveSteps = 100;
-
-FenraEngine::AnimationCurve* CurveOf(std::initializer_list<Keyframe> keys)
-{
-    auto* array = orrery::ArrayOf<Keyframe>::New(static_cast<int32_t>(keys.size()));
-    int32_t i = 0;
-    for (const Keyframe& key : keys)
-        (*array)[i++] = key;
-    auto* curve = orrery::New<FenraEngine::AnimationCurve>();
-    curve->Construct(array);
-    return curve;
-}
 
 RailPiece* AddPiece(GrindRail* rail, const char* suffix)
 {

@@ -38,8 +38,7 @@ orrery::List<GrindRailAnchor*>* GrindRailAnchor::Registry()
 
 void GrindRailAnchor::Construct()
 {
-    maxRailLength = 60.0f;
-    hideHangingItemBetweenRails = true;
+    SetContentDefaults();
     ResettableBehaviour::Construct();
 }
 

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/World/GrindRail.h"
+#include "Game/World/GrindTexts.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
@@ -27,12 +30,15 @@ public:
     static Statics& GetStatics();
     static orrery::List<GrindRailAnchor*>* Registry();
 
-    int32_t railId;
-    float maxRailLength;
-    orrery::ArrayOf<GrindRail*>* rails;
-    FenraEngine::GameObject* hangingItem;
-    bool hideHangingItemBetweenRails;
-    orrery::ArrayOf<FenraEngine::GameObject*>* originItems;
+#define GAME_GRIND_RAIL_ANCHOR_FIELDS(FIELD)                                                                                                 \
+    FIELD(int32_t, railId, 0, orrery::kFieldPublic, kHeader<grind_texts::kRailsSection>)                                                     \
+    FIELD(float, maxRailLength, 60.0f)                                                                                                       \
+    FIELD(orrery::ArrayOf<GrindRail*>*, rails, nullptr)                                                                                      \
+    FIELD(FenraEngine::GameObject*, hangingItem, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kHangingItemSection>)                   \
+    FIELD(bool, hideHangingItemBetweenRails, true)                                                                                           \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, originItems, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kOriginItemsSection>) \
+    FIELD(StatCounter*, railsBrokenStat, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kStatsSection>)
+    GAME_CONTENT_FIELDS(GrindRailAnchor, GAME_GRIND_RAIL_ANCHOR_FIELDS)
     float railLength;
     FenraEngine::Vector3 previousPosition;
     FenraEngine::Vector3 position;
@@ -40,7 +46,6 @@ public:
     bool hasPreviousRail;
     FenraEngine::Transform* ownTransform;
     GrindRailAnchor* previousAnchor;
-    StatCounter* railsBrokenStat;
     bool initialized;
     FenraEngine::GameObject* hideTarget;
     CameraController* cameraController;

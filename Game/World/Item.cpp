@@ -130,7 +130,7 @@ bool ItemEntry::RollChance(float x)
 
 void Item::Construct()
 {
-    entries = orrery::ArrayOf<ItemEntry*>::New(1);
+    SetContentDefaults();
     (*entries)[0] = orrery::New<ItemEntry>();
     (*entries)[0]->Construct();
     ScriptableObject::Construct();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/BiomeWeight.h"
 #include "Game/World/ItemObject.h"
@@ -95,9 +96,11 @@ private:
 class Item : public FenraEngine::ScriptableObject
 {
 public:
-    // Skipped in zen mode when the spawner's zen list holds it.
-    ItemExcludeType* excludeType;
-    orrery::ArrayOf<ItemEntry*>* entries;
+#define GAME_ITEM_FIELDS(FIELD)                                                       \
+    /* Skipped in zen mode when the spawner's zen list holds it. */                   \
+    FIELD(ItemExcludeType*, excludeType, nullptr)                                     \
+    FIELD(orrery::ArrayOf<ItemEntry*>*, entries, orrery::ArrayOf<ItemEntry*>::New(1))
+    GAME_CONTENT_FIELDS(Item, GAME_ITEM_FIELDS)
 
     void Construct();
 };

@@ -20,10 +20,8 @@ inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kExcludeTypeFields[] = {
-    ORRERY_FIELD(ItemExcludeType, bit),         ORRERY_FIELD(ItemExcludeType, excludes),
-    ORRERY_FIELD(ItemExcludeType, excludeMask), ORRERY_FIELD(ItemExcludeType, marginBefore),
-    ORRERY_FIELD(ItemExcludeType, marginAfter)};
+inline constexpr auto kExcludeTypeFields = ItemExcludeType::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kExcludeTypeMethods[] = {ORRERY_CONSTRUCTOR(ItemExcludeType, Construct)};
 inline constexpr auto kItemObjectFields = WithContentFields(ItemObject::ContentFieldDefinitions(), {
     ORRERY_FIELD(ItemObject, spent, orrery::kFieldPublic | orrery::kFieldNotSerialized)});
 inline constexpr orrery::MethodDefinition kItemObjectMethods[] = {
@@ -65,7 +63,7 @@ inline constexpr orrery::MethodDefinition kEntryMethods[] = {
     ORRERY_CONSTRUCTOR(ItemEntry, Construct), ORRERY_METHOD(ItemEntry, ChooseOption),
     ORRERY_METHOD(ItemEntry, GetSpacing), ORRERY_METHOD(ItemEntry, GetRunLength),
     ORRERY_METHOD(ItemEntry, RollChance)};
-inline constexpr orrery::FieldDefinition kItemFields[] = {ORRERY_FIELD(Item, excludeType), ORRERY_FIELD(Item, entries)};
+inline constexpr auto kItemFields = Item::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_CONSTRUCTOR(Item, Construct)};
 
 inline constexpr orrery::FieldDefinition kExclusionZoneFields[] = {
@@ -140,8 +138,10 @@ inline constexpr orrery::MethodDefinition kElementMethods[] = {
     ORRERY_METHOD(ItemPatternElement, Queue),          ORRERY_METHOD(ItemPatternElement, Instantiate),
     ORRERY_METHOD(ItemPatternElement, GetItem),        ORRERY_METHOD(ItemPatternElement, Clone),
     ORRERY_METHOD(ItemPatternElement, ToString)};
-inline constexpr orrery::FieldDefinition kPresetFields[] = {ORRERY_FIELD(ItemPatternPreset, elements)};
-inline constexpr orrery::FieldDefinition kPresetCategoryFields[] = {ORRERY_FIELD(ItemPatternPresetCategory, presets)};
+inline constexpr auto kPresetFields = ItemPatternPreset::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPresetMethods[] = {ORRERY_CONSTRUCTOR(ItemPatternPreset, Construct)};
+inline constexpr auto kPresetCategoryFields = ItemPatternPresetCategory::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPresetCategoryMethods[] = {ORRERY_CONSTRUCTOR(ItemPatternPresetCategory, Construct)};
 inline constexpr orrery::FieldDefinition kPatternFields[] = {
     ORRERY_FIELD(ItemPattern, source),   ORRERY_FIELD(ItemPattern, offset),   ORRERY_FIELD(ItemPattern, preset),
     ORRERY_FIELD(ItemPattern, category), ORRERY_FIELD(ItemPattern, elements)};
@@ -159,7 +159,8 @@ inline constexpr orrery::MethodDefinition kPickupRewardMethods[] = {ORRERY_CONST
 
 #define GAME_WORLD_ITEM_CLASSES                                                                                      \
     {.namespaceName = "", .name = "ItemExcludeType", ORRERY_CLASS(ItemExcludeType),                                  \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kExcludeTypeFields},          \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kExcludeTypeFields,              \
+     .methods = item_tables::kExcludeTypeMethods},                                                                      \
         {.namespaceName = "", .name = "ItemObject", ORRERY_CLASS(ItemObject),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = item_tables::kItemObjectFields,         \
          .methods = item_tables::kItemObjectMethods},                                                                \
@@ -188,9 +189,11 @@ inline constexpr orrery::MethodDefinition kPickupRewardMethods[] = {ORRERY_CONST
         GAME_ITEM_CLASS(ItemPatternElement, orrery::Object, item_tables::kSerializableClass, kElementFields,         \
                         kElementMethods),                                                                            \
         {.namespaceName = "", .name = "ItemPatternPreset", ORRERY_CLASS(ItemPatternPreset),                          \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kPresetFields},           \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kPresetFields,               \
+         .methods = item_tables::kPresetMethods},                                                                       \
         {.namespaceName = "", .name = "ItemPatternPresetCategory", ORRERY_CLASS(ItemPatternPresetCategory),          \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kPresetCategoryFields},   \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kPresetCategoryFields,       \
+         .methods = item_tables::kPresetCategoryMethods},                                                               \
         GAME_ITEM_CLASS(ItemPattern, orrery::Object, item_tables::kSerializableClass, kPatternFields, kPatternMethods), \
         GAME_ITEM_CLASS(PickupReward, FenraEngine::ScriptBehaviour, orrery::kTypePublic, kPickupRewardFields,        \
                         kPickupRewardMethods)

@@ -23,13 +23,16 @@ class InspectorActionRequest;
 class ItemExcludeType : public FenraEngine::ScriptableObject
 {
 public:
-    // 1 << (index in the spawner's excludeTypes, modulo 32); set at preparation.
-    int32_t bit;
-    orrery::ArrayOf<ItemExcludeType*>* excludes;
-    // OR of the bits of excludes; set at preparation.
-    int32_t excludeMask;
-    float marginBefore;
-    float marginAfter;
+#define GAME_ITEM_EXCLUDE_TYPE_FIELDS(FIELD)                                         \
+    /* 1 << (index in the spawner's excludeTypes, modulo 32); set at preparation. */ \
+    FIELD(int32_t, bit, 0)                                                           \
+    FIELD(orrery::ArrayOf<ItemExcludeType*>*, excludes, nullptr)                     \
+    /* OR of the bits of excludes; set at preparation. */                            \
+    FIELD(int32_t, excludeMask, 0)                                                   \
+    FIELD(float, marginBefore, 0.0f)                                                 \
+    FIELD(float, marginAfter, 0.0f)
+    GAME_CONTENT_FIELDS(ItemExcludeType, GAME_ITEM_EXCLUDE_TYPE_FIELDS)
+    void Construct() { SetContentDefaults(); FenraEngine::ScriptableObject::Construct(); }
 };
 
 class ItemObject : public FenraEngine::ScriptBehaviour

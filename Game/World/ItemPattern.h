@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -77,13 +78,19 @@ private:
 class ItemPatternPreset : public FenraEngine::ScriptableObject
 {
 public:
-    orrery::ArrayOf<ItemPatternElement*>* elements;
+#define GAME_ITEM_PATTERN_PRESET_FIELDS(FIELD)                      \
+    FIELD(orrery::ArrayOf<ItemPatternElement*>*, elements, nullptr)
+    GAME_CONTENT_FIELDS(ItemPatternPreset, GAME_ITEM_PATTERN_PRESET_FIELDS)
+    void Construct() { SetContentDefaults(); FenraEngine::ScriptableObject::Construct(); }
 };
 
 class ItemPatternPresetCategory : public FenraEngine::ScriptableObject
 {
 public:
-    orrery::ArrayOf<ItemPatternPreset*>* presets;
+#define GAME_ITEM_PATTERN_PRESET_CATEGORY_FIELDS(FIELD)           \
+    FIELD(orrery::ArrayOf<ItemPatternPreset*>*, presets, nullptr)
+    GAME_CONTENT_FIELDS(ItemPatternPresetCategory, GAME_ITEM_PATTERN_PRESET_CATEGORY_FIELDS)
+    void Construct() { SetContentDefaults(); FenraEngine::ScriptableObject::Construct(); }
 };
 
 class ItemPattern : public orrery::Object

@@ -15,17 +15,6 @@ namespace Game
 {
 namespace
 {
-FenraEngine::AnimationCurve* CurveOf(std::initializer_list<FenraEngine::Keyframe> keys)
-{
-    auto* array = orrery::ArrayOf<FenraEngine::Keyframe>::New(static_cast<int32_t>(keys.size()));
-    int32_t i = 0;
-    for (const FenraEngine::Keyframe& key : keys)
-        (*array)[i++] = key;
-    auto* curve = orrery::New<FenraEngine::AnimationCurve>();
-    curve->Construct(array);
-    return curve;
-}
-
 orrery::ArrayOf<FenraEngine::Vector3>* CopyOf(orrery::ArrayOf<FenraEngine::Vector3>* source)
 {
     const int32_t count = source != nullptr ? source->GetLength() : 0;
@@ -38,12 +27,7 @@ orrery::ArrayOf<FenraEngine::Vector3>* CopyOf(orrery::ArrayOf<FenraEngine::Vecto
 
 void MeshAnimator::Construct()
 {
-    maxStrength = 0.1f;
-    duration = 1.5f;
-    strengthOverTime = CurveOf({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}});
-    falloff = CurveOf({{0.0f, 0.0f}, {1.0f, 1.0f}});
-    radius = 2.0f;
-    excludedVertices = orrery::List<int32_t>::New();
+    SetContentDefaults();
     ResettableBehaviour::Construct();
 }
 

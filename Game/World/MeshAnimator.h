@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/CurveValues.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -27,22 +29,24 @@ public:
     // A floating mover's motion clock goes back this much on a hit.
     static constexpr float kMoverSetBack = 2.0f;
 
-    FenraEngine::MeshFilter* meshFilter;
+#define GAME_MESH_ANIMATOR_FIELDS(FIELD)                                                                         \
+    FIELD(FenraEngine::MeshFilter*, meshFilter, nullptr)                                                         \
+    FIELD(float, maxStrength, 0.1f)                                                                              \
+    FIELD(float, duration, 1.5f)                                                                                 \
+    FIELD(FenraEngine::AnimationCurve*, strengthOverTime, (CurveOf({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}}))) \
+    FIELD(FenraEngine::AnimationCurve*, falloff, (CurveOf({{0.0f, 0.0f}, {1.0f, 1.0f}})))                        \
+    FIELD(float, radius, 2.0f)                                                                                   \
+    FIELD(orrery::String*, soundEvent, nullptr)                                                                  \
+    FIELD(FenraEngine::Mesh*, sourceMesh, nullptr)                                                               \
+    FIELD(MovingGrindPoint*, mover, nullptr)                                                                     \
+    FIELD(orrery::List<int32_t>*, excludedVertices, orrery::List<int32_t>::New())
+    GAME_CONTENT_FIELDS(MeshAnimator, GAME_MESH_ANIMATOR_FIELDS)
     orrery::ArrayOf<Vector3>* restVertices;
     orrery::ArrayOf<Vector3>* directions;
     orrery::ArrayOf<Vector3>* workingVertices;
     orrery::ArrayOf<float>* distances;
-    float maxStrength;
-    float duration;
-    FenraEngine::AnimationCurve* strengthOverTime;
-    FenraEngine::AnimationCurve* falloff;
-    float radius;
-    orrery::String* soundEvent;
-    FenraEngine::Mesh* sourceMesh;
     bool initialized;
     bool playing;
-    MovingGrindPoint* mover;
-    orrery::List<int32_t>* excludedVertices;
     // The animation's hit point (world) and push factor, set when it starts.
     Vector3 hitPoint;
     float strength;

@@ -20,7 +20,10 @@ namespace Game
 class SpriteBatchRegistry : public Singleton<SpriteBatchRegistry>
 {
 public:
-    orrery::ArrayOf<SpriteBatch*>* batches;
+#define GAME_SPRITE_BATCH_REGISTRY_FIELDS(FIELD)            \
+    FIELD(orrery::ArrayOf<SpriteBatch*>*, batches, nullptr)
+    GAME_CONTENT_FIELDS(SpriteBatchRegistry, GAME_SPRITE_BATCH_REGISTRY_FIELDS)
+    void Construct() { SetContentDefaults(); Singleton::Construct(); }
 };
 
 // A mesh sprite's look as one value: its size, offset, plane, sheet layout and colour.

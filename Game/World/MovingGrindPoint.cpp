@@ -17,18 +17,12 @@ namespace Game
 {
 void MovingGrindPoint::Construct()
 {
-    offset = 1.0f;
-    durationRange = MinMaxRange(2.0f, 5.0f);
-    motionCurve = orrery::New<FenraEngine::AnimationCurve>();
+    SetContentDefaults();
     auto* keys = orrery::ArrayOf<FenraEngine::Keyframe>::New(3);
     (*keys)[0] = FenraEngine::Keyframe(0.0f, 0.0f);
     (*keys)[1] = FenraEngine::Keyframe(0.5f, 1.0f);
     (*keys)[2] = FenraEngine::Keyframe(1.0f, 0.0f);
     motionCurve->Construct(keys);
-    impulseDecay = 1.0f;
-    impulseFollow = 5.0f;
-    duration = 1.0f;
-    animationPhase = 0.5f;
     ResettableBehaviour::Construct();
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
@@ -32,26 +33,28 @@ public:
     // The cycle time at activation unless it is always active or moves once.
     static constexpr float kArmedTime = 0.8f;
 
-    float offset;
-    MinMaxRange durationRange;
-    FenraEngine::AnimationCurve* motionCurve;
+#define GAME_MOVING_GRIND_POINT_FIELDS(FIELD)                                                    \
+    FIELD(float, offset, 1.0f)                                                                   \
+    FIELD(MinMaxRange, durationRange, (MinMaxRange(2.0f, 5.0f)))                                 \
+    FIELD(FenraEngine::AnimationCurve*, motionCurve, orrery::New<FenraEngine::AnimationCurve>()) \
+    FIELD(float, impulseDecay, 1.0f)                                                             \
+    FIELD(float, impulseFollow, 5.0f)                                                            \
+    FIELD(FenraEngine::Animator*, animator, nullptr)                                             \
+    FIELD(float, duration, 1.0f)                                                                 \
+    FIELD(float, animationPhase, 0.5f)                                                           \
+    FIELD(FenraEngine::Behaviour*, grindPoint, nullptr)                                          \
+    FIELD(bool, alwaysActive, false)                                                             \
+    FIELD(bool, moveOnce, false)                                                                 \
+    FIELD(orrery::String*, settledSoundEvent, nullptr)
+    GAME_CONTENT_FIELDS(MovingGrindPoint, GAME_MOVING_GRIND_POINT_FIELDS)
     Vector3 basePosition;
     FenraEngine::Transform* parentTransform;
     Vector3 localPosition;
-    float impulseDecay;
-    float impulseFollow;
     float impulse;
     float impulseOffset;
-    FenraEngine::Animator* animator;
-    float duration;
     float time;
-    float animationPhase;
-    FenraEngine::Behaviour* grindPoint;
-    bool alwaysActive;
-    bool moveOnce;
     bool active;
     int32_t frameCount;
-    orrery::String* settledSoundEvent;
     bool settledSoundPosted;
     bool savedState;
     float savedOffset;

@@ -51,21 +51,19 @@ inline constexpr orrery::MethodDefinition kRibbonMeshMethods[] = {
     ORRERY_METHOD(RibbonMesh, GetIndices),      ORRERY_METHOD(RibbonMesh, BuildStripIndices),
     ORRERY_METHOD(RibbonMesh, Rebuild)};
 
-inline constexpr orrery::FieldDefinition kCurveStripNodeFields[] = {
-    ORRERY_FIELD(CurveStripNode, color),        ORRERY_FIELD(CurveStripNode, orientation),
-    ORRERY_FIELD(CurveStripNode, width),        ORRERY_FIELD(CurveStripNode, offset),
-    ORRERY_FIELD(CurveStripNode, subdivide),    ORRERY_FIELD(CurveStripNode, subdivisions),
-    ORRERY_FIELD(CurveStripNode, widthCurve),   ORRERY_FIELD(CurveStripNode, widthScale, kFieldPrivate)};
+inline constexpr auto kCurveStripNodeFields = WithContentFields(CurveStripNode::ContentFieldDefinitions(), {
+    ORRERY_FIELD(CurveStripNode, widthScale, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kCurveStripNodeMethods[] = {
     ORRERY_CONSTRUCTOR(CurveStripNode, Construct), ORRERY_METHOD(CurveStripNode, GetWidth),
     ORRERY_METHOD(CurveStripNode, GetOffset),      ORRERY_METHOD(CurveStripNode, GetCenter)};
-inline constexpr orrery::FieldDefinition kCurveStripMeshFields[] = {
-    ORRERY_FIELD(CurveStripMesh, tint),         ORRERY_FIELD(CurveStripMesh, updateColors),
-    ORRERY_FIELD(CurveStripMesh, widthScale),   ORRERY_FIELD(CurveStripMesh, uvMin),
-    ORRERY_FIELD(CurveStripMesh, uvMax),        ORRERY_FIELD(CurveStripMesh, nodes, kFieldPrivate),
-    ORRERY_FIELD(CurveStripMesh, meshFilter, kFieldPrivate), ORRERY_FIELD(CurveStripMesh, positions, kFieldPrivate),
-    ORRERY_FIELD(CurveStripMesh, uvs, kFieldPrivate),        ORRERY_FIELD(CurveStripMesh, colors, kFieldPrivate),
-    ORRERY_FIELD(CurveStripMesh, indices, kFieldPrivate),    ORRERY_FIELD(CurveStripMesh, arraysReady, kFieldPrivate)};
+inline constexpr auto kCurveStripMeshFields = WithContentFields(CurveStripMesh::ContentFieldDefinitions(), {
+    ORRERY_FIELD(CurveStripMesh, nodes, kFieldPrivate),
+    ORRERY_FIELD(CurveStripMesh, meshFilter, kFieldPrivate),
+    ORRERY_FIELD(CurveStripMesh, positions, kFieldPrivate),
+    ORRERY_FIELD(CurveStripMesh, uvs, kFieldPrivate),
+    ORRERY_FIELD(CurveStripMesh, colors, kFieldPrivate),
+    ORRERY_FIELD(CurveStripMesh, indices, kFieldPrivate),
+    ORRERY_FIELD(CurveStripMesh, arraysReady, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kCurveStripMeshMethods[] = {
     ORRERY_CONSTRUCTOR(CurveStripMesh, Construct), ORRERY_METHOD(CurveStripMesh, Awake),
     ORRERY_METHOD(CurveStripMesh, Start),          ORRERY_METHOD(CurveStripMesh, LateUpdate),

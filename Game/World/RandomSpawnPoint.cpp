@@ -38,10 +38,7 @@ bool ArrayContains(orrery::ArrayOf<T>* array, T value)
 
 void RandomSpawnPoint::Construct()
 {
-    chance = 1.0f;
-    keepLocalY = true;
-    biomeDepthShift = true;
-    usePrefab = true;
+    SetContentDefaults();
 }
 
 void RandomSpawnPoint::Update()

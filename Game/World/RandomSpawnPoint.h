@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
+#include "Game/World/SpawnPointFieldHeadings.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -31,41 +34,43 @@ public:
         kOnTerrain = 2,
     };
 
-    orrery::ArrayOf<ItemObject*>* items;
-    orrery::ArrayOf<FenraEngine::GameObject*>* prefabs;
-    // Probability of spawning at all, 0 to 1.
-    float chance;
-    bool requireProgress;
-    // The lowest progress (the saved goal level), 0 to 59.
-    int32_t minProgress;
-    bool filterBiomes;
-    orrery::ArrayOf<Biome*>* biomes;
-    bool filterDayPeriods;
-    // Day quarters, 0 to 3.
-    orrery::ArrayOf<int32_t>* dayPeriods;
-    // Ask the item spawner whether the item may appear at this x.
-    bool checkItemConditions;
-    // After spawning an item, the item spawner keeps other kinds away from it.
-    bool spawnAlongZone;
-    bool randomOffset;
-    bool flatZ;
-    // A prefab takes the point's rotation (else none).
-    bool copyRotation;
-    int32_t placement;
-    // With placement 1, spawning waits until it has snapped.
-    TerrainSnap* dependency;
-    // With placement 2, the point's initial local y is kept as a height above the terrain.
-    bool keepLocalY;
-    // Points deeper than z -5 follow the biomes' background offset.
-    bool biomeDepthShift;
-    bool followPosition;
-    // Deactivate hideTarget once the spawned object is inactive.
-    bool hideWhenGone;
-    FenraEngine::GameObject* hideTarget;
-    // Spawn prefabItem, or a random prefab with randomPrefab, instead of a random item.
-    bool usePrefab;
-    bool randomPrefab;
-    ItemObject* prefabItem;
+#define GAME_RANDOM_SPAWN_POINT_FIELDS(FIELD)                                                                            \
+    FIELD(orrery::ArrayOf<ItemObject*>*, items, nullptr, orrery::kFieldPublic, kHeader<spawn_headings::kObjectsToSpawn>) \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, prefabs, nullptr)                                                  \
+    /* Probability of spawning at all, 0 to 1. */                                                                        \
+    FIELD(float, chance, 1.0f, orrery::kFieldPublic, spawn_headings::kChanceAttributes)                                  \
+    FIELD(bool, requireProgress, false)                                                                                  \
+    /* The lowest progress (the saved goal level), 0 to 59. */                                                           \
+    FIELD(int32_t, minProgress, 0, orrery::kFieldPublic, kRangeUpTo<59>)                                                 \
+    FIELD(bool, filterBiomes, false, orrery::kFieldPublic, kHeader<spawn_headings::kExclusions>)                         \
+    FIELD(orrery::ArrayOf<Biome*>*, biomes, nullptr)                                                                     \
+    FIELD(bool, filterDayPeriods, false)                                                                                 \
+    /* Day quarters, 0 to 3. */                                                                                          \
+    FIELD(orrery::ArrayOf<int32_t>*, dayPeriods, nullptr)                                                                \
+    /* Ask the item spawner whether the item may appear at this x. */                                                    \
+    FIELD(bool, checkItemConditions, false)                                                                              \
+    /* After spawning an item, the item spawner keeps other kinds away from it. */                                       \
+    FIELD(bool, spawnAlongZone, false)                                                                                   \
+    FIELD(bool, randomOffset, false)                                                                                     \
+    FIELD(bool, flatZ, false)                                                                                            \
+    /* A prefab takes the point's rotation (else none). */                                                               \
+    FIELD(bool, copyRotation, false)                                                                                     \
+    FIELD(int32_t, placement, 0, orrery::kFieldPublic, kHeader<spawn_headings::kPlantOnTerrain>)                         \
+    /* With placement 1, spawning waits until it has snapped. */                                                         \
+    FIELD(TerrainSnap*, dependency, nullptr)                                                                             \
+    /* With placement 2, the point's initial local y is kept as a height above the terrain. */                           \
+    FIELD(bool, keepLocalY, true)                                                                                        \
+    /* Points deeper than z -5 follow the biomes' background offset. */                                                  \
+    FIELD(bool, biomeDepthShift, true)                                                                                   \
+    FIELD(bool, followPosition, false)                                                                                   \
+    /* Deactivate hideTarget once the spawned object is inactive. */                                                     \
+    FIELD(bool, hideWhenGone, false, orrery::kFieldPublic, kHeader<spawn_headings::kOnDisable>)                          \
+    FIELD(FenraEngine::GameObject*, hideTarget, nullptr)                                                                 \
+    /* Spawn prefabItem, or a random prefab with randomPrefab, instead of a random item. */                              \
+    FIELD(bool, usePrefab, true, orrery::kFieldPublic, kHeader<spawn_headings::kLegacy>)                                 \
+    FIELD(bool, randomPrefab, false)                                                                                     \
+    FIELD(ItemObject*, prefabItem, nullptr)
+    GAME_CONTENT_FIELDS(RandomSpawnPoint, GAME_RANDOM_SPAWN_POINT_FIELDS)
 
     FenraEngine::GameObject* spawned;
     FenraEngine::Transform* cachedTransform;

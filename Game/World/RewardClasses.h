@@ -20,9 +20,6 @@ using orrery::kFieldPublic;
 using orrery::kFieldStatic;
 inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 
-inline constexpr char kContainers[] = "Containers", kRewards[] = "Rewards", kGameState[] = "GameState",
-                      kFlareAnimation[] = "Flare Animation", kComponents[] = "Components";
-inline constexpr char kGroupOneTooltip[] = "Maximum number of required parachutes";
 inline constexpr char kSetRandomContainer[] = "Set Random Container", kSetRewardType[] = "Set Reward Type In Container",
                       kContainerReward[] = "Container Reward", kDisablePlant[] = "Disable Plant On Terrain",
                       kGetMeshRenderers[] = "Get Mesh Renderers", kGenerateMaterials[] = "Generate Materials";
@@ -41,39 +38,17 @@ inline constexpr orrery::FieldDefinition kRewardEntryFields[] = {
     ORRERY_FIELD(RewardEntry, count), ORRERY_FIELD(RewardEntry, cumulativeWeight)};
 inline constexpr orrery::MethodDefinition kRewardEntryMethods[] = {ORRERY_CONSTRUCTOR(RewardEntry, Construct)};
 
-inline constexpr orrery::FieldDefinition kRewardContainerFields[] = {
-    ORRERY_FIELD(RewardContainer, containers, kFieldPublic, kHeader<kContainers>),
-    ORRERY_FIELD(RewardContainer, colours),
-    ORRERY_FIELD(RewardContainer, gradientColours),
-    ORRERY_FIELD(RewardContainer, baseMaterial),
-    ORRERY_FIELD(RewardContainer, renderers),
-    ORRERY_FIELD(RewardContainer, breakables),
-    ORRERY_FIELD(RewardContainer, containerIndex),
-    ORRERY_FIELD(RewardContainer, rewards, kFieldPublic, kHeader<kRewards>),
-    ORRERY_FIELD(RewardContainer, chosenReward),
+inline constexpr auto kRewardContainerFields = WithContentFields(RewardContainer::ContentFieldDefinitions(), {
     ORRERY_FIELD(RewardContainer, groupZero, kRuntime),
     ORRERY_FIELD(RewardContainer, groupOne, kRuntime),
     ORRERY_FIELD(RewardContainer, allRewards, kRuntime),
-    ORRERY_FIELD(RewardContainer, openStates, kFieldPublic, kHeader<kGameState>),
-    ORRERY_FIELD(RewardContainer, gradient, kFieldPublic, kHeader<kFlareAnimation>),
-    ORRERY_FIELD(RewardContainer, flareTransform),
-    ORRERY_FIELD(RewardContainer, flareScaleCurve),
-    ORRERY_FIELD(RewardContainer, flareBlendCurve),
-    ORRERY_FIELD(RewardContainer, flareDuration),
-    ORRERY_FIELD(RewardContainer, impactParticles, kFieldPublic, kHeader<kComponents>),
-    ORRERY_FIELD(RewardContainer, plantOnTerrain),
-    ORRERY_FIELD(RewardContainer, openedStat),
-    ORRERY_FIELD(RewardContainer, openedAboveGroundStat),
     ORRERY_FIELD(RewardContainer, cachedTransform, kFieldPrivate),
     ORRERY_FIELD(RewardContainer, body, kFieldPrivate),
     ORRERY_FIELD(RewardContainer, rewardChosen, kFieldPrivate),
     ORRERY_FIELD(RewardContainer, dropped, kRuntime),
     ORRERY_FIELD(RewardContainer, groupZeroWeight, kFieldPrivate),
     ORRERY_FIELD(RewardContainer, opened, kFieldPrivate),
-    ORRERY_FIELD(RewardContainer, plantStateSaved),
-    ORRERY_FIELD(RewardContainer, plantWasEnabled),
-    ORRERY_FIELD(RewardContainer, plantDisabled),
-    ORRERY_FIELD(RewardContainer, totalWeight, kFieldPrivate)};
+    ORRERY_FIELD(RewardContainer, totalWeight, kFieldPrivate)});
 inline constexpr orrery::FieldDefinition kRewardContainerStaticFields[] = {
     ORRERY_STATIC_FIELD(RewardContainer::Statics, sharedMaterials, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::MethodDefinition kRewardContainerMethods[] = {
@@ -108,30 +83,11 @@ inline constexpr orrery::MethodDefinition kSwingingFollowerMethods[] = {
     ORRERY_METHOD(SwingingFollower, Resume),         ORRERY_METHOD(SwingingFollower, Stop),
     ORRERY_METHOD(SwingingFollower, Update)};
 
-inline constexpr orrery::FieldDefinition kRewardDropFields[] = {
-    ORRERY_FIELD(RewardDropTrigger, containerPrefab),
-    ORRERY_FIELD(RewardDropTrigger, followerPrefab),
-    ORRERY_FIELD(RewardDropTrigger, spawnDelay),
-    ORRERY_FIELD(RewardDropTrigger, effectObjectName),
-    ORRERY_FIELD(RewardDropTrigger, dropCountBase),
-    ORRERY_FIELD(RewardDropTrigger, dropCountPerLevel),
-    ORRERY_FIELD(RewardDropTrigger, groupOneDropsRange, kFieldPublic, kTooltip<kGroupOneTooltip>),
+inline constexpr auto kRewardDropFields = WithContentFields(RewardDropTrigger::ContentFieldDefinitions(), {
     ORRERY_FIELD(RewardDropTrigger, groupOneDropsLeft, kFieldPrivate),
-    ORRERY_FIELD(RewardDropTrigger, followerPoolSize),
-    ORRERY_FIELD(RewardDropTrigger, followerDriftSpeed),
-    ORRERY_FIELD(RewardDropTrigger, followerOffset),
-    ORRERY_FIELD(RewardDropTrigger, followerSwingTilt),
-    ORRERY_FIELD(RewardDropTrigger, fallCurve),
-    ORRERY_FIELD(RewardDropTrigger, tintResetDelay),
-    ORRERY_FIELD(RewardDropTrigger, spawnHeight),
-    ORRERY_FIELD(RewardDropTrigger, fallHeightRange),
-    ORRERY_FIELD(RewardDropTrigger, dropSpacingRange),
-    ORRERY_FIELD(RewardDropTrigger, fallDurationRange),
-    ORRERY_FIELD(RewardDropTrigger, landingBlendDistance),
-    ORRERY_FIELD(RewardDropTrigger, tiltRange),
     ORRERY_FIELD(RewardDropTrigger, effectObject, kFieldPrivate),
     ORRERY_FIELD(RewardDropTrigger, effectPlayer, kFieldPrivate),
-    ORRERY_FIELD(RewardDropTrigger, runningDrops, kFieldPrivate)};
+    ORRERY_FIELD(RewardDropTrigger, runningDrops, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kRewardDropMethods[] = {
     ORRERY_CONSTRUCTOR(RewardDropTrigger, Construct), ORRERY_METHOD(RewardDropTrigger, GetLevel),
     ORRERY_METHOD(RewardDropTrigger, Start),          ORRERY_METHOD(RewardDropTrigger, OnDisable),
@@ -141,11 +97,12 @@ inline constexpr orrery::MethodDefinition kRewardDropMethods[] = {
     ORRERY_METHOD(RewardDropTrigger, GetDropCount),   ORRERY_METHOD(RewardDropTrigger, SpawnDrops),
     ORRERY_METHOD(RewardDropTrigger, DropRoutine)};
 
-inline constexpr orrery::FieldDefinition kTrailPowerUpFields[] = {
-    ORRERY_FIELD(TrailPowerUp, trailTarget, kFieldPrivate), ORRERY_FIELD(TrailPowerUp, trailLevel, kFieldPrivate),
-    ORRERY_FIELD(TrailPowerUp, effectObjectName),           ORRERY_FIELD(TrailPowerUp, playerGlowColor),
-    ORRERY_FIELD(TrailPowerUp, player, kFieldPrivate),      ORRERY_FIELD(TrailPowerUp, effectObject, kFieldPrivate),
-    ORRERY_FIELD(TrailPowerUp, trailEffect, kFieldPrivate)};
+inline constexpr auto kTrailPowerUpFields = WithContentFields(TrailPowerUp::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TrailPowerUp, trailTarget, kFieldPrivate),
+    ORRERY_FIELD(TrailPowerUp, trailLevel, kFieldPrivate),
+    ORRERY_FIELD(TrailPowerUp, player, kFieldPrivate),
+    ORRERY_FIELD(TrailPowerUp, effectObject, kFieldPrivate),
+    ORRERY_FIELD(TrailPowerUp, trailEffect, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kTrailPowerUpMethods[] = {
     ORRERY_CONSTRUCTOR(TrailPowerUp, Construct), ORRERY_METHOD(TrailPowerUp, GetLevel),
     ORRERY_METHOD(TrailPowerUp, Start),          ORRERY_METHOD(TrailPowerUp, Update),
@@ -153,13 +110,11 @@ inline constexpr orrery::MethodDefinition kTrailPowerUpMethods[] = {
     ORRERY_METHOD(TrailPowerUp, Setup),          ORRERY_METHOD(TrailPowerUp, UpdateTrail),
     ORRERY_METHOD(TrailPowerUp, Deactivate)};
 
-inline constexpr orrery::FieldDefinition kAirPassZoneFields[] = {
-    ORRERY_FIELD(AirPassZone, allowedStates),  ORRERY_FIELD(AirPassZone, width),
-    ORRERY_FIELD(AirPassZone, height),         ORRERY_FIELD(AirPassZone, passStat),
-    ORRERY_FIELD(AirPassZone, eachPassStat),   ORRERY_FIELD(AirPassZone, useScoreEvent),
-    ORRERY_FIELD(AirPassZone, scoreEvent),     ORRERY_FIELD(AirPassZone, countMode),
-    ORRERY_FIELD(AirPassZone, passed, kFieldPrivate), ORRERY_FIELD(AirPassZone, passCount, kFieldPrivate),
-    ORRERY_FIELD(AirPassZone, playerTransform, kFieldPrivate), ORRERY_FIELD(AirPassZone, ownTransform, kFieldPrivate)};
+inline constexpr auto kAirPassZoneFields = WithContentFields(AirPassZone::ContentFieldDefinitions(), {
+    ORRERY_FIELD(AirPassZone, passed, kFieldPrivate),
+    ORRERY_FIELD(AirPassZone, passCount, kFieldPrivate),
+    ORRERY_FIELD(AirPassZone, playerTransform, kFieldPrivate),
+    ORRERY_FIELD(AirPassZone, ownTransform, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kAirPassZoneMethods[] = {
     ORRERY_CONSTRUCTOR(AirPassZone, Construct),  ORRERY_METHOD(AirPassZone, OnEnable),
     ORRERY_METHOD(AirPassZone, OnDisable),       ORRERY_METHOD(AirPassZone, Update),

@@ -53,7 +53,7 @@ bool SharedMaterialsExist()
 
 void RewardContainer::Construct()
 {
-    flareDuration = 1.0f;
+    SetContentDefaults();
     TerrainObject::Construct();
 }
 

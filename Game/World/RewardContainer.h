@@ -9,8 +9,11 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Game/Util/ValueRanges.h"
+#include "Game/World/RewardFieldHeadings.h"
 #include "Game/World/TerrainObject.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
@@ -65,38 +68,40 @@ public:
     };
     static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<RewardContainer>()); }
 
-    orrery::ArrayOf<FenraEngine::GameObject*>* containers;
-    orrery::ArrayOf<FenraEngine::Color>* colours;
-    orrery::ArrayOf<FenraEngine::Color>* gradientColours;
-    FenraEngine::Material* baseMaterial;
-    orrery::ArrayOf<FenraEngine::Renderer*>* renderers;
-    orrery::ArrayOf<BreakableObject*>* breakables;
-    int32_t containerIndex;
-    orrery::ArrayOf<RewardEntry*>* rewards;
-    RewardEntry* chosenReward;
+#define GAME_REWARD_CONTAINER_FIELDS(FIELD)                                                                                             \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, containers, nullptr, orrery::kFieldPublic, kHeader<reward_headings::kContainers>) \
+    FIELD(orrery::ArrayOf<FenraEngine::Color>*, colours, nullptr)                                                                       \
+    FIELD(orrery::ArrayOf<FenraEngine::Color>*, gradientColours, nullptr)                                                               \
+    FIELD(FenraEngine::Material*, baseMaterial, nullptr)                                                                                \
+    FIELD(orrery::ArrayOf<FenraEngine::Renderer*>*, renderers, nullptr)                                                                 \
+    FIELD(orrery::ArrayOf<BreakableObject*>*, breakables, nullptr)                                                                      \
+    FIELD(int32_t, containerIndex, 0)                                                                                                   \
+    FIELD(orrery::ArrayOf<RewardEntry*>*, rewards, nullptr, orrery::kFieldPublic, kHeader<reward_headings::kRewards>)                   \
+    FIELD(RewardEntry*, chosenReward, nullptr)                                                                                          \
+    FIELD(orrery::ArrayOf<int32_t>*, openStates, nullptr, orrery::kFieldPublic, kHeader<reward_headings::kGameState>)                   \
+    FIELD(VertexGradient*, gradient, nullptr, orrery::kFieldPublic, kHeader<reward_headings::kFlareAnimation>)                          \
+    FIELD(FenraEngine::Transform*, flareTransform, nullptr)                                                                             \
+    FIELD(FenraEngine::AnimationCurve*, flareScaleCurve, nullptr)                                                                       \
+    FIELD(FenraEngine::AnimationCurve*, flareBlendCurve, nullptr)                                                                       \
+    FIELD(float, flareDuration, 1.0f)                                                                                                   \
+    /* Moved to the landing point by a drop and played there. */                                                                        \
+    FIELD(FenraEngine::ParticleSystem*, impactParticles, nullptr, orrery::kFieldPublic, kHeader<reward_headings::kComponents>)          \
+    FIELD(FenraEngine::Behaviour*, plantOnTerrain, nullptr)                                                                             \
+    FIELD(StatCounter*, openedStat, nullptr)                                                                                            \
+    FIELD(StatCounter*, openedAboveGroundStat, nullptr)                                                                                 \
+    FIELD(bool, plantStateSaved, false)                                                                                                 \
+    FIELD(bool, plantWasEnabled, false)                                                                                                 \
+    FIELD(bool, plantDisabled, false)
+    GAME_CONTENT_FIELDS(RewardContainer, GAME_REWARD_CONTAINER_FIELDS)
     RewardList* groupZero;
     RewardList* groupOne;
     RewardList* allRewards;
-    orrery::ArrayOf<int32_t>* openStates;
-    VertexGradient* gradient;
-    FenraEngine::Transform* flareTransform;
-    FenraEngine::AnimationCurve* flareScaleCurve;
-    FenraEngine::AnimationCurve* flareBlendCurve;
-    float flareDuration;
-    // Moved to the landing point by a drop and played there.
-    FenraEngine::ParticleSystem* impactParticles;
-    FenraEngine::Behaviour* plantOnTerrain;
-    StatCounter* openedStat;
-    StatCounter* openedAboveGroundStat;
     FenraEngine::Transform* cachedTransform;
     FenraEngine::Rigidbody2D* body;
     bool rewardChosen;
     bool dropped;
     float groupZeroWeight;
     bool opened;
-    bool plantStateSaved;
-    bool plantWasEnabled;
-    bool plantDisabled;
     float totalWeight;
 
     void Construct();

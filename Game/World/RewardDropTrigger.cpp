@@ -62,22 +62,7 @@ void SwingingFollower::Update()
 
 void RewardDropTrigger::Construct()
 {
-    spawnDelay = 3.0f;
-    effectObjectName = orrery::String::New(reward_texts::kDropEffectObjectName);
-    dropCountBase = 2;
-    dropCountPerLevel = 1;
-    groupOneDropsRange = IntRange(0, 1);
-    followerPoolSize = 10;
-    followerDriftSpeed = 5.0f;
-    followerSwingTilt = 10.0f;
-    tintResetDelay = 1.0f;
-    spawnHeight = 50.0f;
-    fallHeightRange = MinMaxRange(10.0f, 30.0f);
-    dropSpacingRange = MinMaxRange(3.0f, 8.0f);
-    fallDurationRange = MinMaxRange(2.0f, 3.0f);
-    landingBlendDistance = 3.0f;
-    tiltRange = MinMaxRange(-10.0f, 10.0f);
-    fallCurve = FenraEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    SetContentDefaults();
     runningDrops = Coroutines::New();
     WorldTrigger::Construct();
 }

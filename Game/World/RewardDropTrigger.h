@@ -9,7 +9,10 @@
 #include <cstdint>
 
 #include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/Util/ValueRanges.h"
+#include "Game/World/RewardFieldHeadings.h"
+#include "Game/World/RewardTexts.h"
 #include "Game/World/WorldTrigger.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
@@ -55,26 +58,28 @@ public:
     // The follower sinks this far below the surface before it is put away.
     static constexpr float kFollowerSinkDepth = 10.0f;
 
-    FenraEngine::GameObject* containerPrefab;
-    FenraEngine::GameObject* followerPrefab;
-    float spawnDelay;
-    orrery::String* effectObjectName;
-    int32_t dropCountBase;
-    int32_t dropCountPerLevel;
-    IntRange groupOneDropsRange;
+#define GAME_REWARD_DROP_TRIGGER_FIELDS(FIELD)                                                                               \
+    FIELD(FenraEngine::GameObject*, containerPrefab, nullptr)                                                                \
+    FIELD(FenraEngine::GameObject*, followerPrefab, nullptr)                                                                 \
+    FIELD(float, spawnDelay, 3.0f)                                                                                           \
+    FIELD(orrery::String*, effectObjectName, orrery::String::New(reward_texts::kDropEffectObjectName))                       \
+    FIELD(int32_t, dropCountBase, 2)                                                                                         \
+    FIELD(int32_t, dropCountPerLevel, 1)                                                                                     \
+    FIELD(IntRange, groupOneDropsRange, (IntRange(0, 1)), orrery::kFieldPublic, kTooltip<reward_headings::kGroupOneTooltip>) \
+    FIELD(int32_t, followerPoolSize, 10)                                                                                     \
+    FIELD(float, followerDriftSpeed, 5.0f)                                                                                   \
+    FIELD(FenraEngine::Vector3, followerOffset, {})                                                                          \
+    FIELD(float, followerSwingTilt, 10.0f)                                                                                   \
+    FIELD(FenraEngine::AnimationCurve*, fallCurve, (FenraEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f)))            \
+    FIELD(float, tintResetDelay, 1.0f)                                                                                       \
+    FIELD(float, spawnHeight, 50.0f)                                                                                         \
+    FIELD(MinMaxRange, fallHeightRange, (MinMaxRange(10.0f, 30.0f)))                                                         \
+    FIELD(MinMaxRange, dropSpacingRange, (MinMaxRange(3.0f, 8.0f)))                                                          \
+    FIELD(MinMaxRange, fallDurationRange, (MinMaxRange(2.0f, 3.0f)))                                                         \
+    FIELD(float, landingBlendDistance, 3.0f)                                                                                 \
+    FIELD(MinMaxRange, tiltRange, (MinMaxRange(-10.0f, 10.0f)))
+    GAME_CONTENT_FIELDS(RewardDropTrigger, GAME_REWARD_DROP_TRIGGER_FIELDS)
     int32_t groupOneDropsLeft;
-    int32_t followerPoolSize;
-    float followerDriftSpeed;
-    FenraEngine::Vector3 followerOffset;
-    float followerSwingTilt;
-    FenraEngine::AnimationCurve* fallCurve;
-    float tintResetDelay;
-    float spawnHeight;
-    MinMaxRange fallHeightRange;
-    MinMaxRange dropSpacingRange;
-    MinMaxRange fallDurationRange;
-    float landingBlendDistance;
-    MinMaxRange tiltRange;
     FenraEngine::GameObject* effectObject;
     EffectPlayer* effectPlayer;
     Coroutines* runningDrops;

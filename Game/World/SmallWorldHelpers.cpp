@@ -13,8 +13,7 @@ namespace Game
 {
 void ChainJoint::Construct()
 {
-    minAngle = -30.0f;
-    maxAngle = 30.0f;
+    SetContentDefaults();
 }
 
 void ChainJoint::StoreRestPose()
@@ -53,8 +52,7 @@ void GroundHeightProbe::Update()
 
 void ShaderKeywordSet::Construct()
 {
-    keyword = Text(flow_texts::kFullShadersKeyword);
-    items = orrery::List<orrery::Object*>::New();
+    SetContentDefaults();
     ScriptableObject::Construct();
 }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Flow/FlowTexts.h"
 #include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Rect.h"
@@ -21,12 +22,14 @@ class ChainJoint : public FenraEngine::ScriptBehaviour
 public:
     using Vector3 = FenraEngine::Vector3;
 
-    float minAngle;
-    float maxAngle;
-    Vector3 angles;
-    // Euler weights of the joint's rotation.
-    Vector3 axis;
-    Vector3 restPosition;
+#define GAME_CHAIN_JOINT_FIELDS(FIELD)           \
+    FIELD(float, minAngle, -30.0f)               \
+    FIELD(float, maxAngle, 30.0f)                \
+    FIELD(Vector3, angles, {})                   \
+    /* Euler weights of the joint's rotation. */ \
+    FIELD(Vector3, axis, {})                     \
+    FIELD(Vector3, restPosition, {})
+    GAME_CONTENT_FIELDS(ChainJoint, GAME_CHAIN_JOINT_FIELDS)
 
     void Construct();
     void Awake() { StoreRestPose(); }
@@ -60,8 +63,10 @@ public:
 class ShaderKeywordSet : public FenraEngine::ScriptableObject
 {
 public:
-    orrery::String* keyword;
-    orrery::List<orrery::Object*>* items;
+#define GAME_SHADER_KEYWORD_SET_FIELDS(FIELD)                                          \
+    FIELD(orrery::String*, keyword, Text(flow_texts::kFullShadersKeyword))             \
+    FIELD(orrery::List<orrery::Object*>*, items, orrery::List<orrery::Object*>::New())
+    GAME_CONTENT_FIELDS(ShaderKeywordSet, GAME_SHADER_KEYWORD_SET_FIELDS)
 
     void Construct();
 };

@@ -112,7 +112,8 @@ inline constexpr orrery::MethodDefinition kSpriteBatchMethods[] = {
     ORRERY_METHOD(SpriteBatch, RequestBoundsUpdate),   ORRERY_METHOD(SpriteBatch, ScheduleBoundsUpdates),
     ORRERY_METHOD(SpriteBatch, CancelBoundsUpdates),   ORRERY_METHOD(SpriteBatch, Grow)};
 
-inline constexpr orrery::FieldDefinition kRegistryFields[] = {ORRERY_FIELD(SpriteBatchRegistry, batches)};
+inline constexpr auto kRegistryFields = SpriteBatchRegistry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kRegistryMethods[] = {ORRERY_CONSTRUCTOR(SpriteBatchRegistry, Construct)};
 
 inline constexpr auto kMeshSpriteFields = WithContentFields(MeshSprite::ContentFieldDefinitions(), {
     ORRERY_FIELD(MeshSprite, batch, kRuntime),
@@ -174,7 +175,8 @@ inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {
          .parent = &orrery::ClassOf<orrery::Object>, .methods = sprite_batch_tables::kDrawLayerComparerMethods},    \
         GAME_WORLD_SPRITE_CLASS(SpriteBatch, FenraEngine::ScriptBehaviour, kSpriteBatchFields, kSpriteBatchMethods), \
         {.namespaceName = "", .name = "SpriteBatchRegistry", ORRERY_CLASS(SpriteBatchRegistry),                      \
-         .parent = &orrery::ClassOf<Singleton<SpriteBatchRegistry>>, .fields = sprite_batch_tables::kRegistryFields}, \
+         .parent = &orrery::ClassOf<Singleton<SpriteBatchRegistry>>, .fields = sprite_batch_tables::kRegistryFields,    \
+         .methods = sprite_batch_tables::kRegistryMethods},                                                             \
         {.namespaceName = "", .name = "MeshSpriteSettings", ORRERY_CLASS(MeshSpriteSettings),                        \
          .parent = &orrery::ClassOf<orrery::ValueType>,                                                              \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                   \

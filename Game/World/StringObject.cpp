@@ -61,7 +61,7 @@ orrery::String* StringObject::GetRawText()
 
 void CompoundStringObject::Construct()
 {
-    separator = orrery::String::New(world_texts::kDefaultSeparator);
+    SetContentDefaults();
 }
 
 orrery::String* CompoundStringObject::Join(bool raw)

@@ -6,6 +6,7 @@
 // followed by its separator. The raw variants skip localization.
 
 #include "Game/Util/ContentFields.h"
+#include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 
@@ -46,8 +47,10 @@ public:
 class CompoundStringObject : public StringObject
 {
 public:
-    orrery::ArrayOf<StringEntry*>* entries;
-    orrery::String* separator;
+#define GAME_COMPOUND_STRING_OBJECT_FIELDS(FIELD)                                          \
+    FIELD(orrery::ArrayOf<StringEntry*>*, entries, nullptr)                                \
+    FIELD(orrery::String*, separator, orrery::String::New(world_texts::kDefaultSeparator))
+    GAME_CONTENT_FIELDS(CompoundStringObject, GAME_COMPOUND_STRING_OBJECT_FIELDS)
 
     void Construct();
     orrery::String* GetText() override;

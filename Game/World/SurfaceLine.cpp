@@ -79,22 +79,9 @@ void DeactivateLinesLeftOf(orrery::ArrayOf<FenraEngine::LineRenderer*>* lines, f
 
 void SurfaceLine::Construct()
 {
-    edgePatternChance = 1.0f;
-    edgePatternOffset = 2.0f;
-    pointSpacing = 2.0f;
-    lineWidth = 3.0f;
-    fadeDistance = 10.0f;
-    fullPoolFade = 0.2f;
-    fallHeight = 200.0f;
-    poolEndWidthCurve = orrery::New<FenraEngine::AnimationCurve>();
+    SetContentDefaults();
     poolEndWidthCurve->Construct();
-    poolOffset = Vector3(0.0f, 0.0f, 0.11f);
-    lineOffset = Vector3(0.0f, 0.0f, 0.012f);
-    edgeItemOffset = Vector3(0.0f, -2.0f, -0.1f);
-    bottomItemOffset = Vector3(0.0f, 0.0f, -0.1f);
-    poolTrickStat = orrery::New<StatCounter>();
     poolTrickStat->Construct();
-    minFishHalfDepth = 2.0f;
     pendingSegments = orrery::New<orrery::List<TerrainSegment>>();
     lastSegmentId = -1;
 }

@@ -11,7 +11,10 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/World/TerrainSegment.h"
+#include "Game/World/WaterFieldHeadings.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
@@ -34,46 +37,48 @@ public:
     using TransformArray = orrery::ArrayOf<FenraEngine::Transform*>;
     using Points = orrery::List<FenraEngine::Vector3>;
 
-    // Nothing is recycled and the component never switches itself off.
-    bool keepAll;
-    LineArray* fallLines;
-    // The one line for a fall into a chasm.
-    FenraEngine::LineRenderer* chasmFallLine;
-    LineArray* streamLines;
-    // Index i belongs with poolFlocks[i] and poolMeshFilters[i].
-    TransformArray* poolAreas;
-    orrery::ArrayOf<Flock*>* poolFlocks;
-    orrery::ArrayOf<FenraEngine::MeshFilter*>* poolMeshFilters;
-    // Decorations where the water meets a slope, and at a pool's bottom.
-    TransformArray* edgeItems;
-    TransformArray* bottomItems;
-    ItemPattern* edgePattern;
-    float edgePatternChance;
-    float edgePatternOffset;
-    FenraEngine::Mesh* poolMeshFromLeft;
-    FenraEngine::Mesh* poolMeshFromRight;
-    FenraEngine::Mesh* poolMeshInside;
-    // Horizontal distance between stream points.
-    float pointSpacing;
-    // Full width of stream and fall lines.
-    float lineWidth;
-    // Horizontal travel over which a stream's strength falls from 1 to 0.
-    float fadeDistance;
-    // Strength at or above which a pool fills to its rim.
-    float fullPoolFade;
-    // Height above the landing point where a fall line starts.
-    float fallHeight;
-    // Width profile of a stream's last part where it enters a pool.
-    FenraEngine::AnimationCurve* poolEndWidthCurve;
-    FenraEngine::Vector3 poolOffset;
-    FenraEngine::Vector3 lineOffset;
-    FenraEngine::Vector3 edgeItemOffset;
-    FenraEngine::Vector3 bottomItemOffset;
-    ScoreEvent* streamTrickEvent;
-    ScoreEvent* poolTrickEvent;
-    StatCounter* poolTrickStat;
-    // A pool gets fish only when half its depth reaches this.
-    float minFishHalfDepth;
+#define GAME_SURFACE_LINE_FIELDS(FIELD)                                                                                                    \
+    /* Nothing is recycled and the component never switches itself off. */                                                                 \
+    FIELD(bool, keepAll, false)                                                                                                            \
+    FIELD(LineArray*, fallLines, nullptr, orrery::kFieldPublic, kHeader<water_headings::kComponentInstances>)                              \
+    /* The one line for a fall into a chasm. */                                                                                            \
+    FIELD(FenraEngine::LineRenderer*, chasmFallLine, nullptr)                                                                              \
+    FIELD(LineArray*, streamLines, nullptr)                                                                                                \
+    /* Index i belongs with poolFlocks[i] and poolMeshFilters[i]. */                                                                       \
+    FIELD(TransformArray*, poolAreas, nullptr)                                                                                             \
+    FIELD(orrery::ArrayOf<Flock*>*, poolFlocks, nullptr)                                                                                   \
+    FIELD(orrery::ArrayOf<FenraEngine::MeshFilter*>*, poolMeshFilters, nullptr)                                                            \
+    /* Decorations where the water meets a slope, and at a pool's bottom. */                                                               \
+    FIELD(TransformArray*, edgeItems, nullptr)                                                                                             \
+    FIELD(TransformArray*, bottomItems, nullptr)                                                                                           \
+    FIELD(ItemPattern*, edgePattern, nullptr, orrery::kFieldPublic, kHeader<water_headings::kEdgeItems>)                                   \
+    FIELD(float, edgePatternChance, 1.0f, orrery::kFieldPublic, kRangeUpTo<1>)                                                             \
+    FIELD(float, edgePatternOffset, 2.0f)                                                                                                  \
+    FIELD(FenraEngine::Mesh*, poolMeshFromLeft, nullptr, orrery::kFieldPublic, kHeader<water_headings::kPoolMeshes>)                       \
+    FIELD(FenraEngine::Mesh*, poolMeshFromRight, nullptr)                                                                                  \
+    FIELD(FenraEngine::Mesh*, poolMeshInside, nullptr)                                                                                     \
+    /* Horizontal distance between stream points. */                                                                                       \
+    FIELD(float, pointSpacing, 2.0f, orrery::kFieldPublic, kHeader<water_headings::kWaterParameters>)                                      \
+    /* Full width of stream and fall lines. */                                                                                             \
+    FIELD(float, lineWidth, 3.0f)                                                                                                          \
+    /* Horizontal travel over which a stream's strength falls from 1 to 0. */                                                              \
+    FIELD(float, fadeDistance, 10.0f)                                                                                                      \
+    /* Strength at or above which a pool fills to its rim. */                                                                              \
+    FIELD(float, fullPoolFade, 0.2f)                                                                                                       \
+    /* Height above the landing point where a fall line starts. */                                                                         \
+    FIELD(float, fallHeight, 200.0f)                                                                                                       \
+    /* Width profile of a stream's last part where it enters a pool. */                                                                    \
+    FIELD(FenraEngine::AnimationCurve*, poolEndWidthCurve, orrery::New<FenraEngine::AnimationCurve>())                                     \
+    FIELD(FenraEngine::Vector3, poolOffset, (Vector3(0.0f, 0.0f, 0.11f)), orrery::kFieldPublic, kHeader<water_headings::kPositionOffsets>) \
+    FIELD(FenraEngine::Vector3, lineOffset, (Vector3(0.0f, 0.0f, 0.012f)))                                                                 \
+    FIELD(FenraEngine::Vector3, edgeItemOffset, (Vector3(0.0f, -2.0f, -0.1f)))                                                             \
+    FIELD(FenraEngine::Vector3, bottomItemOffset, (Vector3(0.0f, 0.0f, -0.1f)))                                                            \
+    FIELD(ScoreEvent*, streamTrickEvent, nullptr, orrery::kFieldPublic, kHeader<water_headings::kTricks>)                                  \
+    FIELD(ScoreEvent*, poolTrickEvent, nullptr)                                                                                            \
+    FIELD(StatCounter*, poolTrickStat, orrery::New<StatCounter>(), orrery::kFieldPublic, kHeader<water_headings::kStats>)                  \
+    /* A pool gets fish only when half its depth reaches this. */                                                                          \
+    FIELD(float, minFishHalfDepth, 2.0f, orrery::kFieldPublic, kHeader<water_headings::kFish>)
+    GAME_CONTENT_FIELDS(SurfaceLine, GAME_SURFACE_LINE_FIELDS)
 
     FenraEngine::Transform* cachedTransform;
     // Where the water was last started.

@@ -3,6 +3,7 @@
 // The base of the pickups: a resettable world object that a whirlwind flyer
 // may capture, carrying the trail colours its passenger shows.
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ResettableBehaviour.h"
 #include "Runtime/Export/Core/Color.h"
 
@@ -11,14 +12,16 @@ namespace Game
 class TerrainObject : public ResettableBehaviour
 {
 public:
-    bool capturable;
-    FenraEngine::Color trailStartColor;
-    FenraEngine::Color trailEndColor;
-    FenraEngine::Gradient* trailGradient;
+#define GAME_TERRAIN_OBJECT_FIELDS(FIELD)                 \
+    FIELD(bool, capturable, true)                         \
+    FIELD(FenraEngine::Color, trailStartColor, {})        \
+    FIELD(FenraEngine::Color, trailEndColor, {})          \
+    FIELD(FenraEngine::Gradient*, trailGradient, nullptr)
+    GAME_CONTENT_FIELDS(TerrainObject, GAME_TERRAIN_OBJECT_FIELDS)
 
     void Construct()
     {
-        capturable = true;
+        SetContentDefaults();
         ResettableBehaviour::Construct();
     }
 };

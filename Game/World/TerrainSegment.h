@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Rect.h"
@@ -76,13 +77,16 @@ public:
 class TerrainZone : public FenraEngine::ScriptableObject
 {
 public:
-    bool enabled;
-    RandomizedFloat length;
-    orrery::List<SegmentTemplate*>* templates;
-    // The whole template list is added in order, pass after pass.
-    bool inOrder;
-    // Item types kept out of the zone, and the OR of their bits (set by the item spawner).
-    orrery::ArrayOf<ItemExcludeType*>* excludeTypes;
+#define GAME_TERRAIN_ZONE_FIELDS(FIELD)                                                        \
+    FIELD(bool, enabled, false)                                                                \
+    FIELD(RandomizedFloat, length, {})                                                         \
+    FIELD(orrery::List<SegmentTemplate*>*, templates, nullptr)                                 \
+    /* The whole template list is added in order, pass after pass. */                          \
+    FIELD(bool, inOrder, false)                                                                \
+    /* Item types kept out of the zone, and the OR of their bits (set by the item spawner). */ \
+    FIELD(orrery::ArrayOf<ItemExcludeType*>*, excludeTypes, nullptr)
+    GAME_CONTENT_FIELDS(TerrainZone, GAME_TERRAIN_ZONE_FIELDS)
+    void Construct() { SetContentDefaults(); FenraEngine::ScriptableObject::Construct(); }
     int32_t excludeMask;
 };
 }

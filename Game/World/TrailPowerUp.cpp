@@ -17,7 +17,7 @@ namespace Game
 {
 void TrailPowerUp::Construct()
 {
-    effectObjectName = orrery::String::New(reward_texts::kTrailEffectObjectName);
+    SetContentDefaults();
     WorldTrigger::Construct();
 }
 

@@ -4,6 +4,10 @@
 // and out, is invincible, glows in the power-up's colour and lights one of
 // the player's effect slots; it lasts longer with every owned level.
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
+#include "Game/World/RewardFieldHeadings.h"
+#include "Game/World/RewardTexts.h"
 #include "Game/World/WorldTrigger.h"
 
 namespace Game
@@ -23,8 +27,10 @@ public:
 
     float trailTarget;
     float trailLevel;
-    orrery::String* effectObjectName;
-    FenraEngine::Color playerGlowColor;
+#define GAME_TRAIL_POWER_UP_FIELDS(FIELD)                                                               \
+    FIELD(orrery::String*, effectObjectName, orrery::String::New(reward_texts::kTrailEffectObjectName)) \
+    FIELD(FenraEngine::Color, playerGlowColor, {})
+    GAME_CONTENT_FIELDS(TrailPowerUp, GAME_TRAIL_POWER_UP_FIELDS)
     PlayerController* player;
     FenraEngine::GameObject* effectObject;
     TrailEffect* trailEffect;

@@ -19,18 +19,8 @@ namespace Game::water_tables
 using orrery::kFieldPrivate;
 using orrery::kFieldStatic;
 
-inline constexpr char kComponentInstances[] = "Component Instances", kEdgeItems[] = "Edge Items",
-                      kPoolMeshes[] = "Pool Meshes", kWaterParameters[] = "Water Parameters",
-                      kPositionOffsets[] = "Position Offsets", kTricks[] = "Tricks", kStats[] = "Stats",
-                      kFish[] = "Fiiesh", kSetFadeDistance[] = "Set Fade Distance", kFadeDistance[] = "Fade Distance";
-
-inline orrery::Object* UnitRange()
-{
-    auto* attribute = orrery::New<FenraEngine::RangeAttribute>();
-    attribute->Construct(0.0f, 1.0f);
-    return attribute;
-}
-inline constexpr orrery::AttributeDefinition kUnitRange[] = {{&orrery::ClassOf<FenraEngine::RangeAttribute>, &UnitRange}};
+inline constexpr char kSetFadeDistance[] = "Set Fade Distance";
+inline constexpr char kFadeDistance[] = "Fade Distance";
 
 inline orrery::Object* FadeDistanceAction()
 {
@@ -41,36 +31,7 @@ inline orrery::Object* FadeDistanceAction()
 inline constexpr orrery::AttributeDefinition kFadeDistanceAction[] = {
     {&orrery::ClassOf<InspectorActionAttribute>, &FadeDistanceAction}};
 
-inline constexpr orrery::FieldDefinition kSurfaceLineFields[] = {
-    ORRERY_FIELD(SurfaceLine, keepAll),
-    ORRERY_FIELD(SurfaceLine, fallLines, orrery::kFieldPublic, kHeader<kComponentInstances>),
-    ORRERY_FIELD(SurfaceLine, chasmFallLine),
-    ORRERY_FIELD(SurfaceLine, streamLines),
-    ORRERY_FIELD(SurfaceLine, poolAreas),
-    ORRERY_FIELD(SurfaceLine, poolFlocks),
-    ORRERY_FIELD(SurfaceLine, poolMeshFilters),
-    ORRERY_FIELD(SurfaceLine, edgeItems),
-    ORRERY_FIELD(SurfaceLine, bottomItems),
-    ORRERY_FIELD(SurfaceLine, edgePattern, orrery::kFieldPublic, kHeader<kEdgeItems>),
-    ORRERY_FIELD(SurfaceLine, edgePatternChance, orrery::kFieldPublic, kUnitRange),
-    ORRERY_FIELD(SurfaceLine, edgePatternOffset),
-    ORRERY_FIELD(SurfaceLine, poolMeshFromLeft, orrery::kFieldPublic, kHeader<kPoolMeshes>),
-    ORRERY_FIELD(SurfaceLine, poolMeshFromRight),
-    ORRERY_FIELD(SurfaceLine, poolMeshInside),
-    ORRERY_FIELD(SurfaceLine, pointSpacing, orrery::kFieldPublic, kHeader<kWaterParameters>),
-    ORRERY_FIELD(SurfaceLine, lineWidth),
-    ORRERY_FIELD(SurfaceLine, fadeDistance),
-    ORRERY_FIELD(SurfaceLine, fullPoolFade),
-    ORRERY_FIELD(SurfaceLine, fallHeight),
-    ORRERY_FIELD(SurfaceLine, poolEndWidthCurve),
-    ORRERY_FIELD(SurfaceLine, poolOffset, orrery::kFieldPublic, kHeader<kPositionOffsets>),
-    ORRERY_FIELD(SurfaceLine, lineOffset),
-    ORRERY_FIELD(SurfaceLine, edgeItemOffset),
-    ORRERY_FIELD(SurfaceLine, bottomItemOffset),
-    ORRERY_FIELD(SurfaceLine, streamTrickEvent, orrery::kFieldPublic, kHeader<kTricks>),
-    ORRERY_FIELD(SurfaceLine, poolTrickEvent),
-    ORRERY_FIELD(SurfaceLine, poolTrickStat, orrery::kFieldPublic, kHeader<kStats>),
-    ORRERY_FIELD(SurfaceLine, minFishHalfDepth, orrery::kFieldPublic, kHeader<kFish>),
+inline constexpr auto kSurfaceLineFields = WithContentFields(SurfaceLine::ContentFieldDefinitions(), {
     ORRERY_FIELD(SurfaceLine, cachedTransform, kFieldPrivate),
     ORRERY_FIELD(SurfaceLine, lastPosition, kFieldPrivate),
     ORRERY_FIELD(SurfaceLine, pendingSegments, kFieldPrivate),
@@ -78,7 +39,7 @@ inline constexpr orrery::FieldDefinition kSurfaceLineFields[] = {
     ORRERY_FIELD(SurfaceLine, started, kFieldPrivate),
     ORRERY_FIELD(SurfaceLine, fadeSaved, kFieldPrivate),
     ORRERY_FIELD(SurfaceLine, savedFadeDistance, kFieldPrivate),
-    ORRERY_FIELD(SurfaceLine, enabledOnce, kFieldPrivate)};
+    ORRERY_FIELD(SurfaceLine, enabledOnce, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kSurfaceLineMethods[] = {
     ORRERY_CONSTRUCTOR(SurfaceLine, Construct),
     ORRERY_METHOD(SurfaceLine, Awake),

@@ -54,10 +54,9 @@ inline constexpr orrery::MethodDefinition kTerrainSegmentMethods[] = {
 inline constexpr orrery::FieldDefinition kSegmentTemplateFields[] = {
     ORRERY_FIELD(SegmentTemplate, name), ORRERY_FIELD(SegmentTemplate, size), ORRERY_FIELD(SegmentTemplate, scale),
     ORRERY_FIELD(SegmentTemplate, easeKind), ORRERY_FIELD(SegmentTemplate, pointSpacingScale)};
-inline constexpr orrery::FieldDefinition kTerrainZoneFields[] = {
-    ORRERY_FIELD(TerrainZone, enabled), ORRERY_FIELD(TerrainZone, length), ORRERY_FIELD(TerrainZone, templates),
-    ORRERY_FIELD(TerrainZone, inOrder), ORRERY_FIELD(TerrainZone, excludeTypes),
-    ORRERY_FIELD(TerrainZone, excludeMask, kRuntime)};
+inline constexpr auto kTerrainZoneFields = WithContentFields(TerrainZone::ContentFieldDefinitions(), {
+    ORRERY_FIELD(TerrainZone, excludeMask, kRuntime)});
+inline constexpr orrery::MethodDefinition kTerrainZoneMethods[] = {ORRERY_CONSTRUCTOR(TerrainZone, Construct)};
 inline constexpr orrery::FieldDefinition kSegmentListFields[] = {
     ORRERY_FIELD(TerrainSegmentList, segments, kRuntime),     ORRERY_FIELD(TerrainSegmentList, current, kRuntime),
     ORRERY_FIELD(TerrainSegmentList, lastEndX, kRuntime),     ORRERY_FIELD(TerrainSegmentList, lastEndY, kRuntime),
@@ -150,19 +149,13 @@ inline constexpr auto kStringObjectFields = StringObject::ContentFieldDefinition
 inline constexpr orrery::MethodDefinition kStringObjectMethods[] = {ORRERY_CONSTRUCTOR(StringObject, Construct),
                                                                     ORRERY_METHOD(StringObject, GetText),
                                                                     ORRERY_METHOD(StringObject, GetRawText)};
-inline constexpr orrery::FieldDefinition kCompoundStringFields[] = {ORRERY_FIELD(CompoundStringObject, entries),
-                                                                   ORRERY_FIELD(CompoundStringObject, separator)};
+inline constexpr auto kCompoundStringFields = CompoundStringObject::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kCompoundStringMethods[] = {
     ORRERY_CONSTRUCTOR(CompoundStringObject, Construct), ORRERY_METHOD(CompoundStringObject, GetText),
     ORRERY_METHOD(CompoundStringObject, GetRawText)};
 
-inline constexpr orrery::FieldDefinition kWorldTriggerFields[] = {
-    ORRERY_FIELD(WorldTrigger, displayName),      ORRERY_FIELD(WorldTrigger, levelLimit),
-    ORRERY_FIELD(WorldTrigger, baseDuration),     ORRERY_FIELD(WorldTrigger, durationPerLevel),
-    ORRERY_FIELD(WorldTrigger, duration),         ORRERY_FIELD(WorldTrigger, active),
-    ORRERY_FIELD(WorldTrigger, remaining),        ORRERY_FIELD(WorldTrigger, remainingFraction),
-    ORRERY_FIELD(WorldTrigger, customValue),      ORRERY_FIELD(WorldTrigger, effectColor),
-    ORRERY_FIELD(WorldTrigger, slotIndex),        ORRERY_FIELD(WorldTrigger, slot, kRuntime)};
+inline constexpr auto kWorldTriggerFields = WithContentFields(WorldTrigger::ContentFieldDefinitions(), {
+    ORRERY_FIELD(WorldTrigger, slot, kRuntime)});
 inline constexpr orrery::MethodDefinition kWorldTriggerMethods[] = {
     ORRERY_CONSTRUCTOR(WorldTrigger, Construct), ORRERY_METHOD(WorldTrigger, GetLevel),
     ORRERY_METHOD(WorldTrigger, Awake),          ORRERY_METHOD(WorldTrigger, OnSceneLoaded),
@@ -170,20 +163,16 @@ inline constexpr orrery::MethodDefinition kWorldTriggerMethods[] = {
     ORRERY_METHOD(WorldTrigger, OnExpired),      ORRERY_METHOD(WorldTrigger, OnEnable),
     ORRERY_METHOD(WorldTrigger, OnDisable),      ORRERY_METHOD(WorldTrigger, Deactivate),
     ORRERY_METHOD(WorldTrigger, get_customValue), ORRERY_METHOD(WorldTrigger, set_customValue)};
-inline constexpr orrery::FieldDefinition kProximityTriggerFields[] = {
-    ORRERY_FIELD(ProximityPropTrigger, reach),            ORRERY_FIELD(ProximityPropTrigger, pullVariance),
-    ORRERY_FIELD(ProximityPropTrigger, pullSpeed),        ORRERY_FIELD(ProximityPropTrigger, pullLimit),
-    ORRERY_FIELD(ProximityPropTrigger, pullAcceleration), ORRERY_FIELD(ProximityPropTrigger, effectObjectName),
-    ORRERY_FIELD(ProximityPropTrigger, playerTransform, kRuntime), ORRERY_FIELD(ProximityPropTrigger, effectObject, kRuntime),
-    ORRERY_FIELD(ProximityPropTrigger, effectPlayer, kRuntime)};
+inline constexpr auto kProximityTriggerFields = WithContentFields(ProximityPropTrigger::ContentFieldDefinitions(), {
+    ORRERY_FIELD(ProximityPropTrigger, playerTransform, kRuntime),
+    ORRERY_FIELD(ProximityPropTrigger, effectObject, kRuntime),
+    ORRERY_FIELD(ProximityPropTrigger, effectPlayer, kRuntime)});
 inline constexpr orrery::MethodDefinition kProximityTriggerMethods[] = {
     ORRERY_CONSTRUCTOR(ProximityPropTrigger, Construct), ORRERY_METHOD(ProximityPropTrigger, GetLevel),
     ORRERY_METHOD(ProximityPropTrigger, OnSceneLoaded),  ORRERY_METHOD(ProximityPropTrigger, Update),
     ORRERY_METHOD(ProximityPropTrigger, Activate),       ORRERY_METHOD(ProximityPropTrigger, OnExpired)};
 
-inline constexpr orrery::FieldDefinition kTerrainObjectFields[] = {
-    ORRERY_FIELD(TerrainObject, capturable), ORRERY_FIELD(TerrainObject, trailStartColor),
-    ORRERY_FIELD(TerrainObject, trailEndColor), ORRERY_FIELD(TerrainObject, trailGradient)};
+inline constexpr auto kTerrainObjectFields = TerrainObject::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kTerrainObjectMethods[] = {ORRERY_CONSTRUCTOR(TerrainObject, Construct)};
 inline constexpr auto kRandomTriggerFields = WithContentFields(RandomTrigger::ContentFieldDefinitions(), {
     ORRERY_FIELD(RandomTrigger, timerRunning, kRuntime),
@@ -391,7 +380,8 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_CONSTR
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
          .fields = world_tables::kSegmentTemplateFields},                                                            \
         {.namespaceName = "", .name = "TerrainZone", ORRERY_CLASS(TerrainZone),                                      \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = world_tables::kTerrainZoneFields},     \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = world_tables::kTerrainZoneFields,         \
+         .methods = world_tables::kTerrainZoneMethods},                                                                 \
         GAME_WORLD_CLASS(TerrainSegmentList, orrery::Object, kSegmentListFields, kSegmentListMethods),               \
         {.namespaceName = "", .name = "TerrainManager", ORRERY_CLASS(TerrainManager),                                \
          .parent = &orrery::ClassOf<Singleton<TerrainManager>>, .fields = world_tables::kTerrainManagerFields,       \

@@ -68,31 +68,19 @@ inline constexpr orrery::AttributeDefinition kSetOffsetAttributes[] = {
     {&orrery::ClassOf<InspectorActionAttribute>, &SetOffsetCommand}};
 inline constexpr orrery::AttributeDefinition kMoveOnceAttributes[] = {
     {&orrery::ClassOf<InspectorActionAttribute>, &MoveOnceCommand}};
-inline constexpr orrery::FieldDefinition kMovingPointFields[] = {
-    ORRERY_FIELD(MovingGrindPoint, offset),
-    ORRERY_FIELD(MovingGrindPoint, durationRange),
-    ORRERY_FIELD(MovingGrindPoint, motionCurve),
+inline constexpr auto kMovingPointFields = WithContentFields(MovingGrindPoint::ContentFieldDefinitions(), {
     ORRERY_FIELD(MovingGrindPoint, basePosition, kRuntime),
     ORRERY_FIELD(MovingGrindPoint, parentTransform, kRuntime),
     ORRERY_FIELD(MovingGrindPoint, localPosition, kRuntime),
-    ORRERY_FIELD(MovingGrindPoint, impulseDecay),
-    ORRERY_FIELD(MovingGrindPoint, impulseFollow),
     ORRERY_FIELD(MovingGrindPoint, impulse, kRuntime),
     ORRERY_FIELD(MovingGrindPoint, impulseOffset, kRuntime),
-    ORRERY_FIELD(MovingGrindPoint, animator),
-    ORRERY_FIELD(MovingGrindPoint, duration),
     ORRERY_FIELD(MovingGrindPoint, time, kRuntime),
-    ORRERY_FIELD(MovingGrindPoint, animationPhase),
-    ORRERY_FIELD(MovingGrindPoint, grindPoint),
-    ORRERY_FIELD(MovingGrindPoint, alwaysActive),
-    ORRERY_FIELD(MovingGrindPoint, moveOnce),
     ORRERY_FIELD(MovingGrindPoint, active, kRuntime),
     ORRERY_FIELD(MovingGrindPoint, frameCount, kRuntime),
-    ORRERY_FIELD(MovingGrindPoint, settledSoundEvent),
     ORRERY_FIELD(MovingGrindPoint, settledSoundPosted, kRuntime),
     ORRERY_FIELD(MovingGrindPoint, savedState, kRuntime),
     ORRERY_FIELD(MovingGrindPoint, savedOffset, kRuntime),
-    ORRERY_FIELD(MovingGrindPoint, savedDuration, kRuntime)};
+    ORRERY_FIELD(MovingGrindPoint, savedDuration, kRuntime)});
 inline constexpr orrery::MethodDefinition kMovingPointMethods[] = {
     ORRERY_CONSTRUCTOR(MovingGrindPoint, Construct), ORRERY_METHOD(MovingGrindPoint, OnEnable),
     ORRERY_METHOD(MovingGrindPoint, OnDisable),      ORRERY_METHOD(MovingGrindPoint, Update),
@@ -102,33 +90,21 @@ inline constexpr orrery::MethodDefinition kMovingPointMethods[] = {
     WithAttributes(ORRERY_METHOD(MovingGrindPoint, MoveOnce), kMoveOnceAttributes),
     ORRERY_METHOD(MovingGrindPoint, RestoreMotion),
     ORRERY_METHOD(MovingGrindPoint, AddImpulse),     ORRERY_METHOD(MovingGrindPoint, UpdateMotion)};
-inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {
-    ORRERY_FIELD(MeshAnimator, meshFilter),
+inline constexpr auto kMeshAnimatorFields = WithContentFields(MeshAnimator::ContentFieldDefinitions(), {
     ORRERY_FIELD(MeshAnimator, restVertices, kRuntime),
     ORRERY_FIELD(MeshAnimator, directions, kRuntime),
     ORRERY_FIELD(MeshAnimator, workingVertices, kRuntime),
     ORRERY_FIELD(MeshAnimator, distances, kRuntime),
-    ORRERY_FIELD(MeshAnimator, maxStrength),
-    ORRERY_FIELD(MeshAnimator, duration),
-    ORRERY_FIELD(MeshAnimator, strengthOverTime),
-    ORRERY_FIELD(MeshAnimator, falloff),
-    ORRERY_FIELD(MeshAnimator, radius),
-    ORRERY_FIELD(MeshAnimator, soundEvent),
-    ORRERY_FIELD(MeshAnimator, sourceMesh),
     ORRERY_FIELD(MeshAnimator, initialized, kRuntime),
     ORRERY_FIELD(MeshAnimator, playing, kRuntime),
-    ORRERY_FIELD(MeshAnimator, mover),
-    ORRERY_FIELD(MeshAnimator, excludedVertices),
     ORRERY_FIELD(MeshAnimator, hitPoint, kRuntime),
-    ORRERY_FIELD(MeshAnimator, strength, kRuntime)};
+    ORRERY_FIELD(MeshAnimator, strength, kRuntime)});
 inline constexpr orrery::MethodDefinition kMeshAnimatorMethods[] = {
     ORRERY_CONSTRUCTOR(MeshAnimator, Construct), ORRERY_METHOD(MeshAnimator, Start),
     ORRERY_METHOD(MeshAnimator, Play),           ORRERY_METHOD(MeshAnimator, Prepare),
     ORRERY_METHOD(MeshAnimator, Init),           ORRERY_METHOD(MeshAnimator, ResetMesh),
     ORRERY_METHOD(MeshAnimator, AnimateImpact),  ORRERY_METHOD(MeshAnimator, OnDrawGizmos)};
-inline constexpr orrery::FieldDefinition kChainJointFields[] = {
-    ORRERY_FIELD(ChainJoint, minAngle), ORRERY_FIELD(ChainJoint, maxAngle),    ORRERY_FIELD(ChainJoint, angles),
-    ORRERY_FIELD(ChainJoint, axis),     ORRERY_FIELD(ChainJoint, restPosition)};
+inline constexpr auto kChainJointFields = ChainJoint::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kChainJointMethods[] = {
     ORRERY_CONSTRUCTOR(ChainJoint, Construct), ORRERY_METHOD(ChainJoint, Awake),
     ORRERY_METHOD(ChainJoint, StoreRestPose),  ORRERY_METHOD(ChainJoint, SetAngle),
@@ -139,8 +115,7 @@ inline constexpr auto kHeightProbeFields = WithContentFields(GroundHeightProbe::
 inline constexpr orrery::MethodDefinition kHeightProbeMethods[] = {ORRERY_CONSTRUCTOR(GroundHeightProbe, Construct),
                                                                    ORRERY_METHOD(GroundHeightProbe, Awake),
                                                                    ORRERY_METHOD(GroundHeightProbe, Update)};
-inline constexpr orrery::FieldDefinition kKeywordSetFields[] = {ORRERY_FIELD(ShaderKeywordSet, keyword),
-                                                                ORRERY_FIELD(ShaderKeywordSet, items)};
+inline constexpr auto kKeywordSetFields = ShaderKeywordSet::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kKeywordSetMethods[] = {ORRERY_CONSTRUCTOR(ShaderKeywordSet, Construct)};
 }
 

@@ -20,11 +20,7 @@ using FenraEngine::SceneManagement::SceneManager;
 
 void WorldTrigger::Construct()
 {
-    displayName = orrery::String::New(world_texts::kPowerUpDisplayName);
-    levelLimit = 5;
-    baseDuration = 8.0f;
-    durationPerLevel = 4.0f;
-    duration = 10.0f;
+    SetContentDefaults();
 }
 
 void WorldTrigger::ClaimSlot()
@@ -117,12 +113,7 @@ void WorldTrigger::Deactivate()
 
 void ProximityPropTrigger::Construct()
 {
-    reach = 20.0f;
-    pullVariance = 2.0f;
-    pullSpeed = 10.0f;
-    pullLimit = 100.0f;
-    pullAcceleration = 8.0f;
-    effectObjectName = orrery::String::New(world_texts::kMagnetEffectObjectName);
+    SetContentDefaults();
     WorldTrigger::Construct();
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -25,19 +27,21 @@ public:
     using Scene = FenraEngine::SceneManagement::Scene;
     using LoadSceneMode = FenraEngine::SceneManagement::LoadSceneMode;
 
-    orrery::String* displayName;
-    int32_t levelLimit;
-    float baseDuration;
-    float durationPerLevel;
-    // Of the current activation.
-    float duration;
-    bool active;
-    float remaining;
-    // remaining / duration while counting down.
-    float remainingFraction;
-    int32_t customValue;
-    FenraEngine::Color effectColor;
-    int32_t slotIndex;
+#define GAME_WORLD_TRIGGER_FIELDS(FIELD)                                                       \
+    FIELD(orrery::String*, displayName, orrery::String::New(world_texts::kPowerUpDisplayName)) \
+    FIELD(int32_t, levelLimit, 5)                                                              \
+    FIELD(float, baseDuration, 8.0f)                                                           \
+    FIELD(float, durationPerLevel, 4.0f)                                                       \
+    /* Of the current activation. */                                                           \
+    FIELD(float, duration, 10.0f)                                                              \
+    FIELD(bool, active, false)                                                                 \
+    FIELD(float, remaining, 0.0f)                                                              \
+    /* remaining / duration while counting down. */                                            \
+    FIELD(float, remainingFraction, 0.0f)                                                      \
+    FIELD(int32_t, customValue, 0)                                                             \
+    FIELD(FenraEngine::Color, effectColor, {})                                                 \
+    FIELD(int32_t, slotIndex, 0)
+    GAME_CONTENT_FIELDS(WorldTrigger, GAME_WORLD_TRIGGER_FIELDS)
     // The claimed player effect slot; null when the claim was refused.
     TintLayer* slot;
 
@@ -67,13 +71,15 @@ private:
 class ProximityPropTrigger : public WorldTrigger
 {
 public:
-    float reach;
-    // Pull settings that only their display reads.
-    float pullVariance;
-    float pullSpeed;
-    float pullLimit;
-    float pullAcceleration;
-    orrery::String* effectObjectName;
+#define GAME_PROXIMITY_PROP_TRIGGER_FIELDS(FIELD)                                                       \
+    FIELD(float, reach, 20.0f)                                                                          \
+    /* Pull settings that only their display reads. */                                                  \
+    FIELD(float, pullVariance, 2.0f)                                                                    \
+    FIELD(float, pullSpeed, 10.0f)                                                                      \
+    FIELD(float, pullLimit, 100.0f)                                                                     \
+    FIELD(float, pullAcceleration, 8.0f)                                                                \
+    FIELD(orrery::String*, effectObjectName, orrery::String::New(world_texts::kMagnetEffectObjectName))
+    GAME_CONTENT_FIELDS(ProximityPropTrigger, GAME_PROXIMITY_PROP_TRIGGER_FIELDS)
     FenraEngine::Transform* playerTransform;
     FenraEngine::GameObject* effectObject;
     EffectPlayer* effectPlayer;
