@@ -15,7 +15,7 @@ MTLBindingLayouts::~MTLBindingLayouts()
 VkDescriptorType MTLBindingLayouts::DescriptorType(int set)
 {
     constexpr VkDescriptorType kTypes[MTLBindingLayout::kSetCount] = {
-        VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+        VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
         VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER,
         VK_DESCRIPTOR_TYPE_STORAGE_IMAGE};
     return kTypes[set];

@@ -362,14 +362,12 @@ void MTLRenderCommandEncoder::setFragmentSamplerState(std::shared_ptr<MTLSampler
 
 VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout layout,
                                                         const BufferBinding (&bindings)[kMTLMaxBufferBindings],
-                                                        VkDescriptorType type, uint32_t bindingMask)
+                                                        uint32_t bindingMask)
 {
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet set = m_CommandBuffer.AllocateDescriptorSet(layout);
     if (set == VK_NULL_HANDLE)
         return set;
-    const bool storage = type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
-    const VkDeviceSize maxRange = storage ? device.maxStorageBufferRange() : device.maxUniformBufferRange();
     VkDescriptorBufferInfo infos[kMTLMaxBufferBindings];
     VkWriteDescriptorSet writes[kMTLMaxBufferBindings];
     uint32_t count = 0;
@@ -380,11 +378,11 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout la
         BufferBinding binding = bindings[i];
         // A storage view must start on the device's alignment.
         if (binding.buffer == nullptr || binding.offset >= binding.buffer->length() ||
-            (storage && binding.offset % device.minStorageBufferOffsetAlignment() != 0))
+            binding.offset % device.minStorageBufferOffsetAlignment() != 0)
             binding = {device.placeholderBuffer(), 0};
         infos[count] = {binding.buffer->vkBuffer(), binding.offset,
-                        std::min<VkDeviceSize>(binding.buffer->length() - binding.offset, maxRange)};
-        writes[count] = DescriptorWrite(set, i, type);
+                        std::min<VkDeviceSize>(binding.buffer->length() - binding.offset, device.maxStorageBufferRange())};
+        writes[count] = DescriptorWrite(set, i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
         writes[count].pBufferInfo = &infos[count];
         ++count;
     }
@@ -442,12 +440,12 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteSet(int set)
     const uint32_t bindings = layout.bindings[set];
     switch (set)
     {
-    case 0: return WriteBufferSet(setLayout, m_VertexBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, bindings);
-    case 1: return WriteBufferSet(setLayout, m_FragmentBuffers, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, bindings);
+    case 0: return WriteBufferSet(setLayout, m_VertexBuffers, bindings);
+    case 1: return WriteBufferSet(setLayout, m_FragmentBuffers, bindings);
     case 2:
         return WriteMTLTextureSet(m_CommandBuffer, setLayout, m_Textures, bindings,
                                   m_Pipeline->depthComparedTextures());
-    case 3: return WriteBufferSet(setLayout, m_FragmentBuffers, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, bindings);
+    case 3: return WriteBufferSet(setLayout, m_FragmentBuffers, bindings);
     default: return WriteMTLTextureSet(m_CommandBuffer, setLayout, m_Textures, bindings, 0, true);
     }
 }

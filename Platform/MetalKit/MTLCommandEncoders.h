@@ -194,9 +194,9 @@ private:
     void BindBuffer(BufferBinding (&bindings)[kMTLMaxBufferBindings], const MTLBuffer* buffer, uint32_t offset,
                     uint32_t index);
     bool PrepareDraw(int primitiveType);
-    // The bindings of the mask as descriptors of the type (uniform or storage buffers).
+    // The bindings of the mask as storage buffer descriptors (constant buffers are read as storage buffers).
     VkDescriptorSet WriteBufferSet(VkDescriptorSetLayout layout, const BufferBinding (&bindings)[kMTLMaxBufferBindings],
-                                   VkDescriptorType type, uint32_t bindingMask);
+                                   uint32_t bindingMask);
     // A new set of the pipeline's layout for the set index from what is bound now.
     VkDescriptorSet WriteSet(int set);
 

@@ -284,7 +284,6 @@ VkDescriptorSet MTLVulkanRecording::AllocateDescriptorSet(VkDevice device, VkDes
         if (fresh)
         {
             const VkDescriptorPoolSize sizes[] = {
-                {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * kMTLMaxConstantBufferBindings},
                 {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool * kMTLMaxTextureBindings},
                 {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kSetsPerPool * kMTLMaxBufferBindings},
                 {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kSetsPerPool * kMTLMaxRandomWriteBindings},
@@ -292,7 +291,7 @@ VkDescriptorSet MTLVulkanRecording::AllocateDescriptorSet(VkDevice device, VkDes
             VkDescriptorPoolCreateInfo info{};
             info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
             info.maxSets = kSetsPerPool;
-            info.poolSizeCount = 4;
+            info.poolSizeCount = 3;
             info.pPoolSizes = sizes;
             VkDescriptorPool created;
             if (vkCreateDescriptorPool(device, &info, nullptr, &created) != VK_SUCCESS)

@@ -125,7 +125,6 @@ public:
     VkDeviceSize maxStorageBufferRange() const { return m_Properties.limits.maxStorageBufferRange; }
     // Whether fragment shaders may write storage buffers (random-write targets during draws).
     bool hasFragmentStores() const { return m_HasFragmentStores; }
-    VkDeviceSize maxUniformBufferRange() const { return m_Properties.limits.maxUniformBufferRange; }
     // The most threads one compute threadgroup may have.
     uint32_t maxTotalThreadsPerThreadgroup() const { return m_Properties.limits.maxComputeWorkGroupInvocations; }
     // What a draw's unbound buffer and texture indices hold (the driver reads every binding of a set).
@@ -174,7 +173,7 @@ private:
 
 // The buffer indices a stage can bind (0 to 30: each a vertex buffer binding),
 // of which the first 15 are also its constant buffers (the bindings of its
-// buffer set: Vulkan drivers give a stage no more than 15 uniform buffers), and
+// buffer set, read as storage buffers: ReadUniformBlocksAsStorageBuffers), and
 // the texture indices (bindings 0 to 30 of the texture set, each a texture with its sampler).
 inline constexpr uint32_t kMTLMaxBufferBindings = 31;
 inline constexpr uint32_t kMTLMaxConstantBufferBindings = 15;

@@ -141,6 +141,42 @@ MTLStageBindings ReflectStageBindings(const std::vector<uint32_t>& spirv, uint32
     return reflected;
 }
 
+void ReadUniformBlocksAsStorageBuffers(std::vector<uint32_t>& spirv)
+{
+    // SPIR-V opcodes, storage classes and the decoration written here.
+    constexpr uint32_t kOpTypeForwardPointer = 39, kOpTypePointer = 32, kOpVariable = 59, kOpDecorate = 71;
+    constexpr uint32_t kStorageClassUniform = 2, kStorageClassStorageBuffer = 12, kDecorationNonWritable = 24;
+    constexpr size_t kHeaderWords = 5;
+    std::vector<uint32_t> blocks;
+    size_t firstDecoration = 0;
+    for (size_t at = kHeaderWords; at < spirv.size();)
+    {
+        const uint32_t count = spirv[at] >> 16;
+        const uint32_t opcode = spirv[at] & 0xFFFF;
+        if (count == 0 || at + count > spirv.size())
+            return;
+        uint32_t* operands = &spirv[at + 1];
+        if (opcode == kOpDecorate && firstDecoration == 0)
+            firstDecoration = at;
+        if ((opcode == kOpTypePointer || opcode == kOpTypeForwardPointer) && count >= 3 &&
+            operands[1] == kStorageClassUniform)
+            operands[1] = kStorageClassStorageBuffer;
+        else if (opcode == kOpVariable && count >= 4 && operands[2] == kStorageClassUniform)
+        {
+            operands[2] = kStorageClassStorageBuffer;
+            blocks.push_back(operands[1]);
+        }
+        at += count;
+    }
+    if (blocks.empty() || firstDecoration == 0)
+        return;
+    // Stages may not write storage buffers without a device feature: the blocks are declared read-only.
+    std::vector<uint32_t> decorations;
+    for (uint32_t block : blocks)
+        decorations.insert(decorations.end(), {3u << 16 | kOpDecorate, block, kDecorationNonWritable});
+    spirv.insert(spirv.begin() + static_cast<std::ptrdiff_t>(firstDecoration), decorations.begin(), decorations.end());
+}
+
 std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& source, MTLError* error)
 {
     std::shared_ptr<MTLFunction> functions[3];
@@ -164,6 +200,7 @@ std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& s
             }
             WriteCachedSpirv(source, blocks[i], spirv);
         }
+        ReadUniformBlocksAsStorageBuffers(spirv);
         VkShaderModuleCreateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
         info.codeSize = spirv.size() * sizeof(uint32_t);

@@ -135,5 +135,9 @@ private:
 // Compiles one stage of GLSL to SPIR-V with the stage's macro defined; false with the error text.
 bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::vector<uint32_t>& spirv,
                         std::string& error);
+// Makes the stage's uniform blocks read-only storage buffers, their layouts kept. Vulkan drivers may fold the
+// values of a uniform block that a branch tests into the shader and compile it again whenever the bound values
+// change (Mesa's lavapipe does, at every draw that binds new constants); they fold nothing from storage buffers.
+void ReadUniformBlocksAsStorageBuffers(std::vector<uint32_t>& spirv);
 // The bindings the stage's SPIR-V declares, used or not; depth-compared ones of the texture set.
 MTLStageBindings ReflectStageBindings(const std::vector<uint32_t>& spirv, uint32_t textureSet);

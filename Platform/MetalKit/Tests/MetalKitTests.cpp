@@ -160,6 +160,42 @@ void main() { color = texture(plainTexture, vec2(0.5)) * texture(shadowMap, vec3
     EXPECT_EQ(library->newFunctionWithName("vertex")->bindings().declared[2], 0u);
 }
 
+// A uniform block tested by a branch is read as a read-only storage buffer, which a driver cannot fold into the
+// shader; the driver still takes the module. (The draws of MetalKitTextureTests read such blocks' values.)
+TEST_F(MetalKitTest, UniformBlocksAreReadAsReadOnlyStorageBuffers)
+{
+    const std::string source = R"(#version 450
+layout(set = 1, binding = 0) uniform FGlobals { float _UseClipRect; vec4 _Color; };
+layout(location = 0) out vec4 color;
+void main() { color = _UseClipRect > 0.5 ? _Color : vec4(1.0); if (_UseClipRect > 2.0) discard; }
+)";
+    std::vector<uint32_t> spirv;
+    std::string message;
+    ASSERT_TRUE(CompileGLSLToSPIRV(source, MTLFunctionTypeFragment, spirv, message)) << message;
+    ReadUniformBlocksAsStorageBuffers(spirv);
+    constexpr uint32_t kOpVariable = 59, kOpDecorate = 71, kUniform = 2, kStorageBuffer = 12, kNonWritable = 24;
+    std::vector<uint32_t> storageVariables, nonWritable;
+    for (size_t at = 5; at < spirv.size(); at += spirv[at] >> 16)
+    {
+        const uint32_t opcode = spirv[at] & 0xFFFF;
+        if (opcode == kOpVariable)
+        {
+            EXPECT_NE(spirv[at + 3], kUniform);
+            if (spirv[at + 3] == kStorageBuffer)
+                storageVariables.push_back(spirv[at + 2]);
+        }
+        if (opcode == kOpDecorate && spirv[at + 2] == kNonWritable)
+            nonWritable.push_back(spirv[at + 1]);
+    }
+    ASSERT_EQ(storageVariables.size(), 1u);
+    EXPECT_EQ(nonWritable, storageVariables);
+    const VkShaderModuleCreateInfo info = {VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO, nullptr, 0,
+                                           spirv.size() * sizeof(uint32_t), spirv.data()};
+    VkShaderModule module = VK_NULL_HANDLE;
+    ASSERT_EQ(vkCreateShaderModule(device->vkDevice(), &info, nullptr, &module), VK_SUCCESS);
+    vkDestroyShaderModule(device->vkDevice(), module, nullptr);
+}
+
 TEST_F(MetalKitTest, PipelineStatesAreMadeFromTheirDescription)
 {
     std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kColorSource, nullptr);

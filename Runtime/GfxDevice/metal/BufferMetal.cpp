@@ -12,6 +12,10 @@
 
 namespace
 {
+// Slices a buffer may have at once while frames in flight read the earlier ones, and the fewest kept idle.
+constexpr uint32_t kMaxSlices = 16;
+constexpr uint32_t kMinKeptSlices = 4;
+
 GfxBufferDesc SizedDescriptor(GfxBufferDesc desc)
 {
     if (desc.size == 0)
@@ -30,7 +34,6 @@ BufferMetal::BufferMetal(std::shared_ptr<MTLDevice> device, const GfxBufferDesc&
     const GfxBufferDesc& sized = GetDesc();
     const bool compute = IsCompute();
     m_HasCounter = (sized.target & kGfxBufferTargetWithCounter) != 0;
-    m_Dynamic = !shell && (sized.usage != kGfxBufferUsageStatic || compute);
     uint32_t size = sized.size;
     if (compute)
     {
@@ -44,9 +47,9 @@ BufferMetal::BufferMetal(std::shared_ptr<MTLDevice> device, const GfxBufferDesc&
         return;
     m_Scratch = std::make_unique<MetalScratchBuffer>(std::move(device),
                                                      compute ? kMetalScratchCompute : kMetalScratchGeometry, size,
-                                                     m_Dynamic ? 16u : 1u, m_Dynamic ? 4u : 1u);
-    // A dynamic buffer given its data takes its first slice when the data is written.
-    if (!(initialData != nullptr && m_Dynamic && !compute))
+                                                     kMaxSlices, kMinKeptSlices);
+    // A buffer given its data takes its first slice when the data is written.
+    if (!(initialData != nullptr && !compute))
         m_Scratch->Allocate(size, &m_Slice, SliceAlignment());
     if (compute)
     {
@@ -60,6 +63,8 @@ BufferMetal::BufferMetal(std::shared_ptr<MTLDevice> device, const GfxBufferDesc&
 
 BufferMetal::~BufferMetal()
 {
+    if (m_Scratch != nullptr)
+        m_Scratch->RetireSlice(m_Slice);
     m_Slice = {};
     m_WriteOffset = m_WriteLength = -1;
     m_SliceReplaced = false;
@@ -76,9 +81,11 @@ uint8_t* BufferMetal::BeginWrite(size_t offset, size_t length)
     const uint32_t storage = m_Scratch->GetMinChunkSize();
     if (length == 0)
         length = storage > offset ? storage - offset : 0;
-    if (m_Dynamic && (m_Slice.buffer == nullptr || m_Slice.lastUseFrame >= GetMetalCompletedFrameNumber()))
+    if (m_Slice.buffer == nullptr || m_Slice.lastUseFrame >= GetMetalCompletedFrameNumber())
     {
-        // The GPU may still read the old slice: write a copy elsewhere.
+        // The GPU may still read the old slice, static buffers' too: write a copy elsewhere, and keep the old
+        // slice's chunk from being handed out before the last frame that used it has completed.
+        m_Scratch->RetireSlice(m_Slice);
         m_Scratch->FrameStep();
         MetalBufferSlice replacement;
         if (m_Scratch->Allocate(storage, &replacement, SliceAlignment()) == nullptr)

@@ -2,8 +2,9 @@
 
 // The Metal device's vertex, index and compute buffers. A buffer owns no
 // Metal buffer: its bytes live in a slice of its own scratch buffer, and a
-// dynamic buffer that the GPU may still read moves to a fresh slice on write
-// (copying what it held) instead of waiting. Compute buffers keep a counter
+// buffer that the GPU may still read, static or dynamic, moves to a fresh
+// slice on write (copying what it held) instead of waiting or overwriting
+// what a frame in flight reads. Compute buffers keep a counter
 // word in front of their data, padded to the device's storage-view alignment. Shells (no scratch buffer) wrap
 // slices of other memory for one draw.
 
@@ -27,7 +28,6 @@ public:
 
     bool IsCompute() const { return (GetDesc().target & kGfxBufferTargetComputeMask) != 0; }
     bool HasCounter() const { return m_HasCounter; }
-    bool IsDynamic() const { return m_Dynamic; }
     uint32_t GetCounterOffset() const { return m_CounterOffset; }
     // Compute slices start on the counter's padding, so that their data does too.
     uint32_t SliceAlignment() const { return std::max<uint32_t>(m_CounterOffset, 1); }
@@ -59,7 +59,6 @@ private:
     int64_t m_WriteLength = -1;
     bool m_SliceReplaced = false;
     std::string m_Label;
-    bool m_Dynamic = false;
     bool m_HasCounter = false;
     uint32_t m_CounterOffset = 0;
 };

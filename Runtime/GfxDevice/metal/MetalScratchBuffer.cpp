@@ -153,6 +153,19 @@ uint8_t* MetalScratchBuffer::Allocate(uint32_t size, MetalBufferSlice* slice, ui
     return m_Current->contents + start;
 }
 
+void MetalScratchBuffer::RetireSlice(const MetalBufferSlice& slice)
+{
+    if (slice.buffer == nullptr)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    const auto keep = [&slice](MetalScratchChunk* chunk) {
+        if (chunk != nullptr && chunk->buffer == slice.buffer)
+            chunk->frame = std::max(chunk->frame, slice.lastUseFrame);
+    };
+    keep(m_Current);
+    std::for_each(m_FreeChunks.begin(), m_FreeChunks.end(), keep);
+}
+
 void MetalScratchBuffer::FrameStep()
 {
     const uint32_t frame = GetMetalCurrentFrameNumber();

@@ -39,7 +39,8 @@ struct MetalScratchChunk
 {
     uint32_t kind = 0;
     std::shared_ptr<MTLBuffer> buffer;
-    // The frame of the last hand-out, and the bytes handed out in it.
+    // The frame of the last hand-out or, when later, of the last GPU use of a retired slice; the bytes handed out
+    // since the hand-out.
     uint32_t frame = 0;
     uint32_t used = 0;
     uint32_t length = 0;
@@ -58,6 +59,9 @@ public:
     // size writable bytes valid for the current frame (null when no Metal buffer could be made);
     // alignment 0 means none. The slice, when given, records where they are.
     uint8_t* Allocate(uint32_t size, MetalBufferSlice* slice, uint32_t alignment);
+    // The owner leaves the slice, which the GPU may read up to its last-use frame: the chunk that holds it is not
+    // handed out again before that frame has completed.
+    void RetireSlice(const MetalBufferSlice& slice);
     // Once per frame: the demand statistics and the trimming of idle chunks.
     void FrameStep();
     // Returns every chunk; the current one waits in the retired queue while the GPU may use it.

@@ -117,7 +117,7 @@ TEST_F(GfxDeviceMetalBufferTest, AnEmptyBufferIsReportedAndGetsOneByte)
     }
 }
 
-TEST_F(GfxDeviceMetalBufferTest, DynamicBuffersMoveToANewSliceAndStaticOnesAreWrittenInPlace)
+TEST_F(GfxDeviceMetalBufferTest, BuffersTheGpuMayReadMoveToANewSlice)
 {
     BufferMetal* dynamic = Create(64, kGfxBufferUsageDynamic, kGfxBufferTargetVertex);
     device->SetBufferName(dynamic, "Sprites");
@@ -138,14 +138,15 @@ TEST_F(GfxDeviceMetalBufferTest, DynamicBuffersMoveToANewSliceAndStaticOnesAreWr
     EXPECT_EQ(after.buffer->label(), "Sprites");
     EXPECT_EQ(device->GetFrameStats().vertexBufferUploadBytes, 96);
 
-    BufferMetal* fixed = Create(64, kGfxBufferUsageStatic, kGfxBufferTargetIndex);
+    // A static buffer too: a frame in flight may read what it held.
+    std::vector<uint8_t> fives(64, 5), sixes(64, 6);
+    BufferMetal* fixed = Create(64, kGfxBufferUsageStatic, kGfxBufferTargetIndex, fives.data());
     const MetalBufferSlice fixedBefore = fixed->GetSlice();
-    device->BeginBufferWrite(fixed, 0, 0);
-    device->EndBufferWrite(fixed, 64);
-    device->BeginBufferWrite(fixed, 0, 0);
-    device->EndBufferWrite(fixed, 64);
-    EXPECT_EQ(fixed->GetSlice().buffer, fixedBefore.buffer);
-    EXPECT_EQ(fixed->GetSlice().offset, fixedBefore.offset);
+    device->UpdateBuffer(fixed, sixes.data(), 0);
+    const MetalBufferSlice& fixedAfter = fixed->GetSlice();
+    EXPECT_TRUE(fixedAfter.buffer != fixedBefore.buffer || fixedAfter.offset != fixedBefore.offset);
+    EXPECT_EQ(fixedAfter.contents[fixedAfter.offset + 63], 6);
+    EXPECT_EQ(fixedBefore.contents[fixedBefore.offset + 63], 5) << "the old slice is untouched";
     device->DeleteBuffer(dynamic);
     device->DeleteBuffer(fixed);
 }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLResources.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 
@@ -161,4 +166,58 @@ TEST_F(MetalScratchBufferTest, AResetKeepsTheChunkInFlightUntilTheGpuIsDone)
         NextFrame(2);
     SweepRetiredScratchChunks(false);
     EXPECT_EQ(GetRetiredScratchChunkCount(), 0u);
+}
+
+// A buffer drawn every frame, four frames in flight, rewritten on a schedule of its own: no write may change the
+// bytes of a slice that a frame not yet completed drew. Static buffers are held to it as dynamic ones are, and
+// rewrites spaced a few frames apart (whose chunks were handed out long before their slices' last draws) too.
+TEST_F(MetalScratchBufferTest, ABufferRewrittenWhileEarlierFramesMayDrawItKeepsWhatTheyDraw)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t usage;
+        std::vector<uint32_t> writeFrames;  // a frame given twice is written twice
+    };
+    const Case cases[] = {
+        {"static, every frame", kGfxBufferUsageStatic, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"dynamic, now and then", kGfxBufferUsageDynamic, {4, 9, 10, 11, 12, 12, 13, 16, 20}},
+        {"static, now and then", kGfxBufferUsageStatic, {5, 5, 9, 10, 11, 12, 17}},
+    };
+    constexpr uint32_t kFramesInFlight = 4, kFrames = 24, kSize = 32;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        ResetMetalFrameNumbers();
+        GfxBufferDesc desc = {};
+        desc.size = kSize;
+        desc.usage = test.usage;
+        desc.target = kGfxBufferTargetVertex;
+        uint8_t value = 1;
+        std::vector<uint8_t> bytes(kSize, value);
+        BufferMetal buffer(device, desc, bytes.data(), false);
+        // What each frame drew: its slice and the byte it held.
+        std::vector<std::pair<MetalBufferSlice, uint8_t>> drawn;
+        for (uint32_t frame = 1; frame <= kFrames; ++frame)
+        {
+            const uint32_t completed = GetMetalCompletedFrameNumber();
+            for (uint32_t write : test.writeFrames)
+                if (write == frame)
+                {
+                    std::fill(bytes.begin(), bytes.end(), ++value);
+                    buffer.WriteAll(bytes.data());
+                }
+            MetalBufferSlice& slice = buffer.GetSlice();
+            slice.lastUseFrame = frame;
+            drawn.emplace_back(slice, value);
+            // Frames after the completed one are in flight, this one included.
+            for (uint32_t earlier = completed; earlier < drawn.size(); ++earlier)
+            {
+                const auto& [seen, held] = drawn[earlier];
+                ASSERT_EQ(seen.contents[seen.offset + kSize - 1], held)
+                    << "frame " << earlier + 1 << " is in flight at frame " << frame;
+            }
+            NextFrame(frame > kFramesInFlight ? frame - kFramesInFlight : 0);
+        }
+    }
 }
