@@ -77,7 +77,8 @@ bool TakeMemoryPressureNotice()
             waiting -= int(taken);
         }
     }
-    return (watched.revents & (POLLPRI | POLLIN)) != 0;
+    // The kernel's pressure file always polls readable: only its priority event is a notice.
+    return (watched.revents & (s_OwnsDescriptor ? POLLPRI : POLLPRI | POLLIN)) != 0;
 }
 
 void StopMemoryPressureWatch()

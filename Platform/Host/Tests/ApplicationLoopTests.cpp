@@ -19,6 +19,7 @@
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/PreferredLanguage.h"
 #include "Tests/Support/FreshProcess.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -333,6 +334,20 @@ TEST_F(ApplicationLoopTest, MemoryPressureNoticesBecomeMemoryWarnings)
     if (PlatformHost::StartMemoryPressureWatch())
         PlatformHost::StopMemoryPressureWatch();
     EXPECT_FALSE(PlatformHost::StartMemoryPressureWatch("/nonexistent/pressure"));
+
+    // A trigger armed on a file that, as the kernel's pressure file does, always polls readable: without a
+    // priority event no pass is a memory warning.
+    const TemporaryFolder folder;
+    const std::string pressure = folder / "pressure";
+    const int standIn = open(pressure.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(standIn, 0);
+    close(standIn);
+    ASSERT_TRUE(PlatformHost::StartMemoryPressureWatch(pressure.c_str()));
+    RecordingDelegate quiet;
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(quiet));
+    EXPECT_TRUE(quiet.events.empty()) << "a readable pressure file is no notice";
+    PlatformHost::StopMemoryPressureWatch();
 }
 
 TEST(NotificationCenter, ObserversGetTheirNameOnlyUntilRemoved)
