@@ -3,10 +3,12 @@
 // pass with every phase of the player loop empty). Goals: in batch mode, with
 // nothing rendered, a frame costs under 0.2 ms of the main thread's processor
 // time ("main_cpu_ns"; `taskset -c N ... --benchmark_filter=BatchMode`);
-// rendered at 1280 x 720 on llvmpipe, under 12 ms on four cores
+// rendered at 1280 x 720 on llvmpipe, under 8 ms on four cores
 // (`LP_NUM_THREADS=4 taskset -c N-N+3 ... --benchmark_filter=Rendered`).
 // A run's rendered frames one by one, as a player sees them: the median frame within the game's target frame
-// rate's frame time and no frame over 33 ms (`LP_NUM_THREADS=4 taskset -c N-N+3 ... --benchmark_filter=FrameTimes`).
+// rate's frame time, the 99th percentile under 16 ms and no frame over 33 ms, offscreen
+// (`LP_NUM_THREADS=4 taskset -c N-N+3 ... --benchmark_filter=FrameTimes`) and in a window on an Xvfb display,
+// which a process of its own plays (`--benchmark_filter=WindowFrameTimes`).
 // Each goal is a fixed time, printed beside its figure ("_goal", "_of_goal");
 // the empty frame shows the loop's own floor.
 // Both sides are timed by the wall clock: a frame's work spreads over the
@@ -23,12 +25,14 @@
 #include <vector>
 
 #include "Game/Flow/GameController.h"
+#include "Platform/Host/HostWindow.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -43,17 +47,25 @@ void EmptyPhase()
     benchmark::ClobberMemory();
 }
 
-// The game booted to its menu and into a run, made once per process and never shut down.
+// Where the game's frames go: an offscreen surface, or a window on an Xvfb display of the process's own.
+enum class Surface
+{
+    kOffscreen,
+    kWindow
+};
+
+// The game booted to its menu and into a run, made once per process and never shut down; the first caller picks
+// its surface, and a caller asking for the other one gets none.
 class RunningGame
 {
 public:
-    static RunningGame* Get()
+    static RunningGame* Get(Surface surface = Surface::kOffscreen)
     {
-        static RunningGame* s_Game = [] {
-            auto* game = new RunningGame();
+        static RunningGame* s_Game = [surface] {
+            auto* game = new RunningGame(surface);
             return game->m_Ready ? game : nullptr;
         }();
-        return s_Game;
+        return s_Game != nullptr && s_Game->m_Surface == surface ? s_Game : nullptr;
     }
 
     void RunFrame() { m_Game.RunFrames(kFramesPerCall); }
@@ -78,10 +90,12 @@ public:
     }
 
 private:
-    RunningGame()
+    explicit RunningGame(Surface surface) : m_Surface(surface)
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("EGL_PLATFORM", "surfaceless", 0);
+        if (surface == Surface::kWindow && !StartWindow())
+            return;
         // Preferences of its own: the run saves progress that would change other runs of the game.
         UsePlayerPrefsFile((m_Prefs / "PlayerPrefs").c_str());
         if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
@@ -99,6 +113,17 @@ private:
         m_Ready = GameController::GetStatics().state == GameController::kPlaying;
     }
 
+    bool StartWindow()
+    {
+        // Ended at the process's exit, with the window still on it.
+        static ScopedXvfb s_Xvfb;
+        if (s_Xvfb.display.empty())
+            return false;
+        setenv("DISPLAY", s_Xvfb.display.c_str(), 1);
+        static const char* const kArguments[] = {"FenraPlayer"};
+        return PlatformHost::StartHostWindowing(1, kArguments);
+    }
+
     void TimedFrame()
     {
         const int64_t start = BenchmarkPairClock::Now<CLOCK_MONOTONIC>();
@@ -106,6 +131,7 @@ private:
         m_StartFrames.push_back(BenchmarkPairClock::Now<CLOCK_MONOTONIC>() - start);
     }
 
+    Surface m_Surface;
     TemporaryFolder m_Prefs;
     GameTestScene m_Game;
     std::vector<int64_t> m_StartFrames;
@@ -134,7 +160,7 @@ struct ProcessorTime
 
 // Batch mode's goal is the main thread's processor time; a rendered frame's the wall clock's.
 constexpr double kBatchFrameMainThreadGoalNs = 200000;
-constexpr double kRenderedFrameGoalNs = 12000000;
+constexpr double kRenderedFrameGoalNs = 8000000;
 
 void RunFramePair(benchmark::State& state, bool batchMode)
 {
@@ -181,7 +207,7 @@ void BM_GameRunFrameInBatchModeBesideEmptyFrame(benchmark::State& state)
 }
 FENRA_BENCHMARK_PAIR(BM_GameRunFrameInBatchModeBesideEmptyFrame)->Unit(benchmark::kMillisecond);
 
-// Goal: the game's frame rendered at 1280 x 720 under 12 ms on four cores (frame_ns beside frame_ns_goal).
+// Goal: the game's frame rendered at 1280 x 720 under 8 ms on four cores (frame_ns beside frame_ns_goal).
 void BM_GameRunFrameRenderedBesideEmptyFrame(benchmark::State& state)
 {
     RunFramePair(state, false);
@@ -189,17 +215,22 @@ void BM_GameRunFrameRenderedBesideEmptyFrame(benchmark::State& state)
 FENRA_BENCHMARK_PAIR(BM_GameRunFrameRenderedBesideEmptyFrame)->Unit(benchmark::kMillisecond);
 
 // The frames of a player's first half minute, timed one at a time: from the start-up through the menu into a run,
-// then on along the run. Reported: the median and the worst frame after the first second (and the worst one's number),
-// and how many of those took longer than the frame time of the game's target frame rate and than 33 ms.
+// then on along the run. Reported: the median, the 99th percentile and the worst frame after the first second (and
+// the worst one's number), and how many of those took longer than the frame time of the game's target frame rate and
+// than 33 ms.
 constexpr int kTimedRunFrames = 1800;
+constexpr double kSlowFrameGoalNs = 16000000;
 constexpr double kWorstFrameGoalNs = 33000000;
 
-void BM_GameRunRenderedFrameTimes(benchmark::State& state)
+void TimeRunFrames(benchmark::State& state, Surface surface)
 {
-    RunningGame* game = RunningGame::Get();
+    RunningGame* game = RunningGame::Get(surface);
     if (game == nullptr)
     {
-        state.SkipWithError("the game does not start on its built data into a run");
+        state.SkipWithError(surface == Surface::kWindow
+                                ? "the game does not start in a window on Xvfb into a run (the windowed frames need "
+                                  "a process of their own: --benchmark_filter=WindowFrameTimes)"
+                                : "the game does not start on its built data into a run");
         return;
     }
     const int targetRate = GetTargetFrameRate() > 0 ? GetTargetFrameRate() : 60;
@@ -224,9 +255,22 @@ void BM_GameRunRenderedFrameTimes(benchmark::State& state)
     // Numbered as GameTestScene::FrameCount counts: from the first frame after the start-up.
     state.counters["worst_frame_number"] = static_cast<double>(skipped + (worst - frames.begin()) + 1);
     const int64_t worstNs = *worst;
-    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    std::sort(frames.begin(), frames.end());
     ReportBesideGoal(state, "median_frame_ns", static_cast<double>(frames[frames.size() / 2]), targetFrameNs);
+    ReportBesideGoal(state, "p99_frame_ns", static_cast<double>(frames[frames.size() * 99 / 100]), kSlowFrameGoalNs);
     ReportBesideGoal(state, "worst_frame_ns", static_cast<double>(worstNs), kWorstFrameGoalNs);
 }
+
+void BM_GameRunRenderedFrameTimes(benchmark::State& state)
+{
+    TimeRunFrames(state, Surface::kOffscreen);
+}
 BENCHMARK(BM_GameRunRenderedFrameTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same frames presented to a window (an SDL2 window with its OpenGL ES context on Xvfb).
+void BM_GameRunWindowFrameTimes(benchmark::State& state)
+{
+    TimeRunFrames(state, Surface::kWindow);
+}
+BENCHMARK(BM_GameRunWindowFrameTimes)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
