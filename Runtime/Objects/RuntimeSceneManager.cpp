@@ -64,20 +64,17 @@ void TellManagedActiveSceneChanged(SceneHandle previous, SceneHandle current)
 
 // What transforms and game objects ask of the scenes ------------------------------
 
-Scene* SceneForNewRoots()
+// The scene manager's roots, as transforms ask for them.
+class SceneRoots final : public SceneRootService
 {
-    return s_SceneManager->GetSceneForNewRoots();
-}
+public:
+    Scene* SceneForNewRoots() override { return s_SceneManager->GetSceneForNewRoots(); }
+    Scene* ActiveScene() override { return s_SceneManager->GetActiveScene(); }
+    void AddRootToScene(Scene& scene, Transform& root) override { s_SceneManager->AddRootToScene(scene, root); }
+    void RemoveRootFromScene(Transform& root) override { RuntimeSceneManager::RemoveRootFromScene(root); }
+};
 
-Scene* ActiveScene()
-{
-    return s_SceneManager->GetActiveScene();
-}
-
-void AddRoot(Scene& scene, Transform& root)
-{
-    s_SceneManager->AddRootToScene(scene, root);
-}
+SceneRoots s_SceneRoots;
 
 bool FindSceneCullingMaskOfTransform(Component& transform, uint64_t& mask)
 {
@@ -97,8 +94,6 @@ bool FindActiveSceneCullingMask(uint64_t& mask)
     return true;
 }
 
-constexpr SceneRootCalls kSceneRootCalls{&SceneForNewRoots, &ActiveScene, &AddRoot,
-                                         &RuntimeSceneManager::RemoveRootFromScene};
 constexpr GameObjectSceneCalls kGameObjectSceneCalls{&FindSceneCullingMaskOfTransform, &FindActiveSceneCullingMask};
 
 void CollectHierarchy(Transform& transform, std::set<int32_t>& instanceIDs)
@@ -146,14 +141,14 @@ RuntimeSceneManager::RuntimeSceneManager()
     callbacks.sceneUnloaded.RegisterOnce(&TellManagedSceneUnloaded);
     callbacks.activeSceneChanged.RegisterOnce(&TellManagedActiveSceneChanged);
     s_SceneManager = this;
-    SetSceneRootCalls(&kSceneRootCalls);
+    ServiceRegistry::Install<SceneRootService>(s_SceneRoots);
     SetGameObjectSceneCalls(&kGameObjectSceneCalls);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
 {
     SetGameObjectSceneCalls(nullptr);
-    SetSceneRootCalls(nullptr);
+    ServiceRegistry::Uninstall<SceneRootService>(s_SceneRoots);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.unusedAssetsExtraRoots.Unregister(&MarkSceneManagersAsRoots);
     callbacks.sceneUnloaded.Unregister(&TellManagedSceneUnloaded);

@@ -275,17 +275,16 @@ void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Transform::AddToSceneForNewRoots()
 {
-    const SceneRootCalls* calls = GetSceneRootCalls();
-    if (calls == nullptr || m_Father != nullptr || IsPersistent())
+    if (m_Father != nullptr || IsPersistent())
         return;
-    if (Scene* scene = calls->getSceneForNewRoots())
-        calls->addRootToScene(*scene, *this);
+    SceneRootService& scenes = ServiceRegistry::Get<SceneRootService>();
+    if (Scene* scene = scenes.SceneForNewRoots())
+        scenes.AddRootToScene(*scene, *this);
 }
 
 void Transform::RemoveFromScene()
 {
-    if (const SceneRootCalls* calls = GetSceneRootCalls())
-        calls->removeRootFromScene(*this);
+    ServiceRegistry::Get<SceneRootService>().RemoveRootFromScene(*this);
     m_Scene = nullptr;
 }
 
@@ -370,13 +369,13 @@ FENRA_IMPLEMENT_OBJECT_TRANSFERS(Transform, Component)
 
 void Transform::MergeFrom(Transform& merged, bool copyPose)
 {
-    const SceneRootCalls* calls = GetSceneRootCalls();
-    if (calls != nullptr && merged.m_Scene != nullptr && merged.m_Scene != m_Scene)
+    if (merged.m_Scene != nullptr && merged.m_Scene != m_Scene)
     {
+        SceneRootService& scenes = ServiceRegistry::Get<SceneRootService>();
         Scene* scene = merged.m_Scene;
-        calls->removeRootFromScene(merged);
-        calls->removeRootFromScene(*this);
-        calls->addRootToScene(*scene, *this);
+        scenes.RemoveRootFromScene(merged);
+        scenes.RemoveRootFromScene(*this);
+        scenes.AddRootToScene(*scene, *this);
     }
     if (Transform* father = merged.m_Father)
     {
