@@ -10,6 +10,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ReferenceCollector.h"
+#include "Runtime/Objects/SceneCullingMaskService.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
@@ -31,7 +32,6 @@ namespace
 {
 constinit ActiveGameObjectLists* s_ActiveLists = nullptr;
 constinit const TransformHierarchyCalls* s_TransformCalls = nullptr;
-constinit const GameObjectSceneCalls* s_SceneCalls = nullptr;
 
 // Hide flags of a component that another game object owns: hidden, not saved, not editable.
 constexpr uint32_t kForeignComponentHideFlags = 61;
@@ -77,11 +77,6 @@ void SetTransformHierarchyCalls(const TransformHierarchyCalls* calls)
 const TransformHierarchyCalls* GetTransformHierarchyCalls()
 {
     return s_TransformCalls;
-}
-
-void SetGameObjectSceneCalls(const GameObjectSceneCalls* calls)
-{
-    s_SceneCalls = calls;
 }
 
 void GameObjectListNode::Unlink()
@@ -608,15 +603,13 @@ void GameObject::SetTag(uint16_t tag)
 
 uint64_t GameObject::GetCullSceneMask() const
 {
+    SceneCullingMaskService& scenes = ServiceRegistry::Get<SceneCullingMaskService>();
     uint64_t mask = 0;
-    if (s_SceneCalls != nullptr)
-    {
-        Component* transform = QueryTransform();
-        if (transform != nullptr && s_SceneCalls->findSceneCullingMaskOfTransform(*transform, mask))
-            return mask;
-        if (s_SceneCalls->findActiveSceneCullingMask(mask))
-            return mask;
-    }
+    Component* transform = QueryTransform();
+    if (transform != nullptr && scenes.CullingMaskOfRoot(*transform, mask))
+        return mask;
+    if (scenes.ActiveSceneCullingMask(mask))
+        return mask;
     return ~uint64_t(0);
 }
 

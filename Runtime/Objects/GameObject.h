@@ -91,17 +91,6 @@ struct TransformHierarchyCalls
 void SetTransformHierarchyCalls(const TransformHierarchyCalls* calls);
 const TransformHierarchyCalls* GetTransformHierarchyCalls();
 
-// What a game object needs of the scenes until the scene manager exists:
-// the culling mask of the scene that holds a root transform, and of the
-// active scene. Each answers false when there is no such scene.
-struct GameObjectSceneCalls
-{
-    bool (*findSceneCullingMaskOfTransform)(Component& transform, uint64_t& mask);
-    bool (*findActiveSceneCullingMask)(uint64_t& mask);
-};
-
-void SetGameObjectSceneCalls(const GameObjectSceneCalls* calls);
-
 class GameObject : public EditorExtension
 {
 public:

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/LoadOperations.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadManager.h"
+#include "Runtime/Objects/SceneCullingMaskService.h"
 #include "Runtime/Objects/ScenePlayerService.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
@@ -76,25 +77,28 @@ public:
 
 SceneRoots s_SceneRoots;
 
-bool FindSceneCullingMaskOfTransform(Component& transform, uint64_t& mask)
+// The scenes' culling masks, as game objects ask for them.
+class SceneCullingMasks final : public SceneCullingMaskService
 {
-    Scene* scene = static_cast<Transform&>(transform).GetSceneOfRoot();
-    if (scene == nullptr)
-        return false;
-    mask = scene->GetCullingMask();
-    return true;
-}
+public:
+    bool CullingMaskOfRoot(Component& transform, uint64_t& mask) override
+    {
+        return MaskOf(static_cast<Transform&>(transform).GetSceneOfRoot(), mask);
+    }
+    bool ActiveSceneCullingMask(uint64_t& mask) override { return MaskOf(s_SceneManager->GetActiveScene(), mask); }
 
-bool FindActiveSceneCullingMask(uint64_t& mask)
-{
-    Scene* scene = s_SceneManager->GetActiveScene();
-    if (scene == nullptr)
-        return false;
-    mask = scene->GetCullingMask();
-    return true;
-}
+private:
+    static bool MaskOf(const Scene* scene, uint64_t& mask)
+    {
+        if (scene == nullptr)
+            return false;
+        mask = scene->GetCullingMask();
+        return true;
+    }
+};
 
-constexpr GameObjectSceneCalls kGameObjectSceneCalls{&FindSceneCullingMaskOfTransform, &FindActiveSceneCullingMask};
+SceneCullingMasks s_SceneCullingMasks;
+
 
 void CollectHierarchy(Transform& transform, std::set<int32_t>& instanceIDs)
 {
@@ -142,12 +146,12 @@ RuntimeSceneManager::RuntimeSceneManager()
     callbacks.activeSceneChanged.RegisterOnce(&TellManagedActiveSceneChanged);
     s_SceneManager = this;
     ServiceRegistry::Install<SceneRootService>(s_SceneRoots);
-    SetGameObjectSceneCalls(&kGameObjectSceneCalls);
+    ServiceRegistry::Install<SceneCullingMaskService>(s_SceneCullingMasks);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
 {
-    SetGameObjectSceneCalls(nullptr);
+    ServiceRegistry::Uninstall<SceneCullingMaskService>(s_SceneCullingMasks);
     ServiceRegistry::Uninstall<SceneRootService>(s_SceneRoots);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.unusedAssetsExtraRoots.Unregister(&MarkSceneManagersAsRoots);
