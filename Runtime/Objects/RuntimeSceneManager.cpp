@@ -11,6 +11,7 @@
 #include "Runtime/Objects/LoadOperations.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadManager.h"
+#include "Runtime/Objects/ManagedSceneEventService.h"
 #include "Runtime/Objects/SceneCullingMaskService.h"
 #include "Runtime/Objects/ScenePlayerService.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -23,7 +24,6 @@
 namespace
 {
 RuntimeSceneManager* s_SceneManager = nullptr;
-const SceneManagedCalls* s_ManagedCalls = nullptr;
 
 constexpr uint8_t kZeroGUID[16] = {};
 constexpr const char* kDontDestroyOnLoadName = "DontDestroyOnLoad";
@@ -53,14 +53,12 @@ void MarkSceneManagersAsRoots(UnusedAssetCollectionState& state)
 
 void TellManagedSceneUnloaded(SceneHandle handle)
 {
-    if (s_ManagedCalls != nullptr && s_ManagedCalls->sceneUnloaded != nullptr)
-        s_ManagedCalls->sceneUnloaded(handle);
+    ServiceRegistry::Get<ManagedSceneEventService>().SceneUnloaded(handle);
 }
 
 void TellManagedActiveSceneChanged(SceneHandle previous, SceneHandle current)
 {
-    if (s_ManagedCalls != nullptr && s_ManagedCalls->activeSceneChanged != nullptr)
-        s_ManagedCalls->activeSceneChanged(previous, current);
+    ServiceRegistry::Get<ManagedSceneEventService>().ActiveSceneChanged(previous, current);
 }
 
 // What transforms and game objects ask of the scenes ------------------------------
@@ -112,11 +110,6 @@ void CollectHierarchy(Transform& transform, std::set<int32_t>& instanceIDs)
         CollectHierarchy(*transform.GetChild(i), instanceIDs);
 }
 } // namespace
-
-void SetSceneManagedCalls(const SceneManagedCalls* calls)
-{
-    s_ManagedCalls = calls;
-}
 
 Scene::Scene(MemLabelId label, int32_t handle, const core::string& path, const core::string& sharedAssetsFile,
              const uint8_t guid[16], int32_t buildIndex)
@@ -546,8 +539,7 @@ void RuntimeSceneManager::OnSceneLoaded(Scene& scene, int32_t loadMode)
     m_LoadingStack.pop_back();
     if (m_ActiveScene == nullptr)
         SetActiveScene(&scene);
-    if (s_ManagedCalls != nullptr && s_ManagedCalls->sceneLoaded != nullptr)
-        s_ManagedCalls->sceneLoaded(scene.GetHandle(), loadMode);
+    ServiceRegistry::Get<ManagedSceneEventService>().SceneLoaded(scene.GetHandle(), loadMode);
 }
 
 void RuntimeSceneManager::OnSceneLoadFailed(Scene& scene)
