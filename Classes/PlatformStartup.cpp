@@ -134,7 +134,7 @@ void SetUpPlatformLayer()
     RegisterKeyboardSceneActivation();
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
-    InstallWWWConnectionCalls();
+    InstallWWWConnectionService();
     InstallSystemFontService();
     InstallFullScreenMovieStarter();
     InstallFenraConnectPlatformService();
