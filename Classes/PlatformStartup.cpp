@@ -122,7 +122,7 @@ void SetUpPlatformLayer()
         SetConsoleWriterHook(&PlatformHost::LogLineToSystemLog);
     InstallPlatformPlayerLoopCalls();
     SetScreenManagerFactory(&CreateScreenManagerIPhone);
-    InstallScreenManagerPlatformCalls();
+    InstallScreenViewControllerService();
     RegisterPluginMessageDelivery();
     RegisterPlayerPrefsFlushPoints();
     SetSystemLanguageQuery(&GetSystemLanguage);
