@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/GfxDevice/DisplayPresentService.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBlitter.h"
@@ -84,7 +85,17 @@ void ForgetBackBufferRecord()
     gBackBufferTexture = 0;
 }
 
-void BindBackBufferTextureGLES(TextureID backBuffer, RenderSurfaceBase* color)
+// Presents through the platform's display calls.
+class DisplayPresentGLES final : public DisplayPresentService
+{
+public:
+    void BindBackBufferTexture(TextureID backBuffer, RenderSurfaceBase* color) override;
+    void Present(FenraDisplaySurfaceBase* display) override;
+};
+
+DisplayPresentGLES s_DisplayPresent;
+
+void DisplayPresentGLES::BindBackBufferTexture(TextureID backBuffer, RenderSurfaceBase* color)
 {
     if (!TextureIdMap::IsInitialized())
         return;
@@ -104,7 +115,7 @@ void BindBackBufferTextureGLES(TextureID backBuffer, RenderSurfaceBase* color)
 
 // The display pair is bound in the display's context; its don't-care loads
 // apply at the next draw there, not to the frame being presented.
-void PresentDisplayGLES(FenraDisplaySurfaceBase* display)
+void DisplayPresentGLES::Present(FenraDisplaySurfaceBase* display)
 {
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         device->GetContextState().Activate(false);
@@ -232,12 +243,12 @@ void CaptureScreenshot(int width, int height)
 
 void InstallDisplayPresentGLES()
 {
-    SetDisplayPresentCalls({BindBackBufferTextureGLES, PresentDisplayGLES, false});
+    ServiceRegistry::Install<DisplayPresentService>(s_DisplayPresent);
 }
 
 void ReleaseDisplayPresentGLES()
 {
     CapturePixels().clear_dealloc();
-    SetDisplayPresentCalls({});
+    ServiceRegistry::Uninstall<DisplayPresentService>(s_DisplayPresent);
     ForgetBackBufferRecord();
 }
