@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/DisplayPresentService.h"
+#include "Runtime/GfxDevice/GfxResourceReloadService.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -410,23 +411,29 @@ TEST(DisplaySurfaces, PresentRecordsTheBackBufferTargetsThePairAndPresentsThroug
 
 namespace
 {
-std::vector<std::string> s_Reloads;
+// Records the steps it is asked for; the generated textures' step is left to the interface.
+class RecordingReload final : public GfxResourceReloadService
+{
+public:
+    void ReloadTextures() override { steps.push_back("textures"); }
+    void RegenerateProceduralTextures() override { steps.push_back("procedural"); }
+    void BindBackBuffer() override { steps.push_back("back buffer"); }
+    void RecreateRenderTextures() override { steps.push_back("render textures"); }
+
+    std::vector<std::string> steps;
+};
 }
 
 TEST(GfxDeviceSetup, ReloadingResourcesRunsTheStepsOfEachFlagInOrder)
 {
-    GfxResourceReloadCalls calls = {};
-    calls.reloadTextures = [] { s_Reloads.push_back("textures"); };
-    calls.regenerateProceduralTextures = [] { s_Reloads.push_back("procedural"); };
-    calls.bindBackBuffer = [] { s_Reloads.push_back("back buffer"); };
-    calls.recreateRenderTextures = [] { s_Reloads.push_back("render textures"); };
-    SetGfxResourceReloadCalls(calls);
+    RecordingReload resources;
+    ServiceRegistry::Install<GfxResourceReloadService>(resources);
     LogCapture log("reload shaders");
     ReloadGraphicsResources(kReloadTextures | kReloadShaders | kReloadRenderTextures);
-    SetGfxResourceReloadCalls({});
-    EXPECT_EQ((std::vector<std::string>{"textures", "procedural", "back buffer", "render textures"}), s_Reloads);
+    ServiceRegistry::Uninstall<GfxResourceReloadService>(resources);
+    EXPECT_EQ((std::vector<std::string>{"textures", "procedural", "back buffer", "render textures"}), resources.steps);
     ASSERT_EQ(1u, log.GetEntries().size());
     EXPECT_EQ("Cannot reload shaders on this platform", log.GetEntries()[0].message);
     ReloadGraphicsResources(kReloadTextures);
-    EXPECT_EQ(4u, s_Reloads.size());
+    EXPECT_EQ(4u, resources.steps.size());
 }
