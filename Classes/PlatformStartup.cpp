@@ -127,7 +127,7 @@ void SetUpPlatformLayer()
     RegisterPlayerPrefsFlushPoints();
     SetSystemLanguageQuery(&GetSystemLanguage);
     SetPhysicalMemoryQuery(&QueryPhysicalMemorySize);
-    InstallDisplayBindings();
+    InstallDisplayQueryService();
     PlatformHost::SetHostKeyHandler(&DeliverHostKey);
     PlatformHost::SetHostTextHandler(&KeyboardTakeHostText);
     PlatformHost::SetHostCompositionHandler(&KeyboardTakeHostComposition);
