@@ -21,7 +21,7 @@
 #include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformService.h"
 
 void PlatformPresent(const void* frameStatistics);
 
@@ -237,17 +237,31 @@ bool MainSurfaceFramebufferOnly()
 }
 }
 
-void InstallMetalPlatformCalls()
+namespace
 {
-    MetalPlatformCalls calls;
-    calls.presentDrawable = &PresentToMainWindow;
-    calls.metalDevice = &MTLDevice::CreateSystemDefaultDevice;
-    calls.mainSurfaceSize = &GetMainGLESSurfaceSize;
-    calls.mainSurfaceFramebufferOnly = &MainSurfaceFramebufferOnly;
+// The main window and display, as the Metal device asks for them.
+class MetalPlatform final : public MetalPlatformService
+{
+public:
+    void MainSurfaceSize(int& width, int& height) override { GetMainGLESSurfaceSize(width, height); }
+    void PresentDrawable(const MTLTexture& drawable) override { PresentToMainWindow(drawable); }
+    bool MainSurfaceFramebufferOnly() override { return ::MainSurfaceFramebufferOnly(); }
+};
+
+MetalPlatform s_MetalPlatform;
+}
+
+void InstallMetalPlatformService()
+{
     // A later start reads the shaders an earlier one compiled.
     if (const char* caches = PlatformHost::GetCachesDirectoryPath(); caches != nullptr && caches[0] != '\0')
         SetSpirvCacheFolder(std::string(caches) + "/MetalShaders");
-    SetMetalPlatformCalls(calls);
+    ServiceRegistry::Install<MetalPlatformService>(s_MetalPlatform);
+}
+
+void UninstallMetalPlatformService()
+{
+    ServiceRegistry::Uninstall<MetalPlatformService>(s_MetalPlatform);
 }
 
 int GetDeviceGeneration()
