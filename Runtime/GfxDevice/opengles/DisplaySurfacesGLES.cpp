@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GLESBlitter.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
-#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformService.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 
 namespace
@@ -119,7 +119,7 @@ void DisplayPresentGLES::Present(FenraDisplaySurfaceBase* display)
 {
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         device->GetContextState().Activate(false);
-    GetGLESPlatformCalls().presentDisplay(display);
+    GetGLESPlatform().PresentDisplay(display);
 }
 } // namespace
 
@@ -198,14 +198,14 @@ void DisplaySurfaceWillBeDestroyed(RenderSurfaceBase* color, RenderSurfaceBase* 
     // Through the device the engine calls: a render thread first runs what was written before.
     if (GetGfxDeviceGLES() != nullptr && IsGfxDeviceCreated())
         GetGfxDevice().FinishCommands();
-    GetGLESPlatformCalls().detachCamerasFromSurfaces(color, depth);
+    GetGLESPlatform().DetachCamerasFromSurfaces(color, depth);
 }
 
 void BlitToDisplaySystemBuffer(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
                                RenderSurfaceBase* systemDepth)
 {
     GfxDeviceGLES* device = GetGfxDeviceGLES();
-    GLESBlitter* blitter = GetGLESPlatformCalls().blitProgram();
+    GLESBlitter* blitter = GetGLESPlatform().BlitProgram();
     if (device == nullptr || blitter == nullptr || source == nullptr || systemColor == nullptr)
         return;
     const RenderTargetSetup previous = device->GetContextState().GetActiveSetup();
