@@ -176,14 +176,14 @@ void InitializeCameraClass()
     InitializeCameraShaderProperties();
     InstallCameraCullingCallbacksRunner();
     InstallCameraImageEffectService();
-    InstallCubemapFilterCalls();
+    InstallCubemapFilterService();
     InstallHaloCalls();
 }
 
 void CleanupCameraClass()
 {
     UninstallCameraImageEffectService();
-    UninstallCubemapFilterCalls();
+    UninstallCubemapFilterService();
     UninstallHaloCalls();
     ReleaseBlitMaterials();
     ReleaseCubemapFilterMaterials();
