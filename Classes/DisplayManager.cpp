@@ -20,7 +20,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "artifacts/generated/common/runtime/DisplayBindings.h"
+#include "artifacts/generated/common/runtime/DisplayQueryService.h"
 
 namespace
 {
@@ -478,11 +478,32 @@ void DestroyDisplayRenderBuffers()
         gManager->enumerateDisplays([](DisplayConnection& display) { DestroyEngineRenderBuffers(display.surface()); });
 }
 
-void InstallDisplayBindings()
+namespace
 {
-    static const DisplayBindingCalls kCalls = {&GetDisplaySystemSize, &GetDisplayRenderingSize,
-                                               &GetRelativeMousePosition};
-    SetDisplayBindingCalls(&kCalls);
+// The displays, as the display bindings ask for them.
+class DisplayQueries final : public DisplayQueryService
+{
+public:
+    void SystemSize(const void* nativeDisplay, int* width, int* height) override
+    {
+        GetDisplaySystemSize(nativeDisplay, width, height);
+    }
+    void RenderingSize(const void* nativeDisplay, int* width, int* height) override
+    {
+        GetDisplayRenderingSize(nativeDisplay, width, height);
+    }
+    int RelativeMouseAt(float x, float y, float* relativeX, float* relativeY) override
+    {
+        return GetRelativeMousePosition(x, y, relativeX, relativeY);
+    }
+};
+
+DisplayQueries s_DisplayQueries;
+}
+
+void InstallDisplayQueryService()
+{
+    ServiceRegistry::Install<DisplayQueryService>(s_DisplayQueries);
 }
 
 void ReleaseDisplaySurfaces()

@@ -155,7 +155,7 @@ RenderSurfaceBase* GetMainDisplayDepthBuffer();
 void StartFrameRenderingAllDisplays();
 // At engine shutdown: every display's engine render surfaces go.
 void DestroyDisplayRenderBuffers();
-// The display bindings answer from the displays.
-void InstallDisplayBindings();
+// The display bindings' DisplayQueryService answers from the displays.
+void InstallDisplayQueryService();
 // Every display's surface record goes (the OpenGL ES contexts end).
 void ReleaseDisplaySurfaces();

@@ -197,8 +197,9 @@ void PlatformFramerateChanged(int framesPerSecond);
 // checks (quit: shutdown and quit; stop: shutdown and no display link).
 void RunPlayerFrame(bool skipRendering = false);
 FenraViewControllerBase* GetRootViewController();
-// The screen manager's calls into the view controllers.
-void InstallScreenManagerPlatformCalls();
+// The screen manager's ScreenViewControllerService over the view controllers.
+void InstallScreenViewControllerService();
+void UninstallScreenViewControllerService();
 FenraView* GetMainFenraView();
 int GetContentOrientation();
 void PostAppControllerNotification(const std::string& name, const std::map<std::string, std::string>& userInfo);

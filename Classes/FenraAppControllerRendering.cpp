@@ -150,7 +150,7 @@ bool FenraAppController::tryRenderingAPI(int api)
     {
         if (GetMetalDevice() == nullptr)
             return false;
-        InstallMetalPlatformCalls();
+        InstallMetalPlatformService();
         return true;
     }
     if (api != apiOpenGLES2 && api != apiOpenGLES3)

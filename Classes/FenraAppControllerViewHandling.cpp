@@ -15,26 +15,35 @@
 #include "Platform/Host/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/ScreenViewControllerService.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
 namespace
 {
 constexpr int kFlexibleWidthAndHeight = 18;
 
-const ScreenManagerPlatformCalls kScreenManagerCalls = {
-    [] {
+// The application controller's view controllers, as the screen manager asks for them.
+class ScreenViewControllers final : public ScreenViewControllerService
+{
+public:
+    void RefreshEnabledOrientations() override
+    {
         if (FenraAppController* app = GetAppController())
             app->forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded();
-    },
-    [] {
+    }
+    void NotifyHideHomeButtonChange() override
+    {
         if (FenraAppController* app = GetAppController())
             app->notifyHideHomeButtonChange();
-    },
-    [] {
+    }
+    void NotifyDeferSystemGesturesChange() override
+    {
         if (FenraAppController* app = GetAppController())
             app->notifyDeferSystemGesturesChange();
-    },
+    }
 };
+
+ScreenViewControllers s_ScreenViewControllers;
 
 int LoadingIndicatorStyle()
 {
@@ -43,9 +52,14 @@ int LoadingIndicatorStyle()
 }
 }
 
-void InstallScreenManagerPlatformCalls()
+void InstallScreenViewControllerService()
 {
-    SetScreenManagerPlatformCalls(&kScreenManagerCalls);
+    ServiceRegistry::Install<ScreenViewControllerService>(s_ScreenViewControllers);
+}
+
+void UninstallScreenViewControllerService()
+{
+    ServiceRegistry::Uninstall<ScreenViewControllerService>(s_ScreenViewControllers);
 }
 
 std::unique_ptr<FenraViewControllerBase> FenraAppController::createFenraViewControllerDefault()

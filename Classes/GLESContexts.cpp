@@ -18,10 +18,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBlitter.h"
-#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformService.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformService.h"
 
 void PlatformPresent(const void* frameStatistics);
 
@@ -237,17 +237,31 @@ bool MainSurfaceFramebufferOnly()
 }
 }
 
-void InstallMetalPlatformCalls()
+namespace
 {
-    MetalPlatformCalls calls;
-    calls.presentDrawable = &PresentToMainWindow;
-    calls.metalDevice = &MTLDevice::CreateSystemDefaultDevice;
-    calls.mainSurfaceSize = &GetMainGLESSurfaceSize;
-    calls.mainSurfaceFramebufferOnly = &MainSurfaceFramebufferOnly;
+// The main window and display, as the Metal device asks for them.
+class MetalPlatform final : public MetalPlatformService
+{
+public:
+    void MainSurfaceSize(int& width, int& height) override { GetMainGLESSurfaceSize(width, height); }
+    void PresentDrawable(const MTLTexture& drawable) override { PresentToMainWindow(drawable); }
+    bool MainSurfaceFramebufferOnly() override { return ::MainSurfaceFramebufferOnly(); }
+};
+
+MetalPlatform s_MetalPlatform;
+}
+
+void InstallMetalPlatformService()
+{
     // A later start reads the shaders an earlier one compiled.
     if (const char* caches = PlatformHost::GetCachesDirectoryPath(); caches != nullptr && caches[0] != '\0')
         SetSpirvCacheFolder(std::string(caches) + "/MetalShaders");
-    SetMetalPlatformCalls(calls);
+    ServiceRegistry::Install<MetalPlatformService>(s_MetalPlatform);
+}
+
+void UninstallMetalPlatformService()
+{
+    ServiceRegistry::Uninstall<MetalPlatformService>(s_MetalPlatform);
 }
 
 int GetDeviceGeneration()
@@ -267,26 +281,36 @@ int GetVideoMemorySizeMB()
 
 namespace
 {
-void PresentDisplay(FenraDisplaySurfaceBase* display)
+// The contexts, surfaces and device facts of this platform, as the OpenGL ES device asks for them.
+class GLESContextPlatform final : public GLESPlatformService
 {
-    PresentDisplayRenderbufferGLES(static_cast<FenraDisplaySurfaceGLES*>(display));
-}
+public:
+    int SelectedRenderingAPI() override { return FenraSelectedRenderingAPI(); }
+    bool CreateMasterContext(int api) override { return CreateMasterGLESContext(api); }
+    bool MakeMainContextCurrent() override { return MakeMainGLESContextCurrent(); }
+    void ClearCurrentContext() override { ClearCurrentGLESContext(); }
+    void* CurrentContext() override { return GetCurrentGLESContext(); }
+    void MainSurfaceSize(int& width, int& height) override { GetMainGLESSurfaceSize(width, height); }
+    void ReleaseSurfaces() override { ReleaseGLESSurfaces(); }
+    void PresentFrame() override { PresentGLESFrame(); }
+    void PresentDisplay(FenraDisplaySurfaceBase* display) override
+    {
+        PresentDisplayRenderbufferGLES(static_cast<FenraDisplaySurfaceGLES*>(display));
+    }
+    GLESBlitter* BlitProgram() override { return GetGLESBlitProgram(); }
+    int DeviceGeneration() override { return GetDeviceGeneration(); }
+    int VideoMemorySizeMB() override { return GetVideoMemorySizeMB(); }
+    void DetachCamerasFromSurfaces(const RenderSurfaceBase* color, const RenderSurfaceBase* depth) override
+    {
+        ::DetachCamerasFromSurfaces(color, depth);
+    }
+};
+
+GLESContextPlatform s_GLESContextPlatform;
 } // namespace
 
-void InstallGLESPlatformCalls(GLESPlatformCalls& calls)
+void InstallGLESPlatformService()
 {
     static_assert(kGLESPlatformAPIOpenGLES2 == apiOpenGLES2 && kGLESPlatformAPIOpenGLES3 == apiOpenGLES3);
-    calls.selectedRenderingAPI = &FenraSelectedRenderingAPI;
-    calls.createMasterContext = &CreateMasterGLESContext;
-    calls.makeMainContextCurrent = &MakeMainGLESContextCurrent;
-    calls.clearCurrentContext = &ClearCurrentGLESContext;
-    calls.currentContext = &GetCurrentGLESContext;
-    calls.mainSurfaceSize = &GetMainGLESSurfaceSize;
-    calls.releaseSurfaces = &ReleaseGLESSurfaces;
-    calls.presentFrame = &PresentGLESFrame;
-    calls.presentDisplay = &PresentDisplay;
-    calls.blitProgram = &GetGLESBlitProgram;
-    calls.deviceGeneration = &GetDeviceGeneration;
-    calls.videoMemorySizeMB = &GetVideoMemorySizeMB;
-    calls.detachCamerasFromSurfaces = &DetachCamerasFromSurfaces;
+    ServiceRegistry::Install<GLESPlatformService>(s_GLESContextPlatform);
 }

@@ -112,8 +112,9 @@ bool QueryDeviceLost(bool& lost);
 void InstallMetalCompatibilityMethods(void* device);
 // The application's Metal device (MetalKit's, over Vulkan), made on first use; null when Vulkan offers none.
 void* GetMetalDevice();
-// Hands the Metal device and the main display's size to the Metal graphics device.
-void InstallMetalPlatformCalls();
+// Hands the main display's size, restriction and window to the Metal graphics device (MetalPlatformService).
+void InstallMetalPlatformService();
+void UninstallMetalPlatformService();
 
 // The device layer's device generation (none: 0) and physical memory in MB,
 // as the graphics back end asks for them.

@@ -12,6 +12,7 @@
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/GameControllers.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/TouchSnapshotService.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/PlayerPause.h"
@@ -245,7 +246,15 @@ public:
 };
 
 const SnapshotInputSource s_InputSource;
-const TouchSnapshotHooks s_SnapshotHooks = {&GetTouchCount, &GetTouch};
+// The frame's snapshot, as the input bindings read it.
+class TouchSnapshot final : public TouchSnapshotService
+{
+public:
+    uint32_t TouchCount() override { return GetTouchCount(); }
+    bool Touch(uint32_t index, TouchRecord& out) override { return GetTouch(index, out); }
+};
+
+TouchSnapshot s_TouchSnapshot;
 }
 
 void UpdateTouchTable(const PlatformHost::TouchSet& touches, const PlatformHost::TouchSet& allTouches)
@@ -357,7 +366,7 @@ void ResetTouchInput()
     s_FrameNumber = 1;
     ResetTouchTable();
     SetInputPlatformSource(&s_InputSource);
-    SetTouchSnapshotHooks(&s_SnapshotHooks);
+    ServiceRegistry::Install<TouchSnapshotService>(s_TouchSnapshot);
 }
 
 void ResetTouchTable()
@@ -384,7 +393,7 @@ void ShutdownTouchInput()
 {
     ResetTouchTable();
     SetInputPlatformSource(nullptr);
-    SetTouchSnapshotHooks(nullptr);
+    ServiceRegistry::Uninstall<TouchSnapshotService>(s_TouchSnapshot);
     s_FrameInputStarted = false;
     if (PlatformHost::IsGeneratingDeviceOrientationNotifications())
         PlatformHost::EndGeneratingDeviceOrientationNotifications();

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "Modules/FenraWebRequest/Public/TransportiPhone.h"
-#include "Modules/FenraWebRequest/Public/WebConnectionCalls.h"
+#include "Modules/FenraWebRequest/Public/WebConnectionService.h"
 #include "Platform/Host/BundleInfo.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "Platform/Host/SystemLog.h"
@@ -250,12 +250,24 @@ struct SynchronousSend
     }
 };
 
-const WebConnectionCalls kWWWConnectionCalls = {
-    &WWWConnectionCreate,
-    &WWWConnectionStart,
-    &WWWConnectionCancel,
-    &WWWConnectionDestroy,
+// The transport's connections: the C entry points below.
+class WWWConnections final : public WebConnectionService
+{
+public:
+    WebConnectionHandle Create(TransportiPhone* transport, const char* method, const HeaderHelper& headers,
+                               const char* url) override
+    {
+        return WWWConnectionCreate(transport, method, headers, url);
+    }
+    void Start(WebConnectionHandle connection, const void* body, int32_t length, uint64_t timeoutSeconds) override
+    {
+        WWWConnectionStart(connection, body, length, timeoutSeconds);
+    }
+    void Cancel(WebConnectionHandle connection) override { WWWConnectionCancel(connection); }
+    void Destroy(WebConnectionHandle connection) override { WWWConnectionDestroy(connection); }
 };
+
+WWWConnections s_WWWConnections;
 }
 
 // The state of one transfer on its thread, and the libcurl callbacks.
@@ -638,9 +650,9 @@ void WWWConnectionDestroy(void* connection)
     FENRA_DELETE(self, kMemWebRequest);
 }
 
-void InstallWWWConnectionCalls()
+void InstallWWWConnectionService()
 {
     if (const char* provider = PlatformHost::GetBundleInfoValue("FenraWWWRequestProvider"))
         SetWWWRequestProviderClassName(provider);
-    SetWebConnectionCalls(&kWWWConnectionCalls);
+    ServiceRegistry::Install<WebConnectionService>(s_WWWConnections);
 }

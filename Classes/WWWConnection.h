@@ -127,6 +127,6 @@ void WWWConnectionStart(void* connection, const void* body, int32_t length, uint
 void WWWConnectionCancel(void* connection);
 void WWWConnectionDestroy(void* connection);
 
-// Installs the entry points as the transport's connection calls; the bundle's
+// Installs the entry points as the transport's WebConnectionService; the bundle's
 // "FenraWWWRequestProvider" key, when present, names the provider class.
-void InstallWWWConnectionCalls();
+void InstallWWWConnectionService();

@@ -29,7 +29,7 @@ LoopbackHttpServer& Server()
         InitializeRuntime();
         CreateBackgroundJobQueue();
         WebRequestModuleInitialize();
-        InstallWWWConnectionCalls();
+        InstallWWWConnectionService();
         auto* server = new LoopbackHttpServer();
         static const std::string body(kBodySize, 'b');
         server->Route("/large", [](const LoopbackHttpRequest&) {

@@ -69,7 +69,7 @@ protected:
     void SetUp() override
     {
         WebRequestModuleTest::SetUp();
-        InstallWWWConnectionCalls();
+        InstallWWWConnectionService();
         PlatformHost::SetFolderRoot(m_Root.Path().c_str());
         PlatformHost::SetVirtualClock(kClockStart);
         ASSERT_TRUE(m_Server.Start());

@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         WebRequestModuleTest::SetUp();
-        InstallWWWConnectionCalls();
+        InstallWWWConnectionService();
         PlatformHost::SetFolderRoot(m_Root.Path().c_str());
         ASSERT_TRUE(m_Server.Start());
         // The configuration answers 304 without a body to the tag it gave.

@@ -160,7 +160,7 @@ TEST_F(DisplayManagerTest, TheDisplayBindingsAnswerTheMainDisplaysSizesNothingFo
     FenraView mainView(64, 32, 1.0);
     DisplayManager::Instance().mainDisplay()->createWithWindowAndView(nullptr, &mainView);
     RegisterAllInternalCalls();
-    InstallDisplayBindings();
+    InstallDisplayQueryService();
     using SizeCall = void (*)(const void*, int32_t*, int32_t*);
     using MouseCall = int32_t (*)(int32_t, int32_t, int32_t*, int32_t*);
     auto systemSize = reinterpret_cast<SizeCall>(orrery::LookupInternalCall("FenraEngine.Display::GetSystemExtImpl"));

@@ -8,6 +8,7 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
+#include "Classes/TouchInput.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/RenderPluginDelegate.h"
@@ -556,7 +557,7 @@ bool TealFrameReadBack(int width, int height)
 int LastTouchPhase()
 {
     TouchRecord touch = {};
-    return InputGetTouchCount() == 1 && InputGetTouch(0, touch) ? touch.phase : -1;
+    return GetTouchCount() == 1 && GetTouch(0, touch) ? touch.phase : -1;
 }
 
 // Each frame: the step's condition, then the next event for the window system.

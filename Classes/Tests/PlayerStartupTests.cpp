@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/GLESContexts.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
@@ -28,7 +29,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformService.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -1421,14 +1422,19 @@ void LookAtTheMetalInterface(int)
 TEST_P(PlayerStartupMetalTest, APluginsRenderEventReachesTheDeviceItsEncoderAndTheBackBuffersTexture)
 {
     // A main surface, so that the back buffer has a drawable.
-    MetalPlatformCalls calls;
-    calls.mainSurfaceSize = [](int& width, int& height) {
-        width = 64;
-        height = 48;
-    };
-    SetMetalPlatformCalls(calls);
+    class MainSurface final : public MetalPlatformService
+    {
+    public:
+        void MainSurfaceSize(int& width, int& height) override
+        {
+            width = 64;
+            height = 48;
+        }
+    } platform;
+    ServiceRegistry::Install<MetalPlatformService>(platform);
     StartOnLavapipe(GetParam());
-    SetMetalPlatformCalls({});
+    ServiceRegistry::Uninstall<MetalPlatformService>(platform);
+    UninstallMetalPlatformService();
     if (HasFatalFailure())
         return;
     s_MetalPluginSight = {};

@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         WebRequestModuleTest::SetUp();
-        InstallWWWConnectionCalls();
+        InstallWWWConnectionService();
         ASSERT_TRUE(m_Server.Start());
         m_Server.Route("/events", [](const LoopbackHttpRequest& request) {
             LoopbackHttpResponse response;

@@ -59,14 +59,14 @@ protected:
         ResetPlatformScreenState();
         SetScreenManagerFactory(&CreateScreenManagerIPhone);
         InitializeScreenManager();
-        InstallScreenManagerPlatformCalls();
+        InstallScreenViewControllerService();
     }
     ~ViewControllerTest() override
     {
         m_Controller.reset();
         HideSplashScreen();
         HideActivityIndicator();
-        SetScreenManagerPlatformCalls(nullptr);
+        UninstallScreenViewControllerService();
         CleanupScreenManager();
         SetScreenManagerFactory(nullptr);
         ResetPlatformScreenState();

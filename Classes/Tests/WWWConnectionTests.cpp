@@ -56,7 +56,7 @@ protected:
     void SetUp() override
     {
         WebRequestModuleTest::SetUp();
-        InstallWWWConnectionCalls();
+        InstallWWWConnectionService();
         ASSERT_TRUE(m_Server.Start());
         m_Server.Route("/echo", [](const LoopbackHttpRequest& request) {
             LoopbackHttpResponse response;

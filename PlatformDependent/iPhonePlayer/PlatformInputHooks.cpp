@@ -6,7 +6,6 @@
 namespace
 {
 Quaternionf s_GyroAttitude(0.0f, 0.0f, 0.0f, 1.0f);
-const TouchSnapshotHooks* s_TouchHooks = nullptr;
 }
 
 int InputGetKeyCodeForName(const char* name)
@@ -34,19 +33,4 @@ void SetGyroAttitude(float x, float y, float z, float w)
 Quaternionf GetGyroAttitude()
 {
     return s_GyroAttitude;
-}
-
-void SetTouchSnapshotHooks(const TouchSnapshotHooks* hooks)
-{
-    s_TouchHooks = hooks;
-}
-
-uint32_t InputGetTouchCount()
-{
-    return s_TouchHooks != nullptr ? s_TouchHooks->getTouchCount() : 0;
-}
-
-bool InputGetTouch(uint32_t index, TouchRecord& out)
-{
-    return s_TouchHooks != nullptr && s_TouchHooks->getTouch(index, out);
 }

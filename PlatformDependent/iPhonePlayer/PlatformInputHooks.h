@@ -2,8 +2,8 @@
 
 // The engine-side input hooks of the platform layer: key codes by name, key
 // states and joystick axes of the input manager (nothing while there is
-// none), the gyroscope attitude store, and the frame's touch snapshot as
-// the platform layer above installs it.
+// none), the gyroscope attitude store, and the record of a touch that the
+// frame's snapshot holds (TouchSnapshotService.h).
 
 #include <cstdint>
 
@@ -43,13 +43,3 @@ struct TouchRecord
 };
 static_assert(sizeof(TouchRecord) == 68);
 
-struct TouchSnapshotHooks
-{
-    uint32_t (*getTouchCount)();
-    // False, and nothing copied, for an index not below the count.
-    bool (*getTouch)(uint32_t index, TouchRecord& out);
-};
-// Not owned; null: no touches.
-void SetTouchSnapshotHooks(const TouchSnapshotHooks* hooks);
-uint32_t InputGetTouchCount();
-bool InputGetTouch(uint32_t index, TouchRecord& out);

@@ -6,6 +6,7 @@
 #include "Platform/Host/ApplicationLoop.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/NativeKeyboard.h"
+#include "PlatformDependent/iPhonePlayer/ScreenViewControllerService.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -13,7 +14,6 @@
 namespace
 {
 PlatformScreenState s_State;
-const ScreenManagerPlatformCalls* s_PlatformCalls = nullptr;
 bool s_HideHomeButtonRefreshRequested = false;
 bool s_DeferSystemGesturesRefreshRequested = false;
 
@@ -123,18 +123,12 @@ void ScreenManagerIPhone::SetScreenOrientation(int)
 void ScreenManagerIPhone::SetAllowedOrientation(int orientationBit, bool enabled)
 {
     ScreenManager::SetAllowedOrientation(orientationBit, enabled);
-    if (s_PlatformCalls != nullptr && s_PlatformCalls->refreshEnabledOrientations != nullptr)
-        s_PlatformCalls->refreshEnabledOrientations();
+    ServiceRegistry::Get<ScreenViewControllerService>().RefreshEnabledOrientations();
 }
 
 ScreenManager* CreateScreenManagerIPhone()
 {
     return FENRA_NEW(ScreenManagerIPhone, kMemManager)();
-}
-
-void SetScreenManagerPlatformCalls(const ScreenManagerPlatformCalls* calls)
-{
-    s_PlatformCalls = calls;
 }
 
 int SetScreenSizeAndOrientation(uint32_t width, uint32_t height, int orientation)
@@ -220,13 +214,11 @@ void ApplyPendingPlatformRequests()
     if (s_HideHomeButtonRefreshRequested)
     {
         s_HideHomeButtonRefreshRequested = false;
-        if (s_PlatformCalls != nullptr && s_PlatformCalls->notifyHideHomeButtonChange != nullptr)
-            s_PlatformCalls->notifyHideHomeButtonChange();
+        ServiceRegistry::Get<ScreenViewControllerService>().NotifyHideHomeButtonChange();
     }
     if (s_DeferSystemGesturesRefreshRequested)
     {
         s_DeferSystemGesturesRefreshRequested = false;
-        if (s_PlatformCalls != nullptr && s_PlatformCalls->notifyDeferSystemGesturesChange != nullptr)
-            s_PlatformCalls->notifyDeferSystemGesturesChange();
+        ServiceRegistry::Get<ScreenViewControllerService>().NotifyDeferSystemGesturesChange();
     }
 }

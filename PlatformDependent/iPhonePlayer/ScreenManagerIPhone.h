@@ -54,17 +54,6 @@ public:
 // Makes a ScreenManagerIPhone under kMemManager: the screen manager factory of this platform.
 ScreenManager* CreateScreenManagerIPhone();
 
-// What the platform layer above does for the screen manager: refresh an
-// auto-rotating controller's orientations, and the view controllers'
-// home-indicator and deferred-gesture preferences. Not owned; null: nothing.
-struct ScreenManagerPlatformCalls
-{
-    void (*refreshEnabledOrientations)();
-    void (*notifyHideHomeButtonChange)();
-    void (*notifyDeferSystemGesturesChange)();
-};
-void SetScreenManagerPlatformCalls(const ScreenManagerPlatformCalls* calls);
-
 // The view's or the splash screen's report; corrects an orientation that
 // contradicts the size and answers it. Orientation 0 only stores the size and the 0.
 int SetScreenSizeAndOrientation(uint32_t width, uint32_t height, int orientation);

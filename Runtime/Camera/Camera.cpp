@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Mesh/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraService.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureQueryService.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -144,7 +145,7 @@ public:
         RenderTexture* target = camera.GetTargetTexture();
         if (target == nullptr)
             return false;
-        GetRenderTextureSize(*target, false, width, height);
+        ServiceRegistry::Get<RenderTextureQueryService>().Size(*target, false, width, height);
         return true;
     }
 };
@@ -175,14 +176,14 @@ void InitializeCameraClass()
     InitializeCameraShaderProperties();
     InstallCameraCullingCallbacksRunner();
     InstallCameraImageEffectService();
-    InstallCubemapFilterCalls();
+    InstallCubemapFilterService();
     InstallHaloCalls();
 }
 
 void CleanupCameraClass()
 {
     UninstallCameraImageEffectService();
-    UninstallCubemapFilterCalls();
+    UninstallCubemapFilterService();
     UninstallHaloCalls();
     ReleaseBlitMaterials();
     ReleaseCubemapFilterMaterials();
@@ -693,7 +694,7 @@ Rectf Camera::GetCameraRect(bool useDynamicScale) const
     const RenderSurfaceBase* colorBuffer = m_TargetColorBuffers[0];
     if (const RenderTexture* texture = GetTargetTexture())
     {
-        GetRenderTextureSize(*texture, useDynamicScale, width, height);
+        ServiceRegistry::Get<RenderTextureQueryService>().Size(*texture, useDynamicScale, width, height);
     }
     else if (colorBuffer != nullptr && colorBuffer->isBackBuffer == 0)
     {

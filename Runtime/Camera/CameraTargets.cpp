@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureQueryService.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
@@ -56,18 +57,24 @@ bool ScreenSpaceShadowsNeedDepth(const CullResults& results)
 }
 
 constexpr uint32_t kDepthTextureBits = kDepthTextureModeDepth | kDepthTextureModeDepthNormals;
+
+// Null for the empty reference, which every camera without a target holds.
+RenderTexture* ResolveTargetTexture(int32_t instanceID)
+{
+    return instanceID != 0 ? ServiceRegistry::Get<RenderTextureQueryService>().Resolve(instanceID) : nullptr;
+}
 }  // namespace
 
 // Setting the target ---------------------------------------------------------------
 
 RenderTexture* Camera::GetTargetTexture() const
 {
-    return ResolveRenderTexture(m_TargetTexture.instanceID);
+    return ResolveTargetTexture(m_TargetTexture.instanceID);
 }
 
 void Camera::SetTargetTexture(RenderTextureReference reference)
 {
-    RenderTexture* texture = ResolveRenderTexture(reference.instanceID);
+    RenderTexture* texture = ResolveTargetTexture(reference.instanceID);
     RenderSurfaceHandle color = BackBufferColor();
     RenderSurfaceHandle depth = BackBufferDepth();
     if (texture != nullptr)

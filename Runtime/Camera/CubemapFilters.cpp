@@ -157,16 +157,22 @@ float RoughnessLevel(uint32_t mip, int size)
     return float(exponent - 1) + (importance - power) / power;
 }
 
-void ConvolveThroughProbes(RenderTexture& source, RenderTexture& partner, uint32_t faceMask, int startMip, int endMip,
-                           bool finish)
+// The filters, as a reflection probe's refresh asks for them.
+class ProbeCubemapFilters final : public CubemapFilterService
 {
-    CubemapConvolve(&source, &partner, faceMask, uint32_t(startMip), uint32_t(endMip), finish);
-}
+public:
+    void Convolve(RenderTexture& source, RenderTexture& partner, uint32_t faceMask, int startMip, int endMip,
+                  bool finish) override
+    {
+        CubemapConvolve(&source, &partner, faceMask, uint32_t(startMip), uint32_t(endMip), finish);
+    }
+    void BlendCubemap(RenderTexture& source, RenderTexture& destination, float factor) override
+    {
+        CubemapBlend(&source, &source, &destination, factor);
+    }
+};
 
-void BlendThroughProbes(RenderTexture& source, RenderTexture& destination, float factor)
-{
-    CubemapBlend(&source, &source, &destination, factor);
-}
+ProbeCubemapFilters s_ProbeCubemapFilters;
 } // namespace
 
 bool CubemapBlend(Texture* a, Texture* b, RenderTexture* destination, float factor)
@@ -295,20 +301,14 @@ uint32_t CubemapConvolve(RenderTexture* a, RenderTexture* b, uint32_t faceMask, 
     return result;
 }
 
-void InstallCubemapFilterCalls()
+void InstallCubemapFilterService()
 {
-    ReflectionProbeCaptureCalls& calls = GetReflectionProbeCaptureCalls();
-    calls.convolve = &ConvolveThroughProbes;
-    calls.blendCubemap = &BlendThroughProbes;
+    ServiceRegistry::Install<CubemapFilterService>(s_ProbeCubemapFilters);
 }
 
-void UninstallCubemapFilterCalls()
+void UninstallCubemapFilterService()
 {
-    ReflectionProbeCaptureCalls& calls = GetReflectionProbeCaptureCalls();
-    if (calls.convolve == &ConvolveThroughProbes)
-        calls.convolve = nullptr;
-    if (calls.blendCubemap == &BlendThroughProbes)
-        calls.blendCubemap = nullptr;
+    ServiceRegistry::Uninstall<CubemapFilterService>(s_ProbeCubemapFilters);
 }
 
 void ReleaseCubemapFilterMaterials()

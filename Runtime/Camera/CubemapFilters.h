@@ -28,8 +28,8 @@ bool CubemapBlend(Texture* a, Texture* b, RenderTexture* destination, float fact
 uint32_t CubemapConvolve(RenderTexture* a, RenderTexture* b, uint32_t faceMask, uint32_t startMip, uint32_t endMip,
                          bool finish);
 
-// Fills the reflection probes' convolve and blend steps (the camera class's start-up).
-void InstallCubemapFilterCalls();
-void UninstallCubemapFilterCalls();
+// The reflection probes' CubemapFilterService over these filters (the camera class's start-up).
+void InstallCubemapFilterService();
+void UninstallCubemapFilterService();
 // Forgets the cached materials (engine clean-up destroys them with the other objects).
 void ReleaseCubemapFilterMaterials();

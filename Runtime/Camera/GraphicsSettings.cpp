@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "Runtime/Graphics/Mesh/DefaultMaterials.h"
+#include "Runtime/Graphics/Mesh/DefaultMaterialSettingsService.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -21,20 +21,23 @@ constinit ClassTypeRecord GraphicsSettings::s_ClassTypeRecord{.base = &GlobalGam
 
 namespace
 {
-int SettingsCustomRenderPipeline()
+// The loaded settings' answers to the default materials; 0 while none are loaded.
+class GraphicsSettingsForMaterials final : public DefaultMaterialSettingsService
 {
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    return settings != nullptr ? settings->GetCustomRenderPipeline() : 0;
-}
+public:
+    int CustomRenderPipeline() override
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        return settings != nullptr ? settings->GetCustomRenderPipeline() : 0;
+    }
+    int SpritesDefaultMaterial() override
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        return settings != nullptr ? settings->GetSpritesDefaultMaterial(false) : 0;
+    }
+};
 
-int SettingsSpritesDefaultMaterial()
-{
-    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    return settings != nullptr ? settings->GetSpritesDefaultMaterial(false) : 0;
-}
-
-constexpr DefaultMaterialSettingsCalls kDefaultMaterialSettingsCalls{&SettingsCustomRenderPipeline,
-                                                                     &SettingsSpritesDefaultMaterial};
+GraphicsSettingsForMaterials s_GraphicsSettingsForMaterials;
 }  // namespace
 
 void RegisterClass_GraphicsSettings(ClassTypeRegistry& registry)
@@ -45,12 +48,12 @@ void RegisterClass_GraphicsSettings(ClassTypeRegistry& registry)
 
 void GraphicsSettings::InitializeClass()
 {
-    SetDefaultMaterialSettingsCalls(&kDefaultMaterialSettingsCalls);
+    ServiceRegistry::Install<DefaultMaterialSettingsService>(s_GraphicsSettingsForMaterials);
 }
 
 void GraphicsSettings::CleanupClass()
 {
-    SetDefaultMaterialSettingsCalls(nullptr);
+    ServiceRegistry::Uninstall<DefaultMaterialSettingsService>(s_GraphicsSettingsForMaterials);
 }
 
 GraphicsSettings* GetGraphicsSettingsPtr()

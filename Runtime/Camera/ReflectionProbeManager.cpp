@@ -126,12 +126,6 @@ struct ProbeCandidate
 };
 } // namespace
 
-ReflectionProbeCaptureCalls& GetReflectionProbeCaptureCalls()
-{
-    static ReflectionProbeCaptureCalls s_Calls;
-    return s_Calls;
-}
-
 ReflectionProbeManager* GetReflectionProbeManagerPtr()
 {
     return s_Manager;
@@ -427,8 +421,7 @@ bool ReflectionProbeManager::ProcessPendingRefreshes()
     m_SchedulingAllowed = false;
     bool finished = false;
     // Without a realtime GI runtime there is nothing to wait for.
-    const auto upToDate = GetReflectionProbeCaptureCalls().realtimeGIUpToDate;
-    const bool giReady = upToDate == nullptr || upToDate();
+    const bool giReady = ServiceRegistry::Get<ReflectionProbeCaptureService>().RealtimeGIUpToDate();
     dynamic_array<RefreshRequest> waiting(kMemTempAlloc);
     dynamic_array<RefreshRequest> requests(kMemTempAlloc);
     requests.swap(m_Immediate);
@@ -460,7 +453,7 @@ bool ReflectionProbeManager::ProcessPendingRefreshes()
 void ReflectionProbeManager::Execute(const RefreshRequest& request)
 {
     ReflectionProbeRecord& probe = *request.probe;
-    const ReflectionProbeCaptureCalls& calls = GetReflectionProbeCaptureCalls();
+    CubemapFilterService& filters = ServiceRegistry::Get<CubemapFilterService>();
     switch (request.step)
     {
     case kRefreshRenderFaces:
@@ -469,15 +462,15 @@ void ReflectionProbeManager::Execute(const RefreshRequest& request)
     case kRefreshConvolveFirstMip:
     {
         ProbeRenderData& data = AcquireRenderData(probe);
-        if (calls.convolve != nullptr && data.captureTexture != nullptr && data.captureTexture->GetMipmapCount() > 1)
-            calls.convolve(*data.captureTexture, *data.convolutionTexture, request.faceMask, 1, 1, false);
+        if (data.captureTexture != nullptr && data.captureTexture->GetMipmapCount() > 1)
+            filters.Convolve(*data.captureTexture, *data.convolutionTexture, request.faceMask, 1, 1, false);
         break;
     }
     case kRefreshConvolveAndFinish:
     {
         ProbeRenderData& data = AcquireRenderData(probe);
-        if (calls.convolve != nullptr && data.captureTexture != nullptr)
-            calls.convolve(*data.captureTexture, *data.convolutionTexture, kAllCubeFaces, 2, -1, true);
+        if (data.captureTexture != nullptr)
+            filters.Convolve(*data.captureTexture, *data.convolutionTexture, kAllCubeFaces, 2, -1, true);
         Finish(probe);
         break;
     }
@@ -506,9 +499,8 @@ void ReflectionProbeManager::RenderFaces(ReflectionProbeRecord& probe, uint32_t 
         }
     }
     ProbeRenderData& data = AcquireRenderData(probe);
-    const auto renderFaces = GetReflectionProbeCaptureCalls().renderFaces;
-    if (renderFaces != nullptr && data.captureTexture != nullptr)
-        renderFaces(*data.captureTexture, &probe, faceMask);
+    if (data.captureTexture != nullptr)
+        ServiceRegistry::Get<ReflectionProbeCaptureService>().RenderFaces(*data.captureTexture, &probe, faceMask);
     if (kReflectionBounces == 1)
         RebuildProbeData();
 }
@@ -533,9 +525,8 @@ void ReflectionProbeManager::Finish(ReflectionProbeRecord& probe)
             probe.realtimeTexture = CreateCaptureTexture(probe);
         destination = probe.realtimeTexture;
     }
-    const auto blend = GetReflectionProbeCaptureCalls().blendCubemap;
-    if (blend != nullptr && data.captureTexture != nullptr && destination != nullptr)
-        blend(*data.captureTexture, *destination, 1.0f);
+    if (data.captureTexture != nullptr && destination != nullptr)
+        ServiceRegistry::Get<CubemapFilterService>().BlendCubemap(*data.captureTexture, *destination, 1.0f);
     probe.hasRealtimeResult = true;
     probe.refreshPending = false;
     probe.finishedFrame = CurrentFrame();

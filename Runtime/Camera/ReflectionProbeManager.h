@@ -5,14 +5,16 @@
 // default reflection, the choice of two probes and their blend for each
 // render node, and the realtime refreshes (render faces, convolve, finish)
 // spread over frames. No component registers probes yet, so only the
-// default reflection carries data in the player; the capture and the cube
-// filters are reached through ReflectionProbeCaptureCalls, installed by
-// their modules (an empty entry skips that step). Main thread.
+// default reflection carries data in the player; the capture is reached
+// through ReflectionProbeCaptureService and the cube filters through
+// CubemapFilterService, each installed by its module (while one is absent its
+// steps are skipped). Main thread.
 
 #include <cstdint>
 #include <deque>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Services/ServiceRegistry.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -163,20 +165,44 @@ struct ProbeRenderData
     bool ownsTextures = true;
 };
 
-// The steps that other modules provide; an empty entry skips the step.
-struct ReflectionProbeCaptureCalls
+// A probe's capture: implemented by CameraProbeCapture
+// (Runtime/GI/ReflectionProbeCapture.cpp) and installed with the GI module
+// (InstallReflectionProbeCapture, from GIModuleInitialize).
+class ReflectionProbeCaptureService
 {
+public:
+    static constexpr const char* kServiceName = "ReflectionProbeCaptureService";
+    // The probes' tests run the manager without the lighting module.
+    static constexpr bool kMayBeAbsent = true;
+
+    virtual ~ReflectionProbeCaptureService() = default;
+
     // Renders the masked faces of the probe (or only the sky without one) into the texture.
-    void (*renderFaces)(RenderTexture& target, ReflectionProbeRecord* probe, uint32_t faceMask) = nullptr;
-    // Convolves mips [startMip, endMip] (-1: to the last) of the masked faces from source with partner.
-    void (*convolve)(RenderTexture& source, RenderTexture& partner, uint32_t faceMask, int startMip, int endMip,
-                     bool finish) = nullptr;
-    // Blends source into destination with the factor.
-    void (*blendCubemap)(RenderTexture& source, RenderTexture& destination, float factor) = nullptr;
-    // Whether every realtime global-illumination system is up to date; null: no such runtime.
-    bool (*realtimeGIUpToDate)() = nullptr;
+    virtual void RenderFaces(RenderTexture& /*target*/, ReflectionProbeRecord* /*probe*/, uint32_t /*faceMask*/) {}
+    // Whether every realtime global-illumination system is up to date; true here: no such runtime to wait for.
+    virtual bool RealtimeGIUpToDate() { return true; }
 };
-ReflectionProbeCaptureCalls& GetReflectionProbeCaptureCalls();
+
+// The cube filters of a refresh: implemented by ProbeCubemapFilters
+// (Runtime/Camera/CubemapFilters.cpp) and installed when the camera class
+// starts (InstallCubemapFilterService).
+class CubemapFilterService
+{
+public:
+    static constexpr const char* kServiceName = "CubemapFilterService";
+    // The probes' tests run the manager without the filters' materials.
+    static constexpr bool kMayBeAbsent = true;
+
+    virtual ~CubemapFilterService() = default;
+
+    // Convolves mips [startMip, endMip] (-1: to the last) of the masked faces from source with partner.
+    virtual void Convolve(RenderTexture& /*source*/, RenderTexture& /*partner*/, uint32_t /*faceMask*/,
+                          int /*startMip*/, int /*endMip*/, bool /*finish*/)
+    {
+    }
+    // Blends source into destination with the factor.
+    virtual void BlendCubemap(RenderTexture& /*source*/, RenderTexture& /*destination*/, float /*factor*/) {}
+};
 
 class ReflectionProbeManager
 {

@@ -169,14 +169,27 @@ void CaptureFlatProbe(const ReflectionProbeRecord& probe, RenderTexture& target,
     camera->SetTargetTexture(RenderTextureReference{});
 }
 
+namespace
+{
+// A probe's faces rendered by a capture camera.
+class CameraProbeCapture final : public ReflectionProbeCaptureService
+{
+public:
+    void RenderFaces(RenderTexture& target, ReflectionProbeRecord* probe, uint32_t faceMask) override
+    {
+        RenderProbeFaces(target, probe, faceMask);
+    }
+};
+
+CameraProbeCapture s_CameraProbeCapture;
+} // namespace
+
 void InstallReflectionProbeCapture()
 {
-    GetReflectionProbeCaptureCalls().renderFaces = &RenderProbeFaces;
+    ServiceRegistry::Install<ReflectionProbeCaptureService>(s_CameraProbeCapture);
 }
 
 void RemoveReflectionProbeCapture()
 {
-    ReflectionProbeCaptureCalls& calls = GetReflectionProbeCaptureCalls();
-    if (calls.renderFaces == &RenderProbeFaces)
-        calls.renderFaces = nullptr;
+    ServiceRegistry::Uninstall<ReflectionProbeCaptureService>(s_CameraProbeCapture);
 }

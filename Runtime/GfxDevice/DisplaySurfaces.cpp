@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/DisplayPresentService.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
@@ -13,7 +14,6 @@ namespace
 constexpr int kDisplayFormatDefault = 0;
 constexpr int kDisplayFormatWideColor = 3;
 
-DisplayPresentCalls gPresentCalls = {};
 // The main thread installs the capture callback, the thread that presents
 // (the render thread under the device client) calls it: both under the lock,
 // so that a callback taken away is never called afterwards.
@@ -37,12 +37,13 @@ void RecordBackBuffer(GfxDevice& device, ScreenManager& screen, RenderSurfaceBas
     ScreenBackBuffer& backBuffer = screen.GetBackBuffer();
     if (backBuffer.textureID == 0)
         backBuffer.textureID = device.AllocateTextureID();
-    gPresentCalls.bindBackBufferTexture(backBuffer.textureID, &color);
+    DisplayPresentService& backEnd = ServiceRegistry::Get<DisplayPresentService>();
+    backEnd.BindBackBufferTexture(backBuffer.textureID, &color);
     backBuffer.width = color.width;
     backBuffer.height = color.height;
     // A surface without size gives 0 rather than an infinity.
     backBuffer.invWidth = color.width > 0 ? 1.0f / float(color.width) : 0.0f;
-    const float sign = gPresentCalls.topDownRows ? -1.0f : 1.0f;
+    const float sign = backEnd.TopDownRows() ? -1.0f : 1.0f;
     backBuffer.invHeight = color.height > 0 ? sign / float(color.height) : 0.0f;
 }
 }
@@ -149,14 +150,9 @@ void BindDisplaySurfaceDirect(RenderSurfaceBase* color, RenderSurfaceBase* depth
     GetRealGfxDevice().SetRenderTargetsImpl(setup);
 }
 
-void SetDisplayPresentCalls(const DisplayPresentCalls& calls)
-{
-    gPresentCalls = calls;
-}
-
 void PresentDisplaySurfaces(FenraDisplaySurfaceBase* display, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (!IsRealGfxDeviceCreated() || gPresentCalls.present == nullptr || color == nullptr)
+    if (!IsRealGfxDeviceCreated() || !ServiceRegistry::IsInstalled<DisplayPresentService>() || color == nullptr)
         return;
     GfxDevice& device = GetRealGfxDevice();
     color = device.GetRealRenderSurface(color);
@@ -173,5 +169,5 @@ void PresentDisplaySurfaces(FenraDisplaySurfaceBase* display, RenderSurfaceBase*
     setup.depthLoadAction = kGfxLoadActionDontCare;
     setup.cubemapFace = -1;
     device.SetRenderTargets(setup);
-    gPresentCalls.present(display);
+    ServiceRegistry::Get<DisplayPresentService>().Present(display);
 }

@@ -67,23 +67,9 @@ void DestroyDisplaySurface(RenderSurfaceBase* surface);
 // real device, bypassing SetRenderTargets.
 void BindDisplaySurfaceDirect(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
-// The back end's halves of presenting a display, installed by the device that
-// has them; without them nothing is presented.
-struct DisplayPresentCalls
-{
-    // Points the back buffer's texture id at the colour surface's storage,
-    // making and registering its record when absent.
-    void (*bindBackBufferTexture)(TextureID backBuffer, RenderSurfaceBase* color);
-    // Finishes the frame's framebuffer state and presents the display.
-    void (*present)(FenraDisplaySurfaceBase* display);
-    // The back buffer's rows run top-down: its 1 / height is then negative.
-    bool topDownRows;
-};
-void SetDisplayPresentCalls(const DisplayPresentCalls& calls);
-
 // Presents the display's frame on the thread that owns the real device: binds
 // the screen's back-buffer texture id to the colour surface (allocating the id
 // at the first present), records the surface size in the screen manager, makes
 // the pair the render target (contents don't care) and presents through the
-// back end.
+// back end (DisplayPresentService.h); without a back end nothing is presented.
 void PresentDisplaySurfaces(FenraDisplaySurfaceBase* display, RenderSurfaceBase* color, RenderSurfaceBase* depth);

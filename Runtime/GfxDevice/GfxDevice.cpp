@@ -9,6 +9,7 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/AsyncUploadService.h"
 #include "Runtime/GfxDevice/DeviceGeometryState.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
@@ -538,28 +539,16 @@ void GfxDevice::ReleaseDynamicVBO()
     }
 }
 
-// The asynchronous texture upload runs on the device that executes the commands.
-
-namespace
-{
-constinit const AsyncUploadDeviceCalls* s_AsyncUploadCalls = nullptr;
-}
-
-void SetAsyncUploadDeviceCalls(const AsyncUploadDeviceCalls* calls)
-{
-    s_AsyncUploadCalls = calls;
-}
+// The asynchronous texture upload (AsyncUploadService.h) runs on the device that executes the commands.
 
 void GfxDevice::AsyncUploadStep(int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture)
 {
-    if (s_AsyncUploadCalls != nullptr)
-        s_AsyncUploadCalls->step(*this, timeSliceMs, bufferSizeMB, stopAtTexture);
+    ServiceRegistry::Get<AsyncUploadService>().Step(*this, timeSliceMs, bufferSizeMB, stopAtTexture);
 }
 
 void GfxDevice::AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket, int bufferSizeMB)
 {
-    if (s_AsyncUploadCalls != nullptr)
-        s_AsyncUploadCalls->wait(*this, texture, request, ticket, bufferSizeMB);
+    ServiceRegistry::Get<AsyncUploadService>().Wait(*this, texture, request, ticket, bufferSizeMB);
 }
 
 // Immediate mode ---------------------------------------------------------------

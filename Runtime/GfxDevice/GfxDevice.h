@@ -737,17 +737,6 @@ bool IsRealGfxDeviceThread();
 // (none until that layer installs it).
 void SetRenderPluginEventFunction(GfxRenderEventCallback function);
 
-// The asynchronous texture upload's steps behind AsyncUploadStep and
-// AsyncUploadWait, installed by the upload manager (which sits above the
-// device) while it exists; nothing is uploaded while none is installed.
-struct AsyncUploadDeviceCalls
-{
-    void (*step)(GfxDevice& device, int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture);
-    void (*wait)(GfxDevice& device, int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
-                 int bufferSizeMB);
-};
-void SetAsyncUploadDeviceCalls(const AsyncUploadDeviceCalls* calls);
-
 // Mirrors a rectangle vertically inside a back-buffer surface (or one flagged
 // kSurfaceFlippedLikeBackBuffer), clipped at its edge; other surfaces keep it.
 void FlipRectToSurface(const RenderSurfaceBase* surface, RectInt& rect);

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedProxies.h"
+#include "Runtime/GfxDevice/GfxResourceReloadService.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -24,13 +25,6 @@ constinit GfxThreadingMode s_ThreadingMode = kGfxThreadingModeAutomatic;
 constexpr int kMaxRenderer = 32;
 constinit RealGfxDeviceFactory s_RealDeviceFactories[kMaxRenderer] = {};
 constinit GfxDeviceClientFactory s_ClientFactory = &CreateGfxDeviceClient;
-constinit GfxResourceReloadCalls s_ReloadCalls = {};
-
-void Call(void (*function)())
-{
-    if (function != nullptr)
-        function();
-}
 
 bool IsDirectMode(GfxThreadingMode mode)
 {
@@ -206,25 +200,21 @@ void DestroyGfxDevice()
     TextureIdMap::Uninitialize();
 }
 
-void SetGfxResourceReloadCalls(const GfxResourceReloadCalls& calls)
-{
-    s_ReloadCalls = calls;
-}
-
 void ReloadGraphicsResources(int flags)
 {
+    GfxResourceReloadService& resources = ServiceRegistry::Get<GfxResourceReloadService>();
     if (flags & kReloadTextures)
     {
-        Call(s_ReloadCalls.reloadTextures);
-        Call(s_ReloadCalls.regenerateProceduralTextures);
-        Call(s_ReloadCalls.rebuildGeneratedTextures);
+        resources.ReloadTextures();
+        resources.RegenerateProceduralTextures();
+        resources.RebuildGeneratedTextures();
     }
     if (flags & kReloadShaders)
         ErrorString("Cannot reload shaders on this platform");
     if (flags & kReloadRenderTextures)
     {
-        Call(s_ReloadCalls.bindBackBuffer);
-        Call(s_ReloadCalls.recreateRenderTextures);
+        resources.BindBackBuffer();
+        resources.RecreateRenderTextures();
     }
 }
 

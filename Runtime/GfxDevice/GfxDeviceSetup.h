@@ -63,21 +63,6 @@ void DestroyGfxDevice();
 // The back-end device behind a client.
 void DestroyRealGfxDevice();
 
-// What reloading the graphics resources asks of the texture and material
-// layers, which install it; each call is skipped while it is null.
-struct GfxResourceReloadCalls
-{
-    // Every texture but render textures reloads its GPU copy.
-    void (*reloadTextures)();
-    // Procedural materials, then the other texture-producing objects, rebuild their textures.
-    void (*regenerateProceduralTextures)();
-    void (*rebuildGeneratedTextures)();
-    // Binds the back buffer as the active render target.
-    void (*bindBackBuffer)();
-    void (*recreateRenderTextures)();
-};
-void SetGfxResourceReloadCalls(const GfxResourceReloadCalls& calls);
-
 enum GfxResourceReloadFlags
 {
     kReloadRenderTextures = 1,

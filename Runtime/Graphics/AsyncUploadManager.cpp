@@ -10,6 +10,7 @@
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/AsyncUploadService.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/DecrunchTexture.h"
 #include "Runtime/Graphics/Texture.h"
@@ -29,30 +30,31 @@ AsyncUploadQualityValues CurrentQualityValues()
 }
 
 // The device's upload step and wait run on the manager.
-void StepOnDevice(GfxDevice& device, int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture)
+class AsyncUploads final : public AsyncUploadService
 {
-    if (s_Manager != nullptr)
+public:
+    void Step(GfxDevice& device, int timeSliceMs, int bufferSizeMB, int32_t stopAtTexture) override
+    {
         s_Manager->Step(device, timeSliceMs, bufferSizeMB, stopAtTexture);
-}
-
-void WaitOnDevice(GfxDevice& device, int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
-                  int bufferSizeMB)
-{
-    if (s_Manager != nullptr)
+    }
+    void Wait(GfxDevice& device, int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
+              int bufferSizeMB) override
+    {
         s_Manager->WaitForRequest(device, texture, request, ticket, bufferSizeMB);
-}
+    }
+};
 
-constexpr AsyncUploadDeviceCalls kDeviceCalls = {&StepOnDevice, &WaitOnDevice};
+AsyncUploads s_AsyncUploads;
 
 void CreateAsyncUploadManager(void*)
 {
     s_Manager = FENRA_NEW(AsyncUploadManager, kMemManager)(kMemManager);
-    SetAsyncUploadDeviceCalls(&kDeviceCalls);
+    ServiceRegistry::Install<AsyncUploadService>(s_AsyncUploads);
 }
 
 void DestroyAsyncUploadManager(void*)
 {
-    SetAsyncUploadDeviceCalls(nullptr);
+    ServiceRegistry::Uninstall<AsyncUploadService>(s_AsyncUploads);
     FENRA_DELETE(s_Manager, kMemManager);
     s_Manager = nullptr;
 }

@@ -74,8 +74,7 @@ void SetError(core::string* errorOut, const core::string& text)
 
 const ClassTypeRecord* TransformClass()
 {
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
-    return calls != nullptr ? calls->transformClass : nullptr;
+    return ServiceRegistry::Get<TransformHierarchyService>().TransformClass();
 }
 
 // The first component of the game object derived from one of the classes.
@@ -370,11 +369,10 @@ Component* CreateAndAddComponent(GameObject& gameObject, const ClassTypeRecord& 
 
     if (scriptClass != nullptr && IsScriptBehaviour(component))
         ServiceRegistry::Get<ScriptBehaviourService>().SetScriptFromClass(*component, scriptClass, nullptr);
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
     if (!replacedTransform)
         component->ResetWithContext();
-    else if (calls->resetRectDefaults != nullptr)
-        calls->resetRectDefaults(*component);
+    else
+        ServiceRegistry::Get<TransformHierarchyService>().ResetRectDefaults(*component);
     SendDidAddComponent(gameObject, *component);
     component->AwakeAfterLoad(kAwakeAfterScriptCreation);
     return component;

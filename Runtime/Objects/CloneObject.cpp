@@ -114,11 +114,9 @@ GameObject* CloneHierarchy(GameObject& root, Component* parent, TempRemapTable& 
             }
         }
     }
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
-    if (!sourceTransforms.empty() && sourceTransforms.size() == sources.size() && calls != nullptr &&
-        calls->linkClonedTransforms != nullptr)
-        calls->linkClonedTransforms(sourceTransforms.data(), clonedTransforms.data(), sourceTransforms.size(),
-                                    parent);
+    if (!sourceTransforms.empty() && sourceTransforms.size() == sources.size())
+        ServiceRegistry::Get<TransformHierarchyService>().LinkClonedTransforms(
+            sourceTransforms.data(), clonedTransforms.data(), sourceTransforms.size(), parent);
     return clonedRoot;
 }
 
@@ -165,8 +163,7 @@ Object* CloneObjectImpl(Object& source, Component* parent, TempRemapTable& table
     }
 
     // Game objects and plain transforms were copied with the hierarchy.
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
-    const ClassTypeRecord* transformClass = calls != nullptr ? calls->transformClass : nullptr;
+    const ClassTypeRecord* transformClass = ServiceRegistry::Get<TransformHierarchyService>().TransformClass();
     dynamic_array<Object*> copied(kMemTempAlloc);
     for (const RemapPair& pair : table.Pairs())
     {
@@ -221,10 +218,10 @@ Object* CloneAndAwake(Object& source, Component* parent, Place place)
     Object* clone = CloneObjectImpl(source, parent, table);
     if (clone == nullptr)
         return nullptr;
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
+    TransformHierarchyService& hierarchy = ServiceRegistry::Get<TransformHierarchyService>();
     // A transform answered is looked up again from its game object: an awake step may replace it.
     int transformOwnerID = 0;
-    if (calls != nullptr && calls->transformClass != nullptr && clone->IsDerivedFrom(*calls->transformClass))
+    if (hierarchy.TransformClass() != nullptr && clone->IsDerivedFrom(*hierarchy.TransformClass()))
     {
         GameObject* owner = static_cast<Component*>(clone)->GetGameObjectPtr();
         transformOwnerID = owner != nullptr ? owner->GetInstanceID() : 0;
@@ -233,8 +230,8 @@ Object* CloneAndAwake(Object& source, Component* parent, Place place)
     Rename(*clone);
     place(*clone);
     AwakeClones(table);
-    if (parent != nullptr && calls->reportChildrenChanged != nullptr)
-        calls->reportChildrenChanged(*parent);
+    if (parent != nullptr)
+        hierarchy.ReportChildrenChanged(*parent);
     if (auto* owner = static_cast<GameObject*>(Object::FindLiveObject(transformOwnerID)))
         return owner->QueryTransform();
     return Object::FindLiveObject(cloneID);
@@ -243,9 +240,8 @@ Object* CloneAndAwake(Object& source, Component* parent, Place place)
 void PlaceAtWorldPose(Object& clone, const Vector3f& position, const Quaternionf& rotation)
 {
     Component* transform = GetTransformOf(&clone);
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
-    if (transform != nullptr && calls != nullptr && calls->placeAtWorldPose != nullptr)
-        calls->placeAtWorldPose(*transform, position, rotation);
+    if (transform != nullptr)
+        ServiceRegistry::Get<TransformHierarchyService>().PlaceAtWorldPose(*transform, position, rotation);
 }
 }
 
@@ -272,8 +268,6 @@ void CopyWorldPose(Object& source, Object& destination)
 {
     Component* from = GetTransformOf(&source);
     Component* to = GetTransformOf(&destination);
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
-    if (from == nullptr || to == nullptr || calls->copyWorldPose == nullptr)
-        return;
-    calls->copyWorldPose(*from, *to);
+    if (from != nullptr && to != nullptr)
+        ServiceRegistry::Get<TransformHierarchyService>().CopyWorldPose(*from, *to);
 }

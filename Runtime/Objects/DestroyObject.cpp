@@ -42,9 +42,8 @@ bool IsInChildrenPass(const GameObject& gameObject)
 void DetachFromParent(GameObject& gameObject)
 {
     Component* transform = gameObject.QueryTransform();
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
-    if (transform != nullptr && calls->detachFromParent != nullptr)
-        calls->detachFromParent(*transform);
+    if (transform != nullptr)
+        ServiceRegistry::Get<TransformHierarchyService>().DetachFromParent(*transform);
 }
 
 struct HierarchyDestruction
@@ -144,8 +143,8 @@ void DestroyComponent(Component& component, bool skipRemoveChecks)
         ErrorStringWithInstanceID(error, component.GetInstanceID());
         return;
     }
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
-    if (calls != nullptr && calls->transformClass != nullptr && component.IsDerivedFrom(*calls->transformClass))
+    const ClassTypeRecord* transformClass = ServiceRegistry::Get<TransformHierarchyService>().TransformClass();
+    if (transformClass != nullptr && component.IsDerivedFrom(*transformClass))
     {
         const char* className = component.GetClassTypeRecord()->className;
         ErrorStringWithInstanceID(

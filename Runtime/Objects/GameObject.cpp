@@ -10,6 +10,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ReferenceCollector.h"
+#include "Runtime/Objects/SceneCullingMaskService.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
@@ -30,8 +31,6 @@ void RegisterClass_GameObject(ClassTypeRegistry& registry)
 namespace
 {
 constinit ActiveGameObjectLists* s_ActiveLists = nullptr;
-constinit const TransformHierarchyCalls* s_TransformCalls = nullptr;
-constinit const GameObjectSceneCalls* s_SceneCalls = nullptr;
 
 // Hide flags of a component that another game object owns: hidden, not saved, not editable.
 constexpr uint32_t kForeignComponentHideFlags = 61;
@@ -67,21 +66,6 @@ void UnlinkAll(GameObjectListNode& head)
     while (head.next != &head)
         head.next->Unlink();
 }
-}
-
-void SetTransformHierarchyCalls(const TransformHierarchyCalls* calls)
-{
-    s_TransformCalls = calls;
-}
-
-const TransformHierarchyCalls* GetTransformHierarchyCalls()
-{
-    return s_TransformCalls;
-}
-
-void SetGameObjectSceneCalls(const GameObjectSceneCalls* calls)
-{
-    s_SceneCalls = calls;
 }
 
 void GameObjectListNode::Unlink()
@@ -308,15 +292,15 @@ Component* GameObject::QueryComponentByExactType(const ClassTypeRecord& type) co
 
 Component* GameObject::QueryTransform() const
 {
-    if (s_TransformCalls == nullptr || s_TransformCalls->transformClass == nullptr)
-        return nullptr;
-    return QueryComponentByType(*s_TransformCalls->transformClass);
+    const ClassTypeRecord* transformClass = ServiceRegistry::Get<TransformHierarchyService>().TransformClass();
+    return transformClass != nullptr ? QueryComponentByType(*transformClass) : nullptr;
 }
 
 GameObject* GameObject::GetParentGameObject() const
 {
     Component* transform = QueryTransform();
-    return transform != nullptr ? s_TransformCalls->getParentGameObject(*transform) : nullptr;
+    return transform != nullptr ? ServiceRegistry::Get<TransformHierarchyService>().ParentGameObject(*transform)
+                                : nullptr;
 }
 
 void GameObject::AddComponentInternal(Component& component)
@@ -335,15 +319,15 @@ void GameObject::AddComponentAtEnd(Component& component)
 
 void GameObject::RejoinLoadedComponent(Component& component)
 {
-    const TransformHierarchyCalls* calls = s_TransformCalls;
-    const ClassTypeRecord* transformClass = calls != nullptr ? calls->transformClass : nullptr;
+    TransformHierarchyService& hierarchy = ServiceRegistry::Get<TransformHierarchyService>();
+    const ClassTypeRecord* transformClass = hierarchy.TransformClass();
     Component* held = transformClass != nullptr && component.IsDerivedFrom(*transformClass) ? QueryComponentByType(*transformClass) : nullptr;
     if (held == nullptr)
     {
         AddComponentAtEnd(component);
         return;
     }
-    calls->mergeTransform(component, *held, false);
+    hierarchy.MergeTransform(component, *held, false);
     RemoveComponentEntry(size_t(FindComponentIndex(held)));
     held->SetGameObjectInternal(nullptr);
     DestroyAndFreeObject(held);
@@ -402,23 +386,22 @@ void GameObject::RemoveComponentAtIndex(size_t index)
 
 bool GameObject::ReplaceTransform(Component& replacement)
 {
-    const TransformHierarchyCalls* calls = s_TransformCalls;
+    TransformHierarchyService& hierarchy = ServiceRegistry::Get<TransformHierarchyService>();
+    const ClassTypeRecord* transformClass = hierarchy.TransformClass();
     Component* old = m_Components.empty() ? nullptr : m_Components[0].component;
-    if (calls == nullptr || calls->takeOverTransform == nullptr || old == nullptr ||
-        !old->IsDerivedFrom(*calls->transformClass))
+    if (transformClass == nullptr || old == nullptr || !old->IsDerivedFrom(*transformClass))
     {
         ErrorStringWithInstanceID("The first component of the game object is not a Transform; it cannot be replaced.",
                                   GetInstanceID());
         return false;
     }
-    calls->takeOverTransform(replacement, *old);
+    hierarchy.TakeOverTransform(replacement, *old);
     NoteComponentListChange();
     m_Components[0] = ComponentPair{TypeIndexOf(&replacement), &replacement};
     FinishAddComponent(replacement);
     old->SetGameObjectInternal(nullptr);
     DestroyAndFreeObject(old);
-    if (calls->reportTransformReplaced != nullptr)
-        calls->reportTransformReplaced(replacement);
+    hierarchy.ReportTransformReplaced(replacement);
     return true;
 }
 
@@ -608,15 +591,13 @@ void GameObject::SetTag(uint16_t tag)
 
 uint64_t GameObject::GetCullSceneMask() const
 {
+    SceneCullingMaskService& scenes = ServiceRegistry::Get<SceneCullingMaskService>();
     uint64_t mask = 0;
-    if (s_SceneCalls != nullptr)
-    {
-        Component* transform = QueryTransform();
-        if (transform != nullptr && s_SceneCalls->findSceneCullingMaskOfTransform(*transform, mask))
-            return mask;
-        if (s_SceneCalls->findActiveSceneCullingMask(mask))
-            return mask;
-    }
+    Component* transform = QueryTransform();
+    if (transform != nullptr && scenes.CullingMaskOfRoot(*transform, mask))
+        return mask;
+    if (scenes.ActiveSceneCullingMask(mask))
+        return mask;
     return ~uint64_t(0);
 }
 
@@ -735,10 +716,10 @@ void GameObject::RepairComponentOwners()
 
 size_t GameObject::RepairTransforms()
 {
-    const TransformHierarchyCalls* calls = s_TransformCalls;
-    if (calls == nullptr || calls->transformClass == nullptr)
+    TransformHierarchyService& hierarchy = ServiceRegistry::Get<TransformHierarchyService>();
+    if (hierarchy.TransformClass() == nullptr)
         return 0;
-    const ClassTypeRecord& transformClass = *calls->transformClass;
+    const ClassTypeRecord& transformClass = *hierarchy.TransformClass();
 
     size_t found = 0;
     size_t survivor = m_Components.size();
@@ -763,23 +744,24 @@ size_t GameObject::RepairTransforms()
 
         Component* kept = m_Components[survivor].component;
         bool sameClass = kept->GetClassTypeRecord() == candidate->GetClassTypeRecord();
-        bool keptIsRect = calls->rectTransformClass != nullptr && kept->IsDerivedFrom(*calls->rectTransformClass);
+        const ClassTypeRecord* rectClass = hierarchy.RectTransformClass();
+        bool keptIsRect = rectClass != nullptr && kept->IsDerivedFrom(*rectClass);
         Component* merged = candidate;
         size_t mergedIndex = i;
         if (sameClass || mergedDifferentClasses)
         {
-            calls->mergeTransform(*kept, *candidate, false);
+            hierarchy.MergeTransform(*kept, *candidate, false);
         }
         else if (keptIsRect)
         {
             mergedDifferentClasses = true;
-            calls->mergeTransform(*kept, *candidate, true);
+            hierarchy.MergeTransform(*kept, *candidate, true);
         }
         else
         {
             // A plain transform gives way to the rect transform.
             mergedDifferentClasses = true;
-            calls->mergeTransform(*candidate, *kept, true);
+            hierarchy.MergeTransform(*candidate, *kept, true);
             merged = kept;
             mergedIndex = survivor;
             survivor = i - 1;

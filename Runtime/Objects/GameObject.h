@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Objects/TransformHierarchyService.h"
 #include "Runtime/Utilities/ConstantString.h"
 
 class AfterLoadQueue;
@@ -49,58 +50,6 @@ struct ActiveGameObjectLists
     // Active game objects with tag 0.
     GameObjectListNode untagged;
 };
-
-// What a game object needs of the transform hierarchy. The transform classes
-// install it; until then a game object has no parent and no children.
-struct TransformHierarchyCalls
-{
-    const ClassTypeRecord* transformClass;
-    const ClassTypeRecord* rectTransformClass;
-    // The game object of the transform's parent, or null.
-    GameObject* (*getParentGameObject)(Component& transform);
-    size_t (*getChildCount)(Component& transform);
-    GameObject* (*getChildGameObject)(Component& transform, size_t index);
-    // Merges a second transform of a loaded game object into the survivor:
-    // scene, place under the parent and children, and the pose when asked.
-    void (*mergeTransform)(Component& survivor, Component& merged, bool copyPose);
-    // The replacement takes over the old transform's parent link, children,
-    // hierarchy slot and place among the scene's roots; the old one is left detached.
-    void (*takeOverTransform)(Component& replacement, Component& old);
-    // Reports that the game object's transform object was replaced.
-    void (*reportTransformReplaced)(Component& transform);
-    // The defaults of a rect transform that replaced a plain one.
-    void (*resetRectDefaults)(Component& replacement);
-    // Takes the transform out of its parent's children and out of its
-    // hierarchy block, reporting the removal.
-    void (*detachFromParent)(Component& transform);
-    // Builds the tree of cloned transforms: clones[i] is the copy of
-    // sources[i], the sources in pre-order from the cloned root. The copies take
-    // the sources' local poses and links; the root goes last under parent
-    // (none: it becomes a root).
-    void (*linkClonedTransforms)(Component* const* sources, Component* const* clones, size_t count,
-                                 Component* parent);
-    // Gives the destination the world position, rotation and scale of the source.
-    void (*copyWorldPose)(Component& source, Component& destination);
-    // Puts a clone's transform at the world position and rotation (a rect
-    // transform awakes first and takes in the move after).
-    void (*placeAtWorldPose)(Component& transform, const Vector3f& position, const Quaternionf& rotation);
-    // The children of the transform changed: the hierarchy change and its game object's message.
-    void (*reportChildrenChanged)(Component& transform);
-};
-
-void SetTransformHierarchyCalls(const TransformHierarchyCalls* calls);
-const TransformHierarchyCalls* GetTransformHierarchyCalls();
-
-// What a game object needs of the scenes until the scene manager exists:
-// the culling mask of the scene that holds a root transform, and of the
-// active scene. Each answers false when there is no such scene.
-struct GameObjectSceneCalls
-{
-    bool (*findSceneCullingMaskOfTransform)(Component& transform, uint64_t& mask);
-    bool (*findActiveSceneCullingMask)(uint64_t& mask);
-};
-
-void SetGameObjectSceneCalls(const GameObjectSceneCalls* calls);
 
 class GameObject : public EditorExtension
 {
@@ -253,10 +202,10 @@ void GameObject::ForEachChildGameObject(Visit visit) const
     Component* transform = QueryTransform();
     if (transform == nullptr)
         return;
-    const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
-    for (size_t i = 0; i < calls->getChildCount(*transform); ++i)
+    TransformHierarchyService& hierarchy = ServiceRegistry::Get<TransformHierarchyService>();
+    for (size_t i = 0; i < hierarchy.ChildCount(*transform); ++i)
     {
-        if (GameObject* child = calls->getChildGameObject(*transform, i))
+        if (GameObject* child = hierarchy.ChildGameObject(*transform, i))
             visit(*child);
     }
 }

@@ -11,6 +11,8 @@
 #include "Runtime/Objects/LoadOperations.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadManager.h"
+#include "Runtime/Objects/ManagedSceneEventService.h"
+#include "Runtime/Objects/SceneCullingMaskService.h"
 #include "Runtime/Objects/ScenePlayerService.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
@@ -22,7 +24,6 @@
 namespace
 {
 RuntimeSceneManager* s_SceneManager = nullptr;
-const SceneManagedCalls* s_ManagedCalls = nullptr;
 
 constexpr uint8_t kZeroGUID[16] = {};
 constexpr const char* kDontDestroyOnLoadName = "DontDestroyOnLoad";
@@ -52,54 +53,50 @@ void MarkSceneManagersAsRoots(UnusedAssetCollectionState& state)
 
 void TellManagedSceneUnloaded(SceneHandle handle)
 {
-    if (s_ManagedCalls != nullptr && s_ManagedCalls->sceneUnloaded != nullptr)
-        s_ManagedCalls->sceneUnloaded(handle);
+    ServiceRegistry::Get<ManagedSceneEventService>().SceneUnloaded(handle);
 }
 
 void TellManagedActiveSceneChanged(SceneHandle previous, SceneHandle current)
 {
-    if (s_ManagedCalls != nullptr && s_ManagedCalls->activeSceneChanged != nullptr)
-        s_ManagedCalls->activeSceneChanged(previous, current);
+    ServiceRegistry::Get<ManagedSceneEventService>().ActiveSceneChanged(previous, current);
 }
 
 // What transforms and game objects ask of the scenes ------------------------------
 
-Scene* SceneForNewRoots()
+// The scene manager's roots, as transforms ask for them.
+class SceneRoots final : public SceneRootService
 {
-    return s_SceneManager->GetSceneForNewRoots();
-}
+public:
+    Scene* SceneForNewRoots() override { return s_SceneManager->GetSceneForNewRoots(); }
+    Scene* ActiveScene() override { return s_SceneManager->GetActiveScene(); }
+    void AddRootToScene(Scene& scene, Transform& root) override { s_SceneManager->AddRootToScene(scene, root); }
+    void RemoveRootFromScene(Transform& root) override { RuntimeSceneManager::RemoveRootFromScene(root); }
+};
 
-Scene* ActiveScene()
+SceneRoots s_SceneRoots;
+
+// The scenes' culling masks, as game objects ask for them.
+class SceneCullingMasks final : public SceneCullingMaskService
 {
-    return s_SceneManager->GetActiveScene();
-}
+public:
+    bool CullingMaskOfRoot(Component& transform, uint64_t& mask) override
+    {
+        return MaskOf(static_cast<Transform&>(transform).GetSceneOfRoot(), mask);
+    }
+    bool ActiveSceneCullingMask(uint64_t& mask) override { return MaskOf(s_SceneManager->GetActiveScene(), mask); }
 
-void AddRoot(Scene& scene, Transform& root)
-{
-    s_SceneManager->AddRootToScene(scene, root);
-}
+private:
+    static bool MaskOf(const Scene* scene, uint64_t& mask)
+    {
+        if (scene == nullptr)
+            return false;
+        mask = scene->GetCullingMask();
+        return true;
+    }
+};
 
-bool FindSceneCullingMaskOfTransform(Component& transform, uint64_t& mask)
-{
-    Scene* scene = static_cast<Transform&>(transform).GetSceneOfRoot();
-    if (scene == nullptr)
-        return false;
-    mask = scene->GetCullingMask();
-    return true;
-}
+SceneCullingMasks s_SceneCullingMasks;
 
-bool FindActiveSceneCullingMask(uint64_t& mask)
-{
-    Scene* scene = s_SceneManager->GetActiveScene();
-    if (scene == nullptr)
-        return false;
-    mask = scene->GetCullingMask();
-    return true;
-}
-
-constexpr SceneRootCalls kSceneRootCalls{&SceneForNewRoots, &ActiveScene, &AddRoot,
-                                         &RuntimeSceneManager::RemoveRootFromScene};
-constexpr GameObjectSceneCalls kGameObjectSceneCalls{&FindSceneCullingMaskOfTransform, &FindActiveSceneCullingMask};
 
 void CollectHierarchy(Transform& transform, std::set<int32_t>& instanceIDs)
 {
@@ -113,11 +110,6 @@ void CollectHierarchy(Transform& transform, std::set<int32_t>& instanceIDs)
         CollectHierarchy(*transform.GetChild(i), instanceIDs);
 }
 } // namespace
-
-void SetSceneManagedCalls(const SceneManagedCalls* calls)
-{
-    s_ManagedCalls = calls;
-}
 
 Scene::Scene(MemLabelId label, int32_t handle, const core::string& path, const core::string& sharedAssetsFile,
              const uint8_t guid[16], int32_t buildIndex)
@@ -146,14 +138,14 @@ RuntimeSceneManager::RuntimeSceneManager()
     callbacks.sceneUnloaded.RegisterOnce(&TellManagedSceneUnloaded);
     callbacks.activeSceneChanged.RegisterOnce(&TellManagedActiveSceneChanged);
     s_SceneManager = this;
-    SetSceneRootCalls(&kSceneRootCalls);
-    SetGameObjectSceneCalls(&kGameObjectSceneCalls);
+    ServiceRegistry::Install<SceneRootService>(s_SceneRoots);
+    ServiceRegistry::Install<SceneCullingMaskService>(s_SceneCullingMasks);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
 {
-    SetGameObjectSceneCalls(nullptr);
-    SetSceneRootCalls(nullptr);
+    ServiceRegistry::Uninstall<SceneCullingMaskService>(s_SceneCullingMasks);
+    ServiceRegistry::Uninstall<SceneRootService>(s_SceneRoots);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.unusedAssetsExtraRoots.Unregister(&MarkSceneManagersAsRoots);
     callbacks.sceneUnloaded.Unregister(&TellManagedSceneUnloaded);
@@ -547,8 +539,7 @@ void RuntimeSceneManager::OnSceneLoaded(Scene& scene, int32_t loadMode)
     m_LoadingStack.pop_back();
     if (m_ActiveScene == nullptr)
         SetActiveScene(&scene);
-    if (s_ManagedCalls != nullptr && s_ManagedCalls->sceneLoaded != nullptr)
-        s_ManagedCalls->sceneLoaded(scene.GetHandle(), loadMode);
+    ServiceRegistry::Get<ManagedSceneEventService>().SceneLoaded(scene.GetHandle(), loadMode);
 }
 
 void RuntimeSceneManager::OnSceneLoadFailed(Scene& scene)

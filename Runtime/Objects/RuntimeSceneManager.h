@@ -76,15 +76,6 @@ private:
     uint64_t m_CullingMask = kDefaultCullingMask;
 };
 
-// What the managed side hears of scenes; each call may be null.
-struct SceneManagedCalls
-{
-    void (*sceneLoaded)(int32_t handle, int32_t mode);
-    void (*sceneUnloaded)(int32_t handle);
-    void (*activeSceneChanged)(int32_t previousHandle, int32_t newHandle);
-};
-void SetSceneManagedCalls(const SceneManagedCalls* calls);
-
 class RuntimeSceneManager
 {
 public:

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/ManagedSceneEventService.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
@@ -103,15 +104,26 @@ void InvokeSceneEvent(ScriptingMethodPtr method, int32_t first, int32_t second, 
     invocation.Invoke();
 }
 
-constexpr SceneManagedCalls kSceneManagedCalls{
-    [](int32_t handle, int32_t mode) {
-        InvokeSceneEvent(GetCoreScriptingClasses()->sceneManagerInternalSceneLoaded, handle, mode, true);
-    },
-    [](int32_t handle) { InvokeSceneEvent(GetCoreScriptingClasses()->sceneManagerInternalSceneUnloaded, handle, 0, false); },
-    [](int32_t previousHandle, int32_t newHandle) {
-        InvokeSceneEvent(GetCoreScriptingClasses()->sceneManagerInternalActiveSceneChanged, previousHandle, newHandle, true);
-    },
+// The managed scene manager's events.
+class ManagedSceneEvents final : public ManagedSceneEventService
+{
+public:
+    void SceneLoaded(int32_t handle, int32_t loadMode) override
+    {
+        InvokeSceneEvent(GetCoreScriptingClasses()->sceneManagerInternalSceneLoaded, handle, loadMode, true);
+    }
+    void SceneUnloaded(int32_t handle) override
+    {
+        InvokeSceneEvent(GetCoreScriptingClasses()->sceneManagerInternalSceneUnloaded, handle, 0, false);
+    }
+    void ActiveSceneChanged(int32_t previousHandle, int32_t newHandle) override
+    {
+        InvokeSceneEvent(GetCoreScriptingClasses()->sceneManagerInternalActiveSceneChanged, previousHandle, newHandle,
+                         true);
+    }
 };
+
+ManagedSceneEvents s_ManagedSceneEvents;
 
 // A static method without arguments; an exception is logged and start-up goes on.
 void InvokeStartupMethod(ScriptingMethodPtr method)
@@ -134,7 +146,7 @@ void ScriptDomainManager::AwakeAfterLoad(AwakeFromLoadMode mode)
     SetStackTraceProvider(&LogStackTraceProvider);
     InstallManagedSerializationService(true);
     SetupManagedSerialization();
-    SetSceneManagedCalls(&kSceneManagedCalls);
+    ServiceRegistry::Install<ManagedSceneEventService>(s_ManagedSceneEvents);
     GlobalCallbacks::Get().scriptingRuntimeSetUp.Invoke();
 }
 
@@ -144,7 +156,7 @@ void ScriptDomainManager::CleanupBeforeDestroy()
     ScriptingGCFinalizeAllObjects();
     SetStackTraceProvider(nullptr);
     InstallManagedSerializationService(false);
-    SetSceneManagedCalls(nullptr);
+    ServiceRegistry::Uninstall<ManagedSceneEventService>(s_ManagedSceneEvents);
     // The domain's classes go away: no cached lookup may outlive them, and no finaliser runs after this.
     GlobalCallbacks::Get().managedMethodCachesCleared.Invoke();
     FreeCoroutinesHeldOnlyByManagedObjects();

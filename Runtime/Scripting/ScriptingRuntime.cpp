@@ -11,18 +11,23 @@ namespace
 {
 constinit ScriptingProfiler* s_Profiler = nullptr;
 
-ScriptingGCHandle MakeWeakHandle(ScriptingObjectPtr object)
+// The managed runtime's own handles.
+class RuntimeGCHandles final : public ScriptingGCHandleService
 {
-    return orrery_api_make_weak_handle(object, false);
-}
+public:
+    ScriptingGCHandle MakeWeakHandle(ScriptingObjectPtr object) override
+    {
+        return orrery_api_make_weak_handle(object, false);
+    }
+    ScriptingGCHandle MakeStrongPinnedHandle(ScriptingObjectPtr object) override
+    {
+        return orrery_api_make_strong_handle(object, true);
+    }
+    void ReleaseHandle(ScriptingGCHandle handle) override { orrery_api_release_handle(handle); }
+    ScriptingObjectPtr HandleTarget(ScriptingGCHandle handle) override { return orrery_api_handle_target(handle); }
+};
 
-ScriptingGCHandle MakeStrongPinnedHandle(ScriptingObjectPtr object)
-{
-    return orrery_api_make_strong_handle(object, true);
-}
-
-constexpr ScriptingGCHandleCalls kRuntimeHandleCalls{&MakeWeakHandle, &MakeStrongPinnedHandle, &orrery_api_release_handle,
-                                                     &orrery_api_handle_target};
+RuntimeGCHandles s_RuntimeGCHandles;
 }
 
 bool ScriptingRuntimeInitialize(const char* configDirectory, const char* dataDirectory, int argumentCount,
@@ -36,7 +41,7 @@ bool ScriptingRuntimeInitialize(const char* configDirectory, const char* dataDir
     const bool started = orrery_api_start_runtime("Orrery Root Domain") != nullptr;
     orrery_api_set_configuration_file("unused_application_configuration");
     if (started)
-        InstallScriptingGCHandleCalls(&kRuntimeHandleCalls);
+        InstallScriptingGCHandles(&s_RuntimeGCHandles);
     if (s_Profiler == nullptr)
         s_Profiler = FENRA_NEW(ScriptingProfiler, kMemProfiler){HasCommandLineArgument("deepprofiling")};
     return started;
@@ -45,7 +50,7 @@ bool ScriptingRuntimeInitialize(const char* configDirectory, const char* dataDir
 void ScriptingRuntimeCleanup()
 {
     SetStackTraceProvider(nullptr);
-    InstallScriptingGCHandleCalls(nullptr);
+    InstallScriptingGCHandles(nullptr);
     orrery_api_stop_runtime();
     FENRA_DELETE(s_Profiler, kMemProfiler);
     s_Profiler = nullptr;

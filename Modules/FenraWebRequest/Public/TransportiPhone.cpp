@@ -12,8 +12,6 @@
 
 namespace
 {
-const WebConnectionCalls* s_ConnectionCalls = nullptr;
-
 // Guards the transports' connection fields: an abort from the main thread
 // cancels the connection that the request's worker may be replacing.
 std::mutex& ConnectionMutex()
@@ -64,16 +62,6 @@ constexpr PlatformErrorRow kPlatformErrors[] = {
 };
 }
 
-void SetWebConnectionCalls(const WebConnectionCalls* calls)
-{
-    s_ConnectionCalls = calls;
-}
-
-const WebConnectionCalls* GetWebConnectionCalls()
-{
-    return s_ConnectionCalls;
-}
-
 int32_t TransportiPhone::MapPlatformError(int64_t platformCode)
 {
     for (const PlatformErrorRow& row : kPlatformErrors)
@@ -97,14 +85,14 @@ void TransportiPhone::ReleaseConnection()
     // Outside the lock: destroying waits for the connection's thread, whose
     // timeout may be taking the lock to abort.
     if (connection != nullptr)
-        s_ConnectionCalls->destroy(connection);
+        ServiceRegistry::Get<WebConnectionService>().Destroy(connection);
 }
 
 void TransportiPhone::StopConnection()
 {
     std::lock_guard<std::mutex> lock(ConnectionMutex());
     if (m_Connection != nullptr)
-        s_ConnectionCalls->cancel(m_Connection);
+        ServiceRegistry::Get<WebConnectionService>().Cancel(m_Connection);
 }
 
 int32_t TransportiPhone::GetError() const
@@ -133,14 +121,10 @@ int32_t TransportiPhone::Send(const TransportRequest& request)
     m_Error.store(0, std::memory_order_release);
     m_CompletionPending.store(true, std::memory_order_release);
     ReleaseConnection();
-    if (s_ConnectionCalls == nullptr)
-    {
-        m_CompletionPending.store(false, std::memory_order_release);
-        return kWebErrorUnknown;
-    }
+    WebConnectionService& connections = ServiceRegistry::Get<WebConnectionService>();
     {
         std::lock_guard<std::mutex> lock(ConnectionMutex());
-        m_Connection = s_ConnectionCalls->create(this, method, headers, request.url.c_str());
+        m_Connection = connections.Create(this, method, headers, request.url.c_str());
     }
     if (m_Connection == nullptr)
     {
@@ -176,8 +160,8 @@ int32_t TransportiPhone::Send(const TransportRequest& request)
     const bool buffered = m_UploadHandler != nullptr && !request.chunked;
     std::lock_guard<std::mutex> lock(ConnectionMutex());
     if (m_Connection != nullptr && !m_Aborted.load(std::memory_order_acquire))
-        s_ConnectionCalls->start(m_Connection, buffered ? body.data() : nullptr, static_cast<int32_t>(length),
-                                 request.timeoutMs / 1000);
+        connections.Start(m_Connection, buffered ? body.data() : nullptr, static_cast<int32_t>(length),
+                          request.timeoutMs / 1000);
     return 0;
 }
 
@@ -196,7 +180,7 @@ void TransportiPhone::AbortWithCode(int32_t code)
         std::lock_guard<std::mutex> lock(ConnectionMutex());
         if (m_Connection == nullptr)
             return;
-        s_ConnectionCalls->cancel(m_Connection);
+        ServiceRegistry::Get<WebConnectionService>().Cancel(m_Connection);
     }
     ReportDone();
 }

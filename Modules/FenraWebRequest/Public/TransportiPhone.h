@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "Modules/FenraWebRequest/Public/FenraWebRequestTransport.h"
-#include "Modules/FenraWebRequest/Public/WebConnectionCalls.h"
+#include "Modules/FenraWebRequest/Public/WebConnectionService.h"
 
 class TransportiPhone : public FenraWebRequestTransport
 {

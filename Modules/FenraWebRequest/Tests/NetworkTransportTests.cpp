@@ -32,8 +32,13 @@ struct ScriptedConnection
 };
 ScriptedConnection* s_Connection = nullptr;
 
-const WebConnectionCalls kScriptedCalls = {
-    [](TransportiPhone* transport, const char* method, const HeaderHelper& headers, const char* url) -> void* {
+// Connections that record what the transport asks of them in s_Connection.
+class ScriptedConnections final : public WebConnectionService
+{
+public:
+    WebConnectionHandle Create(TransportiPhone* transport, const char* method, const HeaderHelper& headers,
+                               const char* url) override
+    {
         s_Connection->method = method;
         s_Connection->url = url;
         s_Connection->headers.clear();
@@ -41,16 +46,17 @@ const WebConnectionCalls kScriptedCalls = {
             s_Connection->headers.push_back(std::string(entry.name.c_str()) + ": " + entry.value.c_str());
         s_Connection->transport = transport;
         return s_Connection;
-    },
-    [](void*, const void* body, int32_t length, uint64_t timeoutSeconds) {
+    }
+    void Start(WebConnectionHandle, const void* body, int32_t length, uint64_t timeoutSeconds) override
+    {
         s_Connection->bodyBuffered = body != nullptr;
         s_Connection->body = body != nullptr ? std::string(static_cast<const char*>(body), size_t(length)) : "";
         s_Connection->length = length;
         s_Connection->timeoutSeconds = timeoutSeconds;
         ++s_Connection->starts;
-    },
-    [](void*) { ++s_Connection->cancels; },
-    [](void*) { ++s_Connection->destroys; },
+    }
+    void Cancel(WebConnectionHandle) override { ++s_Connection->cancels; }
+    void Destroy(WebConnectionHandle) override { ++s_Connection->destroys; }
 };
 
 class NetworkTransportTest : public WebRequestModuleTest
@@ -60,12 +66,15 @@ protected:
     {
         WebRequestModuleTest::SetUp();
         s_Connection = &m_Connection;
-        m_Previous = GetWebConnectionCalls();
-        SetWebConnectionCalls(&kScriptedCalls);
+        if (ServiceRegistry::IsInstalled<WebConnectionService>())
+            m_Previous = &ServiceRegistry::Get<WebConnectionService>();
+        ServiceRegistry::Install<WebConnectionService>(m_Connections);
     }
     void TearDown() override
     {
-        SetWebConnectionCalls(m_Previous);
+        ServiceRegistry::Uninstall<WebConnectionService>(m_Connections);
+        if (m_Previous != nullptr)
+            ServiceRegistry::Install<WebConnectionService>(*m_Previous);
         s_Connection = nullptr;
         PlatformHost::ClearVirtualClock();
         WebRequestModuleTest::TearDown();
@@ -98,7 +107,9 @@ protected:
     }
 
     ScriptedConnection m_Connection;
-    const WebConnectionCalls* m_Previous = nullptr;
+    ScriptedConnections m_Connections;
+    // The connections installed before the test, given back after it.
+    WebConnectionService* m_Previous = nullptr;
 };
 
 TEST_F(NetworkTransportTest, A404BodyReachesTheHandlerAndEndsAsAnHttpErrorWithTheHandlerAborted)

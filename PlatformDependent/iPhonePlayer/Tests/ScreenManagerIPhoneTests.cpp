@@ -2,6 +2,7 @@
 
 #include "Platform/Host/ApplicationLoop.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/ScreenViewControllerService.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -12,8 +13,15 @@ namespace
 int s_Refreshes = 0;
 int s_HomeButtonRefreshes = 0;
 int s_GestureRefreshes = 0;
-const ScreenManagerPlatformCalls kCalls = {[] { ++s_Refreshes; }, [] { ++s_HomeButtonRefreshes; },
-                                           [] { ++s_GestureRefreshes; }};
+
+// View controllers that count the screen manager's refreshes.
+class CountingViewControllers final : public ScreenViewControllerService
+{
+public:
+    void RefreshEnabledOrientations() override { ++s_Refreshes; }
+    void NotifyHideHomeButtonChange() override { ++s_HomeButtonRefreshes; }
+    void NotifyDeferSystemGesturesChange() override { ++s_GestureRefreshes; }
+};
 
 class ScreenManagerIPhoneTest : public testing::Test
 {
@@ -23,14 +31,15 @@ protected:
         ResetPlatformScreenState();
         PlatformHost::SetIdleTimerDisabled(false);
         s_Refreshes = s_HomeButtonRefreshes = s_GestureRefreshes = 0;
-        SetScreenManagerPlatformCalls(&kCalls);
+        ServiceRegistry::Install<ScreenViewControllerService>(controllers);
     }
     ~ScreenManagerIPhoneTest() override
     {
-        SetScreenManagerPlatformCalls(nullptr);
+        ServiceRegistry::Uninstall<ScreenViewControllerService>(controllers);
         ResetPlatformScreenState();
         PlatformHost::SetIdleTimerDisabled(false);
     }
+    CountingViewControllers controllers;
     ScreenManagerIPhone screen;
 };
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureQueryService.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -19,21 +20,25 @@
 
 namespace
 {
-RenderTexture* ResolveTestTexture(int32_t instanceID)
+// Render textures sized by their data, without the temporary pool.
+class TestRenderTextureQueries final : public RenderTextureQueryService
 {
-    Object* object = Object::FindLiveObject(instanceID);
-    return object != nullptr && object->IsDerivedFrom(RenderTexture::s_ClassTypeRecord)
-               ? static_cast<RenderTexture*>(object)
-               : nullptr;
-}
+public:
+    RenderTexture* Resolve(int32_t instanceID) override
+    {
+        Object* object = Object::FindLiveObject(instanceID);
+        return object != nullptr && object->IsDerivedFrom(RenderTexture::s_ClassTypeRecord)
+                   ? static_cast<RenderTexture*>(object)
+                   : nullptr;
+    }
+    void Size(const RenderTexture& texture, bool, int32_t& width, int32_t& height) override
+    {
+        width = texture.GetDataWidth();
+        height = texture.GetDataHeight();
+    }
+};
 
-void GetTestTextureSize(const RenderTexture& texture, bool, int32_t& width, int32_t& height)
-{
-    width = texture.GetDataWidth();
-    height = texture.GetDataHeight();
-}
-
-constexpr RenderTextureQueries kTestQueries = {&ResolveTestTexture, &GetTestTextureSize};
+TestRenderTextureQueries s_TestQueries;
 
 ScreenManager* CreateTestScreenManager()
 {
@@ -62,7 +67,7 @@ CameraFixture::CameraFixture()
     GetEngineMessageHandler().BuildSupportTable();
     SetScreenManagerFactory(&CreateTestScreenManager);
     InitializeScreenManager();
-    SetRenderTextureQueries(&kTestQueries);
+    ServiceRegistry::Install<RenderTextureQueryService>(s_TestQueries);
     RenderingModuleInitialize();
     InstallLightingServices();
 }
@@ -72,7 +77,7 @@ CameraFixture::~CameraFixture()
     DestroyFixtureObjects();
     RemoveLightingServices();
     RenderingModuleCleanup();
-    SetRenderTextureQueries(nullptr);
+    ServiceRegistry::Uninstall<RenderTextureQueryService>(s_TestQueries);
     CleanupScreenManager();
     SetScreenManagerFactory(nullptr);
     CleanupTransformClass();

@@ -238,14 +238,14 @@ TEST_F(CubemapFilterTest, MissingShadersFailBothFilters)
 
 TEST_F(CubemapFilterTest, TheProbeStepsReachTheFilters)
 {
-    InstallCubemapFilterCalls();
+    InstallCubemapFilterService();
     RenderTexture& a = MakeCube(16, true);
     RenderTexture& b = MakeCube(16, true);
-    GetReflectionProbeCaptureCalls().convolve(a, b, 1, 1, 1, false);
+    ServiceRegistry::Get<CubemapFilterService>().Convolve(a, b, 1, 1, 1, false);
     EXPECT_EQ(2u, recorder.draws.size());
-    GetReflectionProbeCaptureCalls().blendCubemap(a, b, 1.0f);
+    ServiceRegistry::Get<CubemapFilterService>().BlendCubemap(a, b, 1.0f);
     EXPECT_EQ(2u + 5u * 6u, recorder.draws.size());
-    UninstallCubemapFilterCalls();
-    EXPECT_EQ(nullptr, GetReflectionProbeCaptureCalls().convolve);
+    UninstallCubemapFilterService();
+    EXPECT_FALSE(ServiceRegistry::IsInstalled<CubemapFilterService>());
 }
 } // namespace

@@ -460,16 +460,24 @@ TEST_F(ReflectionProbeManagerTest, UpdatesQueueAndWaitForTheQualityFlagAndRecurs
     EXPECT_EQ(Manager().GetTimeSlicedRequestCount(), 7u) << "one time-sliced request per frame";
 
     // A capture that schedules another refresh while requests run.
-    static ReflectionProbeRecord* s_Probe;
-    s_Probe = &probe;
-    GetReflectionProbeCaptureCalls().renderFaces = [](RenderTexture&, ReflectionProbeRecord*, uint32_t) {
-        GetReflectionProbeManager().UpdateProbe(*s_Probe, kReflectionProbeNoTimeSlicing, 0, true);
-    };
+    class RecursiveCapture final : public ReflectionProbeCaptureService
+    {
+    public:
+        explicit RecursiveCapture(ReflectionProbeRecord& probe) : m_Probe(probe) {}
+        void RenderFaces(RenderTexture&, ReflectionProbeRecord*, uint32_t) override
+        {
+            GetReflectionProbeManager().UpdateProbe(m_Probe, kReflectionProbeNoTimeSlicing, 0, true);
+        }
+
+    private:
+        ReflectionProbeRecord& m_Probe;
+    } capture(probe);
+    ServiceRegistry::Install<ReflectionProbeCaptureService>(capture);
     Manager().UpdateProbe(probe, kReflectionProbeNoTimeSlicing, 0, true);
     Manager().ProcessPendingRefreshes();
     EXPECT_TRUE(log.HasMessage("Reflection Probe 'Probe' cannot schedule a refresh at this point. Recursive "
                                "rendering has been detected."));
-    GetReflectionProbeCaptureCalls().renderFaces = nullptr;
+    ServiceRegistry::Uninstall<ReflectionProbeCaptureService>(capture);
     Manager().RemoveProbe(probe);
 }
 

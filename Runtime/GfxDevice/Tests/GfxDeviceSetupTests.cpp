@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/DisplayPresentService.h"
+#include "Runtime/GfxDevice/GfxResourceReloadService.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -321,6 +323,21 @@ struct PresentRecord
 PresentRecord s_Present;
 FakeGfxDevice* s_PresentDevice = nullptr;
 
+// A back end that records each present in s_Present.
+class RecordingPresent final : public DisplayPresentService
+{
+public:
+    void BindBackBufferTexture(TextureID id, RenderSurfaceBase*) override { s_Present.boundIds.push_back(id); }
+    void Present(FenraDisplaySurfaceBase* display) override
+    {
+        s_Present.presented.push_back(display);
+        s_Present.targetsAtPresent = s_PresentDevice->activeTargets;
+    }
+    bool TopDownRows() const override { return topDownRows; }
+
+    bool topDownRows = false;
+};
+
 class FixedScreen : public ScreenManager
 {
 public:
@@ -340,11 +357,7 @@ TEST(DisplaySurfaces, PresentRecordsTheBackBufferTargetsThePairAndPresentsThroug
     s_Present = {};
     SetScreenManagerFactory(&MakeFixedScreen);
     InitializeScreenManager();
-    auto bind = [](TextureID id, RenderSurfaceBase*) { s_Present.boundIds.push_back(id); };
-    auto present = [](FenraDisplaySurfaceBase* display) {
-        s_Present.presented.push_back(display);
-        s_Present.targetsAtPresent = s_PresentDevice->activeTargets;
-    };
+    RecordingPresent backEnd;
     RenderSurfaceBase* color = ResetDisplaySurface(nullptr, true, {640, 480, true});
     RenderSurfaceBase* depth = ResetDisplaySurface(nullptr, false, {640, 480, true});
     auto* display = reinterpret_cast<FenraDisplaySurfaceBase*>(&s_Present);
@@ -352,7 +365,7 @@ TEST(DisplaySurfaces, PresentRecordsTheBackBufferTargetsThePairAndPresentsThroug
     PresentDisplaySurfaces(display, color, depth);
     EXPECT_TRUE(s_Present.presented.empty()) << "without a back end nothing is presented";
 
-    SetDisplayPresentCalls({bind, present, false});
+    ServiceRegistry::Install<DisplayPresentService>(backEnd);
     PresentDisplaySurfaces(display, color, depth);
     const ScreenBackBuffer& backBuffer = GetScreenManager()->GetBackBuffer();
     ASSERT_EQ(1u, s_Present.presented.size());
@@ -372,7 +385,7 @@ TEST(DisplaySurfaces, PresentRecordsTheBackBufferTargetsThePairAndPresentsThroug
     EXPECT_EQ(kGfxLoadActionDontCare, targets.depthLoadAction);
 
     // Top-down rows and a new size: the same id, a negative 1 / height; a surface without size gives zeros.
-    SetDisplayPresentCalls({bind, present, true});
+    backEnd.topDownRows = true;
     color->width = 320;
     color->height = 200;
     PresentDisplaySurfaces(display, color, nullptr);
@@ -388,7 +401,7 @@ TEST(DisplaySurfaces, PresentRecordsTheBackBufferTargetsThePairAndPresentsThroug
     PresentDisplaySurfaces(display, nullptr, depth);
     EXPECT_EQ(3u, s_Present.presented.size()) << "no colour surface: nothing";
 
-    SetDisplayPresentCalls({});
+    ServiceRegistry::Uninstall<DisplayPresentService>(backEnd);
     DestroyDisplaySurface(color);
     DestroyDisplaySurface(depth);
     CleanupScreenManager();
@@ -398,23 +411,29 @@ TEST(DisplaySurfaces, PresentRecordsTheBackBufferTargetsThePairAndPresentsThroug
 
 namespace
 {
-std::vector<std::string> s_Reloads;
+// Records the steps it is asked for; the generated textures' step is left to the interface.
+class RecordingReload final : public GfxResourceReloadService
+{
+public:
+    void ReloadTextures() override { steps.push_back("textures"); }
+    void RegenerateProceduralTextures() override { steps.push_back("procedural"); }
+    void BindBackBuffer() override { steps.push_back("back buffer"); }
+    void RecreateRenderTextures() override { steps.push_back("render textures"); }
+
+    std::vector<std::string> steps;
+};
 }
 
 TEST(GfxDeviceSetup, ReloadingResourcesRunsTheStepsOfEachFlagInOrder)
 {
-    GfxResourceReloadCalls calls = {};
-    calls.reloadTextures = [] { s_Reloads.push_back("textures"); };
-    calls.regenerateProceduralTextures = [] { s_Reloads.push_back("procedural"); };
-    calls.bindBackBuffer = [] { s_Reloads.push_back("back buffer"); };
-    calls.recreateRenderTextures = [] { s_Reloads.push_back("render textures"); };
-    SetGfxResourceReloadCalls(calls);
+    RecordingReload resources;
+    ServiceRegistry::Install<GfxResourceReloadService>(resources);
     LogCapture log("reload shaders");
     ReloadGraphicsResources(kReloadTextures | kReloadShaders | kReloadRenderTextures);
-    SetGfxResourceReloadCalls({});
-    EXPECT_EQ((std::vector<std::string>{"textures", "procedural", "back buffer", "render textures"}), s_Reloads);
+    ServiceRegistry::Uninstall<GfxResourceReloadService>(resources);
+    EXPECT_EQ((std::vector<std::string>{"textures", "procedural", "back buffer", "render textures"}), resources.steps);
     ASSERT_EQ(1u, log.GetEntries().size());
     EXPECT_EQ("Cannot reload shaders on this platform", log.GetEntries()[0].message);
     ReloadGraphicsResources(kReloadTextures);
-    EXPECT_EQ(4u, s_Reloads.size());
+    EXPECT_EQ(4u, resources.steps.size());
 }

@@ -13,14 +13,12 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetalDetection.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformService.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
 
 namespace
 {
-constinit MetalPlatformCalls s_PlatformCalls = {};
-
 constexpr uint32_t kSharedScratchChunkSize = 4194304;
 constexpr uint32_t kSharedScratchMaxChunks = 16;
 constexpr uint32_t kSharedScratchMinKeep = 4;
@@ -37,23 +35,16 @@ void ResetBackBufferRecord(RenderSurfaceMetal& surface, bool isColor)
 }
 }
 
-const MetalPlatformCalls& GetMetalPlatformCalls()
+std::shared_ptr<MTLDevice> MetalPlatformService::MetalDevice()
 {
-    return s_PlatformCalls;
-}
-
-void SetMetalPlatformCalls(const MetalPlatformCalls& calls)
-{
-    s_PlatformCalls = calls;
+    return MTLDevice::CreateSystemDefaultDevice();
 }
 
 GfxDevice* CreateGfxDeviceMetal(GfxDeviceRenderer /*renderer*/)
 {
-    const MetalPlatformCalls& platform = GetMetalPlatformCalls();
-    if (platform.initializeRendering != nullptr)
-        platform.initializeRendering();
-    std::shared_ptr<MTLDevice> device =
-        platform.metalDevice != nullptr ? platform.metalDevice() : MTLDevice::CreateSystemDefaultDevice();
+    MetalPlatformService& platform = ServiceRegistry::Get<MetalPlatformService>();
+    platform.InitializeRendering();
+    std::shared_ptr<MTLDevice> device = platform.MetalDevice();
     if (device == nullptr)
         return nullptr;
     InitGraphicsCapsMetal(GetGraphicsCaps(), ReadMetalDeviceFacts(*device));
@@ -84,8 +75,7 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<MTLDevice> device)
     ResetBackBufferRecord(m_BackBufferDepth, false);
     m_BackBufferColor.displaySurface = 1;
     int width = 0, height = 0;
-    if (GetMetalPlatformCalls().mainSurfaceSize != nullptr)
-        GetMetalPlatformCalls().mainSurfaceSize(width, height);
+    ServiceRegistry::Get<MetalPlatformService>().MainSurfaceSize(width, height);
     SetBackBufferSize(width, height);
     SetBackBufferSurfaces(&m_BackBufferColor, &m_BackBufferDepth);
 
@@ -227,15 +217,13 @@ void GfxDeviceMetal::FinishCommands()
 
 void GfxDeviceMetal::PresentFrameImpl()
 {
-    const MetalPlatformCalls& platform = GetMetalPlatformCalls();
+    MetalPlatformService& platform = ServiceRegistry::Get<MetalPlatformService>();
     // The frame's passes end first: the present callback and the display's end
     // of frame see the finished frame; the drawable is presented with the
     // command buffer.
     EndRenderPassAndResetTargets(false);
-    if (platform.presentCallback != nullptr)
-        platform.presentCallback(GetFrameStats());
-    if (platform.endFrameRendering != nullptr)
-        platform.endFrameRendering();
+    platform.PresentCallback(GetFrameStats());
+    platform.EndFrameRendering();
     m_FrameSemaphore.Acquire();
     if (m_CommandState.commandBuffer != nullptr)
     {
@@ -253,18 +241,16 @@ void GfxDeviceMetal::PresentFrameImpl()
     else
         m_FrameSemaphore.Release();
     CommitCommandBuffer();
-    if (platform.presentDrawable != nullptr && m_Drawable != nullptr)
-        platform.presentDrawable(*m_Drawable);
+    if (m_Drawable != nullptr)
+        platform.PresentDrawable(*m_Drawable);
     m_FrameCaptures.Deliver(false);
 
-    if (platform.startFrameRendering != nullptr)
-        platform.startFrameRendering();
+    platform.StartFrameRendering();
 
     AdvanceMetalCurrentFrameNumber();
     EnsureCommandBuffer();
     int width = m_BackBufferColor.width, height = m_BackBufferColor.height;
-    if (platform.mainSurfaceSize != nullptr)
-        platform.mainSurfaceSize(width, height);
+    platform.MainSurfaceSize(width, height);
     SetBackBufferSize(width, height);
     m_BackBufferColor.loadAction = m_BackBufferDepth.loadAction = 1;
     // The next frame's first pass on the back buffer takes the next drawable.

@@ -14,7 +14,7 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformService.h"
 #include "Runtime/Graphics/Image/GfxFormatConvertImages.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -513,8 +513,7 @@ std::shared_ptr<MTLTexture> GfxDeviceMetal::AcquireDrawable()
         // Rows kept as OpenGL keeps its back buffer's, so that both devices fill the same pixels where an edge
         // meets a pixel centre.
         descriptor.rowsBottomUp = true;
-        const MetalPlatformCalls& platform = GetMetalPlatformCalls();
-        descriptor.framebufferOnly = platform.mainSurfaceFramebufferOnly != nullptr && platform.mainSurfaceFramebufferOnly();
+        descriptor.framebufferOnly = ServiceRegistry::Get<MetalPlatformService>().MainSurfaceFramebufferOnly();
         m_Drawable = m_Device->newTextureWithDescriptor(descriptor);
         if (m_Drawable != nullptr)
             m_Drawable->setLabel("Drawable");

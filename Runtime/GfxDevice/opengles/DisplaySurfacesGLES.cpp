@@ -5,12 +5,13 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/GfxDevice/DisplayPresentService.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESBlitter.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
-#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformService.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 
 namespace
@@ -84,7 +85,17 @@ void ForgetBackBufferRecord()
     gBackBufferTexture = 0;
 }
 
-void BindBackBufferTextureGLES(TextureID backBuffer, RenderSurfaceBase* color)
+// Presents through the platform's display calls.
+class DisplayPresentGLES final : public DisplayPresentService
+{
+public:
+    void BindBackBufferTexture(TextureID backBuffer, RenderSurfaceBase* color) override;
+    void Present(FenraDisplaySurfaceBase* display) override;
+};
+
+DisplayPresentGLES s_DisplayPresent;
+
+void DisplayPresentGLES::BindBackBufferTexture(TextureID backBuffer, RenderSurfaceBase* color)
 {
     if (!TextureIdMap::IsInitialized())
         return;
@@ -104,11 +115,11 @@ void BindBackBufferTextureGLES(TextureID backBuffer, RenderSurfaceBase* color)
 
 // The display pair is bound in the display's context; its don't-care loads
 // apply at the next draw there, not to the frame being presented.
-void PresentDisplayGLES(FenraDisplaySurfaceBase* display)
+void DisplayPresentGLES::Present(FenraDisplaySurfaceBase* display)
 {
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         device->GetContextState().Activate(false);
-    GetGLESPlatformCalls().presentDisplay(display);
+    GetGLESPlatform().PresentDisplay(display);
 }
 } // namespace
 
@@ -187,14 +198,14 @@ void DisplaySurfaceWillBeDestroyed(RenderSurfaceBase* color, RenderSurfaceBase* 
     // Through the device the engine calls: a render thread first runs what was written before.
     if (GetGfxDeviceGLES() != nullptr && IsGfxDeviceCreated())
         GetGfxDevice().FinishCommands();
-    GetGLESPlatformCalls().detachCamerasFromSurfaces(color, depth);
+    GetGLESPlatform().DetachCamerasFromSurfaces(color, depth);
 }
 
 void BlitToDisplaySystemBuffer(RenderSurfaceBase* source, RenderSurfaceBase* systemColor,
                                RenderSurfaceBase* systemDepth)
 {
     GfxDeviceGLES* device = GetGfxDeviceGLES();
-    GLESBlitter* blitter = GetGLESPlatformCalls().blitProgram();
+    GLESBlitter* blitter = GetGLESPlatform().BlitProgram();
     if (device == nullptr || blitter == nullptr || source == nullptr || systemColor == nullptr)
         return;
     const RenderTargetSetup previous = device->GetContextState().GetActiveSetup();
@@ -232,12 +243,12 @@ void CaptureScreenshot(int width, int height)
 
 void InstallDisplayPresentGLES()
 {
-    SetDisplayPresentCalls({BindBackBufferTextureGLES, PresentDisplayGLES, false});
+    ServiceRegistry::Install<DisplayPresentService>(s_DisplayPresent);
 }
 
 void ReleaseDisplayPresentGLES()
 {
     CapturePixels().clear_dealloc();
-    SetDisplayPresentCalls({});
+    ServiceRegistry::Uninstall<DisplayPresentService>(s_DisplayPresent);
     ForgetBackBufferRecord();
 }

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLESDetection.h"
-#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformService.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -89,7 +89,7 @@ GLESApi::~GLESApi()
 
 GraphicsCaps& GLESApi::Init(int& level)
 {
-    void* context = GetGLESPlatformCalls().currentContext();
+    void* context = GetGLESPlatform().CurrentContext();
     contextHandle = context ? uint64_t(reinterpret_cast<uintptr_t>(context)) : kGLESNoContext;
     gCurrentGLESApi = this;
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -447,7 +447,7 @@ void GLESApi::ResetState(uint32_t contextVertexArray)
     const GraphicsCaps& caps = GetGraphicsCaps();
     const GraphicsCapsGLES& gles = caps.gles;
     const int level = gles.glesLevel;
-    void* context = GetGLESPlatformCalls().currentContext();
+    void* context = GetGLESPlatform().CurrentContext();
     contextHandle = context ? uint64_t(reinterpret_cast<uintptr_t>(context)) : kGLESNoContext;
     ownerThread = CurrentThread::GetID();
     cacheEnabled = false;

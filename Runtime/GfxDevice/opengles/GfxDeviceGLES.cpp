@@ -15,7 +15,7 @@
 #include "Runtime/GfxDevice/opengles/GLESTranslation.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TransformFeedbackSkinningGLES.h"
-#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformService.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -35,7 +35,7 @@ constexpr uint32_t kSharedDynamicIndexBufferSize = 64 * 1024;
 
 uint64_t CurrentNativeContext()
 {
-    void* context = GetGLESPlatformCalls().currentContext();
+    void* context = GetGLESPlatform().CurrentContext();
     return context ? uint64_t(reinterpret_cast<uintptr_t>(context)) : kGLESNoContext;
 }
 
@@ -167,16 +167,11 @@ uint32_t ContextMapGLES::GetVertexArray(ContextGLES& context)
     return context.vertexArray;
 }
 
-const GLESPlatformCalls& GetGLESPlatformCalls()
+GLESPlatformService& GetGLESPlatform()
 {
-    static constinit GLESPlatformCalls s_Calls;
-    static constinit bool s_Installed = false;
-    if (!s_Installed)
-    {
-        InstallGLESPlatformCalls(s_Calls);
-        s_Installed = true;
-    }
-    return s_Calls;
+    if (!ServiceRegistry::IsInstalled<GLESPlatformService>()) [[unlikely]]
+        InstallGLESPlatformService();
+    return ServiceRegistry::Get<GLESPlatformService>();
 }
 
 // Creation -------------------------------------------------------------------
@@ -195,7 +190,7 @@ int GetRequestedGLESLevel(GfxDeviceRenderer renderer, int renderingAPI)
 
 GfxDevice* CreateGfxDeviceGLES(GfxDeviceRenderer renderer)
 {
-    const int level = GetRequestedGLESLevel(renderer, GetGLESPlatformCalls().selectedRenderingAPI());
+    const int level = GetRequestedGLESLevel(renderer, GetGLESPlatform().SelectedRenderingAPI());
     GfxDeviceGLES* device = FENRA_NEW_ALIGNED(GfxDeviceGLES, kMemGfxDevice, 16)();
     if (!device->Init(level))
     {
@@ -219,7 +214,7 @@ GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice)
 bool GfxDeviceGLES::Init(int level)
 {
     gGLESLevel = level;
-    if (!GetGLESPlatformCalls().createMasterContext(level == kGfxLevelES2 ? kGLESPlatformAPIOpenGLES2
+    if (!GetGLESPlatform().CreateMasterContext(level == kGfxLevelES2 ? kGLESPlatformAPIOpenGLES2
                                                                         : kGLESPlatformAPIOpenGLES3))
     {
         ErrorString("OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context could be created");
@@ -255,7 +250,7 @@ bool GfxDeviceGLES::Init(int level)
 
     // The back buffer is framebuffer 0 of the main surface.
     int width = 0, height = 0;
-    GetGLESPlatformCalls().mainSurfaceSize(width, height);
+    GetGLESPlatform().MainSurfaceSize(width, height);
     FramebufferGLES& framebuffer = GetContextState();
     for (RenderSurfaceGLES* surface : {framebuffer.GetBackBufferColor(), framebuffer.GetBackBufferDepth()})
     {
@@ -307,7 +302,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (gGfxDeviceGLES == this)
         gGfxDeviceGLES = nullptr;
     FENRA_DELETE(m_ContextMap, kMemGfxDevice);
-    GetGLESPlatformCalls().releaseSurfaces();
+    GetGLESPlatform().ReleaseSurfaces();
     if (gDeviceStateGLES == &m_DeviceState)
         gDeviceStateGLES = nullptr;
     FENRA_DELETE(m_DrawStateRecorder, kMemGfxDevice);
@@ -315,7 +310,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 
 bool GfxDeviceGLES::MakeMainContextCurrent()
 {
-    return GetGLESPlatformCalls().makeMainContextCurrent();
+    return GetGLESPlatform().MakeMainContextCurrent();
 }
 
 // Contexts and state ----------------------------------------------------------
@@ -410,7 +405,7 @@ void GfxDeviceGLES::EndFrame()
 
 void GfxDeviceGLES::PresentFrameImpl()
 {
-    GetGLESPlatformCalls().presentFrame();
+    GetGLESPlatform().PresentFrame();
 }
 
 bool GfxDeviceGLES::IsValidState()
@@ -443,7 +438,7 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 {
     if (IsValidState())
         m_Api.Submit(0);
-    GetGLESPlatformCalls().clearCurrentContext();
+    GetGLESPlatform().ClearCurrentContext();
 }
 
 bool GfxDeviceGLES::SetActiveDisplay(int /*displayIndex*/)

@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
-#include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
+#include "Runtime/GfxDevice/opengles/GLESPlatformService.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -201,9 +201,9 @@ void DetectStringsAndFamilies(Detection& d)
                                    "Bluestacks"})
             g.isLegacyES2GPU = g.isLegacyES2GPU || Contains(renderer, legacy);
     }
-    caps.videoMemoryMB = GetGLESPlatformCalls().videoMemorySizeMB();
+    caps.videoMemoryMB = GetGLESPlatform().VideoMemorySizeMB();
     caps.depthEpsilon = 1.0f;
-    caps.newerDeviceGeneration = GetGLESPlatformCalls().deviceGeneration() > 17;
+    caps.newerDeviceGeneration = GetGLESPlatform().DeviceGeneration() > 17;
 }
 
 void LogDriver(const Detection& d)

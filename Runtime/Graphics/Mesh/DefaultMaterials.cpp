@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/DefaultMaterials.h"
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Graphics/Mesh/DefaultMaterialSettingsService.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -14,13 +15,6 @@ constexpr const char* kPipelineMethodNames[kDefaultMaterialKindCount] = {
     "GetDefaultMaterial",       "GetDefaultParticleMaterial",  "GetDefaultLineMaterial",
     "GetDefaultTerrainMaterial", "GetDefaultUIMaterial",        "GetDefaultUIOverdrawMaterial",
     "GetDefaultUIETC1SupportedMaterial", "GetDefault2DMaterial"};
-
-const DefaultMaterialSettingsCalls* s_SettingsCalls = nullptr;
-
-int CustomRenderPipelineID()
-{
-    return s_SettingsCalls != nullptr ? s_SettingsCalls->customRenderPipeline() : 0;
-}
 
 // Made once on first use; a destroyed one is made again.
 int s_UIMaterialID = 0;
@@ -48,16 +42,11 @@ Material* NamedHiddenMaterial(int& instanceID, const char* shaderName, const cha
 }
 } // namespace
 
-void SetDefaultMaterialSettingsCalls(const DefaultMaterialSettingsCalls* calls)
-{
-    s_SettingsCalls = calls;
-}
-
 Material* GetDefaultMaterialFromPipeline(int kind)
 {
     if (kind < 0 || kind >= kDefaultMaterialKindCount)
         return nullptr;
-    const int pipelineID = CustomRenderPipelineID();
+    const int pipelineID = ServiceRegistry::Get<DefaultMaterialSettingsService>().CustomRenderPipeline();
     Object* asset = pipelineID != 0 ? Object::FindLiveObject(pipelineID) : nullptr;
     if (asset == nullptr)
         return nullptr;
@@ -91,7 +80,7 @@ Material* GetDefaultMaterial(int kind)
     case kDefaultUIETC1SupportedMaterial:
         return NamedHiddenMaterial(s_UIETC1MaterialID, "UI/DefaultETC1", "ETC1 Supported UI Material");
     case kDefault2DMaterial:
-        return s_SettingsCalls != nullptr ? LiveMaterial(s_SettingsCalls->spritesDefaultMaterial()) : nullptr;
+        return LiveMaterial(ServiceRegistry::Get<DefaultMaterialSettingsService>().SpritesDefaultMaterial());
     default:
         return nullptr;
     }

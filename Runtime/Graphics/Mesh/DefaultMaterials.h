@@ -19,17 +19,8 @@ enum DefaultMaterialKind : int
     kDefaultMaterialKindCount = 8,
 };
 
-// What the default materials read of the graphics settings, which sit with
-// the cameras above: installed by the graphics settings class at its start;
-// while null (or without the settings) both answer 0.
-struct DefaultMaterialSettingsCalls
-{
-    // The instance id of the settings' render pipeline asset.
-    int (*customRenderPipeline)();
-    // The instance id of the settings' sprite material.
-    int (*spritesDefaultMaterial)();
-};
-void SetDefaultMaterialSettingsCalls(const DefaultMaterialSettingsCalls* calls);
+// The graphics settings that these read come through DefaultMaterialSettingsService
+// (DefaultMaterialSettingsService.h).
 
 // The pipeline asset's material of the kind, or null (no asset, no such
 // method, a managed exception, or a kind outside 0 to 7). Main thread.

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "Runtime/Graphics/RenderTexture/RenderTextureReference.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureQueryService.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
@@ -132,13 +132,19 @@ public:
 
 GrabTextures s_GrabTextures;
 
-const RenderTextureQueries kRenderTextureQueries = {
-    &LiveRenderTexture,
-    [](const RenderTexture& texture, bool scaled, int32_t& width, int32_t& height) {
+// Render textures as the cameras ask for them.
+class RenderTextureQueries final : public RenderTextureQueryService
+{
+public:
+    RenderTexture* Resolve(int32_t instanceID) override { return LiveRenderTexture(instanceID); }
+    void Size(const RenderTexture& texture, bool scaled, int32_t& width, int32_t& height) override
+    {
         width = scaled ? texture.GetScaledWidth() : texture.GetDescriptor().width;
         height = scaled ? texture.GetScaledHeight() : texture.GetDescriptor().height;
-    },
+    }
 };
+
+RenderTextureQueries s_RenderTextureQueries;
 
 void CollectEveryFrame()
 {
@@ -360,7 +366,7 @@ void InitializeRenderBufferManager()
         return;
     gPool = FENRA_NEW(RenderBufferManager, kMemTexture)();
     ServiceRegistry::Install<GrabTextureService>(s_GrabTextures);
-    SetRenderTextureQueries(&kRenderTextureQueries);
+    ServiceRegistry::Install<RenderTextureQueryService>(s_RenderTextureQueries);
     GetPlayerLoopSubsystemCalls().releaseTemporaryRenderTextures = &CollectEveryFrame;
     GlobalCallbacks::Get().sceneIntegrated.Register(&CollectAfterSceneLoad);
 }
@@ -376,7 +382,7 @@ void CleanupRenderBufferManager()
     ForgetGrabTextures();
     ServiceRegistry::Uninstall<GrabTextureService>(s_GrabTextures);
     gPool->DestroyAll();
-    SetRenderTextureQueries(nullptr);
+    ServiceRegistry::Uninstall<RenderTextureQueryService>(s_RenderTextureQueries);
     FENRA_DELETE(gPool, kMemTexture);
     gPool = nullptr;
 }

@@ -124,107 +124,106 @@ void TestTransform::SetParent(TestTransform* newParent)
 
 namespace
 {
-GameObject* ParentGameObject(Component& transform)
+// Test transforms: the calls that only record are written to g_ComponentCalls.
+class TestTransformHierarchy final : public TransformHierarchyService
 {
-    TestTransform* parent = static_cast<TestTransform&>(transform).parent;
-    return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
-}
-
-size_t ChildCount(Component& transform)
-{
-    return static_cast<TestTransform&>(transform).children.size();
-}
-
-GameObject* ChildGameObject(Component& transform, size_t index)
-{
-    return static_cast<TestTransform&>(transform).children[index]->GetGameObjectPtr();
-}
-
-void MergeTransform(Component& survivor, Component& merged, bool copyPose)
-{
-    auto& into = static_cast<TestTransform&>(survivor);
-    auto& from = static_cast<TestTransform&>(merged);
-    g_ComponentCalls.push_back(std::string("merge ") + into.GetClassTypeRecord()->className + " " +
-                               from.GetClassTypeRecord()->className + (copyPose ? " pose" : ""));
-    while (!from.children.empty())
-        from.children.front()->SetParent(&into);
-    from.SetParent(nullptr);
-}
-
-void TakeOverTransform(Component& replacement, Component& old)
-{
-    auto& into = static_cast<TestTransform&>(replacement);
-    auto& from = static_cast<TestTransform&>(old);
-    TestTransform* parent = from.parent;
-    from.SetParent(nullptr);
-    into.SetParent(parent);
-    while (!from.children.empty())
-        from.children.front()->SetParent(&into);
-}
-
-void ReportTransformReplaced(Component& transform)
-{
-    g_ComponentCalls.push_back(std::string("replaced ") + transform.GetClassTypeRecord()->className);
-}
-
-void ResetRectDefaults(Component& replacement)
-{
-    g_ComponentCalls.push_back(std::string("rect defaults ") + replacement.GetClassTypeRecord()->className);
-}
-
-void DetachFromParent(Component& transform)
-{
-    static_cast<TestTransform&>(transform).SetParent(nullptr);
-}
-
-void LinkClonedTransforms(Component* const* sources, Component* const* clones, size_t count, Component* parent)
-{
-    for (size_t i = 1; i < count; ++i)
+public:
+    TestTransformHierarchy()
+        : TransformHierarchyService(TestTransform::s_ClassTypeRecord, TestRectTransform::s_ClassTypeRecord)
     {
-        TestTransform* sourceParent = static_cast<TestTransform*>(sources[i])->parent;
-        size_t parentIndex = std::find(sources, sources + count, sourceParent) - sources;
-        static_cast<TestTransform*>(clones[i])->SetParent(static_cast<TestTransform*>(clones[parentIndex]));
     }
-    static_cast<TestTransform*>(clones[0])->SetParent(static_cast<TestTransform*>(parent));
-}
 
-void CopyWorldPose(Component& source, Component& destination)
-{
-    g_ComponentCalls.push_back("world pose " + std::string(source.GetName()) + " to " + destination.GetName());
-}
+    GameObject* ParentGameObject(Component& transform) override
+    {
+        TestTransform* parent = static_cast<TestTransform&>(transform).parent;
+        return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
 
-void ReportChildrenChanged(Component& transform)
-{
-    g_ComponentCalls.push_back(std::string("children changed ") + transform.GetName());
-}
+    size_t ChildCount(Component& transform) override
+    {
+        return static_cast<TestTransform&>(transform).children.size();
+    }
 
-void PlaceAtWorldPose(Component& transform, const Vector3f& position, const Quaternionf&)
-{
-    g_ComponentCalls.push_back("pose " + std::string(transform.GetName()) + " at x " +
-                               std::to_string(static_cast<int>(position.x)));
-}
+    GameObject* ChildGameObject(Component& transform, size_t index) override
+    {
+        return static_cast<TestTransform&>(transform).children[index]->GetGameObjectPtr();
+    }
 
-constexpr TransformHierarchyCalls kTestHierarchyCalls{&TestTransform::s_ClassTypeRecord,
-                                                      &TestRectTransform::s_ClassTypeRecord,
-                                                      &ParentGameObject,
-                                                      &ChildCount,
-                                                      &ChildGameObject,
-                                                      &MergeTransform,
-                                                      &TakeOverTransform,
-                                                      &ReportTransformReplaced,
-                                                      &ResetRectDefaults,
-                                                      &DetachFromParent,
-                                                      &LinkClonedTransforms,
-                                                      &CopyWorldPose,
-                                                      &PlaceAtWorldPose,
-                                                      &ReportChildrenChanged};
+    void MergeTransform(Component& survivor, Component& merged, bool copyPose) override
+    {
+        auto& into = static_cast<TestTransform&>(survivor);
+        auto& from = static_cast<TestTransform&>(merged);
+        g_ComponentCalls.push_back(std::string("merge ") + into.GetClassTypeRecord()->className + " " +
+                                   from.GetClassTypeRecord()->className + (copyPose ? " pose" : ""));
+        while (!from.children.empty())
+            from.children.front()->SetParent(&into);
+        from.SetParent(nullptr);
+    }
+
+    void TakeOverTransform(Component& replacement, Component& old) override
+    {
+        auto& into = static_cast<TestTransform&>(replacement);
+        auto& from = static_cast<TestTransform&>(old);
+        TestTransform* parent = from.parent;
+        from.SetParent(nullptr);
+        into.SetParent(parent);
+        while (!from.children.empty())
+            from.children.front()->SetParent(&into);
+    }
+
+    void ReportTransformReplaced(Component& transform) override
+    {
+        g_ComponentCalls.push_back(std::string("replaced ") + transform.GetClassTypeRecord()->className);
+    }
+
+    void ResetRectDefaults(Component& replacement) override
+    {
+        g_ComponentCalls.push_back(std::string("rect defaults ") + replacement.GetClassTypeRecord()->className);
+    }
+
+    void DetachFromParent(Component& transform) override
+    {
+        static_cast<TestTransform&>(transform).SetParent(nullptr);
+    }
+
+    void LinkClonedTransforms(Component* const* sources, Component* const* clones, size_t count,
+                              Component* parent) override
+    {
+        for (size_t i = 1; i < count; ++i)
+        {
+            TestTransform* sourceParent = static_cast<TestTransform*>(sources[i])->parent;
+            size_t parentIndex = std::find(sources, sources + count, sourceParent) - sources;
+            static_cast<TestTransform*>(clones[i])->SetParent(static_cast<TestTransform*>(clones[parentIndex]));
+        }
+        static_cast<TestTransform*>(clones[0])->SetParent(static_cast<TestTransform*>(parent));
+    }
+
+    void CopyWorldPose(Component& source, Component& destination) override
+    {
+        g_ComponentCalls.push_back("world pose " + std::string(source.GetName()) + " to " + destination.GetName());
+    }
+
+    void ReportChildrenChanged(Component& transform) override
+    {
+        g_ComponentCalls.push_back(std::string("children changed ") + transform.GetName());
+    }
+
+    void PlaceAtWorldPose(Component& transform, const Vector3f& position, const Quaternionf&) override
+    {
+        g_ComponentCalls.push_back("pose " + std::string(transform.GetName()) + " at x " +
+                                   std::to_string(static_cast<int>(position.x)));
+    }
+};
+
+TestTransformHierarchy s_TestHierarchy;
 }
 
 GameObjectTestScope::GameObjectTestScope()
 {
     GameObject::InitializeClass();
-    m_PreviousHierarchyCalls = GetTransformHierarchyCalls();
-    SetTransformHierarchyCalls(&kTestHierarchyCalls);
+    if (ServiceRegistry::IsInstalled<TransformHierarchyService>())
+        m_PreviousHierarchy = &ServiceRegistry::Get<TransformHierarchyService>();
+    ServiceRegistry::Install<TransformHierarchyService>(s_TestHierarchy);
     g_ComponentCalls.clear();
 }
 
@@ -249,7 +248,9 @@ GameObjectTestScope::~GameObjectTestScope()
         }
         DestroyAndFreeObject(object);
     }
-    SetTransformHierarchyCalls(m_PreviousHierarchyCalls);
+    ServiceRegistry::Uninstall<TransformHierarchyService>(s_TestHierarchy);
+    if (m_PreviousHierarchy != nullptr)
+        ServiceRegistry::Install<TransformHierarchyService>(*m_PreviousHierarchy);
     TestComponent::s_OnDeactivate = nullptr;
     GameObject::CleanupClass();
 }

@@ -149,5 +149,6 @@ public:
 
 private:
     std::vector<int> m_Objects;
-    const TransformHierarchyCalls* m_PreviousHierarchyCalls = nullptr;
+    // The hierarchy installed before the scope, given back at its end.
+    TransformHierarchyService* m_PreviousHierarchy = nullptr;
 };

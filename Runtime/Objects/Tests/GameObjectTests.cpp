@@ -8,6 +8,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/ReferenceCollector.h"
+#include "Runtime/Objects/SceneCullingMaskService.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Objects/Tests/GameObjectTestSupport.h"
 #include "Runtime/Objects/Tests/ObjectTestSupport.h"
@@ -591,26 +592,28 @@ TEST_F(GameObjectRepairTest, AComponentReadsItsOwnerAndStaysDetachedWhenTheRefer
 
 // Scenes and references ---------------------------------------------------------
 
-struct SceneMasks
+// One scene, held by a root of the test hierarchy, and an active scene that may be absent.
+class SceneMasks final : public SceneCullingMaskService
 {
-    static inline TestTransform* s_SceneRoot = nullptr;
-    static inline bool s_HasActiveScene = false;
-
-    static bool OfTransform(Component& transform, uint64_t& mask)
+public:
+    bool CullingMaskOfRoot(Component& transform, uint64_t& mask) override
     {
         auto* root = static_cast<TestTransform*>(&transform);
         while (root->parent != nullptr)
             root = root->parent;
-        if (root != s_SceneRoot)
+        if (root != sceneRoot)
             return false;
         mask = 0x2;
         return true;
     }
-    static bool OfActiveScene(uint64_t& mask)
+    bool ActiveSceneCullingMask(uint64_t& mask) override
     {
         mask = 0x4;
-        return s_HasActiveScene;
+        return hasActiveScene;
     }
+
+    TestTransform* sceneRoot = nullptr;
+    bool hasActiveScene = false;
 };
 
 TEST_F(GameObjectTest, TheCullingMaskComesFromTheHoldingSceneElseTheActiveOneElseAllBits)
@@ -620,15 +623,14 @@ TEST_F(GameObjectTest, TheCullingMaskComesFromTheHoldingSceneElseTheActiveOneEls
     GameObject& loose = scope.MakeInHierarchy("loose", nullptr);
     EXPECT_EQ(child.GetCullSceneMask(), ~uint64_t(0));
 
-    constexpr GameObjectSceneCalls kScenes{&SceneMasks::OfTransform, &SceneMasks::OfActiveScene};
-    SetGameObjectSceneCalls(&kScenes);
-    SceneMasks::s_SceneRoot = &GameObjectTestScope::TransformOf(root);
-    SceneMasks::s_HasActiveScene = false;
+    SceneMasks scenes;
+    ServiceRegistry::Install<SceneCullingMaskService>(scenes);
+    scenes.sceneRoot = &GameObjectTestScope::TransformOf(root);
     EXPECT_EQ(child.GetCullSceneMask(), 0x2u);
     EXPECT_EQ(loose.GetCullSceneMask(), ~uint64_t(0));
-    SceneMasks::s_HasActiveScene = true;
+    scenes.hasActiveScene = true;
     EXPECT_EQ(loose.GetCullSceneMask(), 0x4u);
-    SetGameObjectSceneCalls(nullptr);
+    ServiceRegistry::Uninstall<SceneCullingMaskService>(scenes);
 }
 
 void CollectInto(void* context, int instanceID)

@@ -47,33 +47,34 @@ namespace
 {
 FakeManagedRuntime* s_Runtime = nullptr;
 
-ScriptingGCHandle MakeHandle(ScriptingObjectPtr object)
+// Handles numbered from 1 over the current FakeManagedRuntime's lists.
+class FakeHandles final : public ScriptingGCHandleService
 {
-    s_Runtime->handleTargets.push_back(object);
-    return static_cast<ScriptingGCHandle>(s_Runtime->handleTargets.size());
-}
+public:
+    ScriptingGCHandle MakeWeakHandle(ScriptingObjectPtr object) override { return MakeHandle(object); }
+    ScriptingGCHandle MakeStrongPinnedHandle(ScriptingObjectPtr object) override { return MakeHandle(object); }
+    void ReleaseHandle(ScriptingGCHandle handle) override { s_Runtime->releasedHandles.push_back(handle); }
+    ScriptingObjectPtr HandleTarget(ScriptingGCHandle handle) override { return s_Runtime->handleTargets[handle - 1]; }
 
-void ReleaseHandle(ScriptingGCHandle handle)
-{
-    s_Runtime->releasedHandles.push_back(handle);
-}
+private:
+    static ScriptingGCHandle MakeHandle(ScriptingObjectPtr object)
+    {
+        s_Runtime->handleTargets.push_back(object);
+        return static_cast<ScriptingGCHandle>(s_Runtime->handleTargets.size());
+    }
+};
 
-ScriptingObjectPtr HandleTarget(ScriptingGCHandle handle)
-{
-    return s_Runtime->handleTargets[handle - 1];
-}
-
-constexpr ScriptingGCHandleCalls kFakeHandleCalls{&MakeHandle, &MakeHandle, &ReleaseHandle, &HandleTarget};
+FakeHandles s_FakeHandles;
 }
 
 FakeManagedRuntime::FakeManagedRuntime()
 {
     s_Runtime = this;
-    InstallScriptingGCHandleCalls(&kFakeHandleCalls);
+    InstallScriptingGCHandles(&s_FakeHandles);
 }
 
 FakeManagedRuntime::~FakeManagedRuntime()
 {
-    InstallScriptingGCHandleCalls(nullptr);
+    InstallScriptingGCHandles(nullptr);
     s_Runtime = nullptr;
 }

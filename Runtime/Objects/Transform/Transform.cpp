@@ -32,114 +32,89 @@ Transform& AsTransform(Component& component)
     return static_cast<Transform&>(component);
 }
 
-GameObject* ParentGameObject(Component& transform)
-{
-    Transform* parent = AsTransform(transform).GetParent();
-    return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
-}
-
-size_t ChildCount(Component& transform)
-{
-    return AsTransform(transform).GetChildCount();
-}
-
-GameObject* ChildGameObject(Component& transform, size_t index)
-{
-    Transform* child = AsTransform(transform).GetChild(index);
-    return child != nullptr ? child->GetGameObjectPtr() : nullptr;
-}
-
-void MergeTransform(Component& survivor, Component& merged, bool copyPose)
-{
-    AsTransform(survivor).MergeFrom(AsTransform(merged), copyPose);
-}
-
 UI::RectTransform* AsRectTransform(Component& component)
 {
     return component.IsDerivedFrom(UI::RectTransform::s_ClassTypeRecord) ? static_cast<UI::RectTransform*>(&component)
                                                                           : nullptr;
 }
 
-void TakeOverTransform(Component& replacement, Component& old)
+// The transform hierarchy, as game objects and the object helpers ask for it.
+class GameObjectTransforms final : public TransformHierarchyService
 {
-    AsTransform(replacement).TakeOverFrom(AsTransform(old));
-    // A rect transform keeps the local position it took over: its anchored position follows from it.
-    if (UI::RectTransform* rect = AsRectTransform(replacement))
-        UI::RectTransform::UpdateAnchoredPositionFromLocalPosition(*rect, false);
-}
-
-void ResetRectDefaults(Component& replacement)
-{
-    if (UI::RectTransform* rect = AsRectTransform(replacement))
-        rect->ResetRectDefaults();
-}
-
-// The replacement is on the game object now: its slot takes the interests of its class and components.
-void ReportTransformReplaced(Component& transform)
-{
-    const TransformAccess access = AsTransform(transform).GetTransformAccess();
-    if (access.hierarchy == nullptr)
-        return;
-    GetTransformChangeDispatch().ApplyClassInterest(*access.hierarchy, access.index);
-    GetTransformHierarchyChangeDispatch().DispatchSelf(*access.hierarchy, access.index,
-                                                       kHierarchyEventTransformReplaced);
-}
-
-void DetachFromParent(Component& transform)
-{
-    AsTransform(transform).DetachFromParent();
-}
-
-void LinkClonedTransforms(Component* const* sources, Component* const* clones, size_t count, Component* parent)
-{
-    if (parent != nullptr && !parent->IsDerivedFrom(Transform::s_ClassTypeRecord))
+public:
+    GameObjectTransforms()
+        : TransformHierarchyService(Transform::s_ClassTypeRecord, UI::RectTransform::s_ClassTypeRecord)
     {
-        ErrorStringWithInstanceID("The parent of a clone must be a Transform; the clone stays a root.",
-                                  parent->GetInstanceID());
-        parent = nullptr;
     }
-    Transform::LinkClonedTree(sources, clones, count, static_cast<Transform*>(parent));
-}
 
-void CopyWorldPose(Component& source, Component& destination)
-{
-    AsTransform(destination).CopyWorldPoseFrom(AsTransform(source));
-}
+    GameObject* ParentGameObject(Component& transform) override
+    {
+        Transform* parent = AsTransform(transform).GetParent();
+        return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+    size_t ChildCount(Component& transform) override { return AsTransform(transform).GetChildCount(); }
+    GameObject* ChildGameObject(Component& transform, size_t index) override
+    {
+        Transform* child = AsTransform(transform).GetChild(index);
+        return child != nullptr ? child->GetGameObjectPtr() : nullptr;
+    }
+    void MergeTransform(Component& survivor, Component& merged, bool copyPose) override
+    {
+        AsTransform(survivor).MergeFrom(AsTransform(merged), copyPose);
+    }
+    void TakeOverTransform(Component& replacement, Component& old) override
+    {
+        AsTransform(replacement).TakeOverFrom(AsTransform(old));
+        // A rect transform keeps the local position it took over: its anchored position follows from it.
+        if (UI::RectTransform* rect = AsRectTransform(replacement))
+            UI::RectTransform::UpdateAnchoredPositionFromLocalPosition(*rect, false);
+    }
+    // The replacement is on the game object now: its slot takes the interests of its class and components.
+    void ReportTransformReplaced(Component& transform) override
+    {
+        const TransformAccess access = AsTransform(transform).GetTransformAccess();
+        if (access.hierarchy == nullptr)
+            return;
+        GetTransformChangeDispatch().ApplyClassInterest(*access.hierarchy, access.index);
+        GetTransformHierarchyChangeDispatch().DispatchSelf(*access.hierarchy, access.index,
+                                                           kHierarchyEventTransformReplaced);
+    }
+    void ResetRectDefaults(Component& replacement) override
+    {
+        if (UI::RectTransform* rect = AsRectTransform(replacement))
+            rect->ResetRectDefaults();
+    }
+    void DetachFromParent(Component& transform) override { AsTransform(transform).DetachFromParent(); }
+    void LinkClonedTransforms(Component* const* sources, Component* const* clones, size_t count,
+                              Component* parent) override
+    {
+        if (parent != nullptr && !parent->IsDerivedFrom(Transform::s_ClassTypeRecord))
+        {
+            ErrorStringWithInstanceID("The parent of a clone must be a Transform; the clone stays a root.",
+                                      parent->GetInstanceID());
+            parent = nullptr;
+        }
+        Transform::LinkClonedTree(sources, clones, count, static_cast<Transform*>(parent));
+    }
+    void CopyWorldPose(Component& source, Component& destination) override
+    {
+        AsTransform(destination).CopyWorldPoseFrom(AsTransform(source));
+    }
+    void PlaceAtWorldPose(Component& component, const Vector3f& position, const Quaternionf& rotation) override
+    {
+        Transform& transform = AsTransform(component);
+        UI::RectTransform* rect = AsRectTransform(transform);
+        if (rect != nullptr)
+            rect->AwakeAfterLoad(kAwakeAfterCreation);
+        transform.SetPosition(position);
+        transform.SetRotation(rotation);
+        if (rect != nullptr)
+            UI::RectTransform::SyncWithTransformChanges(*rect, true);
+    }
+    void ReportChildrenChanged(Component& transform) override { AsTransform(transform).ReportChildrenChanged(); }
+};
 
-void ReportChildrenChanged(Component& transform)
-{
-    AsTransform(transform).ReportChildrenChanged();
-}
-
-void PlaceAtWorldPose(Component& component, const Vector3f& position, const Quaternionf& rotation)
-{
-    Transform& transform = AsTransform(component);
-    auto* rect = transform.IsDerivedFrom(UI::RectTransform::s_ClassTypeRecord)
-                     ? static_cast<UI::RectTransform*>(&transform)
-                     : nullptr;
-    if (rect != nullptr)
-        rect->AwakeAfterLoad(kAwakeAfterCreation);
-    transform.SetPosition(position);
-    transform.SetRotation(rotation);
-    if (rect != nullptr)
-        UI::RectTransform::SyncWithTransformChanges(*rect, true);
-}
-
-constinit const TransformHierarchyCalls kTransformHierarchyCalls{.transformClass = &Transform::s_ClassTypeRecord,
-                                                                 .rectTransformClass =
-                                                                     &UI::RectTransform::s_ClassTypeRecord,
-                                                                 .getParentGameObject = &ParentGameObject,
-                                                                 .getChildCount = &ChildCount,
-                                                                 .getChildGameObject = &ChildGameObject,
-                                                                 .mergeTransform = &MergeTransform,
-                                                                 .takeOverTransform = &TakeOverTransform,
-                                                                 .reportTransformReplaced = &ReportTransformReplaced,
-                                                                 .resetRectDefaults = &ResetRectDefaults,
-                                                                 .detachFromParent = &DetachFromParent,
-                                                                 .linkClonedTransforms = &LinkClonedTransforms,
-                                                                 .copyWorldPose = &CopyWorldPose,
-                                                                 .placeAtWorldPose = &PlaceAtWorldPose,
-                                                                 .reportChildrenChanged = &ReportChildrenChanged};
+GameObjectTransforms s_GameObjectTransforms;
 
 Component* ComponentParameter(MessageData& data)
 {
@@ -182,7 +157,7 @@ void InitializeTransformClass()
         s_HasChangedDeprecatedSystem = GetTransformChangeDispatch().RegisterSystemForClass(
             TransformChangeDispatch::kHasChangedDeprecatedSystemName, Transform::s_ClassTypeRecord,
             kTransformInterestPositionRotationScale);
-    SetTransformHierarchyCalls(&kTransformHierarchyCalls);
+    ServiceRegistry::Install<TransformHierarchyService>(s_GameObjectTransforms);
     EngineMessageHandler& messages = GetEngineMessageHandler();
     messages.SetMessageHandler(Transform::s_ClassTypeRecord, kDidAddComponentMessage, &OnDidAddComponent,
                                &Component::s_ClassTypeRecord);
@@ -192,8 +167,7 @@ void InitializeTransformClass()
 
 void CleanupTransformClass()
 {
-    if (GetTransformHierarchyCalls() == &kTransformHierarchyCalls)
-        SetTransformHierarchyCalls(nullptr);
+    ServiceRegistry::Uninstall<TransformHierarchyService>(s_GameObjectTransforms);
     GetTransformChangeDispatch().UnregisterSystem(s_HasChangedDeprecatedSystem);
 }
 
@@ -275,17 +249,16 @@ void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Transform::AddToSceneForNewRoots()
 {
-    const SceneRootCalls* calls = GetSceneRootCalls();
-    if (calls == nullptr || m_Father != nullptr || IsPersistent())
+    if (m_Father != nullptr || IsPersistent())
         return;
-    if (Scene* scene = calls->getSceneForNewRoots())
-        calls->addRootToScene(*scene, *this);
+    SceneRootService& scenes = ServiceRegistry::Get<SceneRootService>();
+    if (Scene* scene = scenes.SceneForNewRoots())
+        scenes.AddRootToScene(*scene, *this);
 }
 
 void Transform::RemoveFromScene()
 {
-    if (const SceneRootCalls* calls = GetSceneRootCalls())
-        calls->removeRootFromScene(*this);
+    ServiceRegistry::Get<SceneRootService>().RemoveRootFromScene(*this);
     m_Scene = nullptr;
 }
 
@@ -370,13 +343,13 @@ FENRA_IMPLEMENT_OBJECT_TRANSFERS(Transform, Component)
 
 void Transform::MergeFrom(Transform& merged, bool copyPose)
 {
-    const SceneRootCalls* calls = GetSceneRootCalls();
-    if (calls != nullptr && merged.m_Scene != nullptr && merged.m_Scene != m_Scene)
+    if (merged.m_Scene != nullptr && merged.m_Scene != m_Scene)
     {
+        SceneRootService& scenes = ServiceRegistry::Get<SceneRootService>();
         Scene* scene = merged.m_Scene;
-        calls->removeRootFromScene(merged);
-        calls->removeRootFromScene(*this);
-        calls->addRootToScene(*scene, *this);
+        scenes.RemoveRootFromScene(merged);
+        scenes.RemoveRootFromScene(*this);
+        scenes.AddRootToScene(*scene, *this);
     }
     if (Transform* father = merged.m_Father)
     {

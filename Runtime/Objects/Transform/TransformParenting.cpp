@@ -173,12 +173,12 @@ void Transform::UpdateSceneAfterRelink(const Transform* oldFather)
     }
     else if (m_Father == nullptr && !IsPersistent())
     {
-        const SceneRootCalls* calls = GetSceneRootCalls();
+        SceneRootService& scenes = ServiceRegistry::Get<SceneRootService>();
         Scene* scene = oldFather->GetSceneOfRoot();
-        if (scene == nullptr && calls != nullptr)
-            scene = calls->getActiveScene();
+        if (scene == nullptr)
+            scene = scenes.ActiveScene();
         if (scene != nullptr)
-            calls->addRootToScene(*scene, *this);
+            scenes.AddRootToScene(*scene, *this);
     }
 }
 

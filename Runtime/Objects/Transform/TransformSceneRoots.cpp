@@ -1,10 +1,5 @@
 #include "Runtime/Objects/Transform/TransformSceneRoots.h"
 
-namespace
-{
-constinit const SceneRootCalls* s_SceneRootCalls = nullptr;
-}
-
 SceneRootList::SceneRootList()
 {
     m_Head.next = &m_Head;
@@ -55,14 +50,4 @@ size_t SceneRootList::Count() const
     for (const SceneRootNode* node = m_Head.next; node != &m_Head; node = node->next)
         ++count;
     return count;
-}
-
-void SetSceneRootCalls(const SceneRootCalls* calls)
-{
-    s_SceneRootCalls = calls;
-}
-
-const SceneRootCalls* GetSceneRootCalls()
-{
-    return s_SceneRootCalls;
 }

@@ -2,10 +2,13 @@
 
 // The root transforms of a scene, and what transforms need of the scene
 // manager. A scene keeps its roots in a SceneRootList, an intrusive list
-// through the roots' own nodes; the scene manager installs SceneRootCalls.
-// Until it does, transforms belong to no scene. Main thread only.
+// through the roots' own nodes; the scene manager (SceneRoots,
+// Runtime/Objects/RuntimeSceneManager.cpp) installs SceneRootService while it
+// exists. Until it does, transforms belong to no scene. Main thread only.
 
 #include <cstddef>
+
+#include "Runtime/Core/Services/ServiceRegistry.h"
 
 class Scene;
 class Transform;
@@ -47,18 +50,22 @@ private:
     SceneRootNode m_Head;
 };
 
-struct SceneRootCalls
+class SceneRootService
 {
+public:
+    static constexpr const char* kServiceName = "SceneRootService";
+    // Transforms made without a scene manager (tools, tests) belong to no scene.
+    static constexpr bool kMayBeAbsent = true;
+
+    virtual ~SceneRootService() = default;
+
     // The scene being loaded (the top of the loading stack), else the active scene; null when none.
-    Scene* (*getSceneForNewRoots)();
+    virtual Scene* SceneForNewRoots() { return nullptr; }
     // The active scene, or null.
-    Scene* (*getActiveScene)();
+    virtual Scene* ActiveScene() { return nullptr; }
     // Links the root at the end of the scene's roots and sets its scene;
     // nothing when it is in a scene already.
-    void (*addRootToScene)(Scene& scene, Transform& root);
+    virtual void AddRootToScene(Scene& /*scene*/, Transform& /*root*/) {}
     // Unlinks the root and clears its scene; nothing when it is in none.
-    void (*removeRootFromScene)(Transform& root);
+    virtual void RemoveRootFromScene(Transform& /*root*/) {}
 };
-
-void SetSceneRootCalls(const SceneRootCalls* calls);
-const SceneRootCalls* GetSceneRootCalls();

@@ -1,24 +1,22 @@
 #include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 
-namespace
+void InstallScriptingGCHandles(ScriptingGCHandleService* runtime)
 {
-constinit const ScriptingGCHandleCalls* s_HandleCalls = nullptr;
-}
-
-void InstallScriptingGCHandleCalls(const ScriptingGCHandleCalls* calls)
-{
-    s_HandleCalls = calls;
+    if (ServiceRegistry::IsInstalled<ScriptingGCHandleService>())
+        ServiceRegistry::Uninstall<ScriptingGCHandleService>(ServiceRegistry::Get<ScriptingGCHandleService>());
+    if (runtime != nullptr)
+        ServiceRegistry::Install<ScriptingGCHandleService>(*runtime);
     ++g_ScriptingHandleEpoch;
 }
 
 bool IsScriptingRuntimeActive()
 {
-    return s_HandleCalls != nullptr;
+    return ServiceRegistry::IsInstalled<ScriptingGCHandleService>();
 }
 
 ScriptingObjectPtr ScriptingGCHandleGetTarget(ScriptingGCHandle handle)
 {
-    return s_HandleCalls != nullptr ? s_HandleCalls->handleTarget(handle) : nullptr;
+    return ServiceRegistry::Get<ScriptingGCHandleService>().HandleTarget(handle);
 }
 
 void ScriptingObjectHandle::Acquire(ScriptingObjectPtr object, ScriptingGCHandleMode mode)
@@ -27,23 +25,24 @@ void ScriptingObjectHandle::Acquire(ScriptingObjectPtr object, ScriptingGCHandle
     m_Handle = kNoHandle;
     m_CachedObject = nullptr;
     m_Epoch = g_ScriptingHandleEpoch;
-    if (object == nullptr || s_HandleCalls == nullptr)
+    if (object == nullptr || !IsScriptingRuntimeActive())
         return;
+    ScriptingGCHandleService& runtime = ServiceRegistry::Get<ScriptingGCHandleService>();
     if (mode == kScriptingGCHandleStrongPinned)
     {
-        m_Handle = s_HandleCalls->makeStrongPinnedHandle(object);
+        m_Handle = runtime.MakeStrongPinnedHandle(object);
         m_CachedObject = object;
     }
     else if (mode == kScriptingGCHandleWeak)
     {
-        m_Handle = s_HandleCalls->makeWeakHandle(object);
+        m_Handle = runtime.MakeWeakHandle(object);
     }
 }
 
 void ScriptingObjectHandle::Release()
 {
-    if (HasHandle() && s_HandleCalls != nullptr)
-        s_HandleCalls->releaseHandle(static_cast<ScriptingGCHandle>(m_Handle));
+    if (HasHandle())
+        ServiceRegistry::Get<ScriptingGCHandleService>().ReleaseHandle(static_cast<ScriptingGCHandle>(m_Handle));
     m_Handle = kNoHandle;
     m_Mode = kScriptingGCHandleNone;
     m_CachedObject = nullptr;

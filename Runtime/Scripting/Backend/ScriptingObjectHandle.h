@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Services/ServiceRegistry.h"
+
 namespace orrery
 {
 class Object;
@@ -23,22 +25,33 @@ using ScriptingObjectPtr = orrery::Object*;
 // A 32-bit GC handle value of the managed runtime.
 using ScriptingGCHandle = uint32_t;
 
-struct ScriptingGCHandleCalls
+// The managed runtime's GC handles: implemented by RuntimeGCHandles
+// (Runtime/Scripting/ScriptingRuntime.cpp) and installed while the runtime
+// runs (ScriptingRuntimeInitialize to ScriptingRuntimeCleanup). The methods
+// here hold nothing: without a runtime no wrapper is kept.
+class ScriptingGCHandleService
 {
-    ScriptingGCHandle (*makeWeakHandle)(ScriptingObjectPtr object);
-    ScriptingGCHandle (*makeStrongPinnedHandle)(ScriptingObjectPtr object);
-    void (*releaseHandle)(ScriptingGCHandle handle);
+public:
+    static constexpr const char* kServiceName = "ScriptingGCHandleService";
+    // Objects live without a managed runtime in tools and tests.
+    static constexpr bool kMayBeAbsent = true;
+
+    virtual ~ScriptingGCHandleService() = default;
+
+    virtual ScriptingGCHandle MakeWeakHandle(ScriptingObjectPtr /*object*/) { return 0; }
+    virtual ScriptingGCHandle MakeStrongPinnedHandle(ScriptingObjectPtr /*object*/) { return 0; }
+    virtual void ReleaseHandle(ScriptingGCHandle /*handle*/) {}
     // The handle's object; null once a weak handle's object was collected.
-    ScriptingObjectPtr (*handleTarget)(ScriptingGCHandle handle);
+    virtual ScriptingObjectPtr HandleTarget(ScriptingGCHandle /*handle*/) { return nullptr; }
 };
 
-// Installs the managed runtime's handle calls (null: the runtime stopped).
-// The table must outlive its installation. Each installation starts a new
-// handle epoch: handles taken under an earlier one are empty from then on, as
-// the runtime that made them has gone with its handles and objects.
-void InstallScriptingGCHandleCalls(const ScriptingGCHandleCalls* calls);
+// Installs the managed runtime's handles in the service registry in place of
+// the installed ones (null: the runtime stopped). Each installation starts a
+// new handle epoch: handles taken under an earlier one are empty from then on,
+// as the runtime that made them has gone with its handles and objects.
+void InstallScriptingGCHandles(ScriptingGCHandleService* runtime);
 
-// The current handle epoch; set only by InstallScriptingGCHandleCalls.
+// The current handle epoch; set only by InstallScriptingGCHandles.
 inline constinit uint32_t g_ScriptingHandleEpoch = 0;
 
 // Whether a managed runtime is there to hold wrappers.

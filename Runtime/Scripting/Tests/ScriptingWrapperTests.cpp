@@ -107,23 +107,27 @@ TEST_F(ScriptingWrapperTest, AWeakHandleLosesACollectedObjectAStrongOneKeepsIt)
     EXPECT_FALSE(empty.HasHandle());
 }
 
-// Handle calls that count releases and hand out slot numbers from 1, as a restarted runtime does again.
-struct CountingHandleCalls
+// Handles that count releases and hand out slot numbers from 1, as a restarted runtime does again.
+class CountingHandles final : public ScriptingGCHandleService
 {
-    static inline ScriptingGCHandle s_NextSlot = 1;
-    static inline int s_Releases = 0;
-    static inline ScriptingObjectPtr s_Target = nullptr;
-    static constexpr ScriptingGCHandleCalls kCalls{
-        [](ScriptingObjectPtr) { return s_NextSlot++; }, [](ScriptingObjectPtr) { return s_NextSlot++; },
-        [](ScriptingGCHandle) { ++s_Releases; }, [](ScriptingGCHandle) { return s_Target; }};
+public:
+    ScriptingGCHandle MakeWeakHandle(ScriptingObjectPtr) override { return nextSlot++; }
+    ScriptingGCHandle MakeStrongPinnedHandle(ScriptingObjectPtr) override { return nextSlot++; }
+    void ReleaseHandle(ScriptingGCHandle) override { ++releases; }
+    ScriptingObjectPtr HandleTarget(ScriptingGCHandle) override { return target; }
+
+    ScriptingGCHandle nextSlot = 1;
+    int releases = 0;
+    ScriptingObjectPtr target = nullptr;
 };
 
 TEST(ScriptingObjectHandleEpochs, HandlesOfAStoppedRuntimeAreEmptyUnderTheNextAndAreNotReleasedThere)
 {
     alignas(16) static char oldObject[32];
     auto* stale = reinterpret_cast<ScriptingObjectPtr>(oldObject);
-    CountingHandleCalls::s_Target = stale;
-    InstallScriptingGCHandleCalls(&CountingHandleCalls::kCalls);
+    CountingHandles runtime;
+    runtime.target = stale;
+    InstallScriptingGCHandles(&runtime);
     ScriptingObjectHandle strong;
     ScriptingObjectHandle weak;
     strong.AcquireStrong(stale);
@@ -132,20 +136,20 @@ TEST(ScriptingObjectHandleEpochs, HandlesOfAStoppedRuntimeAreEmptyUnderTheNextAn
     ASSERT_EQ(weak.GetTarget(), stale);
 
     // The runtime stops and starts again: its slots are numbered afresh and its objects are gone.
-    InstallScriptingGCHandleCalls(nullptr);
-    CountingHandleCalls::s_NextSlot = 1;
-    InstallScriptingGCHandleCalls(&CountingHandleCalls::kCalls);
+    InstallScriptingGCHandles(nullptr);
+    runtime.nextSlot = 1;
+    InstallScriptingGCHandles(&runtime);
     EXPECT_FALSE(strong.HasHandle());
     EXPECT_EQ(strong.GetTarget(), nullptr) << "no cached object of the old runtime";
     EXPECT_EQ(weak.GetTarget(), nullptr) << "the old slot number names another runtime's handle";
     strong.Release();
     weak.Release();
-    EXPECT_EQ(CountingHandleCalls::s_Releases, 0) << "the new runtime's handles stay";
+    EXPECT_EQ(runtime.releases, 0) << "the new runtime's handles stay";
     strong.AcquireStrong(stale);
     EXPECT_EQ(strong.GetTarget(), stale);
     strong.Release();
-    EXPECT_EQ(CountingHandleCalls::s_Releases, 1);
-    InstallScriptingGCHandleCalls(nullptr);
+    EXPECT_EQ(runtime.releases, 1);
+    InstallScriptingGCHandles(nullptr);
 }
 
 TEST(ScriptingThreadLocalValue, IsPerThreadAndEmptyAgainOnceTheKeyIsMadeAnew)

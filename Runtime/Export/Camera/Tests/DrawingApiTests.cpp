@@ -22,7 +22,7 @@
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Tests/Support/LogCapture.h"
-#include "artifacts/generated/common/runtime/DisplayBindings.h"
+#include "artifacts/generated/common/runtime/DisplayQueryService.h"
 
 namespace export_test
 {
@@ -79,16 +79,19 @@ TEST_F(DrawingApiTest, RenderSettingsReadZeroWhileAbsentAndStoreWhenPresent)
     SetRenderSettings(nullptr);
 }
 
-float s_MouseArguments[2];
-
-int RelativeMouseAtNowhere(float x, float y, float* relativeX, float* relativeY)
+// A platform with the mouse over no display: it records the position it is asked about.
+class MouseOverNoDisplay final : public DisplayQueryService
 {
-    s_MouseArguments[0] = x;
-    s_MouseArguments[1] = y;
-    *relativeX = 0.0f;
-    *relativeY = 0.0f;
-    return 0;
-}
+public:
+    int RelativeMouseAt(float x, float y, float* relativeX, float* relativeY) override
+    {
+        asked[0] = x;
+        asked[1] = y;
+        return DisplayQueryService::RelativeMouseAt(x, y, relativeX, relativeY);
+    }
+
+    float asked[2] = {};
+};
 
 TEST_F(DrawingApiTest, TheDisplayListKeepsItsPlaceholderUntilScreensAreListed)
 {
@@ -111,17 +114,17 @@ TEST_F(DrawingApiTest, TheDisplayListKeepsItsPlaceholderUntilScreensAreListed)
     EXPECT_EQ((*statics.displays)[1]->nativeDisplay, &screens[1]);
     EXPECT_EQ(statics.main->get_systemWidth(), 0) << "no platform answers: 0";
 
-    const DisplayBindingCalls calls{nullptr, nullptr, &RelativeMouseAtNowhere};
-    SetDisplayBindingCalls(&calls);
+    MouseOverNoDisplay platform;
+    ServiceRegistry::Install<DisplayQueryService>(platform);
     const Vector3 relative = Display::RelativeMouseAt(Vector3(12.9f, -3.7f, 5.0f));
-    EXPECT_EQ((std::vector<float>{s_MouseArguments[0], s_MouseArguments[1]}), (std::vector<float>{12, -3}));
+    EXPECT_EQ((std::vector<float>{platform.asked[0], platform.asked[1]}), (std::vector<float>{12, -3}));
     EXPECT_EQ((std::vector<float>{relative.x, relative.y, relative.z}), (std::vector<float>{0, 0, 0}));
     // A position no pixel has (a touch far off the screen, not a number) is cut to the integer range.
     Display::RelativeMouseAt(Vector3(1.7e38f, -std::numeric_limits<float>::infinity(), 0.0f));
-    EXPECT_EQ((std::vector<float>{s_MouseArguments[0], s_MouseArguments[1]}), (std::vector<float>{2147483647.0f, -2147483648.0f}));
+    EXPECT_EQ((std::vector<float>{platform.asked[0], platform.asked[1]}), (std::vector<float>{2147483647.0f, -2147483648.0f}));
     Display::RelativeMouseAt(Vector3(std::numeric_limits<float>::quiet_NaN(), 7.0f, 0.0f));
-    EXPECT_EQ((std::vector<float>{s_MouseArguments[0], s_MouseArguments[1]}), (std::vector<float>{0, 7}));
-    SetDisplayBindingCalls(nullptr);
+    EXPECT_EQ((std::vector<float>{platform.asked[0], platform.asked[1]}), (std::vector<float>{0, 7}));
+    ServiceRegistry::Uninstall<DisplayQueryService>(platform);
 }
 
 // Records the events a culling group delivers.

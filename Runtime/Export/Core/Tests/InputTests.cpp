@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
-#include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
+#include "PlatformDependent/iPhonePlayer/TouchSnapshotService.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Misc/InputManager.h"
@@ -26,14 +26,32 @@ static_assert(offsetof(Touch, m_Phase) == offsetof(TouchRecord, phase));
 static_assert(offsetof(Touch, m_Pressure) == offsetof(TouchRecord, pressure));
 static_assert(offsetof(Touch, m_AzimuthAngle) == offsetof(TouchRecord, azimuthAngle));
 
+// Two fingers; the first field of each record is set, so a shifted copy shows.
+class TwoTouches final : public TouchSnapshotService
+{
+public:
+    uint32_t TouchCount() override { return 2; }
+    bool Touch(uint32_t index, TouchRecord& out) override
+    {
+        if (index >= 2)
+            return false;
+        out = records[index];
+        return true;
+    }
+
+    TouchRecord records[2] = {};
+};
+
 class ManagedInputTest : public ManagedApiTest
 {
 protected:
     void TearDown() override
     {
-        SetTouchSnapshotHooks(nullptr);
+        ServiceRegistry::Uninstall<TouchSnapshotService>(snapshot);
         ManagedApiTest::TearDown();
     }
+
+    TwoTouches snapshot;
 };
 
 TEST_F(ManagedInputTest, MouseButtonsAreTheirKeyCodesAndBadArgumentsRaise)
@@ -60,33 +78,22 @@ TEST_F(ManagedInputTest, MouseButtonsAreTheirKeyCodesAndBadArgumentsRaise)
         EXPECT_EQ(RaisedMessage(call), expected);
 }
 
-// Two fingers; the first field of each record is set, so a shifted copy shows.
-TouchRecord s_Touches[2];
-uint32_t TwoTouchCount() { return 2; }
-bool TwoTouches(uint32_t index, TouchRecord& out)
-{
-    if (index >= 2)
-        return false;
-    out = s_Touches[index];
-    return true;
-}
-const TouchSnapshotHooks kTwoTouchHooks = {&TwoTouchCount, &TwoTouches};
 
 TEST_F(ManagedInputTest, TouchesAreCopiesOfTheSnapshotRecords)
 {
-    s_Touches[0] = TouchRecord{};
-    s_Touches[0].fingerId = 4;
-    s_Touches[0].positionX = 10.0f;
-    s_Touches[0].deltaPositionY = -2.5f;
-    s_Touches[0].tapCount = 2;
-    s_Touches[0].phase = 2;
-    s_Touches[0].type = 2;
-    s_Touches[0].maximumPossiblePressure = 6.0f;
-    s_Touches[0].radiusVariance = 0.25f;
-    s_Touches[0].azimuthAngle = 1.5f;
-    s_Touches[1] = TouchRecord{};
-    s_Touches[1].fingerId = 9;
-    SetTouchSnapshotHooks(&kTwoTouchHooks);
+    snapshot.records[0] = TouchRecord{};
+    snapshot.records[0].fingerId = 4;
+    snapshot.records[0].positionX = 10.0f;
+    snapshot.records[0].deltaPositionY = -2.5f;
+    snapshot.records[0].tapCount = 2;
+    snapshot.records[0].phase = 2;
+    snapshot.records[0].type = 2;
+    snapshot.records[0].maximumPossiblePressure = 6.0f;
+    snapshot.records[0].radiusVariance = 0.25f;
+    snapshot.records[0].azimuthAngle = 1.5f;
+    snapshot.records[1] = TouchRecord{};
+    snapshot.records[1].fingerId = 9;
+    ServiceRegistry::Install<TouchSnapshotService>(snapshot);
 
     orrery::ArrayOf<Touch>* touches = Input::get_touches();
     ASSERT_EQ(touches->GetLength(), 2);
@@ -102,7 +109,7 @@ TEST_F(ManagedInputTest, TouchesAreCopiesOfTheSnapshotRecords)
     EXPECT_EQ(first.get_azimuthAngle(), 1.5f);
     EXPECT_EQ((*touches)[1].get_fingerId(), 9);
 
-    s_Touches[1].fingerId = 11;
+    snapshot.records[1].fingerId = 11;
     EXPECT_EQ((*touches)[1].get_fingerId(), 9) << "a later frame leaves the array alone";
     EXPECT_EQ(Input::GetTouch(1).get_fingerId(), 11);
     EXPECT_EQ(RaisedMessage([] { Input::GetTouch(2); }), "ArgumentException: Index out of bounds.");

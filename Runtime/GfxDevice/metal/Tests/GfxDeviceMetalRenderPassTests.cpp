@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -31,9 +31,6 @@ protected:
     void SetUp() override
     {
         TextureIdMap::Initialize();
-        MetalPlatformCalls calls;
-        calls.mainSurfaceSize = [](int& width, int& height) { width = height = kSize; };
-        SetMetalPlatformCalls(calls);
         RegisterGfxDeviceMetal();
         device = InitializeGfxDevice(GetParam());
         ASSERT_NE(device, nullptr);
@@ -47,7 +44,6 @@ protected:
         device->EndFrame();
         DestroyGfxDevice();
         RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
-        SetMetalPlatformCalls({});
         TextureIdMap::Uninitialize();
     }
 
@@ -94,6 +90,7 @@ protected:
         return {pixel[0], pixel[1], pixel[2], pixel[3]};
     }
 
+    TestMetalPlatform platform{kSize, kSize};
     GfxDevice* device = nullptr;
     std::vector<RenderSurfaceHandle> surfaces;
 };
@@ -299,10 +296,7 @@ TEST_P(GfxDeviceMetalRenderPassTest, ReadPixelsReadsTheRectangleBottomUpAndRefus
 // message that names the setting, and leaves the destination as it was.
 TEST_P(GfxDeviceMetalRenderPassTest, ARestrictedBackBufferRefusesReadsAndGrabs)
 {
-    MetalPlatformCalls calls = GetMetalPlatformCalls();
-    calls.mainSurfaceSize = [](int& width, int& height) { width = height = kSize; };
-    calls.mainSurfaceFramebufferOnly = [] { return true; };
-    SetMetalPlatformCalls(calls);
+    platform.framebufferOnly = true;
     device->BeginFrame();
     device->EndFrame();
     device->PresentFrameImpl();
@@ -324,9 +318,7 @@ TEST_P(GfxDeviceMetalRenderPassTest, ARestrictedBackBufferRefusesReadsAndGrabs)
         device->FinishCommands();
         EXPECT_EQ(log.GetEntries().size(), 1u);
     }
-    calls.mainSurfaceSize = nullptr;
-    calls.mainSurfaceFramebufferOnly = nullptr;
-    SetMetalPlatformCalls(calls);
+    platform.framebufferOnly = false;
 }
 
 TEST_P(GfxDeviceMetalRenderPassTest, GrabCopiesTheRectangleTopRowFirstInEachPath)

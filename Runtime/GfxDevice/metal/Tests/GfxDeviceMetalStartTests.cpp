@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformService.h"
 #include "Tests/Support/LogCapture.h"
 
 // The device start of the rendering API Metal (4): the recording client in

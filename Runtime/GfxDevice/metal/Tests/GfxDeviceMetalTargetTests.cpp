@@ -16,7 +16,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -30,9 +30,6 @@ protected:
     void SetUp() override
     {
         TextureIdMap::Initialize();
-        MetalPlatformCalls calls;
-        calls.mainSurfaceSize = [](int& width, int& height) { width = height = 8; };
-        SetMetalPlatformCalls(calls);
         device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal(kGfxRendererMetal));
         ASSERT_NE(device, nullptr);
     }
@@ -41,7 +38,6 @@ protected:
         for (RenderSurfaceHandle& surface : surfaces)
             device->DestroyRenderSurface(surface);
         FENRA_DELETE(device, kMemGfxDevice);
-        SetMetalPlatformCalls({});
         TextureIdMap::Uninitialize();
     }
 
@@ -74,6 +70,7 @@ protected:
 
     MTLTexture& TextureOf(TextureID id) { return *static_cast<MTLTexture*>(device->GetNativeTexturePointer(id)); }
 
+    TestMetalPlatform platform{8, 8};
     GfxDeviceMetal* device = nullptr;
     std::vector<RenderSurfaceHandle> surfaces;
 };
@@ -325,9 +322,7 @@ TEST_F(GfxDeviceMetalTargetTest, APassThatReopensOnItsTargetsKeepsWhatWasCopiedI
 
 TEST(GfxDeviceMetalDrawable, NoDisplaySizeMeansNoDrawableAndNothingCaptured)
 {
-    MetalPlatformCalls calls;
-    calls.mainSurfaceSize = [](int& width, int& height) { width = height = 0; };
-    SetMetalPlatformCalls(calls);
+    TestMetalPlatform platform(0, 0);
     GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal(kGfxRendererMetal));
     ASSERT_NE(device, nullptr);
     static int captures = 0;
@@ -341,5 +336,4 @@ TEST(GfxDeviceMetalDrawable, NoDisplaySizeMeansNoDrawableAndNothingCaptured)
     EXPECT_EQ(device->GetDrawableTexture(), nullptr);
     EXPECT_EQ(captures, 0);
     FENRA_DELETE(device, kMemGfxDevice);
-    SetMetalPlatformCalls({});
 }

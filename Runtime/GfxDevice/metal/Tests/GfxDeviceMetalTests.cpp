@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformService.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -38,11 +38,14 @@ TEST(GfxDeviceMetalCreation, ReportsItsCapabilitiesOnLavapipe)
 
 TEST(GfxDeviceMetalCreation, NoMetalDeviceMeansNoGfxDevice)
 {
-    MetalPlatformCalls calls;
-    calls.metalDevice = [] { return std::shared_ptr<MTLDevice>(); };
-    SetMetalPlatformCalls(calls);
+    class WithoutMetalDevice final : public MetalPlatformService
+    {
+    public:
+        std::shared_ptr<MTLDevice> MetalDevice() override { return nullptr; }
+    } platform;
+    ServiceRegistry::Install<MetalPlatformService>(platform);
     EXPECT_EQ(CreateGfxDeviceMetal(kGfxRendererMetal), nullptr);
-    SetMetalPlatformCalls({});
+    ServiceRegistry::Uninstall<MetalPlatformService>(platform);
 }
 
 TEST_F(GfxDeviceMetalTest, PresentsPaceFramesAndRecordTheCompletedFrame)
@@ -70,28 +73,22 @@ TEST_F(GfxDeviceMetalTest, PresentsPaceFramesAndRecordTheCompletedFrame)
 // the frame, then starts the next frame after them.
 TEST_F(GfxDeviceMetalTest, APresentEndsThePassBeforeThePlatformSeesTheFrame)
 {
-    static GfxDeviceMetal* s_Device = nullptr;
-    static std::vector<std::string> s_Steps;
-    s_Device = device;
-    s_Steps.clear();
-    MetalPlatformCalls calls = GetMetalPlatformCalls();
-    calls.presentCallback = [](const GfxDeviceStats&) {
-        s_Steps.push_back(s_Device->IsPassOpen() ? "present with the pass open" : "present");
+    std::vector<std::string> steps;
+    platform.onPresent = [&](const GfxDeviceStats&) {
+        steps.push_back(device->IsPassOpen() ? "present with the pass open" : "present");
     };
-    calls.endFrameRendering = [] { s_Steps.push_back(s_Device->IsPassOpen() ? "end with the pass open" : "end"); };
-    calls.startFrameRendering = [] { s_Steps.push_back("start"); };
-    SetMetalPlatformCalls(calls);
+    platform.onEndFrame = [&] { steps.push_back(device->IsPassOpen() ? "end with the pass open" : "end"); };
+    platform.onStartFrame = [&] { steps.push_back("start"); };
     device->BeginFrame();
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     device->Clear(kGfxClearColor, grey, 1.0f, 0);
     EXPECT_TRUE(device->IsPassOpen()) << "the clear opened the back buffer's pass";
     device->EndFrame();
     device->PresentFrameImpl();
-    calls.presentCallback = nullptr;
-    calls.endFrameRendering = nullptr;
-    calls.startFrameRendering = nullptr;
-    SetMetalPlatformCalls(calls);
-    EXPECT_EQ(s_Steps, (std::vector<std::string>{"present", "end", "start"}));
+    platform.onPresent = nullptr;
+    platform.onEndFrame = nullptr;
+    platform.onStartFrame = nullptr;
+    EXPECT_EQ(steps, (std::vector<std::string>{"present", "end", "start"}));
 }
 
 TEST_F(GfxDeviceMetalTest, APresentWithoutCommandBufferKeepsTheSemaphore)

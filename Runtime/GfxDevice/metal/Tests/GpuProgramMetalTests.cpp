@@ -14,7 +14,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformService.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBindings.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -5,31 +5,69 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformService.h"
+
+// A platform of set answers: the main surface's size and restriction, and the frame steps when given.
+class TestMetalPlatform final : public MetalPlatformService
+{
+public:
+    TestMetalPlatform(int surfaceWidth, int surfaceHeight) : width(surfaceWidth), height(surfaceHeight)
+    {
+        ServiceRegistry::Install<MetalPlatformService>(*this);
+    }
+    ~TestMetalPlatform() override { ServiceRegistry::Uninstall<MetalPlatformService>(*this); }
+    TestMetalPlatform(const TestMetalPlatform&) = delete;
+    TestMetalPlatform& operator=(const TestMetalPlatform&) = delete;
+
+    void MainSurfaceSize(int& surfaceWidth, int& surfaceHeight) override
+    {
+        surfaceWidth = width;
+        surfaceHeight = height;
+    }
+    bool MainSurfaceFramebufferOnly() override { return framebufferOnly; }
+    void PresentCallback(const GfxDeviceStats& stats) override
+    {
+        if (onPresent)
+            onPresent(stats);
+    }
+    void EndFrameRendering() override
+    {
+        if (onEndFrame)
+            onEndFrame();
+    }
+    void StartFrameRendering() override
+    {
+        if (onStartFrame)
+            onStartFrame();
+    }
+
+    int width;
+    int height;
+    bool framebufferOnly = false;
+    std::function<void(const GfxDeviceStats&)> onPresent;
+    std::function<void()> onEndFrame;
+    std::function<void()> onStartFrame;
+};
 
 class MetalDeviceTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        MetalPlatformCalls calls;
-        calls.mainSurfaceSize = [](int& width, int& height) {
-            width = 800;
-            height = 600;
-        };
-        SetMetalPlatformCalls(calls);
         device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal(kGfxRendererMetal));
         ASSERT_NE(device, nullptr);
     }
     void TearDown() override
     {
         FENRA_DELETE(device, kMemGfxDevice);
-        SetMetalPlatformCalls({});
     }
 
+    TestMetalPlatform platform{800, 600};
     GfxDeviceMetal* device = nullptr;
 };
 

@@ -112,43 +112,45 @@ namespace
 {
 FakeScenes* s_Scenes = nullptr;
 
-Scene* SceneForNewRoots()
+// The roots of the current FakeScenes.
+class FakeSceneRoots final : public SceneRootService
 {
-    FakeScenes::Record* record = s_Scenes->loading != nullptr ? s_Scenes->loading : s_Scenes->active;
-    return record != nullptr ? FakeScenes::AsScene(*record) : nullptr;
-}
+public:
+    Scene* SceneForNewRoots() override
+    {
+        FakeScenes::Record* record = s_Scenes->loading != nullptr ? s_Scenes->loading : s_Scenes->active;
+        return record != nullptr ? FakeScenes::AsScene(*record) : nullptr;
+    }
+    Scene* ActiveScene() override
+    {
+        return s_Scenes->active != nullptr ? FakeScenes::AsScene(*s_Scenes->active) : nullptr;
+    }
+    void AddRootToScene(Scene& scene, Transform& root) override
+    {
+        if (root.GetScene() != nullptr)
+            return;
+        FakeScenes::AsRecord(&scene)->roots.PushBack(root.GetSceneRootNode());
+        root.SetSceneInternal(&scene);
+    }
+    void RemoveRootFromScene(Transform& root) override
+    {
+        SceneRootList::Remove(root.GetSceneRootNode());
+        root.SetSceneInternal(nullptr);
+    }
+};
 
-Scene* ActiveScene()
-{
-    return s_Scenes->active != nullptr ? FakeScenes::AsScene(*s_Scenes->active) : nullptr;
-}
-
-void AddRootToScene(Scene& scene, Transform& root)
-{
-    if (root.GetScene() != nullptr)
-        return;
-    FakeScenes::AsRecord(&scene)->roots.PushBack(root.GetSceneRootNode());
-    root.SetSceneInternal(&scene);
-}
-
-void RemoveRootFromScene(Transform& root)
-{
-    SceneRootList::Remove(root.GetSceneRootNode());
-    root.SetSceneInternal(nullptr);
-}
-
-constexpr SceneRootCalls kFakeSceneCalls{&SceneForNewRoots, &ActiveScene, &AddRootToScene, &RemoveRootFromScene};
+FakeSceneRoots s_FakeSceneRoots;
 }
 
 FakeScenes::FakeScenes() : active(&first)
 {
     s_Scenes = this;
-    SetSceneRootCalls(&kFakeSceneCalls);
+    ServiceRegistry::Install<SceneRootService>(s_FakeSceneRoots);
 }
 
 FakeScenes::~FakeScenes()
 {
-    SetSceneRootCalls(nullptr);
+    ServiceRegistry::Uninstall<SceneRootService>(s_FakeSceneRoots);
     s_Scenes = nullptr;
 }
 

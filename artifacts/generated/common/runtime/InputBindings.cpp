@@ -9,6 +9,7 @@
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
 #include "PlatformDependent/iPhonePlayer/NativeKeyboard.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
+#include "PlatformDependent/iPhonePlayer/TouchSnapshotService.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
@@ -143,15 +144,19 @@ ScriptingStringPtr Input_get_inputString()
 // Out of range raises before the snapshot is asked; a snapshot that refuses an index in range is an internal error.
 void Input_INTERNAL_CALL_GetTouch(int32_t index, TouchRecord* value)
 {
-    if (index < 0 || static_cast<uint32_t>(index) >= InputGetTouchCount())
+    TouchSnapshotService& snapshot = ServiceRegistry::Get<TouchSnapshotService>();
+    if (index < 0 || static_cast<uint32_t>(index) >= snapshot.TouchCount())
         RaiseArgumentException("Index out of bounds.");
     TouchRecord touch{};
-    if (!InputGetTouch(static_cast<uint32_t>(index), touch))
+    if (!snapshot.Touch(static_cast<uint32_t>(index), touch))
         RaiseEngineException("Internal error.");
     *value = touch;
 }
 
-int32_t Input_get_touchCount() { return static_cast<int32_t>(InputGetTouchCount()); }
+int32_t Input_get_touchCount()
+{
+    return static_cast<int32_t>(ServiceRegistry::Get<TouchSnapshotService>().TouchCount());
+}
 ScriptingBool Input_get_touchSupported() { return true; }
 int32_t Input_mainGyroIndex_Internal() { return 0; }
 

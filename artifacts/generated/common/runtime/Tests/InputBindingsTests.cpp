@@ -6,6 +6,7 @@
 #include "Platform/Host/GameControllers.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
+#include "PlatformDependent/iPhonePlayer/TouchSnapshotService.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -108,26 +109,31 @@ TEST_F(InputBindingsTest, GyroscopeAnswersTheStoredAttitudeForAnyIndex)
 }
 
 // A snapshot of one touch; the refusing one also denies indices in range.
-bool s_RefuseTouches = false;
-uint32_t OneTouchCount() { return 1; }
-bool OneTouch(uint32_t index, TouchRecord& out)
+class OneTouch final : public TouchSnapshotService
 {
-    if (s_RefuseTouches || index != 0)
-        return false;
-    out = TouchRecord{};
-    out.fingerId = 5;
-    out.phase = 1;
-    out.azimuthAngle = 0.75f;
-    return true;
-}
-const TouchSnapshotHooks kOneTouchHooks = {&OneTouchCount, &OneTouch};
+public:
+    uint32_t TouchCount() override { return 1; }
+    bool Touch(uint32_t index, TouchRecord& out) override
+    {
+        if (refuse || index != 0)
+            return false;
+        out = TouchRecord{};
+        out.fingerId = 5;
+        out.phase = 1;
+        out.azimuthAngle = 0.75f;
+        return true;
+    }
+
+    bool refuse = false;
+};
 
 TEST_F(InputBindingsTest, TouchesComeFromTheSnapshotWithinItsCount)
 {
     using GetTouchCall = void(int32_t, TouchRecord*);
     EXPECT_EQ(CallInternal<int32_t()>("FenraEngine.Input::get_touchCount"), 0);
 
-    SetTouchSnapshotHooks(&kOneTouchHooks);
+    OneTouch snapshot;
+    ServiceRegistry::Install<TouchSnapshotService>(snapshot);
     EXPECT_EQ(CallInternal<int32_t()>("FenraEngine.Input::get_touchCount"), 1);
     TouchRecord touch{};
     CallInternal<GetTouchCall>("FenraEngine.Input::INTERNAL_CALL_GetTouch", 0, &touch);
@@ -139,11 +145,10 @@ TEST_F(InputBindingsTest, TouchesComeFromTheSnapshotWithinItsCount)
                   }),
                   "ArgumentException: Index out of bounds.")
             << index;
-    s_RefuseTouches = true;
+    snapshot.refuse = true;
     const std::string refused = RaisedMessage(
         [&touch] { CallInternal<GetTouchCall>("FenraEngine.Input::INTERNAL_CALL_GetTouch", 0, &touch); });
-    s_RefuseTouches = false;
-    SetTouchSnapshotHooks(nullptr);
+    ServiceRegistry::Uninstall<TouchSnapshotService>(snapshot);
     EXPECT_NE(refused.find("Internal error."), std::string::npos) << refused;
 }
 

@@ -1,4 +1,4 @@
-// The hierarchy calls that game objects make of real Transforms: replacing a
+// The hierarchy service that game objects call, over real Transforms: replacing a
 // transform, destroying part of a tree and cloning a tree.
 #include <gtest/gtest.h>
 
@@ -65,10 +65,10 @@ void ExpectSameLocalPose(const Transform& expected, const Transform& actual)
 // a > (b > (c, d), e) and x > y, in the first scene; a's children and x hear
 // the children-changed message, every slot is watched for the replaced and
 // children-changed events. The transforms have distinct local poses.
-class TransformHierarchyCallsTest : public testing::Test
+class TransformHierarchyServiceTest : public testing::Test
 {
 protected:
-    TransformHierarchyCallsTest()
+    TransformHierarchyServiceTest()
     {
         EngineMessageHandler& messages = GetEngineMessageHandler();
         messages.SetMessageHandler(Transform::s_ClassTypeRecord, kTransformChildrenChangedMessage, &RecordChildren,
@@ -85,7 +85,7 @@ protected:
         }
         s_Heard.clear();
     }
-    ~TransformHierarchyCallsTest() override
+    ~TransformHierarchyServiceTest() override
     {
         events.UnregisterSystem(replaced);
         events.UnregisterSystem(childrenEvent);
@@ -112,7 +112,7 @@ protected:
     Transform& y = scope.Make("y", &x);
 };
 
-TEST_F(TransformHierarchyCallsTest, AReplacementTakesTheParentChildrenSlotAndPose)
+TEST_F(TransformHierarchyServiceTest, AReplacementTakesTheParentChildrenSlotAndPose)
 {
     // b is replaced twice: on an active and on an inactive game object.
     GameObject& owner = *b.GetGameObjectPtr();
@@ -149,7 +149,7 @@ TEST_F(TransformHierarchyCallsTest, AReplacementTakesTheParentChildrenSlotAndPos
     }
 }
 
-TEST_F(TransformHierarchyCallsTest, ARectTransformAddedInPlaceOfAPlainOneKeepsTheTreeAndTheLocalPosition)
+TEST_F(TransformHierarchyServiceTest, ARectTransformAddedInPlaceOfAPlainOneKeepsTheTreeAndTheLocalPosition)
 {
     InitializeRectTransformClass();
     GameObject& owner = *b.GetGameObjectPtr();
@@ -171,7 +171,7 @@ TEST_F(TransformHierarchyCallsTest, ARectTransformAddedInPlaceOfAPlainOneKeepsTh
     CleanupRectTransformClass();
 }
 
-TEST_F(TransformHierarchyCallsTest, AReplacedRootKeepsItsPlaceAmongTheSceneRoots)
+TEST_F(TransformHierarchyServiceTest, AReplacedRootKeepsItsPlaceAmongTheSceneRoots)
 {
     Transform& z = scope.Make("z");
     ASSERT_EQ((std::vector<Transform*>{&a, &x, &z}), FakeScenes::Roots(scenes.first));
@@ -185,7 +185,7 @@ TEST_F(TransformHierarchyCallsTest, AReplacedRootKeepsItsPlaceAmongTheSceneRoots
     ExpectConsistentBlock(*replacement);
 }
 
-TEST_F(TransformHierarchyCallsTest, DestroyingAChildHierarchyLeavesTheParentConsistent)
+TEST_F(TransformHierarchyServiceTest, DestroyingAChildHierarchyLeavesTheParentConsistent)
 {
     TransformHierarchy& block = *a.GetTransformAccess().hierarchy;
     DestroyObjectImmediate(b.GetGameObjectPtr(), false);
@@ -200,14 +200,14 @@ TEST_F(TransformHierarchyCallsTest, DestroyingAChildHierarchyLeavesTheParentCons
     EXPECT_EQ((std::vector<Transform*>{&a, &x}), FakeScenes::Roots(scenes.first));
 }
 
-TEST_F(TransformHierarchyCallsTest, DestroyingARootHierarchyTakesItOutOfItsScene)
+TEST_F(TransformHierarchyServiceTest, DestroyingARootHierarchyTakesItOutOfItsScene)
 {
     DestroyObjectImmediate(x.GetGameObjectPtr(), false);
     EXPECT_EQ((std::vector<Transform*>{&a}), FakeScenes::Roots(scenes.first));
     EXPECT_TRUE(s_Heard.empty());
 }
 
-TEST_F(TransformHierarchyCallsTest, ADetachedSubtreeGetsABlockOfItsOwn)
+TEST_F(TransformHierarchyServiceTest, ADetachedSubtreeGetsABlockOfItsOwn)
 {
     TransformHierarchy& block = *a.GetTransformAccess().hierarchy;
     b.DetachFromParent();
@@ -226,7 +226,7 @@ TEST_F(TransformHierarchyCallsTest, ADetachedSubtreeGetsABlockOfItsOwn)
     EXPECT_TRUE(s_Heard.empty());
 }
 
-TEST_F(TransformHierarchyCallsTest, ACloneOfAThreeLevelTreeIsLinkedLastUnderTheParent)
+TEST_F(TransformHierarchyServiceTest, ACloneOfAThreeLevelTreeIsLinkedLastUnderTheParent)
 {
     // a > (b > (c, d), e) cloned under x > y.
     Object* clone = CloneObjectWithParent(*a.GetGameObjectPtr(), x, false);
@@ -263,7 +263,7 @@ TEST_F(TransformHierarchyCallsTest, ACloneOfAThreeLevelTreeIsLinkedLastUnderTheP
     ExpectConsistentBlock(x);
 }
 
-TEST_F(TransformHierarchyCallsTest, ACloneWithoutParentIsARootOfItsOwn)
+TEST_F(TransformHierarchyServiceTest, ACloneWithoutParentIsARootOfItsOwn)
 {
     Object* clone = CloneObject(*b.GetGameObjectPtr());
     ASSERT_NE(nullptr, clone);
@@ -277,7 +277,7 @@ TEST_F(TransformHierarchyCallsTest, ACloneWithoutParentIsARootOfItsOwn)
     DestroyObjectImmediate(clone, false);
 }
 
-TEST_F(TransformHierarchyCallsTest, ACloneKeepingTheWorldPoseTakesTheSourcesWorldPose)
+TEST_F(TransformHierarchyServiceTest, ACloneKeepingTheWorldPoseTakesTheSourcesWorldPose)
 {
     // Under uniformly scaled parents a local scale can give any world scale.
     x.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
