@@ -57,7 +57,8 @@ inline constexpr orrery::MethodDefinition kControllerMethods[] = {
     ORRERY_METHOD(GameController, MakeTransitionRoutine), ORRERY_METHOD(GameController, MakeStartRunRoutine),
     ORRERY_METHOD(GameController, MakeDelayRoutine), ORRERY_METHOD(GameController, MakeSkipTitleRoutine),
     ORRERY_METHOD(GameController, MakeRunIntroRoutine)};
-inline constexpr orrery::FieldDefinition kAllowedStatesFields[] = {ORRERY_FIELD(AllowedStates, states)};
+inline constexpr auto kAllowedStatesFields = AllowedStates::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kAllowedStatesMethods[] = {ORRERY_CONSTRUCTOR(AllowedStates, Construct)};
 inline constexpr auto kStateButtonFields = StateChangeButton::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_CONSTRUCTOR(StateChangeButton, Construct),
                                                                    ORRERY_METHOD(StateChangeButton, OnClick)};
@@ -147,7 +148,7 @@ inline constexpr orrery::MethodDefinition kZoneSwitchMethods[] = {
 inline constexpr auto kFormPostFields = FormPost::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFormPostMethods[] = {ORRERY_CONSTRUCTOR(FormPost, Construct),
                                                                 ORRERY_METHOD(FormPost, MakePostRoutine)};
-inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
+inline constexpr auto kSceneDataEntryFields = SceneDataEntry::ContentFieldDefinitions();
 inline constexpr auto kSceneDataRegistryFields = SceneDataRegistry::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {
     ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
@@ -157,30 +158,21 @@ inline constexpr orrery::MethodDefinition kZoneSettingsMethods[] = {
     ORRERY_METHOD(ZoneSettings, HasGapEntry),    ORRERY_METHOD(ZoneSettings, SumSizeX),
     ORRERY_METHOD(ZoneSettings, SumSizeY),       ORRERY_METHOD(ZoneSettings, IsForCurrentCharacter)};
 inline constexpr uint32_t kConstructorFlags = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
-inline constexpr orrery::FieldDefinition kPopupMotionFields[] = {
-    ORRERY_FIELD(PopupMotion, progress), ORRERY_FIELD(PopupMotion, duration), ORRERY_FIELD(PopupMotion, active),
-    ORRERY_FIELD(PopupMotion, endValue), ORRERY_FIELD(PopupMotion, startValue)};
+inline constexpr auto kPopupMotionFields = PopupMotion::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPopupMotionMethods[] = {ORRERY_CONSTRUCTOR(PopupMotion, Construct),
                                                                   ORRERY_METHOD(PopupMotion, Start)};
-inline constexpr orrery::FieldDefinition kPathSampleFields[] = {ORRERY_FIELD(PathSample, position),
-                                                               ORRERY_FIELD(PathSample, kind)};
+inline constexpr auto kPathSampleFields = PathSample::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPathSampleMethods[] = {ORRERY_CONSTRUCTOR(PathSample, Construct)};
 inline constexpr auto kFlagBehaviourFields = FlagBehaviour::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlagBehaviourMethods[] = {ORRERY_CONSTRUCTOR(FlagBehaviour, Construct)};
 inline constexpr auto kFlagAssetFields = FlagAsset::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlagAssetMethods[] = {ORRERY_CONSTRUCTOR(FlagAsset, Construct)};
-inline constexpr orrery::FieldDefinition kOverrideSettingsFields[] = {
-    ORRERY_FIELD(OverrideSettings, useFirstVector),  ORRERY_FIELD(OverrideSettings, firstVector),
-    ORRERY_FIELD(OverrideSettings, useSecondVector), ORRERY_FIELD(OverrideSettings, secondVector),
-    ORRERY_FIELD(OverrideSettings, target),          ORRERY_FIELD(OverrideSettings, duration),
-    ORRERY_FIELD(OverrideSettings, enabled),         ORRERY_FIELD(OverrideSettings, extra)};
+inline constexpr auto kOverrideSettingsFields = OverrideSettings::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kOverrideSettingsMethods[] = {
     ORRERY_CONSTRUCTOR(OverrideSettings, Construct)};
 inline constexpr orrery::MethodDefinition kMarkerAttributeMethods[] = {
     ORRERY_CONSTRUCTOR(PropertyMarkerAttributeA, Construct)};
-inline constexpr orrery::FieldDefinition kLabelledSettingsFields[] = {ORRERY_FIELD(LabelledSettings, label),
-                                                                     ORRERY_FIELD(LabelledSettings, enabled),
-                                                                     ORRERY_FIELD(LabelledSettings, scale)};
+inline constexpr auto kLabelledSettingsFields = LabelledSettings::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kLabelledSettingsMethods[] = {
     ORRERY_CONSTRUCTOR(LabelledSettings, Construct)};
 inline constexpr orrery::MethodDefinition kVectorHelpersMethods[] = {
@@ -219,8 +211,7 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {
 inline constexpr auto kCustomSequenceFields = CustomSequence::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kCustomSequenceMethods[] = {ORRERY_CONSTRUCTOR(CustomSequence, Construct),
     ORRERY_METHOD(CustomSequence, GetWeight), ORRERY_METHOD(CustomSequence, ExcludesCurrentCharacter)};
-inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_FIELD(SequenceRequirement, sequence),
-                                                                         ORRERY_FIELD(SequenceRequirement, multiplier)};
+inline constexpr auto kSequenceRequirementFields = SequenceRequirement::ContentFieldDefinitions();
 inline constexpr orrery::FieldDefinition kRunRecordFields[] = {
     ORRERY_FIELD(RunRecord, time), ORRERY_FIELD(RunRecord, distance), ORRERY_FIELD(RunRecord, descent),
     ORRERY_FIELD(RunRecord, coins), ORRERY_FIELD(RunRecord, stat04), ORRERY_FIELD(RunRecord, gapsCleared),
@@ -301,7 +292,8 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
      .staticFields = flow_tables::kControllerStaticFields},                                                         \
         {.namespaceName = "", .name = "AllowedStates", ORRERY_CLASS(AllowedStates),                                  \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = flow_tables::kAllowedStatesFields},                                                               \
+         .fields = flow_tables::kAllowedStatesFields,                                                                \
+         .methods = flow_tables::kAllowedStatesMethods},                                                             \
         {.namespaceName = "", .name = "StateChangeButton", ORRERY_CLASS(StateChangeButton),                          \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kStateButtonFields,        \
          .methods = flow_tables::kStateButtonMethods},                                                               \
