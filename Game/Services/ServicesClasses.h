@@ -188,13 +188,11 @@ inline constexpr orrery::MethodDefinition kSharingMethods[] = {ORRERY_METHOD(Soc
                                                               ORRERY_METHOD(SocialSharingBridge, SaveImageToPhotos),
                                                               ORRERY_METHOD(SocialSharingBridge, ShowMessage)};
 
-inline constexpr orrery::FieldDefinition kItemFields[] = {
-    ORRERY_FIELD(QuickActionItem, type), ORRERY_FIELD(QuickActionItem, icon), ORRERY_FIELD(QuickActionItem, title),
-    ORRERY_FIELD(QuickActionItem, subtitle), ORRERY_FIELD(QuickActionItem, image)};
+inline constexpr auto kItemFields = QuickActionItem::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_CONSTRUCTOR(QuickActionItem, Construct),
                                                            ORRERY_METHOD(QuickActionItem, ToJson),
                                                            ORRERY_METHOD(QuickActionItem, FromJson)};
-inline constexpr orrery::FieldDefinition kItemListFields[] = {ORRERY_FIELD(QuickActionItemList, items)};
+inline constexpr auto kItemListFields = QuickActionItemList::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kItemListMethods[] = {ORRERY_CONSTRUCTOR(QuickActionItemList, Construct),
                                                                ORRERY_METHOD(QuickActionItemList, ToJson),
                                                                ORRERY_METHOD(QuickActionItemList, FromJson)};
