@@ -9,8 +9,8 @@ namespace Game::item_list_tables
 {
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
-inline constexpr orrery::FieldDefinition kEntryFields[] = {
-    ORRERY_FIELD(NamedEntry, name), ORRERY_FIELD(NamedEntry, floatValue), ORRERY_FIELD(NamedEntry, vectorValue)};
+inline constexpr auto kEntryFields = NamedEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kNamedEntryMethods[] = {ORRERY_CONSTRUCTOR(NamedEntry, Construct)};
 inline constexpr auto kEntryListFields = NamedEntryList::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kEntryListMethods[] = {ORRERY_CONSTRUCTOR(NamedEntryList, Construct),
                                                                  ORRERY_METHOD(NamedEntryList, Find)};
@@ -39,7 +39,8 @@ inline constexpr orrery::MethodDefinition kListMethods[] = {
 
 #define GAME_ITEM_LIST_CLASSES                                                                                       \
     {.namespaceName = "", .name = "NamedEntry", ORRERY_CLASS(NamedEntry), .parent = &orrery::ClassOf<orrery::Object>, \
-     .typeAttributes = item_list_tables::kRecord, .fields = item_list_tables::kEntryFields},                       \
+     .typeAttributes = item_list_tables::kRecord, .fields = item_list_tables::kEntryFields,                        \
+     .methods = item_list_tables::kNamedEntryMethods},                                                             \
         {.namespaceName = "", .name = "NamedEntryList", ORRERY_CLASS(NamedEntryList),                                \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = item_list_tables::kEntryListFields,     \
          .methods = item_list_tables::kEntryListMethods},                                                            \
