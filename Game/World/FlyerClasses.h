@@ -15,10 +15,7 @@ inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
 inline constexpr char kMakeStatic[] = "Make Static";
 
-inline constexpr orrery::FieldDefinition kTrailSettingsFields[] = {
-    ORRERY_FIELD(FlyerTrailSettings, width), ORRERY_FIELD(FlyerTrailSettings, time),
-    ORRERY_FIELD(FlyerTrailSettings, minVertexDistance), ORRERY_FIELD(FlyerTrailSettings, widthCurve),
-    ORRERY_FIELD(FlyerTrailSettings, material)};
+inline constexpr auto kTrailSettingsFields = FlyerTrailSettings::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kTrailSettingsMethods[] = {ORRERY_CONSTRUCTOR(FlyerTrailSettings, Construct)};
 inline constexpr orrery::FieldDefinition kNodeFields[] = {ORRERY_FIELD(FlyerNode, index, kRuntime),
                                                           ORRERY_FIELD(FlyerNode, owner, kRuntime)};

@@ -212,13 +212,7 @@ inline constexpr orrery::MethodDefinition kRailItemMethods[] = {
     ORRERY_CONSTRUCTOR(RailItem, Construct), ORRERY_METHOD(RailItem, SetAttached), ORRERY_METHOD(RailItem, FindSegment),
     ORRERY_METHOD(RailItem, FollowRail),     ORRERY_METHOD(RailItem, GetPosition), ORRERY_METHOD(RailItem, Detach)};
 
-inline constexpr orrery::FieldDefinition kRailItemGroupFields[] = {
-    ORRERY_FIELD(RailItemGroup, randomOrder), ORRERY_FIELD(RailItemGroup, prefabs),
-    ORRERY_FIELD(RailItemGroup, skipWhenStatsOff), ORRERY_FIELD(RailItemGroup, spacing),
-    ORRERY_FIELD(RailItemGroup, chance),      ORRERY_FIELD(RailItemGroup, jitter),
-    ORRERY_FIELD(RailItemGroup, margin),      ORRERY_FIELD(RailItemGroup, itemOffset),
-    ORRERY_FIELD(RailItemGroup, alignItems),  ORRERY_FIELD(RailItemGroup, rollRange),
-    ORRERY_FIELD(RailItemGroup, limitCount),  ORRERY_FIELD(RailItemGroup, maxCount)};
+inline constexpr auto kRailItemGroupFields = RailItemGroup::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRailItemGroupMethods[] = {ORRERY_CONSTRUCTOR(RailItemGroup, Construct)};
 
 inline constexpr auto kItemMeshSwitcherFields = ItemMeshSwitcher::ContentFieldDefinitions();
