@@ -22,10 +22,10 @@ public:
     /* The made child; a destroyed one counts as none. */                \
     FIELD(FenraEngine::GameObject*, instance, nullptr)                   \
     /* Bit 0: build when asked; bits 1 to 3 are the derived entries'. */ \
-    FIELD(int32_t, options, 0)
+    FIELD(int32_t, options, 15)
     GAME_CONTENT_FIELDS(ChildObjectBuilder, GAME_CHILD_OBJECT_BUILDER_FIELDS)
 
-    void Construct() { SetContentDefaults(); options = 15; }
+    void Construct() { SetContentDefaults(); }
     // The run statistics' transform.
     virtual FenraEngine::Transform* GetParent();
     // Nothing when bit 0 is clear; a warning when the child exists already.

@@ -151,7 +151,8 @@ inline constexpr orrery::FieldDefinition kMarkerFields[] = {ORRERY_FIELD(MarkerA
 inline constexpr orrery::MethodDefinition kMarkerMethods[] = {GAME_UTIL_CONSTRUCTOR(MarkerAttribute)};
 inline constexpr orrery::MethodDefinition kAttributeCMethods[] = {GAME_UTIL_CONSTRUCTOR(InspectorAttributeC)};
 inline constexpr orrery::MethodDefinition kAttributeDMethods[] = {GAME_UTIL_CONSTRUCTOR(InspectorAttributeD)};
-inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
+inline constexpr orrery::MethodDefinition kOrderedMethods[] = {
+    GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
 inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_UTIL_CONSTRUCTOR(PlainPropertyAttribute)};
 
 inline constexpr auto kAlphaApplierFields = WithContentFields(UiAlphaApplier::ContentFieldDefinitions(), {
@@ -163,7 +164,8 @@ inline constexpr auto kSortingOrderFields = SortingOrderSetter::ContentFieldDefi
 inline constexpr orrery::MethodDefinition kSortingOrderMethods[] = {ORRERY_CONSTRUCTOR(SortingOrderSetter, Construct),
                                                                     ORRERY_METHOD(SortingOrderSetter, Update)};
 inline constexpr auto kGlobalTextureEntryFields = GlobalTextureEntry::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kGlobalTextureEntryMethods[] = {ORRERY_CONSTRUCTOR(GlobalTextureEntry, Construct)};
+inline constexpr orrery::MethodDefinition kGlobalTextureEntryMethods[] = {
+    ORRERY_CONSTRUCTOR(GlobalTextureEntry, Construct)};
 inline constexpr auto kGlobalTextureFields = GlobalTextureSetter::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGlobalTextureMethods[] = {ORRERY_CONSTRUCTOR(GlobalTextureSetter, Construct),
                                                                      ORRERY_METHOD(GlobalTextureSetter, Start),

@@ -115,7 +115,8 @@ inline constexpr orrery::MethodDefinition kActionAttributeMethods[] = {
     GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*, int32_t, Object*, int32_t, Object*, int32_t,
                           Object*),
     ORRERY_METHOD(InspectorActionAttribute, HasKinds)};
-inline constexpr orrery::MethodDefinition kInvokerArgumentMethods[] = {ORRERY_CONSTRUCTOR(InvokerArgument, Construct), ORRERY_METHOD(InvokerArgument, GetValue)};
+inline constexpr orrery::MethodDefinition kInvokerArgumentMethods[] = {
+    ORRERY_CONSTRUCTOR(InvokerArgument, Construct), ORRERY_METHOD(InvokerArgument, GetValue)};
 inline constexpr auto kInvokerArgumentFields = InvokerArgument::ContentFieldDefinitions();
 inline constexpr auto kActionRequestFields = InspectorActionRequest::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kActionRequestMethods[] = {
