@@ -55,10 +55,10 @@ inline constexpr auto kBirdPaletteFields = BirdPalette::ContentFieldDefinitions(
 inline constexpr orrery::MethodDefinition kBirdPaletteMethods[] = {ORRERY_CONSTRUCTOR(BirdPalette, Construct),
                                                                    ORRERY_METHOD(BirdPalette, GetBrightestColor),
                                                                    ORRERY_METHOD(BirdPalette, MapColor)};
-inline constexpr orrery::FieldDefinition kMeshPaletteEntryFields[] = {
-    ORRERY_FIELD(MeshPaletteEntry, name), ORRERY_FIELD(MeshPaletteEntry, sourceMesh),
-    ORRERY_FIELD(MeshPaletteEntry, instance, kRuntime), ORRERY_FIELD(MeshPaletteEntry, meshFilter),
-    ORRERY_FIELD(MeshPaletteEntry, skinnedRenderer)};
+inline constexpr auto kMeshPaletteEntryFields = WithContentFields(MeshPaletteEntry::ContentFieldDefinitions(), {
+    ORRERY_FIELD(MeshPaletteEntry, instance, kRuntime)});
+inline constexpr orrery::MethodDefinition kMeshPaletteEntryMethods[] = {
+    ORRERY_CONSTRUCTOR(MeshPaletteEntry, Construct)};
 inline constexpr auto kMeshPaletteFields = WithContentFields(MeshPalette::ContentFieldDefinitions(), {
     ORRERY_FIELD(MeshPalette, applied, kRuntime)});
 inline constexpr orrery::MethodDefinition kMeshPaletteMethods[] = {
@@ -133,7 +133,8 @@ inline constexpr orrery::MethodDefinition kPerchingBirdMethods[] = {
 inline constexpr auto kGroupVariantFields = GroupVariant::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGroupVariantMethods[] = {ORRERY_CONSTRUCTOR(GroupVariant, Construct)};
 inline constexpr auto kGroupMemberSettingsFields = GroupMemberSettings::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kGroupMemberSettingsMethods[] = {ORRERY_CONSTRUCTOR(GroupMemberSettings, Construct), 
+inline constexpr orrery::MethodDefinition kGroupMemberSettingsMethods[] = {
+    ORRERY_CONSTRUCTOR(GroupMemberSettings, Construct),
     ORRERY_METHOD(GroupMemberSettings, GetSpeed), ORRERY_METHOD(GroupMemberSettings, GetTurnRate),
     ORRERY_METHOD(GroupMemberSettings, GetAnimatorSpeed), ORRERY_METHOD(GroupMemberSettings, GetLandedTime),
     ORRERY_METHOD(GroupMemberSettings, GetRoamInterval), ORRERY_METHOD(GroupMemberSettings, CopyValuesFrom),
@@ -193,7 +194,8 @@ inline constexpr orrery::MethodDefinition kCoinThrowMethods[] = {ORRERY_CONSTRUC
          .methods = creature_tables::kBirdPaletteMethods, .attributes = creature_tables::kBirdPaletteAttributes},     \
         {.namespaceName = "", .name = "MeshPaletteEntry", ORRERY_CLASS(MeshPaletteEntry),                            \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = creature_tables::kSerializableClass,          \
-         .fields = creature_tables::kMeshPaletteEntryFields},                                                        \
+         .fields = creature_tables::kMeshPaletteEntryFields,                                                         \
+         .methods = creature_tables::kMeshPaletteEntryMethods},                                                      \
         {.namespaceName = "", .name = "PaletteKeyAttribute", ORRERY_CLASS(PaletteKeyAttribute),                      \
          .parent = &orrery::ClassOf<FenraEngine::PropertyAttribute>},                                                \
         GAME_CREATURES_BEHAVIOUR(MeshPalette, FenraEngine::ScriptBehaviour),                                         \
