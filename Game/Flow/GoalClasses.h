@@ -67,25 +67,7 @@ inline constexpr orrery::MethodDefinition kProgressListMethods[] = {
     ORRERY_METHOD(GoalProgressList, Add),             ORRERY_METHOD(GoalProgressList, GetOrderedPosition),
     ORRERY_METHOD(GoalProgressList, GetDoneText)};
 
-inline constexpr orrery::FieldDefinition kRequirementFields[] = {
-    ORRERY_FIELD(Requirement, kind),           ORRERY_FIELD(Requirement, states),
-    ORRERY_FIELD(Requirement, surfaceKinds),   ORRERY_FIELD(Requirement, heightMin),
-    ORRERY_FIELD(Requirement, heightMax),      ORRERY_FIELD(Requirement, speedMin),
-    ORRERY_FIELD(Requirement, speedMax),       ORRERY_FIELD(Requirement, distanceMin),
-    ORRERY_FIELD(Requirement, distanceMax),    ORRERY_FIELD(Requirement, angleMin),
-    ORRERY_FIELD(Requirement, angleMax),       ORRERY_FIELD(Requirement, nearGap),
-    ORRERY_FIELD(Requirement, gapMargin),      ORRERY_FIELD(Requirement, effectIndex),
-    ORRERY_FIELD(Requirement, effectOn),       ORRERY_FIELD(Requirement, boostMin),
-    ORRERY_FIELD(Requirement, boostMax),       ORRERY_FIELD(Requirement, throwExpected),
-    ORRERY_FIELD(Requirement, companionMin),   ORRERY_FIELD(Requirement, companionMax),
-    ORRERY_FIELD(Requirement, boosting),       ORRERY_FIELD(Requirement, characterIndex),
-    ORRERY_FIELD(Requirement, zone),           ORRERY_FIELD(Requirement, timeWraps),
-    ORRERY_FIELD(Requirement, timeFrom),       ORRERY_FIELD(Requirement, timeTo),
-    ORRERY_FIELD(Requirement, runTimeMin),     ORRERY_FIELD(Requirement, runTimeMax),
-    ORRERY_FIELD(Requirement, weatherIndex),   ORRERY_FIELD(Requirement, pointKind),
-    ORRERY_FIELD(Requirement, biome),          ORRERY_FIELD(Requirement, lifetimeSumMin),
-    ORRERY_FIELD(Requirement, lifetimeSumMax), ORRERY_FIELD(Requirement, flyingMin),
-    ORRERY_FIELD(Requirement, flyingMax)};
+inline constexpr auto kRequirementFields = Requirement::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRequirementMethods[] = {
     ORRERY_CONSTRUCTOR(Requirement, Construct),        ORRERY_METHOD(Requirement, IsMet),
     ORRERY_METHOD(Requirement, AllMet),                ORRERY_METHOD(Requirement, ToString, kXmlContract),

@@ -23,10 +23,10 @@ public:
     /* Where the step's area begins; written by the biome list. */     \
     FIELD(float, switchX, 0.0f)                                        \
     /* The area drawn for the random marker; -1 when none is drawn. */ \
-    FIELD(int32_t, cachedArea, 0)
+    FIELD(int32_t, cachedArea, -1)
     GAME_CONTENT_FIELDS(BiomeStep, GAME_BIOME_STEP_FIELDS)
 
-    void Construct() { SetContentDefaults(); cachedArea = -1; }
+    void Construct() { SetContentDefaults(); }
 };
 
 class GoalLevel : public FenraEngine::ScriptableObject

@@ -24,7 +24,7 @@ public:
     GAME_CONTENT_FIELDS(GoalProgressEntry, GAME_GOAL_PROGRESS_ENTRY_FIELDS)
 
     void Construct(ScoreEvent* event, bool isDone)
-    {    
+    {
         SetContentDefaults();
         scoreEvent = event;
         done = isDone;
@@ -35,12 +35,12 @@ public:
 class GoalProgressList : public orrery::Object
 {
 public:
-#define GAME_GOAL_PROGRESS_LIST_FIELDS(FIELD)                  \
-    FIELD(int32_t, nextStep, 0)                                \
-    FIELD(orrery::List<GoalProgressEntry*>*, entries, nullptr)
+#define GAME_GOAL_PROGRESS_LIST_FIELDS(FIELD)                                                  \
+    FIELD(int32_t, nextStep, 0)                                                                \
+    FIELD(orrery::List<GoalProgressEntry*>*, entries, orrery::List<GoalProgressEntry*>::New())
     GAME_CONTENT_FIELDS(GoalProgressList, GAME_GOAL_PROGRESS_LIST_FIELDS)
 
-    void Construct() { SetContentDefaults(); entries = orrery::List<GoalProgressEntry*>::New(); }
+    void Construct() { SetContentDefaults(); }
     // True when the event marked an entry done: at most one ordered entry (the
     // next step), else the first open unordered one.
     bool TryAdd(ScoreEvent* event);

@@ -24,7 +24,7 @@ public:
 
 #define GAME_POPUP_MOTION_FIELDS(FIELD) \
     FIELD(int64_t, progress, 0)         \
-    FIELD(float, duration, 0.0f)        \
+    FIELD(float, duration, 1.0f)        \
     FIELD(bool, active, false)          \
     FIELD(float, endValue, 0.0f)        \
     FIELD(float, startValue, 0.0f)
@@ -37,7 +37,7 @@ public:
         endValue = end;
         startValue = start;
     }
-    void Construct() { SetContentDefaults(); duration = 1.0f; }
+    void Construct() { SetContentDefaults(); }
 };
 
 // One recorded step of the path recorder: the rider's position and a kind of its state.
@@ -50,7 +50,7 @@ public:
     GAME_CONTENT_FIELDS(PathSample, GAME_PATH_SAMPLE_FIELDS)
 
     void Construct(float sampleX, float sampleY, float sampleZ, int32_t sampleKind)
-    {    
+    {
         SetContentDefaults();
         position = FenraEngine::Vector3(sampleX, sampleY, sampleZ);
         kind = sampleKind;
@@ -96,7 +96,7 @@ public:
     GAME_CONTENT_FIELDS(OverrideSettings, GAME_OVERRIDE_SETTINGS_FIELDS)
 
     void Construct()
-    {    
+    {
         SetContentDefaults();
     }
 };
@@ -120,7 +120,7 @@ public:
     GAME_CONTENT_FIELDS(LabelledSettings, GAME_LABELLED_SETTINGS_FIELDS)
 
     void Construct()
-    {    
+    {
         SetContentDefaults();
     }
 };
