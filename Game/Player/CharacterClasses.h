@@ -54,7 +54,8 @@ inline constexpr orrery::MethodDefinition kSelectButtonMethods[] = {
 inline constexpr auto kEffectFields = WithContentFields(PlayerEffect::ContentFieldDefinitions(), {
     ORRERY_FIELD(PlayerEffect, soundPlaying, kRuntime),
     ORRERY_FIELD(PlayerEffect, restartDelay, kRuntime)});
-inline constexpr orrery::MethodDefinition kEffectMethods[] = {ORRERY_CONSTRUCTOR(PlayerEffect, Construct), ORRERY_METHOD(PlayerEffect, RequirementsMet)};
+inline constexpr orrery::MethodDefinition kEffectMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerEffect, Construct), ORRERY_METHOD(PlayerEffect, RequirementsMet)};
 inline constexpr auto kVisualsFields = WithContentFields(PlayerVisuals::ContentFieldDefinitions(), {
     ORRERY_FIELD(PlayerVisuals, trails, kRuntime),
     ORRERY_FIELD(PlayerVisuals, areaMarkerScale, kRuntime),
