@@ -17,12 +17,12 @@ public:
     /* The simulated position. */                         \
     FIELD(FenraEngine::Vector3, position, {})             \
     /* Distance to the previous link. */                  \
-    FIELD(float, length, 0.0f)                            \
+    FIELD(float, length, 1.0f)                            \
     /* Euler angles applied after the facing rotation. */ \
     FIELD(FenraEngine::Vector3, rotationOffset, {})
     GAME_CONTENT_FIELDS(ChainLink, GAME_CHAIN_LINK_FIELDS)
 
-    void Construct() { SetContentDefaults(); length = 1.0f; }
+    void Construct() { SetContentDefaults(); }
 };
 
 class HangingChain : public FenraEngine::ScriptBehaviour

@@ -36,7 +36,8 @@ inline constexpr orrery::MethodDefinition kQualityTierMethods[] = {
     ORRERY_METHOD(QualityTier, ApplyProfile),         ORRERY_METHOD(QualityTier, ApplyScreenTier),
     ORRERY_METHOD(QualityTier, SetOptionalObjectsActive), ORRERY_METHOD(QualityTier, SetOptionalBehavioursEnabled)};
 inline constexpr auto kSilhouetteSettingsFields = SilhouetteSettings::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kSilhouetteSettingsMethods[] = {ORRERY_CONSTRUCTOR(SilhouetteSettings, Construct)};
+inline constexpr orrery::MethodDefinition kSilhouetteSettingsMethods[] = {
+    ORRERY_CONSTRUCTOR(SilhouetteSettings, Construct)};
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr auto kWeatherFields = WeatherType::ContentFieldDefinitions();
@@ -67,7 +68,8 @@ inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {
     ORRERY_METHOD(EffectPlayer, Update),            ORRERY_METHOD(EffectPlayer, RefreshSprite),
     ORRERY_METHOD(EffectPlayer, Stop),              ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr auto kColorOverrideFields = VertexColorOverride::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kVertexColorOverrideMethods[] = {ORRERY_CONSTRUCTOR(VertexColorOverride, Construct)};
+inline constexpr orrery::MethodDefinition kVertexColorOverrideMethods[] = {
+    ORRERY_CONSTRUCTOR(VertexColorOverride, Construct)};
 inline constexpr auto kVertexGradientFields = VertexGradient::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {
     ORRERY_CONSTRUCTOR(VertexGradient, Construct),   ORRERY_METHOD(VertexGradient, Awake),

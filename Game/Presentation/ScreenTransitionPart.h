@@ -60,7 +60,7 @@ public:
     FIELD(float, startTime, 0.0f)                                          \
     FIELD(float, endTime, 0.0f)                                            \
     FIELD(float, lastProgress, 0.0f)                                       \
-    FIELD(int32_t, easeKind, 0)                                            \
+    FIELD(int32_t, easeKind, 1)                                            \
     FIELD(FenraEngine::AnimationCurve*, easeCurve, nullptr)                \
     FIELD(FenraEngine::Transform*, target, nullptr)                        \
     FIELD(VertexGradient*, vertexGradient, nullptr)                        \
@@ -85,7 +85,7 @@ public:
     FIELD(LightingScheme*, overlayScheme, nullptr)
     GAME_CONTENT_FIELDS(ScreenTransitionPart, GAME_SCREEN_TRANSITION_PART_FIELDS)
 
-    void Construct() { SetContentDefaults(); easeKind = 1; }
+    void Construct() { SetContentDefaults(); }
     float get_Duration() { return endTime - startTime; }
     // Run when the transition begins, when the clock first reaches startTime, and when the transition ends.
     void Begin();

@@ -12,11 +12,14 @@
 
 namespace Game::transition_tables
 {
-inline constexpr orrery::MethodDefinition kFinishedHandlerMethods[] = {ORRERY_METHOD(TransitionFinishedHandler, Invoke)};
+inline constexpr orrery::MethodDefinition kFinishedHandlerMethods[] = {
+    ORRERY_METHOD(TransitionFinishedHandler, Invoke)};
 inline constexpr auto kScaledTargetFields = ScaledTextureTarget::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kScaledTextureTargetMethods[] = {ORRERY_CONSTRUCTOR(ScaledTextureTarget, Construct)};
+inline constexpr orrery::MethodDefinition kScaledTextureTargetMethods[] = {
+    ORRERY_CONSTRUCTOR(ScaledTextureTarget, Construct)};
 inline constexpr auto kScaledSetFields = ScaledTextureSet::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kScaledTextureSetMethods[] = {ORRERY_CONSTRUCTOR(ScaledTextureSet, Construct)};
+inline constexpr orrery::MethodDefinition kScaledTextureSetMethods[] = {
+    ORRERY_CONSTRUCTOR(ScaledTextureSet, Construct)};
 inline constexpr orrery::FieldDefinition kOptionalObjectFields[] = {
     ORRERY_FIELD(QualityOptionalObject, cachedObject, orrery::kFieldPrivate),
     ORRERY_FIELD(QualityOptionalObject, qualityTier, orrery::kFieldPrivate)};
@@ -24,7 +27,8 @@ inline constexpr orrery::MethodDefinition kOptionalObjectMethods[] = {ORRERY_MET
                                                                       ORRERY_METHOD(QualityOptionalObject, OnEnable),
                                                                       ORRERY_METHOD(QualityOptionalObject, OnDestroy)};
 inline constexpr auto kSpeedWidgetsFields = SpeedDebugWidgets::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kSpeedDebugWidgetsMethods[] = {ORRERY_CONSTRUCTOR(SpeedDebugWidgets, Construct)};
+inline constexpr orrery::MethodDefinition kSpeedDebugWidgetsMethods[] = {
+    ORRERY_CONSTRUCTOR(SpeedDebugWidgets, Construct)};
 inline constexpr auto kSpeedPanelFields = WithContentFields(SpeedDebugPanel::ContentFieldDefinitions(), {
     ORRERY_FIELD(SpeedDebugPanel, shownValue, orrery::kFieldPrivate),
     ORRERY_FIELD(SpeedDebugPanel, shownBar, orrery::kFieldPrivate),

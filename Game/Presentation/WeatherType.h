@@ -37,7 +37,7 @@ public:
     GAME_CONTENT_FIELDS(WeatherType, GAME_WEATHER_TYPE_FIELDS)
 
     void Construct()
-    {    
+    {
         SetContentDefaults();
     }
     // Blends the event's lighting while the event runs; the event amount in every case.
