@@ -268,7 +268,8 @@ inline constexpr orrery::MethodDefinition kMarkerMethods[] = {
     ORRERY_CONSTRUCTOR(TouchMarker, Construct), ORRERY_METHOD(TouchMarker, Update), ORRERY_METHOD(TouchMarker, Place)};
 
 inline constexpr orrery::MethodDefinition kEarlierGameMethods[] = {ORRERY_METHOD(EarlierGameCheck, IsInstalled)};
-inline constexpr orrery::MethodDefinition kScreenMetricsMethods[] = {ORRERY_METHOD(ScreenMetricsBridge, GetScreenScale)};
+inline constexpr orrery::MethodDefinition kScreenMetricsMethods[] = {
+    ORRERY_METHOD(ScreenMetricsBridge, GetScreenScale)};
 inline constexpr orrery::MethodDefinition kProMotionMethods[] = {
     ORRERY_METHOD(ProMotionPluginBridge, IsProMotionAvailable), ORRERY_METHOD(ProMotionPluginBridge, GetMaxFrameRate)};
 inline constexpr orrery::MethodDefinition kGameCenterHelperMethods[] = {
