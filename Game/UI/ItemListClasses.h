@@ -21,13 +21,9 @@ inline constexpr auto kRowFields = WithContentFields(UIListRow::ContentFieldDefi
     ORRERY_FIELD(UIListRow, highlighted, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kRowMethods[] = {ORRERY_CONSTRUCTOR(UIListRow, Construct),
                                                            ORRERY_METHOD(UIListRow, Set), ORRERY_METHOD(UIListRow, SetWidth)};
-inline constexpr orrery::FieldDefinition kListFields[] = {
-    ORRERY_FIELD(UIItemList, namePrefix),     ORRERY_FIELD(UIItemList, container),
-    ORRERY_FIELD(UIItemList, rowTemplate),    ORRERY_FIELD(UIItemList, table),
-    ORRERY_FIELD(UIItemList, grid),           ORRERY_FIELD(UIItemList, widthMargin),
-    ORRERY_FIELD(UIItemList, sizeSource),     ORRERY_FIELD(UIItemList, emptyIndicator),
-    ORRERY_FIELD(UIItemList, rows, kFieldPrivate), ORRERY_FIELD(UIItemList, usedCount, kFieldPrivate),
-    ORRERY_FIELD(UIItemList, tintItems)};
+inline constexpr auto kListFields = WithContentFields(UIItemList::ContentFieldDefinitions(), {
+    ORRERY_FIELD(UIItemList, rows, kFieldPrivate),
+    ORRERY_FIELD(UIItemList, usedCount, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kListMethods[] = {
     ORRERY_CONSTRUCTOR(UIItemList, Construct), ORRERY_METHOD(UIItemList, Clear),
     ORRERY_METHOD(UIItemList, CollectChildren), ORRERY_METHOD(UIItemList, AddItem),

@@ -66,7 +66,7 @@ public:
     bool HasContent() const { return !IsNullOrEmpty(titleKey) || !IsNullOrEmpty(bodyKey); }
 
     void Construct()
-    {    
+    {
         SetContentDefaults();
     }
 };

@@ -20,7 +20,8 @@ inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
 
 inline constexpr auto kQuipFields = CrashQuip::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kQuipMethods[] = {ORRERY_CONSTRUCTOR(CrashQuip, Construct), ORRERY_METHOD(CrashQuip, GetRandomText)};
+inline constexpr orrery::MethodDefinition kQuipMethods[] = {
+    ORRERY_CONSTRUCTOR(CrashQuip, Construct), ORRERY_METHOD(CrashQuip, GetRandomText)};
 inline constexpr auto kCrashFields = WithContentFields(CrashPanel::ContentFieldDefinitions(), {
     ORRERY_FIELD(CrashPanel, settleTimer, kFieldPrivate),
     ORRERY_FIELD(CrashPanel, settleLeft, kFieldPrivate)});
