@@ -101,9 +101,8 @@ inline constexpr orrery::MethodDefinition kScatterMethods[] = {ORRERY_CONSTRUCTO
     ORRERY_METHOD(ScatterPlacer, Start), ORRERY_METHOD(ScatterPlacer, Place), ORRERY_METHOD(ScatterPlacer, Clear),
     ORRERY_METHOD(ScatterPlacer, OnDrawGizmos)};
 
-inline constexpr orrery::FieldDefinition kGridCellFields[] = {
-    ORRERY_FIELD(GridCell, gameObject), ORRERY_FIELD(GridCell, transform), ORRERY_FIELD(GridCell, bounds),
-    ORRERY_FIELD(GridCell, particles)};
+inline constexpr auto kGridCellFields = GridCell::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGridCellMethods[] = {ORRERY_CONSTRUCTOR(GridCell, Construct)};
 inline constexpr auto kGridRowFields = GridRow::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGridRowMethods[] = {ORRERY_CONSTRUCTOR(GridRow, Construct)};
 inline constexpr auto kGridFields = WithContentFields(GridLayoutData::ContentFieldDefinitions(), {
@@ -157,7 +156,8 @@ inline constexpr orrery::MethodDefinition kFollowerMethods[] = {ORRERY_CONSTRUCT
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kScatterFields,   \
          .methods = course_object_tables::kScatterMethods},                                                          \
         {.namespaceName = "", .name = "GridCell", ORRERY_CLASS(GridCell), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kGridCellFields}, \
+         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kGridCellFields,  \
+         .methods = course_object_tables::kGridCellMethods},                                                           \
         {.namespaceName = "", .name = "GridRow", ORRERY_CLASS(GridRow), .parent = &orrery::ClassOf<orrery::Object>,  \
          .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kGridRowFields,  \
          .methods = course_object_tables::kGridRowMethods},                                                           \

@@ -19,7 +19,8 @@ inline constexpr auto kTrailSettingsFields = FlyerTrailSettings::ContentFieldDef
 inline constexpr orrery::MethodDefinition kTrailSettingsMethods[] = {ORRERY_CONSTRUCTOR(FlyerTrailSettings, Construct)};
 inline constexpr orrery::FieldDefinition kNodeFields[] = {ORRERY_FIELD(FlyerNode, index, kRuntime),
                                                           ORRERY_FIELD(FlyerNode, owner, kRuntime)};
-inline constexpr orrery::MethodDefinition kNodeMethods[] = {ORRERY_METHOD(FlyerNode, GetPosition), ORRERY_METHOD(FlyerNode, GetSpeed)};
+inline constexpr orrery::MethodDefinition kNodeMethods[] = {
+    ORRERY_METHOD(FlyerNode, GetPosition), ORRERY_METHOD(FlyerNode, GetSpeed)};
 
 inline constexpr auto kFlyerFields = WithContentFields(CollectibleFlyer::ContentFieldDefinitions(), {
     ORRERY_FIELD(CollectibleFlyer, leftOffsets, kRuntime),

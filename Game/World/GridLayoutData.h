@@ -17,11 +17,15 @@ namespace Game
 class GridCell : public orrery::Object
 {
 public:
-    FenraEngine::GameObject* gameObject;
-    FenraEngine::Transform* transform;
-    FenraEngine::Bounds bounds;
-    // Filled and used by the particle grid around the camera; the grid never touches it.
-    FenraEngine::Component* particles;
+#define GAME_GRID_CELL_FIELDS(FIELD)                                                         \
+    FIELD(FenraEngine::GameObject*, gameObject, nullptr)                                     \
+    FIELD(FenraEngine::Transform*, transform, nullptr)                                       \
+    FIELD(FenraEngine::Bounds, bounds, {})                                                   \
+    /* Filled and used by the particle grid around the camera; the grid never touches it. */ \
+    FIELD(FenraEngine::Component*, particles, nullptr)
+    GAME_CONTENT_FIELDS(GridCell, GAME_GRID_CELL_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GridRow : public orrery::Object

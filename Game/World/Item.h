@@ -21,8 +21,12 @@ class StatCounter;
 class ItemGoalLink : public orrery::Object
 {
 public:
-    Goal* goal;
-    float bonus;
+#define GAME_ITEM_GOAL_LINK_FIELDS(FIELD) \
+    FIELD(Goal*, goal, nullptr)           \
+    FIELD(float, bonus, 0.0f)
+    GAME_CONTENT_FIELDS(ItemGoalLink, GAME_ITEM_GOAL_LINK_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     // bonus while the goal is touched and not complete; else 0.
     float GetBonus();

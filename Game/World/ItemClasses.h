@@ -32,9 +32,9 @@ inline constexpr orrery::MethodDefinition kSpawnRequestMethods[] = {
     ORRERY_METHOD(ItemSpawnRequest, ForItem), ORRERY_METHOD(ItemSpawnRequest, ForPrefab),
     ORRERY_METHOD(ItemSpawnRequest, GetPosition), ORRERY_METHOD(ItemSpawnRequest, GetRotation)};
 
-inline constexpr orrery::FieldDefinition kGoalLinkFields[] = {ORRERY_FIELD(ItemGoalLink, goal),
-                                                             ORRERY_FIELD(ItemGoalLink, bonus)};
-inline constexpr orrery::MethodDefinition kGoalLinkMethods[] = {ORRERY_METHOD(ItemGoalLink, GetBonus)};
+inline constexpr auto kGoalLinkFields = ItemGoalLink::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGoalLinkMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemGoalLink, Construct), ORRERY_METHOD(ItemGoalLink, GetBonus)};
 inline constexpr auto kOptionFields = ItemOption::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kOptionMethods[] = {
     ORRERY_CONSTRUCTOR(ItemOption, Construct), ORRERY_METHOD(ItemOption, GetWeight),
@@ -86,7 +86,8 @@ inline constexpr orrery::MethodDefinition kZoneMethods[] = {ORRERY_CONSTRUCTOR(I
                                                             ORRERY_METHOD(ItemZone, BuildGroups),
                                                             ORRERY_METHOD(ItemZone, GetLengthAndEnd)};
 inline constexpr auto kZoneTransitionFields = ItemZoneTransition::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kItemZoneTransitionMethods[] = {ORRERY_CONSTRUCTOR(ItemZoneTransition, Construct)};
+inline constexpr orrery::MethodDefinition kItemZoneTransitionMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemZoneTransition, Construct)};
 inline constexpr auto kZoneManagerFields = WithContentFields(ItemZoneManager::ContentFieldDefinitions(), {
     ORRERY_FIELD(ItemZoneManager, ring, kRuntime),
     ORRERY_FIELD(ItemZoneManager, ringIndex, kRuntime),
@@ -111,11 +112,11 @@ inline constexpr orrery::MethodDefinition kElementMethods[] = {
 inline constexpr auto kPresetFields = ItemPatternPreset::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPresetMethods[] = {ORRERY_CONSTRUCTOR(ItemPatternPreset, Construct)};
 inline constexpr auto kPresetCategoryFields = ItemPatternPresetCategory::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kPresetCategoryMethods[] = {ORRERY_CONSTRUCTOR(ItemPatternPresetCategory, Construct)};
-inline constexpr orrery::FieldDefinition kPatternFields[] = {
-    ORRERY_FIELD(ItemPattern, source),   ORRERY_FIELD(ItemPattern, offset),   ORRERY_FIELD(ItemPattern, preset),
-    ORRERY_FIELD(ItemPattern, category), ORRERY_FIELD(ItemPattern, elements)};
-inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_METHOD(ItemPattern, GetElements),
+inline constexpr orrery::MethodDefinition kPresetCategoryMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemPatternPresetCategory, Construct)};
+inline constexpr auto kPatternFields = ItemPattern::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_CONSTRUCTOR(ItemPattern, Construct),
+                                                               ORRERY_METHOD(ItemPattern, GetElements),
                                                               ORRERY_METHOD(ItemPattern, Spawn)};
 
 inline constexpr auto kPickupRewardFields = PickupReward::ContentFieldDefinitions();

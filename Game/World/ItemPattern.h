@@ -109,12 +109,16 @@ public:
         kOwnElements = 2,
     };
 
-    int32_t source;
-    FenraEngine::Vector3 offset;
-    ItemPatternPreset* preset;
-    ItemPatternPresetCategory* category;
-    // Also the fall-back when the preset or category is missing.
-    orrery::ArrayOf<ItemPatternElement*>* elements;
+#define GAME_ITEM_PATTERN_FIELDS(FIELD)                              \
+    FIELD(int32_t, source, 0)                                        \
+    FIELD(FenraEngine::Vector3, offset, {})                          \
+    FIELD(ItemPatternPreset*, preset, nullptr)                       \
+    FIELD(ItemPatternPresetCategory*, category, nullptr)             \
+    /* Also the fall-back when the preset or category is missing. */ \
+    FIELD(orrery::ArrayOf<ItemPatternElement*>*, elements, nullptr)
+    GAME_CONTENT_FIELDS(ItemPattern, GAME_ITEM_PATTERN_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     // A category draws a fresh preset on every call.
     orrery::ArrayOf<ItemPatternElement*>* GetElements();

@@ -43,7 +43,7 @@ public:
     GAME_CONTENT_FIELDS(RewardEntry, GAME_REWARD_ENTRY_FIELDS)
 
     void Construct()
-    {    
+    {
         SetContentDefaults();
     }
 };

@@ -61,7 +61,8 @@ inline constexpr orrery::MethodDefinition kBatchedSpriteMethods[] = {
     ORRERY_METHOD(BatchedSprite, PlayAnimationInReverse), ORRERY_METHOD(BatchedSprite, PlayAnimationInReverseByName),
     ORRERY_METHOD(BatchedSprite, PauseAnimation),   ORRERY_METHOD(BatchedSprite, ResumeAnimation),
     ORRERY_METHOD(BatchedSprite, StepAnimation)};
-inline constexpr orrery::MethodDefinition kDrawLayerComparerMethods[] = {ORRERY_METHOD(SpriteDrawLayerComparer, Compare)};
+inline constexpr orrery::MethodDefinition kDrawLayerComparerMethods[] = {
+    ORRERY_METHOD(SpriteDrawLayerComparer, Compare)};
 
 inline constexpr auto kSpriteBatchFields = WithContentFields(SpriteBatch::ContentFieldDefinitions(), {
     ORRERY_FIELD(SpriteBatch, sprites, kRuntime),

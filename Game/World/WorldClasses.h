@@ -125,7 +125,8 @@ inline constexpr orrery::MethodDefinition kSurfaceQueryMethods[] = {
     ORRERY_METHOD(SurfaceQuery, FirstHitPast),         ORRERY_METHOD(SurfaceQuery, UpdateGrindPointSides)};
 
 inline constexpr auto kStringEntryFields = StringEntry::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kStringEntryMethods[] = {ORRERY_CONSTRUCTOR(StringEntry, Construct), ORRERY_METHOD(StringEntry, GetText),
+inline constexpr orrery::MethodDefinition kStringEntryMethods[] = {ORRERY_CONSTRUCTOR(StringEntry, Construct),
+                                                                   ORRERY_METHOD(StringEntry, GetText),
                                                                   ORRERY_METHOD(StringEntry, GetRawText)};
 inline constexpr auto kStringObjectFields = StringObject::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kStringObjectMethods[] = {ORRERY_CONSTRUCTOR(StringObject, Construct),
