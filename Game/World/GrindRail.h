@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Game/Util/ContentFields.h"
+#include "Game/Util/GameTexts.h"
 #include "Game/Util/InspectorAttributes.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/GrindTexts.h"

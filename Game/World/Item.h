@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/Util/ContentFields.h"
+#include "Game/Util/GameTexts.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/BiomeWeight.h"
 #include "Game/World/ItemObject.h"
