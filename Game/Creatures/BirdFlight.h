@@ -46,15 +46,17 @@ enum class BirdWakeMode : int32_t
 // emission and start multipliers.
 struct BirdSpray
 {
-    bool playing;
-    int32_t mode;
-    float rate;
-    // Of the size, lifetime, speed and gravity bands.
-    float factor;
-    float sizeMultiplier;
-    float lifetimeMultiplier;
-    float speedMultiplier;
-    float gravityMultiplier;
+#define GAME_BIRD_SPRAY_FIELDS(FIELD)                     \
+    FIELD(bool, playing, false)                           \
+    FIELD(int32_t, mode, 0)                               \
+    FIELD(float, rate, 0.0f)                              \
+    /* Of the size, lifetime, speed and gravity bands. */ \
+    FIELD(float, factor, 0.0f)                            \
+    FIELD(float, sizeMultiplier, 0.0f)                    \
+    FIELD(float, lifetimeMultiplier, 0.0f)                \
+    FIELD(float, speedMultiplier, 0.0f)                   \
+    FIELD(float, gravityMultiplier, 0.0f)
+    GAME_CONTENT_VALUE_FIELDS(BirdSpray, GAME_BIRD_SPRAY_FIELDS)
 };
 
 class BirdFlight : public ResettableBehaviour

@@ -13,8 +13,10 @@ namespace Game
 {
 struct BirdPaletteEntry
 {
-    FenraEngine::Color32 key;
-    FenraEngine::Color32 color;
+#define GAME_BIRD_PALETTE_ENTRY_FIELDS(FIELD) \
+    FIELD(FenraEngine::Color32, key, {})      \
+    FIELD(FenraEngine::Color32, color, {})
+    GAME_CONTENT_VALUE_FIELDS(BirdPaletteEntry, GAME_BIRD_PALETTE_ENTRY_FIELDS)
 };
 
 class BirdPalette : public FenraEngine::ScriptableObject

@@ -24,28 +24,36 @@ class FlockMember;
 class GroupVariant : public orrery::Object
 {
 public:
-    int32_t dayQuarter;
-    float speedFactor;
-    float turnFactor;
-    float animatorFactor;
-    float landedFactor;
-    float roamFactor;
+#define GAME_GROUP_VARIANT_FIELDS(FIELD) \
+    FIELD(int32_t, dayQuarter, 0)        \
+    FIELD(float, speedFactor, 0.0f)      \
+    FIELD(float, turnFactor, 0.0f)       \
+    FIELD(float, animatorFactor, 0.0f)   \
+    FIELD(float, landedFactor, 0.0f)     \
+    FIELD(float, roamFactor, 0.0f)
+    GAME_CONTENT_FIELDS(GroupVariant, GAME_GROUP_VARIANT_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GroupMemberSettings : public orrery::Object
 {
 public:
-    orrery::List<GroupVariant*>* variants;
-    GroupVariant* variant;
-    FenraEngine::Color color;
-    float speed;
-    float turnRate;
-    float animatorSpeed;
-    float landedTime;
-    float roamInterval;
-    float travelTime;
-    float landedTimer;
-    float roamTimer;
+#define GAME_GROUP_MEMBER_SETTINGS_FIELDS(FIELD)           \
+    FIELD(orrery::List<GroupVariant*>*, variants, nullptr) \
+    FIELD(GroupVariant*, variant, nullptr)                 \
+    FIELD(FenraEngine::Color, color, {})                   \
+    FIELD(float, speed, 0.0f)                              \
+    FIELD(float, turnRate, 0.0f)                           \
+    FIELD(float, animatorSpeed, 0.0f)                      \
+    FIELD(float, landedTime, 0.0f)                         \
+    FIELD(float, roamInterval, 0.0f)                       \
+    FIELD(float, travelTime, 0.0f)                         \
+    FIELD(float, landedTimer, 0.0f)                        \
+    FIELD(float, roamTimer, 0.0f)
+    GAME_CONTENT_FIELDS(GroupMemberSettings, GAME_GROUP_MEMBER_SETTINGS_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     // Without a variant the factors count as 0.
     float GetSpeed() { return speed * (Factor(&GroupVariant::speedFactor) + 1.0f); }

@@ -50,16 +50,15 @@ inline constexpr orrery::MethodDefinition kFlockMemberMethods[] = {
     ORRERY_METHOD(FlockMember, GetRotation),    ORRERY_METHOD(FlockMember, Claim)};
 
 // Palettes.
-inline constexpr orrery::FieldDefinition kBirdPaletteEntryFields[] = {ORRERY_FIELD(BirdPaletteEntry, key),
-                                                                      ORRERY_FIELD(BirdPaletteEntry, color)};
+inline constexpr auto kBirdPaletteEntryFields = BirdPaletteEntry::ContentFieldDefinitions();
 inline constexpr auto kBirdPaletteFields = BirdPalette::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBirdPaletteMethods[] = {ORRERY_CONSTRUCTOR(BirdPalette, Construct),
                                                                    ORRERY_METHOD(BirdPalette, GetBrightestColor),
                                                                    ORRERY_METHOD(BirdPalette, MapColor)};
-inline constexpr orrery::FieldDefinition kMeshPaletteEntryFields[] = {
-    ORRERY_FIELD(MeshPaletteEntry, name), ORRERY_FIELD(MeshPaletteEntry, sourceMesh),
-    ORRERY_FIELD(MeshPaletteEntry, instance, kRuntime), ORRERY_FIELD(MeshPaletteEntry, meshFilter),
-    ORRERY_FIELD(MeshPaletteEntry, skinnedRenderer)};
+inline constexpr auto kMeshPaletteEntryFields = WithContentFields(MeshPaletteEntry::ContentFieldDefinitions(), {
+    ORRERY_FIELD(MeshPaletteEntry, instance, kRuntime)});
+inline constexpr orrery::MethodDefinition kMeshPaletteEntryMethods[] = {
+    ORRERY_CONSTRUCTOR(MeshPaletteEntry, Construct)};
 inline constexpr auto kMeshPaletteFields = WithContentFields(MeshPalette::ContentFieldDefinitions(), {
     ORRERY_FIELD(MeshPalette, applied, kRuntime)});
 inline constexpr orrery::MethodDefinition kMeshPaletteMethods[] = {
@@ -71,10 +70,7 @@ inline constexpr auto kBirdTypeFields = BirdType::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBirdTypeMethods[] = {ORRERY_CONSTRUCTOR(BirdType, Construct),
                                                                 ORRERY_METHOD(BirdType, RandomPartScale),
                                                                 ORRERY_METHOD(BirdType, RandomSecondPartScale)};
-inline constexpr orrery::FieldDefinition kBirdSprayFields[] = {
-    ORRERY_FIELD(BirdSpray, playing), ORRERY_FIELD(BirdSpray, mode), ORRERY_FIELD(BirdSpray, rate),
-    ORRERY_FIELD(BirdSpray, factor), ORRERY_FIELD(BirdSpray, sizeMultiplier), ORRERY_FIELD(BirdSpray, lifetimeMultiplier),
-    ORRERY_FIELD(BirdSpray, speedMultiplier), ORRERY_FIELD(BirdSpray, gravityMultiplier)};
+inline constexpr auto kBirdSprayFields = BirdSpray::ContentFieldDefinitions();
 inline constexpr orrery::FieldDefinition kBirdFlightStaticFields[] = {
     ORRERY_STATIC_FIELD(BirdFlight::Statics, nextId, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(BirdFlight::Statics, catchSize, kFieldPublic | orrery::kFieldStatic)};
@@ -134,17 +130,11 @@ inline constexpr orrery::MethodDefinition kPerchingBirdMethods[] = {
     ORRERY_METHOD(PerchingBird, Return), ORRERY_METHOD(PerchingBird, OnTriggerEnter2D),
     ORRERY_METHOD(PerchingBird, OnCollisionEnter2D), ORRERY_METHOD(PerchingBird, OnBecameInvisible)};
 // Creature groups.
-inline constexpr orrery::FieldDefinition kGroupVariantFields[] = {
-    ORRERY_FIELD(GroupVariant, dayQuarter), ORRERY_FIELD(GroupVariant, speedFactor), ORRERY_FIELD(GroupVariant, turnFactor),
-    ORRERY_FIELD(GroupVariant, animatorFactor), ORRERY_FIELD(GroupVariant, landedFactor), ORRERY_FIELD(GroupVariant, roamFactor)};
-inline constexpr orrery::FieldDefinition kGroupMemberSettingsFields[] = {
-    ORRERY_FIELD(GroupMemberSettings, variants), ORRERY_FIELD(GroupMemberSettings, variant),
-    ORRERY_FIELD(GroupMemberSettings, color), ORRERY_FIELD(GroupMemberSettings, speed),
-    ORRERY_FIELD(GroupMemberSettings, turnRate), ORRERY_FIELD(GroupMemberSettings, animatorSpeed),
-    ORRERY_FIELD(GroupMemberSettings, landedTime), ORRERY_FIELD(GroupMemberSettings, roamInterval),
-    ORRERY_FIELD(GroupMemberSettings, travelTime), ORRERY_FIELD(GroupMemberSettings, landedTimer),
-    ORRERY_FIELD(GroupMemberSettings, roamTimer)};
+inline constexpr auto kGroupVariantFields = GroupVariant::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGroupVariantMethods[] = {ORRERY_CONSTRUCTOR(GroupVariant, Construct)};
+inline constexpr auto kGroupMemberSettingsFields = GroupMemberSettings::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGroupMemberSettingsMethods[] = {
+    ORRERY_CONSTRUCTOR(GroupMemberSettings, Construct),
     ORRERY_METHOD(GroupMemberSettings, GetSpeed), ORRERY_METHOD(GroupMemberSettings, GetTurnRate),
     ORRERY_METHOD(GroupMemberSettings, GetAnimatorSpeed), ORRERY_METHOD(GroupMemberSettings, GetLandedTime),
     ORRERY_METHOD(GroupMemberSettings, GetRoamInterval), ORRERY_METHOD(GroupMemberSettings, CopyValuesFrom),
@@ -166,8 +156,7 @@ inline constexpr orrery::MethodDefinition kCreatureGroupMethods[] = {
     ORRERY_METHOD(CreatureGroup, OnDisable), ORRERY_METHOD(CreatureGroup, OnDrawGizmos)};
 
 // Fish flocks.
-inline constexpr orrery::FieldDefinition kFlockNeighboursFields[] = {
-    ORRERY_FIELD(FlockNeighbours, centre), ORRERY_FIELD(FlockNeighbours, avoid), ORRERY_FIELD(FlockNeighbours, count)};
+inline constexpr auto kFlockNeighboursFields = FlockNeighbours::ContentFieldDefinitions();
 inline constexpr auto kFlockFishFields = FlockFish::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlockFishMethods[] = {
     ORRERY_CONSTRUCTOR(FlockFish, Construct), ORRERY_METHOD(FlockFish, SetFlock), ORRERY_METHOD(FlockFish, GatherNeighbours),
@@ -205,7 +194,8 @@ inline constexpr orrery::MethodDefinition kCoinThrowMethods[] = {ORRERY_CONSTRUC
          .methods = creature_tables::kBirdPaletteMethods, .attributes = creature_tables::kBirdPaletteAttributes},     \
         {.namespaceName = "", .name = "MeshPaletteEntry", ORRERY_CLASS(MeshPaletteEntry),                            \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = creature_tables::kSerializableClass,          \
-         .fields = creature_tables::kMeshPaletteEntryFields},                                                        \
+         .fields = creature_tables::kMeshPaletteEntryFields,                                                         \
+         .methods = creature_tables::kMeshPaletteEntryMethods},                                                      \
         {.namespaceName = "", .name = "PaletteKeyAttribute", ORRERY_CLASS(PaletteKeyAttribute),                      \
          .parent = &orrery::ClassOf<FenraEngine::PropertyAttribute>},                                                \
         GAME_CREATURES_BEHAVIOUR(MeshPalette, FenraEngine::ScriptBehaviour),                                         \
@@ -228,7 +218,8 @@ inline constexpr orrery::MethodDefinition kCoinThrowMethods[] = {ORRERY_CONSTRUC
         {.namespaceName = "", .name = "ViewBounds", ORRERY_CLASS(ViewBounds), .parent = &orrery::ClassOf<orrery::Object>, \
          .methods = creature_tables::kViewBoundsMethods},                                                            \
         {.namespaceName = "", .name = "GroupVariant", ORRERY_CLASS(GroupVariant), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = creature_tables::kSerializableClass, .fields = creature_tables::kGroupVariantFields},      \
+         .typeAttributes = creature_tables::kSerializableClass, .fields = creature_tables::kGroupVariantFields,       \
+         .methods = creature_tables::kGroupVariantMethods},                                                           \
         {.namespaceName = "", .name = "GroupMemberSettings", ORRERY_CLASS(GroupMemberSettings),                      \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = creature_tables::kSerializableClass,          \
          .fields = creature_tables::kGroupMemberSettingsFields, .methods = creature_tables::kGroupMemberSettingsMethods}, \

@@ -19,9 +19,11 @@ class Flock;
 // is drawn to, the push away from those too close, and their number.
 struct FlockNeighbours
 {
-    Vector3 centre;
-    Vector3 avoid;
-    int32_t count;
+#define GAME_FLOCK_NEIGHBOURS_FIELDS(FIELD) \
+    FIELD(Vector3, centre, {})              \
+    FIELD(Vector3, avoid, {})               \
+    FIELD(int32_t, count, 0)
+    GAME_CONTENT_VALUE_FIELDS(FlockNeighbours, GAME_FLOCK_NEIGHBOURS_FIELDS)
 };
 
 class FlockFish : public FenraEngine::ScriptBehaviour

@@ -16,12 +16,7 @@ using Game::kHeader;
 using creature_tables::kRuntime;
 using orrery::kFieldPublic;
 
-inline constexpr orrery::FieldDefinition kLemurLevelFields[] = {
-    ORRERY_FIELD(LemurLevel, catchUpFactor, kFieldPublic, kHeader<lemur_headings::kSpeed>), ORRERY_FIELD(LemurLevel, loseGap),
-    ORRERY_FIELD(LemurLevel, deliveryDistance), ORRERY_FIELD(LemurLevel, jumpCooldown, kFieldPublic, kHeader<lemur_headings::kTimers>),
-    ORRERY_FIELD(LemurLevel, jumpDelay), ORRERY_FIELD(LemurLevel, maxCoins, kFieldPublic, kHeader<lemur_headings::kCoins>),
-    ORRERY_FIELD(LemurLevel, coinCount), ORRERY_FIELD(LemurLevel, coinFlightTime), ORRERY_FIELD(LemurLevel, coinInterval),
-    ORRERY_FIELD(LemurLevel, color, kFieldPublic, kHeader<lemur_headings::kColor>)};
+inline constexpr auto kLemurLevelFields = LemurLevel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kLemurLevelMethods[] = {ORRERY_CONSTRUCTOR(LemurLevel, Construct)};
 
 inline constexpr auto kLemurFields = WithContentFields(Lemur::ContentFieldDefinitions(), {

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "Game/Creatures/LemurFieldHeadings.h"
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Platform/Orrery/Object.h"
 #include "Runtime/Export/Core/Color.h"
 
@@ -14,28 +17,22 @@ namespace Game
 class LemurLevel : public orrery::Object
 {
 public:
-    float catchUpFactor;
-    float loseGap;
-    float deliveryDistance;
-    float jumpCooldown;
-    float jumpDelay;
-    int32_t maxCoins;
-    int32_t coinCount;
-    float coinFlightTime;
-    float coinInterval;
-    FenraEngine::Color color;
+#define GAME_LEMUR_LEVEL_FIELDS(FIELD)                                                          \
+    FIELD(float, catchUpFactor, 8.0f, orrery::kFieldPublic, kHeader<lemur_headings::kSpeed>)    \
+    FIELD(float, loseGap, 50.0f)                                                                \
+    FIELD(float, deliveryDistance, 1000.0f)                                                     \
+    FIELD(float, jumpCooldown, 1.0f, orrery::kFieldPublic, kHeader<lemur_headings::kTimers>)    \
+    FIELD(float, jumpDelay, 0.6f)                                                               \
+    FIELD(int32_t, maxCoins, 1, orrery::kFieldPublic, kHeader<lemur_headings::kCoins>)          \
+    FIELD(int32_t, coinCount, 1)                                                                \
+    FIELD(float, coinFlightTime, 1.6f)                                                          \
+    FIELD(float, coinInterval, 0.1f)                                                            \
+    FIELD(FenraEngine::Color, color, {}, orrery::kFieldPublic, kHeader<lemur_headings::kColor>)
+    GAME_CONTENT_FIELDS(LemurLevel, GAME_LEMUR_LEVEL_FIELDS)
 
     void Construct()
     {
-        catchUpFactor = 8.0f;
-        loseGap = 50.0f;
-        deliveryDistance = 1000.0f;
-        jumpCooldown = 1.0f;
-        jumpDelay = 0.6f;
-        maxCoins = 1;
-        coinCount = 1;
-        coinFlightTime = 1.6f;
-        coinInterval = 0.1f;
+        SetContentDefaults();
     }
 };
 }

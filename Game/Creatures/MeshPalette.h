@@ -16,12 +16,16 @@ namespace Game
 class MeshPaletteEntry : public orrery::Object
 {
 public:
-    orrery::String* name;
-    FenraEngine::Mesh* sourceMesh;
+#define GAME_MESH_PALETTE_ENTRY_FIELDS(FIELD)                          \
+    FIELD(orrery::String*, name, nullptr)                              \
+    FIELD(FenraEngine::Mesh*, sourceMesh, nullptr)                     \
+    FIELD(FenraEngine::MeshFilter*, meshFilter, nullptr)               \
+    FIELD(FenraEngine::SkinnedMeshRenderer*, skinnedRenderer, nullptr)
+    GAME_CONTENT_FIELDS(MeshPaletteEntry, GAME_MESH_PALETTE_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
     // The recoloured copy.
     FenraEngine::Mesh* instance;
-    FenraEngine::MeshFilter* meshFilter;
-    FenraEngine::SkinnedMeshRenderer* skinnedRenderer;
 };
 
 // The inspector's colour-key picker for palette entries; no run-time effect.

@@ -57,7 +57,8 @@ inline constexpr orrery::MethodDefinition kControllerMethods[] = {
     ORRERY_METHOD(GameController, MakeTransitionRoutine), ORRERY_METHOD(GameController, MakeStartRunRoutine),
     ORRERY_METHOD(GameController, MakeDelayRoutine), ORRERY_METHOD(GameController, MakeSkipTitleRoutine),
     ORRERY_METHOD(GameController, MakeRunIntroRoutine)};
-inline constexpr orrery::FieldDefinition kAllowedStatesFields[] = {ORRERY_FIELD(AllowedStates, states)};
+inline constexpr auto kAllowedStatesFields = AllowedStates::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kAllowedStatesMethods[] = {ORRERY_CONSTRUCTOR(AllowedStates, Construct)};
 inline constexpr auto kStateButtonFields = StateChangeButton::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kStateButtonMethods[] = {ORRERY_CONSTRUCTOR(StateChangeButton, Construct),
                                                                    ORRERY_METHOD(StateChangeButton, OnClick)};
@@ -119,10 +120,9 @@ inline constexpr orrery::MethodDefinition kGameModeMethods[] = {
     ORRERY_METHOD(GameMode, BeginLevels),    ORRERY_METHOD(GameMode, CheckProgress),
     ORRERY_METHOD(GameMode, Finish),         ORRERY_METHOD(GameMode, OnTrickResult),
     ORRERY_METHOD(GameMode, OnScoreEvent)};
-inline constexpr orrery::FieldDefinition kGameModeItemFields[] = {
-    ORRERY_FIELD(GameModeItem, shown),     ORRERY_FIELD(GameModeItem, counter),
-    ORRERY_FIELD(GameModeItem, kind),      ORRERY_FIELD(GameModeItem, linkLevel),
-    ORRERY_FIELD(GameModeItem, level, kFieldPrivate), ORRERY_FIELD(GameModeItem, goal)};
+inline constexpr auto kGameModeItemFields = WithContentFields(GameModeItem::ContentFieldDefinitions(), {
+    ORRERY_FIELD(GameModeItem, level, kFieldPrivate)});
+inline constexpr orrery::MethodDefinition kGameModeItemMethods[] = {ORRERY_CONSTRUCTOR(GameModeItem, Construct)};
 inline constexpr auto kGameModeLevelFields = GameModeLevel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGameModeLevelMethods[] = {
     ORRERY_CONSTRUCTOR(GameModeLevel, Construct), ORRERY_METHOD(GameModeLevel, ResetItems),
@@ -147,7 +147,7 @@ inline constexpr orrery::MethodDefinition kZoneSwitchMethods[] = {
 inline constexpr auto kFormPostFields = FormPost::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFormPostMethods[] = {ORRERY_CONSTRUCTOR(FormPost, Construct),
                                                                 ORRERY_METHOD(FormPost, MakePostRoutine)};
-inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
+inline constexpr auto kSceneDataEntryFields = SceneDataEntry::ContentFieldDefinitions();
 inline constexpr auto kSceneDataRegistryFields = SceneDataRegistry::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {
     ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
@@ -157,30 +157,21 @@ inline constexpr orrery::MethodDefinition kZoneSettingsMethods[] = {
     ORRERY_METHOD(ZoneSettings, HasGapEntry),    ORRERY_METHOD(ZoneSettings, SumSizeX),
     ORRERY_METHOD(ZoneSettings, SumSizeY),       ORRERY_METHOD(ZoneSettings, IsForCurrentCharacter)};
 inline constexpr uint32_t kConstructorFlags = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
-inline constexpr orrery::FieldDefinition kPopupMotionFields[] = {
-    ORRERY_FIELD(PopupMotion, progress), ORRERY_FIELD(PopupMotion, duration), ORRERY_FIELD(PopupMotion, active),
-    ORRERY_FIELD(PopupMotion, endValue), ORRERY_FIELD(PopupMotion, startValue)};
+inline constexpr auto kPopupMotionFields = PopupMotion::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPopupMotionMethods[] = {ORRERY_CONSTRUCTOR(PopupMotion, Construct),
                                                                   ORRERY_METHOD(PopupMotion, Start)};
-inline constexpr orrery::FieldDefinition kPathSampleFields[] = {ORRERY_FIELD(PathSample, position),
-                                                               ORRERY_FIELD(PathSample, kind)};
+inline constexpr auto kPathSampleFields = PathSample::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPathSampleMethods[] = {ORRERY_CONSTRUCTOR(PathSample, Construct)};
 inline constexpr auto kFlagBehaviourFields = FlagBehaviour::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlagBehaviourMethods[] = {ORRERY_CONSTRUCTOR(FlagBehaviour, Construct)};
 inline constexpr auto kFlagAssetFields = FlagAsset::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFlagAssetMethods[] = {ORRERY_CONSTRUCTOR(FlagAsset, Construct)};
-inline constexpr orrery::FieldDefinition kOverrideSettingsFields[] = {
-    ORRERY_FIELD(OverrideSettings, useFirstVector),  ORRERY_FIELD(OverrideSettings, firstVector),
-    ORRERY_FIELD(OverrideSettings, useSecondVector), ORRERY_FIELD(OverrideSettings, secondVector),
-    ORRERY_FIELD(OverrideSettings, target),          ORRERY_FIELD(OverrideSettings, duration),
-    ORRERY_FIELD(OverrideSettings, enabled),         ORRERY_FIELD(OverrideSettings, extra)};
+inline constexpr auto kOverrideSettingsFields = OverrideSettings::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kOverrideSettingsMethods[] = {
     ORRERY_CONSTRUCTOR(OverrideSettings, Construct)};
 inline constexpr orrery::MethodDefinition kMarkerAttributeMethods[] = {
     ORRERY_CONSTRUCTOR(PropertyMarkerAttributeA, Construct)};
-inline constexpr orrery::FieldDefinition kLabelledSettingsFields[] = {ORRERY_FIELD(LabelledSettings, label),
-                                                                     ORRERY_FIELD(LabelledSettings, enabled),
-                                                                     ORRERY_FIELD(LabelledSettings, scale)};
+inline constexpr auto kLabelledSettingsFields = LabelledSettings::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kLabelledSettingsMethods[] = {
     ORRERY_CONSTRUCTOR(LabelledSettings, Construct)};
 inline constexpr orrery::MethodDefinition kVectorHelpersMethods[] = {
@@ -219,38 +210,8 @@ inline constexpr orrery::MethodDefinition kModeListMethods[] = {
 inline constexpr auto kCustomSequenceFields = CustomSequence::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kCustomSequenceMethods[] = {ORRERY_CONSTRUCTOR(CustomSequence, Construct),
     ORRERY_METHOD(CustomSequence, GetWeight), ORRERY_METHOD(CustomSequence, ExcludesCurrentCharacter)};
-inline constexpr orrery::FieldDefinition kSequenceRequirementFields[] = {ORRERY_FIELD(SequenceRequirement, sequence),
-                                                                         ORRERY_FIELD(SequenceRequirement, multiplier)};
-inline constexpr orrery::FieldDefinition kRunRecordFields[] = {
-    ORRERY_FIELD(RunRecord, time), ORRERY_FIELD(RunRecord, distance), ORRERY_FIELD(RunRecord, descent),
-    ORRERY_FIELD(RunRecord, coins), ORRERY_FIELD(RunRecord, stat04), ORRERY_FIELD(RunRecord, gapsCleared),
-    ORRERY_FIELD(RunRecord, bestComboPoints), ORRERY_FIELD(RunRecord, bestComboMultiplier),
-    ORRERY_FIELD(RunRecord, goalsCompleted), ORRERY_FIELD(RunRecord, weatherCounts),
-    ORRERY_FIELD(RunRecord, effectCounts), ORRERY_FIELD(RunRecord, flips), ORRERY_FIELD(RunRecord, stat54),
-    ORRERY_FIELD(RunRecord, stat55), ORRERY_FIELD(RunRecord, stat10), ORRERY_FIELD(RunRecord, badLandings),
-    ORRERY_FIELD(RunRecord, stat11), ORRERY_FIELD(RunRecord, maxHeight), ORRERY_FIELD(RunRecord, maxSpeed),
-    ORRERY_FIELD(RunRecord, stat12), ORRERY_FIELD(RunRecord, stat13), ORRERY_FIELD(RunRecord, stat14),
-    ORRERY_FIELD(RunRecord, stat15), ORRERY_FIELD(RunRecord, stat16), ORRERY_FIELD(RunRecord, stat58),
-    ORRERY_FIELD(RunRecord, stat17), ORRERY_FIELD(RunRecord, stat18), ORRERY_FIELD(RunRecord, stat19),
-    ORRERY_FIELD(RunRecord, stat20), ORRERY_FIELD(RunRecord, stat21), ORRERY_FIELD(RunRecord, stat22),
-    ORRERY_FIELD(RunRecord, stat23), ORRERY_FIELD(RunRecord, stat24), ORRERY_FIELD(RunRecord, stat07),
-    ORRERY_FIELD(RunRecord, stat08), ORRERY_FIELD(RunRecord, stat09), ORRERY_FIELD(RunRecord, stat25),
-    ORRERY_FIELD(RunRecord, stat36), ORRERY_FIELD(RunRecord, stat45), ORRERY_FIELD(RunRecord, stat46),
-    ORRERY_FIELD(RunRecord, stat47), ORRERY_FIELD(RunRecord, stat48), ORRERY_FIELD(RunRecord, stat49),
-    ORRERY_FIELD(RunRecord, stat50), ORRERY_FIELD(RunRecord, stat51), ORRERY_FIELD(RunRecord, stat52),
-    ORRERY_FIELD(RunRecord, stat53), ORRERY_FIELD(RunRecord, stat63), ORRERY_FIELD(RunRecord, stat64),
-    ORRERY_FIELD(RunRecord, stat65), ORRERY_FIELD(RunRecord, stat66), ORRERY_FIELD(RunRecord, stat67),
-    ORRERY_FIELD(RunRecord, stat68), ORRERY_FIELD(RunRecord, stat69), ORRERY_FIELD(RunRecord, stat70),
-    ORRERY_FIELD(RunRecord, stat82), ORRERY_FIELD(RunRecord, stat71), ORRERY_FIELD(RunRecord, stat72),
-    ORRERY_FIELD(RunRecord, stat73), ORRERY_FIELD(RunRecord, stat74), ORRERY_FIELD(RunRecord, stat75),
-    ORRERY_FIELD(RunRecord, stat76), ORRERY_FIELD(RunRecord, stat77), ORRERY_FIELD(RunRecord, stat78),
-    ORRERY_FIELD(RunRecord, stat79), ORRERY_FIELD(RunRecord, stat80), ORRERY_FIELD(RunRecord, stat81),
-    ORRERY_FIELD(RunRecord, stat83), ORRERY_FIELD(RunRecord, stat84), ORRERY_FIELD(RunRecord, stat85),
-    ORRERY_FIELD(RunRecord, stat86), ORRERY_FIELD(RunRecord, stat30), ORRERY_FIELD(RunRecord, biomesVisited),
-    ORRERY_FIELD(RunRecord, biomesVisitedKind0), ORRERY_FIELD(RunRecord, biomesVisitedKind1),
-    ORRERY_FIELD(RunRecord, biomesVisitedKind2), ORRERY_FIELD(RunRecord, stat91),
-    ORRERY_FIELD(RunRecord, stat92), ORRERY_FIELD(RunRecord, stat93), ORRERY_FIELD(RunRecord, stat94),
-    ORRERY_FIELD(RunRecord, stat95)};
+inline constexpr auto kSequenceRequirementFields = SequenceRequirement::ContentFieldDefinitions();
+inline constexpr auto kRunRecordFields = RunRecord::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRunRecordMethods[] = {ORRERY_CONSTRUCTOR(RunRecord, Construct),
                                                               ORRERY_METHOD(RunRecord, ComputeTotal)};
 inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {
@@ -258,9 +219,7 @@ inline constexpr orrery::MethodDefinition kRunStatsMethods[] = {
     ORRERY_METHOD(RunStats, OnDisable),      ORRERY_METHOD(RunStats, OnSceneLoaded), ORRERY_METHOD(RunStats, Initialize),
     ORRERY_METHOD(RunStats, StartSampling),  ORRERY_METHOD(RunStats, StopSampling),  ORRERY_METHOD(RunStats, Sample),
     ORRERY_METHOD(RunStats, FinishRun)};
-inline constexpr orrery::FieldDefinition kStatCounterFields[] = {
-    ORRERY_FIELD(StatCounter, scope), ORRERY_FIELD(StatCounter, kind), ORRERY_FIELD(StatCounter, index1),
-    ORRERY_FIELD(StatCounter, index2), ORRERY_FIELD(StatCounter, lastValue)};
+inline constexpr auto kStatCounterFields = StatCounter::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kStatCounterMethods[] = {
     ORRERY_CONSTRUCTOR(StatCounter, Construct),  ORRERY_METHOD(StatCounter, GetValue),
     ORRERY_METHOD(StatCounter, GetRunValue),     ORRERY_METHOD(StatCounter, GetLifetimeValue),
@@ -291,7 +250,8 @@ inline constexpr orrery::MethodDefinition kScoreManagerMethods[] = {
     ORRERY_METHOD(ScoreManager, OnSceneLoaded)};
 inline constexpr orrery::MethodDefinition kScoreEventCallbackMethods[] = {ORRERY_METHOD(ScoreEventCallback, Invoke)};
 inline constexpr orrery::MethodDefinition kComboCallbackMethods[] = {ORRERY_METHOD(ComboCallback, Invoke)};
-inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORRERY_METHOD(ScoresClearedCallback, Invoke)};
+inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {
+    ORRERY_METHOD(ScoresClearedCallback, Invoke)};
 }
 
 #define GAME_FLOW_CLASSES                                                                                            \
@@ -301,7 +261,8 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
      .staticFields = flow_tables::kControllerStaticFields},                                                         \
         {.namespaceName = "", .name = "AllowedStates", ORRERY_CLASS(AllowedStates),                                  \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = flow_tables::kAllowedStatesFields},                                                               \
+         .fields = flow_tables::kAllowedStatesFields,                                                                \
+         .methods = flow_tables::kAllowedStatesMethods},                                                             \
         {.namespaceName = "", .name = "StateChangeButton", ORRERY_CLASS(StateChangeButton),                          \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kStateButtonFields,        \
          .methods = flow_tables::kStateButtonMethods},                                                               \
@@ -349,7 +310,8 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
          .methods = flow_tables::kModeListMethods},                                                                  \
         {.namespaceName = "", .name = "GameModeItem", ORRERY_CLASS(GameModeItem),                                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = flow_tables::kGameModeItemFields},                                                                \
+         .fields = flow_tables::kGameModeItemFields,                                                                 \
+         .methods = flow_tables::kGameModeItemMethods},                                                              \
         {.namespaceName = "", .name = "GameModeLevel", ORRERY_CLASS(GameModeLevel),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeLevelFields,     \
          .methods = flow_tables::kGameModeLevelMethods},                                                             \

@@ -23,7 +23,11 @@ class StatePage;
 class AllowedStates : public orrery::Object
 {
 public:
-    orrery::List<int32_t>* states;
+#define GAME_ALLOWED_STATES_FIELDS(FIELD)          \
+    FIELD(orrery::List<int32_t>*, states, nullptr)
+    GAME_CONTENT_FIELDS(AllowedStates, GAME_ALLOWED_STATES_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GameController : public Singleton<GameController>

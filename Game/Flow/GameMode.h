@@ -29,13 +29,17 @@ public:
     static constexpr int32_t kGoalItem = 3;
     static constexpr int32_t kUnlockPopupItem = 4;
 
-    bool shown;
-    int32_t counter;
-    int32_t kind;
-    // Links the item to the level that holds it instead of resetting its goal.
-    bool linkLevel;
+#define GAME_GAME_MODE_ITEM_FIELDS(FIELD)                                          \
+    FIELD(bool, shown, false)                                                      \
+    FIELD(int32_t, counter, 0)                                                     \
+    FIELD(int32_t, kind, 0)                                                        \
+    /* Links the item to the level that holds it instead of resetting its goal. */ \
+    FIELD(bool, linkLevel, false)                                                  \
+    FIELD(Goal*, goal, nullptr)
+    GAME_CONTENT_FIELDS(GameModeItem, GAME_GAME_MODE_ITEM_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
     GameModeLevel* level;
-    Goal* goal;
 };
 
 class GameModeLevel : public FenraEngine::ScriptableObject

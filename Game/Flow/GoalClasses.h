@@ -32,9 +32,7 @@ inline constexpr orrery::MethodDefinition kGoalMethods[] = {
     ORRERY_METHOD(Goal, WriteXml, kXmlContract),    ORRERY_METHOD(Goal, LogXmlError)};
 inline constexpr orrery::ClassResolver kXmlContracts[] = {&orrery::ClassOf<orrery::IXmlSerializable>};
 
-inline constexpr orrery::FieldDefinition kBiomeStepFields[] = {
-    ORRERY_FIELD(BiomeStep, areaName), ORRERY_FIELD(BiomeStep, reached), ORRERY_FIELD(BiomeStep, switchX),
-    ORRERY_FIELD(BiomeStep, cachedArea)};
+inline constexpr auto kBiomeStepFields = BiomeStep::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBiomeStepMethods[] = {ORRERY_CONSTRUCTOR(BiomeStep, Construct)};
 inline constexpr auto kLevelFields = GoalLevel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kLevelMethods[] = {
@@ -60,11 +58,8 @@ inline constexpr orrery::MethodDefinition kManagerMethods[] = {
     ORRERY_METHOD(GoalManager, OnScoreEventAdded),     ORRERY_METHOD(GoalManager, OnComboChanged),
     ORRERY_METHOD(GoalManager, ResetSequences),        ORRERY_METHOD(GoalManager, Tick)};
 
-inline constexpr orrery::FieldDefinition kProgressEntryFields[] = {
-    ORRERY_FIELD(GoalProgressEntry, scoreEvent), ORRERY_FIELD(GoalProgressEntry, step),
-    ORRERY_FIELD(GoalProgressEntry, ordered), ORRERY_FIELD(GoalProgressEntry, done)};
-inline constexpr orrery::FieldDefinition kProgressListFields[] = {ORRERY_FIELD(GoalProgressList, nextStep),
-                                                                  ORRERY_FIELD(GoalProgressList, entries)};
+inline constexpr auto kProgressEntryFields = GoalProgressEntry::ContentFieldDefinitions();
+inline constexpr auto kProgressListFields = GoalProgressList::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kProgressListMethods[] = {
     ORRERY_CONSTRUCTOR(GoalProgressList, Construct), ORRERY_METHOD(GoalProgressList, TryAdd),
     ORRERY_METHOD(GoalProgressList, AllDone),         ORRERY_METHOD(GoalProgressList, Any),
@@ -72,25 +67,7 @@ inline constexpr orrery::MethodDefinition kProgressListMethods[] = {
     ORRERY_METHOD(GoalProgressList, Add),             ORRERY_METHOD(GoalProgressList, GetOrderedPosition),
     ORRERY_METHOD(GoalProgressList, GetDoneText)};
 
-inline constexpr orrery::FieldDefinition kRequirementFields[] = {
-    ORRERY_FIELD(Requirement, kind),           ORRERY_FIELD(Requirement, states),
-    ORRERY_FIELD(Requirement, surfaceKinds),   ORRERY_FIELD(Requirement, heightMin),
-    ORRERY_FIELD(Requirement, heightMax),      ORRERY_FIELD(Requirement, speedMin),
-    ORRERY_FIELD(Requirement, speedMax),       ORRERY_FIELD(Requirement, distanceMin),
-    ORRERY_FIELD(Requirement, distanceMax),    ORRERY_FIELD(Requirement, angleMin),
-    ORRERY_FIELD(Requirement, angleMax),       ORRERY_FIELD(Requirement, nearGap),
-    ORRERY_FIELD(Requirement, gapMargin),      ORRERY_FIELD(Requirement, effectIndex),
-    ORRERY_FIELD(Requirement, effectOn),       ORRERY_FIELD(Requirement, boostMin),
-    ORRERY_FIELD(Requirement, boostMax),       ORRERY_FIELD(Requirement, throwExpected),
-    ORRERY_FIELD(Requirement, companionMin),   ORRERY_FIELD(Requirement, companionMax),
-    ORRERY_FIELD(Requirement, boosting),       ORRERY_FIELD(Requirement, characterIndex),
-    ORRERY_FIELD(Requirement, zone),           ORRERY_FIELD(Requirement, timeWraps),
-    ORRERY_FIELD(Requirement, timeFrom),       ORRERY_FIELD(Requirement, timeTo),
-    ORRERY_FIELD(Requirement, runTimeMin),     ORRERY_FIELD(Requirement, runTimeMax),
-    ORRERY_FIELD(Requirement, weatherIndex),   ORRERY_FIELD(Requirement, pointKind),
-    ORRERY_FIELD(Requirement, biome),          ORRERY_FIELD(Requirement, lifetimeSumMin),
-    ORRERY_FIELD(Requirement, lifetimeSumMax), ORRERY_FIELD(Requirement, flyingMin),
-    ORRERY_FIELD(Requirement, flyingMax)};
+inline constexpr auto kRequirementFields = Requirement::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRequirementMethods[] = {
     ORRERY_CONSTRUCTOR(Requirement, Construct),        ORRERY_METHOD(Requirement, IsMet),
     ORRERY_METHOD(Requirement, AllMet),                ORRERY_METHOD(Requirement, ToString, kXmlContract),
@@ -113,12 +90,12 @@ inline constexpr auto kSetIndexGoalFields = SetIndexGoal::ContentFieldDefinition
 inline constexpr orrery::MethodDefinition kSetIndexGoalMethods[] = {ORRERY_CONSTRUCTOR(SetIndexGoal, Construct)};
 inline constexpr auto kModeStatGoalFields = ModeStatGoal::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kModeStatGoalMethods[] = {ORRERY_CONSTRUCTOR(ModeStatGoal, Construct)};
-inline constexpr orrery::FieldDefinition kMarkerFields[] = {
-    ORRERY_FIELD(GoalListMarker, gameObject), ORRERY_FIELD(GoalListMarker, transform), ORRERY_FIELD(GoalListMarker, widget)};
-inline constexpr orrery::FieldDefinition kHeaderFields[] = {ORRERY_FIELD(GoalListHeader, transform),
-                                                            ORRERY_FIELD(GoalListHeader, label)};
-inline constexpr orrery::FieldDefinition kFooterFields[] = {ORRERY_FIELD(GoalListFooter, gameObject),
-                                                            ORRERY_FIELD(GoalListFooter, transform)};
+inline constexpr auto kMarkerFields = GoalListMarker::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGoalListMarkerMethods[] = {ORRERY_CONSTRUCTOR(GoalListMarker, Construct)};
+inline constexpr auto kHeaderFields = GoalListHeader::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGoalListHeaderMethods[] = {ORRERY_CONSTRUCTOR(GoalListHeader, Construct)};
+inline constexpr auto kFooterFields = GoalListFooter::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGoalListFooterMethods[] = {ORRERY_CONSTRUCTOR(GoalListFooter, Construct)};
 inline constexpr auto kPanelFields = GoalListPanel::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPanelMethods[] = {
     ORRERY_CONSTRUCTOR(GoalListPanel, Construct), ORRERY_METHOD(GoalListPanel, Start),
@@ -182,13 +159,16 @@ inline constexpr orrery::MethodDefinition kActivatorMethods[] = {ORRERY_CONSTRUC
          .fields = goal_tables::kModeStatGoalFields, .methods = goal_tables::kModeStatGoalMethods},                     \
         {.namespaceName = "", .name = "GoalListMarker", ORRERY_CLASS(GoalListMarker),                                \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
-         .fields = goal_tables::kMarkerFields},                                                                      \
+         .fields = goal_tables::kMarkerFields,                                                                       \
+         .methods = goal_tables::kGoalListMarkerMethods},                                                            \
         {.namespaceName = "", .name = "GoalListHeader", ORRERY_CLASS(GoalListHeader),                                \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
-         .fields = goal_tables::kHeaderFields},                                                                      \
+         .fields = goal_tables::kHeaderFields,                                                                       \
+         .methods = goal_tables::kGoalListHeaderMethods},                                                            \
         {.namespaceName = "", .name = "GoalListFooter", ORRERY_CLASS(GoalListFooter),                                \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
-         .fields = goal_tables::kFooterFields},                                                                      \
+         .fields = goal_tables::kFooterFields,                                                                       \
+         .methods = goal_tables::kGoalListFooterMethods},                                                            \
         {.namespaceName = "", .name = "GoalListPanel", ORRERY_CLASS(GoalListPanel),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = goal_tables::kPanelFields,             \
          .methods = goal_tables::kPanelMethods},                                                                     \

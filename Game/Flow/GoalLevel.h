@@ -16,15 +16,17 @@ class BiomeArea;
 class BiomeStep : public orrery::Object
 {
 public:
-    // One of the five markers, or null.
-    orrery::String* areaName;
-    bool reached;
-    // Where the step's area begins; written by the biome list.
-    float switchX;
-    // The area drawn for the random marker; -1 when none is drawn.
-    int32_t cachedArea;
+#define GAME_BIOME_STEP_FIELDS(FIELD)                                  \
+    /* One of the five markers, or null. */                            \
+    FIELD(orrery::String*, areaName, nullptr)                          \
+    FIELD(bool, reached, false)                                        \
+    /* Where the step's area begins; written by the biome list. */     \
+    FIELD(float, switchX, 0.0f)                                        \
+    /* The area drawn for the random marker; -1 when none is drawn. */ \
+    FIELD(int32_t, cachedArea, -1)
+    GAME_CONTENT_FIELDS(BiomeStep, GAME_BIOME_STEP_FIELDS)
 
-    void Construct() { cachedArea = -1; }
+    void Construct() { SetContentDefaults(); }
 };
 
 class GoalLevel : public FenraEngine::ScriptableObject

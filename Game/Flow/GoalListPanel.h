@@ -17,23 +17,35 @@ namespace Game
 class GoalListMarker : public orrery::Object
 {
 public:
-    FenraEngine::GameObject* gameObject;
-    FenraEngine::Transform* transform;
-    FenraUI::Widget* widget;
+#define GAME_GOAL_LIST_MARKER_FIELDS(FIELD)              \
+    FIELD(FenraEngine::GameObject*, gameObject, nullptr) \
+    FIELD(FenraEngine::Transform*, transform, nullptr)   \
+    FIELD(FenraUI::Widget*, widget, nullptr)
+    GAME_CONTENT_FIELDS(GoalListMarker, GAME_GOAL_LIST_MARKER_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GoalListHeader : public orrery::Object
 {
 public:
-    FenraEngine::Transform* transform;
-    FenraUI::Label* label;
+#define GAME_GOAL_LIST_HEADER_FIELDS(FIELD)            \
+    FIELD(FenraEngine::Transform*, transform, nullptr) \
+    FIELD(FenraUI::Label*, label, nullptr)
+    GAME_CONTENT_FIELDS(GoalListHeader, GAME_GOAL_LIST_HEADER_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GoalListFooter : public orrery::Object
 {
 public:
-    FenraEngine::GameObject* gameObject;
-    FenraEngine::Transform* transform;
+#define GAME_GOAL_LIST_FOOTER_FIELDS(FIELD)              \
+    FIELD(FenraEngine::GameObject*, gameObject, nullptr) \
+    FIELD(FenraEngine::Transform*, transform, nullptr)
+    GAME_CONTENT_FIELDS(GoalListFooter, GAME_GOAL_LIST_FOOTER_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GoalListPanel : public FenraEngine::ScriptBehaviour

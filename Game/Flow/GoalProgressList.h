@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Flow/ScoreEvent.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/Live.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
@@ -14,14 +15,17 @@ namespace Game
 class GoalProgressEntry : public orrery::Object
 {
 public:
-    ScoreEvent* scoreEvent;
-    // For an ordered entry: 0, 1, 2, ... in the order the events must come.
-    int32_t step;
-    bool ordered;
-    bool done;
+#define GAME_GOAL_PROGRESS_ENTRY_FIELDS(FIELD)                                  \
+    FIELD(ScoreEvent*, scoreEvent, nullptr)                                     \
+    /* For an ordered entry: 0, 1, 2, ... in the order the events must come. */ \
+    FIELD(int32_t, step, 0)                                                     \
+    FIELD(bool, ordered, false)                                                 \
+    FIELD(bool, done, false)
+    GAME_CONTENT_FIELDS(GoalProgressEntry, GAME_GOAL_PROGRESS_ENTRY_FIELDS)
 
     void Construct(ScoreEvent* event, bool isDone)
     {
+        SetContentDefaults();
         scoreEvent = event;
         done = isDone;
     }
@@ -31,10 +35,12 @@ public:
 class GoalProgressList : public orrery::Object
 {
 public:
-    int32_t nextStep;
-    orrery::List<GoalProgressEntry*>* entries;
+#define GAME_GOAL_PROGRESS_LIST_FIELDS(FIELD)                                                  \
+    FIELD(int32_t, nextStep, 0)                                                                \
+    FIELD(orrery::List<GoalProgressEntry*>*, entries, orrery::List<GoalProgressEntry*>::New())
+    GAME_CONTENT_FIELDS(GoalProgressList, GAME_GOAL_PROGRESS_LIST_FIELDS)
 
-    void Construct() { entries = orrery::List<GoalProgressEntry*>::New(); }
+    void Construct() { SetContentDefaults(); }
     // True when the event marked an entry done: at most one ordered entry (the
     // next step), else the first open unordered one.
     bool TryAdd(ScoreEvent* event);

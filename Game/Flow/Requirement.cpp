@@ -44,9 +44,7 @@ bool InTable(orrery::ArrayOf<T>* table, int32_t index)
 
 void Requirement::Construct()
 {
-    states = orrery::ArrayOf<int32_t>::New(1);
-    surfaceKinds = orrery::ArrayOf<int32_t>::New(1);
-    effectOn = true;
+    SetContentDefaults();
 }
 
 bool Requirement::IsMet()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Xml.h"
 #include "Runtime/Export/Core/EngineObject.h"
@@ -46,33 +47,45 @@ enum RequirementKind : int32_t
 class Requirement : public orrery::Object
 {
 public:
-    int32_t kind;
-    orrery::ArrayOf<int32_t>* states;
-    orrery::ArrayOf<int32_t>* surfaceKinds;
-    float heightMin, heightMax;
-    float speedMin, speedMax;
-    int32_t distanceMin, distanceMax;
-    float angleMin, angleMax;
-    bool nearGap;
-    float gapMargin;
-    int32_t effectIndex;
-    bool effectOn;
-    float boostMin, boostMax;
-    // Shown by the descriptions only.
-    bool throwExpected;
-    float companionMin, companionMax;
-    bool boosting;
-    int32_t characterIndex;
-    ItemZone* zone;
-    bool timeWraps;
-    float timeFrom, timeTo;
-    float runTimeMin, runTimeMax;
-    int32_t weatherIndex;
-    int32_t pointKind;
-    Biome* biome;
-    // Only the maximum is tested.
-    int32_t lifetimeSumMin, lifetimeSumMax;
-    int32_t flyingMin, flyingMax;
+#define GAME_REQUIREMENT_FIELDS(FIELD)                                               \
+    FIELD(int32_t, kind, 0)                                                          \
+    FIELD(orrery::ArrayOf<int32_t>*, states, orrery::ArrayOf<int32_t>::New(1))       \
+    FIELD(orrery::ArrayOf<int32_t>*, surfaceKinds, orrery::ArrayOf<int32_t>::New(1)) \
+    FIELD(float, heightMin, 0.0f)                                                    \
+    FIELD(float, heightMax, 0.0f)                                                    \
+    FIELD(float, speedMin, 0.0f)                                                     \
+    FIELD(float, speedMax, 0.0f)                                                     \
+    FIELD(int32_t, distanceMin, 0)                                                   \
+    FIELD(int32_t, distanceMax, 0)                                                   \
+    FIELD(float, angleMin, 0.0f)                                                     \
+    FIELD(float, angleMax, 0.0f)                                                     \
+    FIELD(bool, nearGap, false)                                                      \
+    FIELD(float, gapMargin, 0.0f)                                                    \
+    FIELD(int32_t, effectIndex, 0)                                                   \
+    FIELD(bool, effectOn, true)                                                      \
+    FIELD(float, boostMin, 0.0f)                                                     \
+    FIELD(float, boostMax, 0.0f)                                                     \
+    /* Shown by the descriptions only. */                                            \
+    FIELD(bool, throwExpected, false)                                                \
+    FIELD(float, companionMin, 0.0f)                                                 \
+    FIELD(float, companionMax, 0.0f)                                                 \
+    FIELD(bool, boosting, false)                                                     \
+    FIELD(int32_t, characterIndex, 0)                                                \
+    FIELD(ItemZone*, zone, nullptr)                                                  \
+    FIELD(bool, timeWraps, false)                                                    \
+    FIELD(float, timeFrom, 0.0f)                                                     \
+    FIELD(float, timeTo, 0.0f)                                                       \
+    FIELD(float, runTimeMin, 0.0f)                                                   \
+    FIELD(float, runTimeMax, 0.0f)                                                   \
+    FIELD(int32_t, weatherIndex, 0)                                                  \
+    FIELD(int32_t, pointKind, 0)                                                     \
+    FIELD(Biome*, biome, nullptr)                                                    \
+    /* Only the maximum is tested. */                                                \
+    FIELD(int32_t, lifetimeSumMin, 0)                                                \
+    FIELD(int32_t, lifetimeSumMax, 0)                                                \
+    FIELD(int32_t, flyingMin, 0)                                                     \
+    FIELD(int32_t, flyingMax, 0)
+    GAME_CONTENT_FIELDS(Requirement, GAME_REQUIREMENT_FIELDS)
 
     void Construct();
     // A requirement whose object is absent, or whose index lies outside its table, is not met.

@@ -14,7 +14,9 @@ namespace Game
 {
 struct SceneDataEntry
 {
-    FenraEngine::GameObject* holder;
+#define GAME_SCENE_DATA_ENTRY_FIELDS(FIELD)          \
+    FIELD(FenraEngine::GameObject*, holder, nullptr)
+    GAME_CONTENT_VALUE_FIELDS(SceneDataEntry, GAME_SCENE_DATA_ENTRY_FIELDS)
 };
 
 class SceneDataRegistry : public Singleton<SceneDataRegistry>

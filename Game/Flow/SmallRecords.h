@@ -22,11 +22,13 @@ class PopupMotion : public orrery::Object
 public:
     static constexpr float kShortestDuration = 0.01f;
 
-    int64_t progress;
-    float duration;
-    bool active;
-    float endValue;
-    float startValue;
+#define GAME_POPUP_MOTION_FIELDS(FIELD) \
+    FIELD(int64_t, progress, 0)         \
+    FIELD(float, duration, 1.0f)        \
+    FIELD(bool, active, false)          \
+    FIELD(float, endValue, 0.0f)        \
+    FIELD(float, startValue, 0.0f)
+    GAME_CONTENT_FIELDS(PopupMotion, GAME_POPUP_MOTION_FIELDS)
 
     void Start(float motionDuration, float start, float end)
     {
@@ -35,18 +37,21 @@ public:
         endValue = end;
         startValue = start;
     }
-    void Construct() { duration = 1.0f; }
+    void Construct() { SetContentDefaults(); }
 };
 
 // One recorded step of the path recorder: the rider's position and a kind of its state.
 class PathSample : public orrery::Object
 {
 public:
-    FenraEngine::Vector3 position;
-    int32_t kind;
+#define GAME_PATH_SAMPLE_FIELDS(FIELD)        \
+    FIELD(FenraEngine::Vector3, position, {}) \
+    FIELD(int32_t, kind, 0)
+    GAME_CONTENT_FIELDS(PathSample, GAME_PATH_SAMPLE_FIELDS)
 
     void Construct(float sampleX, float sampleY, float sampleZ, int32_t sampleKind)
     {
+        SetContentDefaults();
         position = FenraEngine::Vector3(sampleX, sampleY, sampleZ);
         kind = sampleKind;
     }
@@ -79,19 +84,20 @@ public:
 class OverrideSettings : public orrery::Object
 {
 public:
-    bool useFirstVector;
-    FenraEngine::Vector3 firstVector;
-    bool useSecondVector;
-    FenraEngine::Vector3 secondVector;
-    FenraEngine::Object* target;
-    float duration;
-    bool enabled;
-    int32_t extra;
+#define GAME_OVERRIDE_SETTINGS_FIELDS(FIELD)      \
+    FIELD(bool, useFirstVector, false)            \
+    FIELD(FenraEngine::Vector3, firstVector, {})  \
+    FIELD(bool, useSecondVector, false)           \
+    FIELD(FenraEngine::Vector3, secondVector, {}) \
+    FIELD(FenraEngine::Object*, target, nullptr)  \
+    FIELD(float, duration, 5.0f)                  \
+    FIELD(bool, enabled, true)                    \
+    FIELD(int32_t, extra, 0)
+    GAME_CONTENT_FIELDS(OverrideSettings, GAME_OVERRIDE_SETTINGS_FIELDS)
 
     void Construct()
     {
-        duration = 5.0f;
-        enabled = true;
+        SetContentDefaults();
     }
 };
 
@@ -107,15 +113,15 @@ class LabelledSettings : public orrery::Object
 public:
     static constexpr const char* kDefaultLabel = "Setting";
 
-    orrery::String* label;
-    bool enabled;
-    float scale;
+#define GAME_LABELLED_SETTINGS_FIELDS(FIELD)           \
+    FIELD(orrery::String*, label, Text(kDefaultLabel)) \
+    FIELD(bool, enabled, true)                         \
+    FIELD(float, scale, 1.0f)
+    GAME_CONTENT_FIELDS(LabelledSettings, GAME_LABELLED_SETTINGS_FIELDS)
 
     void Construct()
     {
-        label = Text(kDefaultLabel);
-        enabled = true;
-        scale = 1.0f;
+        SetContentDefaults();
     }
 };
 }

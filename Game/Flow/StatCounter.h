@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/Object.h"
 
 namespace Game
@@ -28,11 +29,13 @@ bool IsZenModeOn();
 class StatCounter : public orrery::Object
 {
 public:
-    int32_t scope;
-    StatKind kind;
-    int32_t index1;
-    int32_t index2;
-    int32_t lastValue;
+#define GAME_STAT_COUNTER_FIELDS(FIELD) \
+    FIELD(int32_t, scope, 0)            \
+    FIELD(StatKind, kind, 0)            \
+    FIELD(int32_t, index1, 0)           \
+    FIELD(int32_t, index2, 0)           \
+    FIELD(int32_t, lastValue, -1)
+    GAME_CONTENT_FIELDS(StatCounter, GAME_STAT_COUNTER_FIELDS)
 
     int32_t GetValue();
     int32_t GetRunValue();
@@ -47,6 +50,6 @@ public:
     WeatherType* GetLinkedEntry();
     EffectPlayer* GetLinkedAsset();
 
-    void Construct() { lastValue = -1; }
+    void Construct() { SetContentDefaults(); }
 };
 }

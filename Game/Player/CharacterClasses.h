@@ -51,15 +51,11 @@ inline constexpr auto kSelectButtonFields = CharacterSelectButton::ContentFieldD
 inline constexpr orrery::MethodDefinition kSelectButtonMethods[] = {
     ORRERY_CONSTRUCTOR(CharacterSelectButton, Construct), ORRERY_METHOD(CharacterSelectButton, OnEnable),
     ORRERY_METHOD(CharacterSelectButton, RefreshUnlocked), ORRERY_METHOD(CharacterSelectButton, OnClick)};
-inline constexpr orrery::FieldDefinition kEffectFields[] = {
-    ORRERY_FIELD(PlayerEffect, contactKind),        ORRERY_FIELD(PlayerEffect, requirements),
-    ORRERY_FIELD(PlayerEffect, particles),          ORRERY_FIELD(PlayerEffect, emissionKind),
-    ORRERY_FIELD(PlayerEffect, rate),               ORRERY_FIELD(PlayerEffect, sizeMultiplier),
-    ORRERY_FIELD(PlayerEffect, lifetimeMultiplier), ORRERY_FIELD(PlayerEffect, speedMultiplier),
-    ORRERY_FIELD(PlayerEffect, gravityMultiplier),  ORRERY_FIELD(PlayerEffect, hasSound),
-    ORRERY_FIELD(PlayerEffect, startSoundEvent),    ORRERY_FIELD(PlayerEffect, stopSoundEvent),
-    ORRERY_FIELD(PlayerEffect, soundPlaying, kRuntime), ORRERY_FIELD(PlayerEffect, restartDelay, kRuntime)};
-inline constexpr orrery::MethodDefinition kEffectMethods[] = {ORRERY_METHOD(PlayerEffect, RequirementsMet)};
+inline constexpr auto kEffectFields = WithContentFields(PlayerEffect::ContentFieldDefinitions(), {
+    ORRERY_FIELD(PlayerEffect, soundPlaying, kRuntime),
+    ORRERY_FIELD(PlayerEffect, restartDelay, kRuntime)});
+inline constexpr orrery::MethodDefinition kEffectMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerEffect, Construct), ORRERY_METHOD(PlayerEffect, RequirementsMet)};
 inline constexpr auto kVisualsFields = WithContentFields(PlayerVisuals::ContentFieldDefinitions(), {
     ORRERY_FIELD(PlayerVisuals, trails, kRuntime),
     ORRERY_FIELD(PlayerVisuals, areaMarkerScale, kRuntime),

@@ -21,17 +21,21 @@ namespace Game
 class PathData : public orrery::Object
 {
 public:
-    orrery::List<PathSample*>* samples;
+#define GAME_PATH_DATA_FIELDS(FIELD)                                             \
+    FIELD(orrery::List<PathSample*>*, samples, orrery::List<PathSample*>::New())
+    GAME_CONTENT_FIELDS(PathData, GAME_PATH_DATA_FIELDS)
 
-    void Construct() { samples = orrery::List<PathSample*>::New(); }
+    void Construct() { SetContentDefaults(); }
 };
 
 class PathCollection : public orrery::Object
 {
 public:
-    orrery::List<PathData*>* paths;
+#define GAME_PATH_COLLECTION_FIELDS(FIELD)                                 \
+    FIELD(orrery::List<PathData*>*, paths, orrery::List<PathData*>::New())
+    GAME_CONTENT_FIELDS(PathCollection, GAME_PATH_COLLECTION_FIELDS)
 
-    void Construct() { paths = orrery::List<PathData*>::New(); }
+    void Construct() { SetContentDefaults(); }
 };
 
 class PathRecorder : public Singleton<PathRecorder>

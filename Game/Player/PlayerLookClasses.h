@@ -105,8 +105,7 @@ inline constexpr orrery::MethodDefinition kChainMethods[] = {
     ORRERY_METHOD(PlayerChain, Show),              ORRERY_METHOD(PlayerChain, Hide),
     ORRERY_METHOD(PlayerChain, SetWidth),          ORRERY_METHOD(PlayerChain, SetLengthScale),
     ORRERY_METHOD(PlayerChain, TweenLengthScale),  ORRERY_METHOD(PlayerChain, SetColor)};
-inline constexpr orrery::FieldDefinition kTintLayerFields[] = {
-    ORRERY_FIELD(TintLayer, owner), ORRERY_FIELD(TintLayer, color), ORRERY_FIELD(TintLayer, level)};
+inline constexpr auto kTintLayerFields = TintLayer::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kTintLayerMethods[] = {ORRERY_CONSTRUCTOR(TintLayer, Construct),
                                                                  ORRERY_METHOD(TintLayer, Release)};
 inline constexpr auto kTintFields = WithContentFields(PlayerTint::ContentFieldDefinitions(), {

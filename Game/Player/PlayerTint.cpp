@@ -17,7 +17,7 @@ using FenraEngine::Mathf;
 
 void TintLayer::Construct()
 {
-    color = Color::get_black();
+    SetContentDefaults();
 }
 
 void TintLayer::Release()

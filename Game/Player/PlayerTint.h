@@ -19,10 +19,12 @@ class VertexGradient;
 class TintLayer : public orrery::Object
 {
 public:
-    // None while the layer is free.
-    FenraEngine::GameObject* owner;
-    FenraEngine::Color color;
-    float level;
+#define GAME_TINT_LAYER_FIELDS(FIELD)                    \
+    /* None while the layer is free. */                  \
+    FIELD(FenraEngine::GameObject*, owner, nullptr)      \
+    FIELD(FenraEngine::Color, color, FenraEngine::Color::get_black()) \
+    FIELD(float, level, 0.0f)
+    GAME_CONTENT_FIELDS(TintLayer, GAME_TINT_LAYER_FIELDS)
 
     void Construct();
     // Owner none, colour black, level 0.

@@ -25,19 +25,23 @@ class Requirement;
 class PlayerEffect : public orrery::Object
 {
 public:
-    int32_t contactKind;
-    orrery::List<Requirement*>* requirements;
-    FenraEngine::ParticleSystem* particles;
-    // 0 rate over time, 1 rate over distance.
-    int32_t emissionKind;
-    float rate;
-    RandomizedFloat sizeMultiplier;
-    RandomizedFloat lifetimeMultiplier;
-    RandomizedFloat speedMultiplier;
-    RandomizedFloat gravityMultiplier;
-    bool hasSound;
-    orrery::String* startSoundEvent;
-    orrery::String* stopSoundEvent;
+#define GAME_PLAYER_EFFECT_FIELDS(FIELD)                      \
+    FIELD(int32_t, contactKind, 0)                            \
+    FIELD(orrery::List<Requirement*>*, requirements, nullptr) \
+    FIELD(FenraEngine::ParticleSystem*, particles, nullptr)   \
+    /* 0 rate over time, 1 rate over distance. */             \
+    FIELD(int32_t, emissionKind, 0)                           \
+    FIELD(float, rate, 0.0f)                                  \
+    FIELD(RandomizedFloat, sizeMultiplier, {})                \
+    FIELD(RandomizedFloat, lifetimeMultiplier, {})            \
+    FIELD(RandomizedFloat, speedMultiplier, {})               \
+    FIELD(RandomizedFloat, gravityMultiplier, {})             \
+    FIELD(bool, hasSound, false)                              \
+    FIELD(orrery::String*, startSoundEvent, nullptr)          \
+    FIELD(orrery::String*, stopSoundEvent, nullptr)
+    GAME_CONTENT_FIELDS(PlayerEffect, GAME_PLAYER_EFFECT_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
     bool soundPlaying;
     // Seconds before the entry emits again after it was switched off.
     float restartDelay;

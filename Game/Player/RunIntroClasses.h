@@ -12,9 +12,9 @@ namespace Game::run_intro_tables
 using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
-inline constexpr orrery::FieldDefinition kPathDataFields[] = {ORRERY_FIELD(PathData, samples)};
+inline constexpr auto kPathDataFields = PathData::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPathDataMethods[] = {ORRERY_CONSTRUCTOR(PathData, Construct)};
-inline constexpr orrery::FieldDefinition kPathCollectionFields[] = {ORRERY_FIELD(PathCollection, paths)};
+inline constexpr auto kPathCollectionFields = PathCollection::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPathCollectionMethods[] = {ORRERY_CONSTRUCTOR(PathCollection, Construct)};
 inline constexpr auto kRecorderFields = WithContentFields(PathRecorder::ContentFieldDefinitions(), {
     ORRERY_FIELD(PathRecorder, currentPath, kFieldPublic | kFieldNotSerialized),

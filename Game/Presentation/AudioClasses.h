@@ -70,12 +70,7 @@ inline constexpr orrery::MethodDefinition kEmitterMethods[] = {
     ORRERY_METHOD(AmbientSoundEmitter, OnEnable),        ORRERY_METHOD(AmbientSoundEmitter, Update),
     ORRERY_METHOD(AmbientSoundEmitter, OnDisable),       ORRERY_METHOD(AmbientSoundEmitter, OnDrawGizmos)};
 
-inline constexpr orrery::FieldDefinition kGroupFields[] = {
-    ORRERY_FIELD(AudioSourceGroup, baseVolume),       ORRERY_FIELD(AudioSourceGroup, setPitch),
-    ORRERY_FIELD(AudioSourceGroup, pitchByIntensity), ORRERY_FIELD(AudioSourceGroup, scaleByIntensity),
-    ORRERY_FIELD(AudioSourceGroup, smooth),           ORRERY_FIELD(AudioSourceGroup, fadeSpeed),
-    ORRERY_FIELD(AudioSourceGroup, currentVolume),    ORRERY_FIELD(AudioSourceGroup, pitch),
-    ORRERY_FIELD(AudioSourceGroup, targetVolume),     ORRERY_FIELD(AudioSourceGroup, sources)};
+inline constexpr auto kGroupFields = AudioSourceGroup::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGroupMethods[] = {
     ORRERY_CONSTRUCTOR(AudioSourceGroup, Construct), ORRERY_METHOD(AudioSourceGroup, Apply),
     ORRERY_METHOD(AudioSourceGroup, StopAll)};

@@ -28,9 +28,7 @@ float CrossfadeWeight(int32_t count, int32_t i, float crossfade)
 
 void AudioSourceGroup::Construct()
 {
-    pitchByIntensity = RandomizedFloat(true, 0.7f, 1.2f);
-    pitch = 1.0f;
-    targetVolume = 1.0f;
+    SetContentDefaults();
 }
 
 void AudioSourceGroup::Apply()

@@ -21,17 +21,19 @@ public:
     // A smooth approach this close to its target (-80 dB) takes the target.
     static constexpr float kLandingDistance = 0.0001f;
 
-    float baseVolume;
-    bool setPitch;
-    RandomizedFloat pitchByIntensity;
-    bool scaleByIntensity;
-    bool smooth;
-    // Per unscaled second.
-    float fadeSpeed;
-    float currentVolume;
-    float pitch;
-    float targetVolume;
-    orrery::ArrayOf<FenraEngine::AudioSource*>* sources;
+#define GAME_AUDIO_SOURCE_GROUP_FIELDS(FIELD)                                     \
+    FIELD(float, baseVolume, 0.0f)                                                \
+    FIELD(bool, setPitch, false)                                                  \
+    FIELD(RandomizedFloat, pitchByIntensity, (RandomizedFloat(true, 0.7f, 1.2f))) \
+    FIELD(bool, scaleByIntensity, false)                                          \
+    FIELD(bool, smooth, false)                                                    \
+    /* Per unscaled second. */                                                    \
+    FIELD(float, fadeSpeed, 0.0f)                                                 \
+    FIELD(float, currentVolume, 0.0f)                                             \
+    FIELD(float, pitch, 1.0f)                                                     \
+    FIELD(float, targetVolume, 1.0f)                                              \
+    FIELD(orrery::ArrayOf<FenraEngine::AudioSource*>*, sources, nullptr)
+    GAME_CONTENT_FIELDS(AudioSourceGroup, GAME_AUDIO_SOURCE_GROUP_FIELDS)
 
     void Construct();
     // Moves the current volume toward the target and drives the sources.

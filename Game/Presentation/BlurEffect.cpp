@@ -23,8 +23,7 @@ using FenraEngine::Vector4;
 
 void BlurRequest::Construct()
 {
-    owner = nullptr;
-    strength = 0.0f;
+    SetContentDefaults();
 }
 
 bool BlurRequest::IsActive()

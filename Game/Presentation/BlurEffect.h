@@ -23,17 +23,21 @@ public:
     void Construct();
     bool IsActive();
 
-    FenraEngine::Object* owner;
-    float strength;
+#define GAME_BLUR_REQUEST_FIELDS(FIELD)         \
+    FIELD(FenraEngine::Object*, owner, nullptr) \
+    FIELD(float, strength, 0.0f)
+    GAME_CONTENT_FIELDS(BlurRequest, GAME_BLUR_REQUEST_FIELDS)
 };
 
 // A profile level: from this threshold of the scaled size up, its downsampling, iterations and spread offset.
 struct BlurLevel
 {
-    float threshold;
-    int32_t downsample;
-    int32_t iterations;
-    float spreadOffset;
+#define GAME_BLUR_LEVEL_FIELDS(FIELD) \
+    FIELD(float, threshold, 0.0f)     \
+    FIELD(int32_t, downsample, 0)     \
+    FIELD(int32_t, iterations, 0)     \
+    FIELD(float, spreadOffset, 0.0f)
+    GAME_CONTENT_VALUE_FIELDS(BlurLevel, GAME_BLUR_LEVEL_FIELDS)
 };
 
 class BlurProfile : public FenraEngine::ScriptableObject

@@ -49,9 +49,7 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {
     ORRERY_METHOD(CameraController, FitFieldOfView), ORRERY_METHOD(CameraController, SetZoomed),
     ORRERY_METHOD(CameraController, Shake), ORRERY_METHOD(CameraController, CancelTweens)};
 
-inline constexpr orrery::FieldDefinition kTimeScaleRequestFields[] = {
-    ORRERY_FIELD(TimeScaleRequest, owner), ORRERY_FIELD(TimeScaleRequest, value), ORRERY_FIELD(TimeScaleRequest, active),
-    ORRERY_FIELD(TimeScaleRequest, speed), ORRERY_FIELD(TimeScaleRequest, target)};
+inline constexpr auto kTimeScaleRequestFields = TimeScaleRequest::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kTimeScaleRequestMethods[] = {ORRERY_CONSTRUCTOR(TimeScaleRequest, Construct),
                                                                          ORRERY_METHOD(TimeScaleRequest, Start),
                                                                          ORRERY_METHOD(TimeScaleRequest, IsInUse)};

@@ -17,10 +17,8 @@ using orrery::kFieldPrivate;
 inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
 inline constexpr uint32_t kStaticHelpers = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed;
 
-inline constexpr orrery::FieldDefinition kDebrisSetFields[] = {
-    ORRERY_FIELD(DebrisSet, parent),    ORRERY_FIELD(DebrisSet, createCopies), ORRERY_FIELD(DebrisSet, prototype),
-    ORRERY_FIELD(DebrisSet, count),     ORRERY_FIELD(DebrisSet, forceBox),     ORRERY_FIELD(DebrisSet, torqueRange),
-    ORRERY_FIELD(DebrisSet, pieces),    ORRERY_FIELD(DebrisSet, bodies)};
+inline constexpr auto kDebrisSetFields = DebrisSet::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kDebrisSetMethods[] = {ORRERY_CONSTRUCTOR(DebrisSet, Construct)};
 inline constexpr auto kEffectGroupFields = WithContentFields(EffectGroup::ContentFieldDefinitions(), {
     ORRERY_FIELD(EffectGroup, armed, kFieldPrivate),
     ORRERY_FIELD(EffectGroup, collider, kFieldPrivate)});
@@ -97,7 +95,8 @@ inline constexpr orrery::MethodDefinition kCameraFacingTrailMethods[] = {
 
 #define GAME_EFFECT_CLASSES                                                                                          \
     {.namespaceName = "", .name = "DebrisSet", ORRERY_CLASS(DebrisSet), .parent = &orrery::ClassOf<orrery::Object>,  \
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = effect_tables::kDebrisSetFields},   \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = effect_tables::kDebrisSetFields,    \
+     .methods = effect_tables::kDebrisSetMethods},                                                                    \
         {.namespaceName = "", .name = "EffectGroup", ORRERY_CLASS(EffectGroup),                                      \
          .parent = &orrery::ClassOf<ResettableBehaviour>, .fields = effect_tables::kEffectGroupFields,               \
          .methods = effect_tables::kEffectGroupMethods},                                                             \

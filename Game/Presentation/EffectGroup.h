@@ -34,16 +34,20 @@ class SurfaceParticles;
 class DebrisSet : public orrery::Object
 {
 public:
-    FenraEngine::Transform* parent;
-    // Set: the pieces are made at wake from the prototype (itself piece 0).
-    bool createCopies;
-    FenraEngine::GameObject* prototype;
-    int32_t count;
-    // x along the parent's right, y along its up.
-    Vector3Range forceBox;
-    MinMaxRange torqueRange;
-    orrery::ArrayOf<FenraEngine::GameObject*>* pieces;
-    orrery::ArrayOf<FenraEngine::Rigidbody2D*>* bodies;
+#define GAME_DEBRIS_SET_FIELDS(FIELD)                                           \
+    FIELD(FenraEngine::Transform*, parent, nullptr)                             \
+    /* Set: the pieces are made at wake from the prototype (itself piece 0). */ \
+    FIELD(bool, createCopies, false)                                            \
+    FIELD(FenraEngine::GameObject*, prototype, nullptr)                         \
+    FIELD(int32_t, count, 0)                                                    \
+    /* x along the parent's right, y along its up. */                           \
+    FIELD(Vector3Range, forceBox, {})                                           \
+    FIELD(MinMaxRange, torqueRange, {})                                         \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, pieces, nullptr)          \
+    FIELD(orrery::ArrayOf<FenraEngine::Rigidbody2D*>*, bodies, nullptr)
+    GAME_CONTENT_FIELDS(DebrisSet, GAME_DEBRIS_SET_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class EffectGroup : public ResettableBehaviour

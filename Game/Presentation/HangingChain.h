@@ -12,15 +12,17 @@ namespace Game
 class ChainLink : public orrery::Object
 {
 public:
-    FenraEngine::Transform* transform;
-    // The simulated position.
-    FenraEngine::Vector3 position;
-    // Distance to the previous link.
-    float length;
-    // Euler angles applied after the facing rotation.
-    FenraEngine::Vector3 rotationOffset;
+#define GAME_CHAIN_LINK_FIELDS(FIELD)                     \
+    FIELD(FenraEngine::Transform*, transform, nullptr)    \
+    /* The simulated position. */                         \
+    FIELD(FenraEngine::Vector3, position, {})             \
+    /* Distance to the previous link. */                  \
+    FIELD(float, length, 1.0f)                            \
+    /* Euler angles applied after the facing rotation. */ \
+    FIELD(FenraEngine::Vector3, rotationOffset, {})
+    GAME_CONTENT_FIELDS(ChainLink, GAME_CHAIN_LINK_FIELDS)
 
-    void Construct() { length = 1.0f; }
+    void Construct() { SetContentDefaults(); }
 };
 
 class HangingChain : public FenraEngine::ScriptBehaviour

@@ -44,13 +44,10 @@ inline constexpr orrery::MethodDefinition kDownsampledBlurMethods[] = {
     ORRERY_CONSTRUCTOR(DownsampledBlur, Construct), ORRERY_METHOD(DownsampledBlur, OnDisable),
     ORRERY_METHOD(DownsampledBlur, OnRenderImage)};
 
-inline constexpr orrery::FieldDefinition kBlurRequestFields[] = {ORRERY_FIELD(BlurRequest, owner),
-                                                                ORRERY_FIELD(BlurRequest, strength)};
+inline constexpr auto kBlurRequestFields = BlurRequest::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBlurRequestMethods[] = {ORRERY_CONSTRUCTOR(BlurRequest, Construct),
                                                                   ORRERY_METHOD(BlurRequest, IsActive)};
-inline constexpr orrery::FieldDefinition kBlurLevelFields[] = {
-    ORRERY_FIELD(BlurLevel, threshold), ORRERY_FIELD(BlurLevel, downsample), ORRERY_FIELD(BlurLevel, iterations),
-    ORRERY_FIELD(BlurLevel, spreadOffset)};
+inline constexpr auto kBlurLevelFields = BlurLevel::ContentFieldDefinitions();
 inline constexpr auto kBlurProfileFields = BlurProfile::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBlurProfileMethods[] = {ORRERY_CONSTRUCTOR(BlurProfile, Construct),
                                                                    ORRERY_METHOD(BlurProfile, Evaluate)};

@@ -14,9 +14,7 @@ namespace Game::motion_tables
 using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 
-inline constexpr orrery::FieldDefinition kChainLinkFields[] = {
-    ORRERY_FIELD(ChainLink, transform), ORRERY_FIELD(ChainLink, position), ORRERY_FIELD(ChainLink, length),
-    ORRERY_FIELD(ChainLink, rotationOffset)};
+inline constexpr auto kChainLinkFields = ChainLink::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kChainLinkMethods[] = {ORRERY_CONSTRUCTOR(ChainLink, Construct)};
 inline constexpr auto kHangingChainFields = WithContentFields(HangingChain::ContentFieldDefinitions(), {
     ORRERY_FIELD(HangingChain, cachedTransform, kRuntime)});

@@ -24,8 +24,8 @@ inline orrery::Object* RequireCamera()
 inline const orrery::AttributeDefinition kPhotoCameraAttributes[] = {
     {&orrery::ClassOf<FenraEngine::RequireComponent>, &RequireCamera}};
 
-inline constexpr orrery::FieldDefinition kConditionalTextFields[] = {ORRERY_FIELD(ConditionalText, key),
-                                                                   ORRERY_FIELD(ConditionalText, requirements)};
+inline constexpr auto kConditionalTextFields = ConditionalText::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kConditionalTextMethods[] = {ORRERY_CONSTRUCTOR(ConditionalText, Construct)};
 inline constexpr auto kScreenshotShareFields = WithContentFields(ScreenshotShare::ContentFieldDefinitions(), {
     ORRERY_FIELD(ScreenshotShare, captured, kRuntime),
     ORRERY_FIELD(ScreenshotShare, capturedTexture, kRuntime),
@@ -104,7 +104,8 @@ inline constexpr orrery::MethodDefinition kPhotoCameraMethods[] = {
 #define GAME_PHOTO_CLASSES                                                                                            \
     {.namespaceName = "", .name = "ConditionalText", ORRERY_CLASS(ConditionalText),                                   \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,   \
-     .fields = photo_tables::kConditionalTextFields},                                                                 \
+     .fields = photo_tables::kConditionalTextFields,                                                                  \
+     .methods = photo_tables::kConditionalTextMethods},                                                               \
         {.namespaceName = "", .name = "ScreenshotShare", ORRERY_CLASS(ScreenshotShare),                               \
          .parent = &orrery::ClassOf<Singleton<ScreenshotShare>>, .fields = photo_tables::kScreenshotShareFields,      \
          .methods = photo_tables::kScreenshotShareMethods},                                                           \

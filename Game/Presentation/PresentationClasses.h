@@ -25,12 +25,7 @@ inline constexpr orrery::MethodDefinition kAnimatedLineMethods[] = {
     ORRERY_CONSTRUCTOR(AnimatedLine, Construct), ORRERY_METHOD(AnimatedLine, SetWidthScale),
     ORRERY_METHOD(AnimatedLine, SetColorGradient), ORRERY_METHOD(AnimatedLine, SetColors),
     ORRERY_METHOD(AnimatedLine, Awake), ORRERY_METHOD(AnimatedLine, Start), ORRERY_METHOD(AnimatedLine, Update)};
-inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
-    ORRERY_FIELD(QualityProfile, label),           ORRERY_FIELD(QualityProfile, deviceGenerations),
-    ORRERY_FIELD(QualityProfile, platforms),       ORRERY_FIELD(QualityProfile, simpleTerrain),
-    ORRERY_FIELD(QualityProfile, terrainQuality),  ORRERY_FIELD(QualityProfile, objectsActive),
-    ORRERY_FIELD(QualityProfile, behavioursEnabled), ORRERY_FIELD(QualityProfile, targetFrameRate),
-    ORRERY_FIELD(QualityProfile, vSync),           ORRERY_FIELD(QualityProfile, antiAliasing)};
+inline constexpr auto kQualityProfileFields = QualityProfile::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kQualityProfileMethods[] = {ORRERY_CONSTRUCTOR(QualityProfile, Construct),
                                                                       ORRERY_METHOD(QualityProfile, Clone)};
 inline constexpr auto kQualityTierFields = QualityTier::ContentFieldDefinitions();
@@ -41,37 +36,14 @@ inline constexpr orrery::MethodDefinition kQualityTierMethods[] = {
     ORRERY_METHOD(QualityTier, ApplyProfile),         ORRERY_METHOD(QualityTier, ApplyScreenTier),
     ORRERY_METHOD(QualityTier, SetOptionalObjectsActive), ORRERY_METHOD(QualityTier, SetOptionalBehavioursEnabled)};
 inline constexpr auto kSilhouetteSettingsFields = SilhouetteSettings::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kSilhouetteSettingsMethods[] = {ORRERY_CONSTRUCTOR(SilhouetteSettings, Construct)};
+inline constexpr orrery::MethodDefinition kSilhouetteSettingsMethods[] = {
+    ORRERY_CONSTRUCTOR(SilhouetteSettings, Construct)};
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
-inline constexpr orrery::FieldDefinition kWeatherFields[] = {
-    ORRERY_FIELD(WeatherType, name),           ORRERY_FIELD(WeatherType, inRotation),
-    ORRERY_FIELD(WeatherType, weight),         ORRERY_FIELD(WeatherType, scheme),
-    ORRERY_FIELD(WeatherType, hasEvents),      ORRERY_FIELD(WeatherType, eventScheme),
-    ORRERY_FIELD(WeatherType, eventAmount),    ORRERY_FIELD(WeatherType, eventThreshold),
-    ORRERY_FIELD(WeatherType, eventStrength),  ORRERY_FIELD(WeatherType, eventDuration),
-    ORRERY_FIELD(WeatherType, eventInterval),  ORRERY_FIELD(WeatherType, intervalByWeight),
-    ORRERY_FIELD(WeatherType, coversSky),      ORRERY_FIELD(WeatherType, wind),
-    ORRERY_FIELD(WeatherType, particles),      ORRERY_FIELD(WeatherType, sound),
-    ORRERY_FIELD(WeatherType, soundByTime),    ORRERY_FIELD(WeatherType, timer)};
+inline constexpr auto kWeatherFields = WeatherType::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kWeatherMethods[] = {ORRERY_CONSTRUCTOR(WeatherType, Construct),
                                                                ORRERY_METHOD(WeatherType, ApplyEvent)};
-inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
-    ORRERY_FIELD(ScreenTransitionPart, label),          ORRERY_FIELD(ScreenTransitionPart, started),
-    ORRERY_FIELD(ScreenTransitionPart, kind),           ORRERY_FIELD(ScreenTransitionPart, applyOnBegin),
-    ORRERY_FIELD(ScreenTransitionPart, startTime),      ORRERY_FIELD(ScreenTransitionPart, endTime),
-    ORRERY_FIELD(ScreenTransitionPart, lastProgress),   ORRERY_FIELD(ScreenTransitionPart, easeKind),
-    ORRERY_FIELD(ScreenTransitionPart, easeCurve),      ORRERY_FIELD(ScreenTransitionPart, target),
-    ORRERY_FIELD(ScreenTransitionPart, vertexGradient), ORRERY_FIELD(ScreenTransitionPart, material),
-    ORRERY_FIELD(ScreenTransitionPart, particles),      ORRERY_FIELD(ScreenTransitionPart, seededEffect),
-    ORRERY_FIELD(ScreenTransitionPart, rect),           ORRERY_FIELD(ScreenTransitionPart, namedComponent),
-    ORRERY_FIELD(ScreenTransitionPart, objectName),     ORRERY_FIELD(ScreenTransitionPart, positionFrom),
-    ORRERY_FIELD(ScreenTransitionPart, positionTo),     ORRERY_FIELD(ScreenTransitionPart, rotationFrom),
-    ORRERY_FIELD(ScreenTransitionPart, rotationTo),     ORRERY_FIELD(ScreenTransitionPart, valueFrom),
-    ORRERY_FIELD(ScreenTransitionPart, valueTo),        ORRERY_FIELD(ScreenTransitionPart, weatherWeights),
-    ORRERY_FIELD(ScreenTransitionPart, colorFrom),      ORRERY_FIELD(ScreenTransitionPart, colorTo),
-    ORRERY_FIELD(ScreenTransitionPart, enableNamedObjects), ORRERY_FIELD(ScreenTransitionPart, fitFieldOfView),
-    ORRERY_FIELD(ScreenTransitionPart, blurRequest),    ORRERY_FIELD(ScreenTransitionPart, overlayScheme)};
+inline constexpr auto kTransitionPartFields = ScreenTransitionPart::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kTransitionPartMethods[] = {
     ORRERY_CONSTRUCTOR(ScreenTransitionPart, Construct), ORRERY_METHOD(ScreenTransitionPart, get_Duration),
     ORRERY_METHOD(ScreenTransitionPart, Begin), ORRERY_METHOD(ScreenTransitionPart, Start),
@@ -95,8 +67,9 @@ inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {
     ORRERY_METHOD(EffectPlayer, SetEmissionRate),   ORRERY_METHOD(EffectPlayer, SetTrailTime),
     ORRERY_METHOD(EffectPlayer, Update),            ORRERY_METHOD(EffectPlayer, RefreshSprite),
     ORRERY_METHOD(EffectPlayer, Stop),              ORRERY_METHOD(EffectPlayer, PlayOnce)};
-inline constexpr orrery::FieldDefinition kColorOverrideFields[] = {ORRERY_FIELD(VertexColorOverride, color),
-                                                                   ORRERY_FIELD(VertexColorOverride, vertexIndices)};
+inline constexpr auto kColorOverrideFields = VertexColorOverride::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kVertexColorOverrideMethods[] = {
+    ORRERY_CONSTRUCTOR(VertexColorOverride, Construct)};
 inline constexpr auto kVertexGradientFields = VertexGradient::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {
     ORRERY_CONSTRUCTOR(VertexGradient, Construct),   ORRERY_METHOD(VertexGradient, Awake),
@@ -161,7 +134,8 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {
          .methods = presentation_tables::kEffectPlayerMethods},                                                      \
     {.namespaceName = "", .name = "VertexColorOverride", ORRERY_CLASS(VertexColorOverride),                          \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,          \
-     .fields = presentation_tables::kColorOverrideFields},                                                           \
+     .fields = presentation_tables::kColorOverrideFields,                                                            \
+     .methods = presentation_tables::kVertexColorOverrideMethods},                                                   \
         {.namespaceName = "", .name = "SurfaceSplash", ORRERY_CLASS(SurfaceSplash),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kSurfaceSplashFields, \
          .methods = presentation_tables::kSurfaceSplashMethods},                                                     \

@@ -41,14 +41,18 @@ private:
 class SpeedDebugWidgets : public orrery::Object
 {
 public:
-    FenraEngine::GameObject* root;
-    FenraUI::ProgressBar* valueBar;
-    FenraUI::ProgressBar* speedBar;
-    FenraUI::ProgressBar* modeBar;
-    FenraUI::Label* modeLabel;
-    FenraUI::Label* valueLabel;
-    FenraUI::Label* minLabel;
-    FenraUI::Label* maxLabel;
+#define GAME_SPEED_DEBUG_WIDGETS_FIELDS(FIELD)      \
+    FIELD(FenraEngine::GameObject*, root, nullptr)  \
+    FIELD(FenraUI::ProgressBar*, valueBar, nullptr) \
+    FIELD(FenraUI::ProgressBar*, speedBar, nullptr) \
+    FIELD(FenraUI::ProgressBar*, modeBar, nullptr)  \
+    FIELD(FenraUI::Label*, modeLabel, nullptr)      \
+    FIELD(FenraUI::Label*, valueLabel, nullptr)     \
+    FIELD(FenraUI::Label*, minLabel, nullptr)       \
+    FIELD(FenraUI::Label*, maxLabel, nullptr)
+    GAME_CONTENT_FIELDS(SpeedDebugWidgets, GAME_SPEED_DEBUG_WIDGETS_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class SpeedDebugPanel : public FenraEngine::ScriptBehaviour

@@ -29,10 +29,7 @@ bool ProfileLists(orrery::ArrayOf<int32_t>* values, int32_t value)
 
 void QualityProfile::Construct()
 {
-    terrainQuality = 2;
-    objectsActive = true;
-    behavioursEnabled = true;
-    targetFrameRate = 60;
+    SetContentDefaults();
 }
 
 QualityProfile* QualityProfile::Clone()

@@ -24,16 +24,18 @@ namespace Game
 class QualityProfile : public orrery::Object
 {
 public:
-    orrery::String* label;
-    orrery::ArrayOf<int32_t>* deviceGenerations;
-    orrery::ArrayOf<int32_t>* platforms;
-    bool simpleTerrain;
-    int32_t terrainQuality;
-    bool objectsActive;
-    bool behavioursEnabled;
-    int32_t targetFrameRate;
-    bool vSync;
-    int32_t antiAliasing;
+#define GAME_QUALITY_PROFILE_FIELDS(FIELD)                       \
+    FIELD(orrery::String*, label, nullptr)                       \
+    FIELD(orrery::ArrayOf<int32_t>*, deviceGenerations, nullptr) \
+    FIELD(orrery::ArrayOf<int32_t>*, platforms, nullptr)         \
+    FIELD(bool, simpleTerrain, false)                            \
+    FIELD(int32_t, terrainQuality, 2)                            \
+    FIELD(bool, objectsActive, true)                             \
+    FIELD(bool, behavioursEnabled, true)                         \
+    FIELD(int32_t, targetFrameRate, 60)                          \
+    FIELD(bool, vSync, false)                                    \
+    FIELD(int32_t, antiAliasing, 0)
+    GAME_CONTENT_FIELDS(QualityProfile, GAME_QUALITY_PROFILE_FIELDS)
 
     void Construct();
     // Every field but the platforms, which the copy has none of.
@@ -43,17 +45,25 @@ public:
 class ScaledTextureTarget : public orrery::Object
 {
 public:
-    FenraEngine::Material* material;
-    bool useDefaultProperty;
-    orrery::String* propertyName;
+#define GAME_SCALED_TEXTURE_TARGET_FIELDS(FIELD)     \
+    FIELD(FenraEngine::Material*, material, nullptr) \
+    FIELD(bool, useDefaultProperty, false)           \
+    FIELD(orrery::String*, propertyName, nullptr)
+    GAME_CONTENT_FIELDS(ScaledTextureTarget, GAME_SCALED_TEXTURE_TARGET_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class ScaledTextureSet : public orrery::Object
 {
 public:
-    orrery::String* name;
-    orrery::ArrayOf<ScaledTextureTarget*>* targets;
-    FenraEngine::Texture* current;
+#define GAME_SCALED_TEXTURE_SET_FIELDS(FIELD)                       \
+    FIELD(orrery::String*, name, nullptr)                           \
+    FIELD(orrery::ArrayOf<ScaledTextureTarget*>*, targets, nullptr) \
+    FIELD(FenraEngine::Texture*, current, nullptr)
+    GAME_CONTENT_FIELDS(ScaledTextureSet, GAME_SCALED_TEXTURE_SET_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class QualityTier : public Singleton<QualityTier>

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/Object.h"
 #include "Kits/UIKit/Element.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
@@ -51,38 +52,40 @@ public:
     // The easing kind that follows easeCurve instead of the easing table.
     static constexpr int32_t kCurveEase = 39;
 
-    orrery::String* label;
-    bool started;
-    int32_t kind;
-    bool applyOnBegin;
-    float startTime;
-    float endTime;
-    float lastProgress;
-    int32_t easeKind;
-    FenraEngine::AnimationCurve* easeCurve;
-    FenraEngine::Transform* target;
-    VertexGradient* vertexGradient;
-    FenraEngine::Material* material;
-    FenraEngine::ParticleSystem* particles;
-    SeededEffect* seededEffect;
-    FenraUI::Element* rect;
-    FenraEngine::Component* namedComponent;
-    orrery::String* objectName;
-    FenraEngine::Vector3 positionFrom;
-    FenraEngine::Vector3 positionTo;
-    FenraEngine::Vector3 rotationFrom;
-    FenraEngine::Vector3 rotationTo;
-    float valueFrom;
-    float valueTo;
-    orrery::ArrayOf<FenraEngine::Vector2>* weatherWeights;
-    FenraEngine::Color colorFrom;
-    FenraEngine::Color colorTo;
-    bool enableNamedObjects;
-    bool fitFieldOfView;
-    BlurRequest* blurRequest;
-    LightingScheme* overlayScheme;
+#define GAME_SCREEN_TRANSITION_PART_FIELDS(FIELD)                          \
+    FIELD(orrery::String*, label, nullptr)                                 \
+    FIELD(bool, started, false)                                            \
+    FIELD(int32_t, kind, 0)                                                \
+    FIELD(bool, applyOnBegin, false)                                       \
+    FIELD(float, startTime, 0.0f)                                          \
+    FIELD(float, endTime, 0.0f)                                            \
+    FIELD(float, lastProgress, 0.0f)                                       \
+    FIELD(int32_t, easeKind, 1)                                            \
+    FIELD(FenraEngine::AnimationCurve*, easeCurve, nullptr)                \
+    FIELD(FenraEngine::Transform*, target, nullptr)                        \
+    FIELD(VertexGradient*, vertexGradient, nullptr)                        \
+    FIELD(FenraEngine::Material*, material, nullptr)                       \
+    FIELD(FenraEngine::ParticleSystem*, particles, nullptr)                \
+    FIELD(SeededEffect*, seededEffect, nullptr)                            \
+    FIELD(FenraUI::Element*, rect, nullptr)                                \
+    FIELD(FenraEngine::Component*, namedComponent, nullptr)                \
+    FIELD(orrery::String*, objectName, nullptr)                            \
+    FIELD(FenraEngine::Vector3, positionFrom, {})                          \
+    FIELD(FenraEngine::Vector3, positionTo, {})                            \
+    FIELD(FenraEngine::Vector3, rotationFrom, {})                          \
+    FIELD(FenraEngine::Vector3, rotationTo, {})                            \
+    FIELD(float, valueFrom, 0.0f)                                          \
+    FIELD(float, valueTo, 0.0f)                                            \
+    FIELD(orrery::ArrayOf<FenraEngine::Vector2>*, weatherWeights, nullptr) \
+    FIELD(FenraEngine::Color, colorFrom, {})                               \
+    FIELD(FenraEngine::Color, colorTo, {})                                 \
+    FIELD(bool, enableNamedObjects, false)                                 \
+    FIELD(bool, fitFieldOfView, false)                                     \
+    FIELD(BlurRequest*, blurRequest, nullptr)                              \
+    FIELD(LightingScheme*, overlayScheme, nullptr)
+    GAME_CONTENT_FIELDS(ScreenTransitionPart, GAME_SCREEN_TRANSITION_PART_FIELDS)
 
-    void Construct() { easeKind = 1; }
+    void Construct() { SetContentDefaults(); }
     float get_Duration() { return endTime - startTime; }
     // Run when the transition begins, when the clock first reaches startTime, and when the transition ends.
     void Begin();

@@ -22,8 +22,12 @@ namespace Game
 class ConditionalText : public orrery::Object
 {
 public:
-    orrery::String* key;
-    orrery::ArrayOf<Requirement*>* requirements;
+#define GAME_CONDITIONAL_TEXT_FIELDS(FIELD)                      \
+    FIELD(orrery::String*, key, nullptr)                         \
+    FIELD(orrery::ArrayOf<Requirement*>*, requirements, nullptr)
+    GAME_CONTENT_FIELDS(ConditionalText, GAME_CONDITIONAL_TEXT_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class ScreenshotShare : public Singleton<ScreenshotShare>

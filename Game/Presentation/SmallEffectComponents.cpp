@@ -145,6 +145,7 @@ orrery::Enumerator ProximityTriggeredMotion::MotionRoutine()
 
 void SmoothedVector2::Construct(int32_t capacity_, float rate_)
 {
+    SetContentDefaults();
     capacity = capacity_ > 0 ? capacity_ : 1;
     rate = rate_;
     samples = orrery::ArrayOf<Vector2>::New(capacity);

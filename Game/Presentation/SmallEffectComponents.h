@@ -124,12 +124,14 @@ public:
 class SmoothedVector2 : public orrery::Object
 {
 public:
-    int32_t capacity;
-    orrery::ArrayOf<FenraEngine::Vector2>* samples;
-    int32_t fillCount;
-    FenraEngine::Vector2 smoothed;
-    FenraEngine::Vector2 average;
-    float rate;
+#define GAME_SMOOTHED_VECTOR2_FIELDS(FIELD)                         \
+    FIELD(int32_t, capacity, 0)                                     \
+    FIELD(orrery::ArrayOf<FenraEngine::Vector2>*, samples, nullptr) \
+    FIELD(int32_t, fillCount, 0)                                    \
+    FIELD(FenraEngine::Vector2, smoothed, {})                       \
+    FIELD(FenraEngine::Vector2, average, {})                        \
+    FIELD(float, rate, 0.0f)
+    GAME_CONTENT_FIELDS(SmoothedVector2, GAME_SMOOTHED_VECTOR2_FIELDS)
 
     void Construct(int32_t capacity, float rate);
     void Add(FenraEngine::Vector2 value);

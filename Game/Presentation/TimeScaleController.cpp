@@ -31,7 +31,7 @@ bool TimeScaleRequest::IsInUse()
 
 void TimeScaleRequest::Construct()
 {
-    value = 1.0f;
+    SetContentDefaults();
 }
 
 TimeScaleRequest* TimeScaleController::GetRequest(FenraEngine::Object* owner)

@@ -20,12 +20,14 @@ namespace Game
 class TimeScaleRequest : public orrery::Object
 {
 public:
-    FenraEngine::Object* owner;
-    float value;
-    bool active;
-    // Per unscaled second; 0 holds the value.
-    float speed;
-    float target;
+#define GAME_TIME_SCALE_REQUEST_FIELDS(FIELD)     \
+    FIELD(FenraEngine::Object*, owner, nullptr)   \
+    FIELD(float, value, 1.0f)                     \
+    FIELD(bool, active, false)                    \
+    /* Per unscaled second; 0 holds the value. */ \
+    FIELD(float, speed, 0.0f)                     \
+    FIELD(float, target, 0.0f)
+    GAME_CONTENT_FIELDS(TimeScaleRequest, GAME_TIME_SCALE_REQUEST_FIELDS)
 
     // Value at least 0.01, then moving toward target at speed.
     void Start(float startValue, float target, float speed);

@@ -12,23 +12,23 @@
 
 namespace Game::transition_tables
 {
-inline constexpr orrery::MethodDefinition kFinishedHandlerMethods[] = {ORRERY_METHOD(TransitionFinishedHandler, Invoke)};
-inline constexpr orrery::FieldDefinition kScaledTargetFields[] = {ORRERY_FIELD(ScaledTextureTarget, material),
-                                                                  ORRERY_FIELD(ScaledTextureTarget, useDefaultProperty),
-                                                                  ORRERY_FIELD(ScaledTextureTarget, propertyName)};
-inline constexpr orrery::FieldDefinition kScaledSetFields[] = {
-    ORRERY_FIELD(ScaledTextureSet, name), ORRERY_FIELD(ScaledTextureSet, targets), ORRERY_FIELD(ScaledTextureSet, current)};
+inline constexpr orrery::MethodDefinition kFinishedHandlerMethods[] = {
+    ORRERY_METHOD(TransitionFinishedHandler, Invoke)};
+inline constexpr auto kScaledTargetFields = ScaledTextureTarget::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kScaledTextureTargetMethods[] = {
+    ORRERY_CONSTRUCTOR(ScaledTextureTarget, Construct)};
+inline constexpr auto kScaledSetFields = ScaledTextureSet::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kScaledTextureSetMethods[] = {
+    ORRERY_CONSTRUCTOR(ScaledTextureSet, Construct)};
 inline constexpr orrery::FieldDefinition kOptionalObjectFields[] = {
     ORRERY_FIELD(QualityOptionalObject, cachedObject, orrery::kFieldPrivate),
     ORRERY_FIELD(QualityOptionalObject, qualityTier, orrery::kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kOptionalObjectMethods[] = {ORRERY_METHOD(QualityOptionalObject, Awake),
                                                                       ORRERY_METHOD(QualityOptionalObject, OnEnable),
                                                                       ORRERY_METHOD(QualityOptionalObject, OnDestroy)};
-inline constexpr orrery::FieldDefinition kSpeedWidgetsFields[] = {
-    ORRERY_FIELD(SpeedDebugWidgets, root),      ORRERY_FIELD(SpeedDebugWidgets, valueBar),
-    ORRERY_FIELD(SpeedDebugWidgets, speedBar),  ORRERY_FIELD(SpeedDebugWidgets, modeBar),
-    ORRERY_FIELD(SpeedDebugWidgets, modeLabel), ORRERY_FIELD(SpeedDebugWidgets, valueLabel),
-    ORRERY_FIELD(SpeedDebugWidgets, minLabel),  ORRERY_FIELD(SpeedDebugWidgets, maxLabel)};
+inline constexpr auto kSpeedWidgetsFields = SpeedDebugWidgets::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSpeedDebugWidgetsMethods[] = {
+    ORRERY_CONSTRUCTOR(SpeedDebugWidgets, Construct)};
 inline constexpr auto kSpeedPanelFields = WithContentFields(SpeedDebugPanel::ContentFieldDefinitions(), {
     ORRERY_FIELD(SpeedDebugPanel, shownValue, orrery::kFieldPrivate),
     ORRERY_FIELD(SpeedDebugPanel, shownBar, orrery::kFieldPrivate),
@@ -59,10 +59,7 @@ inline constexpr orrery::MethodDefinition kProximityMotionMethods[] = {
     ORRERY_CONSTRUCTOR(ProximityTriggeredMotion, Construct), ORRERY_METHOD(ProximityTriggeredMotion, Awake),
     ORRERY_METHOD(ProximityTriggeredMotion, Update),         ORRERY_METHOD(ProximityTriggeredMotion, Trigger),
     ORRERY_METHOD(ProximityTriggeredMotion, ResetTrigger),   ORRERY_METHOD(ProximityTriggeredMotion, MotionRoutine)};
-inline constexpr orrery::FieldDefinition kSmoothedVectorFields[] = {
-    ORRERY_FIELD(SmoothedVector2, capacity), ORRERY_FIELD(SmoothedVector2, samples),
-    ORRERY_FIELD(SmoothedVector2, fillCount), ORRERY_FIELD(SmoothedVector2, smoothed),
-    ORRERY_FIELD(SmoothedVector2, average), ORRERY_FIELD(SmoothedVector2, rate)};
+inline constexpr auto kSmoothedVectorFields = SmoothedVector2::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSmoothedVectorMethods[] = {
     ORRERY_CONSTRUCTOR(SmoothedVector2, Construct), ORRERY_METHOD(SmoothedVector2, Add),
     ORRERY_METHOD(SmoothedVector2, GetMean), ORRERY_METHOD(SmoothedVector2, Step)};
@@ -81,16 +78,19 @@ inline constexpr orrery::MethodDefinition kUtf8WriterMethods[] = {ORRERY_METHOD(
          .parent = &orrery::ClassOf<Singleton<ScreenTransitionAnchor>>},                                             \
         {.namespaceName = "", .name = "ScaledTextureTarget", ORRERY_CLASS(ScaledTextureTarget),                      \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = transition_tables::kScaledTargetFields},                                                          \
+         .fields = transition_tables::kScaledTargetFields,                                                           \
+         .methods = transition_tables::kScaledTextureTargetMethods},                                                 \
         {.namespaceName = "", .name = "ScaledTextureSet", ORRERY_CLASS(ScaledTextureSet),                            \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = transition_tables::kScaledSetFields},                                                             \
+         .fields = transition_tables::kScaledSetFields,                                                              \
+         .methods = transition_tables::kScaledTextureSetMethods},                                                    \
         {.namespaceName = "", .name = "QualityOptionalObject", ORRERY_CLASS(QualityOptionalObject),                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kOptionalObjectFields, \
          .methods = transition_tables::kOptionalObjectMethods},                                                      \
         {.namespaceName = "", .name = "SpeedDebugWidgets", ORRERY_CLASS(SpeedDebugWidgets),                          \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = transition_tables::kSpeedWidgetsFields},                                                          \
+         .fields = transition_tables::kSpeedWidgetsFields,                                                           \
+         .methods = transition_tables::kSpeedDebugWidgetsMethods},                                                   \
         {.namespaceName = "", .name = "SpeedDebugPanel", ORRERY_CLASS(SpeedDebugPanel),                              \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kSpeedPanelFields,  \
          .methods = transition_tables::kSpeedPanelMethods},                                                          \

@@ -19,8 +19,12 @@ namespace Game
 class VertexColorOverride : public orrery::Object
 {
 public:
-    FenraEngine::Color color;
-    orrery::ArrayOf<int32_t>* vertexIndices;
+#define GAME_VERTEX_COLOR_OVERRIDE_FIELDS(FIELD)             \
+    FIELD(FenraEngine::Color, color, {})                     \
+    FIELD(orrery::ArrayOf<int32_t>*, vertexIndices, nullptr)
+    GAME_CONTENT_FIELDS(VertexColorOverride, GAME_VERTEX_COLOR_OVERRIDE_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class VertexGradient : public FenraEngine::ScriptBehaviour

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Game/Presentation/LightingScheme.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 
@@ -13,30 +14,31 @@ class PooledParticles;
 class WeatherType : public orrery::Object
 {
 public:
-    // The weather switch's state when this type is the dominant one of types 1 and 2.
-    orrery::String* name;
-    bool inRotation;
-    float weight;
-    LightingScheme* scheme;
-    bool hasEvents;
-    LightingScheme* eventScheme;
-    float eventAmount;
-    float eventThreshold;
-    float eventStrength;
-    float eventDuration;
-    MinMaxRange eventInterval;
-    FenraEngine::AnimationCurve* intervalByWeight;
-    bool coversSky;
-    float wind;
-    PooledParticles* particles;
-    AudioSourceFader* sound;
-    bool soundByTime;
-    float timer;
+#define GAME_WEATHER_TYPE_FIELDS(FIELD)                                                   \
+    /* The weather switch's state when this type is the dominant one of types 1 and 2. */ \
+    FIELD(orrery::String*, name, nullptr)                                                 \
+    FIELD(bool, inRotation, false)                                                        \
+    FIELD(float, weight, 0.0f)                                                            \
+    FIELD(LightingScheme*, scheme, nullptr)                                               \
+    FIELD(bool, hasEvents, false)                                                         \
+    FIELD(LightingScheme*, eventScheme, nullptr)                                          \
+    FIELD(float, eventAmount, 0.0f)                                                       \
+    FIELD(float, eventThreshold, 0.0f)                                                    \
+    FIELD(float, eventStrength, 0.0f)                                                     \
+    FIELD(float, eventDuration, 1.5f)                                                     \
+    FIELD(MinMaxRange, eventInterval, (MinMaxRange(2.0f, 12.0f)))                         \
+    FIELD(FenraEngine::AnimationCurve*, intervalByWeight, nullptr)                        \
+    FIELD(bool, coversSky, false)                                                         \
+    FIELD(float, wind, 0.0f)                                                              \
+    FIELD(PooledParticles*, particles, nullptr)                                           \
+    FIELD(AudioSourceFader*, sound, nullptr)                                              \
+    FIELD(bool, soundByTime, false)                                                       \
+    FIELD(float, timer, 0.0f)
+    GAME_CONTENT_FIELDS(WeatherType, GAME_WEATHER_TYPE_FIELDS)
 
     void Construct()
     {
-        eventDuration = 1.5f;
-        eventInterval = MinMaxRange(2.0f, 12.0f);
+        SetContentDefaults();
     }
     // Blends the event's lighting while the event runs; the event amount in every case.
     float ApplyEvent(LightingValues* values, float t);

@@ -42,7 +42,7 @@ void ApplyPair(QuickActionItem& item, const std::string& key, const std::string&
 
 void QuickActionItem::Construct()
 {
-    icon = -1;
+    SetContentDefaults();
 }
 
 orrery::String* QuickActionItem::ToJson()
@@ -104,7 +104,7 @@ QuickActionItem* QuickActionItem::FromJson(orrery::String* text)
 
 void QuickActionItemList::Construct()
 {
-    items = orrery::List<QuickActionItem*>::New();
+    SetContentDefaults();
 }
 
 orrery::String* QuickActionItemList::ToJson()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
@@ -14,11 +15,13 @@ namespace Game
 class QuickActionItem : public orrery::Object
 {
 public:
-    orrery::String* type;
-    int32_t icon;
-    orrery::String* title;
-    orrery::String* subtitle;
-    orrery::String* image;
+#define GAME_QUICK_ACTION_ITEM_FIELDS(FIELD)  \
+    FIELD(orrery::String*, type, nullptr)     \
+    FIELD(int32_t, icon, -1)                  \
+    FIELD(orrery::String*, title, nullptr)    \
+    FIELD(orrery::String*, subtitle, nullptr) \
+    FIELD(orrery::String*, image, nullptr)
+    GAME_CONTENT_FIELDS(QuickActionItem, GAME_QUICK_ACTION_ITEM_FIELDS)
 
     orrery::String* ToJson();
     static QuickActionItem* FromJson(orrery::String* text);
@@ -28,7 +31,9 @@ public:
 class QuickActionItemList : public orrery::Object
 {
 public:
-    orrery::List<QuickActionItem*>* items;
+#define GAME_QUICK_ACTION_ITEM_LIST_FIELDS(FIELD)                                        \
+    FIELD(orrery::List<QuickActionItem*>*, items, orrery::List<QuickActionItem*>::New())
+    GAME_CONTENT_FIELDS(QuickActionItemList, GAME_QUICK_ACTION_ITEM_LIST_FIELDS)
 
     orrery::String* ToJson();
     static QuickActionItemList* FromJson(orrery::String* text);

@@ -188,13 +188,11 @@ inline constexpr orrery::MethodDefinition kSharingMethods[] = {ORRERY_METHOD(Soc
                                                               ORRERY_METHOD(SocialSharingBridge, SaveImageToPhotos),
                                                               ORRERY_METHOD(SocialSharingBridge, ShowMessage)};
 
-inline constexpr orrery::FieldDefinition kItemFields[] = {
-    ORRERY_FIELD(QuickActionItem, type), ORRERY_FIELD(QuickActionItem, icon), ORRERY_FIELD(QuickActionItem, title),
-    ORRERY_FIELD(QuickActionItem, subtitle), ORRERY_FIELD(QuickActionItem, image)};
+inline constexpr auto kItemFields = QuickActionItem::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_CONSTRUCTOR(QuickActionItem, Construct),
                                                            ORRERY_METHOD(QuickActionItem, ToJson),
                                                            ORRERY_METHOD(QuickActionItem, FromJson)};
-inline constexpr orrery::FieldDefinition kItemListFields[] = {ORRERY_FIELD(QuickActionItemList, items)};
+inline constexpr auto kItemListFields = QuickActionItemList::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kItemListMethods[] = {ORRERY_CONSTRUCTOR(QuickActionItemList, Construct),
                                                                ORRERY_METHOD(QuickActionItemList, ToJson),
                                                                ORRERY_METHOD(QuickActionItemList, FromJson)};
@@ -270,7 +268,8 @@ inline constexpr orrery::MethodDefinition kMarkerMethods[] = {
     ORRERY_CONSTRUCTOR(TouchMarker, Construct), ORRERY_METHOD(TouchMarker, Update), ORRERY_METHOD(TouchMarker, Place)};
 
 inline constexpr orrery::MethodDefinition kEarlierGameMethods[] = {ORRERY_METHOD(EarlierGameCheck, IsInstalled)};
-inline constexpr orrery::MethodDefinition kScreenMetricsMethods[] = {ORRERY_METHOD(ScreenMetricsBridge, GetScreenScale)};
+inline constexpr orrery::MethodDefinition kScreenMetricsMethods[] = {
+    ORRERY_METHOD(ScreenMetricsBridge, GetScreenScale)};
 inline constexpr orrery::MethodDefinition kProMotionMethods[] = {
     ORRERY_METHOD(ProMotionPluginBridge, IsProMotionAvailable), ORRERY_METHOD(ProMotionPluginBridge, GetMaxFrameRate)};
 inline constexpr orrery::MethodDefinition kGameCenterHelperMethods[] = {

@@ -24,8 +24,12 @@ class UITweenButtonSet;
 class CrashQuip : public orrery::Object
 {
 public:
-    orrery::String* eventName;
-    orrery::List<orrery::String*>* textKeys;
+#define GAME_CRASH_QUIP_FIELDS(FIELD)                        \
+    FIELD(orrery::String*, eventName, nullptr)               \
+    FIELD(orrery::List<orrery::String*>*, textKeys, nullptr)
+    GAME_CONTENT_FIELDS(CrashQuip, GAME_CRASH_QUIP_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     // One of the keys, drawn uniformly, localized; null (with an error) without keys.
     orrery::String* GetRandomText();

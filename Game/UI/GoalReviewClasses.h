@@ -13,12 +13,12 @@ namespace Game::goal_review_tables
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kCardFields[] = {
-    ORRERY_FIELD(UnlockCard, root), ORRERY_FIELD(UnlockCard, icon), ORRERY_FIELD(UnlockCard, nameLabel)};
-inline constexpr orrery::FieldDefinition kNextUnlockFields[] = {ORRERY_FIELD(NextUnlockView, icon),
-                                                                ORRERY_FIELD(NextUnlockView, label)};
-inline constexpr orrery::FieldDefinition kContinueFields[] = {ORRERY_FIELD(ContinueButton, gameObject),
-                                                              ORRERY_FIELD(ContinueButton, button)};
+inline constexpr auto kCardFields = UnlockCard::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kUnlockCardMethods[] = {ORRERY_CONSTRUCTOR(UnlockCard, Construct)};
+inline constexpr auto kNextUnlockFields = NextUnlockView::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kNextUnlockViewMethods[] = {ORRERY_CONSTRUCTOR(NextUnlockView, Construct)};
+inline constexpr auto kContinueFields = ContinueButton::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kContinueButtonMethods[] = {ORRERY_CONSTRUCTOR(ContinueButton, Construct)};
 inline constexpr auto kReviewFields = GoalReviewPage::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kReviewMethods[] = {
     ORRERY_CONSTRUCTOR(GoalReviewPage, Construct),          ORRERY_METHOD(GoalReviewPage, OnEnable),
@@ -40,11 +40,14 @@ inline constexpr orrery::MethodDefinition kSelectPanelMethods[] = {ORRERY_CONSTR
     {.namespaceName = "", .name = #type, ORRERY_CLASS(type), .parent = &orrery::ClassOf<base>, __VA_ARGS__}
 #define GAME_GOAL_REVIEW_CLASSES                                                                                     \
     GAME_GOAL_REVIEW_CLASS(UnlockCard, orrery::Object, .typeAttributes = goal_review_tables::kRecord,                \
-                           .fields = goal_review_tables::kCardFields),                                               \
+                           .fields = goal_review_tables::kCardFields,                                                \
+                           .methods = goal_review_tables::kUnlockCardMethods),                                       \
         GAME_GOAL_REVIEW_CLASS(NextUnlockView, orrery::Object, .typeAttributes = goal_review_tables::kRecord,        \
-                               .fields = goal_review_tables::kNextUnlockFields),                                     \
+                               .fields = goal_review_tables::kNextUnlockFields,                                      \
+                               .methods = goal_review_tables::kNextUnlockViewMethods),                               \
         GAME_GOAL_REVIEW_CLASS(ContinueButton, orrery::Object, .typeAttributes = goal_review_tables::kRecord,        \
-                               .fields = goal_review_tables::kContinueFields),                                       \
+                               .fields = goal_review_tables::kContinueFields,                                        \
+                               .methods = goal_review_tables::kContinueButtonMethods),                               \
         GAME_GOAL_REVIEW_CLASS(GoalReviewPage, Singleton<GoalReviewPage>, .fields = goal_review_tables::kReviewFields, \
                                .methods = goal_review_tables::kReviewMethods),                                       \
         GAME_GOAL_REVIEW_CLASS(CharacterInfoTarget, FenraEngine::ScriptBehaviour,                                   \

@@ -28,24 +28,36 @@ class UITweenSequence;
 class UnlockCard : public orrery::Object
 {
 public:
-    FenraEngine::GameObject* root;
-    FenraUI::AtlasSprite* icon;
-    FenraUI::Label* nameLabel;
+#define GAME_UNLOCK_CARD_FIELDS(FIELD)             \
+    FIELD(FenraEngine::GameObject*, root, nullptr) \
+    FIELD(FenraUI::AtlasSprite*, icon, nullptr)    \
+    FIELD(FenraUI::Label*, nameLabel, nullptr)
+    GAME_CONTENT_FIELDS(UnlockCard, GAME_UNLOCK_CARD_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 // The teaser of the next character to unlock.
 class NextUnlockView : public orrery::Object
 {
 public:
-    FenraUI::AtlasSprite* icon;
-    FenraUI::Label* label;
+#define GAME_NEXT_UNLOCK_VIEW_FIELDS(FIELD)     \
+    FIELD(FenraUI::AtlasSprite*, icon, nullptr) \
+    FIELD(FenraUI::Label*, label, nullptr)
+    GAME_CONTENT_FIELDS(NextUnlockView, GAME_NEXT_UNLOCK_VIEW_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class ContinueButton : public orrery::Object
 {
 public:
-    FenraEngine::GameObject* gameObject;
-    FenraUI::Button* button;
+#define GAME_CONTINUE_BUTTON_FIELDS(FIELD)               \
+    FIELD(FenraEngine::GameObject*, gameObject, nullptr) \
+    FIELD(FenraUI::Button*, button, nullptr)
+    GAME_CONTENT_FIELDS(ContinueButton, GAME_CONTINUE_BUTTON_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GoalReviewPage : public Singleton<GoalReviewPage>

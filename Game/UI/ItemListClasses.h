@@ -9,8 +9,8 @@ namespace Game::item_list_tables
 {
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
-inline constexpr orrery::FieldDefinition kEntryFields[] = {
-    ORRERY_FIELD(NamedEntry, name), ORRERY_FIELD(NamedEntry, floatValue), ORRERY_FIELD(NamedEntry, vectorValue)};
+inline constexpr auto kEntryFields = NamedEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kNamedEntryMethods[] = {ORRERY_CONSTRUCTOR(NamedEntry, Construct)};
 inline constexpr auto kEntryListFields = NamedEntryList::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kEntryListMethods[] = {ORRERY_CONSTRUCTOR(NamedEntryList, Construct),
                                                                  ORRERY_METHOD(NamedEntryList, Find)};
@@ -21,13 +21,9 @@ inline constexpr auto kRowFields = WithContentFields(UIListRow::ContentFieldDefi
     ORRERY_FIELD(UIListRow, highlighted, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kRowMethods[] = {ORRERY_CONSTRUCTOR(UIListRow, Construct),
                                                            ORRERY_METHOD(UIListRow, Set), ORRERY_METHOD(UIListRow, SetWidth)};
-inline constexpr orrery::FieldDefinition kListFields[] = {
-    ORRERY_FIELD(UIItemList, namePrefix),     ORRERY_FIELD(UIItemList, container),
-    ORRERY_FIELD(UIItemList, rowTemplate),    ORRERY_FIELD(UIItemList, table),
-    ORRERY_FIELD(UIItemList, grid),           ORRERY_FIELD(UIItemList, widthMargin),
-    ORRERY_FIELD(UIItemList, sizeSource),     ORRERY_FIELD(UIItemList, emptyIndicator),
-    ORRERY_FIELD(UIItemList, rows, kFieldPrivate), ORRERY_FIELD(UIItemList, usedCount, kFieldPrivate),
-    ORRERY_FIELD(UIItemList, tintItems)};
+inline constexpr auto kListFields = WithContentFields(UIItemList::ContentFieldDefinitions(), {
+    ORRERY_FIELD(UIItemList, rows, kFieldPrivate),
+    ORRERY_FIELD(UIItemList, usedCount, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kListMethods[] = {
     ORRERY_CONSTRUCTOR(UIItemList, Construct), ORRERY_METHOD(UIItemList, Clear),
     ORRERY_METHOD(UIItemList, CollectChildren), ORRERY_METHOD(UIItemList, AddItem),
@@ -39,7 +35,8 @@ inline constexpr orrery::MethodDefinition kListMethods[] = {
 
 #define GAME_ITEM_LIST_CLASSES                                                                                       \
     {.namespaceName = "", .name = "NamedEntry", ORRERY_CLASS(NamedEntry), .parent = &orrery::ClassOf<orrery::Object>, \
-     .typeAttributes = item_list_tables::kRecord, .fields = item_list_tables::kEntryFields},                       \
+     .typeAttributes = item_list_tables::kRecord, .fields = item_list_tables::kEntryFields,                        \
+     .methods = item_list_tables::kNamedEntryMethods},                                                             \
         {.namespaceName = "", .name = "NamedEntryList", ORRERY_CLASS(NamedEntryList),                                \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = item_list_tables::kEntryListFields,     \
          .methods = item_list_tables::kEntryListMethods},                                                            \

@@ -20,23 +20,31 @@ namespace Game
 class LanguageEntry : public orrery::Object
 {
 public:
-    // Stored as the user's choice.
-    orrery::String* id;
-    orrery::String* displayName;
-    // A FenraEngine.SystemLanguage value.
-    int32_t systemLanguage;
-    // Tells entries of one system language apart; empty matches any variant.
-    orrery::String* variant;
-    // The column name in the localization tables.
-    orrery::String* language;
-    orrery::String* cultureName;
+#define GAME_LANGUAGE_ENTRY_FIELDS(FIELD)                                        \
+    /* Stored as the user's choice. */                                           \
+    FIELD(orrery::String*, id, nullptr)                                          \
+    FIELD(orrery::String*, displayName, nullptr)                                 \
+    /* A FenraEngine.SystemLanguage value. */                                    \
+    FIELD(int32_t, systemLanguage, 0)                                            \
+    /* Tells entries of one system language apart; empty matches any variant. */ \
+    FIELD(orrery::String*, variant, nullptr)                                     \
+    /* The column name in the localization tables. */                            \
+    FIELD(orrery::String*, language, nullptr)                                    \
+    FIELD(orrery::String*, cultureName, nullptr)
+    GAME_CONTENT_FIELDS(LanguageEntry, GAME_LANGUAGE_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class LanguageTableEntry : public orrery::Object
 {
 public:
-    int32_t platformMask;
-    FenraEngine::TextAsset* asset;
+#define GAME_LANGUAGE_TABLE_ENTRY_FIELDS(FIELD)    \
+    FIELD(int32_t, platformMask, 0)                \
+    FIELD(FenraEngine::TextAsset*, asset, nullptr)
+    GAME_CONTENT_FIELDS(LanguageTableEntry, GAME_LANGUAGE_TABLE_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class LanguageSelector : public Singleton<LanguageSelector>

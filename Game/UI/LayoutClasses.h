@@ -7,8 +7,8 @@
 
 namespace Game::layout_tables
 {
-inline constexpr orrery::FieldDefinition kInsetOverrideFields[] = {ORRERY_FIELD(InsetOverride, active),
-                                                                   ORRERY_FIELD(InsetOverride, factor)};
+inline constexpr auto kInsetOverrideFields = InsetOverride::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kInsetOverrideMethods[] = {ORRERY_CONSTRUCTOR(InsetOverride, Construct)};
 inline constexpr auto kSafeAreaLayoutFields = SafeAreaLayout::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSafeAreaLayoutMethods[] = {ORRERY_CONSTRUCTOR(SafeAreaLayout, Construct),
                                                                       ORRERY_METHOD(SafeAreaLayout, GetHorizontalInsetFactor),
@@ -20,7 +20,8 @@ inline constexpr orrery::MethodDefinition kThresholdScalerMethods[] = {
 
 #define GAME_UI_LAYOUT_CLASSES                                                                                       \
     {.namespaceName = "", .name = "InsetOverride", ORRERY_CLASS(InsetOverride), .parent = &orrery::ClassOf<orrery::Object>, \
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = layout_tables::kInsetOverrideFields}, \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = layout_tables::kInsetOverrideFields,  \
+     .methods = layout_tables::kInsetOverrideMethods},                                                                  \
         {.namespaceName = "", .name = "SafeAreaLayout", ORRERY_CLASS(SafeAreaLayout),                                \
          .parent = &orrery::ClassOf<Singleton<SafeAreaLayout>>, .fields = layout_tables::kSafeAreaLayoutFields,     \
          .methods = layout_tables::kSafeAreaLayoutMethods},                                                          \

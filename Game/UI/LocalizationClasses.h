@@ -40,11 +40,11 @@ inline constexpr orrery::MethodDefinition kLocalizationMethods[] = {
 inline constexpr orrery::MethodDefinition kLoadFunctionMethods[] = {ORRERY_METHOD(LocalizationLoadFunction, Invoke)};
 inline constexpr orrery::MethodDefinition kNotificationMethods[] = {ORRERY_METHOD(LocalizationNotification, Invoke)};
 
-inline constexpr orrery::FieldDefinition kEntryFields[] = {
-    ORRERY_FIELD(LanguageEntry, id),      ORRERY_FIELD(LanguageEntry, displayName), ORRERY_FIELD(LanguageEntry, systemLanguage),
-    ORRERY_FIELD(LanguageEntry, variant), ORRERY_FIELD(LanguageEntry, language),    ORRERY_FIELD(LanguageEntry, cultureName)};
-inline constexpr orrery::FieldDefinition kTableEntryFields[] = {ORRERY_FIELD(LanguageTableEntry, platformMask),
-                                                                ORRERY_FIELD(LanguageTableEntry, asset)};
+inline constexpr auto kEntryFields = LanguageEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLanguageEntryMethods[] = {ORRERY_CONSTRUCTOR(LanguageEntry, Construct)};
+inline constexpr auto kTableEntryFields = LanguageTableEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLanguageTableEntryMethods[] = {
+    ORRERY_CONSTRUCTOR(LanguageTableEntry, Construct)};
 inline constexpr auto kSelectorFields = WithContentFields(LanguageSelector::ContentFieldDefinitions(), {
     ORRERY_FIELD(LanguageSelector, current, kFieldPrivate)});
 inline constexpr orrery::FieldDefinition kSelectorStatics[] = {ORRERY_STATIC_FIELD(LanguageSelector::Statics, Culture, kStatic)};
@@ -54,12 +54,14 @@ inline constexpr orrery::MethodDefinition kSelectorMethods[] = {ORRERY_CONSTRUCT
     ORRERY_METHOD(LanguageSelector, FindStoredEntry), ORRERY_METHOD(LanguageSelector, LoadTables),
     ORRERY_METHOD_NAMED("Awake", &LanguageSelector::ValidateStoredLanguage), ORRERY_METHOD(LanguageSelector, Start)};
 
-inline constexpr orrery::FieldDefinition kFontEntryFields[] = {ORRERY_FIELD(LanguageFontEntry, fontName),
-                                                               ORRERY_FIELD(LanguageFontEntry, languages)};
-inline constexpr orrery::FieldDefinition kAtlasEntryFields[] = {ORRERY_FIELD(AtlasEntry, name),
-                                                                ORRERY_FIELD(AtlasEntry, referenceAtlas)};
-inline constexpr orrery::FieldDefinition kAtlasGroupFields[] = {ORRERY_FIELD(PlatformAtlasGroup, platformMask),
-                                                                ORRERY_FIELD(PlatformAtlasGroup, entries)};
+inline constexpr auto kFontEntryFields = LanguageFontEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kLanguageFontEntryMethods[] = {
+    ORRERY_CONSTRUCTOR(LanguageFontEntry, Construct)};
+inline constexpr auto kAtlasEntryFields = AtlasEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kAtlasEntryMethods[] = {ORRERY_CONSTRUCTOR(AtlasEntry, Construct)};
+inline constexpr auto kAtlasGroupFields = PlatformAtlasGroup::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPlatformAtlasGroupMethods[] = {
+    ORRERY_CONSTRUCTOR(PlatformAtlasGroup, Construct)};
 inline constexpr auto kSwitcherFields = WithContentFields(LocalizedFontSwitcher::ContentFieldDefinitions(), {
     ORRERY_FIELD(LocalizedFontSwitcher, menusDirty, kFieldPrivate),
     ORRERY_FIELD(LocalizedFontSwitcher, currentFontSet, kFieldPrivate),
@@ -82,9 +84,11 @@ inline constexpr orrery::MethodDefinition kLabelMethods[] = {ORRERY_METHOD(Local
                                                              ORRERY_METHOD(LocalizedLabel, OnLocalize)};
 }
 
+// A record T with its constructor's table k<T>Methods.
 #define GAME_UI_LOCALIZATION_RECORD(T, fieldTable)                                                               \
     {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<orrery::Object>,               \
-     .typeAttributes = localization_tables::kRecord, .fields = localization_tables::fieldTable}
+     .typeAttributes = localization_tables::kRecord, .fields = localization_tables::fieldTable,                  \
+     .methods = localization_tables::k##T##Methods}
 
 #define GAME_UI_LOCALIZATION_CLASSES                                                                             \
     {.namespaceName = "", .name = "Localization", ORRERY_CLASS(Localization),                                    \

@@ -21,24 +21,36 @@ namespace Game
 class LanguageFontEntry : public orrery::Object
 {
 public:
-    orrery::String* fontName;
-    // Column names of the localization tables.
-    orrery::List<orrery::String*>* languages;
+#define GAME_LANGUAGE_FONT_ENTRY_FIELDS(FIELD)                \
+    FIELD(orrery::String*, fontName, nullptr)                 \
+    /* Column names of the localization tables. */            \
+    FIELD(orrery::List<orrery::String*>*, languages, nullptr)
+    GAME_CONTENT_FIELDS(LanguageFontEntry, GAME_LANGUAGE_FONT_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class AtlasEntry : public orrery::Object
 {
 public:
-    orrery::String* name;
-    FenraUI::Atlas* referenceAtlas;
+#define GAME_ATLAS_ENTRY_FIELDS(FIELD)              \
+    FIELD(orrery::String*, name, nullptr)           \
+    FIELD(FenraUI::Atlas*, referenceAtlas, nullptr)
+    GAME_CONTENT_FIELDS(AtlasEntry, GAME_ATLAS_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class PlatformAtlasGroup : public orrery::Object
 {
 public:
-    int32_t platformMask;
-    // Each entry's name is a whole resource path.
-    orrery::ArrayOf<AtlasEntry*>* entries;
+#define GAME_PLATFORM_ATLAS_GROUP_FIELDS(FIELD)            \
+    FIELD(int32_t, platformMask, 0)                        \
+    /* Each entry's name is a whole resource path. */      \
+    FIELD(orrery::ArrayOf<AtlasEntry*>*, entries, nullptr)
+    GAME_CONTENT_FIELDS(PlatformAtlasGroup, GAME_PLATFORM_ATLAS_GROUP_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class LocalizedFontSwitcher : public Singleton<LocalizedFontSwitcher>

@@ -51,8 +51,8 @@ inline constexpr orrery::MethodDefinition kSectionMethods[] = {ORRERY_CONSTRUCTO
 inline constexpr auto kSectionButtonFields = MenuSectionButton::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSectionButtonMethods[] = {ORRERY_CONSTRUCTOR(MenuSectionButton, Construct),
                                                                      ORRERY_METHOD(MenuSectionButton, OnClick)};
-inline constexpr orrery::FieldDefinition kStatEntryFields[] = {
-    ORRERY_FIELD(StatEntry, memberName), ORRERY_FIELD(StatEntry, labelKey), ORRERY_FIELD(StatEntry, unit)};
+inline constexpr auto kStatEntryFields = StatEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kStatEntryMethods[] = {ORRERY_CONSTRUCTOR(StatEntry, Construct)};
 
 inline constexpr auto kMenuFields = WithContentFields(MenuPages::ContentFieldDefinitions(), {
     ORRERY_FIELD(MenuPages, compactLayout, kFieldPrivate),
@@ -136,7 +136,8 @@ inline constexpr orrery::MethodDefinition kTitleMenuMethods[] = {
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = menu_tables::kSectionButtonFields,      \
          .methods = menu_tables::kSectionButtonMethods},                                                             \
         {.namespaceName = "", .name = "StatEntry", ORRERY_CLASS(StatEntry), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = menu_tables::kRecord, .fields = menu_tables::kStatEntryFields},                          \
+         .typeAttributes = menu_tables::kRecord, .fields = menu_tables::kStatEntryFields,                           \
+         .methods = menu_tables::kStatEntryMethods},                                                                \
         {.namespaceName = "", .name = "MenuPages", ORRERY_CLASS(MenuPages),                                          \
          .parent = &orrery::ClassOf<Singleton<MenuPages>>, .fields = menu_tables::kMenuFields,                       \
          .methods = menu_tables::kMenuMethods},                                                                      \

@@ -20,9 +20,13 @@ namespace Game
 class ModeUnlockEntry : public orrery::Object
 {
 public:
-    int32_t modeKind;
-    PopupData* lockedPopup;
-    PopupData* unlockedPopup;
+#define GAME_MODE_UNLOCK_ENTRY_FIELDS(FIELD)  \
+    FIELD(int32_t, modeKind, 0)               \
+    FIELD(PopupData*, lockedPopup, nullptr)   \
+    FIELD(PopupData*, unlockedPopup, nullptr)
+    GAME_CONTENT_FIELDS(ModeUnlockEntry, GAME_MODE_UNLOCK_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class ModeUnlockPopups : public Singleton<ModeUnlockPopups>

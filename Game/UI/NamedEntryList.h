@@ -13,9 +13,13 @@ namespace Game
 class NamedEntry : public orrery::Object
 {
 public:
-    orrery::String* name;
-    float floatValue;
-    FenraEngine::Vector3 vectorValue;
+#define GAME_NAMED_ENTRY_FIELDS(FIELD)           \
+    FIELD(orrery::String*, name, nullptr)        \
+    FIELD(float, floatValue, 0.0f)               \
+    FIELD(FenraEngine::Vector3, vectorValue, {})
+    GAME_CONTENT_FIELDS(NamedEntry, GAME_NAMED_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class NamedEntryList : public FenraEngine::ScriptBehaviour

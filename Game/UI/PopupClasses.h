@@ -12,22 +12,7 @@
 namespace Game::popup_tables
 {
 using orrery::kFieldPrivate;
-inline constexpr orrery::FieldDefinition kPopupDataFields[] = {
-    ORRERY_FIELD(PopupData, titleKey),         ORRERY_FIELD(PopupData, kind),
-    ORRERY_FIELD(PopupData, bodyKey),          ORRERY_FIELD(PopupData, autoCloseSeconds),
-    ORRERY_FIELD(PopupData, firstButtonAction), ORRERY_FIELD(PopupData, secondButtonAction),
-    ORRERY_FIELD(PopupData, anchorMode),       ORRERY_FIELD(PopupData, screenAnchor),
-    ORRERY_FIELD(PopupData, followPlayer),     ORRERY_FIELD(PopupData, findTargetByName),
-    ORRERY_FIELD(PopupData, targetName),       ORRERY_FIELD(PopupData, target),
-    ORRERY_FIELD(PopupData, tailSide),         ORRERY_FIELD(PopupData, screenOffset),
-    ORRERY_FIELD(PopupData, worldOffset),      ORRERY_FIELD(PopupData, tailOffset),
-    ORRERY_FIELD(PopupData, maxWidth),         ORRERY_FIELD(PopupData, extraInset),
-    ORRERY_FIELD(PopupData, extraMargin),      ORRERY_FIELD(PopupData, followTarget),
-    ORRERY_FIELD(PopupData, roundToPixels),    ORRERY_FIELD(PopupData, fadeAtViewEdge),
-    ORRERY_FIELD(PopupData, openDelay),        ORRERY_FIELD(PopupData, minDisplayTime),
-    ORRERY_FIELD(PopupData, showIcon),         ORRERY_FIELD(PopupData, slowMotion),
-    ORRERY_FIELD(PopupData, openActions),      ORRERY_FIELD(PopupData, closeActions),
-    ORRERY_FIELD(PopupData, playSounds),       ORRERY_FIELD(PopupData, hapticOnOpen)};
+inline constexpr auto kPopupDataFields = PopupData::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPopupDataMethods[] = {ORRERY_CONSTRUCTOR(PopupData, Construct)};
 
 inline constexpr auto kPopupPageFields = WithContentFields(PopupPage::ContentFieldDefinitions(), {
@@ -65,13 +50,8 @@ inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {
     ORRERY_METHOD(PopupPage, OnCloseTweenComplete), ORRERY_METHOD(PopupPage, get_Progress),
     ORRERY_METHOD(PopupPage, SetProgress), ORRERY_METHOD(PopupPage, SetVisible)};
 
-inline constexpr orrery::FieldDefinition kPopupSequenceFields[] = {
-    ORRERY_FIELD(PopupSequence, started), ORRERY_FIELD(PopupSequence, nextIndex),
-    ORRERY_FIELD(PopupSequence, startDelay), ORRERY_FIELD(PopupSequence, lastClosePress),
-    ORRERY_FIELD(PopupSequence, condition), ORRERY_FIELD(PopupSequence, poolKey),
-    ORRERY_FIELD(PopupSequence, edgeMargin), ORRERY_FIELD(PopupSequence, requiredRuns),
-    ORRERY_FIELD(PopupSequence, useGoalList), ORRERY_FIELD(PopupSequence, goalList),
-    ORRERY_FIELD(PopupSequence, goal), ORRERY_FIELD(PopupSequence, popups)};
+inline constexpr auto kPopupSequenceFields = PopupSequence::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPopupSequenceMethods[] = {ORRERY_CONSTRUCTOR(PopupSequence, Construct)};
 
 inline constexpr auto kPopupManagerFields = WithContentFields(PopupManager::ContentFieldDefinitions(), {
     ORRERY_FIELD(PopupManager, panel, kFieldPrivate),
@@ -119,7 +99,8 @@ inline constexpr orrery::MethodDefinition kDialogBoxMethods[] = {
      .methods = popup_tables::kPopupDataMethods},                                                                    \
         {.namespaceName = "", .name = "PopupSequence", ORRERY_CLASS(PopupSequence),                                  \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = popup_tables::kPopupSequenceFields},                                                              \
+         .fields = popup_tables::kPopupSequenceFields,                                                               \
+         .methods = popup_tables::kPopupSequenceMethods},                                                            \
         {.namespaceName = "", .name = "PopupPage", ORRERY_CLASS(PopupPage),                                          \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = popup_tables::kPopupPageFields,         \
          .methods = popup_tables::kPopupPageMethods},                                                                \

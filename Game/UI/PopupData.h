@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/UI/LocalizationTexts.h"
+#include "Game/Util/ContentFields.h"
 #include "Kits/UIKit/Events.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/Vector.h"
@@ -28,47 +29,45 @@ public:
         kWorldAnchor = 1,
     };
 
-    orrery::String* titleKey;
-    int32_t kind;
-    orrery::String* bodyKey;
-    float autoCloseSeconds;
-    FenraUI::EventCallback* firstButtonAction;
-    FenraUI::EventCallback* secondButtonAction;
-    int32_t anchorMode;
-    int32_t screenAnchor;
-    bool followPlayer;
-    bool findTargetByName;
-    orrery::String* targetName;
-    FenraEngine::Transform* target;
-    int32_t tailSide;
-    FenraEngine::Vector3 screenOffset;
-    FenraEngine::Vector3 worldOffset;
-    float tailOffset;
-    int32_t maxWidth;
-    FenraEngine::Vector2 extraInset;
-    FenraEngine::Vector2 extraMargin;
-    bool followTarget;
-    bool roundToPixels;
-    bool fadeAtViewEdge;
-    float openDelay;
-    float minDisplayTime;
-    bool showIcon;
-    bool slowMotion;
-    orrery::ArrayOf<FenraUI::EventCallback*>* openActions;
-    orrery::ArrayOf<FenraUI::EventCallback*>* closeActions;
-    bool playSounds;
-    bool hapticOnOpen;
+#define GAME_POPUP_DATA_FIELDS(FIELD)                                       \
+    FIELD(orrery::String*, titleKey, nullptr)                               \
+    FIELD(int32_t, kind, 0)                                                 \
+    FIELD(orrery::String*, bodyKey, nullptr)                                \
+    FIELD(float, autoCloseSeconds, 0.0f)                                    \
+    FIELD(FenraUI::EventCallback*, firstButtonAction, nullptr)              \
+    FIELD(FenraUI::EventCallback*, secondButtonAction, nullptr)             \
+    FIELD(int32_t, anchorMode, 0)                                           \
+    FIELD(int32_t, screenAnchor, 0)                                         \
+    FIELD(bool, followPlayer, false)                                        \
+    FIELD(bool, findTargetByName, false)                                    \
+    FIELD(orrery::String*, targetName, nullptr)                             \
+    FIELD(FenraEngine::Transform*, target, nullptr)                         \
+    FIELD(int32_t, tailSide, 0)                                             \
+    FIELD(FenraEngine::Vector3, screenOffset, {})                           \
+    FIELD(FenraEngine::Vector3, worldOffset, {})                            \
+    FIELD(float, tailOffset, 0.0f)                                          \
+    FIELD(int32_t, maxWidth, 200)                                           \
+    FIELD(FenraEngine::Vector2, extraInset, {})                             \
+    FIELD(FenraEngine::Vector2, extraMargin, {})                            \
+    FIELD(bool, followTarget, true)                                         \
+    FIELD(bool, roundToPixels, true)                                        \
+    FIELD(bool, fadeAtViewEdge, true)                                       \
+    FIELD(float, openDelay, 0.0f)                                           \
+    FIELD(float, minDisplayTime, 0.5f)                                      \
+    FIELD(bool, showIcon, false)                                            \
+    FIELD(bool, slowMotion, false)                                          \
+    FIELD(orrery::ArrayOf<FenraUI::EventCallback*>*, openActions, nullptr)  \
+    FIELD(orrery::ArrayOf<FenraUI::EventCallback*>*, closeActions, nullptr) \
+    FIELD(bool, playSounds, false)                                          \
+    FIELD(bool, hapticOnOpen, false)
+    GAME_CONTENT_FIELDS(PopupData, GAME_POPUP_DATA_FIELDS)
 
     // Whether the popup has a text to show: a record a game mode leaves unset has none, and is not shown.
     bool HasContent() const { return !IsNullOrEmpty(titleKey) || !IsNullOrEmpty(bodyKey); }
 
     void Construct()
     {
-        maxWidth = 200;
-        followTarget = true;
-        roundToPixels = true;
-        fadeAtViewEdge = true;
-        minDisplayTime = 0.5f;
+        SetContentDefaults();
     }
 };
 }

@@ -29,19 +29,23 @@ public:
     static constexpr int32_t kPooledObjectInView = 2;
     static constexpr int32_t kGoalsComplete = 3;
 
-    bool started;
-    int32_t nextIndex;
-    float startDelay;
-    bool lastClosePress;
-    int32_t condition;
-    // The prefab whose pool condition 2 watches.
-    FenraEngine::GameObject* poolKey;
-    float edgeMargin;
-    int32_t requiredRuns;
-    bool useGoalList;
-    GoalLevel* goalList;
-    Goal* goal;
-    orrery::ArrayOf<PopupData*>* popups;
+#define GAME_POPUP_SEQUENCE_FIELDS(FIELD)                \
+    FIELD(bool, started, false)                          \
+    FIELD(int32_t, nextIndex, 0)                         \
+    FIELD(float, startDelay, 0.0f)                       \
+    FIELD(bool, lastClosePress, false)                   \
+    FIELD(int32_t, condition, 0)                         \
+    /* The prefab whose pool condition 2 watches. */     \
+    FIELD(FenraEngine::GameObject*, poolKey, nullptr)    \
+    FIELD(float, edgeMargin, 0.0f)                       \
+    FIELD(int32_t, requiredRuns, 0)                      \
+    FIELD(bool, useGoalList, false)                      \
+    FIELD(GoalLevel*, goalList, nullptr)                 \
+    FIELD(Goal*, goal, nullptr)                          \
+    FIELD(orrery::ArrayOf<PopupData*>*, popups, nullptr)
+    GAME_CONTENT_FIELDS(PopupSequence, GAME_POPUP_SEQUENCE_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     void Continue(int32_t index);
     static orrery::Enumerator ShowRoutine(PopupSequence* sequence, int32_t index, float delay);

@@ -19,9 +19,9 @@ using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kQuipFields[] = {ORRERY_FIELD(CrashQuip, eventName),
-                                                         ORRERY_FIELD(CrashQuip, textKeys)};
-inline constexpr orrery::MethodDefinition kQuipMethods[] = {ORRERY_METHOD(CrashQuip, GetRandomText)};
+inline constexpr auto kQuipFields = CrashQuip::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kQuipMethods[] = {
+    ORRERY_CONSTRUCTOR(CrashQuip, Construct), ORRERY_METHOD(CrashQuip, GetRandomText)};
 inline constexpr auto kCrashFields = WithContentFields(CrashPanel::ContentFieldDefinitions(), {
     ORRERY_FIELD(CrashPanel, settleTimer, kFieldPrivate),
     ORRERY_FIELD(CrashPanel, settleLeft, kFieldPrivate)});

@@ -15,8 +15,12 @@ namespace Game
 class InsetOverride : public orrery::Object
 {
 public:
-    bool active;
-    float factor;
+#define GAME_INSET_OVERRIDE_FIELDS(FIELD) \
+    FIELD(bool, active, false)            \
+    FIELD(float, factor, 0.0f)
+    GAME_CONTENT_FIELDS(InsetOverride, GAME_INSET_OVERRIDE_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class SafeAreaLayout : public Singleton<SafeAreaLayout>

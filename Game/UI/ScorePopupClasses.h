@@ -29,30 +29,14 @@ inline constexpr orrery::MethodDefinition kPopupMethods[] = {
     ORRERY_METHOD(ScorePopups, ShowComboResult),    ORRERY_METHOD(ScorePopups, DismissChain),
     ORRERY_METHOD(ScorePopups, HideAll),            ORRERY_METHOD(ScorePopups, Recycle),
     ORRERY_METHOD(ScorePopups, SetComboWidth),      ORRERY_METHOD(ScorePopups, FadeAlpha)};
-inline constexpr orrery::FieldDefinition kLayoutPageFields[] = {
-    ORRERY_FIELD(UILayoutPage, enabled),         ORRERY_FIELD(UILayoutPage, windowStart),
-    ORRERY_FIELD(UILayoutPage, windowEnd),       ORRERY_FIELD(UILayoutPage, itemDuration),
-    ORRERY_FIELD(UILayoutPage, channels),        ORRERY_FIELD(UILayoutPage, easeKind),
-    ORRERY_FIELD(UILayoutPage, pingPong),        ORRERY_FIELD(UILayoutPage, layoutMode),
-    ORRERY_FIELD(UILayoutPage, positionRange),   ORRERY_FIELD(UILayoutPage, scaleByScreen),
-    ORRERY_FIELD(UILayoutPage, offset),          ORRERY_FIELD(UILayoutPage, stepRange),
-    ORRERY_FIELD(UILayoutPage, radiusRange),     ORRERY_FIELD(UILayoutPage, angleRange),
-    ORRERY_FIELD(UILayoutPage, rotateItems),     ORRERY_FIELD(UILayoutPage, radiusStepRange),
-    ORRERY_FIELD(UILayoutPage, angleStepRange),  ORRERY_FIELD(UILayoutPage, scaleRange),
-    ORRERY_FIELD(UILayoutPage, alphaRange),      ORRERY_FIELD(UILayoutPage, colourFrom),
-    ORRERY_FIELD(UILayoutPage, colourTo),        ORRERY_FIELD(UILayoutPage, valueRange),
-    ORRERY_FIELD(UILayoutPage, targets),         ORRERY_FIELD(UILayoutPage, alphaTargets),
-    ORRERY_FIELD(UILayoutPage, colourTargets),   ORRERY_FIELD(UILayoutPage, valueTargets),
-    ORRERY_FIELD(UILayoutPage, progressTexts),   ORRERY_FIELD(UILayoutPage, hideAtZero),
-    ORRERY_FIELD(UILayoutPage, hideAtOne),       ORRERY_FIELD(UILayoutPage, activeOnly),
-    ORRERY_FIELD(UILayoutPage, cachedWidgets, kFieldPrivate), ORRERY_FIELD(UILayoutPage, widgetsCached, kFieldPrivate)};
+inline constexpr auto kLayoutPageFields = WithContentFields(UILayoutPage::ContentFieldDefinitions(), {
+    ORRERY_FIELD(UILayoutPage, cachedWidgets, orrery::kFieldPrivate),
+    ORRERY_FIELD(UILayoutPage, widgetsCached, orrery::kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kLayoutPageMethods[] = {
     ORRERY_CONSTRUCTOR(UILayoutPage, Construct), ORRERY_METHOD(UILayoutPage, Layout),
     ORRERY_METHOD(UILayoutPage, GetItemWeight),  ORRERY_METHOD(UILayoutPage, CacheWidgets)};
-inline constexpr orrery::FieldDefinition kSequenceFields[] = {
-    ORRERY_FIELD(UITweenSequence, name), ORRERY_FIELD(UITweenSequence, position),
-    ORRERY_FIELD(UITweenSequence, appliedPosition), ORRERY_FIELD(UITweenSequence, buttons)};
-inline constexpr orrery::MethodDefinition kSequenceMethods[] = {
+inline constexpr auto kSequenceFields = UITweenSequence::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSequenceMethods[] = {ORRERY_CONSTRUCTOR(UITweenSequence, Construct), 
     ORRERY_METHOD(UITweenSequence, GetTotalDuration), ORRERY_METHOD(UITweenSequence, Play),
     ORRERY_METHOD(UITweenSequence, SetPosition), ORRERY_METHOD(UITweenSequence, Refresh)};
 inline constexpr auto kIndicatorFields = WithContentFields(StatChangeIndicator::ContentFieldDefinitions(), {

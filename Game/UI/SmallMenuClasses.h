@@ -51,8 +51,9 @@ inline constexpr orrery::MethodDefinition kActionListMethods[] = {ORRERY_CONSTRU
 inline constexpr auto kLinkButtonFields = LinkButton::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kLinkButtonMethods[] = {ORRERY_CONSTRUCTOR(LinkButton, Construct),
     ORRERY_METHOD(LinkButton, OpenUrl), ORRERY_METHOD(LinkButton, OnClick), ORRERY_METHOD(LinkButton, OpenAppOrStore)};
-inline constexpr orrery::FieldDefinition kFloatEffectFields[] = {ORRERY_FIELD(FloatEffectValue, angle)};
-inline constexpr orrery::MethodDefinition kFloatEffectMethods[] = {ORRERY_METHOD(FloatEffectValue, GetVector)};
+inline constexpr auto kFloatEffectFields = FloatEffectValue::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kFloatEffectMethods[] = {
+    ORRERY_CONSTRUCTOR(FloatEffectValue, Construct), ORRERY_METHOD(FloatEffectValue, GetVector)};
 inline constexpr auto kSwayFields = WithContentFields(WindSway::ContentFieldDefinitions(), {
     ORRERY_FIELD(WindSway, baseRotation, kFieldPrivate),
     ORRERY_FIELD(WindSway, cachedTransform, kFieldPrivate),
@@ -82,8 +83,9 @@ inline constexpr orrery::MethodDefinition kAutoScrollMethods[] = {
 inline constexpr auto kReferenceHeightFields = ReferenceHeightSetting::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kReferenceHeightMethods[] = {
     ORRERY_CONSTRUCTOR(ReferenceHeightSetting, Construct)};
-inline constexpr orrery::FieldDefinition kNamedValueFields[] = {ORRERY_FIELD(NamedValue, name), ORRERY_FIELD(NamedValue, value)};
-inline constexpr orrery::MethodDefinition kNamedValueMethods[] = {ORRERY_METHOD(NamedValue, New)};
+inline constexpr auto kNamedValueFields = NamedValue::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kNamedValueMethods[] = {
+    ORRERY_CONSTRUCTOR(NamedValue, Construct), ORRERY_METHOD(NamedValue, New)};
 inline constexpr orrery::FieldDefinition kFacadeValueFields[] = {ORRERY_FIELD(ClientFacadeValue, value)};
 inline constexpr orrery::MethodDefinition kFacadeValueMethods[] = {
     ORRERY_METHOD(ClientFacadeValue, New), ORRERY_METHOD(ClientFacadeValue, get_Value),

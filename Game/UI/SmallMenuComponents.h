@@ -184,7 +184,11 @@ public:
 class FloatEffectValue : public orrery::Object
 {
 public:
-    float angle;
+#define GAME_FLOAT_EFFECT_VALUE_FIELDS(FIELD) \
+    FIELD(float, angle, 0.0f)
+    GAME_CONTENT_FIELDS(FloatEffectValue, GAME_FLOAT_EFFECT_VALUE_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     FenraEngine::Quaternion GetVector();
 };
@@ -282,8 +286,12 @@ public:
 class NamedValue : public orrery::Object
 {
 public:
-    orrery::String* name;
-    float value;
+#define GAME_NAMED_VALUE_FIELDS(FIELD)    \
+    FIELD(orrery::String*, name, nullptr) \
+    FIELD(float, value, 0.0f)
+    GAME_CONTENT_FIELDS(NamedValue, GAME_NAMED_VALUE_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     static NamedValue* New(orrery::String* name, float value);
 };

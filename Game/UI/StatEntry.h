@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/Object.h"
 
 namespace Game
@@ -8,10 +9,14 @@ namespace Game
 class StatEntry : public orrery::Object
 {
 public:
-    // A field of the player's progress record.
-    orrery::String* memberName;
-    orrery::String* labelKey;
-    // Shown after the value.
-    orrery::String* unit;
+#define GAME_STAT_ENTRY_FIELDS(FIELD)              \
+    /* A field of the player's progress record. */ \
+    FIELD(orrery::String*, memberName, nullptr)    \
+    FIELD(orrery::String*, labelKey, nullptr)      \
+    /* Shown after the value. */                   \
+    FIELD(orrery::String*, unit, nullptr)
+    GAME_CONTENT_FIELDS(StatEntry, GAME_STAT_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 }

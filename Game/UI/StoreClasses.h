@@ -15,21 +15,9 @@ using orrery::kFieldPrivate;
 inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kItemFields[] = {
-    ORRERY_FIELD(StoreItem, id),                  ORRERY_FIELD(StoreItem, titleKey),
-    ORRERY_FIELD(StoreItem, nameKey),             ORRERY_FIELD(StoreItem, unitKeySingular),
-    ORRERY_FIELD(StoreItem, unitKeyPlural),       ORRERY_FIELD(StoreItem, descriptionKey), ORRERY_FIELD(StoreItem, iconSpriteName),
-    ORRERY_FIELD(StoreItem, unavailableTextKey),  ORRERY_FIELD(StoreItem, unavailableLabelKey),
-    ORRERY_FIELD(StoreItem, extraPrefab),         ORRERY_FIELD(StoreItem, kind),
-    ORRERY_FIELD(StoreItem, requiresItem),        ORRERY_FIELD(StoreItem, requiredItemIndex),
-    ORRERY_FIELD(StoreItem, requiresGoalLevel),   ORRERY_FIELD(StoreItem, lockBelowGoalLevel),
-    ORRERY_FIELD(StoreItem, requiredGoalLevel),   ORRERY_FIELD(StoreItem, hidden),
-    ORRERY_FIELD(StoreItem, acquisition),         ORRERY_FIELD(StoreItem, amount),
-    ORRERY_FIELD(StoreItem, price),               ORRERY_FIELD(StoreItem, levelPrices),
-    ORRERY_FIELD(StoreItem, valueField),          ORRERY_FIELD(StoreItem, newFlagField),
-    ORRERY_FIELD(StoreItem, writesPreference),    ORRERY_FIELD(StoreItem, preferenceKey),
-    ORRERY_FIELD(StoreItem, preferenceValue),     ORRERY_FIELD(StoreItem, row, kRuntime)};
-inline constexpr orrery::MethodDefinition kItemMethods[] = {
+inline constexpr auto kItemFields = WithContentFields(StoreItem::ContentFieldDefinitions(), {
+    ORRERY_FIELD(StoreItem, row, kRuntime)});
+inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_CONSTRUCTOR(StoreItem, Construct), 
     ORRERY_METHOD(StoreItem, GetValue),      ORRERY_METHOD(StoreItem, SetValue),
     ORRERY_METHOD(StoreItem, GetMaxValue),   ORRERY_METHOD(StoreItem, SetMaxValue),
     ORRERY_METHOD(StoreItem, IsNew),         ORRERY_METHOD(StoreItem, SetNew),

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
@@ -27,36 +28,40 @@ public:
     static constexpr int32_t kSoldForCoins = 0;
     static constexpr int32_t kGranted = 1;
 
-    orrery::String* id;
-    orrery::String* titleKey;
-    orrery::String* nameKey;
-    orrery::String* unitKeySingular;
-    orrery::String* unitKeyPlural;
-    orrery::String* descriptionKey;
-    // The article's picture on the goal review's unlock card.
-    orrery::String* iconSpriteName;
-    orrery::String* unavailableTextKey;
-    orrery::String* unavailableLabelKey;
-    FenraEngine::GameObject* extraPrefab;
-    // StoreItemKind.
-    int32_t kind;
-    bool requiresItem;
-    // Index in the catalog's items of the article that must have a value of at least 1.
-    int32_t requiredItemIndex;
-    bool requiresGoalLevel;
-    bool lockBelowGoalLevel;
-    int32_t requiredGoalLevel;
-    bool hidden;
-    int32_t acquisition;
-    int32_t amount;
-    // For a levelled article replaced by the entry of `levelPrices` at its value whenever its row is built.
-    int32_t price;
-    orrery::ArrayOf<int32_t>* levelPrices;
-    orrery::String* valueField;
-    orrery::String* newFlagField;
-    bool writesPreference;
-    orrery::String* preferenceKey;
-    float preferenceValue;
+#define GAME_STORE_ITEM_FIELDS(FIELD)                                                                           \
+    FIELD(orrery::String*, id, nullptr)                                                                         \
+    FIELD(orrery::String*, titleKey, nullptr)                                                                   \
+    FIELD(orrery::String*, nameKey, nullptr)                                                                    \
+    FIELD(orrery::String*, unitKeySingular, nullptr)                                                            \
+    FIELD(orrery::String*, unitKeyPlural, nullptr)                                                              \
+    FIELD(orrery::String*, descriptionKey, nullptr)                                                             \
+    /* The article's picture on the goal review's unlock card. */                                               \
+    FIELD(orrery::String*, iconSpriteName, nullptr)                                                             \
+    FIELD(orrery::String*, unavailableTextKey, nullptr)                                                         \
+    FIELD(orrery::String*, unavailableLabelKey, nullptr)                                                        \
+    FIELD(FenraEngine::GameObject*, extraPrefab, nullptr)                                                       \
+    /* StoreItemKind. */                                                                                        \
+    FIELD(int32_t, kind, 0)                                                                                     \
+    FIELD(bool, requiresItem, false)                                                                            \
+    /* Index in the catalog's items of the article that must have a value of at least 1. */                     \
+    FIELD(int32_t, requiredItemIndex, 0)                                                                        \
+    FIELD(bool, requiresGoalLevel, false)                                                                       \
+    FIELD(bool, lockBelowGoalLevel, false)                                                                      \
+    FIELD(int32_t, requiredGoalLevel, 0)                                                                        \
+    FIELD(bool, hidden, false)                                                                                  \
+    FIELD(int32_t, acquisition, 0)                                                                              \
+    FIELD(int32_t, amount, 0)                                                                                   \
+    /* For a levelled article replaced by the entry of `levelPrices` at its value whenever its row is built. */ \
+    FIELD(int32_t, price, 0)                                                                                    \
+    FIELD(orrery::ArrayOf<int32_t>*, levelPrices, nullptr)                                                      \
+    FIELD(orrery::String*, valueField, nullptr)                                                                 \
+    FIELD(orrery::String*, newFlagField, nullptr)                                                               \
+    FIELD(bool, writesPreference, false)                                                                        \
+    FIELD(orrery::String*, preferenceKey, nullptr)                                                              \
+    FIELD(float, preferenceValue, 0.0f)
+    GAME_CONTENT_FIELDS(StoreItem, GAME_STORE_ITEM_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
     // The row built for the article (set by the store page).
     FenraEngine::GameObject* row;
 

@@ -25,9 +25,8 @@ inline constexpr orrery::MethodDefinition kStatePageMethods[] = {ORRERY_CONSTRUC
     ORRERY_METHOD(StatePage, Start),
     ORRERY_METHOD(StatePage, ResetBlur),       ORRERY_METHOD(StatePage, FindSequence),
     ORRERY_METHOD(StatePage, PlaySequence)};
-inline constexpr orrery::FieldDefinition kModeUnlockEntryFields[] = {
-    ORRERY_FIELD(ModeUnlockEntry, modeKind), ORRERY_FIELD(ModeUnlockEntry, lockedPopup),
-    ORRERY_FIELD(ModeUnlockEntry, unlockedPopup)};
+inline constexpr auto kModeUnlockEntryFields = ModeUnlockEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kModeUnlockEntryMethods[] = {ORRERY_CONSTRUCTOR(ModeUnlockEntry, Construct)};
 inline constexpr auto kModeUnlockFields = WithContentFields(ModeUnlockPopups::ContentFieldDefinitions(), {
     ORRERY_FIELD(ModeUnlockPopups, current, kFieldPrivate),
     ORRERY_FIELD(ModeUnlockPopups, currentData, kFieldPrivate)});
@@ -65,7 +64,8 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {
      .methods = ui_tables::kStatePageMethods},                                                                       \
         {.namespaceName = "", .name = "ModeUnlockEntry", ORRERY_CLASS(ModeUnlockEntry),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = ui_tables::kModeUnlockEntryFields},                                                               \
+         .fields = ui_tables::kModeUnlockEntryFields,                                                                \
+         .methods = ui_tables::kModeUnlockEntryMethods},                                                             \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kModeUnlockFields,            \
          .methods = ui_tables::kModeUnlockMethods},                                                                  \

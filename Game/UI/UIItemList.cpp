@@ -40,7 +40,7 @@ void RepositionIfPresent(FenraUI::Layout* layout)
 
 void UIItemList::Construct()
 {
-    widthMargin = 160;
+    SetContentDefaults();
     rows = orrery::List<UIListRow*>::New();
     tintItems = orrery::ArrayOf<TimeTintItem*>::New(0);
 }

@@ -11,6 +11,7 @@
 
 #include "Game/UI/TintComponents.h"
 #include "Game/UI/UIListRow.h"
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Kits/UIKit/Layouts.h"
 #include "Kits/UIKit/Widget.h"
@@ -25,19 +26,21 @@ public:
     // The tint of the backgrounds of the odd rows when they are made: black, almost clear.
     static constexpr float kOddRowAlpha = 0.01f;
 
-    orrery::String* namePrefix;
-    FenraEngine::Transform* container;
-    FenraEngine::GameObject* rowTemplate;
-    FenraUI::Table* table;
-    FenraUI::Grid* grid;
-    // Subtracted from the size source's width to give the row width.
-    int32_t widthMargin;
-    FenraUI::Widget* sizeSource;
-    // Shown or hidden by the owning page.
-    FenraEngine::GameObject* emptyIndicator;
+#define GAME_UI_ITEM_LIST_FIELDS(FIELD)                                  \
+    FIELD(orrery::String*, namePrefix, nullptr)                          \
+    FIELD(FenraEngine::Transform*, container, nullptr)                   \
+    FIELD(FenraEngine::GameObject*, rowTemplate, nullptr)                \
+    FIELD(FenraUI::Table*, table, nullptr)                               \
+    FIELD(FenraUI::Grid*, grid, nullptr)                                 \
+    /* Subtracted from the size source's width to give the row width. */ \
+    FIELD(int32_t, widthMargin, 160)                                     \
+    FIELD(FenraUI::Widget*, sizeSource, nullptr)                         \
+    /* Shown or hidden by the owning page. */                            \
+    FIELD(FenraEngine::GameObject*, emptyIndicator, nullptr)             \
+    FIELD(orrery::ArrayOf<TimeTintItem*>*, tintItems, nullptr)
+    GAME_CONTENT_FIELDS(UIItemList, GAME_UI_ITEM_LIST_FIELDS)
     orrery::List<UIListRow*>* rows;
     int32_t usedCount;
-    orrery::ArrayOf<TimeTintItem*>* tintItems;
 
     void Construct();
     void Clear() { usedCount = 0; }

@@ -26,11 +26,7 @@ int32_t LengthOf(orrery::ArrayOf<T>* array)
 
 void UILayoutPage::Construct()
 {
-    enabled = true;
-    windowEnd = 1.0f;
-    itemDuration = 1.0f;
-    easeKind = 1;
-    valueRange = MinMaxRange(0.0f, 1.0f);
+    SetContentDefaults();
 }
 
 float UILayoutPage::GetItemWeight(float x, int32_t n, int32_t k)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Game/UI/ModeProgressText.h"
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/ValueRanges.h"
 #include "Kits/UIKit/Element.h"
 #include "Kits/UIKit/Widget.h"
@@ -28,36 +29,38 @@ public:
         kValues = 32,
     };
 
-    bool enabled;
-    float windowStart;
-    float windowEnd;
-    float itemDuration;
-    int32_t channels;
-    int32_t easeKind;
-    bool pingPong;
-    int32_t layoutMode;
-    Vector2Range positionRange;
-    bool scaleByScreen;
-    FenraEngine::Vector2 offset;
-    Vector2Range stepRange;
-    MinMaxRange radiusRange;
-    MinMaxRange angleRange;
-    bool rotateItems;
-    MinMaxRange radiusStepRange;
-    MinMaxRange angleStepRange;
-    Vector2Range scaleRange;
-    MinMaxRange alphaRange;
-    FenraEngine::Color colourFrom;
-    FenraEngine::Color colourTo;
-    MinMaxRange valueRange;
-    orrery::ArrayOf<FenraEngine::Transform*>* targets;
-    orrery::ArrayOf<FenraUI::Element*>* alphaTargets;
-    orrery::ArrayOf<FenraUI::Widget*>* colourTargets;
-    orrery::ArrayOf<FenraUI::Element*>* valueTargets;
-    orrery::ArrayOf<ModeProgressText*>* progressTexts;
-    bool hideAtZero;
-    bool hideAtOne;
-    bool activeOnly;
+#define GAME_UI_LAYOUT_PAGE_FIELDS(FIELD)                              \
+    FIELD(bool, enabled, true)                                         \
+    FIELD(float, windowStart, 0.0f)                                    \
+    FIELD(float, windowEnd, 1.0f)                                      \
+    FIELD(float, itemDuration, 1.0f)                                   \
+    FIELD(int32_t, channels, 0)                                        \
+    FIELD(int32_t, easeKind, 1)                                        \
+    FIELD(bool, pingPong, false)                                       \
+    FIELD(int32_t, layoutMode, 0)                                      \
+    FIELD(Vector2Range, positionRange, {})                             \
+    FIELD(bool, scaleByScreen, false)                                  \
+    FIELD(FenraEngine::Vector2, offset, {})                            \
+    FIELD(Vector2Range, stepRange, {})                                 \
+    FIELD(MinMaxRange, radiusRange, {})                                \
+    FIELD(MinMaxRange, angleRange, {})                                 \
+    FIELD(bool, rotateItems, false)                                    \
+    FIELD(MinMaxRange, radiusStepRange, {})                            \
+    FIELD(MinMaxRange, angleStepRange, {})                             \
+    FIELD(Vector2Range, scaleRange, {})                                \
+    FIELD(MinMaxRange, alphaRange, {})                                 \
+    FIELD(FenraEngine::Color, colourFrom, {})                          \
+    FIELD(FenraEngine::Color, colourTo, {})                            \
+    FIELD(MinMaxRange, valueRange, (MinMaxRange(0.0f, 1.0f)))          \
+    FIELD(orrery::ArrayOf<FenraEngine::Transform*>*, targets, nullptr) \
+    FIELD(orrery::ArrayOf<FenraUI::Element*>*, alphaTargets, nullptr)  \
+    FIELD(orrery::ArrayOf<FenraUI::Widget*>*, colourTargets, nullptr)  \
+    FIELD(orrery::ArrayOf<FenraUI::Element*>*, valueTargets, nullptr)  \
+    FIELD(orrery::ArrayOf<ModeProgressText*>*, progressTexts, nullptr) \
+    FIELD(bool, hideAtZero, false)                                     \
+    FIELD(bool, hideAtOne, false)                                      \
+    FIELD(bool, activeOnly, false)
+    GAME_CONTENT_FIELDS(UILayoutPage, GAME_UI_LAYOUT_PAGE_FIELDS)
     orrery::ArrayOf<FenraUI::Widget*>* cachedWidgets;
     bool widgetsCached;
 

@@ -80,10 +80,14 @@ public:
 class UITweenSequence : public orrery::Object
 {
 public:
-    orrery::String* name;
-    float position;
-    float appliedPosition;
-    orrery::ArrayOf<UITweenButton*>* buttons;
+#define GAME_UI_TWEEN_SEQUENCE_FIELDS(FIELD)                  \
+    FIELD(orrery::String*, name, nullptr)                     \
+    FIELD(float, position, 0.0f)                              \
+    FIELD(float, appliedPosition, 0.0f)                       \
+    FIELD(orrery::ArrayOf<UITweenButton*>*, buttons, nullptr)
+    GAME_CONTENT_FIELDS(UITweenSequence, GAME_UI_TWEEN_SEQUENCE_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     float GetTotalDuration() { return TotalDurationOf(buttons); }
     void Play() { ChainAndPress(buttons); }

@@ -20,9 +20,13 @@ namespace Game
 class AngleLimit2D : public orrery::Object
 {
 public:
-    FenraEngine::Transform* joint;
-    float min;
-    float max;
+#define GAME_ANGLE_LIMIT2_D_FIELDS(FIELD)          \
+    FIELD(FenraEngine::Transform*, joint, nullptr) \
+    FIELD(float, min, 0.0f)                        \
+    FIELD(float, max, 0.0f)
+    GAME_CONTENT_FIELDS(AngleLimit2D, GAME_ANGLE_LIMIT2_D_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class ChainSolver2D : public FenraEngine::ScriptBehaviour

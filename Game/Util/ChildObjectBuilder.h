@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
@@ -16,13 +17,15 @@ class ChildObjectBuilder : public orrery::Object
 public:
     static constexpr int32_t kBuildWhenAsked = 1;
 
-    FenraEngine::GameObject* prefab;
-    // The made child; a destroyed one counts as none.
-    FenraEngine::GameObject* instance;
-    // Bit 0: build when asked; bits 1 to 3 are the derived entries'.
-    int32_t options;
+#define GAME_CHILD_OBJECT_BUILDER_FIELDS(FIELD)                          \
+    FIELD(FenraEngine::GameObject*, prefab, nullptr)                     \
+    /* The made child; a destroyed one counts as none. */                \
+    FIELD(FenraEngine::GameObject*, instance, nullptr)                   \
+    /* Bit 0: build when asked; bits 1 to 3 are the derived entries'. */ \
+    FIELD(int32_t, options, 15)
+    GAME_CONTENT_FIELDS(ChildObjectBuilder, GAME_CHILD_OBJECT_BUILDER_FIELDS)
 
-    void Construct() { options = 15; }
+    void Construct() { SetContentDefaults(); }
     // The run statistics' transform.
     virtual FenraEngine::Transform* GetParent();
     // Nothing when bit 0 is clear; a warning when the child exists already.

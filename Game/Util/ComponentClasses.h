@@ -26,8 +26,8 @@ using orrery::kFieldPublic;
 inline constexpr uint32_t kSerializable = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 
-inline constexpr orrery::FieldDefinition kAngleLimitFields[] = {
-    ORRERY_FIELD(AngleLimit2D, joint), ORRERY_FIELD(AngleLimit2D, min), ORRERY_FIELD(AngleLimit2D, max)};
+inline constexpr auto kAngleLimitFields = AngleLimit2D::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kAngleLimit2DMethods[] = {ORRERY_CONSTRUCTOR(AngleLimit2D, Construct)};
 inline constexpr auto kChainSolverFields = WithContentFields(ChainSolver2D::ContentFieldDefinitions(), {
     ORRERY_FIELD(ChainSolver2D, limitLookup, kRuntime)});
 inline constexpr orrery::MethodDefinition kChainSolverMethods[] = {
@@ -121,9 +121,7 @@ inline constexpr orrery::MethodDefinition kRaycastProbeMethods[] = {
     ORRERY_CONSTRUCTOR(RaycastProbe, Construct), ORRERY_METHOD(RaycastProbe, Update),
     ORRERY_METHOD(RaycastProbe, OnDrawGizmos), ORRERY_METHOD(RaycastProbe, ReflectedRay)};
 
-inline constexpr orrery::FieldDefinition kChildBuilderFields[] = {
-    ORRERY_FIELD(ChildObjectBuilder, prefab), ORRERY_FIELD(ChildObjectBuilder, instance),
-    ORRERY_FIELD(ChildObjectBuilder, options)};
+inline constexpr auto kChildBuilderFields = ChildObjectBuilder::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kChildBuilderMethods[] = {
     ORRERY_CONSTRUCTOR(ChildObjectBuilder, Construct),
     ORRERY_METHOD(ChildObjectBuilder, GetParent, orrery::kMethodPublic | orrery::kMethodVirtual),
@@ -153,7 +151,8 @@ inline constexpr orrery::FieldDefinition kMarkerFields[] = {ORRERY_FIELD(MarkerA
 inline constexpr orrery::MethodDefinition kMarkerMethods[] = {GAME_UTIL_CONSTRUCTOR(MarkerAttribute)};
 inline constexpr orrery::MethodDefinition kAttributeCMethods[] = {GAME_UTIL_CONSTRUCTOR(InspectorAttributeC)};
 inline constexpr orrery::MethodDefinition kAttributeDMethods[] = {GAME_UTIL_CONSTRUCTOR(InspectorAttributeD)};
-inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
+inline constexpr orrery::MethodDefinition kOrderedMethods[] = {
+    GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
 inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_UTIL_CONSTRUCTOR(PlainPropertyAttribute)};
 
 inline constexpr auto kAlphaApplierFields = WithContentFields(UiAlphaApplier::ContentFieldDefinitions(), {
@@ -164,8 +163,9 @@ inline constexpr orrery::MethodDefinition kAlphaApplierMethods[] = {
 inline constexpr auto kSortingOrderFields = SortingOrderSetter::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSortingOrderMethods[] = {ORRERY_CONSTRUCTOR(SortingOrderSetter, Construct),
                                                                     ORRERY_METHOD(SortingOrderSetter, Update)};
-inline constexpr orrery::FieldDefinition kGlobalTextureEntryFields[] = {ORRERY_FIELD(GlobalTextureEntry, name),
-                                                                        ORRERY_FIELD(GlobalTextureEntry, texture)};
+inline constexpr auto kGlobalTextureEntryFields = GlobalTextureEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGlobalTextureEntryMethods[] = {
+    ORRERY_CONSTRUCTOR(GlobalTextureEntry, Construct)};
 inline constexpr auto kGlobalTextureFields = GlobalTextureSetter::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kGlobalTextureMethods[] = {ORRERY_CONSTRUCTOR(GlobalTextureSetter, Construct),
                                                                      ORRERY_METHOD(GlobalTextureSetter, Start),
@@ -208,7 +208,8 @@ inline constexpr orrery::MethodDefinition kPlainManagerMethods[] = {ORRERY_CONST
 
 #define GAME_UTIL_COMPONENT_CLASSES                                                                                  \
     {.namespaceName = "", .name = "AngleLimit2D", ORRERY_CLASS(AngleLimit2D), .parent = &orrery::ClassOf<orrery::Object>, \
-     .typeAttributes = component_tables::kSerializable, .fields = component_tables::kAngleLimitFields},             \
+     .typeAttributes = component_tables::kSerializable, .fields = component_tables::kAngleLimitFields,              \
+     .methods = component_tables::kAngleLimit2DMethods},                                                            \
         GAME_UTIL_BEHAVIOUR(ChainSolver2D, kChainSolverFields, kChainSolverMethods),                                 \
         GAME_UTIL_BEHAVIOUR(PositionAxisLock, kAxisLockFields, kAxisLockMethods),                                    \
         GAME_UTIL_BEHAVIOUR(LookAtTarget, kLookAtFields, kLookAtMethods),                                            \
@@ -249,7 +250,8 @@ inline constexpr orrery::MethodDefinition kPlainManagerMethods[] = {ORRERY_CONST
         GAME_UTIL_BEHAVIOUR(SortingOrderSetter, kSortingOrderFields, kSortingOrderMethods),                          \
         {.namespaceName = "", .name = "GlobalTextureEntry", ORRERY_CLASS(GlobalTextureEntry),                        \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = component_tables::kSerializable,             \
-         .fields = component_tables::kGlobalTextureEntryFields},                                                    \
+         .fields = component_tables::kGlobalTextureEntryFields,                                                     \
+         .methods = component_tables::kGlobalTextureEntryMethods},                                                  \
         GAME_UTIL_BEHAVIOUR(GlobalTextureSetter, kGlobalTextureFields, kGlobalTextureMethods),                       \
         GAME_UTIL_BEHAVIOUR(TweenStarter, kTweenStarterFields, kTweenStarterMethods),                                \
         GAME_UTIL_BEHAVIOUR(FadingGuiText, kFadingTextFields, kFadingTextMethods),                                   \

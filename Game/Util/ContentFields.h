@@ -32,6 +32,9 @@
 // texts in a small header beside the class (LemurFieldHeadings.h):
 // FIELD(float, rideSpeed, 24.0f, orrery::kFieldPublic, kHeader<lemur_headings::kSpeed>).
 // A field registered a second time is listed with the class's other fields.
+// A record (a serializable class held inline by content fields) declares its
+// fields the same way; a struct's with GAME_CONTENT_VALUE_FIELDS(T, LIST), its
+// defaults then being the members' initialisers.
 // Comments inside the list are /* */ comments: a // comment would swallow the rest of the list.
 
 #include <array>
@@ -40,6 +43,7 @@
 #include "Platform/Orrery/Registration.h"
 
 #define GAME_CONTENT_MEMBER(type, name, value, ...) type name;
+#define GAME_CONTENT_INITIALISED_MEMBER(type, name, value, ...) type name = value;
 #define GAME_CONTENT_DEFAULT(type, name, value, ...) name = value;
 #define GAME_CONTENT_DEFINITION(type, name, value, ...) ORRERY_FIELD(ContentFieldOwner, name, ##__VA_ARGS__),
 
@@ -49,6 +53,16 @@
     using ContentFieldOwner = T;                                                                                       \
     LIST(GAME_CONTENT_MEMBER)                                                                                          \
     void SetContentDefaults() { LIST(GAME_CONTENT_DEFAULT) }                                                           \
+    GAME_CONTENT_DEFINITIONS(LIST)
+
+// A value type's (a struct's) fields: the members start at their defaults as C++ members do, and
+// ContentFieldDefinitions() is their registration.
+#define GAME_CONTENT_VALUE_FIELDS(T, LIST)                                                                             \
+    using ContentFieldOwner = T;                                                                                       \
+    LIST(GAME_CONTENT_INITIALISED_MEMBER)                                                                              \
+    GAME_CONTENT_DEFINITIONS(LIST)
+
+#define GAME_CONTENT_DEFINITIONS(LIST)                                                                                 \
     static constexpr auto ContentFieldDefinitions() { return std::array{LIST(GAME_CONTENT_DEFINITION)}; }
 
 namespace Game

@@ -65,12 +65,16 @@ inline constexpr orrery::AttributeDefinition kInspectorCommand[] = {
 class InvokerArgument : public orrery::Object
 {
 public:
-    orrery::String* text;
-    int32_t integer;
-    float number;
-    bool flag;
-    FenraEngine::Vector3 vector;
-    FenraEngine::Object* objectReference;
+#define GAME_INVOKER_ARGUMENT_FIELDS(FIELD)               \
+    FIELD(orrery::String*, text, nullptr)                 \
+    FIELD(int32_t, integer, 0)                            \
+    FIELD(float, number, 0.0f)                            \
+    FIELD(bool, flag, false)                              \
+    FIELD(FenraEngine::Vector3, vector, {})               \
+    FIELD(FenraEngine::Object*, objectReference, nullptr)
+    GAME_CONTENT_FIELDS(InvokerArgument, GAME_INVOKER_ARGUMENT_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     // The field the kind selects, boxed for value types; null for kind 1 and unknown codes.
     orrery::Object* GetValue(int32_t kind);
@@ -79,20 +83,22 @@ public:
 class InspectorActionRequest : public orrery::Object
 {
 public:
-    // 1-based index into the invoker's action list.
-    int32_t actionNumber;
-    FenraEngine::Object* target;
-    orrery::String* name;
-    orrery::ArrayOf<int32_t>* kinds;
-    orrery::ArrayOf<orrery::String*>* argumentNames;
-    orrery::ArrayOf<InvokerArgument*>* values;
+#define GAME_INSPECTOR_ACTION_REQUEST_FIELDS(FIELD)                  \
+    /* 1-based index into the invoker's action list. */              \
+    FIELD(int32_t, actionNumber, 0)                                  \
+    FIELD(FenraEngine::Object*, target, nullptr)                     \
+    FIELD(orrery::String*, name, nullptr)                            \
+    FIELD(orrery::ArrayOf<int32_t>*, kinds, nullptr)                 \
+    FIELD(orrery::ArrayOf<orrery::String*>*, argumentNames, nullptr) \
+    FIELD(orrery::ArrayOf<InvokerArgument*>*, values, nullptr)
+    GAME_CONTENT_FIELDS(InspectorActionRequest, GAME_INSPECTOR_ACTION_REQUEST_FIELDS)
 
     // The name is null, empty or the placeholder of a request never chosen.
     bool IsUnset();
     // The value of the first argument of that name; a warning and null when none has it.
     orrery::Object* GetArgument(orrery::String* argumentName);
 
-    void Construct() {}
+    void Construct() { SetContentDefaults(); }
 };
 
 // One listed action: its kinds, the behaviour that declares its method, the method.

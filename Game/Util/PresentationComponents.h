@@ -60,9 +60,13 @@ public:
 class GlobalTextureEntry : public orrery::Object
 {
 public:
-    // A shader property name.
-    orrery::String* name;
-    FenraEngine::Texture* texture;
+#define GAME_GLOBAL_TEXTURE_ENTRY_FIELDS(FIELD)    \
+    /* A shader property name. */                  \
+    FIELD(orrery::String*, name, nullptr)          \
+    FIELD(FenraEngine::Texture*, texture, nullptr)
+    GAME_CONTENT_FIELDS(GlobalTextureEntry, GAME_GLOBAL_TEXTURE_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GlobalTextureSetter : public FenraEngine::ScriptBehaviour

@@ -32,45 +32,40 @@ inline constexpr uint32_t kConstructor = orrery::kMethodPublic | orrery::kMethod
 #define GAME_VALUE_CONSTRUCTORS(T) \
     ORRERY_METHOD_NAMED(".ctor", &T::Construct, kConstructor), ORRERY_METHOD_NAMED(".ctor", &T::ConstructWithSwitch, kConstructor)
 
-inline constexpr orrery::FieldDefinition kMinMaxRangeFields[] = {ORRERY_FIELD(MinMaxRange, min), ORRERY_FIELD(MinMaxRange, max)};
+inline constexpr auto kMinMaxRangeFields = MinMaxRange::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kMinMaxRangeMethods[] = {
     ORRERY_CONSTRUCTOR(MinMaxRange, Construct), ORRERY_METHOD(MinMaxRange, get_Delta),
     ORRERY_METHOD(MinMaxRange, get_Mid),        ORRERY_METHOD(MinMaxRange, Random),
     ORRERY_METHOD(MinMaxRange, Lerp),           ORRERY_METHOD(MinMaxRange, LerpUnclamped),
     ORRERY_METHOD(MinMaxRange, InverseLerp),    ORRERY_METHOD(MinMaxRange, Contains),
     ORRERY_METHOD(MinMaxRange, ToString)};
-inline constexpr orrery::FieldDefinition kIntRangeFields[] = {ORRERY_FIELD(IntRange, min), ORRERY_FIELD(IntRange, max)};
+inline constexpr auto kIntRangeFields = IntRange::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kIntRangeMethods[] = {
     ORRERY_CONSTRUCTOR(IntRange, Construct), ORRERY_METHOD(IntRange, get_Delta), ORRERY_METHOD(IntRange, Random),
     ORRERY_METHOD(IntRange, Lerp), ORRERY_METHOD(IntRange, ToString)};
-inline constexpr orrery::FieldDefinition kVector2RangeFields[] = {ORRERY_FIELD(Vector2Range, min), ORRERY_FIELD(Vector2Range, max)};
+inline constexpr auto kVector2RangeFields = Vector2Range::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kVector2RangeMethods[] = {
     ORRERY_CONSTRUCTOR(Vector2Range, Construct), ORRERY_METHOD(Vector2Range, get_Delta),
     ORRERY_METHOD(Vector2Range, Random), ORRERY_METHOD(Vector2Range, Lerp), ORRERY_METHOD(Vector2Range, Contains)};
-inline constexpr orrery::FieldDefinition kVector3RangeFields[] = {ORRERY_FIELD(Vector3Range, min), ORRERY_FIELD(Vector3Range, max)};
+inline constexpr auto kVector3RangeFields = Vector3Range::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kVector3RangeMethods[] = {
     ORRERY_CONSTRUCTOR(Vector3Range, Construct), ORRERY_METHOD(Vector3Range, get_Delta),
     ORRERY_METHOD(Vector3Range, RandomInBox), ORRERY_METHOD(Vector3Range, Random), ORRERY_METHOD(Vector3Range, Lerp)};
-inline constexpr orrery::FieldDefinition kFloatQuadFields[] = {ORRERY_FIELD(FloatQuad, xMin), ORRERY_FIELD(FloatQuad, yMin),
-                                                             ORRERY_FIELD(FloatQuad, xMax), ORRERY_FIELD(FloatQuad, yMax)};
+inline constexpr auto kFloatQuadFields = FloatQuad::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFloatQuadMethods[] = {ORRERY_CONSTRUCTOR(FloatQuad, Construct),
                                                                  ORRERY_METHOD(FloatQuad, Contains)};
-inline constexpr orrery::FieldDefinition kRandomizedFloatFields[] = {
-    ORRERY_FIELD(RandomizedFloat, randomize), ORRERY_FIELD(RandomizedFloat, value), ORRERY_FIELD(RandomizedFloat, length)};
+inline constexpr auto kRandomizedFloatFields = RandomizedFloat::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRandomizedFloatMethods[] = {
     GAME_VALUE_CONSTRUCTORS(RandomizedFloat), ORRERY_METHOD(RandomizedFloat, Sample), ORRERY_METHOD(RandomizedFloat, Lerp),
     ORRERY_METHOD(RandomizedFloat, ToString)};
-inline constexpr orrery::FieldDefinition kRandomizedIntFields[] = {
-    ORRERY_FIELD(RandomizedInt, randomize), ORRERY_FIELD(RandomizedInt, value), ORRERY_FIELD(RandomizedInt, length)};
+inline constexpr auto kRandomizedIntFields = RandomizedInt::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRandomizedIntMethods[] = {
     GAME_VALUE_CONSTRUCTORS(RandomizedInt), ORRERY_METHOD(RandomizedInt, get_Max), ORRERY_METHOD(RandomizedInt, set_Max),
     ORRERY_METHOD(RandomizedInt, Sample), ORRERY_METHOD(RandomizedInt, ToString)};
-inline constexpr orrery::FieldDefinition kRandomizedVector2Fields[] = {
-    ORRERY_FIELD(RandomizedVector2, randomize), ORRERY_FIELD(RandomizedVector2, value), ORRERY_FIELD(RandomizedVector2, length)};
+inline constexpr auto kRandomizedVector2Fields = RandomizedVector2::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRandomizedVector2Methods[] = {
     GAME_VALUE_CONSTRUCTORS(RandomizedVector2), ORRERY_METHOD(RandomizedVector2, Sample), ORRERY_METHOD(RandomizedVector2, Lerp)};
-inline constexpr orrery::FieldDefinition kRandomizedVector3Fields[] = {
-    ORRERY_FIELD(RandomizedVector3, randomize), ORRERY_FIELD(RandomizedVector3, value), ORRERY_FIELD(RandomizedVector3, length)};
+inline constexpr auto kRandomizedVector3Fields = RandomizedVector3::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRandomizedVector3Methods[] = {
     GAME_VALUE_CONSTRUCTORS(RandomizedVector3), ORRERY_METHOD(RandomizedVector3, Sample), ORRERY_METHOD(RandomizedVector3, Lerp)};
 #undef GAME_VALUE_CONSTRUCTORS
@@ -120,15 +115,10 @@ inline constexpr orrery::MethodDefinition kActionAttributeMethods[] = {
     GAME_UTIL_CONSTRUCTOR(InspectorActionAttribute, String*, int32_t, Object*, int32_t, Object*, int32_t, Object*, int32_t,
                           Object*),
     ORRERY_METHOD(InspectorActionAttribute, HasKinds)};
-inline constexpr orrery::MethodDefinition kInvokerArgumentMethods[] = {ORRERY_METHOD(InvokerArgument, GetValue)};
-inline constexpr orrery::FieldDefinition kInvokerArgumentFields[] = {
-    ORRERY_FIELD(InvokerArgument, text),   ORRERY_FIELD(InvokerArgument, integer),
-    ORRERY_FIELD(InvokerArgument, number), ORRERY_FIELD(InvokerArgument, flag),
-    ORRERY_FIELD(InvokerArgument, vector), ORRERY_FIELD(InvokerArgument, objectReference)};
-inline constexpr orrery::FieldDefinition kActionRequestFields[] = {
-    ORRERY_FIELD(InspectorActionRequest, actionNumber), ORRERY_FIELD(InspectorActionRequest, target),
-    ORRERY_FIELD(InspectorActionRequest, name),         ORRERY_FIELD(InspectorActionRequest, kinds),
-    ORRERY_FIELD(InspectorActionRequest, argumentNames), ORRERY_FIELD(InspectorActionRequest, values)};
+inline constexpr orrery::MethodDefinition kInvokerArgumentMethods[] = {
+    ORRERY_CONSTRUCTOR(InvokerArgument, Construct), ORRERY_METHOD(InvokerArgument, GetValue)};
+inline constexpr auto kInvokerArgumentFields = InvokerArgument::ContentFieldDefinitions();
+inline constexpr auto kActionRequestFields = InspectorActionRequest::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kActionRequestMethods[] = {
     ORRERY_CONSTRUCTOR(InspectorActionRequest, Construct), ORRERY_METHOD(InspectorActionRequest, IsUnset),
     ORRERY_METHOD(InspectorActionRequest, GetArgument)};

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Platform/Orrery/Object.h"
 #include "Runtime/Export/Core/Vector.h"
 
@@ -21,8 +22,10 @@ using FenraEngine::Vector3;
 // min <= max is not enforced.
 struct MinMaxRange
 {
-    float min = 0.0f;
-    float max = 0.0f;
+#define GAME_MIN_MAX_RANGE_FIELDS(FIELD) \
+    FIELD(float, min, 0.0f)              \
+    FIELD(float, max, 0.0f)
+    GAME_CONTENT_VALUE_FIELDS(MinMaxRange, GAME_MIN_MAX_RANGE_FIELDS)
 
     MinMaxRange() = default;
     MinMaxRange(float min_, float max_) : min(min_), max(max_) {}
@@ -43,8 +46,10 @@ struct MinMaxRange
 
 struct IntRange
 {
-    int32_t min = 0;
-    int32_t max = 0;
+#define GAME_INT_RANGE_FIELDS(FIELD) \
+    FIELD(int32_t, min, 0)           \
+    FIELD(int32_t, max, 0)
+    GAME_CONTENT_VALUE_FIELDS(IntRange, GAME_INT_RANGE_FIELDS)
 
     IntRange() = default;
     IntRange(int32_t min_, int32_t max_) : min(min_), max(max_) {}
@@ -62,8 +67,10 @@ struct IntRange
 // An axis-aligned rectangle.
 struct Vector2Range
 {
-    Vector2 min;
-    Vector2 max;
+#define GAME_VECTOR2_RANGE_FIELDS(FIELD) \
+    FIELD(Vector2, min, {})              \
+    FIELD(Vector2, max, {})
+    GAME_CONTENT_VALUE_FIELDS(Vector2Range, GAME_VECTOR2_RANGE_FIELDS)
 
     Vector2Range() = default;
     Vector2Range(Vector2 min_, Vector2 max_) : min(min_), max(max_) {}
@@ -81,10 +88,12 @@ struct Vector2Range
 // A rectangle of four bounds, edges included.
 struct FloatQuad
 {
-    float xMin = 0.0f;
-    float yMin = 0.0f;
-    float xMax = 0.0f;
-    float yMax = 0.0f;
+#define GAME_FLOAT_QUAD_FIELDS(FIELD) \
+    FIELD(float, xMin, 0.0f)          \
+    FIELD(float, yMin, 0.0f)          \
+    FIELD(float, xMax, 0.0f)          \
+    FIELD(float, yMax, 0.0f)
+    GAME_CONTENT_VALUE_FIELDS(FloatQuad, GAME_FLOAT_QUAD_FIELDS)
 
     FloatQuad() = default;
     FloatQuad(float xMin_, float yMin_, float xMax_, float yMax_) : xMin(xMin_), yMin(yMin_), xMax(xMax_), yMax(yMax_) {}
@@ -96,8 +105,10 @@ struct FloatQuad
 // A box, or the segment from min to max.
 struct Vector3Range
 {
-    Vector3 min;
-    Vector3 max;
+#define GAME_VECTOR3_RANGE_FIELDS(FIELD) \
+    FIELD(Vector3, min, {})              \
+    FIELD(Vector3, max, {})
+    GAME_CONTENT_VALUE_FIELDS(Vector3Range, GAME_VECTOR3_RANGE_FIELDS)
 
     Vector3Range() = default;
     Vector3Range(Vector3 min_, Vector3 max_) : min(min_), max(max_) {}
@@ -115,9 +126,11 @@ struct Vector3Range
 // The interval is value to value + length.
 struct RandomizedFloat
 {
-    bool randomize = false;
-    float value = 0.0f;
-    float length = 0.0f;
+#define GAME_RANDOMIZED_FLOAT_FIELDS(FIELD) \
+    FIELD(bool, randomize, false)           \
+    FIELD(float, value, 0.0f)               \
+    FIELD(float, length, 0.0f)
+    GAME_CONTENT_VALUE_FIELDS(RandomizedFloat, GAME_RANDOMIZED_FLOAT_FIELDS)
 
     RandomizedFloat() = default;
     RandomizedFloat(float value_, float length_) : RandomizedFloat(true, value_, length_) {}
@@ -133,9 +146,11 @@ struct RandomizedFloat
 
 struct RandomizedInt
 {
-    bool randomize = false;
-    int32_t value = 0;
-    int32_t length = 0;
+#define GAME_RANDOMIZED_INT_FIELDS(FIELD) \
+    FIELD(bool, randomize, false)         \
+    FIELD(int32_t, value, 0)              \
+    FIELD(int32_t, length, 0)
+    GAME_CONTENT_VALUE_FIELDS(RandomizedInt, GAME_RANDOMIZED_INT_FIELDS)
 
     RandomizedInt() = default;
     RandomizedInt(int32_t value_, int32_t length_) : RandomizedInt(true, value_, length_) {}
@@ -154,9 +169,11 @@ struct RandomizedInt
 // Per-axis intervals.
 struct RandomizedVector2
 {
-    bool randomize = false;
-    Vector2 value;
-    Vector2 length;
+#define GAME_RANDOMIZED_VECTOR2_FIELDS(FIELD) \
+    FIELD(bool, randomize, false)             \
+    FIELD(Vector2, value, {})                 \
+    FIELD(Vector2, length, {})
+    GAME_CONTENT_VALUE_FIELDS(RandomizedVector2, GAME_RANDOMIZED_VECTOR2_FIELDS)
 
     RandomizedVector2() = default;
     RandomizedVector2(Vector2 value_, Vector2 length_) : RandomizedVector2(true, value_, length_) {}
@@ -172,9 +189,11 @@ struct RandomizedVector2
 
 struct RandomizedVector3
 {
-    bool randomize = false;
-    Vector3 value;
-    Vector3 length;
+#define GAME_RANDOMIZED_VECTOR3_FIELDS(FIELD) \
+    FIELD(bool, randomize, false)             \
+    FIELD(Vector3, value, {})                 \
+    FIELD(Vector3, length, {})
+    GAME_CONTENT_VALUE_FIELDS(RandomizedVector3, GAME_RANDOMIZED_VECTOR3_FIELDS)
 
     RandomizedVector3() = default;
     RandomizedVector3(Vector3 value_, Vector3 length_) : RandomizedVector3(true, value_, length_) {}

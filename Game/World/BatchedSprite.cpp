@@ -14,7 +14,7 @@ using FenraEngine::Vector3;
 
 void SpriteFrameAnimation::Construct()
 {
-    stepDirection = 1;
+    SetContentDefaults();
 }
 
 void SpriteFrameAnimation::Reset()

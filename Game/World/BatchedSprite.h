@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Game/World/SurfaceHit.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -42,14 +43,16 @@ class SpriteFrameAnimation : public orrery::Object
 public:
     using Vector2 = FenraEngine::Vector2;
 
-    orrery::ArrayOf<Vector2>* frames;
-    int32_t currentFrame;
-    int32_t stepDirection;
-    int32_t loopsDone;
-    orrery::String* name;
-    int32_t loopCount;
-    bool pingPong;
-    float frameRate;
+#define GAME_SPRITE_FRAME_ANIMATION_FIELDS(FIELD)     \
+    FIELD(orrery::ArrayOf<Vector2>*, frames, nullptr) \
+    FIELD(int32_t, currentFrame, 0)                   \
+    FIELD(int32_t, stepDirection, 1)                  \
+    FIELD(int32_t, loopsDone, 0)                      \
+    FIELD(orrery::String*, name, nullptr)             \
+    FIELD(int32_t, loopCount, 0)                      \
+    FIELD(bool, pingPong, false)                      \
+    FIELD(float, frameRate, 0.0f)
+    GAME_CONTENT_FIELDS(SpriteFrameAnimation, GAME_SPRITE_FRAME_ANIMATION_FIELDS)
 
     void Construct();
     void Reset();

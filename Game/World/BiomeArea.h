@@ -20,8 +20,12 @@ class LightingScheme;
 class BiomeTransition : public orrery::Object
 {
 public:
-    BiomeArea* fromArea;
-    ScenerySection* tile;
+#define GAME_BIOME_TRANSITION_FIELDS(FIELD) \
+    FIELD(BiomeArea*, fromArea, nullptr)    \
+    FIELD(ScenerySection*, tile, nullptr)
+    GAME_CONTENT_FIELDS(BiomeTransition, GAME_BIOME_TRANSITION_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class BiomeArea : public FenraEngine::ScriptBehaviour

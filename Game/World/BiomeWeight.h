@@ -3,6 +3,7 @@
 // A biome paired with a weight, and the chance tests of biome-dependent
 // items against the biome list's blend at a distance.
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 
 namespace Game
@@ -18,8 +19,12 @@ public:
         BiomeList* cachedList;
     };
 
-    Biome* biome;
-    float weight;
+#define GAME_BIOME_WEIGHT_FIELDS(FIELD) \
+    FIELD(Biome*, biome, nullptr)       \
+    FIELD(float, weight, 0.0f)
+    GAME_CONTENT_FIELDS(BiomeWeight, GAME_BIOME_WEIGHT_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     static BiomeWeight* New(Biome* biome, float weight);
     // Rolls against curve(the entries' weights times the blend's shares at the distance).

@@ -20,15 +20,19 @@ class EffectPlayer;
 class BreakGroup : public orrery::Object
 {
 public:
-    FenraEngine::Transform* root;
-    bool cloneTemplate;
-    FenraEngine::GameObject* templatePiece;
-    int32_t count;
-    // Per-piece random impulse factors; x and y are used.
-    Vector3Range impulseBox;
-    MinMaxRange torqueRange;
-    orrery::ArrayOf<FenraEngine::GameObject*>* pieces;
-    orrery::ArrayOf<FenraEngine::Rigidbody2D*>* bodies;
+#define GAME_BREAK_GROUP_FIELDS(FIELD)                                  \
+    FIELD(FenraEngine::Transform*, root, nullptr)                       \
+    FIELD(bool, cloneTemplate, false)                                   \
+    FIELD(FenraEngine::GameObject*, templatePiece, nullptr)             \
+    FIELD(int32_t, count, 0)                                            \
+    /* Per-piece random impulse factors; x and y are used. */           \
+    FIELD(Vector3Range, impulseBox, {})                                 \
+    FIELD(MinMaxRange, torqueRange, {})                                 \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, pieces, nullptr)  \
+    FIELD(orrery::ArrayOf<FenraEngine::Rigidbody2D*>*, bodies, nullptr)
+    GAME_CONTENT_FIELDS(BreakGroup, GAME_BREAK_GROUP_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class BreakableObject : public FenraEngine::ScriptBehaviour

@@ -49,9 +49,7 @@ Vector3 OntoGround(Vector3 candidate, Vector3 start)
 
 void FlyerTrailSettings::Construct()
 {
-    width = 0.1f;
-    time = 0.1f;
-    minVertexDistance = 0.1f;
+    SetContentDefaults();
 }
 
 float FlyerNode::GetSpeed()

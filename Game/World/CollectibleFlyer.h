@@ -26,12 +26,14 @@ class VertexGradient;
 class FlyerTrailSettings : public orrery::Object
 {
 public:
-    float width;
-    // Seconds a trail point lives.
-    float time;
-    float minVertexDistance;
-    FenraEngine::AnimationCurve* widthCurve;
-    FenraEngine::Material* material;
+#define GAME_FLYER_TRAIL_SETTINGS_FIELDS(FIELD)              \
+    FIELD(float, width, 0.1f)                                \
+    /* Seconds a trail point lives. */                       \
+    FIELD(float, time, 0.1f)                                 \
+    FIELD(float, minVertexDistance, 0.1f)                    \
+    FIELD(FenraEngine::AnimationCurve*, widthCurve, nullptr) \
+    FIELD(FenraEngine::Material*, material, nullptr)
+    GAME_CONTENT_FIELDS(FlyerTrailSettings, GAME_FLYER_TRAIL_SETTINGS_FIELDS)
 
     void Construct();
 };

@@ -49,8 +49,7 @@ inline constexpr orrery::MethodDefinition kPolygonMethods[] = {
     ORRERY_METHOD(PolygonMeshObject, GetPosition),    ORRERY_METHOD(PolygonMeshObject, GetRoot),
     ORRERY_METHOD(PolygonMeshObject, BuildMesh)};
 
-inline constexpr orrery::FieldDefinition kVertexGroupFields[] = {ORRERY_FIELD(ConformVertexGroup, anchor),
-                                                                 ORRERY_FIELD(ConformVertexGroup, indices)};
+inline constexpr auto kVertexGroupFields = ConformVertexGroup::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kVertexGroupMethods[] = {ORRERY_CONSTRUCTOR(ConformVertexGroup, Construct)};
 inline constexpr auto kConformFields = WithContentFields(TerrainConformMesh::ContentFieldDefinitions(), {
     ORRERY_FIELD(TerrainConformMesh, cachedObject, kRuntime),
@@ -66,10 +65,8 @@ inline constexpr orrery::MethodDefinition kConformMethods[] = {ORRERY_CONSTRUCTO
     ORRERY_METHOD(TerrainConformMesh, Update), ORRERY_METHOD(TerrainConformMesh, Init),
     ORRERY_METHOD(TerrainConformMesh, Conform), ORRERY_METHOD(TerrainConformMesh, FlattenColliderToTop)};
 
-inline constexpr orrery::FieldDefinition kBreakGroupFields[] = {
-    ORRERY_FIELD(BreakGroup, root), ORRERY_FIELD(BreakGroup, cloneTemplate), ORRERY_FIELD(BreakGroup, templatePiece),
-    ORRERY_FIELD(BreakGroup, count), ORRERY_FIELD(BreakGroup, impulseBox), ORRERY_FIELD(BreakGroup, torqueRange),
-    ORRERY_FIELD(BreakGroup, pieces), ORRERY_FIELD(BreakGroup, bodies)};
+inline constexpr auto kBreakGroupFields = BreakGroup::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBreakGroupMethods[] = {ORRERY_CONSTRUCTOR(BreakGroup, Construct)};
 inline constexpr auto kBreakableFields = BreakableObject::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBreakableMethods[] = {ORRERY_CONSTRUCTOR(BreakableObject, Construct),
     ORRERY_METHOD(BreakableObject, Awake), ORRERY_METHOD(BreakableObject, Update),
@@ -95,7 +92,8 @@ inline constexpr orrery::MethodDefinition kObstacleMethods[] = {
     ORRERY_METHOD(BreakableObstacle, OnCollisionEnter2D), ORRERY_METHOD(BreakableObstacle, SetBreakScale),
     ORRERY_METHOD(BreakableObstacle, LandsUpright)};
 
-inline constexpr orrery::FieldDefinition kSlotFields[] = {ORRERY_FIELD(ScatterSlot, position), ORRERY_FIELD(ScatterSlot, angle)};
+inline constexpr auto kSlotFields = ScatterSlot::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kScatterSlotMethods[] = {ORRERY_CONSTRUCTOR(ScatterSlot, Construct)};
 inline constexpr auto kScatterFields = WithContentFields(ScatterPlacer::ContentFieldDefinitions(), {
     ORRERY_FIELD(ScatterPlacer, placedA, kRuntime),
     ORRERY_FIELD(ScatterPlacer, placedB, kRuntime)});
@@ -103,15 +101,14 @@ inline constexpr orrery::MethodDefinition kScatterMethods[] = {ORRERY_CONSTRUCTO
     ORRERY_METHOD(ScatterPlacer, Start), ORRERY_METHOD(ScatterPlacer, Place), ORRERY_METHOD(ScatterPlacer, Clear),
     ORRERY_METHOD(ScatterPlacer, OnDrawGizmos)};
 
-inline constexpr orrery::FieldDefinition kGridCellFields[] = {
-    ORRERY_FIELD(GridCell, gameObject), ORRERY_FIELD(GridCell, transform), ORRERY_FIELD(GridCell, bounds),
-    ORRERY_FIELD(GridCell, particles)};
-inline constexpr orrery::FieldDefinition kGridRowFields[] = {ORRERY_FIELD(GridRow, cells)};
-inline constexpr orrery::FieldDefinition kGridFields[] = {
-    ORRERY_FIELD(GridLayoutData, prefab), ORRERY_FIELD(GridLayoutData, rows), ORRERY_FIELD(GridLayoutData, columns),
-    ORRERY_FIELD(GridLayoutData, cellSize), ORRERY_FIELD(GridLayoutData, gridRows, kRuntime),
-    ORRERY_FIELD(GridLayoutData, gridBounds, kRuntime)};
-inline constexpr orrery::MethodDefinition kGridMethods[] = {
+inline constexpr auto kGridCellFields = GridCell::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGridCellMethods[] = {ORRERY_CONSTRUCTOR(GridCell, Construct)};
+inline constexpr auto kGridRowFields = GridRow::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGridRowMethods[] = {ORRERY_CONSTRUCTOR(GridRow, Construct)};
+inline constexpr auto kGridFields = WithContentFields(GridLayoutData::ContentFieldDefinitions(), {
+    ORRERY_FIELD(GridLayoutData, gridRows, kRuntime),
+    ORRERY_FIELD(GridLayoutData, gridBounds, kRuntime)});
+inline constexpr orrery::MethodDefinition kGridMethods[] = {ORRERY_CONSTRUCTOR(GridLayoutData, Construct), 
     ORRERY_METHOD(GridLayoutData, Build),     ORRERY_METHOD(GridLayoutData, Recenter),
     ORRERY_METHOD(GridLayoutData, ShiftRight), ORRERY_METHOD(GridLayoutData, ShiftLeft),
     ORRERY_METHOD(GridLayoutData, ShiftDown),  ORRERY_METHOD(GridLayoutData, ShiftUp),
@@ -144,7 +141,8 @@ inline constexpr orrery::MethodDefinition kFollowerMethods[] = {ORRERY_CONSTRUCT
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kConformFields,   \
          .methods = course_object_tables::kConformMethods},                                                          \
         {.namespaceName = "", .name = "BreakGroup", ORRERY_CLASS(BreakGroup), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kBreakGroupFields}, \
+         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kBreakGroupFields,  \
+         .methods = course_object_tables::kBreakGroupMethods},                                                           \
         {.namespaceName = "", .name = "BreakableObject", ORRERY_CLASS(BreakableObject),                              \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kBreakableFields, \
          .methods = course_object_tables::kBreakableMethods},                                                        \
@@ -152,14 +150,17 @@ inline constexpr orrery::MethodDefinition kFollowerMethods[] = {ORRERY_CONSTRUCT
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kObstacleFields,  \
          .methods = course_object_tables::kObstacleMethods},                                                         \
         {.namespaceName = "", .name = "ScatterSlot", ORRERY_CLASS(ScatterSlot), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kSlotFields},   \
+         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kSlotFields,    \
+         .methods = course_object_tables::kScatterSlotMethods},                                                      \
         {.namespaceName = "", .name = "ScatterPlacer", ORRERY_CLASS(ScatterPlacer),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kScatterFields,   \
          .methods = course_object_tables::kScatterMethods},                                                          \
         {.namespaceName = "", .name = "GridCell", ORRERY_CLASS(GridCell), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kGridCellFields}, \
+         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kGridCellFields,  \
+         .methods = course_object_tables::kGridCellMethods},                                                           \
         {.namespaceName = "", .name = "GridRow", ORRERY_CLASS(GridRow), .parent = &orrery::ClassOf<orrery::Object>,  \
-         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kGridRowFields}, \
+         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kGridRowFields,  \
+         .methods = course_object_tables::kGridRowMethods},                                                           \
         {.namespaceName = "", .name = "GridLayoutData", ORRERY_CLASS(GridLayoutData),                                \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = course_object_tables::kSerializableClass,     \
          .fields = course_object_tables::kGridFields, .methods = course_object_tables::kGridMethods},                 \

@@ -10,7 +10,7 @@ namespace Game::decoration_tables
 using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 
-inline constexpr orrery::FieldDefinition kProfileFields[] = {ORRERY_FIELD(DecorationProfile, rise), ORRERY_FIELD(DecorationProfile, fall)};
+inline constexpr auto kProfileFields = DecorationProfile::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kProfileMethods[] = {ORRERY_CONSTRUCTOR(DecorationProfile, Construct)};
 inline constexpr auto kPieceFields = WithContentFields(TerrainDecorationPiece::ContentFieldDefinitions(), {
     ORRERY_FIELD(TerrainDecorationPiece, owner, kRuntime),

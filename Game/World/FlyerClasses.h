@@ -15,14 +15,12 @@ inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
 inline constexpr char kMakeStatic[] = "Make Static";
 
-inline constexpr orrery::FieldDefinition kTrailSettingsFields[] = {
-    ORRERY_FIELD(FlyerTrailSettings, width), ORRERY_FIELD(FlyerTrailSettings, time),
-    ORRERY_FIELD(FlyerTrailSettings, minVertexDistance), ORRERY_FIELD(FlyerTrailSettings, widthCurve),
-    ORRERY_FIELD(FlyerTrailSettings, material)};
+inline constexpr auto kTrailSettingsFields = FlyerTrailSettings::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kTrailSettingsMethods[] = {ORRERY_CONSTRUCTOR(FlyerTrailSettings, Construct)};
 inline constexpr orrery::FieldDefinition kNodeFields[] = {ORRERY_FIELD(FlyerNode, index, kRuntime),
                                                           ORRERY_FIELD(FlyerNode, owner, kRuntime)};
-inline constexpr orrery::MethodDefinition kNodeMethods[] = {ORRERY_METHOD(FlyerNode, GetPosition), ORRERY_METHOD(FlyerNode, GetSpeed)};
+inline constexpr orrery::MethodDefinition kNodeMethods[] = {
+    ORRERY_METHOD(FlyerNode, GetPosition), ORRERY_METHOD(FlyerNode, GetSpeed)};
 
 inline constexpr auto kFlyerFields = WithContentFields(CollectibleFlyer::ContentFieldDefinitions(), {
     ORRERY_FIELD(CollectibleFlyer, leftOffsets, kRuntime),

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Rect.h"
 
@@ -16,17 +17,25 @@ namespace Game
 class GridCell : public orrery::Object
 {
 public:
-    FenraEngine::GameObject* gameObject;
-    FenraEngine::Transform* transform;
-    FenraEngine::Bounds bounds;
-    // Filled and used by the particle grid around the camera; the grid never touches it.
-    FenraEngine::Component* particles;
+#define GAME_GRID_CELL_FIELDS(FIELD)                                                         \
+    FIELD(FenraEngine::GameObject*, gameObject, nullptr)                                     \
+    FIELD(FenraEngine::Transform*, transform, nullptr)                                       \
+    FIELD(FenraEngine::Bounds, bounds, {})                                                   \
+    /* Filled and used by the particle grid around the camera; the grid never touches it. */ \
+    FIELD(FenraEngine::Component*, particles, nullptr)
+    GAME_CONTENT_FIELDS(GridCell, GAME_GRID_CELL_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GridRow : public orrery::Object
 {
 public:
-    orrery::ArrayOf<GridCell*>* cells;
+#define GAME_GRID_ROW_FIELDS(FIELD)                    \
+    FIELD(orrery::ArrayOf<GridCell*>*, cells, nullptr)
+    GAME_CONTENT_FIELDS(GridRow, GAME_GRID_ROW_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class GridLayoutData : public orrery::Object
@@ -34,11 +43,15 @@ class GridLayoutData : public orrery::Object
 public:
     using Vector3 = FenraEngine::Vector3;
 
-    FenraEngine::GameObject* prefab;
-    int32_t rows;
-    int32_t columns;
-    // Spacing in x (columns) and y (rows), and each cell's bounds size.
-    Vector3 cellSize;
+#define GAME_GRID_LAYOUT_DATA_FIELDS(FIELD)                                 \
+    FIELD(FenraEngine::GameObject*, prefab, nullptr)                        \
+    FIELD(int32_t, rows, 0)                                                 \
+    FIELD(int32_t, columns, 0)                                              \
+    /* Spacing in x (columns) and y (rows), and each cell's bounds size. */ \
+    FIELD(Vector3, cellSize, {})
+    GAME_CONTENT_FIELDS(GridLayoutData, GAME_GRID_LAYOUT_DATA_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
     orrery::ArrayOf<GridRow*>* gridRows;
     FenraEngine::Bounds gridBounds;
 

@@ -45,61 +45,16 @@ inline constexpr orrery::FieldDefinition kLinePositionCacheFields[] = {ORRERY_FI
                                                                        ORRERY_FIELD(LinePositionCache, positions)};
 inline constexpr orrery::MethodDefinition kLinePositionCacheMethods[] = {ORRERY_METHOD(LinePositionCache, Refresh)};
 
-inline constexpr orrery::FieldDefinition kGrindRailFields[] = {
-    ORRERY_FIELD(GrindRail, name),
+inline constexpr auto kGrindRailFields = WithContentFields(GrindRail::ContentFieldDefinitions(), {
     ORRERY_FIELD(GrindRail, index, kRuntime),
     ORRERY_FIELD(GrindRail, endOffset, kRuntime),
-    ORRERY_FIELD(GrindRail, baseOffset, kFieldPublic, kHeader<kAlignmentSection>),
-    ORRERY_FIELD(GrindRail, heightJitter),
-    ORRERY_FIELD(GrindRail, endHeight),
-    ORRERY_FIELD(GrindRail, material, kFieldPublic, kHeader<kVisualSection>),
-    ORRERY_FIELD(GrindRail, color),
-    ORRERY_FIELD(GrindRail, widthMultiplier),
-    ORRERY_FIELD(GrindRail, pointCount),
-    ORRERY_FIELD(GrindRail, sag),
-    ORRERY_FIELD(GrindRail, originItemOffset, kFieldPublic, kHeader<kOriginItemSection>),
-    ORRERY_FIELD(GrindRail, useWeightOfRail, kFieldPublic, kHeader<kWeightSection>),
-    ORRERY_FIELD(GrindRail, weightRailIndex),
-    ORRERY_FIELD(GrindRail, weightEnabled),
-    ORRERY_FIELD(GrindRail, weightAmount),
-    ORRERY_FIELD(GrindRail, weightCurve),
     ORRERY_FIELD(GrindRail, currentWeight, kRuntime),
-    ORRERY_FIELD(GrindRail, useWindOfRail, kFieldPublic, kHeader<kWindSection>),
-    ORRERY_FIELD(GrindRail, windRailIndex),
-    ORRERY_FIELD(GrindRail, affectedByWind),
-    ORRERY_FIELD(GrindRail, windAmount),
-    ORRERY_FIELD(GrindRail, windSpeed),
     ORRERY_FIELD(GrindRail, windPhase, kRuntime),
-    ORRERY_FIELD(GrindRail, itemGroups, kFieldPublic, kHeader<kItemsSection>),
     ORRERY_FIELD(GrindRail, items, kRuntime),
-    ORRERY_FIELD(GrindRail, grindable, kFieldPublic, kHeader<kGrindableSection>),
-    ORRERY_FIELD(GrindRail, materialKind),
-    ORRERY_FIELD(GrindRail, scoreEvent),
-    ORRERY_FIELD(GrindRail, pointInterval),
-    ORRERY_FIELD(GrindRail, breakSound, kFieldPublic, kHeader<kBreakSection>),
-    ORRERY_FIELD(GrindRail, creakSound),
-    ORRERY_FIELD(GrindRail, creakDelay),
-    ORRERY_FIELD(GrindRail, breakable),
-    ORRERY_FIELD(GrindRail, breakTime),
-    ORRERY_FIELD(GrindRail, breakOnLeave),
-    ORRERY_FIELD(GrindRail, breakAtPlayer),
-    ORRERY_FIELD(GrindRail, breakPoint),
-    ORRERY_FIELD(GrindRail, breakDelay),
-    ORRERY_FIELD(GrindRail, breakDuration),
-    ORRERY_FIELD(GrindRail, breakSpeed),
-    ORRERY_FIELD(GrindRail, breakAllRails),
-    ORRERY_FIELD(GrindRail, breakMarker),
-    ORRERY_FIELD(GrindRail, breakEffect),
-    ORRERY_FIELD(GrindRail, breakParticles),
     ORRERY_FIELD(GrindRail, rideTime, kRuntime),
-    ORRERY_FIELD(GrindRail, fallCurve, kFieldPublic, kHeader<kBreakAnimationSection>),
-    ORRERY_FIELD(GrindRail, delayCurve),
-    ORRERY_FIELD(GrindRail, spreadCurve),
     ORRERY_FIELD(GrindRail, lineRenderer, kRuntime),
     ORRERY_FIELD(GrindRail, lineCache, kRuntime),
     ORRERY_FIELD(GrindRail, edgeCollider, kRuntime),
-    ORRERY_FIELD(GrindRail, grindCountStat, kFieldPublic, kHeader<kStatsSection>),
-    ORRERY_FIELD(GrindRail, grindDistanceStat),
     ORRERY_FIELD(GrindRail, grindPoint, kRuntime),
     ORRERY_FIELD(GrindRail, anchor, kRuntime),
     ORRERY_FIELD(GrindRail, lineTransform, kRuntime),
@@ -119,7 +74,7 @@ inline constexpr orrery::FieldDefinition kGrindRailFields[] = {
     ORRERY_FIELD(GrindRail, cachedEnd, kRuntime),
     ORRERY_FIELD(GrindRail, colliderRefreshed, kRuntime),
     ORRERY_FIELD(GrindRail, colliderDirty, kRuntime),
-    ORRERY_FIELD(GrindRail, createdObjects, kRuntime)};
+    ORRERY_FIELD(GrindRail, createdObjects, kRuntime)});
 inline constexpr orrery::FieldDefinition kGrindRailStaticFields[] = {
     ORRERY_STATIC_FIELD(GrindRail::Statics, activeRails, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::MethodDefinition kGrindRailMethods[] = {
@@ -212,13 +167,7 @@ inline constexpr orrery::MethodDefinition kRailItemMethods[] = {
     ORRERY_CONSTRUCTOR(RailItem, Construct), ORRERY_METHOD(RailItem, SetAttached), ORRERY_METHOD(RailItem, FindSegment),
     ORRERY_METHOD(RailItem, FollowRail),     ORRERY_METHOD(RailItem, GetPosition), ORRERY_METHOD(RailItem, Detach)};
 
-inline constexpr orrery::FieldDefinition kRailItemGroupFields[] = {
-    ORRERY_FIELD(RailItemGroup, randomOrder), ORRERY_FIELD(RailItemGroup, prefabs),
-    ORRERY_FIELD(RailItemGroup, skipWhenStatsOff), ORRERY_FIELD(RailItemGroup, spacing),
-    ORRERY_FIELD(RailItemGroup, chance),      ORRERY_FIELD(RailItemGroup, jitter),
-    ORRERY_FIELD(RailItemGroup, margin),      ORRERY_FIELD(RailItemGroup, itemOffset),
-    ORRERY_FIELD(RailItemGroup, alignItems),  ORRERY_FIELD(RailItemGroup, rollRange),
-    ORRERY_FIELD(RailItemGroup, limitCount),  ORRERY_FIELD(RailItemGroup, maxCount)};
+inline constexpr auto kRailItemGroupFields = RailItemGroup::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRailItemGroupMethods[] = {ORRERY_CONSTRUCTOR(RailItemGroup, Construct)};
 
 inline constexpr auto kItemMeshSwitcherFields = ItemMeshSwitcher::ContentFieldDefinitions();

@@ -78,15 +78,7 @@ orrery::List<GrindRail*>* GrindRail::ActiveRails()
 
 void GrindRail::Construct()
 {
-    name = Text(grind_texts::kDefaultRailName);
-    widthMultiplier = 1.0f;
-    pointCount = 15;
-    sag = 6.0f;
-    weightAmount = 2.0f;
-    weightCurve = FenraEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
-    affectedByWind = true;
-    windAmount = 1.0f;
-    windSpeed = 1.0f;
+    SetContentDefaults();
     items = orrery::List<RailItem*>::New();
     grindable = true;
     pointInterval = 2.0f;

@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
+#include "Game/Util/ContentFields.h"
+#include "Game/Util/GameTexts.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/Util/ValueRanges.h"
+#include "Game/World/GrindTexts.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
@@ -52,60 +56,62 @@ public:
     static Statics& GetStatics();
     static orrery::List<GrindRail*>* ActiveRails();
 
-    orrery::String* name;
+#define GAME_GRIND_RAIL_FIELDS(FIELD)                                                                                           \
+    FIELD(orrery::String*, name, Text(grind_texts::kDefaultRailName))                                                           \
+    FIELD(Vector3, baseOffset, {}, orrery::kFieldPublic, kHeader<grind_texts::kAlignmentSection>)                               \
+    FIELD(MinMaxRange, heightJitter, {})                                                                                        \
+    FIELD(float, endHeight, 0.0f)                                                                                               \
+    FIELD(FenraEngine::Material*, material, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kVisualSection>)                \
+    FIELD(FenraEngine::Color, color, {})                                                                                        \
+    FIELD(float, widthMultiplier, 1.0f)                                                                                         \
+    FIELD(int32_t, pointCount, 15)                                                                                              \
+    FIELD(float, sag, 6.0f)                                                                                                     \
+    FIELD(Vector3, originItemOffset, {}, orrery::kFieldPublic, kHeader<grind_texts::kOriginItemSection>)                        \
+    FIELD(bool, useWeightOfRail, false, orrery::kFieldPublic, kHeader<grind_texts::kWeightSection>)                             \
+    FIELD(int32_t, weightRailIndex, 0)                                                                                          \
+    FIELD(bool, weightEnabled, false)                                                                                           \
+    FIELD(float, weightAmount, 2.0f)                                                                                            \
+    FIELD(FenraEngine::AnimationCurve*, weightCurve, (FenraEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f)))             \
+    FIELD(bool, useWindOfRail, false, orrery::kFieldPublic, kHeader<grind_texts::kWindSection>)                                 \
+    FIELD(int32_t, windRailIndex, 0)                                                                                            \
+    FIELD(bool, affectedByWind, true)                                                                                           \
+    FIELD(float, windAmount, 1.0f)                                                                                              \
+    FIELD(float, windSpeed, 1.0f)                                                                                               \
+    FIELD(orrery::ArrayOf<RailItemGroup*>*, itemGroups, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kItemsSection>)     \
+    FIELD(bool, grindable, false, orrery::kFieldPublic, kHeader<grind_texts::kGrindableSection>)                                \
+    FIELD(int32_t, materialKind, 0)                                                                                             \
+    FIELD(ScoreEvent*, scoreEvent, nullptr)                                                                                     \
+    FIELD(float, pointInterval, 0.0f)                                                                                           \
+    FIELD(orrery::String*, breakSound, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kBreakSection>)                      \
+    FIELD(orrery::String*, creakSound, nullptr)                                                                                 \
+    FIELD(float, creakDelay, 0.0f)                                                                                              \
+    FIELD(bool, breakable, false)                                                                                               \
+    FIELD(float, breakTime, 0.0f)                                                                                               \
+    FIELD(bool, breakOnLeave, false)                                                                                            \
+    FIELD(bool, breakAtPlayer, false)                                                                                           \
+    FIELD(float, breakPoint, 0.0f)                                                                                              \
+    FIELD(MinMaxRange, breakDelay, {})                                                                                          \
+    FIELD(float, breakDuration, 0.0f)                                                                                           \
+    FIELD(float, breakSpeed, 0.0f)                                                                                              \
+    FIELD(bool, breakAllRails, false)                                                                                           \
+    FIELD(FenraEngine::Transform*, breakMarker, nullptr)                                                                        \
+    FIELD(EffectPlayer*, breakEffect, nullptr)                                                                                  \
+    FIELD(FenraEngine::ParticleSystem*, breakParticles, nullptr)                                                                \
+    FIELD(FenraEngine::AnimationCurve*, fallCurve, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kBreakAnimationSection>) \
+    FIELD(FenraEngine::AnimationCurve*, delayCurve, nullptr)                                                                    \
+    FIELD(FenraEngine::AnimationCurve*, spreadCurve, nullptr)                                                                   \
+    FIELD(StatCounter*, grindCountStat, nullptr, orrery::kFieldPublic, kHeader<grind_texts::kStatsSection>)                     \
+    FIELD(StatCounter*, grindDistanceStat, nullptr)
+    GAME_CONTENT_FIELDS(GrindRail, GAME_GRIND_RAIL_FIELDS)
     int32_t index;
     Vector3 endOffset;
-    Vector3 baseOffset;
-    MinMaxRange heightJitter;
-    float endHeight;
-    FenraEngine::Material* material;
-    FenraEngine::Color color;
-    float widthMultiplier;
-    int32_t pointCount;
-    float sag;
-    Vector3 originItemOffset;
-    bool useWeightOfRail;
-    int32_t weightRailIndex;
-    bool weightEnabled;
-    float weightAmount;
-    FenraEngine::AnimationCurve* weightCurve;
     float currentWeight;
-    bool useWindOfRail;
-    int32_t windRailIndex;
-    bool affectedByWind;
-    float windAmount;
-    float windSpeed;
     float windPhase;
-    orrery::ArrayOf<RailItemGroup*>* itemGroups;
     orrery::List<RailItem*>* items;
-    bool grindable;
-    int32_t materialKind;
-    ScoreEvent* scoreEvent;
-    float pointInterval;
-    orrery::String* breakSound;
-    orrery::String* creakSound;
-    float creakDelay;
-    bool breakable;
-    float breakTime;
-    bool breakOnLeave;
-    bool breakAtPlayer;
-    float breakPoint;
-    MinMaxRange breakDelay;
-    float breakDuration;
-    float breakSpeed;
-    bool breakAllRails;
-    FenraEngine::Transform* breakMarker;
-    EffectPlayer* breakEffect;
-    FenraEngine::ParticleSystem* breakParticles;
     float rideTime;
-    FenraEngine::AnimationCurve* fallCurve;
-    FenraEngine::AnimationCurve* delayCurve;
-    FenraEngine::AnimationCurve* spreadCurve;
     FenraEngine::LineRenderer* lineRenderer;
     LinePositionCache* lineCache;
     FenraEngine::EdgeCollider2D* edgeCollider;
-    StatCounter* grindCountStat;
-    StatCounter* grindDistanceStat;
     GrindPoint* grindPoint;
     GrindRailAnchor* anchor;
     FenraEngine::Transform* lineTransform;

@@ -28,9 +28,7 @@ float ItemGoalLink::GetBonus()
 
 void ItemOption::Construct()
 {
-    probability = 1.0f;
-    prefsKey = orrery::String::New("");
-    goals = orrery::ArrayOf<ItemGoalLink*>::New(0);
+    SetContentDefaults();
 }
 
 float ItemOption::GetWeight()
@@ -53,12 +51,7 @@ bool ItemOption::IsAvailable()
 
 void ItemEntry::Construct()
 {
-    name = Text("Entry");
-    options = orrery::ArrayOf<ItemOption*>::New(0);
-    maxSlope = 40;
-    clearance = 20.0f;
-    biomeWeights = orrery::ArrayOf<BiomeWeight*>::New(0);
-    lastIndex = -1;
+    SetContentDefaults();
 }
 
 int32_t ItemEntry::DrawWeighted(int32_t previousPick)

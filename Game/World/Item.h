@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/Util/ContentFields.h"
+#include "Game/Util/GameTexts.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/BiomeWeight.h"
 #include "Game/World/ItemObject.h"
@@ -21,8 +22,12 @@ class StatCounter;
 class ItemGoalLink : public orrery::Object
 {
 public:
-    Goal* goal;
-    float bonus;
+#define GAME_ITEM_GOAL_LINK_FIELDS(FIELD) \
+    FIELD(Goal*, goal, nullptr)           \
+    FIELD(float, bonus, 0.0f)
+    GAME_CONTENT_FIELDS(ItemGoalLink, GAME_ITEM_GOAL_LINK_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     // bonus while the goal is touched and not complete; else 0.
     float GetBonus();
@@ -31,15 +36,17 @@ public:
 class ItemOption : public orrery::Object
 {
 public:
-    FenraEngine::GameObject* prefab;
-    // The prefab's ItemObject, or none; filled by the spawner's preparation.
-    ItemObject* item;
-    float probability;
-    // A player preference whose float is added to the weight once.
-    orrery::String* prefsKey;
-    // With a stat kind set, available only while the stat is above 0.
-    StatCounter* stat;
-    orrery::ArrayOf<ItemGoalLink*>* goals;
+#define GAME_ITEM_OPTION_FIELDS(FIELD)                                                    \
+    FIELD(FenraEngine::GameObject*, prefab, nullptr)                                      \
+    /* The prefab's ItemObject, or none; filled by the spawner's preparation. */          \
+    FIELD(ItemObject*, item, nullptr)                                                     \
+    FIELD(float, probability, 1.0f)                                                       \
+    /* A player preference whose float is added to the weight once. */                    \
+    FIELD(orrery::String*, prefsKey, orrery::String::New(""))                             \
+    /* With a stat kind set, available only while the stat is above 0. */                 \
+    FIELD(StatCounter*, stat, nullptr)                                                    \
+    FIELD(orrery::ArrayOf<ItemGoalLink*>*, goals, orrery::ArrayOf<ItemGoalLink*>::New(0))
+    GAME_CONTENT_FIELDS(ItemOption, GAME_ITEM_OPTION_FIELDS)
 
     void Construct();
     float GetWeight();
@@ -52,33 +59,35 @@ public:
     // Draws of one weighted choice when it tries not to repeat.
     static constexpr int32_t kMaxDraws = 100;
 
-    orrery::String* name;
-    orrery::ArrayOf<ItemOption*>* options;
-    bool sequential;
-    bool avoidRepeat;
-    bool scaleSpacingWithDistance;
-    bool rampRunLengthWithDistance;
-    RandomizedInt spacing;
-    RandomizedInt runLength;
-    RandomizedInt interval;
-    bool breakRunWhenBlocked;
-    bool runIgnoresChance;
-    bool gapCountsWhenBlocked;
-    // Degrees, either direction.
-    int32_t maxSlope;
-    // Distance kept to the nearest gap segment on both sides.
-    float clearance;
-    float minDistance;
-    bool minDistanceFromStart;
-    bool useTimeOfDay;
-    float timeOfDayMin;
-    float timeOfDayMax;
-    orrery::ArrayOf<BiomeWeight*>* biomeWeights;
-    FenraEngine::AnimationCurve* chanceByBiomeWeight;
-    int32_t runRemaining;
-    int32_t gapRemaining;
-    int32_t intervalRemaining;
-    int32_t lastIndex;
+#define GAME_ITEM_ENTRY_FIELDS(FIELD)                                                          \
+    FIELD(orrery::String*, name, Text("Entry"))                                                \
+    FIELD(orrery::ArrayOf<ItemOption*>*, options, orrery::ArrayOf<ItemOption*>::New(0))        \
+    FIELD(bool, sequential, false)                                                             \
+    FIELD(bool, avoidRepeat, false)                                                            \
+    FIELD(bool, scaleSpacingWithDistance, false)                                               \
+    FIELD(bool, rampRunLengthWithDistance, false)                                              \
+    FIELD(RandomizedInt, spacing, {})                                                          \
+    FIELD(RandomizedInt, runLength, {})                                                        \
+    FIELD(RandomizedInt, interval, {})                                                         \
+    FIELD(bool, breakRunWhenBlocked, false)                                                    \
+    FIELD(bool, runIgnoresChance, false)                                                       \
+    FIELD(bool, gapCountsWhenBlocked, false)                                                   \
+    /* Degrees, either direction. */                                                           \
+    FIELD(int32_t, maxSlope, 40)                                                               \
+    /* Distance kept to the nearest gap segment on both sides. */                              \
+    FIELD(float, clearance, 20.0f)                                                             \
+    FIELD(float, minDistance, 0.0f)                                                            \
+    FIELD(bool, minDistanceFromStart, false)                                                   \
+    FIELD(bool, useTimeOfDay, false)                                                           \
+    FIELD(float, timeOfDayMin, 0.0f)                                                           \
+    FIELD(float, timeOfDayMax, 0.0f)                                                           \
+    FIELD(orrery::ArrayOf<BiomeWeight*>*, biomeWeights, orrery::ArrayOf<BiomeWeight*>::New(0)) \
+    FIELD(FenraEngine::AnimationCurve*, chanceByBiomeWeight, nullptr)                          \
+    FIELD(int32_t, runRemaining, 0)                                                            \
+    FIELD(int32_t, gapRemaining, 0)                                                            \
+    FIELD(int32_t, intervalRemaining, 0)                                                       \
+    FIELD(int32_t, lastIndex, -1)
+    GAME_CONTENT_FIELDS(ItemEntry, GAME_ITEM_ENTRY_FIELDS)
 
     void Construct();
     ItemOption* ChooseOption();

@@ -27,38 +27,19 @@ inline constexpr auto kItemObjectFields = WithContentFields(ItemObject::ContentF
 inline constexpr orrery::MethodDefinition kItemObjectMethods[] = {
     ORRERY_CONSTRUCTOR(ItemObject, Construct), ORRERY_METHOD(ItemObject, SampleSpawnOffset),
     ORRERY_METHOD(ItemObject, GetGameObject)};
-inline constexpr orrery::FieldDefinition kSpawnRequestFields[] = {
-    ORRERY_FIELD(ItemSpawnRequest, item),      ORRERY_FIELD(ItemSpawnRequest, prefab),
-    ORRERY_FIELD(ItemSpawnRequest, spawnArgument), ORRERY_FIELD(ItemSpawnRequest, confirmed),
-    ORRERY_FIELD(ItemSpawnRequest, exempt),    ORRERY_FIELD(ItemSpawnRequest, position),
-    ORRERY_FIELD(ItemSpawnRequest, rotation),  ORRERY_FIELD(ItemSpawnRequest, yOffset)};
+inline constexpr auto kSpawnRequestFields = ItemSpawnRequest::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSpawnRequestMethods[] = {
     ORRERY_METHOD(ItemSpawnRequest, ForItem), ORRERY_METHOD(ItemSpawnRequest, ForPrefab),
     ORRERY_METHOD(ItemSpawnRequest, GetPosition), ORRERY_METHOD(ItemSpawnRequest, GetRotation)};
 
-inline constexpr orrery::FieldDefinition kGoalLinkFields[] = {ORRERY_FIELD(ItemGoalLink, goal),
-                                                             ORRERY_FIELD(ItemGoalLink, bonus)};
-inline constexpr orrery::MethodDefinition kGoalLinkMethods[] = {ORRERY_METHOD(ItemGoalLink, GetBonus)};
-inline constexpr orrery::FieldDefinition kOptionFields[] = {
-    ORRERY_FIELD(ItemOption, prefab),   ORRERY_FIELD(ItemOption, item),  ORRERY_FIELD(ItemOption, probability),
-    ORRERY_FIELD(ItemOption, prefsKey), ORRERY_FIELD(ItemOption, stat),  ORRERY_FIELD(ItemOption, goals)};
+inline constexpr auto kGoalLinkFields = ItemGoalLink::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kGoalLinkMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemGoalLink, Construct), ORRERY_METHOD(ItemGoalLink, GetBonus)};
+inline constexpr auto kOptionFields = ItemOption::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kOptionMethods[] = {
     ORRERY_CONSTRUCTOR(ItemOption, Construct), ORRERY_METHOD(ItemOption, GetWeight),
     ORRERY_METHOD(ItemOption, IsAvailable)};
-inline constexpr orrery::FieldDefinition kEntryFields[] = {
-    ORRERY_FIELD(ItemEntry, name),                 ORRERY_FIELD(ItemEntry, options),
-    ORRERY_FIELD(ItemEntry, sequential),           ORRERY_FIELD(ItemEntry, avoidRepeat),
-    ORRERY_FIELD(ItemEntry, scaleSpacingWithDistance), ORRERY_FIELD(ItemEntry, rampRunLengthWithDistance),
-    ORRERY_FIELD(ItemEntry, spacing),
-    ORRERY_FIELD(ItemEntry, runLength),            ORRERY_FIELD(ItemEntry, interval),
-    ORRERY_FIELD(ItemEntry, breakRunWhenBlocked),  ORRERY_FIELD(ItemEntry, runIgnoresChance),
-    ORRERY_FIELD(ItemEntry, gapCountsWhenBlocked), ORRERY_FIELD(ItemEntry, maxSlope),
-    ORRERY_FIELD(ItemEntry, clearance),            ORRERY_FIELD(ItemEntry, minDistance),
-    ORRERY_FIELD(ItemEntry, minDistanceFromStart), ORRERY_FIELD(ItemEntry, useTimeOfDay),
-    ORRERY_FIELD(ItemEntry, timeOfDayMin),         ORRERY_FIELD(ItemEntry, timeOfDayMax),
-    ORRERY_FIELD(ItemEntry, biomeWeights),         ORRERY_FIELD(ItemEntry, chanceByBiomeWeight),
-    ORRERY_FIELD(ItemEntry, runRemaining),         ORRERY_FIELD(ItemEntry, gapRemaining),
-    ORRERY_FIELD(ItemEntry, intervalRemaining),    ORRERY_FIELD(ItemEntry, lastIndex)};
+inline constexpr auto kEntryFields = ItemEntry::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kEntryMethods[] = {
     ORRERY_CONSTRUCTOR(ItemEntry, Construct), ORRERY_METHOD(ItemEntry, ChooseOption),
     ORRERY_METHOD(ItemEntry, GetSpacing), ORRERY_METHOD(ItemEntry, GetRunLength),
@@ -66,10 +47,8 @@ inline constexpr orrery::MethodDefinition kEntryMethods[] = {
 inline constexpr auto kItemFields = Item::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_CONSTRUCTOR(Item, Construct)};
 
-inline constexpr orrery::FieldDefinition kExclusionZoneFields[] = {
-    ORRERY_FIELD(ItemExclusionZone, mask), ORRERY_FIELD(ItemExclusionZone, start), ORRERY_FIELD(ItemExclusionZone, end)};
-inline constexpr orrery::FieldDefinition kSpawnSpanFields[] = {
-    ORRERY_FIELD(ItemSpawnSpan, itemIndex), ORRERY_FIELD(ItemSpawnSpan, start), ORRERY_FIELD(ItemSpawnSpan, end)};
+inline constexpr auto kExclusionZoneFields = ItemExclusionZone::ContentFieldDefinitions();
+inline constexpr auto kSpawnSpanFields = ItemSpawnSpan::ContentFieldDefinitions();
 inline constexpr auto kSpawnerFields = WithContentFields(ItemSpawner::ContentFieldDefinitions(), {
     ORRERY_FIELD(ItemSpawner, maxLead, kRuntime),
     ORRERY_FIELD(ItemSpawner, steepMask, kRuntime),
@@ -106,8 +85,9 @@ inline constexpr auto kZoneFields = ItemZone::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kZoneMethods[] = {ORRERY_CONSTRUCTOR(ItemZone, Construct),
                                                             ORRERY_METHOD(ItemZone, BuildGroups),
                                                             ORRERY_METHOD(ItemZone, GetLengthAndEnd)};
-inline constexpr orrery::FieldDefinition kZoneTransitionFields[] = {ORRERY_FIELD(ItemZoneTransition, biomes),
-                                                                   ORRERY_FIELD(ItemZoneTransition, zone)};
+inline constexpr auto kZoneTransitionFields = ItemZoneTransition::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kItemZoneTransitionMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemZoneTransition, Construct)};
 inline constexpr auto kZoneManagerFields = WithContentFields(ItemZoneManager::ContentFieldDefinitions(), {
     ORRERY_FIELD(ItemZoneManager, ring, kRuntime),
     ORRERY_FIELD(ItemZoneManager, ringIndex, kRuntime),
@@ -121,18 +101,9 @@ inline constexpr orrery::MethodDefinition kZoneManagerMethods[] = {ORRERY_CONSTR
     ORRERY_METHOD(ItemZoneManager, Advance), ORRERY_METHOD(ItemZoneManager, GetTransitionZone),
     ORRERY_METHOD(ItemZoneManager, RefreshCurrentZone)};
 
-inline constexpr orrery::FieldDefinition kGridFields[] = {ORRERY_FIELD(ItemPatternGrid, rows),
-                                                         ORRERY_FIELD(ItemPatternGrid, rowLengths),
-                                                         ORRERY_FIELD(ItemPatternGrid, rowMasks)};
-inline constexpr orrery::FieldDefinition kElementFields[] = {
-    ORRERY_FIELD(ItemPatternElement, shape),         ORRERY_FIELD(ItemPatternElement, contentKind),
-    ORRERY_FIELD(ItemPatternElement, item),          ORRERY_FIELD(ItemPatternElement, prefab),
-    ORRERY_FIELD(ItemPatternElement, spawnArgument), ORRERY_FIELD(ItemPatternElement, count),
-    ORRERY_FIELD(ItemPatternElement, offset),        ORRERY_FIELD(ItemPatternElement, length),
-    ORRERY_FIELD(ItemPatternElement, height),        ORRERY_FIELD(ItemPatternElement, easing),
-    ORRERY_FIELD(ItemPatternElement, includeEnd),    ORRERY_FIELD(ItemPatternElement, gridSpacing),
-    ORRERY_FIELD(ItemPatternElement, grid),          ORRERY_FIELD(ItemPatternElement, checkExclusions),
-    ORRERY_FIELD(ItemPatternElement, registerExclusion)};
+inline constexpr auto kGridFields = ItemPatternGrid::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kItemPatternGridMethods[] = {ORRERY_CONSTRUCTOR(ItemPatternGrid, Construct)};
+inline constexpr auto kElementFields = ItemPatternElement::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kElementMethods[] = {
     ORRERY_CONSTRUCTOR(ItemPatternElement, Construct), ORRERY_METHOD(ItemPatternElement, Spawn),
     ORRERY_METHOD(ItemPatternElement, Queue),          ORRERY_METHOD(ItemPatternElement, Instantiate),
@@ -141,11 +112,11 @@ inline constexpr orrery::MethodDefinition kElementMethods[] = {
 inline constexpr auto kPresetFields = ItemPatternPreset::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kPresetMethods[] = {ORRERY_CONSTRUCTOR(ItemPatternPreset, Construct)};
 inline constexpr auto kPresetCategoryFields = ItemPatternPresetCategory::ContentFieldDefinitions();
-inline constexpr orrery::MethodDefinition kPresetCategoryMethods[] = {ORRERY_CONSTRUCTOR(ItemPatternPresetCategory, Construct)};
-inline constexpr orrery::FieldDefinition kPatternFields[] = {
-    ORRERY_FIELD(ItemPattern, source),   ORRERY_FIELD(ItemPattern, offset),   ORRERY_FIELD(ItemPattern, preset),
-    ORRERY_FIELD(ItemPattern, category), ORRERY_FIELD(ItemPattern, elements)};
-inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_METHOD(ItemPattern, GetElements),
+inline constexpr orrery::MethodDefinition kPresetCategoryMethods[] = {
+    ORRERY_CONSTRUCTOR(ItemPatternPresetCategory, Construct)};
+inline constexpr auto kPatternFields = ItemPattern::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_CONSTRUCTOR(ItemPattern, Construct),
+                                                               ORRERY_METHOD(ItemPattern, GetElements),
                                                               ORRERY_METHOD(ItemPattern, Spawn)};
 
 inline constexpr auto kPickupRewardFields = PickupReward::ContentFieldDefinitions();
@@ -180,12 +151,14 @@ inline constexpr orrery::MethodDefinition kPickupRewardMethods[] = {ORRERY_CONST
         GAME_ITEM_CLASS(ItemZone, FenraEngine::ScriptableObject, orrery::kTypePublic, kZoneFields, kZoneMethods),    \
         {.namespaceName = "", .name = "ItemZoneTransition", ORRERY_CLASS(ItemZoneTransition),                        \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = item_tables::kSerializableClass,             \
-         .fields = item_tables::kZoneTransitionFields},                                                              \
+         .fields = item_tables::kZoneTransitionFields,                                                               \
+         .methods = item_tables::kItemZoneTransitionMethods},                                                        \
         GAME_ITEM_CLASS(ItemZoneManager, Singleton<ItemZoneManager>, orrery::kTypePublic, kZoneManagerFields,        \
                         kZoneManagerMethods),                                                                        \
         {.namespaceName = "", .name = "ItemPatternGrid", ORRERY_CLASS(ItemPatternGrid),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = item_tables::kSerializableClass,             \
-         .fields = item_tables::kGridFields},                                                                        \
+         .fields = item_tables::kGridFields,                                                                         \
+         .methods = item_tables::kItemPatternGridMethods},                                                           \
         GAME_ITEM_CLASS(ItemPatternElement, orrery::Object, item_tables::kSerializableClass, kElementFields,         \
                         kElementMethods),                                                                            \
         {.namespaceName = "", .name = "ItemPatternPreset", ORRERY_CLASS(ItemPatternPreset),                          \

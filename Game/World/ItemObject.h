@@ -70,21 +70,23 @@ public:
 // A placement waiting in the spawner's queue, then in the pool's pending list.
 struct ItemSpawnRequest
 {
-    // None for a plain prefab.
-    ItemObject* item;
-    // The item's game object once released.
-    FenraEngine::GameObject* prefab;
-    // Handed to the spawned object's action invoker when set.
-    InspectorActionRequest* spawnArgument;
-    // Passed the minimum-group check, or needs none.
-    bool confirmed;
-    // Later exclusion zones leave it in the queue.
-    bool exempt;
-    FenraEngine::Vector3 position;
-    // Zero until release.
-    FenraEngine::Quaternion rotation;
-    // Height correction kept for background items.
-    float yOffset;
+#define GAME_ITEM_SPAWN_REQUEST_FIELDS(FIELD)                     \
+    /* None for a plain prefab. */                                \
+    FIELD(ItemObject*, item, nullptr)                             \
+    /* The item's game object once released. */                   \
+    FIELD(FenraEngine::GameObject*, prefab, nullptr)              \
+    /* Handed to the spawned object's action invoker when set. */ \
+    FIELD(InspectorActionRequest*, spawnArgument, nullptr)        \
+    /* Passed the minimum-group check, or needs none. */          \
+    FIELD(bool, confirmed, false)                                 \
+    /* Later exclusion zones leave it in the queue. */            \
+    FIELD(bool, exempt, false)                                    \
+    FIELD(FenraEngine::Vector3, position, {})                     \
+    /* Zero until release. */                                     \
+    FIELD(FenraEngine::Quaternion, rotation, {})                  \
+    /* Height correction kept for background items. */            \
+    FIELD(float, yOffset, 0.0f)
+    GAME_CONTENT_VALUE_FIELDS(ItemSpawnRequest, GAME_ITEM_SPAWN_REQUEST_FIELDS)
 
     static ItemSpawnRequest ForItem(ItemObject* item, InspectorActionRequest* spawnArgument,
                                     FenraEngine::Vector3 position, float yOffset)

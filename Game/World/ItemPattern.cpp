@@ -25,8 +25,7 @@ bool ItemPatternGrid::IsFilled(int32_t row, int32_t column) const
 
 void ItemPatternElement::Construct()
 {
-    includeEnd = true;
-    gridSpacing = 2.0f;
+    SetContentDefaults();
 }
 
 ItemObject* ItemPatternElement::GetItem()

@@ -20,11 +20,15 @@ class ItemObject;
 class ItemPatternGrid : public orrery::Object
 {
 public:
-    int32_t rows;
-    // Cells per row, top row first.
-    orrery::ArrayOf<int32_t>* rowLengths;
-    // Bit c + 1 set: the cell in column c is filled.
-    orrery::ArrayOf<int32_t>* rowMasks;
+#define GAME_ITEM_PATTERN_GRID_FIELDS(FIELD)              \
+    FIELD(int32_t, rows, 0)                               \
+    /* Cells per row, top row first. */                   \
+    FIELD(orrery::ArrayOf<int32_t>*, rowLengths, nullptr) \
+    /* Bit c + 1 set: the cell in column c is filled. */  \
+    FIELD(orrery::ArrayOf<int32_t>*, rowMasks, nullptr)
+    GAME_CONTENT_FIELDS(ItemPatternGrid, GAME_ITEM_PATTERN_GRID_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     bool IsFilled(int32_t row, int32_t column) const;
 };
@@ -44,24 +48,26 @@ public:
         kPrefabContent = 1,
     };
 
-    int32_t shape;
-    int32_t contentKind;
-    ItemObject* item;
-    FenraEngine::GameObject* prefab;
-    InspectorActionRequest* spawnArgument;
-    // Curve: number of items.
-    int32_t count;
-    FenraEngine::Vector3 offset;
-    // Curve: horizontal length, height reached, easing kind, last item at the full length.
-    float length;
-    float height;
-    int32_t easing;
-    bool includeEnd;
-    // Grid: distance between cells in both directions.
-    float gridSpacing;
-    ItemPatternGrid* grid;
-    bool checkExclusions;
-    bool registerExclusion;
+#define GAME_ITEM_PATTERN_ELEMENT_FIELDS(FIELD)                                                \
+    FIELD(int32_t, shape, 0)                                                                   \
+    FIELD(int32_t, contentKind, 0)                                                             \
+    FIELD(ItemObject*, item, nullptr)                                                          \
+    FIELD(FenraEngine::GameObject*, prefab, nullptr)                                           \
+    FIELD(InspectorActionRequest*, spawnArgument, nullptr)                                     \
+    /* Curve: number of items. */                                                              \
+    FIELD(int32_t, count, 0)                                                                   \
+    FIELD(FenraEngine::Vector3, offset, {})                                                    \
+    /* Curve: horizontal length, height reached, easing kind, last item at the full length. */ \
+    FIELD(float, length, 0.0f)                                                                 \
+    FIELD(float, height, 0.0f)                                                                 \
+    FIELD(int32_t, easing, 0)                                                                  \
+    FIELD(bool, includeEnd, true)                                                              \
+    /* Grid: distance between cells in both directions. */                                     \
+    FIELD(float, gridSpacing, 2.0f)                                                            \
+    FIELD(ItemPatternGrid*, grid, nullptr)                                                     \
+    FIELD(bool, checkExclusions, false)                                                        \
+    FIELD(bool, registerExclusion, false)
+    GAME_CONTENT_FIELDS(ItemPatternElement, GAME_ITEM_PATTERN_ELEMENT_FIELDS)
 
     void Construct();
     void Spawn(bool instantiate, FenraEngine::Transform* parent, float x, float y, float z);
@@ -103,12 +109,16 @@ public:
         kOwnElements = 2,
     };
 
-    int32_t source;
-    FenraEngine::Vector3 offset;
-    ItemPatternPreset* preset;
-    ItemPatternPresetCategory* category;
-    // Also the fall-back when the preset or category is missing.
-    orrery::ArrayOf<ItemPatternElement*>* elements;
+#define GAME_ITEM_PATTERN_FIELDS(FIELD)                              \
+    FIELD(int32_t, source, 0)                                        \
+    FIELD(FenraEngine::Vector3, offset, {})                          \
+    FIELD(ItemPatternPreset*, preset, nullptr)                       \
+    FIELD(ItemPatternPresetCategory*, category, nullptr)             \
+    /* Also the fall-back when the preset or category is missing. */ \
+    FIELD(orrery::ArrayOf<ItemPatternElement*>*, elements, nullptr)
+    GAME_CONTENT_FIELDS(ItemPattern, GAME_ITEM_PATTERN_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     // A category draws a fresh preset on every call.
     orrery::ArrayOf<ItemPatternElement*>* GetElements();

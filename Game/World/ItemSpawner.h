@@ -32,17 +32,21 @@ class TerrainManager;
 // Types whose bits meet mask may not lie in [start, end].
 struct ItemExclusionZone
 {
-    int32_t mask;
-    float start;
-    float end;
+#define GAME_ITEM_EXCLUSION_ZONE_FIELDS(FIELD) \
+    FIELD(int32_t, mask, 0)                    \
+    FIELD(float, start, 0.0f)                  \
+    FIELD(float, end, 0.0f)
+    GAME_CONTENT_VALUE_FIELDS(ItemExclusionZone, GAME_ITEM_EXCLUSION_ZONE_FIELDS)
 };
 
 // Points in [start, end] take their items from the spawner's item group at itemIndex alone.
 struct ItemSpawnSpan
 {
-    int32_t itemIndex;
-    float start;
-    float end;
+#define GAME_ITEM_SPAWN_SPAN_FIELDS(FIELD) \
+    FIELD(int32_t, itemIndex, 0)           \
+    FIELD(float, start, 0.0f)              \
+    FIELD(float, end, 0.0f)
+    GAME_CONTENT_VALUE_FIELDS(ItemSpawnSpan, GAME_ITEM_SPAWN_SPAN_FIELDS)
 };
 
 class ItemSpawner : public Singleton<ItemSpawner>

@@ -55,8 +55,12 @@ public:
 class ItemZoneTransition : public orrery::Object
 {
 public:
-    orrery::List<Biome*>* biomes;
-    ItemZone* zone;
+#define GAME_ITEM_ZONE_TRANSITION_FIELDS(FIELD)   \
+    FIELD(orrery::List<Biome*>*, biomes, nullptr) \
+    FIELD(ItemZone*, zone, nullptr)
+    GAME_CONTENT_FIELDS(ItemZoneTransition, GAME_ITEM_ZONE_TRANSITION_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class ItemZoneManager : public Singleton<ItemZoneManager>

@@ -29,15 +29,17 @@ public:
 // A mesh sprite's look as one value: its size, offset, plane, sheet layout and colour.
 struct MeshSpriteSettings
 {
-    float width;
-    float height;
-    FenraEngine::Vector3 offset;
-    int32_t plane;
-    FenraEngine::Vector2 frameGrid;
-    FenraEngine::Vector2 frameSize;
-    FenraEngine::Vector2 uvOrigin;
-    float uvInset;
-    FenraEngine::Color color;
+#define GAME_MESH_SPRITE_SETTINGS_FIELDS(FIELD) \
+    FIELD(float, width, 0.0f)                   \
+    FIELD(float, height, 0.0f)                  \
+    FIELD(FenraEngine::Vector3, offset, {})     \
+    FIELD(int32_t, plane, 0)                    \
+    FIELD(FenraEngine::Vector2, frameGrid, {})  \
+    FIELD(FenraEngine::Vector2, frameSize, {})  \
+    FIELD(FenraEngine::Vector2, uvOrigin, {})   \
+    FIELD(float, uvInset, 0.0f)                 \
+    FIELD(FenraEngine::Color, color, {})
+    GAME_CONTENT_VALUE_FIELDS(MeshSpriteSettings, GAME_MESH_SPRITE_SETTINGS_FIELDS)
 };
 
 class MeshSprite : public FenraEngine::ScriptBehaviour

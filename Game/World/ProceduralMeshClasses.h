@@ -27,8 +27,7 @@ inline orrery::Object* RequireMeshFilterAndRenderer()
 inline const orrery::AttributeDefinition kRibbonAttributes[] = {
     {&orrery::ClassOf<FenraEngine::RequireComponent>, &RequireMeshFilterAndRenderer}};
 
-inline constexpr orrery::FieldDefinition kRibbonPointFields[] = {
-    ORRERY_FIELD(RibbonPoint, position), ORRERY_FIELD(RibbonPoint, colour), ORRERY_FIELD(RibbonPoint, width)};
+inline constexpr auto kRibbonPointFields = RibbonPoint::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRibbonPointMethods[] = {ORRERY_CONSTRUCTOR(RibbonPoint, Construct)};
 inline constexpr auto kRibbonMeshFields = WithContentFields(RibbonMesh::ContentFieldDefinitions(), {
     ORRERY_FIELD(RibbonMesh, mesh, kFieldPrivate),

@@ -85,7 +85,6 @@ void RailItem::FollowRail()
 
 void RailItemGroup::Construct()
 {
-    prefabs = orrery::ArrayOf<FenraEngine::GameObject*>::New(0);
-    chance = 1.0f;
+    SetContentDefaults();
 }
 }

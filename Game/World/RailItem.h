@@ -59,18 +59,20 @@ private:
 class RailItemGroup : public orrery::Object
 {
 public:
-    bool randomOrder;
-    orrery::ArrayOf<FenraEngine::GameObject*>* prefabs;
-    bool skipWhenStatsOff;
-    float spacing;
-    float chance;
-    MinMaxRange jitter;
-    float margin;
-    Vector3 itemOffset;
-    bool alignItems;
-    MinMaxRange rollRange;
-    bool limitCount;
-    IntRange maxCount;
+#define GAME_RAIL_ITEM_GROUP_FIELDS(FIELD)                                                                        \
+    FIELD(bool, randomOrder, false)                                                                               \
+    FIELD(orrery::ArrayOf<FenraEngine::GameObject*>*, prefabs, orrery::ArrayOf<FenraEngine::GameObject*>::New(0)) \
+    FIELD(bool, skipWhenStatsOff, false)                                                                          \
+    FIELD(float, spacing, 0.0f)                                                                                   \
+    FIELD(float, chance, 1.0f)                                                                                    \
+    FIELD(MinMaxRange, jitter, {})                                                                                \
+    FIELD(float, margin, 0.0f)                                                                                    \
+    FIELD(Vector3, itemOffset, {})                                                                                \
+    FIELD(bool, alignItems, false)                                                                                \
+    FIELD(MinMaxRange, rollRange, {})                                                                             \
+    FIELD(bool, limitCount, false)                                                                                \
+    FIELD(IntRange, maxCount, {})
+    GAME_CONTENT_FIELDS(RailItemGroup, GAME_RAIL_ITEM_GROUP_FIELDS)
 
     void Construct();
 };

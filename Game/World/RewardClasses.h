@@ -33,9 +33,7 @@ inline orrery::Object* RewardTypeCommand()
 inline constexpr orrery::AttributeDefinition kRewardTypeCommand[] = {
     {&orrery::ClassOf<InspectorActionAttribute>, &RewardTypeCommand}};
 
-inline constexpr orrery::FieldDefinition kRewardEntryFields[] = {
-    ORRERY_FIELD(RewardEntry, group), ORRERY_FIELD(RewardEntry, reward), ORRERY_FIELD(RewardEntry, weight),
-    ORRERY_FIELD(RewardEntry, count), ORRERY_FIELD(RewardEntry, cumulativeWeight)};
+inline constexpr auto kRewardEntryFields = RewardEntry::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kRewardEntryMethods[] = {ORRERY_CONSTRUCTOR(RewardEntry, Construct)};
 
 inline constexpr auto kRewardContainerFields = WithContentFields(RewardContainer::ContentFieldDefinitions(), {

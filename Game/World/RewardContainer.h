@@ -31,19 +31,20 @@ class VertexGradient;
 class RewardEntry : public orrery::Object
 {
 public:
-    // 0 or 1; an entry of another group is never picked.
-    int32_t group;
-    // Its name selects the pooled effect.
-    FenraEngine::GameObject* reward;
-    float weight;
-    // Reward objects thrown out, max exclusive.
-    IntRange count;
-    float cumulativeWeight;
+#define GAME_REWARD_ENTRY_FIELDS(FIELD)                      \
+    /* 0 or 1; an entry of another group is never picked. */ \
+    FIELD(int32_t, group, 0)                                 \
+    /* Its name selects the pooled effect. */                \
+    FIELD(FenraEngine::GameObject*, reward, nullptr)         \
+    FIELD(float, weight, 1.0f)                               \
+    /* Reward objects thrown out, max exclusive. */          \
+    FIELD(IntRange, count, (IntRange(1, 1)))                 \
+    FIELD(float, cumulativeWeight, 0.0f)
+    GAME_CONTENT_FIELDS(RewardEntry, GAME_REWARD_ENTRY_FIELDS)
 
     void Construct()
     {
-        weight = 1.0f;
-        count = IntRange(1, 1);
+        SetContentDefaults();
     }
 };
 

@@ -32,8 +32,7 @@ float AlongRibbon(int32_t i, int32_t count)
 
 void RibbonPoint::Construct()
 {
-    colour = Color(1.0f, 1.0f, 1.0f, 1.0f);
-    width = 1.0f;
+    SetContentDefaults();
 }
 
 void RibbonMesh::Construct()

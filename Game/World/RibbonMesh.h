@@ -20,11 +20,13 @@ namespace Game
 class RibbonPoint : public orrery::Object
 {
 public:
-    // In the ribbon object's local space.
-    FenraEngine::Vector3 position;
-    FenraEngine::Color colour;
-    // Full width; each vertex lies half of it away from the point.
-    float width;
+#define GAME_RIBBON_POINT_FIELDS(FIELD)                                \
+    /* In the ribbon object's local space. */                          \
+    FIELD(FenraEngine::Vector3, position, {})                          \
+    FIELD(FenraEngine::Color, colour, (FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f))) \
+    /* Full width; each vertex lies half of it away from the point. */ \
+    FIELD(float, width, 1.0f)
+    GAME_CONTENT_FIELDS(RibbonPoint, GAME_RIBBON_POINT_FIELDS)
 
     void Construct();
 };

@@ -14,10 +14,14 @@ namespace Game
 class ScatterSlot : public orrery::Object
 {
 public:
-    // Local to the placer.
-    FenraEngine::Vector3 position;
-    // Degrees about z.
-    float angle;
+#define GAME_SCATTER_SLOT_FIELDS(FIELD)       \
+    /* Local to the placer. */                \
+    FIELD(FenraEngine::Vector3, position, {}) \
+    /* Degrees about z. */                    \
+    FIELD(float, angle, 0.0f)
+    GAME_CONTENT_FIELDS(ScatterSlot, GAME_SCATTER_SLOT_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class ScatterPlacer : public FenraEngine::ScriptBehaviour

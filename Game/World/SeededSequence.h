@@ -20,10 +20,14 @@ class TerrainManager;
 class SequenceValue : public orrery::Object
 {
 public:
-    // A ZoneSettings asset or a TerrainZone.
-    FenraEngine::Object* item;
-    // The stretch of x a terrain zone stays current; 0 lets the zone choose.
-    float length;
+#define GAME_SEQUENCE_VALUE_FIELDS(FIELD)                                        \
+    /* A ZoneSettings asset or a TerrainZone. */                                 \
+    FIELD(FenraEngine::Object*, item, nullptr)                                   \
+    /* The stretch of x a terrain zone stays current; 0 lets the zone choose. */ \
+    FIELD(float, length, 0.0f)
+    GAME_CONTENT_FIELDS(SequenceValue, GAME_SEQUENCE_VALUE_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class SeededSequence : public Singleton<SeededSequence>

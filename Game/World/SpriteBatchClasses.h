@@ -21,11 +21,7 @@ using Vector3 = FenraEngine::Vector3;
 inline constexpr orrery::MethodDefinition kCompleteHandlerMethods[] = {
     ORRERY_METHOD(SpriteAnimationCompleteHandler, Invoke)};
 
-inline constexpr orrery::FieldDefinition kFrameAnimationFields[] = {
-    ORRERY_FIELD(SpriteFrameAnimation, frames),     ORRERY_FIELD(SpriteFrameAnimation, currentFrame),
-    ORRERY_FIELD(SpriteFrameAnimation, stepDirection), ORRERY_FIELD(SpriteFrameAnimation, loopsDone),
-    ORRERY_FIELD(SpriteFrameAnimation, name),       ORRERY_FIELD(SpriteFrameAnimation, loopCount),
-    ORRERY_FIELD(SpriteFrameAnimation, pingPong),   ORRERY_FIELD(SpriteFrameAnimation, frameRate)};
+inline constexpr auto kFrameAnimationFields = SpriteFrameAnimation::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kFrameAnimationMethods[] = {
     ORRERY_CONSTRUCTOR(SpriteFrameAnimation, Construct), ORRERY_METHOD(SpriteFrameAnimation, Reset),
     ORRERY_METHOD(SpriteFrameAnimation, PrepareReverse), ORRERY_METHOD(SpriteFrameAnimation, GetNextFrame),
@@ -65,7 +61,8 @@ inline constexpr orrery::MethodDefinition kBatchedSpriteMethods[] = {
     ORRERY_METHOD(BatchedSprite, PlayAnimationInReverse), ORRERY_METHOD(BatchedSprite, PlayAnimationInReverseByName),
     ORRERY_METHOD(BatchedSprite, PauseAnimation),   ORRERY_METHOD(BatchedSprite, ResumeAnimation),
     ORRERY_METHOD(BatchedSprite, StepAnimation)};
-inline constexpr orrery::MethodDefinition kDrawLayerComparerMethods[] = {ORRERY_METHOD(SpriteDrawLayerComparer, Compare)};
+inline constexpr orrery::MethodDefinition kDrawLayerComparerMethods[] = {
+    ORRERY_METHOD(SpriteDrawLayerComparer, Compare)};
 
 inline constexpr auto kSpriteBatchFields = WithContentFields(SpriteBatch::ContentFieldDefinitions(), {
     ORRERY_FIELD(SpriteBatch, sprites, kRuntime),
@@ -140,12 +137,7 @@ inline constexpr orrery::MethodDefinition kMeshSpriteMethods[] = {
     ORRERY_METHOD(MeshSprite, BringToFront),   ORRERY_METHOD(MeshSprite, MoveInFrontOf),
     ORRERY_METHOD(MeshSprite, Rebuild),        ORRERY_METHOD(MeshSprite, get_settings),
     ORRERY_METHOD(MeshSprite, set_settings)};
-inline constexpr orrery::FieldDefinition kMeshSpriteSettingsFields[] = {
-    ORRERY_FIELD(MeshSpriteSettings, width),     ORRERY_FIELD(MeshSpriteSettings, height),
-    ORRERY_FIELD(MeshSpriteSettings, offset),    ORRERY_FIELD(MeshSpriteSettings, plane),
-    ORRERY_FIELD(MeshSpriteSettings, frameGrid), ORRERY_FIELD(MeshSpriteSettings, frameSize),
-    ORRERY_FIELD(MeshSpriteSettings, uvOrigin),  ORRERY_FIELD(MeshSpriteSettings, uvInset),
-    ORRERY_FIELD(MeshSpriteSettings, color)};
+inline constexpr auto kMeshSpriteSettingsFields = MeshSpriteSettings::ContentFieldDefinitions();
 
 inline constexpr auto kCurveAnimatorFields = WithContentFields(MeshSpriteCurveAnimator::ContentFieldDefinitions(), {
     ORRERY_FIELD(MeshSpriteCurveAnimator, cachedTransform, kFieldPrivate),

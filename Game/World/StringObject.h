@@ -15,15 +15,19 @@ namespace Game
 class StringEntry : public orrery::Object
 {
 public:
-    orrery::String* text;
-    // text is a localization key.
-    bool localize;
-    orrery::String* prefix;
-    orrery::String* suffix;
-    // When not empty, the text is wrapped in a markup span made from it.
-    orrery::String* markupValue;
-    bool useColor;
-    FenraEngine::Color color;
+#define GAME_STRING_ENTRY_FIELDS(FIELD)                                      \
+    FIELD(orrery::String*, text, nullptr)                                    \
+    /* text is a localization key. */                                        \
+    FIELD(bool, localize, false)                                             \
+    FIELD(orrery::String*, prefix, nullptr)                                  \
+    FIELD(orrery::String*, suffix, nullptr)                                  \
+    /* When not empty, the text is wrapped in a markup span made from it. */ \
+    FIELD(orrery::String*, markupValue, nullptr)                             \
+    FIELD(bool, useColor, false)                                             \
+    FIELD(FenraEngine::Color, color, {})
+    GAME_CONTENT_FIELDS(StringEntry, GAME_STRING_ENTRY_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 
     orrery::String* GetText();
     // text, or the empty text when it is a localization key.

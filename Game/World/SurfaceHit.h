@@ -4,6 +4,7 @@
 // generated terrain alone or from a physics probe. A value; normal and
 // tangent are a quarter turn apart (tangent = (normalY, -normalX)).
 
+#include "Game/Util/ContentFields.h"
 #include "Game/Util/FixedList.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/TerrainSegment.h"
@@ -16,26 +17,28 @@ struct SurfaceHit
     using Vector2 = FenraEngine::Vector2;
     using Vector3 = FenraEngine::Vector3;
 
-    bool hit;
-    // heightAbove >= 0.
-    bool above;
-    // Terrain, or a physics hit on an object tagged ground or walkable surface.
-    bool ground;
-    TerrainSegment segment;
-    FenraEngine::GameObject* gameObject;
-    GrindPoint* grindPoint;
-    // Of the query point over the surface along the probe; negative below it.
-    float heightAbove;
-    // Degrees of the tangent.
-    float slopeAngle;
-    float pointX;
-    float pointY;
-    // Carried; no query writes it.
-    Vector3 extra;
-    float normalX;
-    float normalY;
-    float tangentX;
-    float tangentY;
+#define GAME_SURFACE_HIT_FIELDS(FIELD)                                              \
+    FIELD(bool, hit, false)                                                         \
+    /* heightAbove >= 0. */                                                         \
+    FIELD(bool, above, false)                                                       \
+    /* Terrain, or a physics hit on an object tagged ground or walkable surface. */ \
+    FIELD(bool, ground, false)                                                      \
+    FIELD(TerrainSegment, segment, {})                                              \
+    FIELD(FenraEngine::GameObject*, gameObject, nullptr)                            \
+    FIELD(GrindPoint*, grindPoint, nullptr)                                         \
+    /* Of the query point over the surface along the probe; negative below it. */   \
+    FIELD(float, heightAbove, 0.0f)                                                 \
+    /* Degrees of the tangent. */                                                   \
+    FIELD(float, slopeAngle, 0.0f)                                                  \
+    FIELD(float, pointX, 0.0f)                                                      \
+    FIELD(float, pointY, 0.0f)                                                      \
+    /* Carried; no query writes it. */                                              \
+    FIELD(Vector3, extra, {})                                                       \
+    FIELD(float, normalX, 0.0f)                                                     \
+    FIELD(float, normalY, 0.0f)                                                     \
+    FIELD(float, tangentX, 0.0f)                                                    \
+    FIELD(float, tangentY, 0.0f)
+    GAME_CONTENT_VALUE_FIELDS(SurfaceHit, GAME_SURFACE_HIT_FIELDS)
 
     static SurfaceHit get_Empty() { return SurfaceHit{}; }
     Vector3 GetPoint() const { return {pointX, pointY, 0.0f}; }

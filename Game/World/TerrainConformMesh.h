@@ -19,10 +19,12 @@ struct TerrainSegment;
 class ConformVertexGroup : public orrery::Object
 {
 public:
-    FenraEngine::Vector3 anchor;
-    orrery::List<int32_t>* indices;
+#define GAME_CONFORM_VERTEX_GROUP_FIELDS(FIELD)                          \
+    FIELD(FenraEngine::Vector3, anchor, {})                              \
+    FIELD(orrery::List<int32_t>*, indices, orrery::List<int32_t>::New())
+    GAME_CONTENT_FIELDS(ConformVertexGroup, GAME_CONFORM_VERTEX_GROUP_FIELDS)
 
-    void Construct() { indices = orrery::List<int32_t>::New(); }
+    void Construct() { SetContentDefaults(); }
 };
 
 class TerrainConformMesh : public FenraEngine::ScriptBehaviour

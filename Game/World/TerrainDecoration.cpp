@@ -24,7 +24,14 @@ namespace
 // A spawner's object higher than this above the ground is in the air.
 constexpr float kMaxHeightAboveGround = 1.0f;
 
-FenraEngine::AnimationCurve* TwoKeys(float first, float second)
+// The lerp factor of column k of a half of n columns; a half of one column stands at its start.
+float HalfFactor(int32_t k, int32_t n)
+{
+    return n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+}
+}
+
+FenraEngine::AnimationCurve* DecorationProfile::TwoKeys(float first, float second)
 {
     auto* curve = orrery::New<FenraEngine::AnimationCurve>();
     curve->Construct();
@@ -33,17 +40,9 @@ FenraEngine::AnimationCurve* TwoKeys(float first, float second)
     return curve;
 }
 
-// The lerp factor of column k of a half of n columns; a half of one column stands at its start.
-float HalfFactor(int32_t k, int32_t n)
-{
-    return n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
-}
-}
-
 void DecorationProfile::Construct()
 {
-    rise = TwoKeys(0.0f, 1.0f);
-    fall = TwoKeys(1.0f, 0.0f);
+    SetContentDefaults();
 }
 
 void TerrainDecorationPiece::Construct()

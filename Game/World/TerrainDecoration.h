@@ -19,12 +19,16 @@ namespace Game
 class DecorationProfile : public orrery::Object
 {
 public:
-    // From the left end (0) to the centre (1).
-    FenraEngine::AnimationCurve* rise;
-    // From the centre (0) to the right end (1).
-    FenraEngine::AnimationCurve* fall;
+#define GAME_DECORATION_PROFILE_FIELDS(FIELD)                        \
+    /* From the left end (0) to the centre (1). */                   \
+    FIELD(FenraEngine::AnimationCurve*, rise, (TwoKeys(0.0f, 1.0f))) \
+    /* From the centre (0) to the right end (1). */                  \
+    FIELD(FenraEngine::AnimationCurve*, fall, (TwoKeys(1.0f, 0.0f)))
+    GAME_CONTENT_FIELDS(DecorationProfile, GAME_DECORATION_PROFILE_FIELDS)
 
     void Construct();
+    // The straight curve from (0, first) to (1, second).
+    static FenraEngine::AnimationCurve* TwoKeys(float first, float second);
 };
 
 class TerrainDecorationPiece : public FenraEngine::ScriptBehaviour

@@ -20,33 +20,35 @@ class ItemPattern;
 
 struct TerrainSegment
 {
-    // Running number in the run, given by the list.
-    int32_t serial;
-    float sizeX;
-    // Change of height from start to end.
-    float sizeY;
-    float endX;
-    float endY;
-    // Easing kind from the start height to the end height.
-    int32_t easeKind;
-    // Factor on the mesh point spacing; 0 means the plain spacing.
-    float pointSpacingScale;
-    // A break in the ground.
-    bool gap;
-    // The terrain manager's own mark; cleared when the list adds a segment.
-    bool managerFlag;
-    // A gap gets the gap item of gapItemKind (0 to 2) at kindItemBackOffset depth.
-    bool kindItem;
-    int32_t gapItemKind;
-    float kindItemBackOffset;
-    // A gap gets the edge start item.
-    bool startItem;
-    // spareFlagA marks a slow-motion segment for the camera; spareFlagB is carried and copied whole.
-    bool spareFlagA;
-    bool spareFlagB;
-    // Cleared when the list adds a segment.
-    bool hasPattern;
-    ItemPattern* pattern;
+#define GAME_TERRAIN_SEGMENT_FIELDS(FIELD)                                                               \
+    /* Running number in the run, given by the list. */                                                  \
+    FIELD(int32_t, serial, 0)                                                                            \
+    FIELD(float, sizeX, 0.0f)                                                                            \
+    /* Change of height from start to end. */                                                            \
+    FIELD(float, sizeY, 0.0f)                                                                            \
+    FIELD(float, endX, 0.0f)                                                                             \
+    FIELD(float, endY, 0.0f)                                                                             \
+    /* Easing kind from the start height to the end height. */                                           \
+    FIELD(int32_t, easeKind, 0)                                                                          \
+    /* Factor on the mesh point spacing; 0 means the plain spacing. */                                   \
+    FIELD(float, pointSpacingScale, 0.0f)                                                                \
+    /* A break in the ground. */                                                                         \
+    FIELD(bool, gap, false)                                                                              \
+    /* The terrain manager's own mark; cleared when the list adds a segment. */                          \
+    FIELD(bool, managerFlag, false)                                                                      \
+    /* A gap gets the gap item of gapItemKind (0 to 2) at kindItemBackOffset depth. */                   \
+    FIELD(bool, kindItem, false)                                                                         \
+    FIELD(int32_t, gapItemKind, 0)                                                                       \
+    FIELD(float, kindItemBackOffset, 0.0f)                                                               \
+    /* A gap gets the edge start item. */                                                                \
+    FIELD(bool, startItem, false)                                                                        \
+    /* spareFlagA marks a slow-motion segment for the camera; spareFlagB is carried and copied whole. */ \
+    FIELD(bool, spareFlagA, false)                                                                       \
+    FIELD(bool, spareFlagB, false)                                                                       \
+    /* Cleared when the list adds a segment. */                                                          \
+    FIELD(bool, hasPattern, false)                                                                       \
+    FIELD(ItemPattern*, pattern, nullptr)
+    GAME_CONTENT_VALUE_FIELDS(TerrainSegment, GAME_TERRAIN_SEGMENT_FIELDS)
 
     FenraEngine::Vector2 get_Size() const { return {sizeX, sizeY}; }
     FenraEngine::Vector2 get_EndPoint() const { return {endX, endY}; }
@@ -67,11 +69,15 @@ struct TerrainSegment
 class SegmentTemplate : public orrery::Object
 {
 public:
-    orrery::String* name;
-    RandomizedVector2 size;
-    RandomizedFloat scale;
-    int32_t easeKind;
-    float pointSpacingScale;
+#define GAME_SEGMENT_TEMPLATE_FIELDS(FIELD) \
+    FIELD(orrery::String*, name, nullptr)   \
+    FIELD(RandomizedVector2, size, {})      \
+    FIELD(RandomizedFloat, scale, {})       \
+    FIELD(int32_t, easeKind, 0)             \
+    FIELD(float, pointSpacingScale, 0.0f)
+    GAME_CONTENT_FIELDS(SegmentTemplate, GAME_SEGMENT_TEMPLATE_FIELDS)
+
+    void Construct() { SetContentDefaults(); }
 };
 
 class TerrainZone : public FenraEngine::ScriptableObject

@@ -37,23 +37,13 @@ inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirt
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 inline constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
 
-inline constexpr orrery::FieldDefinition kTerrainSegmentFields[] = {
-    ORRERY_FIELD(TerrainSegment, serial),       ORRERY_FIELD(TerrainSegment, sizeX),
-    ORRERY_FIELD(TerrainSegment, sizeY),        ORRERY_FIELD(TerrainSegment, endX),
-    ORRERY_FIELD(TerrainSegment, endY),         ORRERY_FIELD(TerrainSegment, easeKind),
-    ORRERY_FIELD(TerrainSegment, pointSpacingScale), ORRERY_FIELD(TerrainSegment, gap),
-    ORRERY_FIELD(TerrainSegment, managerFlag),  ORRERY_FIELD(TerrainSegment, kindItem),
-    ORRERY_FIELD(TerrainSegment, gapItemKind),  ORRERY_FIELD(TerrainSegment, kindItemBackOffset),
-    ORRERY_FIELD(TerrainSegment, startItem),    ORRERY_FIELD(TerrainSegment, spareFlagA),
-    ORRERY_FIELD(TerrainSegment, spareFlagB),   ORRERY_FIELD(TerrainSegment, hasPattern),
-    ORRERY_FIELD(TerrainSegment, pattern)};
+inline constexpr auto kTerrainSegmentFields = TerrainSegment::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kTerrainSegmentMethods[] = {
     ORRERY_METHOD(TerrainSegment, get_Size), ORRERY_METHOD(TerrainSegment, get_EndPoint),
     ORRERY_METHOD(TerrainSegment, SetEnd),   ORRERY_METHOD(TerrainSegment, get_EndX),
     ORRERY_METHOD(TerrainSegment, GetBounds)};
-inline constexpr orrery::FieldDefinition kSegmentTemplateFields[] = {
-    ORRERY_FIELD(SegmentTemplate, name), ORRERY_FIELD(SegmentTemplate, size), ORRERY_FIELD(SegmentTemplate, scale),
-    ORRERY_FIELD(SegmentTemplate, easeKind), ORRERY_FIELD(SegmentTemplate, pointSpacingScale)};
+inline constexpr auto kSegmentTemplateFields = SegmentTemplate::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSegmentTemplateMethods[] = {ORRERY_CONSTRUCTOR(SegmentTemplate, Construct)};
 inline constexpr auto kTerrainZoneFields = WithContentFields(TerrainZone::ContentFieldDefinitions(), {
     ORRERY_FIELD(TerrainZone, excludeMask, kRuntime)});
 inline constexpr orrery::MethodDefinition kTerrainZoneMethods[] = {ORRERY_CONSTRUCTOR(TerrainZone, Construct)};
@@ -108,12 +98,7 @@ inline constexpr orrery::MethodDefinition kTerrainManagerMethods[] = {
     ORRERY_METHOD(TerrainManager, GetSurfacePoint),          ORRERY_METHOD(TerrainManager, ProbeDown),
     ORRERY_METHOD(TerrainManager, ProbeDownNearest),         ORRERY_METHOD(TerrainManager, ProbeAlongUp)};
 
-inline constexpr orrery::FieldDefinition kSurfaceHitFields[] = {
-    ORRERY_FIELD(SurfaceHit, hit),        ORRERY_FIELD(SurfaceHit, above),       ORRERY_FIELD(SurfaceHit, ground),
-    ORRERY_FIELD(SurfaceHit, segment),    ORRERY_FIELD(SurfaceHit, gameObject),  ORRERY_FIELD(SurfaceHit, grindPoint),
-    ORRERY_FIELD(SurfaceHit, heightAbove), ORRERY_FIELD(SurfaceHit, slopeAngle), ORRERY_FIELD(SurfaceHit, pointX),
-    ORRERY_FIELD(SurfaceHit, pointY),     ORRERY_FIELD(SurfaceHit, extra),       ORRERY_FIELD(SurfaceHit, normalX),
-    ORRERY_FIELD(SurfaceHit, normalY),    ORRERY_FIELD(SurfaceHit, tangentX),    ORRERY_FIELD(SurfaceHit, tangentY)};
+inline constexpr auto kSurfaceHitFields = SurfaceHit::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kSurfaceHitMethods[] = {
     ORRERY_METHOD(SurfaceHit, get_Empty),  ORRERY_METHOD(SurfaceHit, GetPoint),   ORRERY_METHOD(SurfaceHit, SetPoint),
     ORRERY_METHOD(SurfaceHit, GetNormal),  ORRERY_METHOD(SurfaceHit, SetNormal),  ORRERY_METHOD(SurfaceHit, GetTangent),
@@ -139,11 +124,9 @@ inline constexpr orrery::MethodDefinition kSurfaceQueryMethods[] = {
     ORRERY_METHOD(SurfaceQuery, FirstNonGroundHitNotBelow), ORRERY_METHOD(SurfaceQuery, LastNonGroundHitBelow),
     ORRERY_METHOD(SurfaceQuery, FirstHitPast),         ORRERY_METHOD(SurfaceQuery, UpdateGrindPointSides)};
 
-inline constexpr orrery::FieldDefinition kStringEntryFields[] = {
-    ORRERY_FIELD(StringEntry, text),        ORRERY_FIELD(StringEntry, localize), ORRERY_FIELD(StringEntry, prefix),
-    ORRERY_FIELD(StringEntry, suffix),      ORRERY_FIELD(StringEntry, markupValue),
-    ORRERY_FIELD(StringEntry, useColor),    ORRERY_FIELD(StringEntry, color)};
-inline constexpr orrery::MethodDefinition kStringEntryMethods[] = {ORRERY_METHOD(StringEntry, GetText),
+inline constexpr auto kStringEntryFields = StringEntry::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kStringEntryMethods[] = {ORRERY_CONSTRUCTOR(StringEntry, Construct),
+                                                                   ORRERY_METHOD(StringEntry, GetText),
                                                                   ORRERY_METHOD(StringEntry, GetRawText)};
 inline constexpr auto kStringObjectFields = StringObject::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kStringObjectMethods[] = {ORRERY_CONSTRUCTOR(StringObject, Construct),
@@ -225,8 +208,8 @@ inline constexpr auto kBiomeFields = Biome::ContentFieldDefinitions();
 inline constexpr orrery::MethodDefinition kBiomeMethods[] = {
     ORRERY_CONSTRUCTOR(Biome, Construct), ORRERY_METHOD(Biome, NextPattern), ORRERY_METHOD(Biome, SumZoneWeights),
     ORRERY_METHOD(Biome, HasZone)};
-inline constexpr orrery::FieldDefinition kBiomeTransitionFields[] = {ORRERY_FIELD(BiomeTransition, fromArea),
-                                                                     ORRERY_FIELD(BiomeTransition, tile)};
+inline constexpr auto kBiomeTransitionFields = BiomeTransition::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kBiomeTransitionMethods[] = {ORRERY_CONSTRUCTOR(BiomeTransition, Construct)};
 inline constexpr auto kBiomeAreaFields = WithContentFields(BiomeArea::ContentFieldDefinitions(), {
     ORRERY_FIELD(BiomeArea, visible, kRuntime),
     ORRERY_FIELD(BiomeArea, tileCopyIndex, kRuntime),
@@ -240,11 +223,10 @@ inline constexpr orrery::MethodDefinition kBiomeAreaMethods[] = {
     ORRERY_METHOD(BiomeArea, IsUnlocked),      ORRERY_METHOD(BiomeArea, SetUpTiles),
     ORRERY_METHOD(BiomeArea, NextTileCopy),    ORRERY_METHOD(BiomeArea, GetTransitionTile),
     ORRERY_METHOD(BiomeArea, OnEnable),        ORRERY_METHOD(BiomeArea, OnDisable)};
-inline constexpr orrery::FieldDefinition kBiomeWeightFields[] = {ORRERY_FIELD(BiomeWeight, biome),
-                                                                 ORRERY_FIELD(BiomeWeight, weight)};
+inline constexpr auto kBiomeWeightFields = BiomeWeight::ContentFieldDefinitions();
 inline constexpr orrery::FieldDefinition kBiomeWeightStaticFields[] = {
     ORRERY_STATIC_FIELD(BiomeWeight::Statics, cachedList, kFieldPrivate | kFieldStatic)};
-inline constexpr orrery::MethodDefinition kBiomeWeightMethods[] = {
+inline constexpr orrery::MethodDefinition kBiomeWeightMethods[] = {ORRERY_CONSTRUCTOR(BiomeWeight, Construct), 
     ORRERY_METHOD(BiomeWeight, ShouldSpawn), ORRERY_METHOD(BiomeWeight, GetWeight),
     ORRERY_METHOD(BiomeWeight, ContainsBiome)};
 inline constexpr auto kBiomeListFields = WithContentFields(BiomeList::ContentFieldDefinitions(), {
@@ -270,8 +252,8 @@ inline constexpr orrery::MethodDefinition kScenerySectionMethods[] = {
     ORRERY_METHOD(ScenerySection, Start), ORRERY_METHOD(ScenerySection, Update)};
 inline constexpr orrery::MethodDefinition kTimeWindowObjectMethods[] = {ORRERY_METHOD(TimeWindowObject, Start)};
 
-inline constexpr orrery::FieldDefinition kSequenceValueFields[] = {ORRERY_FIELD(SequenceValue, item),
-                                                                   ORRERY_FIELD(SequenceValue, length)};
+inline constexpr auto kSequenceValueFields = SequenceValue::ContentFieldDefinitions();
+inline constexpr orrery::MethodDefinition kSequenceValueMethods[] = {ORRERY_CONSTRUCTOR(SequenceValue, Construct)};
 inline constexpr auto kSeededSequenceFields = WithContentFields(SeededSequence::ContentFieldDefinitions(), {
     ORRERY_FIELD(SeededSequence, valueCursor, kFieldPrivate),
     ORRERY_FIELD(SeededSequence, zoneCursor, kFieldPrivate),
@@ -378,7 +360,8 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_CONSTR
          .fields = world_tables::kTerrainSegmentFields, .methods = world_tables::kTerrainSegmentMethods},           \
         {.namespaceName = "", .name = "SegmentTemplate", ORRERY_CLASS(SegmentTemplate),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = world_tables::kSegmentTemplateFields},                                                            \
+         .fields = world_tables::kSegmentTemplateFields,                                                             \
+         .methods = world_tables::kSegmentTemplateMethods},                                                          \
         {.namespaceName = "", .name = "TerrainZone", ORRERY_CLASS(TerrainZone),                                      \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = world_tables::kTerrainZoneFields,         \
          .methods = world_tables::kTerrainZoneMethods},                                                                 \
@@ -389,7 +372,8 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_CONSTR
          .staticFields = world_tables::kTerrainManagerStaticFields},                                                 \
         {.namespaceName = "", .name = "SequenceValue", ORRERY_CLASS(SequenceValue),                                  \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = world_tables::kSequenceValueFields},                                                              \
+         .fields = world_tables::kSequenceValueFields,                                                               \
+         .methods = world_tables::kSequenceValueMethods},                                                            \
         {.namespaceName = "", .name = "SeededSequence", ORRERY_CLASS(SeededSequence),                                \
          .parent = &orrery::ClassOf<Singleton<SeededSequence>>, .fields = world_tables::kSeededSequenceFields,       \
          .methods = world_tables::kSeededSequenceMethods, .staticSize = sizeof(SeededSequence::Statics),            \
@@ -432,7 +416,8 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_CONSTR
         GAME_WORLD_CLASS(Biome, FenraEngine::ScriptableObject, kBiomeFields, kBiomeMethods),                         \
         {.namespaceName = "", .name = "BiomeTransition", ORRERY_CLASS(BiomeTransition),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
-         .fields = world_tables::kBiomeTransitionFields},                                                            \
+         .fields = world_tables::kBiomeTransitionFields,                                                             \
+         .methods = world_tables::kBiomeTransitionMethods},                                                          \
         GAME_WORLD_CLASS(BiomeArea, FenraEngine::ScriptBehaviour, kBiomeAreaFields, kBiomeAreaMethods),              \
         {.namespaceName = "", .name = "BiomeWeight", ORRERY_CLASS(BiomeWeight),                                      \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \

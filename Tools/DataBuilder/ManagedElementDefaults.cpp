@@ -10,9 +10,6 @@
 #include "Runtime/Serialization/SerializationCommands.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 
-namespace
-{
-// The element class of an array or list type; null for other types.
 ScriptingClassPtr ElementClassOf(ScriptingTypePtr type)
 {
     if (ScriptingTypeGetTypeCode(type) == orrery::kTypeSZArray)
@@ -24,6 +21,8 @@ ScriptingClassPtr ElementClassOf(ScriptingTypePtr type)
     return items != nullptr ? ScriptingTypeToClass(ScriptingFieldGetType(items)) : nullptr;
 }
 
+namespace
+{
 // The field at the path: each name a field of the class before it, an index stepping into the elements.
 ScriptingFieldPtr FieldAtPath(ScriptingClassPtr klass, const core::string& path)
 {

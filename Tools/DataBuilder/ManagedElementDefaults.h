@@ -10,6 +10,9 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
+// The element class of an array or list type; null for other types.
+ScriptingClassPtr ElementClassOf(ScriptingTypePtr type);
+
 // The stream bytes of a new element of the array or list at the field path
 // ("m_Items", "m_Groups[2].m_Members") of the script class; false when the
 // path leads to no array or list of a serializable class (structs, built-in

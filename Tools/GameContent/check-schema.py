@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the content writer's field check against the build's schema: a document naming a field that its game class
 does not have, or giving a field a value of another kind, is refused naming the document, the object, the class and
-the field, and nothing is written; the native object's own fields and the kits' classes pass to the data builder.
+the field (a record's field after the path to it), and nothing is written; the native object's own fields and the kits' classes pass to the data builder.
 
 usage: check-schema.py SCHEMA"""
 import os
@@ -39,6 +39,26 @@ class FieldCheck(unittest.TestCase):
         for fields, message in cases:
             with self.subTest(fields=fields):
                 self.assertIn(message, self.write([("Script:StatePage", fields)]) or "")
+
+    def test_a_misspelt_or_mistyped_field_of_a_record_is_named_with_its_record_class(self):
+        entry = {"group": 0, "weight": 1, "count": {"min": 1, "max": 2}}
+        cases = [({"rewards": [entry, dict(entry, wieght=1)]},
+                  "page.json: object 3: RewardContainer.rewards[1]: RewardEntry.wieght: the class has no such field"),
+                 ({"rewards": [dict(entry, count={"min": 1, "most": 2})]},
+                  "RewardContainer.rewards[0]: RewardEntry.count: IntRange.most: the class has no such field"),
+                 ({"rewards": [dict(entry, count={"min": "one"})]},
+                  "RewardContainer.rewards[0]: RewardEntry.count: IntRange.min: a number field, given \"one\""),
+                 ({"rewards": [entry, 3]}, "RewardContainer.rewards[1]: a RewardEntry record, given 3"),
+                 ({"rewards": entry}, "RewardContainer.rewards: a list:RewardEntry field, given {"),
+                 ({"chosenReward": dict(entry, reward=2)},
+                  "RewardContainer.chosenReward: RewardEntry.reward: a reference field, given 2")]
+        for fields, message in cases:
+            with self.subTest(fields=fields):
+                self.assertIn(message, self.write([("Script:RewardContainer", fields)]) or "")
+
+    def test_fields_of_a_record_pass(self):
+        entry = {"group": 1, "reward": {"fileID": 0, "pathID": 0}, "weight": 2, "count": {"min": 1, "max": 3}}
+        self.assertIsNone(self.write([("Script:RewardContainer", {"rewards": [entry], "chosenReward": entry})]))
 
 
 if __name__ == "__main__":

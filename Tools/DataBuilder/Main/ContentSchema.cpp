@@ -8,19 +8,42 @@
 #include "Platform/Orrery/MetadataFlags.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Tools/DataBuilder/ManagedElementDefaults.h"
 
 namespace
 {
 struct EngineClasses
 {
+    OrreryImage* game;
     OrreryClass* object;
     OrreryClass* behaviour;
     OrreryClass* asset;
     OrreryClass* serializeField;
 };
 
+// The class's name without its generic arity ("Pool`1" is "Pool").
+std::string SchemaName(const char* name)
+{
+    const std::string text(name);
+    return text.substr(0, text.find('`'));
+}
+
+// A game class serialized inline, as a record of its fields (ContentSchema.h).
+bool IsGameRecord(OrreryClass* klass, const EngineClasses& engine)
+{
+    return klass != nullptr && orrery_api_image_of_class(klass) == engine.game && !orrery_api_class_is_enum(klass) &&
+           (orrery_api_class_attributes(klass) & orrery::kTypeSerializable) != 0 &&
+           !orrery_api_class_has_ancestor(klass, engine.object);
+}
+
+// The kind of a field holding the class: "object" or "list", with the record class when it is one.
+std::string KindHolding(const char* kind, OrreryClass* klass, const EngineClasses& engine)
+{
+    return IsGameRecord(klass, engine) ? kind + (":" + SchemaName(orrery_api_class_name(klass))) : kind;
+}
+
 // The kind of JSON value a field of the type takes (ContentSchema.h).
-const char* ValueKind(OrreryType* type, const EngineClasses& engine)
+std::string ValueKind(OrreryType* type, const EngineClasses& engine)
 {
     switch (orrery_api_type_kind(type))
     {
@@ -28,7 +51,7 @@ const char* ValueKind(OrreryType* type, const EngineClasses& engine)
         return "string";
     case orrery::kTypeSZArray:
     case orrery::kTypeArray:
-        return "list";
+        return KindHolding("list", ElementClassOf(type), engine);
     case orrery::kTypeValueType:
     case orrery::kTypeClass:
     case orrery::kTypeGenericInstance:
@@ -40,8 +63,10 @@ const char* ValueKind(OrreryType* type, const EngineClasses& engine)
         if (orrery_api_class_is_enum(klass))
             return "number";
         if (ScriptingClassIsCoreLibraryList(klass))
-            return "list";
-        return orrery_api_class_has_ancestor(klass, engine.object) ? "reference" : "object";
+            return KindHolding("list", ElementClassOf(type), engine);
+        if (orrery_api_class_has_ancestor(klass, engine.object))
+            return "reference";
+        return KindHolding("object", klass, engine);
     }
     default:
         return "number";
@@ -74,12 +99,12 @@ std::vector<OrreryField*> SerializedFields(OrreryClass* klass, OrreryClass* seri
 bool WriteContentSchema(const std::string& path)
 {
     OrreryImage* engineImage = orrery_api_image_of_assembly(orrery_api_open_assembly("FenraEngine.CoreModule"));
-    OrreryImage* game = orrery_api_image_of_assembly(orrery_api_open_assembly("Game"));
-    const EngineClasses engine{orrery_api_find_class(engineImage, "FenraEngine", "Object"),
+    const EngineClasses engine{orrery_api_image_of_assembly(orrery_api_open_assembly("Game")),
+                               orrery_api_find_class(engineImage, "FenraEngine", "Object"),
                                orrery_api_find_class(engineImage, "FenraEngine", "ScriptBehaviour"),
                                orrery_api_find_class(engineImage, "FenraEngine", "ScriptableObject"),
                                orrery_api_find_class(engineImage, "FenraEngine", "SerializeField")};
-    if (game == nullptr || engine.object == nullptr || engine.behaviour == nullptr || engine.asset == nullptr)
+    if (engine.game == nullptr || engine.object == nullptr || engine.behaviour == nullptr || engine.asset == nullptr)
     {
         ErrorString("the content schema needs the engine's and the game's assemblies");
         return false;
@@ -88,16 +113,19 @@ bool WriteContentSchema(const std::string& path)
     std::map<std::string, std::string> classes;
     for (const orrery::ClassDefinition& definition : GameClassDefinitions())
     {
-        OrreryClass* klass = orrery_api_find_class(game, definition.namespaceName, definition.name);
+        OrreryClass* klass = orrery_api_find_class(engine.game, definition.namespaceName, definition.name);
         if (klass == nullptr || !(orrery_api_class_has_ancestor(klass, engine.behaviour) ||
-                                  orrery_api_class_has_ancestor(klass, engine.asset)))
+                                  orrery_api_class_has_ancestor(klass, engine.asset) || IsGameRecord(klass, engine)))
             continue;
         std::string fields;
         for (OrreryField* field : SerializedFields(klass, engine.serializeField))
             fields += (fields.empty() ? "" : ", ") + Quoted(orrery_api_field_name(field)) + ": " +
-                      Quoted(ValueKind(orrery_api_field_type(field), engine));
-        const std::string name = std::string(definition.name).substr(0, std::string(definition.name).find('`'));
-        classes[name] = fields;
+                      Quoted(ValueKind(orrery_api_field_type(field), engine).c_str());
+        if (!classes.emplace(SchemaName(definition.name), fields).second)
+        {
+            ErrorString(("the content schema names two game classes " + SchemaName(definition.name)).c_str());
+            return false;
+        }
     }
     std::string text = "{\"classes\": {\n";
     for (const auto& [name, fields] : classes)

@@ -1,7 +1,8 @@
 """The game's content fields by class, as the build writes them (FenraDataBuilder -write-content-schema, into the
 build folder's GameContentSchema.json): a field of a game class that the schema does not list, or a value of another
 kind than the field takes, fails the writer naming the document, the class and the field, before the data builder
-reads the content. The native object's own fields ("m_...") and the kits' classes are the data builder's to check."""
+reads the content; the fields of a record that a field holds ("object:RewardEntry", "list:RewardEntry") are checked
+as the record class's, after the path to them. The native object's own fields ("m_...") and the kits' classes are the data builder's to check."""
 import json
 import os
 
@@ -30,8 +31,9 @@ def load(path=DEFAULT_SCHEMA):
         _classes = json.load(f)["classes"]
 
 
-def field_errors(class_name, fields):
-    """What is wrong with the fields given to an object of the class: "Class.field: why" lines."""
+def field_errors(class_name, fields, where=""):
+    """What is wrong with the fields given to an object of the class: "Class.field: why" lines, a record's fields
+    (a field whose kind names a game record class, "object:Class" or "list:Class") checked after its field's path."""
     if _classes is None:
         load()
     known = _classes.get(class_name)
@@ -41,8 +43,18 @@ def field_errors(class_name, fields):
     for name, value in fields.items():
         if name.startswith("m_"):
             continue
+        path = f"{where}{class_name}.{name}"
+        kind, _, record = known.get(name, "").partition(":")
         if name not in known:
-            errors.append(f"{class_name}.{name}: the class has no such field")
-        elif not KINDS[known[name]](value):
-            errors.append(f"{class_name}.{name}: a {known[name]} field, given {json.dumps(value)[:80]}")
+            errors.append(f"{path}: the class has no such field")
+        elif not KINDS[kind](value):
+            errors.append(f"{path}: a {known[name]} field, given {json.dumps(value)[:80]}")
+        elif record and kind == "object":
+            errors += field_errors(record, value, f"{path}: ")
+        elif record:
+            for index, element in enumerate(value):
+                if not isinstance(element, dict):
+                    errors.append(f"{path}[{index}]: a {record} record, given {json.dumps(element)[:80]}")
+                else:
+                    errors += field_errors(record, element, f"{path}[{index}]: ")
     return errors
