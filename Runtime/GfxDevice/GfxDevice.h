@@ -6,7 +6,7 @@
 // every query about it from memory: the built-in shader values with the
 // matrices, the stereo state, the render flags and the frame statistics.
 // The calls that travel as commands of their own are declared from their list
-// (GfxDeviceCalls.def); the others follow in their fixed slot order.
+// (GfxDeviceCalls.def); the others follow.
 
 #include <cstddef>
 #include <cstdint>
@@ -195,11 +195,12 @@ public:
     GfxDevice& operator=(const GfxDevice&) = delete;
 
     // The recorded calls: each line of GfxDeviceCalls.def says what the call does.
-#define FENRA_GFX_DEVICE_DECLARATION_Pure(Call, ...) virtual void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) = 0;
-#define FENRA_GFX_DEVICE_DECLARATION_Base(Call, ...) virtual void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__));
-#define FENRA_GFX_DEVICE_DECLARATION_Empty(Call, ...) virtual void Call(FENRA_GFX_PARAMETER_TYPES(__VA_ARGS__)) {}
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
-    FENRA_GFX_DEVICE_DECLARATION_##Device(Call, __VA_ARGS__)
+#define FENRA_GFX_DEVICE_DECLARATION_Pure(Return, Call, ...) virtual Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) = 0;
+#define FENRA_GFX_DEVICE_DECLARATION_Base(Return, Call, ...) virtual Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__));
+#define FENRA_GFX_DEVICE_DECLARATION_Empty(Return, Call, ...) \
+    virtual Return Call(FENRA_GFX_PARAMETER_TYPES(__VA_ARGS__)) { return GfxNoAnswer<Return>(); }
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
+    FENRA_GFX_DEVICE_DECLARATION_##Device(Return, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_GFX_DEVICE_DECLARATION_Empty

@@ -99,7 +99,7 @@ std::string RecordingGfxDevice::Shown(const GfxTextureSamplingParams& params)
 #define FENRA_RECORDING_DEFINITION_Base FENRA_RECORDING_DEFINITION_Plain
 #define FENRA_RECORDING_DEFINITION_Hand(Recording, Call, ...)
 #define FENRA_RECORDING_DEFINITION_Unlogged(Recording, Call, ...)
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
     FENRA_RECORDING_DEFINITION_##Recording(Recording, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL

@@ -33,13 +33,13 @@ public:
     // A buffer's contents; buffers with id 0 keep theirs apart, by buffer.
     std::vector<uint8_t>& BytesOf(const GfxBuffer* buffer);
 
-    // The recorded calls whose overrides come from their list (Runtime/GfxDevice/GfxDeviceCalls.def).
-#define FENRA_RECORDING_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
+    // The recorded calls it overrides, declared from their list (Runtime/GfxDevice/GfxDeviceCalls.def).
+#define FENRA_RECORDING_DECLARATION_Plain(Return, Call, ...) Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #define FENRA_RECORDING_DECLARATION_Base FENRA_RECORDING_DECLARATION_Plain
-#define FENRA_RECORDING_DECLARATION_Hand(Call, ...)
-#define FENRA_RECORDING_DECLARATION_Unlogged(Call, ...)
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
-    FENRA_RECORDING_DECLARATION_##Recording(Call, __VA_ARGS__)
+#define FENRA_RECORDING_DECLARATION_Hand FENRA_RECORDING_DECLARATION_Plain
+#define FENRA_RECORDING_DECLARATION_Unlogged(Return, Call, ...)
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
+    FENRA_RECORDING_DECLARATION_##Recording(Return, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_RECORDING_DECLARATION_Unlogged
@@ -55,8 +55,6 @@ public:
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void ApplyStereoParams(const RectInt (&eyeScissors)[2]) override;
     void SetStereoTarget(int first, int second, int third) override;
-    void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
-    void SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
     void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) override;
     GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override;
@@ -93,7 +91,6 @@ public:
     void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture) override;
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle surface) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
@@ -117,14 +114,12 @@ public:
                               int format, int mipCount, uint32_t flags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
                                 int format, int mipCount, uint32_t flags) override;
-    void GenerateMips(RenderSurfaceHandle surface) override;
     // Answers sparseTileSize.
     SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount) override;
     void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
                                  int dataPitch) override;
     SparseTextureInfo sparseTileSize = {64, 32};
 
-    void BeginFrame() override;
     void PresentFrameImpl() override;
     void PresentFrameForward(int eye) override;
     void FinishCommands() override;
@@ -139,18 +134,12 @@ public:
     void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags = 0,
                           uint32_t color = 0) override;
-    void EndDynamicBatching(int transformType) override;
-    void ReleaseSharedRenderData(SharedRenderData* data) override;
-    void ReleaseSharedTextureData(SharedTextureData* data) override;
-    void ReleaseAsyncCommandArg(AsyncCommandArg* argument) override;
     // Pose buffers are named pb1, pb2, ...; none while skinsOnGPU is clear.
     GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() override;
     void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
     void SkinOnGPU(const GPUSkinningRequest& request) override;
-    void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data) override;
     void SkinOnGPUCompute(const GPUSkinningInfo& info) override;
-    void SetRenderSurfaceScale(const RenderSurfaceScale& scale) override;
     bool skinsOnGPU = true;
     // Compute buffers keep their bytes like other buffers; programs are named p1, p2, ...
     void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;

@@ -62,9 +62,9 @@ void TransferGfxPayloadItem(Items& items, const Element*& array, Count count)
 
 #define FENRA_GFX_PAYLOAD_FIELD(Type, name, ...) GfxPayloadItem<Type> name;
 #define FENRA_GFX_PAYLOAD_ITEM(Type, name, ...) TransferGfxPayloadItem(items, name __VA_OPT__(, ) __VA_ARGS__);
-// The command of a recorded call: its arguments as items, the call on a
-// device (the worker's, or the real one when the client does not record).
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...)   \
+// The command of a recorded call: its arguments as items (or as one record),
+// the call on a device (the worker's, or the real one when the client does not record).
+#define FENRA_GFX_PAYLOAD_Items(Command, Call, ...)                                \
     struct GfxCmd##Command                                                         \
     {                                                                              \
         static constexpr GfxCommandId kId = kGfxCmd_##Command;                     \
@@ -80,8 +80,34 @@ void TransferGfxPayloadItem(Items& items, const Element*& array, Count count)
         }                                                                          \
         void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }           \
     };
+#define FENRA_GFX_PAYLOAD_Record(Command, Call, ...)                                   \
+    struct GfxCmd##Command                                                             \
+    {                                                                                  \
+        static constexpr GfxCommandId kId = kGfxCmd_##Command;                         \
+        struct Record                                                                  \
+        {                                                                              \
+            FENRA_GFX_EACH(FENRA_GFX_PAYLOAD_FIELD, FENRA_GFX_NOTHING, __VA_ARGS__)    \
+        } record;                                                                      \
+        template<typename Items>                                                       \
+        void Transfer(Items& items)                                                    \
+        {                                                                              \
+            items(record);                                                             \
+        }                                                                              \
+        void RunOn(GfxDevice& device) const                                            \
+        {                                                                              \
+            const auto& [FENRA_GFX_ARGUMENTS(__VA_ARGS__)] = record;                   \
+            device.Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));                        \
+        }                                                                              \
+        void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }               \
+    };
+#define FENRA_GFX_PAYLOAD_Hand(Command, Call, ...)
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
+    FENRA_GFX_PAYLOAD_##Payload(Command, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
+#undef FENRA_GFX_PAYLOAD_Hand
+#undef FENRA_GFX_PAYLOAD_Record
+#undef FENRA_GFX_PAYLOAD_Items
 #undef FENRA_GFX_PAYLOAD_FIELD
 #undef FENRA_GFX_PAYLOAD_ITEM
 

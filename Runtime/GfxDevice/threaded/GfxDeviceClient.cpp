@@ -261,12 +261,19 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
         else                                                                                           \
             command.RunOn(*m_RealDevice);                                                              \
     }
+#define FENRA_GFX_CLIENT_DEFINITION_Texture(Command, Client, Call, ...)                                \
+    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                                      \
+    {                                                                                                  \
+        const GfxCmd##Command command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)};                               \
+        ForwardTextureData(command, [&](GfxDevice& device) { command.RunOn(device); });                \
+    }
 #define FENRA_GFX_CLIENT_DEFINITION_Hand(Command, Client, Call, ...)
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
     FENRA_GFX_CLIENT_DEFINITION_##Client(Command, Client, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_GFX_CLIENT_DEFINITION_Hand
+#undef FENRA_GFX_CLIENT_DEFINITION_Texture
 #undef FENRA_GFX_CLIENT_DEFINITION_Threaded
 #undef FENRA_GFX_CLIENT_DEFINITION_Base
 #undef FENRA_GFX_CLIENT_DEFINITION_Plain
@@ -1269,34 +1276,6 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
     ForwardTextureData(command, [&](GfxDevice& device) {
         device.UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, dataPitch);
     });
-}
-
-void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
-{
-    ForwardTextureData(GfxCmdCopyTexture{source, destination},
-                       [&](GfxDevice& device) { device.CopyTexture(source, destination); });
-}
-
-void GfxDeviceClient::CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
-                                       int destinationElement, int destinationMip)
-{
-    ForwardTextureData(
-        GfxCmdCopyTextureSlice{source, sourceElement, sourceMip, destination, destinationElement, destinationMip},
-        [&](GfxDevice& device) {
-            device.CopyTextureSlice(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
-        });
-}
-
-void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
-                                        TextureID destination, int destinationElement, int destinationMip,
-                                        int destinationX, int destinationY)
-{
-    ForwardTextureData(GfxCmdCopyTextureRegion{source, sourceElement, sourceMip, sourceRect, destination,
-                                               destinationElement, destinationMip, destinationX, destinationY},
-                       [&](GfxDevice& device) {
-                           device.CopyTextureRegion(source, sourceElement, sourceMip, sourceRect, destination,
-                                                    destinationElement, destinationMip, destinationX, destinationY);
-                       });
 }
 
 SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, int format,

@@ -54,53 +54,33 @@ public:
     bool IsSerializing() const { return m_Serialize; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
 
-    // The recorded calls whose overrides come from their list (GfxDeviceCalls.def).
-#define FENRA_GFX_CLIENT_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
-#define FENRA_GFX_CLIENT_DECLARATION_Base FENRA_GFX_CLIENT_DECLARATION_Plain
-#define FENRA_GFX_CLIENT_DECLARATION_Threaded FENRA_GFX_CLIENT_DECLARATION_Plain
-#define FENRA_GFX_CLIENT_DECLARATION_Hand(Call, ...)
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
-    FENRA_GFX_CLIENT_DECLARATION_##Client(Call, __VA_ARGS__)
+    // The recorded calls, declared from their list (GfxDeviceCalls.def).
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
+    Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
-#undef FENRA_GFX_CLIENT_DECLARATION_Hand
-#undef FENRA_GFX_CLIENT_DECLARATION_Threaded
-#undef FENRA_GFX_CLIENT_DECLARATION_Base
-#undef FENRA_GFX_CLIENT_DECLARATION_Plain
 
     // Device state and transforms.
-    void InvalidateState() override;
     void BeforePluginEvent() override {}
     void AfterPluginEvent() override {}
     int GetContextLevel() const override;
     int GetRenderJobCount() const override;
     int GetMinRenderNodesPerJob() const override;
     void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
-    void SetInvertProjectionMatrix(bool enable) override;
     const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
     const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() const override { return m_SRGBWrite; }
-    void SetInvertCulling(bool invert) override;
-    void SetForceCullMode(int cullMode) override;
-    void SetWireframe(bool wireframe) override;
     bool GetWireframe() const override { return m_Wireframe; }
     void ApplyStereoParams(const RectInt (&eyeScissors)[2]) override;
     void SetStereoTarget(int first, int second, int third) override;
-    void SetStereoActiveEyes(int eyeMask) override;
-    void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
-    void SetScissorRect(const RectInt& rect) override;
-    void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
     RectInt GetScissorRect() const override { return m_ScissorRect; }
-    void SetSinglePassStereo(int mode) override;
     void AdoptStateFromClient(GfxDevice& client) override;
 
     // Textures, programs and constant buffers.
-    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
     void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) override;
     GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override;
@@ -185,17 +165,10 @@ public:
                            int format, int mipCount, uint32_t flags) override;
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
                          int format, int mipCount, uint32_t flags) override;
-    void DeleteTexture(TextureID texture) override;
     void UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
                               int format, int mipCount, uint32_t flags) override;
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
                                 int format, int mipCount, uint32_t flags) override;
-    void CopyTexture(TextureID source, TextureID destination) override;
-    void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
-                          int destinationElement, int destinationMip) override;
-    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
-                           TextureID destination, int destinationElement, int destinationMip, int destinationX,
-                           int destinationY) override;
     // Waits for the render thread's answer.
     SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount) override;
     void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
@@ -220,8 +193,6 @@ public:
 
     // Frames and synchronisation.
     int CanBeginFrame() override;
-    void BeginFrame() override;
-    void EndFrame() override;
     // The real device's answer, read when it is attached and at every BeginFrame.
     int GetDeviceExtraValue() const override { return m_DeviceExtraValue; }
     void PresentFrameImpl() override;
@@ -283,9 +254,6 @@ public:
     void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
     // The proxy of a compute buffer by its descriptor id, from the client's own map.
     GfxBuffer* GetComputeBufferByID(int id) const override;
-    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
-    void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
-    void ClearRandomWriteTargets() override;
     bool HasRandomWriteTargets() const override;
     ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
     void DestroyComputeProgram(ComputeProgram*& program) override;
