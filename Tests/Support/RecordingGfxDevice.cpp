@@ -370,62 +370,9 @@ bool RecordingGfxDevice::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int 
     return FakeGfxDevice::CreateDepthSurfaceImpl(surface, depthFormat);
 }
 
-void RecordingGfxDevice::ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag)
-{
-    Write("ReleaseColorSurfaceToPool", NameOf(surface), flag);
-}
-
-void RecordingGfxDevice::ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag)
-{
-    Write("ReleaseDepthSurfaceToPool", NameOf(surface), flag);
-}
-
-void RecordingGfxDevice::ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag,
-                                                   float scale)
-{
-    Write("ReuseColorSurfaceFromPool", NameOf(surface), first, second, flag, scale);
-}
-
-void RecordingGfxDevice::ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second,
-                                                   bool flag, float scale)
-{
-    Write("ReuseDepthSurfaceFromPool", NameOf(surface), stencil, first, second, flag, scale);
-}
-
-void RecordingGfxDevice::ResizeScalableSurface(RenderSurfaceBase* surface, float widthScale, float heightScale)
-{
-    Write("ResizeScalableSurface", NameOf(surface), widthScale, heightScale);
-}
-
-void RecordingGfxDevice::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
-{
-    Write("DestroyRenderSurfaceImpl", NameOf(surface));
-}
-
-void RecordingGfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
-{
-    Write("CopyRenderSurfaceDesc", NameOf(destination), NameOf(source));
-    FakeGfxDevice::CopyRenderSurfaceDesc(destination, source);
-}
-
 void RecordingGfxDevice::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
 {
     Write("RenderSurfaceChangedTexture", NameOf(surface), SurfaceText(*surface), previousTexture);
-}
-
-void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    Write("ResolveColorSurface", NameOf(source), NameOf(destination));
-}
-
-void RecordingGfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    Write("ResolveDepthIntoTexture", NameOf(source), NameOf(destination));
-}
-
-void RecordingGfxDevice::DiscardContents(RenderSurfaceHandle surface)
-{
-    Write("DiscardContents", NameOf(surface));
 }
 
 void RecordingGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)
@@ -437,16 +384,6 @@ void RecordingGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)
           setup.cubemapFace, setup.depthSlice, setup.flags,
           Bytes(setup.colorLoadAction, sizeof(setup.colorLoadAction) * 2 + 2));
     FakeGfxDevice::SetRenderTargetsImpl(setup);
-}
-
-void RecordingGfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    Write("SetBackBufferColorDepthSurface", NameOf(color), NameOf(depth));
-}
-
-void RecordingGfxDevice::SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
-{
-    Write("SetSurfaceResolveFlags", NameOf(surface), flags);
 }
 
 void RecordingGfxDevice::SetActiveContext(void* context)
@@ -492,11 +429,6 @@ void RecordingGfxDevice::EndRenderPassImpl()
 
 // Textures ---------------------------------------------------------------------------
 
-void RecordingGfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
-{
-    Write("RegisterNativeTexture", texture, nativeTexture);
-}
-
 void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                          int height, int format, int mipCount, uint32_t flags)
 {
@@ -532,11 +464,6 @@ void RecordingGfxDevice::UploadTextureCubeArray(TextureID texture, const uint8_t
                                                 int cubeCount, int format, int mipCount, uint32_t flags)
 {
     Write("UploadTextureCubeArray", texture, Bytes(data, size_t(std::max(dataSize, 0)) * 6 * size_t(std::max(cubeCount, 0))), size, cubeCount, format, mipCount, flags);
-}
-
-void RecordingGfxDevice::GenerateMips(RenderSurfaceHandle surface)
-{
-    Write("GenerateMips", NameOf(surface));
 }
 
 SparseTextureInfo RecordingGfxDevice::CreateSparseTexture(TextureID texture, int width, int height, int format,

@@ -3,8 +3,9 @@
 // The device commands: one declaration each. A command's Transfer lists its
 // payload items in stream order (fixed items first, data blocks last) for the
 // writer and the reader alike; Run performs it on the worker's device.
-// The recorded calls' commands are made from their list (GfxDeviceCalls.def);
-// FENRA_GFX_COMMANDS lists every other command with its flags.
+// The device calls' ids, flags and decoding come from their list
+// (GfxDeviceCalls.def), and so do the commands of the lines whose payload is
+// not Hand; FENRA_GFX_COMMANDS lists the other commands with their flags.
 
 #include <type_traits>
 
@@ -524,40 +525,18 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
 
 #undef FENRA_GFX_WORKER_COMMAND
 
-// X(command type, GfxCommandFlags)
+// The commands that are no device call of their own, X(command type, GfxCommandFlags):
+// the worker's end, the display lists', the present of two calls (PresentFrameImpl and
+// PresentFrameForward), the batched mesh (a call with default arguments) and the
+// dynamic vertex buffer's chunks.
 #define FENRA_GFX_COMMANDS(X)                                          \
-    X(GfxCmdClear, kGfxCmdPublish)                                     \
-    X(GfxCmdCreateBlendState, kGfxCmdPublish)                          \
-    X(GfxCmdCreateDepthState, kGfxCmdPublish)                          \
-    X(GfxCmdCreateStencilState, kGfxCmdPublish)                        \
-    X(GfxCmdCreateRasterState, kGfxCmdPublish)                         \
-    X(GfxCmdApplyStereoParams, 0)                                      \
-    X(GfxCmdApplyShaderPrograms, 0)                                    \
-    X(GfxCmdApplyShaderProgramsForward, 0)                             \
-    X(GfxCmdSetShadersMainThread, kGfxCmdPublish)                      \
-    X(GfxCmdUpdateConstantBuffer, kGfxCmdDataBlock)                    \
-    X(GfxCmdSetConstantBuffers, 0)                                     \
-    X(GfxCmdSubmitConstantBufferUpdates, 0)                            \
-    X(GfxCmdLinkStereoConstantBuffers, 0)                              \
     X(GfxCmdPresentFrame, kGfxCmdPublish | kGfxCmdRelease)             \
-    X(GfxCmdFinishCommands, kGfxCmdPublish | kGfxCmdRelease)           \
-    X(GfxCmdInsertCPUFence, kGfxCmdPublish)                            \
     X(GfxCmdQuit, kGfxCmdPublish | kGfxCmdStop)                        \
-    X(GfxCmdCreateBuffer, kGfxCmdPublish | kGfxCmdDataBlock)           \
-    X(GfxCmdDeleteBuffer, kGfxCmdPublish)                              \
-    X(GfxCmdUpdateBuffer, kGfxCmdPublish | kGfxCmdDataBlock)           \
-    X(GfxCmdEndBufferWrite, kGfxCmdPublish | kGfxCmdDataBlock)         \
-    X(GfxCmdDrawBuffers, kGfxCmdPublish)                               \
-    X(GfxCmdDrawBuffersIndirect, kGfxCmdPublish | kGfxCmdRelease)      \
     X(GfxCmdDisplayListEnd, kGfxCmdRelease | kGfxCmdStop)              \
-    X(GfxCmdReleaseThreadOwnership, kGfxCmdPublish)                    \
-    X(GfxCmdAcquireThreadOwnership, kGfxCmdPublish)                    \
-    X(GfxCmdCreateGpuProgram, kGfxCmdPublish)                          \
     X(GfxCmdDisplayListCall, kGfxCmdPublish | kGfxCmdRelease)          \
-    FENRA_GFX_SURFACE_COMMANDS(X)                                      \
-    FENRA_GFX_GEOMETRY_COMMANDS(X)                                     \
-    FENRA_GFX_COMPUTE_COMMANDS(X)                                      \
-    FENRA_GFX_READBACK_COMMANDS(X)
+    X(GfxCmdDynamicBatchMesh, kGfxCmdPublish | kGfxCmdRelease)         \
+    X(GfxCmdDynVBOReleaseChunk, 0)                                     \
+    X(GfxCmdDynVBODrawChunk, 0)
 
 template<typename Command>
 inline constexpr uint32_t kGfxCommandFlags = 0;

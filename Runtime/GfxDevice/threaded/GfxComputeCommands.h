@@ -315,22 +315,3 @@ struct GfxCmdAsyncUploadWait
 FENRA_GFX_POOLED_COMMAND(PooledObjectOperationA)
 FENRA_GFX_POOLED_COMMAND(PooledObjectOperationB)
 #undef FENRA_GFX_POOLED_COMMAND
-
-// X(command type, GfxCommandFlags)
-#define FENRA_GFX_COMPUTE_COMMANDS(X)                                      \
-    X(GfxCmdUpdateComputeBuffer, kGfxCmdPublish | kGfxCmdDataBlock)        \
-    X(GfxCmdGetComputeBufferData, kGfxCmdPublish)                          \
-    X(GfxCmdCreateComputeProgram, kGfxCmdPublish | kGfxCmdDataBlock)       \
-    X(GfxCmdDestroyComputeProgram, kGfxCmdPublish)                         \
-    X(GfxCmdResolveComputeProgramResources, kGfxCmdPublish)                \
-    X(GfxCmdCreateComputeConstantBuffers, kGfxCmdPublish)                  \
-    X(GfxCmdDestroyComputeConstantBuffers, kGfxCmdPublish)                 \
-    X(GfxCmdUpdateComputeConstantBuffers, kGfxCmdDataBlock)                \
-    X(GfxCmdSetComputeUniform, kGfxCmdDataBlock)                           \
-    X(GfxCmdBeginComputeDispatch, 0)                                       \
-    X(GfxCmdUpdateComputeResources, 0)                                     \
-    X(GfxCmdDispatchComputeProgram, kGfxCmdPublish)                        \
-    X(GfxCmdDispatchComputeProgramIndirect, kGfxCmdPublish)                \
-    X(GfxCmdAsyncUploadWait, kGfxCmdPublish)                               \
-    X(GfxCmdPooledObjectOperationA, kGfxCmdPublish | kGfxCmdRelease)       \
-    X(GfxCmdPooledObjectOperationB, kGfxCmdRelease)

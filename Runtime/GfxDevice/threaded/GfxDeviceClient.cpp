@@ -888,42 +888,6 @@ bool GfxDeviceClient::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int dep
     return real != nullptr && m_RealDevice->CreateDepthSurfaceImpl(real, depthFormat);
 }
 
-void GfxDeviceClient::ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag)
-{
-    Forward(GfxCmdReleaseColorSurfaceToPool{surface, flag ? 1u : 0u},
-            [&](GfxDevice& device) { device.ReleaseColorSurfaceToPool(RealSurfaceOf(surface), flag); });
-}
-
-void GfxDeviceClient::ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag)
-{
-    Forward(GfxCmdReleaseDepthSurfaceToPool{surface, flag ? 1u : 0u},
-            [&](GfxDevice& device) { device.ReleaseDepthSurfaceToPool(RealSurfaceOf(surface), flag); });
-}
-
-void GfxDeviceClient::ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag,
-                                                float scale)
-{
-    Forward(GfxCmdReuseColorSurfaceFromPool{surface, first, second, flag ? 1u : 0u, scale}, [&](GfxDevice& device) {
-        device.ReuseColorSurfaceFromPool(RealSurfaceOf(surface), first, second, flag, scale);
-    });
-}
-
-void GfxDeviceClient::ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second,
-                                                bool flag, float scale)
-{
-    Forward(GfxCmdReuseDepthSurfaceFromPool{surface, stencil ? 1u : 0u, first, second, flag ? 1u : 0u, scale},
-            [&](GfxDevice& device) {
-                device.ReuseDepthSurfaceFromPool(RealSurfaceOf(surface), stencil, first, second, flag, scale);
-            });
-}
-
-void GfxDeviceClient::ResizeScalableSurface(RenderSurfaceBase* surface, float widthScale, float heightScale)
-{
-    Forward(GfxCmdScaleRenderSurface{surface, widthScale, heightScale}, [&](GfxDevice& device) {
-        device.ResizeScalableSurface(RealSurfaceOf(surface), widthScale, heightScale);
-    });
-}
-
 void GfxDeviceClient::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
 {
     Forward(GfxCmdDestroyRenderSurfaceImpl{surface}, [&](GfxDevice& device) {
@@ -937,9 +901,8 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
     if (destination == nullptr || source == nullptr || destination == source)
         return;
     CopyDescriptorAndTag(destination, source);
-    Forward(GfxCmdAliasRenderSurface{destination, const_cast<RenderSurfaceBase*>(source)}, [&](GfxDevice& device) {
-        device.CopyRenderSurfaceDesc(RealSurfaceOf(destination), RealSurfaceOf(source));
-    });
+    const GfxCmdAliasRenderSurface command{destination, source};
+    Forward(command, [&](GfxDevice& device) { command.RunOn(device); });
 }
 
 void GfxDeviceClient::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
@@ -947,13 +910,6 @@ void GfxDeviceClient::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, Te
     Forward(GfxCmdAliasRenderSurfaceStorage{surface, previousTexture, DescriptorOf(surface)}, [&](GfxDevice& device) {
         CopyDescriptorToRealSurface(surface);
         device.RenderSurfaceChangedTexture(RealSurfaceOf(surface), previousTexture);
-    });
-}
-
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    Forward(GfxCmdResolveDepthIntoTexture{{source, destination}}, [&](GfxDevice& device) {
-        device.ResolveDepthIntoTexture(RealSurfaceOf(source), RealSurfaceOf(destination));
     });
 }
 
@@ -1083,9 +1039,8 @@ bool GfxDeviceClient::IsActiveRenderTargetBackBuffer() const
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    Forward(GfxCmdSetBackBufferColorDepthSurface{color, depth}, [&](GfxDevice& device) {
-        device.SetBackBufferColorDepthSurface(RealSurfaceOf(color), RealSurfaceOf(depth));
-    });
+    const GfxCmdSetBackBufferColorDepthSurface command{color, depth};
+    Forward(command, [&](GfxDevice& device) { command.RunOn(device); });
     if (color != nullptr)
     {
         CopyDescriptorAndTag(m_BackBufferColorRecord, color);
@@ -1110,6 +1065,7 @@ void GfxDeviceClient::ReadRealBackBuffers()
     }
 }
 
+// Waits until the render thread has switched.
 void GfxDeviceClient::SetActiveContext(void* context)
 {
     if (!m_Serialize)
@@ -1137,6 +1093,7 @@ bool GfxDeviceClient::SetActiveDisplay(int displayIndex)
     return true;
 }
 
+// Without native render passes the client runs the base emulation itself.
 void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
@@ -1194,18 +1151,6 @@ void GfxDeviceClient::ForwardTextureData(const Command& command, Direct direct)
 bool GfxDeviceClient::SupportsCapsCount(int width, int height) const
 {
     return m_RealDevice->SupportsCapsCount(width, height);
-}
-
-void GfxDeviceClient::SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
-{
-    Forward(GfxCmdSetSurfaceResolveFlags{{surface, flags}},
-            [&](GfxDevice& device) { device.SetSurfaceResolveFlags(RealSurfaceOf(surface), flags); });
-}
-
-void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
-{
-    Forward(GfxCmdRegisterNativeTexture{{texture, nativeTexture}},
-            [&](GfxDevice& device) { device.RegisterNativeTexture(texture, nativeTexture); });
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
@@ -1278,6 +1223,7 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
     });
 }
 
+// Waits for the render thread's answer.
 SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, int format,
                                                        int mipCount)
 {

@@ -104,6 +104,7 @@ void GfxDeviceClient::UpdateComputeBuffer(GfxBuffer* buffer, const void* data, s
          [&](GfxDevice& device) { device.UpdateComputeBuffer(DeviceBufferOf(buffer), data, offset, size); });
 }
 
+// Waits for the render thread's answer.
 void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size)
 {
     if (!m_Serialize || !HasRenderThread())
@@ -194,6 +195,7 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
     FENRA_DELETE(record, kMemGfxThread);
 }
 
+// Waits for the render thread's answer.
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelDescription& kernel,
                                                      dynamic_array<ComputeConstantBuffer>& constantBuffers,
                                                      bool resolved)
@@ -373,6 +375,7 @@ void GfxDeviceClient::ReleaseComputeConstantBuffers()
     m_ComputeConstantBuffers = nullptr;
 }
 
+// More than 16 buffers in one call are refused.
 void GfxDeviceClient::CreateComputeConstantBuffers(int count, const uint32_t* sizes, int* outIDs)
 {
     if (RefuseConstantBufferCount("CreateComputeConstantBuffers", count))
@@ -499,6 +502,7 @@ void GfxCmdUpdateComputeConstantBuffers::Run(GfxDeviceWorker& worker)
 
 // Stereo back buffer, asynchronous upload, pooled objects -------------------------------------------
 
+// Returns at once with a render thread, which steps the upload until the request is done.
 void GfxDeviceClient::AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
                                       int bufferSizeMB)
 {

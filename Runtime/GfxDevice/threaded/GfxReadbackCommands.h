@@ -129,13 +129,3 @@ struct GfxCmdUpdateTextureFromCallback
     }
     void Run(GfxDeviceWorker& worker);
 };
-
-#define FENRA_GFX_READBACK_COMMANDS(X)                                 \
-    X(GfxCmdReadbackImage, kGfxCmdPublish)                             \
-    X(GfxCmdReadPixels, kGfxCmdPublish)                                \
-    X(GfxCmdBeginFrameStats, 0)                                        \
-    X(GfxCmdEndFrameStats, 0)                                          \
-    X(GfxCmdSyncFrameStats, 0)                                         \
-    X(GfxCmdInvokeRenderCallback, kGfxCmdPublish | kGfxCmdDataBlock)   \
-    X(GfxCmdInvokeRenderCallbackEvent, kGfxCmdPublish)                 \
-    X(GfxCmdUpdateTextureFromCallback, kGfxCmdPublish)
