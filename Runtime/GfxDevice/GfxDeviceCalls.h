@@ -19,7 +19,9 @@
 //                           that a pointer or 64-bit field aligns the whole record
 //                   Hand    declared by hand in threaded/Gfx*Commands.h, with its Transfer and
 //                           Run: its stream record keeps another order or more fields than
-//                           the arguments, owned data, a data block or an answer
+//                           the arguments, owned data, a data block or an answer; with a
+//                           client that is not Hand, it is also built from the call's
+//                           arguments and makes the call in RunOn(GfxDevice&)
 //   Device        its declaration in GfxDevice:
 //                   Pure   every device implements it
 //                   Base   GfxDevice implements it (GfxDevice*.cpp); devices may extend it

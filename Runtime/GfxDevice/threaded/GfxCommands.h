@@ -136,6 +136,7 @@ FENRA_GFX_STATE_COMMANDS(Stencil)
 FENRA_GFX_STATE_COMMANDS(Raster)
 #undef FENRA_GFX_STATE_COMMANDS
 
+// The colour travels by value, in the record.
 struct GfxCmdClear
 {
     static constexpr GfxCommandId kId = kGfxCmd_Clear;
@@ -146,15 +147,18 @@ struct GfxCmdClear
         float depth;
         uint32_t stencil;
     } record;
+    GfxCmdClear() = default;
+    GfxCmdClear(uint32_t flags, const float* color, float depth, uint32_t stencil)
+        : record{flags, {color[0], color[1], color[2], color[3]}, depth, stencil}
+    {
+    }
     template<typename Items>
     void Transfer(Items& items)
     {
         items(record);
     }
-    void Run(GfxDeviceWorker& worker)
-    {
-        worker.GetDevice().Clear(record.flags, record.color, record.depth, record.stencil);
-    }
+    void RunOn(GfxDevice& device) const { device.Clear(record.flags, record.color, record.depth, record.stencil); }
+    void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }
 };
 
 struct GfxCmdLinkStereoConstantBuffers
@@ -168,12 +172,15 @@ struct GfxCmdLinkStereoConstantBuffers
         // The device takes no pointer: always null.
         const void* pointer;
     } record;
+    GfxCmdLinkStereoConstantBuffers() = default;
+    GfxCmdLinkStereoConstantBuffers(int first, int second, int third) : record{first, second, third, nullptr} {}
     template<typename Items>
     void Transfer(Items& items)
     {
         items(record);
     }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoTarget(record.first, record.second, record.third); }
+    void RunOn(GfxDevice& device) const { device.SetStereoTarget(record.first, record.second, record.third); }
+    void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }
 };
 
 struct GfxCmdApplyStereoParams
@@ -181,14 +188,17 @@ struct GfxCmdApplyStereoParams
     static constexpr GfxCommandId kId = kGfxCmd_ApplyStereoParams;
     struct Record
     {
-        RectInt eyeScissors[2];
+        StereoEyeScissors eyeScissors;
     } record;
+    GfxCmdApplyStereoParams() = default;
+    explicit GfxCmdApplyStereoParams(const StereoEyeScissors& eyeScissors) : record{{eyeScissors[0], eyeScissors[1]}} {}
     template<typename Items>
     void Transfer(Items& items)
     {
         items(record);
     }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().ApplyStereoParams(record.eyeScissors); }
+    void RunOn(GfxDevice& device) const { device.ApplyStereoParams(record.eyeScissors); }
+    void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }
 };
 
 // A flattened copy of the sheet, read in place.

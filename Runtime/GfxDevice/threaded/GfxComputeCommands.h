@@ -197,12 +197,13 @@ struct GfxCmdSetComputeUniform
 struct GfxCmdBeginComputeDispatch
 {
     static constexpr GfxCommandId kId = kGfxCmd_BeginComputeDispatch;
-    ClientComputeProgram* record;
+    ClientComputeProgram* record = nullptr;
     template<typename Items>
     void Transfer(Items& items)
     {
         items(record);
     }
+    void RunOn(GfxDevice& device) const { device.BeginComputeDispatch(); }
     void Run(GfxDeviceWorker& worker);
 };
 
@@ -286,12 +287,21 @@ struct GfxCmdAsyncUploadWait
         uint64_t ticket;
     } record;
     int32_t bufferSizeMB;
+    GfxCmdAsyncUploadWait() = default;
+    GfxCmdAsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket, int bufferSizeMB)
+        : texture(texture), record{request, ticket}, bufferSizeMB(bufferSizeMB)
+    {
+    }
     template<typename Items>
     void Transfer(Items& items)
     {
         items(texture);
         items(record);
         items(bufferSizeMB);
+    }
+    void RunOn(GfxDevice& device) const
+    {
+        device.AsyncUploadWait(texture, record.request, uint32_t(record.ticket), bufferSizeMB);
     }
     void Run(GfxDeviceWorker& worker);
 };

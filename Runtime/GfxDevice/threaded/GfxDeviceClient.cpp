@@ -290,12 +290,6 @@ void GfxDeviceClient::InvalidateState()
     Forward(GfxCmdInvalidateState{}, [](GfxDevice& device) { device.InvalidateState(); });
 }
 
-void GfxDeviceClient::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
-{
-    GfxCmdClear command{{flags, {color[0], color[1], color[2], color[3]}, depth, stencil}};
-    Forward(command, [&](GfxDevice& device) { device.Clear(flags, color, depth, stencil); });
-}
-
 int GfxDeviceClient::GetContextLevel() const
 {
     return m_RealDevice != nullptr ? m_RealDevice->GetContextLevel() : 0;
@@ -391,19 +385,6 @@ void GfxDeviceClient::SetWireframe(bool wireframe)
 {
     m_Wireframe = wireframe;
     Forward(GfxCmdSetWireframe{wireframe}, [wireframe](GfxDevice& device) { device.SetWireframe(wireframe); });
-}
-
-void GfxDeviceClient::SetStereoTarget(int first, int second, int third)
-{
-    Forward(GfxCmdLinkStereoConstantBuffers{{first, second, third, nullptr}},
-            [=](GfxDevice& device) { device.SetStereoTarget(first, second, third); });
-}
-
-void GfxDeviceClient::ApplyStereoParams(const RectInt (&eyeScissors)[2])
-{
-    GfxDevice::ApplyStereoParams(eyeScissors);
-    Forward(GfxCmdApplyStereoParams{{{eyeScissors[0], eyeScissors[1]}}},
-            [&](GfxDevice& device) { device.ApplyStereoParams(eyeScissors); });
 }
 
 void GfxDeviceClient::SetStereoActiveEyes(int eyeMask)

@@ -222,11 +222,6 @@ void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, const ComputeUn
          [&](GfxDevice& device) { device.SetComputeUniform(DeviceProgramOf(program), param, size, data); });
 }
 
-void GfxDeviceClient::BeginComputeDispatch()
-{
-    Send(*this, GfxCmdBeginComputeDispatch{nullptr}, [](GfxDevice& device) { device.BeginComputeDispatch(); });
-}
-
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
 {
     if (program == nullptr)
@@ -301,7 +296,7 @@ void GfxCmdResolveComputeProgramResources::Run(GfxDeviceWorker& worker)
 
 void GfxCmdBeginComputeDispatch::Run(GfxDeviceWorker& worker)
 {
-    worker.GetDevice().BeginComputeDispatch();
+    RunOn(worker.GetDevice());
 }
 
 void GfxCmdDispatchComputeProgram::Run(GfxDeviceWorker& worker)
@@ -502,12 +497,9 @@ void GfxCmdUpdateComputeConstantBuffers::Run(GfxDeviceWorker& worker)
 
 // Stereo back buffer, asynchronous upload, pooled objects -------------------------------------------
 
-// Returns at once with a render thread, which steps the upload until the request is done.
-void GfxDeviceClient::AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
-                                      int bufferSizeMB)
+void GfxCmdAsyncUploadWait::Run(GfxDeviceWorker& worker)
 {
-    Send(*this, GfxCmdAsyncUploadWait{texture, {request, ticket}, bufferSizeMB},
-         [=](GfxDevice& device) { device.AsyncUploadWait(texture, request, ticket, bufferSizeMB); });
+    RunOn(worker.GetDevice());
 }
 
 void GfxDeviceClient::PooledObjectOperationA(GfxSharedRecord* object, int value)
@@ -525,11 +517,6 @@ void GfxDeviceClient::PooledObjectOperationB(GfxSharedRecord* object, int value)
         object->AddRef();
     Send(*this, GfxCmdPooledObjectOperationB{object, value},
          [=](GfxDevice& device) { device.PooledObjectOperationB(object, value); });
-}
-
-void GfxCmdAsyncUploadWait::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().AsyncUploadWait(texture, record.request, uint32_t(record.ticket), bufferSizeMB);
 }
 
 void GfxCmdPooledObjectOperationA::Run(GfxDeviceWorker& worker)

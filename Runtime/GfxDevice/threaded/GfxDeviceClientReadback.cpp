@@ -101,12 +101,6 @@ void GfxDeviceClient::InvokeRenderCallback(GfxRenderCallback callback, void* use
          [&](GfxDevice& device) { device.InvokeRenderCallback(callback, userData, event, dataSize); });
 }
 
-void GfxDeviceClient::InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID)
-{
-    Send(*this, GfxCmdInvokeRenderCallbackEvent{callback, {eventID, nullptr, {}}},
-         [&](GfxDevice& device) { device.InvokeRenderCallbackEvent(callback, eventID); });
-}
-
 void GfxDeviceClient::UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData)
 {
     GfxCmdUpdateTextureFromCallback command{callback, texture, {}};
@@ -173,7 +167,7 @@ void GfxCmdInvokeRenderCallback::Run(GfxDeviceWorker& worker)
 
 void GfxCmdInvokeRenderCallbackEvent::Run(GfxDeviceWorker& worker)
 {
-    worker.GetDevice().InvokeRenderCallbackEvent(callback, record.eventID);
+    RunOn(worker.GetDevice());
 }
 
 void GfxCmdUpdateTextureFromCallback::Run(GfxDeviceWorker& worker)

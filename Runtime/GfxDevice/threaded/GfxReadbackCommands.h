@@ -98,12 +98,18 @@ struct GfxCmdInvokeRenderCallbackEvent
     static_assert(sizeof(Record) == 32);
     GfxRenderEventCallback callback;
     Record record;
+    GfxCmdInvokeRenderCallbackEvent() = default;
+    GfxCmdInvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID)
+        : callback(callback), record{eventID, nullptr, {}}
+    {
+    }
     template<typename Items>
     void Transfer(Items& items)
     {
         items(callback);
         items(record);
     }
+    void RunOn(GfxDevice& device) const { device.InvokeRenderCallbackEvent(callback, record.eventID); }
     void Run(GfxDeviceWorker& worker);
 };
 
