@@ -113,11 +113,6 @@ void GfxDeviceClient::ReleaseGeometryJobFences()
         GfxDevice::ReleaseGeometryJobFences();
 }
 
-void GfxCmdEndGeometryJobFrame::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().EndGeometryJobFrame();
-}
-
 void GfxCmdEndGeometryJob::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().EndGeometryJobAt(index & HandleAllocator::kIndexMask);

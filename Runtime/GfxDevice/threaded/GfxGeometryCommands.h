@@ -14,16 +14,6 @@ class GfxDeviceWorker;
 class ThreadedBuffer;
 struct ThreadedGPUSkinPoseBuffer;
 
-struct GfxCmdEndGeometryJobFrame
-{
-    static constexpr GfxCommandId kId = kGfxCmd_EndGeometryJobFrame;
-    template<typename Items>
-    void Transfer(Items&)
-    {
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
 // The job's slot index in the device's table.
 struct GfxCmdEndGeometryJob
 {

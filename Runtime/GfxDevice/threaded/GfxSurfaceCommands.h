@@ -32,25 +32,21 @@ FENRA_GFX_SURFACE_COMMAND(DeallocRenderSurface)
 FENRA_GFX_SURFACE_COMMAND(DiscardContents)
 #undef FENRA_GFX_SURFACE_COMMAND
 
-// A record and one 32-bit value.
-#define FENRA_GFX_SURFACE_VALUE_COMMAND(Name, Type)         \
-    struct GfxCmd##Name                                     \
-    {                                                       \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        RenderSurfaceBase* record;                          \
-        Type value;                                         \
-        template<typename Items>                            \
-        void Transfer(Items& items)                         \
-        {                                                   \
-            items(record);                                  \
-            items(value);                                   \
-        }                                                   \
-        void Run(GfxDeviceWorker& worker);                  \
-    };
-
-// The value: 1 colour, 0 depth.
-FENRA_GFX_SURFACE_VALUE_COMMAND(AllocRenderSurface, uint32_t)
-#undef FENRA_GFX_SURFACE_VALUE_COMMAND
+// The record the client made, which the worker gives its real surface.
+struct GfxCmdAllocRenderSurface
+{
+    static constexpr GfxCommandId kId = kGfxCmd_AllocRenderSurface;
+    RenderSurfaceBase* record;
+    // 1 colour, 0 depth.
+    uint32_t value;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        items(value);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
 
 // A record, one 32-bit value and the record's descriptor as it was when the
 // command was written: the main thread goes on changing the record (its load
