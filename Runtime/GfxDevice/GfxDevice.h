@@ -198,7 +198,7 @@ public:
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
-    // The recorded calls: each line of GfxDeviceCalls.def says what the call does.
+    // The calls the command stream carries: each line of GfxDeviceCalls.def says what the call does.
 #define FENRA_GFX_DEVICE_DECLARATION_Pure(Return, Call, ...) virtual Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) = 0;
 #define FENRA_GFX_DEVICE_DECLARATION_Base(Return, Call, ...) virtual Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__));
 #define FENRA_GFX_DEVICE_DECLARATION_Empty(Return, Call, ...) \

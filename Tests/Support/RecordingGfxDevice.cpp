@@ -86,7 +86,8 @@ std::string RecordingGfxDevice::Shown(const GfxTextureSamplingParams& params)
     return text.str();
 }
 
-// The recorded calls of GfxDeviceCalls.def: each logs its line; Base ones then run the fake device's step.
+// The listed calls logged Plain or Base (GfxDeviceCalls.def): each logs its line; Base ones then
+// run the fake device's step.
 #define FENRA_RECORDING_SHOWN(Type, name, ...) Shown(name)
 #define FENRA_RECORDING_BASE_STEP_Plain(Call, ...)
 #define FENRA_RECORDING_BASE_STEP_Base(Call, ...) FakeGfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));

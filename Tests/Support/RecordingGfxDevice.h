@@ -33,7 +33,7 @@ public:
     // A buffer's contents; buffers with id 0 keep theirs apart, by buffer.
     std::vector<uint8_t>& BytesOf(const GfxBuffer* buffer);
 
-    // The recorded calls it overrides, declared from their list (Runtime/GfxDevice/GfxDeviceCalls.def).
+    // The listed calls it overrides, declared from their list (Runtime/GfxDevice/GfxDeviceCalls.def).
 #define FENRA_RECORDING_DECLARATION_Plain(Return, Call, ...) Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #define FENRA_RECORDING_DECLARATION_Base FENRA_RECORDING_DECLARATION_Plain
 #define FENRA_RECORDING_DECLARATION_Hand FENRA_RECORDING_DECLARATION_Plain

@@ -238,7 +238,7 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
         direct(*m_RealDevice);
 }
 
-// The recorded calls of GfxDeviceCalls.def: Base ones run the base device's step first.
+// The listed calls whose client is not Hand (GfxDeviceCalls.def): Base ones run the base device's step first.
 #define FENRA_GFX_CLIENT_BASE_STEP_Plain(Call, ...)
 #define FENRA_GFX_CLIENT_BASE_STEP_Base(Call, ...) GfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
 #define FENRA_GFX_CLIENT_DEFINITION_Plain(Command, Client, Call, ...)                                  \

@@ -54,7 +54,7 @@ public:
     bool IsSerializing() const { return m_Serialize; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
 
-    // The recorded calls, declared from their list (GfxDeviceCalls.def).
+    // The calls the command stream carries, declared from their list (GfxDeviceCalls.def).
 #define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
     Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
