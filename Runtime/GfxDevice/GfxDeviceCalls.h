@@ -42,7 +42,7 @@
 //                   Unlogged  none: the fake device's step, or the base's, is all it does
 //   Return        what the call answers (void for most); a call with an answer has
 //                 Client Hand and a hand payload, the client waiting where it must
-//   Call          the GfxDevice call, which the worker makes
+//   Call          the GfxDevice call, which a generated payload's Run makes on the worker's device
 //   (Type, name)  each argument as the call declares it, in stream order:
 //                   (Type, name)             one item
 //                   (const T*, name, count)  an array of count elements (an earlier
