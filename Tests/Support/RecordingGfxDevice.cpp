@@ -145,11 +145,6 @@ const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterSt
     return MakeState<DeviceRasterState>(m_States, state);
 }
 
-void RecordingGfxDevice::SetStereoTarget(int first, int second, int third)
-{
-    Write("SetStereoTarget", first, second, third);
-}
-
 void RecordingGfxDevice::SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings)
 {
     Write("SetTextures", shaderStage, count, Bytes(bindings, count * sizeof(GfxTextureBinding)));
@@ -329,8 +324,6 @@ void RecordingGfxDevice::BeginFrame()
 
 void RecordingGfxDevice::PresentFrameImpl() { Write("PresentFrame"); }
 void RecordingGfxDevice::PresentFrameForward(int eye) { Write("PresentFrameForward", eye); }
-void RecordingGfxDevice::FinishCommands() { Write("FinishCommands"); }
-
 // Surfaces, targets and passes ------------------------------------------------------
 
 namespace
@@ -421,11 +414,6 @@ void RecordingGfxDevice::BeginRenderPassImpl(const RenderPassSetup& setup)
 void RecordingGfxDevice::NextSubPassImpl()
 {
     Write("NextSubPassImpl", GetCurrentSubPass());
-}
-
-void RecordingGfxDevice::EndRenderPassImpl()
-{
-    Write("EndRenderPassImpl");
 }
 
 // Textures ---------------------------------------------------------------------------
@@ -520,12 +508,6 @@ void RecordingGfxDevice::ScheduleGeometryJobs(JobFunction function, const Geomet
 {
     Write("ScheduleGeometryJobs", count);
     FakeGfxDevice::ScheduleGeometryJobs(function, instructions, count);
-}
-
-void RecordingGfxDevice::EndGeometryJobFrame()
-{
-    Write("EndGeometryJobFrame");
-    FakeGfxDevice::EndGeometryJobFrame();
 }
 
 bool RecordingGfxDevice::BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
@@ -713,19 +695,6 @@ void RecordingGfxDevice::UpdateComputeResources(const ComputeKernelDescription& 
              << param.bindWord << ',' << param.texture << ',' << param.dimension << ',' << NameOf(param.buffer);
     Write("UpdateComputeResources", kernel.threadGroupSize[0], kernel.threadGroupSize[1], kernel.threadGroupSize[2],
           text.str());
-}
-
-void RecordingGfxDevice::BeginComputeDispatch() { Write("BeginComputeDispatch"); }
-
-void RecordingGfxDevice::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
-{
-    Write("DispatchComputeProgram", NameOf(program), x, y, z);
-}
-
-void RecordingGfxDevice::DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments,
-                                                        uint32_t offset)
-{
-    Write("DispatchComputeProgramIndirect", NameOf(program), NameOf(arguments), offset);
 }
 
 

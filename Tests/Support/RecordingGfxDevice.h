@@ -88,6 +88,7 @@ private:
     // Whether there is one: programs differ between a direct and a replayed run.
     static bool Shown(GpuProgram* program) { return program != nullptr; }
     std::string Shown(GfxBuffer* buffer) const { return NameOf(buffer); }
+    std::string Shown(ComputeProgram* program) const { return NameOf(program); }
     std::string Shown(RenderSurfaceBase* surface) const { return NameOf(surface); }
     std::string Shown(const RenderSurfaceBase* surface) const { return NameOf(surface); }
 
