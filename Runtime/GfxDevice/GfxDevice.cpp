@@ -353,6 +353,16 @@ void GfxDevice::DestroyGpuProgram(GpuProgram* program)
     FENRA_DELETE(program, kMemGfxDevice);
 }
 
+void GfxDevice::ApplyShaderProgramsForward(const ShaderPropertySheet* sheet)
+{
+    ApplyShaderPrograms(sheet);
+}
+
+void GfxDevice::DestroyComputeProgram(ComputeProgram*& program)
+{
+    program = nullptr;
+}
+
 void GfxDevice::DestroySubProgram(GfxDeviceSubProgram* subProgram)
 {
     if (subProgram != nullptr)
@@ -374,6 +384,11 @@ void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
 void GfxDevice::UnregisterNativeTexture(TextureID texture)
 {
     TextureIdMap::Remove(texture);
+}
+
+SparseTextureInfo GfxDevice::CreateSparseTexture(TextureID, int, int, int, int)
+{
+    return {1, 1};
 }
 
 int GfxDevice::AllocateBufferID()

@@ -6,7 +6,7 @@
 // every query about it from memory: the built-in shader values with the
 // matrices, the stereo state, the render flags and the frame statistics.
 // The calls that travel as commands of their own are declared from their list
-// (GfxDeviceCalls.def); the others follow in their fixed slot order.
+// (GfxDeviceCalls.def); the others follow.
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +72,10 @@ struct GpuProgramStageRecord
     GpuProgram* program;
     const GpuProgramParamTable* params;
 };
+using GpuProgramStages = GpuProgramStageRecord[kShaderStageCount];
+
+// The two eyes' scissor rectangles, left first.
+using StereoEyeScissors = RectInt[2];
 
 // The draw, batching and memory counters of a frame, with its time.
 struct GfxDeviceStats
@@ -194,12 +198,13 @@ public:
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
-    // The recorded calls: each line of GfxDeviceCalls.def says what the call does.
-#define FENRA_GFX_DEVICE_DECLARATION_Pure(Call, ...) virtual void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) = 0;
-#define FENRA_GFX_DEVICE_DECLARATION_Base(Call, ...) virtual void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__));
-#define FENRA_GFX_DEVICE_DECLARATION_Empty(Call, ...) virtual void Call(FENRA_GFX_PARAMETER_TYPES(__VA_ARGS__)) {}
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
-    FENRA_GFX_DEVICE_DECLARATION_##Device(Call, __VA_ARGS__)
+    // The calls the command stream carries: each line of GfxDeviceCalls.def says what the call does.
+#define FENRA_GFX_DEVICE_DECLARATION_Pure(Return, Call, ...) virtual Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) = 0;
+#define FENRA_GFX_DEVICE_DECLARATION_Base(Return, Call, ...) virtual Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__));
+#define FENRA_GFX_DEVICE_DECLARATION_Empty(Return, Call, ...) \
+    virtual Return Call(FENRA_GFX_PARAMETER_TYPES(__VA_ARGS__)) { return GfxNoAnswer<Return>(); }
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
+    FENRA_GFX_DEVICE_DECLARATION_##Device(Return, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_GFX_DEVICE_DECLARATION_Empty
@@ -212,17 +217,10 @@ public:
     virtual int GetContextLevel() const { return 0; }
     // Stores a value into the capabilities' device flag.
     virtual void SetCapsFlag(int32_t value);
-    // flags: GfxClearFlags.
-    virtual void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) = 0;
     // The render loops split their node queues into at most this many jobs of at least this many nodes.
     virtual int GetRenderJobCount() const { return 1; }
     virtual int GetMinRenderNodesPerJob() const { return 128; }
 
-    // Equal descriptions give the same state object, valid for the life of the device.
-    virtual const DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
-    virtual const DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
-    virtual const DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
-    virtual const DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
     virtual void StoreStencilRef(int stencilRef) { m_StencilRefValue = stencilRef; }
     // A draw's four state objects at once; without applyStencil only the stencil reference is stored.
     virtual void SetStateObjects(const DeviceBlendState* blend, const DeviceDepthState* depth,
@@ -234,9 +232,6 @@ public:
     // transformType: kTransformOddNegativeScale flips the front face.
     virtual void SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType);
     virtual const Matrix4x4f& GetStereoMatrix(int eye, int kind) const;
-    // The two eyes' scissor rectangles.
-    virtual void ApplyStereoParams(const RectInt (&eyeScissors)[2]);
-    virtual void SetStereoTarget(int /*first*/, int /*second*/, int /*third*/) {}
     virtual const Matrix4x4f& GetWorldViewMatrix() const;
     virtual const Matrix4x4f& GetWorldMatrix() const;
     virtual const Matrix4x4f& GetViewMatrix() const;
@@ -251,49 +246,18 @@ public:
     virtual bool IsScissorEnabled() const = 0;
     virtual RectInt GetScissorRect() const = 0;
 
-    virtual void ApplyShaderPrograms(const ShaderPropertySheet* sheet) = 0;
-    virtual void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) { ApplyShaderPrograms(sheet); }
-    virtual GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info);
-    // Binds a pass's programs; their parameter values come from the local
-    // sheet, then the context (global) sheet.
-    virtual void SetShadersMainThread(const GpuProgramStageRecord (&stages)[kShaderStageCount],
-                                      const ShaderPropertySheet* localSheet,
-                                      const ShaderPropertySheet* contextSheet) = 0;
     virtual bool IsShaderStageActive(int shaderStage) const = 0;
     // Null is allowed. Its program and parameters go through DestroyGpuProgram
     // and DestroyGpuProgramParameters, so the threaded client frees them after
     // the draws recorded before.
     virtual void DestroySubProgram(GfxDeviceSubProgram* subProgram);
-    // Keys as MakeConstantBufferKey. Without data it makes the buffer of the key (zero-filled);
-    // with data it writes size bytes from the buffer's start.
-    virtual void UpdateConstantBuffer(uint64_t /*key*/, const void* /*data*/, int /*size*/) {}
-    // Moves the binding of each old buffer to the new one of the same position.
-    virtual void SetConstantBuffers(const uint64_t* /*oldKeys*/, const uint64_t* /*newKeys*/, int /*count*/,
-                                    int /*instancingArraySize*/)
-    {
-    }
     // Temporary, 16-byte aligned blocks that jobs fill and SubmitConstantBufferUpdates consumes.
     virtual void AllocateConstantBufferUpdates(void** outData, int unused, const int* sizes, int count);
-    // Waits for the fence, uploads each block with UpdateConstantBuffer and frees it.
-    virtual void SubmitConstantBufferUpdates(JobFence& fence, void* const* data, const uint64_t* keys,
-                                             const int* sizes, int count);
 
-    virtual GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) = 0;
-    virtual void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) = 0;
     virtual void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) = 0;
-    virtual void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) = 0;
-    virtual void DeleteBuffer(GfxBuffer* buffer) = 0;
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& /*layout*/) { return nullptr; }
     // The buffer and stride for channels a mesh lacks.
     virtual GfxBuffer* GetDefaultVertexBuffer(int kind, int vertexCount, int* outStride);
-    // Draws the ranges from the streams, indexed (index stride 2 or 4 bytes) when
-    // an index buffer is given; the channel mask names the vertex channels the
-    // program reads.
-    virtual void DrawBuffers(GfxBuffer* /*indexBuffer*/, uint32_t /*indexStride*/, const VertexStreamSource* /*streams*/,
-                             int /*streamCount*/, const DrawBuffersRange* /*ranges*/, int /*rangeCount*/,
-                             VertexDeclaration* /*declaration*/, uint32_t /*channelMask*/)
-    {
-    }
     // The draw of mesh ranges: sub-meshes, static-batch runs, instanced runs.
     // Each range carries the topology it is drawn with (vertex declarations
     // are shared by every topology of a layout), so this adds none of its own.
@@ -303,40 +267,14 @@ public:
     {
         DrawBuffers(indexBuffer, indexStride, streams, streamCount, ranges, rangeCount, declaration, channelMask);
     }
-    // The indirect draw: its arguments come from the compute buffer with that id, at the byte offset.
-    virtual void DrawBuffersEx(GfxBuffer* /*indexBuffer*/, const VertexStreamSource* /*streams*/, int /*streamCount*/,
-                               VertexDeclaration* /*declaration*/, uint32_t /*channelMask*/, uint32_t /*topology*/,
-                               uint32_t /*argumentsBufferID*/, uint32_t /*byteOffset*/)
-    {
-    }
-    // Maps each instruction's ranges, writes them into its job data and runs
-    // function(jobData) on a worker; EndGeometryJob unmaps them after the job.
-    virtual void ScheduleGeometryJobs(JobFunction function, const GeometryJobInstruction* instructions, int count);
-    // Takes one dynamic chunk for all instructions, gives each its share and
-    // runs function(instructions, i) for each; the chunk is released when the
-    // next such call or EndGeometryJobFrame ends the jobs. The instructions
-    // must live until then.
-    virtual void ScheduleDynamicVBOGeometryJobs(ParallelJobFunction function, DynamicVBOJobCompletion completion,
-                                                DynamicVBOJobInstruction* instructions, int count, int topology,
-                                                DynamicVBOChunkHandle* outChunk, JobFence dependency);
-    virtual void EndGeometryJob(uint32_t fence);
-    virtual void EndGeometryJobFrame();
     virtual void ReleaseGeometryJobFences();
     // Waits for every geometry job this device started and drops its fences, none kept for a later frame.
     void WaitForGeometryJobs();
-    // Takes a chunk for the batch: false when none could be had (draw one by one then).
-    virtual bool BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
-                                      VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
-                                      int topology);
     // Appends one mesh transformed by its world matrix (16-bit indices);
     // flags and colour as TransformBatchVertices takes them.
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices,
                                   uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indices,
                                   uint32_t indexCount, uint32_t flags = 0, uint32_t color = 0);
-    virtual GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() { return nullptr; }
-    virtual void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* /*buffer*/) {}
-    virtual void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* /*buffer*/, const Matrix4x4f* /*poses*/, int /*boneCount*/) {}
-    virtual void SkinOnGPU(const GPUSkinningRequest& /*request*/) {}
     // Skins position (with normal and tangent) through the built-in skinning compute shader.
     virtual void SkinOnGPUCompute(const GPUSkinningInfo& info);
 
@@ -346,8 +284,6 @@ public:
                                                          int depth, int dimension, int depthFormat, uint32_t flags);
     // Clears the handle; null and back-buffer surfaces are left alone.
     virtual void DestroyRenderSurface(RenderSurfaceHandle& surface);
-    virtual void ResolveDepthIntoTexture(RenderSurfaceHandle /*source*/, RenderSurfaceHandle /*destination*/) {}
-    virtual void DiscardContents(RenderSurfaceHandle surface) = 0;
     // Forget the marks a recording device keeps of the active surfaces (colour
     // and depth), or of one surface; no device here keeps such marks.
     virtual void ClearActiveSurfaceMarks() {}
@@ -362,56 +298,14 @@ public:
     virtual bool IsActiveRenderTargetBackBuffer() const;
     virtual RenderSurfaceHandle GetBackBufferColorSurface() const { return m_BackBufferColor; }
     virtual RenderSurfaceHandle GetBackBufferDepthSurface() const { return m_BackBufferDepth; }
-    // Copies the descriptors over the device's own back-buffer descriptors.
-    virtual void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth);
     // Bytes of the back end's surface descriptor.
     virtual int GetRenderSurfaceSize(bool isColor) const = 0;
-    virtual RenderSurfaceBase* AllocRenderSurface(bool isColor);
-    virtual void DeallocRenderSurface(RenderSurfaceBase* surface);
-    virtual bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) = 0;
-    virtual bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) = 0;
-    // Called by the temporary render-texture pool when it takes a texture back or hands one out.
-    virtual void ReleaseColorSurfaceToPool(RenderSurfaceBase* /*surface*/, bool /*flag*/) {}
-    virtual void ReleaseDepthSurfaceToPool(RenderSurfaceBase* /*surface*/, bool /*flag*/) {}
-    virtual void ReuseColorSurfaceFromPool(RenderSurfaceBase* /*surface*/, int /*first*/, int /*second*/, bool /*flag*/,
-                                           float /*scale*/) {}
-    virtual void ReuseDepthSurfaceFromPool(RenderSurfaceBase* /*surface*/, bool /*stencil*/, int /*first*/,
-                                           int /*second*/, bool /*flag*/, float /*scale*/)
-    {
-    }
-    virtual void ResizeScalableSurface(RenderSurfaceBase* /*surface*/, float /*widthScale*/, float /*heightScale*/) {}
-    virtual void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) = 0;
-    virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source);
-    virtual void RenderSurfaceChangedTexture(RenderSurfaceBase* /*surface*/, TextureID /*previousTexture*/) {}
     // Whether a render texture of this size fits the capabilities.
     virtual bool SupportsCapsCount(int width, int height) const;
-    virtual void SetSurfaceResolveFlags(RenderSurfaceBase* /*surface*/, uint32_t /*flags*/) {}
 
     // Any thread: 11, 12, ... from one process-wide counter.
     virtual TextureID AllocateTextureID();
     virtual void FreeTextureID(TextureID /*texture*/) {}
-    virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
-    virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
-                                 int height, int format, int mipCount, uint32_t flags) = 0;
-    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
-                                        int y, int width, int height, int format) = 0;
-    virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
-                                   int format, int mipCount, uint32_t flags) = 0;
-    virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
-                                 int depth, int format, int mipCount, uint32_t flags) = 0;
-    virtual void UploadTexture2DArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*width*/,
-                                      int /*height*/, int /*depth*/, int /*format*/, int /*mipCount*/,
-                                      uint32_t /*flags*/)
-    {
-    }
-    virtual void UploadTextureCubeArray(TextureID /*texture*/, const uint8_t* /*data*/, int /*dataSize*/, int /*size*/,
-                                        int /*cubeCount*/, int /*format*/, int /*mipCount*/, uint32_t /*flags*/) {}
-    virtual SparseTextureInfo CreateSparseTexture(TextureID /*texture*/, int /*width*/, int /*height*/, int /*format*/,
-                                                  int /*mipCount*/) { return {1, 1}; }
-    virtual void UploadSparseTextureTile(TextureID /*texture*/, int /*tileX*/, int /*tileY*/, int /*mip*/,
-                                         const uint8_t* /*data*/, int /*dataSize*/, int /*dataPitch*/)
-    {
-    }
 
     // The presentation mode (GfxPresentationMode): whether a frame presents at its
     // own end (1, true) or at the start of the next (0). Both back ends answer 1.
@@ -423,29 +317,15 @@ public:
     // False while the device is lost; HandleInvalidState answers whether it is usable again.
     virtual bool IsValidState() { return true; }
     virtual bool HandleInvalidState() { return true; }
-    // Waits until the GPU is done.
-    virtual void FinishCommands() = 0;
-    virtual uint32_t InsertCPUFence() { return 0; }
     virtual uint32_t GetNextCPUFence() { return 0; }
     virtual void WaitOnCPUFence(uint32_t /*fence*/) {}
     // Whether the render side has passed the fence; any thread may ask.
     virtual bool HasCPUFencePassed(uint32_t /*fence*/) const { return true; }
-    // Makes the calling thread the one that may use the device.
-    virtual void AcquireThreadOwnership() {}
-    virtual void ReleaseThreadOwnership() {}
 
-    virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
-                               int destinationY) = 0;
-    virtual bool ReadPixels(const RectInt& rect, int format, void* destination) = 0;
     // Called by the back ends before and after each draw.
     virtual void BeforeDrawCall() = 0;
     virtual void AfterDrawCall() {}
-    virtual void SetActiveContext(void* /*context*/) {}
 
-    virtual void BeginFrameStats();
-    virtual void EndFrameStats();
-    // Makes a render thread's statistics visible to the main thread.
-    virtual void SyncFrameStats() {}
     virtual void GetUserDepthBias(float& bias, float& slopeBias) const;
     virtual void ReservedHookC() {}
     virtual void ReservedHookD() {}
@@ -463,65 +343,18 @@ public:
     virtual void* GetNativeBufferPointer(GfxBuffer* /*buffer*/) { return nullptr; }
     // The back end's own descriptor of a surface handle.
     virtual RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceHandle surface) { return surface; }
-    // A data size above 0 asks a render thread to run the callback on a copy of
-    // the data; at 0 the caller keeps the data valid until the callback ran.
-    virtual void InvokeRenderCallback(GfxRenderCallback callback, void* userData, int event, size_t dataSize);
-    virtual void InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID);
-    // userData is a 32-byte parameter block (or null), which a render thread gets a copy of.
-    virtual void UpdateTextureFromCallback(GfxTextureUpdateCallback /*callback*/, TextureID /*texture*/,
-                                           void* /*userData*/)
-    {
-    }
     // Any thread: 1, 2, ... from one process-wide counter.
     virtual int AllocateBufferID();
     virtual void FreeBufferID(int /*id*/) {}
     // The compute buffer whose descriptor id commands name it by; null when none has it.
     virtual GfxBuffer* GetComputeBufferByID(int /*id*/) const { return nullptr; }
 
-    virtual void UpdateComputeBuffer(GfxBuffer* /*buffer*/, const void* /*data*/, size_t /*offset*/, size_t /*size*/) {}
-    virtual void GetComputeBufferData(GfxBuffer* /*buffer*/, void* /*destination*/, size_t /*offset*/, size_t /*size*/)
-    {
-    }
     virtual bool HasRandomWriteTargets() const { return false; }
-    virtual ComputeProgram* CreateComputeProgram(const uint8_t* /*code*/, size_t /*size*/) { return nullptr; }
-    // Null is allowed; the caller's pointer is null afterwards.
-    virtual void DestroyComputeProgram(ComputeProgram*& program) { program = nullptr; }
-    // Fills the kernel's binding tables from the program (refills them unless
-    // `resolved`, else only updates their bindings) and adds the constant
-    // buffers it declares to the shader's list.
-    virtual void ResolveComputeProgramResources(ComputeProgram* /*program*/, ComputeKernelDescription& /*kernel*/,
-                                                dynamic_array<ComputeConstantBuffer>& /*constantBuffers*/,
-                                                bool /*resolved*/)
-    {
-    }
-    virtual void CreateComputeConstantBuffers(int /*count*/, const uint32_t* /*sizes*/, int* /*outIDs*/) {}
-    virtual void DestroyComputeConstantBuffers(int /*count*/, const int* /*ids*/) {}
-    virtual void SetComputeUniform(ComputeProgram* /*program*/, const ComputeUniformParam& /*param*/, size_t /*size*/,
-                                   const void* /*data*/) {}
-    // Buffer i (bit i of the mask: changed) comes from data + offsets[i]; a
-    // negative binding point leaves it unbound.
-    virtual void UpdateComputeConstantBuffers(int /*count*/, const int* /*ids*/, uint32_t /*dirtyMask*/,
-                                              const uint8_t* /*data*/, const uint32_t* /*sizes*/,
-                                              const uint32_t* /*offsets*/, const int* /*bindPoints*/)
-    {
-    }
-    virtual void UpdateComputeResources(const ComputeKernelDescription& /*kernel*/) {}
-    virtual void BeginComputeDispatch() {}
-    virtual void DispatchComputeProgram(ComputeProgram* /*program*/, int /*x*/, int /*y*/, int /*z*/) {}
-    virtual void DispatchComputeProgramIndirect(ComputeProgram* /*program*/, GfxBuffer* /*arguments*/,
-                                                uint32_t /*offset*/)
-    {
-    }
     // For an optional engine module interface; none is registered in this system.
     virtual void ModuleInterfaceHook(void* /*pointer*/, int /*value*/) {}
     virtual bool ReservedQueryD() const { return true; }
     virtual int GetDeviceExtraValue() const { return 0; }
     virtual int ReservedQueryF() const { return 0; }
-    // The display that the following rendering is for.
-    virtual bool SetActiveDisplay(int /*displayIndex*/) { return false; }
-    // The asynchronous texture upload's wait for one request (AsyncUploadStep is its step).
-    virtual void AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
-                                 int bufferSizeMB);
     virtual void SaveDeviceState(GfxDeviceState& state) const;
     virtual void RestoreDeviceState(const GfxDeviceState& state);
     // Continues with the state that the client device has recorded.
@@ -537,17 +370,10 @@ public:
     virtual RenderSurfaceBase* AllocOutRecord() { return nullptr; }
     virtual void StoreOutPointer(void** out, void* value) { *out = value; }
     virtual void ClearOutPointer(void** pointer) { *pointer = nullptr; }
-    // Rendering command buffers pass a pooled shared record; devices ignore it.
-    virtual void PooledObjectOperationA(GfxSharedRecord* /*object*/, int /*value*/) {}
-    virtual void PooledObjectOperationB(GfxSharedRecord* /*object*/, int /*value*/) {}
     // Allocated with the device's memory label, which also frees it.
     virtual DynamicVBO* CreateDynamicVBO() = 0;
-    virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) = 0;
     virtual bool IsAsyncRequestDone(const void* /*request*/) { return true; }
     virtual void RealDeviceHook(void* /*argument*/) {}
-    virtual void BeginRenderPassImpl(const RenderPassSetup& setup);
-    virtual void NextSubPassImpl();
-    virtual void EndRenderPassImpl();
 
     // Not virtual ------------------------------------------------------------
 

@@ -86,7 +86,8 @@ std::string RecordingGfxDevice::Shown(const GfxTextureSamplingParams& params)
     return text.str();
 }
 
-// The recorded calls of GfxDeviceCalls.def: each logs its line; Base ones then run the fake device's step.
+// The listed calls logged Plain or Base (GfxDeviceCalls.def): each logs its line; Base ones then
+// run the fake device's step.
 #define FENRA_RECORDING_SHOWN(Type, name, ...) Shown(name)
 #define FENRA_RECORDING_BASE_STEP_Plain(Call, ...)
 #define FENRA_RECORDING_BASE_STEP_Base(Call, ...) FakeGfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
@@ -99,7 +100,7 @@ std::string RecordingGfxDevice::Shown(const GfxTextureSamplingParams& params)
 #define FENRA_RECORDING_DEFINITION_Base FENRA_RECORDING_DEFINITION_Plain
 #define FENRA_RECORDING_DEFINITION_Hand(Recording, Call, ...)
 #define FENRA_RECORDING_DEFINITION_Unlogged(Recording, Call, ...)
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
     FENRA_RECORDING_DEFINITION_##Recording(Recording, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
@@ -142,11 +143,6 @@ const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterSt
 {
     Write("CreateRasterState", Bytes(&state, sizeof(state)));
     return MakeState<DeviceRasterState>(m_States, state);
-}
-
-void RecordingGfxDevice::SetStereoTarget(int first, int second, int third)
-{
-    Write("SetStereoTarget", first, second, third);
 }
 
 void RecordingGfxDevice::SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings)
@@ -328,8 +324,6 @@ void RecordingGfxDevice::BeginFrame()
 
 void RecordingGfxDevice::PresentFrameImpl() { Write("PresentFrame"); }
 void RecordingGfxDevice::PresentFrameForward(int eye) { Write("PresentFrameForward", eye); }
-void RecordingGfxDevice::FinishCommands() { Write("FinishCommands"); }
-
 // Surfaces, targets and passes ------------------------------------------------------
 
 namespace
@@ -370,62 +364,9 @@ bool RecordingGfxDevice::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int 
     return FakeGfxDevice::CreateDepthSurfaceImpl(surface, depthFormat);
 }
 
-void RecordingGfxDevice::ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag)
-{
-    Write("ReleaseColorSurfaceToPool", NameOf(surface), flag);
-}
-
-void RecordingGfxDevice::ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag)
-{
-    Write("ReleaseDepthSurfaceToPool", NameOf(surface), flag);
-}
-
-void RecordingGfxDevice::ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag,
-                                                   float scale)
-{
-    Write("ReuseColorSurfaceFromPool", NameOf(surface), first, second, flag, scale);
-}
-
-void RecordingGfxDevice::ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second,
-                                                   bool flag, float scale)
-{
-    Write("ReuseDepthSurfaceFromPool", NameOf(surface), stencil, first, second, flag, scale);
-}
-
-void RecordingGfxDevice::ResizeScalableSurface(RenderSurfaceBase* surface, float widthScale, float heightScale)
-{
-    Write("ResizeScalableSurface", NameOf(surface), widthScale, heightScale);
-}
-
-void RecordingGfxDevice::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
-{
-    Write("DestroyRenderSurfaceImpl", NameOf(surface));
-}
-
-void RecordingGfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
-{
-    Write("CopyRenderSurfaceDesc", NameOf(destination), NameOf(source));
-    FakeGfxDevice::CopyRenderSurfaceDesc(destination, source);
-}
-
 void RecordingGfxDevice::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
 {
     Write("RenderSurfaceChangedTexture", NameOf(surface), SurfaceText(*surface), previousTexture);
-}
-
-void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    Write("ResolveColorSurface", NameOf(source), NameOf(destination));
-}
-
-void RecordingGfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    Write("ResolveDepthIntoTexture", NameOf(source), NameOf(destination));
-}
-
-void RecordingGfxDevice::DiscardContents(RenderSurfaceHandle surface)
-{
-    Write("DiscardContents", NameOf(surface));
 }
 
 void RecordingGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)
@@ -437,16 +378,6 @@ void RecordingGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)
           setup.cubemapFace, setup.depthSlice, setup.flags,
           Bytes(setup.colorLoadAction, sizeof(setup.colorLoadAction) * 2 + 2));
     FakeGfxDevice::SetRenderTargetsImpl(setup);
-}
-
-void RecordingGfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth)
-{
-    Write("SetBackBufferColorDepthSurface", NameOf(color), NameOf(depth));
-}
-
-void RecordingGfxDevice::SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
-{
-    Write("SetSurfaceResolveFlags", NameOf(surface), flags);
 }
 
 void RecordingGfxDevice::SetActiveContext(void* context)
@@ -485,17 +416,7 @@ void RecordingGfxDevice::NextSubPassImpl()
     Write("NextSubPassImpl", GetCurrentSubPass());
 }
 
-void RecordingGfxDevice::EndRenderPassImpl()
-{
-    Write("EndRenderPassImpl");
-}
-
 // Textures ---------------------------------------------------------------------------
-
-void RecordingGfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
-{
-    Write("RegisterNativeTexture", texture, nativeTexture);
-}
 
 void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                                          int height, int format, int mipCount, uint32_t flags)
@@ -532,11 +453,6 @@ void RecordingGfxDevice::UploadTextureCubeArray(TextureID texture, const uint8_t
                                                 int cubeCount, int format, int mipCount, uint32_t flags)
 {
     Write("UploadTextureCubeArray", texture, Bytes(data, size_t(std::max(dataSize, 0)) * 6 * size_t(std::max(cubeCount, 0))), size, cubeCount, format, mipCount, flags);
-}
-
-void RecordingGfxDevice::GenerateMips(RenderSurfaceHandle surface)
-{
-    Write("GenerateMips", NameOf(surface));
 }
 
 SparseTextureInfo RecordingGfxDevice::CreateSparseTexture(TextureID texture, int width, int height, int format,
@@ -592,12 +508,6 @@ void RecordingGfxDevice::ScheduleGeometryJobs(JobFunction function, const Geomet
 {
     Write("ScheduleGeometryJobs", count);
     FakeGfxDevice::ScheduleGeometryJobs(function, instructions, count);
-}
-
-void RecordingGfxDevice::EndGeometryJobFrame()
-{
-    Write("EndGeometryJobFrame");
-    FakeGfxDevice::EndGeometryJobFrame();
 }
 
 bool RecordingGfxDevice::BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
@@ -785,19 +695,6 @@ void RecordingGfxDevice::UpdateComputeResources(const ComputeKernelDescription& 
              << param.bindWord << ',' << param.texture << ',' << param.dimension << ',' << NameOf(param.buffer);
     Write("UpdateComputeResources", kernel.threadGroupSize[0], kernel.threadGroupSize[1], kernel.threadGroupSize[2],
           text.str());
-}
-
-void RecordingGfxDevice::BeginComputeDispatch() { Write("BeginComputeDispatch"); }
-
-void RecordingGfxDevice::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
-{
-    Write("DispatchComputeProgram", NameOf(program), x, y, z);
-}
-
-void RecordingGfxDevice::DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments,
-                                                        uint32_t offset)
-{
-    Write("DispatchComputeProgramIndirect", NameOf(program), NameOf(arguments), offset);
 }
 
 

@@ -33,13 +33,13 @@ public:
     // A buffer's contents; buffers with id 0 keep theirs apart, by buffer.
     std::vector<uint8_t>& BytesOf(const GfxBuffer* buffer);
 
-    // The recorded calls whose overrides come from their list (Runtime/GfxDevice/GfxDeviceCalls.def).
-#define FENRA_RECORDING_DECLARATION_Plain(Call, ...) void Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
+    // The listed calls it overrides, declared from their list (Runtime/GfxDevice/GfxDeviceCalls.def).
+#define FENRA_RECORDING_DECLARATION_Plain(Return, Call, ...) Return Call(FENRA_GFX_PARAMETERS(__VA_ARGS__)) override;
 #define FENRA_RECORDING_DECLARATION_Base FENRA_RECORDING_DECLARATION_Plain
-#define FENRA_RECORDING_DECLARATION_Hand(Call, ...)
-#define FENRA_RECORDING_DECLARATION_Unlogged(Call, ...)
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
-    FENRA_RECORDING_DECLARATION_##Recording(Call, __VA_ARGS__)
+#define FENRA_RECORDING_DECLARATION_Hand FENRA_RECORDING_DECLARATION_Plain
+#define FENRA_RECORDING_DECLARATION_Unlogged(Return, Call, ...)
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
+    FENRA_RECORDING_DECLARATION_##Recording(Return, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_RECORDING_DECLARATION_Unlogged
@@ -47,132 +47,29 @@ public:
 #undef FENRA_RECORDING_DECLARATION_Base
 #undef FENRA_RECORDING_DECLARATION_Plain
 
-    void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
-    // States are made per call and named by their description's bytes.
-    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
-    void ApplyStereoParams(const RectInt (&eyeScissors)[2]) override;
-    void SetStereoTarget(int first, int second, int third) override;
-    void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
-    void SetSamplers(int shaderStage, int count, const GfxSamplerBinding* samplers) override;
-    void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
-    void ApplyShaderProgramsForward(const ShaderPropertySheet* sheet) override;
-    GpuProgram* CreateGpuProgram(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info) override;
+    // Its log names states by their description's bytes (each made per call);
+    // the surfaces it makes s1, s2, ... in allocation order, its back buffer
+    // bbc and bbd, other surfaces (a client's records) "foreign"; pose buffers
+    // pb1, pb2, ... (none while skinsOnGPU is clear); compute programs p1, p2,
+    // ... and compute constant buffers 101, 102, ... in creation order. Compute
+    // buffers keep their bytes like other buffers. It answers sparseTileSize
+    // for a sparse texture and a thread-group size of (8, 4, 1) for a kernel.
+    SparseTextureInfo sparseTileSize = {64, 32};
+    bool skinsOnGPU = true;
+
     void SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
                               const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
                               const uint8_t* const (&constantData)[kShaderStageCount]) override;
-    void UpdateConstantBuffer(uint64_t key, const void* data, int size) override;
-    void SetConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instancingArraySize) override;
-    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
-    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
-    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
-    void DeleteBuffer(GfxBuffer* buffer) override;
     // One declaration per layout, made on the first request (logged).
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
-    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                     uint32_t channelMask) override;
-    void DrawBuffersEx(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                       VertexDeclaration* declaration, uint32_t channelMask, uint32_t topology,
-                       uint32_t argumentsBufferID, uint32_t byteOffset) override;
-    // Surfaces it makes are named s1, s2, ... in allocation order; its back
-    // buffer bbc and bbd; other surfaces (a client's records) are foreign.
-    RenderSurfaceBase* AllocRenderSurface(bool isColor) override;
-    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
-    bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
-    bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
-    void ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag) override;
-    void ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag) override;
-    void ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag, float scale) override;
-    void ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second, bool flag,
-                                   float scale) override;
-    void ResizeScalableSurface(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
-    void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
-    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
-    void RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture) override;
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void DiscardContents(RenderSurfaceHandle surface) override;
-    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
-    void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
-    void SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
-    void SetActiveContext(void* context) override;
-    bool SetActiveDisplay(int displayIndex) override;
-    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
-    void NextSubPassImpl() override;
-    void EndRenderPassImpl() override;
-    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
-    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                         int format, int mipCount, uint32_t flags) override;
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
-                                int width, int height, int format) override;
-    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
-                           int format, int mipCount, uint32_t flags) override;
-    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
-                         int format, int mipCount, uint32_t flags) override;
-    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
-                              int format, int mipCount, uint32_t flags) override;
-    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
-                                int format, int mipCount, uint32_t flags) override;
-    void GenerateMips(RenderSurfaceHandle surface) override;
-    // Answers sparseTileSize.
-    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount) override;
-    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const uint8_t* data, int dataSize,
-                                 int dataPitch) override;
-    SparseTextureInfo sparseTileSize = {64, 32};
-
-    void BeginFrame() override;
     void PresentFrameImpl() override;
     void PresentFrameForward(int eye) override;
-    void FinishCommands() override;
-
-    // Geometry jobs, batching, shared records, skinning, compute and the
-    // auxiliary operations; each also runs the base's behaviour where it has one.
-    void ScheduleGeometryJobs(JobFunction function, const GeometryJobInstruction* instructions, int count) override;
-    void EndGeometryJobFrame() override;
-    bool BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
-                              VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
-                              int topology) override;
+    // Batched meshes and compute skinning also run the fake device's step.
     void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertices& vertices, uint32_t firstVertex,
                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags = 0,
                           uint32_t color = 0) override;
-    void EndDynamicBatching(int transformType) override;
-    void ReleaseSharedRenderData(SharedRenderData* data) override;
-    void ReleaseSharedTextureData(SharedTextureData* data) override;
-    void ReleaseAsyncCommandArg(AsyncCommandArg* argument) override;
-    // Pose buffers are named pb1, pb2, ...; none while skinsOnGPU is clear.
-    GPUSkinPoseBuffer* CreateGPUSkinningPoseBuffer() override;
-    void DeleteGPUSkinningPoseBuffer(GPUSkinPoseBuffer* buffer) override;
-    void UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const Matrix4x4f* poses, int boneCount) override;
-    void SkinOnGPU(const GPUSkinningRequest& request) override;
-    void UpdateSkinBonePoses(GfxBuffer* boneBuffer, GPUSkinBoneData* data) override;
     void SkinOnGPUCompute(const GPUSkinningInfo& info) override;
-    void SetRenderSurfaceScale(const RenderSurfaceScale& scale) override;
-    bool skinsOnGPU = true;
-    // Compute buffers keep their bytes like other buffers; programs are named p1, p2, ...
-    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;
-    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
-    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
-    void DestroyComputeProgram(ComputeProgram*& program) override;
-    // Answers a thread-group size of (8, 4, 1).
-    void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelDescription& kernel,
-                                        dynamic_array<ComputeConstantBuffer>& constantBuffers, bool resolved) override;
-    // Ids 101, 102, ... in creation order.
-    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int* outIDs) override;
-    void DestroyComputeConstantBuffers(int count, const int* ids) override;
-    void UpdateComputeConstantBuffers(int count, const int* ids, uint32_t dirtyMask, const uint8_t* data,
-                                      const uint32_t* sizes, const uint32_t* offsets, const int* bindPoints) override;
-    void UpdateComputeResources(const ComputeKernelDescription& kernel) override;
-    void BeginComputeDispatch() override;
-    void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
-    void DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments, uint32_t offset) override;
-    void AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
-                         int bufferSizeMB) override;
-    void PooledObjectOperationA(GfxSharedRecord* object, int value) override;
-    void PooledObjectOperationB(GfxSharedRecord* object, int value) override;
 
 private:
     // A recorded call's argument as its log line shows it.
@@ -191,6 +88,9 @@ private:
     // Whether there is one: programs differ between a direct and a replayed run.
     static bool Shown(GpuProgram* program) { return program != nullptr; }
     std::string Shown(GfxBuffer* buffer) const { return NameOf(buffer); }
+    std::string Shown(ComputeProgram* program) const { return NameOf(program); }
+    std::string Shown(RenderSurfaceBase* surface) const { return NameOf(surface); }
+    std::string Shown(const RenderSurfaceBase* surface) const { return NameOf(surface); }
 
     std::string NameOf(const GPUSkinPoseBuffer* buffer) const;
     std::string NameOf(const ComputeProgram* program) const;

@@ -3,8 +3,9 @@
 // The device commands: one declaration each. A command's Transfer lists its
 // payload items in stream order (fixed items first, data blocks last) for the
 // writer and the reader alike; Run performs it on the worker's device.
-// The recorded calls' commands are made from their list (GfxDeviceCalls.def);
-// FENRA_GFX_COMMANDS lists every other command with its flags.
+// The device calls' ids, flags and decoding come from their list
+// (GfxDeviceCalls.def), and so do the commands of the lines whose payload is
+// not Hand; FENRA_GFX_COMMANDS lists the other commands with their flags.
 
 #include <type_traits>
 
@@ -62,9 +63,9 @@ void TransferGfxPayloadItem(Items& items, const Element*& array, Count count)
 
 #define FENRA_GFX_PAYLOAD_FIELD(Type, name, ...) GfxPayloadItem<Type> name;
 #define FENRA_GFX_PAYLOAD_ITEM(Type, name, ...) TransferGfxPayloadItem(items, name __VA_OPT__(, ) __VA_ARGS__);
-// The command of a recorded call: its arguments as items, the call on a
-// device (the worker's, or the real one when the client does not record).
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...)   \
+// The command of a recorded call: its arguments as items (or as one record),
+// the call on a device (the worker's, or the real one when the client does not record).
+#define FENRA_GFX_PAYLOAD_Items(Command, Call, ...)                                \
     struct GfxCmd##Command                                                         \
     {                                                                              \
         static constexpr GfxCommandId kId = kGfxCmd_##Command;                     \
@@ -80,8 +81,34 @@ void TransferGfxPayloadItem(Items& items, const Element*& array, Count count)
         }                                                                          \
         void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }           \
     };
+#define FENRA_GFX_PAYLOAD_Record(Command, Call, ...)                                   \
+    struct GfxCmd##Command                                                             \
+    {                                                                                  \
+        static constexpr GfxCommandId kId = kGfxCmd_##Command;                         \
+        struct Record                                                                  \
+        {                                                                              \
+            FENRA_GFX_EACH(FENRA_GFX_PAYLOAD_FIELD, FENRA_GFX_NOTHING, __VA_ARGS__)    \
+        } record;                                                                      \
+        template<typename Items>                                                       \
+        void Transfer(Items& items)                                                    \
+        {                                                                              \
+            items(record);                                                             \
+        }                                                                              \
+        void RunOn(GfxDevice& device) const                                            \
+        {                                                                              \
+            const auto& [FENRA_GFX_ARGUMENTS(__VA_ARGS__)] = record;                   \
+            device.Call(FENRA_GFX_REAL_ARGUMENTS(__VA_ARGS__));                        \
+        }                                                                              \
+        void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }               \
+    };
+#define FENRA_GFX_PAYLOAD_Hand(Command, Call, ...)
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
+    FENRA_GFX_PAYLOAD_##Payload(Command, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
+#undef FENRA_GFX_PAYLOAD_Hand
+#undef FENRA_GFX_PAYLOAD_Record
+#undef FENRA_GFX_PAYLOAD_Items
 #undef FENRA_GFX_PAYLOAD_FIELD
 #undef FENRA_GFX_PAYLOAD_ITEM
 
@@ -109,6 +136,7 @@ FENRA_GFX_STATE_COMMANDS(Stencil)
 FENRA_GFX_STATE_COMMANDS(Raster)
 #undef FENRA_GFX_STATE_COMMANDS
 
+// The colour travels by value, in the record.
 struct GfxCmdClear
 {
     static constexpr GfxCommandId kId = kGfxCmd_Clear;
@@ -119,15 +147,18 @@ struct GfxCmdClear
         float depth;
         uint32_t stencil;
     } record;
+    GfxCmdClear() = default;
+    GfxCmdClear(uint32_t flags, const float* color, float depth, uint32_t stencil)
+        : record{flags, {color[0], color[1], color[2], color[3]}, depth, stencil}
+    {
+    }
     template<typename Items>
     void Transfer(Items& items)
     {
         items(record);
     }
-    void Run(GfxDeviceWorker& worker)
-    {
-        worker.GetDevice().Clear(record.flags, record.color, record.depth, record.stencil);
-    }
+    void RunOn(GfxDevice& device) const { device.Clear(record.flags, record.color, record.depth, record.stencil); }
+    void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }
 };
 
 struct GfxCmdLinkStereoConstantBuffers
@@ -141,12 +172,15 @@ struct GfxCmdLinkStereoConstantBuffers
         // The device takes no pointer: always null.
         const void* pointer;
     } record;
+    GfxCmdLinkStereoConstantBuffers() = default;
+    GfxCmdLinkStereoConstantBuffers(int first, int second, int third) : record{first, second, third, nullptr} {}
     template<typename Items>
     void Transfer(Items& items)
     {
         items(record);
     }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().SetStereoTarget(record.first, record.second, record.third); }
+    void RunOn(GfxDevice& device) const { device.SetStereoTarget(record.first, record.second, record.third); }
+    void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }
 };
 
 struct GfxCmdApplyStereoParams
@@ -154,14 +188,17 @@ struct GfxCmdApplyStereoParams
     static constexpr GfxCommandId kId = kGfxCmd_ApplyStereoParams;
     struct Record
     {
-        RectInt eyeScissors[2];
+        StereoEyeScissors eyeScissors;
     } record;
+    GfxCmdApplyStereoParams() = default;
+    explicit GfxCmdApplyStereoParams(const StereoEyeScissors& eyeScissors) : record{{eyeScissors[0], eyeScissors[1]}} {}
     template<typename Items>
     void Transfer(Items& items)
     {
         items(record);
     }
-    void Run(GfxDeviceWorker& worker) { worker.GetDevice().ApplyStereoParams(record.eyeScissors); }
+    void RunOn(GfxDevice& device) const { device.ApplyStereoParams(record.eyeScissors); }
+    void Run(GfxDeviceWorker& worker) { RunOn(worker.GetDevice()); }
 };
 
 // A flattened copy of the sheet, read in place.
@@ -498,40 +535,18 @@ FENRA_GFX_WORKER_COMMAND(DisplayListEnd)
 
 #undef FENRA_GFX_WORKER_COMMAND
 
-// X(command type, GfxCommandFlags)
+// The commands that are no device call of their own, X(command type, GfxCommandFlags):
+// the worker's end, the display lists', the present of two calls (PresentFrameImpl and
+// PresentFrameForward), the batched mesh (a call with default arguments) and the
+// dynamic vertex buffer's chunks.
 #define FENRA_GFX_COMMANDS(X)                                          \
-    X(GfxCmdClear, kGfxCmdPublish)                                     \
-    X(GfxCmdCreateBlendState, kGfxCmdPublish)                          \
-    X(GfxCmdCreateDepthState, kGfxCmdPublish)                          \
-    X(GfxCmdCreateStencilState, kGfxCmdPublish)                        \
-    X(GfxCmdCreateRasterState, kGfxCmdPublish)                         \
-    X(GfxCmdApplyStereoParams, 0)                                      \
-    X(GfxCmdApplyShaderPrograms, 0)                                    \
-    X(GfxCmdApplyShaderProgramsForward, 0)                             \
-    X(GfxCmdSetShadersMainThread, kGfxCmdPublish)                      \
-    X(GfxCmdUpdateConstantBuffer, kGfxCmdDataBlock)                    \
-    X(GfxCmdSetConstantBuffers, 0)                                     \
-    X(GfxCmdSubmitConstantBufferUpdates, 0)                            \
-    X(GfxCmdLinkStereoConstantBuffers, 0)                              \
     X(GfxCmdPresentFrame, kGfxCmdPublish | kGfxCmdRelease)             \
-    X(GfxCmdFinishCommands, kGfxCmdPublish | kGfxCmdRelease)           \
-    X(GfxCmdInsertCPUFence, kGfxCmdPublish)                            \
     X(GfxCmdQuit, kGfxCmdPublish | kGfxCmdStop)                        \
-    X(GfxCmdCreateBuffer, kGfxCmdPublish | kGfxCmdDataBlock)           \
-    X(GfxCmdDeleteBuffer, kGfxCmdPublish)                              \
-    X(GfxCmdUpdateBuffer, kGfxCmdPublish | kGfxCmdDataBlock)           \
-    X(GfxCmdEndBufferWrite, kGfxCmdPublish | kGfxCmdDataBlock)         \
-    X(GfxCmdDrawBuffers, kGfxCmdPublish)                               \
-    X(GfxCmdDrawBuffersIndirect, kGfxCmdPublish | kGfxCmdRelease)      \
     X(GfxCmdDisplayListEnd, kGfxCmdRelease | kGfxCmdStop)              \
-    X(GfxCmdReleaseThreadOwnership, kGfxCmdPublish)                    \
-    X(GfxCmdAcquireThreadOwnership, kGfxCmdPublish)                    \
-    X(GfxCmdCreateGpuProgram, kGfxCmdPublish)                          \
     X(GfxCmdDisplayListCall, kGfxCmdPublish | kGfxCmdRelease)          \
-    FENRA_GFX_SURFACE_COMMANDS(X)                                      \
-    FENRA_GFX_GEOMETRY_COMMANDS(X)                                     \
-    FENRA_GFX_COMPUTE_COMMANDS(X)                                      \
-    FENRA_GFX_READBACK_COMMANDS(X)
+    X(GfxCmdDynamicBatchMesh, kGfxCmdPublish | kGfxCmdRelease)         \
+    X(GfxCmdDynVBOReleaseChunk, 0)                                     \
+    X(GfxCmdDynVBODrawChunk, 0)
 
 template<typename Command>
 inline constexpr uint32_t kGfxCommandFlags = 0;

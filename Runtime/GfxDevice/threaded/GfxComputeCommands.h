@@ -197,12 +197,13 @@ struct GfxCmdSetComputeUniform
 struct GfxCmdBeginComputeDispatch
 {
     static constexpr GfxCommandId kId = kGfxCmd_BeginComputeDispatch;
-    ClientComputeProgram* record;
+    ClientComputeProgram* record = nullptr;
     template<typename Items>
     void Transfer(Items& items)
     {
         items(record);
     }
+    void RunOn(GfxDevice& device) const { device.BeginComputeDispatch(); }
     void Run(GfxDeviceWorker& worker);
 };
 
@@ -286,12 +287,21 @@ struct GfxCmdAsyncUploadWait
         uint64_t ticket;
     } record;
     int32_t bufferSizeMB;
+    GfxCmdAsyncUploadWait() = default;
+    GfxCmdAsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket, int bufferSizeMB)
+        : texture(texture), record{request, ticket}, bufferSizeMB(bufferSizeMB)
+    {
+    }
     template<typename Items>
     void Transfer(Items& items)
     {
         items(texture);
         items(record);
         items(bufferSizeMB);
+    }
+    void RunOn(GfxDevice& device) const
+    {
+        device.AsyncUploadWait(texture, record.request, uint32_t(record.ticket), bufferSizeMB);
     }
     void Run(GfxDeviceWorker& worker);
 };
@@ -315,22 +325,3 @@ struct GfxCmdAsyncUploadWait
 FENRA_GFX_POOLED_COMMAND(PooledObjectOperationA)
 FENRA_GFX_POOLED_COMMAND(PooledObjectOperationB)
 #undef FENRA_GFX_POOLED_COMMAND
-
-// X(command type, GfxCommandFlags)
-#define FENRA_GFX_COMPUTE_COMMANDS(X)                                      \
-    X(GfxCmdUpdateComputeBuffer, kGfxCmdPublish | kGfxCmdDataBlock)        \
-    X(GfxCmdGetComputeBufferData, kGfxCmdPublish)                          \
-    X(GfxCmdCreateComputeProgram, kGfxCmdPublish | kGfxCmdDataBlock)       \
-    X(GfxCmdDestroyComputeProgram, kGfxCmdPublish)                         \
-    X(GfxCmdResolveComputeProgramResources, kGfxCmdPublish)                \
-    X(GfxCmdCreateComputeConstantBuffers, kGfxCmdPublish)                  \
-    X(GfxCmdDestroyComputeConstantBuffers, kGfxCmdPublish)                 \
-    X(GfxCmdUpdateComputeConstantBuffers, kGfxCmdDataBlock)                \
-    X(GfxCmdSetComputeUniform, kGfxCmdDataBlock)                           \
-    X(GfxCmdBeginComputeDispatch, 0)                                       \
-    X(GfxCmdUpdateComputeResources, 0)                                     \
-    X(GfxCmdDispatchComputeProgram, kGfxCmdPublish)                        \
-    X(GfxCmdDispatchComputeProgramIndirect, kGfxCmdPublish)                \
-    X(GfxCmdAsyncUploadWait, kGfxCmdPublish)                               \
-    X(GfxCmdPooledObjectOperationA, kGfxCmdPublish | kGfxCmdRelease)       \
-    X(GfxCmdPooledObjectOperationB, kGfxCmdRelease)

@@ -238,7 +238,7 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
         direct(*m_RealDevice);
 }
 
-// The recorded calls of GfxDeviceCalls.def: Base ones run the base device's step first.
+// The listed calls whose client is not Hand (GfxDeviceCalls.def): Base ones run the base device's step first.
 #define FENRA_GFX_CLIENT_BASE_STEP_Plain(Call, ...)
 #define FENRA_GFX_CLIENT_BASE_STEP_Base(Call, ...) GfxDevice::Call(FENRA_GFX_ARGUMENTS(__VA_ARGS__));
 #define FENRA_GFX_CLIENT_DEFINITION_Plain(Command, Client, Call, ...)                                  \
@@ -261,12 +261,19 @@ void GfxDeviceClient::Forward(const Command& command, Direct direct)
         else                                                                                           \
             command.RunOn(*m_RealDevice);                                                              \
     }
+#define FENRA_GFX_CLIENT_DEFINITION_Texture(Command, Client, Call, ...)                                \
+    void GfxDeviceClient::Call(FENRA_GFX_PARAMETERS(__VA_ARGS__))                                      \
+    {                                                                                                  \
+        const GfxCmd##Command command{FENRA_GFX_ARGUMENTS(__VA_ARGS__)};                               \
+        ForwardTextureData(command, [&](GfxDevice& device) { command.RunOn(device); });                \
+    }
 #define FENRA_GFX_CLIENT_DEFINITION_Hand(Command, Client, Call, ...)
-#define FENRA_GFX_CALL(Command, Id, Flags, Device, Client, Recording, Call, ...) \
+#define FENRA_GFX_CALL(Command, Id, Flags, Payload, Device, Client, Recording, Return, Call, ...) \
     FENRA_GFX_CLIENT_DEFINITION_##Client(Command, Client, Call, __VA_ARGS__)
 #include "Runtime/GfxDevice/GfxDeviceCalls.def"
 #undef FENRA_GFX_CALL
 #undef FENRA_GFX_CLIENT_DEFINITION_Hand
+#undef FENRA_GFX_CLIENT_DEFINITION_Texture
 #undef FENRA_GFX_CLIENT_DEFINITION_Threaded
 #undef FENRA_GFX_CLIENT_DEFINITION_Base
 #undef FENRA_GFX_CLIENT_DEFINITION_Plain
@@ -281,12 +288,6 @@ void GfxDeviceClient::InvalidateState()
     // The getters answer from the client's copies: they start again from identity.
     ResetTransformMatrices();
     Forward(GfxCmdInvalidateState{}, [](GfxDevice& device) { device.InvalidateState(); });
-}
-
-void GfxDeviceClient::Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil)
-{
-    GfxCmdClear command{{flags, {color[0], color[1], color[2], color[3]}, depth, stencil}};
-    Forward(command, [&](GfxDevice& device) { device.Clear(flags, color, depth, stencil); });
 }
 
 int GfxDeviceClient::GetContextLevel() const
@@ -384,19 +385,6 @@ void GfxDeviceClient::SetWireframe(bool wireframe)
 {
     m_Wireframe = wireframe;
     Forward(GfxCmdSetWireframe{wireframe}, [wireframe](GfxDevice& device) { device.SetWireframe(wireframe); });
-}
-
-void GfxDeviceClient::SetStereoTarget(int first, int second, int third)
-{
-    Forward(GfxCmdLinkStereoConstantBuffers{{first, second, third, nullptr}},
-            [=](GfxDevice& device) { device.SetStereoTarget(first, second, third); });
-}
-
-void GfxDeviceClient::ApplyStereoParams(const RectInt (&eyeScissors)[2])
-{
-    GfxDevice::ApplyStereoParams(eyeScissors);
-    Forward(GfxCmdApplyStereoParams{{{eyeScissors[0], eyeScissors[1]}}},
-            [&](GfxDevice& device) { device.ApplyStereoParams(eyeScissors); });
 }
 
 void GfxDeviceClient::SetStereoActiveEyes(int eyeMask)
@@ -881,42 +869,6 @@ bool GfxDeviceClient::CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int dep
     return real != nullptr && m_RealDevice->CreateDepthSurfaceImpl(real, depthFormat);
 }
 
-void GfxDeviceClient::ReleaseColorSurfaceToPool(RenderSurfaceBase* surface, bool flag)
-{
-    Forward(GfxCmdReleaseColorSurfaceToPool{surface, flag ? 1u : 0u},
-            [&](GfxDevice& device) { device.ReleaseColorSurfaceToPool(RealSurfaceOf(surface), flag); });
-}
-
-void GfxDeviceClient::ReleaseDepthSurfaceToPool(RenderSurfaceBase* surface, bool flag)
-{
-    Forward(GfxCmdReleaseDepthSurfaceToPool{surface, flag ? 1u : 0u},
-            [&](GfxDevice& device) { device.ReleaseDepthSurfaceToPool(RealSurfaceOf(surface), flag); });
-}
-
-void GfxDeviceClient::ReuseColorSurfaceFromPool(RenderSurfaceBase* surface, int first, int second, bool flag,
-                                                float scale)
-{
-    Forward(GfxCmdReuseColorSurfaceFromPool{surface, first, second, flag ? 1u : 0u, scale}, [&](GfxDevice& device) {
-        device.ReuseColorSurfaceFromPool(RealSurfaceOf(surface), first, second, flag, scale);
-    });
-}
-
-void GfxDeviceClient::ReuseDepthSurfaceFromPool(RenderSurfaceBase* surface, bool stencil, int first, int second,
-                                                bool flag, float scale)
-{
-    Forward(GfxCmdReuseDepthSurfaceFromPool{surface, stencil ? 1u : 0u, first, second, flag ? 1u : 0u, scale},
-            [&](GfxDevice& device) {
-                device.ReuseDepthSurfaceFromPool(RealSurfaceOf(surface), stencil, first, second, flag, scale);
-            });
-}
-
-void GfxDeviceClient::ResizeScalableSurface(RenderSurfaceBase* surface, float widthScale, float heightScale)
-{
-    Forward(GfxCmdScaleRenderSurface{surface, widthScale, heightScale}, [&](GfxDevice& device) {
-        device.ResizeScalableSurface(RealSurfaceOf(surface), widthScale, heightScale);
-    });
-}
-
 void GfxDeviceClient::DestroyRenderSurfaceImpl(RenderSurfaceBase* surface)
 {
     Forward(GfxCmdDestroyRenderSurfaceImpl{surface}, [&](GfxDevice& device) {
@@ -930,9 +882,8 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
     if (destination == nullptr || source == nullptr || destination == source)
         return;
     CopyDescriptorAndTag(destination, source);
-    Forward(GfxCmdAliasRenderSurface{destination, const_cast<RenderSurfaceBase*>(source)}, [&](GfxDevice& device) {
-        device.CopyRenderSurfaceDesc(RealSurfaceOf(destination), RealSurfaceOf(source));
-    });
+    const GfxCmdAliasRenderSurface command{destination, source};
+    Forward(command, [&](GfxDevice& device) { command.RunOn(device); });
 }
 
 void GfxDeviceClient::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, TextureID previousTexture)
@@ -940,13 +891,6 @@ void GfxDeviceClient::RenderSurfaceChangedTexture(RenderSurfaceBase* surface, Te
     Forward(GfxCmdAliasRenderSurfaceStorage{surface, previousTexture, DescriptorOf(surface)}, [&](GfxDevice& device) {
         CopyDescriptorToRealSurface(surface);
         device.RenderSurfaceChangedTexture(RealSurfaceOf(surface), previousTexture);
-    });
-}
-
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination)
-{
-    Forward(GfxCmdResolveDepthIntoTexture{{source, destination}}, [&](GfxDevice& device) {
-        device.ResolveDepthIntoTexture(RealSurfaceOf(source), RealSurfaceOf(destination));
     });
 }
 
@@ -1076,9 +1020,8 @@ bool GfxDeviceClient::IsActiveRenderTargetBackBuffer() const
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    Forward(GfxCmdSetBackBufferColorDepthSurface{color, depth}, [&](GfxDevice& device) {
-        device.SetBackBufferColorDepthSurface(RealSurfaceOf(color), RealSurfaceOf(depth));
-    });
+    const GfxCmdSetBackBufferColorDepthSurface command{color, depth};
+    Forward(command, [&](GfxDevice& device) { command.RunOn(device); });
     if (color != nullptr)
     {
         CopyDescriptorAndTag(m_BackBufferColorRecord, color);
@@ -1103,6 +1046,7 @@ void GfxDeviceClient::ReadRealBackBuffers()
     }
 }
 
+// Waits until the render thread has switched.
 void GfxDeviceClient::SetActiveContext(void* context)
 {
     if (!m_Serialize)
@@ -1130,6 +1074,7 @@ bool GfxDeviceClient::SetActiveDisplay(int displayIndex)
     return true;
 }
 
+// Without native render passes the client runs the base emulation itself.
 void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
 {
     if (!GetGraphicsCaps().hasNativeRenderPass)
@@ -1187,18 +1132,6 @@ void GfxDeviceClient::ForwardTextureData(const Command& command, Direct direct)
 bool GfxDeviceClient::SupportsCapsCount(int width, int height) const
 {
     return m_RealDevice->SupportsCapsCount(width, height);
-}
-
-void GfxDeviceClient::SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags)
-{
-    Forward(GfxCmdSetSurfaceResolveFlags{{surface, flags}},
-            [&](GfxDevice& device) { device.SetSurfaceResolveFlags(RealSurfaceOf(surface), flags); });
-}
-
-void GfxDeviceClient::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
-{
-    Forward(GfxCmdRegisterNativeTexture{{texture, nativeTexture}},
-            [&](GfxDevice& device) { device.RegisterNativeTexture(texture, nativeTexture); });
 }
 
 void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
@@ -1271,34 +1204,7 @@ void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int 
     });
 }
 
-void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
-{
-    ForwardTextureData(GfxCmdCopyTexture{source, destination},
-                       [&](GfxDevice& device) { device.CopyTexture(source, destination); });
-}
-
-void GfxDeviceClient::CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
-                                       int destinationElement, int destinationMip)
-{
-    ForwardTextureData(
-        GfxCmdCopyTextureSlice{source, sourceElement, sourceMip, destination, destinationElement, destinationMip},
-        [&](GfxDevice& device) {
-            device.CopyTextureSlice(source, sourceElement, sourceMip, destination, destinationElement, destinationMip);
-        });
-}
-
-void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
-                                        TextureID destination, int destinationElement, int destinationMip,
-                                        int destinationX, int destinationY)
-{
-    ForwardTextureData(GfxCmdCopyTextureRegion{source, sourceElement, sourceMip, sourceRect, destination,
-                                               destinationElement, destinationMip, destinationX, destinationY},
-                       [&](GfxDevice& device) {
-                           device.CopyTextureRegion(source, sourceElement, sourceMip, sourceRect, destination,
-                                                    destinationElement, destinationMip, destinationX, destinationY);
-                       });
-}
-
+// Waits for the render thread's answer.
 SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, int format,
                                                        int mipCount)
 {

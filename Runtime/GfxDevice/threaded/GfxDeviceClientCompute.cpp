@@ -104,6 +104,7 @@ void GfxDeviceClient::UpdateComputeBuffer(GfxBuffer* buffer, const void* data, s
          [&](GfxDevice& device) { device.UpdateComputeBuffer(DeviceBufferOf(buffer), data, offset, size); });
 }
 
+// Waits for the render thread's answer.
 void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size)
 {
     if (!m_Serialize || !HasRenderThread())
@@ -194,6 +195,7 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
     FENRA_DELETE(record, kMemGfxThread);
 }
 
+// Waits for the render thread's answer.
 void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelDescription& kernel,
                                                      dynamic_array<ComputeConstantBuffer>& constantBuffers,
                                                      bool resolved)
@@ -218,11 +220,6 @@ void GfxDeviceClient::SetComputeUniform(ComputeProgram* program, const ComputeUn
         return;
     Send(*this, GfxCmdSetComputeUniform{program, param, size, data},
          [&](GfxDevice& device) { device.SetComputeUniform(DeviceProgramOf(program), param, size, data); });
-}
-
-void GfxDeviceClient::BeginComputeDispatch()
-{
-    Send(*this, GfxCmdBeginComputeDispatch{nullptr}, [](GfxDevice& device) { device.BeginComputeDispatch(); });
 }
 
 void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
@@ -299,7 +296,7 @@ void GfxCmdResolveComputeProgramResources::Run(GfxDeviceWorker& worker)
 
 void GfxCmdBeginComputeDispatch::Run(GfxDeviceWorker& worker)
 {
-    worker.GetDevice().BeginComputeDispatch();
+    RunOn(worker.GetDevice());
 }
 
 void GfxCmdDispatchComputeProgram::Run(GfxDeviceWorker& worker)
@@ -373,6 +370,7 @@ void GfxDeviceClient::ReleaseComputeConstantBuffers()
     m_ComputeConstantBuffers = nullptr;
 }
 
+// More than 16 buffers in one call are refused.
 void GfxDeviceClient::CreateComputeConstantBuffers(int count, const uint32_t* sizes, int* outIDs)
 {
     if (RefuseConstantBufferCount("CreateComputeConstantBuffers", count))
@@ -499,11 +497,9 @@ void GfxCmdUpdateComputeConstantBuffers::Run(GfxDeviceWorker& worker)
 
 // Stereo back buffer, asynchronous upload, pooled objects -------------------------------------------
 
-void GfxDeviceClient::AsyncUploadWait(int32_t texture, const AsyncUploadRequest* request, uint32_t ticket,
-                                      int bufferSizeMB)
+void GfxCmdAsyncUploadWait::Run(GfxDeviceWorker& worker)
 {
-    Send(*this, GfxCmdAsyncUploadWait{texture, {request, ticket}, bufferSizeMB},
-         [=](GfxDevice& device) { device.AsyncUploadWait(texture, request, ticket, bufferSizeMB); });
+    RunOn(worker.GetDevice());
 }
 
 void GfxDeviceClient::PooledObjectOperationA(GfxSharedRecord* object, int value)
@@ -521,11 +517,6 @@ void GfxDeviceClient::PooledObjectOperationB(GfxSharedRecord* object, int value)
         object->AddRef();
     Send(*this, GfxCmdPooledObjectOperationB{object, value},
          [=](GfxDevice& device) { device.PooledObjectOperationB(object, value); });
-}
-
-void GfxCmdAsyncUploadWait::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().AsyncUploadWait(texture, record.request, uint32_t(record.ticket), bufferSizeMB);
 }
 
 void GfxCmdPooledObjectOperationA::Run(GfxDeviceWorker& worker)

@@ -62,6 +62,7 @@ void GfxDeviceClient::ScheduleGeometryJobs(JobFunction function, const GeometryJ
     WriteGfxCommand(*m_CurrentStream, GfxCmdScheduleGeometryJobs{function, uint32_t(count), instructions});
 }
 
+// With a render thread the chunk handle is the client's, in outChunk before the command goes.
 void GfxDeviceClient::ScheduleDynamicVBOGeometryJobs(ParallelJobFunction function, DynamicVBOJobCompletion completion,
                                                      DynamicVBOJobInstruction* instructions, int count, int topology,
                                                      DynamicVBOChunkHandle* outChunk, JobFence dependency)
@@ -112,11 +113,6 @@ void GfxDeviceClient::ReleaseGeometryJobFences()
         GfxDevice::ReleaseGeometryJobFences();
 }
 
-void GfxCmdEndGeometryJobFrame::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().EndGeometryJobFrame();
-}
-
 void GfxCmdEndGeometryJob::Run(GfxDeviceWorker& worker)
 {
     worker.GetDevice().EndGeometryJobAt(index & HandleAllocator::kIndexMask);
@@ -139,6 +135,7 @@ void GfxCmdScheduleDynamicVBOGeometryJob::Run(GfxDeviceWorker& worker)
 
 // Dynamic batching ----------------------------------------------------------------------------
 
+// Always true with a render thread: the render thread's batch may still fail and then draws nothing.
 bool GfxDeviceClient::BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
                                            VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
                                            int topology)
@@ -181,6 +178,7 @@ void GfxCmdDynamicBatchMesh::Run(GfxDeviceWorker& worker)
 
 // GPU skinning -----------------------------------------------------------------------------
 
+// A ThreadedGPUSkinPoseBuffer in every mode.
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinningPoseBuffer()
 {
     ThreadedGPUSkinPoseBuffer* proxy = FENRA_NEW_ALIGNED(ThreadedGPUSkinPoseBuffer, kMemGfxThread, 16)();

@@ -19,6 +19,7 @@ ThreadedStreamBuffer* GfxDeviceClient::SynchronousStream()
 
 // Readback ----------------------------------------------------------------------
 
+// Waits for the render thread's answer: false when the device failed.
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                     int destinationX, int destinationY)
 {
@@ -32,6 +33,7 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom,
     return result != 0;
 }
 
+// Waits for the render thread's answer: false when the device failed.
 bool GfxDeviceClient::ReadPixels(const RectInt& rect, int format, void* destination)
 {
     ThreadedStreamBuffer* stream = SynchronousStream();
@@ -53,6 +55,7 @@ void GfxDeviceClient::BeginFrameStats()
     Send(*this, GfxCmdBeginFrameStats{}, [](GfxDevice& device) { device.BeginFrameStats(); });
 }
 
+// With commands, the time blocked on a full stream is not counted.
 void GfxDeviceClient::EndFrameStats()
 {
     GfxDevice::EndFrameStats();
@@ -62,6 +65,7 @@ void GfxDeviceClient::EndFrameStats()
     Send(*this, GfxCmdEndFrameStats{}, [](GfxDevice& device) { device.EndFrameStats(); });
 }
 
+// With a render thread: the statistics of the previous request.
 void GfxDeviceClient::SyncFrameStats()
 {
     if (!m_Threaded || m_Worker == nullptr)
@@ -95,12 +99,6 @@ void GfxDeviceClient::InvokeRenderCallback(GfxRenderCallback callback, void* use
     }
     Send(*this, GfxCmdInvokeRenderCallback{callback, event, dataSize, userData},
          [&](GfxDevice& device) { device.InvokeRenderCallback(callback, userData, event, dataSize); });
-}
-
-void GfxDeviceClient::InvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID)
-{
-    Send(*this, GfxCmdInvokeRenderCallbackEvent{callback, {eventID, nullptr, {}}},
-         [&](GfxDevice& device) { device.InvokeRenderCallbackEvent(callback, eventID); });
 }
 
 void GfxDeviceClient::UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData)
@@ -169,7 +167,7 @@ void GfxCmdInvokeRenderCallback::Run(GfxDeviceWorker& worker)
 
 void GfxCmdInvokeRenderCallbackEvent::Run(GfxDeviceWorker& worker)
 {
-    worker.GetDevice().InvokeRenderCallbackEvent(callback, record.eventID);
+    RunOn(worker.GetDevice());
 }
 
 void GfxCmdUpdateTextureFromCallback::Run(GfxDeviceWorker& worker)

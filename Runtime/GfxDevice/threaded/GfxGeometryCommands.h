@@ -14,16 +14,6 @@ class GfxDeviceWorker;
 class ThreadedBuffer;
 struct ThreadedGPUSkinPoseBuffer;
 
-struct GfxCmdEndGeometryJobFrame
-{
-    static constexpr GfxCommandId kId = kGfxCmd_EndGeometryJobFrame;
-    template<typename Items>
-    void Transfer(Items&)
-    {
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
 // The job's slot index in the device's table.
 struct GfxCmdEndGeometryJob
 {
@@ -239,18 +229,3 @@ struct GfxCmdDynVBODrawChunk
     }
     void Run(GfxDeviceWorker& worker);
 };
-
-// X(command type, GfxCommandFlags)
-#define FENRA_GFX_GEOMETRY_COMMANDS(X)                              \
-    X(GfxCmdEndGeometryJobFrame, kGfxCmdPublish)                    \
-    X(GfxCmdEndGeometryJob, 0)                                      \
-    X(GfxCmdScheduleGeometryJobs, kGfxCmdPublish)                   \
-    X(GfxCmdScheduleDynamicVBOGeometryJob, kGfxCmdPublish | kGfxCmdRelease) \
-    X(GfxCmdBeginDynamicBatching, 0)                                \
-    X(GfxCmdDynamicBatchMesh, kGfxCmdPublish | kGfxCmdRelease)      \
-    X(GfxCmdCreateGPUSkinningPoseBuffer, kGfxCmdPublish)            \
-    X(GfxCmdDeleteGPUSkinningPoseBuffer, kGfxCmdPublish)            \
-    X(GfxCmdUpdateSkinPoseBuffer, kGfxCmdPublish | kGfxCmdDataBlock) \
-    X(GfxCmdSkinOnGPU, kGfxCmdPublish)                              \
-    X(GfxCmdDynVBOReleaseChunk, 0)                                  \
-    X(GfxCmdDynVBODrawChunk, 0)

@@ -98,12 +98,18 @@ struct GfxCmdInvokeRenderCallbackEvent
     static_assert(sizeof(Record) == 32);
     GfxRenderEventCallback callback;
     Record record;
+    GfxCmdInvokeRenderCallbackEvent() = default;
+    GfxCmdInvokeRenderCallbackEvent(GfxRenderEventCallback callback, int eventID)
+        : callback(callback), record{eventID, nullptr, {}}
+    {
+    }
     template<typename Items>
     void Transfer(Items& items)
     {
         items(callback);
         items(record);
     }
+    void RunOn(GfxDevice& device) const { device.InvokeRenderCallbackEvent(callback, record.eventID); }
     void Run(GfxDeviceWorker& worker);
 };
 
@@ -129,13 +135,3 @@ struct GfxCmdUpdateTextureFromCallback
     }
     void Run(GfxDeviceWorker& worker);
 };
-
-#define FENRA_GFX_READBACK_COMMANDS(X)                                 \
-    X(GfxCmdReadbackImage, kGfxCmdPublish)                             \
-    X(GfxCmdReadPixels, kGfxCmdPublish)                                \
-    X(GfxCmdBeginFrameStats, 0)                                        \
-    X(GfxCmdEndFrameStats, 0)                                          \
-    X(GfxCmdSyncFrameStats, 0)                                         \
-    X(GfxCmdInvokeRenderCallback, kGfxCmdPublish | kGfxCmdDataBlock)   \
-    X(GfxCmdInvokeRenderCallbackEvent, kGfxCmdPublish)                 \
-    X(GfxCmdUpdateTextureFromCallback, kGfxCmdPublish)

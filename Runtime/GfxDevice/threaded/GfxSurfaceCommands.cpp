@@ -79,61 +79,16 @@ void GfxCmdAliasRenderSurfaceStorage::Run(GfxDeviceWorker& worker)
     worker.GetDevice().RenderSurfaceChangedTexture(RealSurfaceOf(record), value);
 }
 
-void GfxCmdReleaseColorSurfaceToPool::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ReleaseColorSurfaceToPool(RealSurfaceOf(record), value != 0);
-}
-
-void GfxCmdReleaseDepthSurfaceToPool::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ReleaseDepthSurfaceToPool(RealSurfaceOf(record), value != 0);
-}
-
-void GfxCmdReuseColorSurfaceFromPool::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ReuseColorSurfaceFromPool(RealSurfaceOf(record), first, second, flag != 0, scale);
-}
-
-void GfxCmdReuseDepthSurfaceFromPool::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ReuseDepthSurfaceFromPool(RealSurfaceOf(record), stencil != 0, first, second, flag != 0, scale);
-}
-
-void GfxCmdScaleRenderSurface::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ResizeScalableSurface(RealSurfaceOf(record), widthScale, heightScale);
-}
-
 void GfxCmdDestroyRenderSurfaceImpl::Run(GfxDeviceWorker& worker)
 {
     if (RenderSurfaceBase* real = RealSurfaceOf(record))
         worker.GetDevice().DestroyRenderSurfaceImpl(real);
 }
 
-void GfxCmdAliasRenderSurface::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().CopyRenderSurfaceDesc(RealSurfaceOf(first), RealSurfaceOf(second));
-}
-
 void GfxCmdDiscardContents::Run(GfxDeviceWorker& worker)
 {
     if (RenderSurfaceBase* real = RealSurfaceOf(record))
         worker.GetDevice().DiscardContents(real);
-}
-
-void GfxCmdResolveDepthIntoTexture::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().ResolveDepthIntoTexture(RealSurfaceOf(record.source), RealSurfaceOf(record.destination));
-}
-
-void GfxCmdSetBackBufferColorDepthSurface::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetBackBufferColorDepthSurface(RealSurfaceOf(first), RealSurfaceOf(second));
-}
-
-void GfxCmdSetSurfaceResolveFlags::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().SetSurfaceResolveFlags(RealSurfaceOf(record.surface), record.flags);
 }
 
 // Targets, contexts and passes ---------------------------------------------------
@@ -304,10 +259,5 @@ void GfxCmdCreateSparseTexture::Run(GfxDeviceWorker& worker)
     if (r.result != nullptr)
         *r.result = info;
     worker.SignalDone();
-}
-
-void GfxCmdRegisterNativeTexture::Run(GfxDeviceWorker& worker)
-{
-    worker.GetDevice().RegisterNativeTexture(record.texture, record.nativeTexture);
 }
 

@@ -32,27 +32,21 @@ FENRA_GFX_SURFACE_COMMAND(DeallocRenderSurface)
 FENRA_GFX_SURFACE_COMMAND(DiscardContents)
 #undef FENRA_GFX_SURFACE_COMMAND
 
-// A record and one 32-bit value.
-#define FENRA_GFX_SURFACE_VALUE_COMMAND(Name, Type)         \
-    struct GfxCmd##Name                                     \
-    {                                                       \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        RenderSurfaceBase* record;                          \
-        Type value;                                         \
-        template<typename Items>                            \
-        void Transfer(Items& items)                         \
-        {                                                   \
-            items(record);                                  \
-            items(value);                                   \
-        }                                                   \
-        void Run(GfxDeviceWorker& worker);                  \
-    };
-
-// The value: 1 colour, 0 depth.
-FENRA_GFX_SURFACE_VALUE_COMMAND(AllocRenderSurface, uint32_t)
-FENRA_GFX_SURFACE_VALUE_COMMAND(ReleaseColorSurfaceToPool, uint32_t)
-FENRA_GFX_SURFACE_VALUE_COMMAND(ReleaseDepthSurfaceToPool, uint32_t)
-#undef FENRA_GFX_SURFACE_VALUE_COMMAND
+// The record the client made, which the worker gives its real surface.
+struct GfxCmdAllocRenderSurface
+{
+    static constexpr GfxCommandId kId = kGfxCmd_AllocRenderSurface;
+    RenderSurfaceBase* record;
+    // 1 colour, 0 depth.
+    uint32_t value;
+    template<typename Items>
+    void Transfer(Items& items)
+    {
+        items(record);
+        items(value);
+    }
+    void Run(GfxDeviceWorker& worker);
+};
 
 // A record, one 32-bit value and the record's descriptor as it was when the
 // command was written: the main thread goes on changing the record (its load
@@ -80,116 +74,6 @@ FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND(CreateDepthSurfaceImpl)
 // The value: the previous texture id.
 FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND(AliasRenderSurfaceStorage)
 #undef FENRA_GFX_SURFACE_DESCRIPTOR_COMMAND
-
-// Two records: (destination, source) for the alias, (colour, depth) for the back buffer.
-#define FENRA_GFX_SURFACE_PAIR_COMMAND(Name)                \
-    struct GfxCmd##Name                                     \
-    {                                                       \
-        static constexpr GfxCommandId kId = kGfxCmd_##Name; \
-        RenderSurfaceBase* first;                           \
-        RenderSurfaceBase* second;                          \
-        template<typename Items>                            \
-        void Transfer(Items& items)                         \
-        {                                                   \
-            items(first);                                   \
-            items(second);                                  \
-        }                                                   \
-        void Run(GfxDeviceWorker& worker);                  \
-    };
-
-FENRA_GFX_SURFACE_PAIR_COMMAND(AliasRenderSurface)
-FENRA_GFX_SURFACE_PAIR_COMMAND(SetBackBufferColorDepthSurface)
-#undef FENRA_GFX_SURFACE_PAIR_COMMAND
-
-struct GfxCmdResolveDepthIntoTexture
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ResolveDepthIntoTexture;
-    struct Record
-    {
-        RenderSurfaceBase* source;
-        RenderSurfaceBase* destination;
-    } record;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdReuseColorSurfaceFromPool
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ReuseColorSurfaceFromPool;
-    RenderSurfaceBase* record;
-    int32_t first;
-    int32_t second;
-    uint32_t flag;
-    float scale;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-        items(first);
-        items(second);
-        items(flag);
-        items(scale);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdReuseDepthSurfaceFromPool
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ReuseDepthSurfaceFromPool;
-    RenderSurfaceBase* record;
-    uint32_t stencil;
-    int32_t first;
-    int32_t second;
-    uint32_t flag;
-    float scale;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-        items(stencil);
-        items(first);
-        items(second);
-        items(flag);
-        items(scale);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdScaleRenderSurface
-{
-    static constexpr GfxCommandId kId = kGfxCmd_ScaleRenderSurface;
-    RenderSurfaceBase* record;
-    float widthScale;
-    float heightScale;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-        items(widthScale);
-        items(heightScale);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-struct GfxCmdSetSurfaceResolveFlags
-{
-    static constexpr GfxCommandId kId = kGfxCmd_SetSurfaceResolveFlags;
-    struct Record
-    {
-        RenderSurfaceBase* surface;
-        uint32_t flags;
-    } record;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
 
 // The whole setup, records in its surface entries.
 struct GfxCmdSetRenderTargetsImpl
@@ -485,53 +369,3 @@ struct GfxCmdCreateSparseTexture
     }
     void Run(GfxDeviceWorker& worker);
 };
-
-struct GfxCmdRegisterNativeTexture
-{
-    static constexpr GfxCommandId kId = kGfxCmd_RegisterNativeTexture;
-    struct Record
-    {
-        TextureID texture;
-        intptr_t nativeTexture;
-    } record;
-    template<typename Items>
-    void Transfer(Items& items)
-    {
-        items(record);
-    }
-    void Run(GfxDeviceWorker& worker);
-};
-
-// X(command type, GfxCommandFlags)
-#define FENRA_GFX_SURFACE_COMMANDS(X)                                      \
-    X(GfxCmdCreateColorSurfaceImpl, 0)                                     \
-    X(GfxCmdCreateDepthSurfaceImpl, 0)                                     \
-    X(GfxCmdReleaseColorSurfaceToPool, kGfxCmdRelease)                     \
-    X(GfxCmdReleaseDepthSurfaceToPool, kGfxCmdRelease)                     \
-    X(GfxCmdReuseColorSurfaceFromPool, kGfxCmdRelease)                     \
-    X(GfxCmdReuseDepthSurfaceFromPool, kGfxCmdRelease)                     \
-    X(GfxCmdScaleRenderSurface, kGfxCmdRelease)                            \
-    X(GfxCmdAliasRenderSurfaceStorage, 0)                                  \
-    X(GfxCmdDestroyRenderSurfaceImpl, 0)                                   \
-    X(GfxCmdDiscardContents, 0)                                            \
-    X(GfxCmdSetRenderTargetsImpl, kGfxCmdPublish)                          \
-    X(GfxCmdResolveDepthIntoTexture, 0)                                    \
-    X(GfxCmdSetBackBufferColorDepthSurface, kGfxCmdPublish)                \
-    X(GfxCmdSetSurfaceResolveFlags, 0)                                     \
-    X(GfxCmdRegisterNativeTexture, kGfxCmdPublish)                         \
-    X(GfxCmdUploadTexture2D, kGfxCmdPublish | kGfxCmdDataBlock)            \
-    X(GfxCmdUploadTextureSubData2D, kGfxCmdPublish | kGfxCmdDataBlock)     \
-    X(GfxCmdUploadTextureCube, kGfxCmdPublish | kGfxCmdDataBlock)          \
-    X(GfxCmdUploadTexture3D, kGfxCmdPublish | kGfxCmdDataBlock)            \
-    X(GfxCmdUploadTexture2DArray, kGfxCmdPublish | kGfxCmdDataBlock)       \
-    X(GfxCmdUploadTextureCubeArray, kGfxCmdPublish | kGfxCmdDataBlock)     \
-    X(GfxCmdCreateSparseTexture, kGfxCmdPublish)                           \
-    X(GfxCmdUploadSparseTextureTile, kGfxCmdPublish | kGfxCmdDataBlock)    \
-    X(GfxCmdSetActiveContext, kGfxCmdPublish)                              \
-    X(GfxCmdAllocRenderSurface, 0)                                         \
-    X(GfxCmdAliasRenderSurface, 0)                                         \
-    X(GfxCmdDeallocRenderSurface, 0)                                       \
-    X(GfxCmdBeginRenderPass, kGfxCmdPublish | kGfxCmdRelease)              \
-    X(GfxCmdNextSubPass, kGfxCmdPublish | kGfxCmdRelease)                  \
-    X(GfxCmdEndRenderPass, kGfxCmdPublish | kGfxCmdRelease)                \
-    X(GfxCmdSetActiveDisplay, kGfxCmdPublish)

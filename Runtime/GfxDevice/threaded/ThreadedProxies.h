@@ -139,6 +139,10 @@ inline RenderSurfaceBase* RealDeviceArgument(RenderSurfaceBase* record)
 {
     return RealSurfaceOf(record);
 }
+inline const RenderSurfaceBase* RealDeviceArgument(const RenderSurfaceBase* record)
+{
+    return RealSurfaceOf(record);
+}
 // A line's arguments (GfxDeviceCalls.def) as the real device takes them.
 #define FENRA_GFX_REAL_ARGUMENT(Type, name, ...) RealDeviceArgument(name)
 #define FENRA_GFX_REAL_ARGUMENTS(...) FENRA_GFX_EACH(FENRA_GFX_REAL_ARGUMENT, FENRA_GFX_COMMA, __VA_ARGS__)

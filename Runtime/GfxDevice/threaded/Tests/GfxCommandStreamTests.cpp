@@ -81,6 +81,34 @@ TEST(GfxCommandStream, AnItemCutOffByTheStreamsEndReadsAsItsTypesDefaults)
     EXPECT_EQ(chunk.vertexPointer, nullptr);
 }
 
+TEST(GfxCommandStream, AListedCallsPayloadIsItsArgumentsAsItemsOrAsOneRecord)
+{
+    WorkerOnRecordingDevice fixture;
+    // Items: each argument at its own alignment, the boolean as 32 bits.
+    WriteGfxCommand(fixture.recorded, GfxCmdReuseColorSurfaceFromPool{nullptr, 3, 4, true, 0.5f});
+    // One record: aligned as a whole by its 64-bit field, so its first field starts 8-aligned too.
+    WriteGfxCommand(fixture.recorded, GfxCmdRegisterNativeTexture{7, intptr_t(0x1234)});
+    const auto* bytes = static_cast<const uint8_t*>(fixture.recorded.GetBuffer());
+    auto at = [&](uint32_t offset) {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes + offset, sizeof(value));
+        return value;
+    };
+    // id, pad, surface, first, second, flag, scale | id, pad, texture, pad, native texture
+    ASSERT_EQ(32u + 24u, fixture.recorded.GetCurrentSize());
+    EXPECT_EQ(uint32_t(kGfxCmd_ReuseColorSurfaceFromPool), at(0));
+    EXPECT_EQ(3u, at(16));
+    EXPECT_EQ(4u, at(20));
+    EXPECT_EQ(1u, at(24));
+    EXPECT_EQ(uint32_t(kGfxCmd_RegisterNativeTexture), at(32));
+    EXPECT_EQ(7u, at(40));
+    EXPECT_EQ(0x1234u, at(48));
+
+    fixture.Replay();
+    EXPECT_EQ((std::vector<std::string>{"ReuseColorSurfaceFromPool(null,3,4,1,0.5)", "RegisterNativeTexture(7,4660)"}),
+              fixture.log);
+}
+
 TEST(GfxCommandStream, DataBlocksUpToHalfTheRingGoInlineLargerOnesInChunks)
 {
     struct BlockCase
