@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -328,6 +329,18 @@ TEST_F(ApplicationLoopTest, MemoryPressureNoticesBecomeMemoryWarnings)
     PlatformHost::StopMemoryPressureWatch();
     close(notices[0]);
     close(notices[1]);
+
+    // A trigger's file that reads as ready at every poll (as some kernels' pressure files do) is no notice:
+    // only the trigger's priority event is.
+    const std::string alwaysReady = testing::TempDir() + "always-ready-pressure";
+    std::fclose(std::fopen(alwaysReady.c_str(), "w"));
+    ASSERT_TRUE(PlatformHost::StartMemoryPressureWatch(alwaysReady.c_str()));
+    delegate.events.clear();
+    EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(delegate));
+    EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(delegate));
+    EXPECT_TRUE(delegate.events.empty());
+    PlatformHost::StopMemoryPressureWatch();
+    std::remove(alwaysReady.c_str());
 
     // The kernel's own trigger, where it offers one: armed and quiet, or refused with its reason.
     if (PlatformHost::StartMemoryPressureWatch())
