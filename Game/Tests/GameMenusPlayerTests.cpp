@@ -674,7 +674,8 @@ TEST_F(GameMenusPlayerTest, TheStoreShowsTheCoinsOwnedAndTheirCountAfterAPurchas
 }
 
 // The store button's badge counts the store's articles that the player has not seen yet (the store then shows them):
-// the count is taken once the home view shows, after the saved record has come in.
+// the count is taken once the home view shows, after the saved record has come in, and again once the store has
+// shown them, so that the menu the store goes back to shows no badge.
 TEST_F(GameMenusPlayerTest, TheStoreButtonsBadgeCountsTheArticlesNotSeenYet)
 {
     ASSERT_TRUE(StartToTheMenu());
@@ -686,6 +687,10 @@ TEST_F(GameMenusPlayerTest, TheStoreButtonsBadgeCountsTheArticlesNotSeenYet)
     Settle();
     ASSERT_EQ(GameState(), State::kStore);
     EXPECT_EQ(StoreCatalog::get_Instance()->CountNewItems(), 0) << "the store has shown them";
+    Key("escape");
+    Settle();
+    ASSERT_EQ(GameState(), State::kMenu);
+    EXPECT_EQ(Named("New Articles Badge"), nullptr) << "the badge still counts " << TextOf("New Articles Count");
 }
 
 // The notice that the coins are short covers the store's rows behind its box: along a line of the box clear of its

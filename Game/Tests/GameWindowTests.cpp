@@ -20,6 +20,8 @@
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTexts.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/FeedbackPanel.h"
@@ -27,11 +29,13 @@
 #include "Platform/Host/HostWindow.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SDLTestEvents.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/ScreenPointer.h"
@@ -429,6 +433,39 @@ TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
     PushMouseButton(false, 512, 375);
     RunFrame();
     EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
+}
+
+// A run goes on whatever shape the window takes mid-run (a tall one, 4:3, wider than the screen's): the camera
+// keeps the rider inside its view and the terrain under it.
+TEST_F(GameWindowUnderXvfb, AResizedWindowKeepsTheRiderInViewOnItsTerrain)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayToTheMenu());
+    ASSERT_NO_FATAL_FAILURE(ClickInterfacePoint(0.0f, -150.0f));
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 60)) << "state " << CurrentState();
+    PlayerController* rider = PlayerController::get_Instance();
+    const auto riderInView = [rider] {
+        const FenraEngine::Vector3 at =
+            FenraEngine::Camera::get_main()->WorldToViewportPoint(rider->get_transform()->get_position());
+        return at.x > 0.0f && at.x < 1.0f && at.y > 0.0f && at.y < 1.0f;
+    };
+    CameraController* camera = CameraController::get_Instance();
+    ASSERT_TRUE(RunUntil([&] { return camera->following && riderInView(); }, 600)) << "the camera never takes up the rider";
+    LogCapture log(player_texts::kNoTerrainBelow);
+    for (const auto& [width, height] : {std::pair{600, 1000}, std::pair{800, 600}, std::pair{1920, 1080}, std::pair{1280, 720}})
+    {
+        SDL_SetWindowSize(SDL_GetWindowFromID(m_WindowID), width, height);
+        ASSERT_TRUE(RunUntil([height] { return FenraEngine::Screen::get_height() == height; }, 30));
+        // The framing eases to the new aspect's fields of view within a second, then holds the rider.
+        for (int frame = 0; frame < 60; ++frame)
+            RunFrame();
+        for (int frame = 0; frame < 120; ++frame)
+        {
+            RunFrame();
+            ASSERT_TRUE(riderInView()) << width << " x " << height << ", frame " << frame;
+        }
+        EXPECT_EQ(CurrentState(), State::kPlaying) << width << " x " << height;
+    }
+    EXPECT_FALSE(log.HasMessage(player_texts::kNoTerrainBelow));
 }
 
 // The feedback form's field, clicked and typed into from the window's keys: the on-screen keyboard's line edits

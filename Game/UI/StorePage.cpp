@@ -7,6 +7,7 @@
 #include "Game/UI/ControllerScheme.h"
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/StoreTexts.h"
+#include "Game/UI/TitleMenu.h"
 #include "Game/Util/Live.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/InterfaceTools.h"
@@ -287,6 +288,9 @@ void StorePage::Refresh()
         label->Refresh();
     if (StoreCatalog* catalog = Live(StoreCatalog::get_Instance()))
         catalog->ClearNewFlags();
+    // The articles shown are no longer new: the menu's badge, behind the page, drops its count.
+    if (TitleMenu* menu = Live(TitleMenu::get_Instance()))
+        menu->ShowNewArticles();
 }
 
 void StorePage::ResetScroll()

@@ -137,11 +137,11 @@ public:
     // The scroll amount of the content's offset: 0 home, 1 the play view, -1 the second view.
     float GetScrollAmount();
     orrery::Enumerator HomeRoutine();
+    // The store badge shows the count of the store's new articles while there are any.
+    void ShowNewArticles();
 
 private:
     void FindSceneParts();
-    // The store badge shows the count of the store's new articles while there are any.
-    void ShowNewArticles();
     void WireNavigation(bool charactersShown, bool extraShown);
     void UpdateIdleFade();
     void UpdateScroll();

@@ -77,8 +77,9 @@ bool TakeMemoryPressureNotice()
             waiting -= int(taken);
         }
     }
-    // The kernel's pressure file always polls readable: only its priority event is a notice.
-    return (watched.revents & (s_OwnsDescriptor ? POLLPRI : POLLPRI | POLLIN)) != 0;
+    // The kernel's trigger signals a notice as priority data only; its file may read as ready at any time.
+    const short notice = s_OwnsDescriptor ? POLLPRI : POLLIN;
+    return (watched.revents & notice) != 0;
 }
 
 void StopMemoryPressureWatch()

@@ -7,7 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/NativeKeyboard.h"
 #include "PlatformDependent/iPhonePlayer/ScreenViewControllerService.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
@@ -165,8 +165,8 @@ void SetScreenSize(int width, int height)
 {
     s_State.width = width;
     s_State.height = height;
-    if (RenderManager* cameras = GetRenderManagerPtr())
-        cameras->ResetCameraAspects();
+    // Every camera, drawing or not: a disabled camera that measures the view keeps the screen's aspect too.
+    ReevaluateCameraScreenState();
 }
 
 int GetEffectiveOrientation()

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -19,7 +20,6 @@
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/PreferredLanguage.h"
 #include "Tests/Support/FreshProcess.h"
-#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -330,24 +330,22 @@ TEST_F(ApplicationLoopTest, MemoryPressureNoticesBecomeMemoryWarnings)
     close(notices[0]);
     close(notices[1]);
 
+    // A trigger's file that reads as ready at every poll (as some kernels' pressure files do) is no notice:
+    // only the trigger's priority event is.
+    const std::string alwaysReady = testing::TempDir() + "always-ready-pressure";
+    std::fclose(std::fopen(alwaysReady.c_str(), "w"));
+    ASSERT_TRUE(PlatformHost::StartMemoryPressureWatch(alwaysReady.c_str()));
+    delegate.events.clear();
+    EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(delegate));
+    EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(delegate));
+    EXPECT_TRUE(delegate.events.empty());
+    PlatformHost::StopMemoryPressureWatch();
+    std::remove(alwaysReady.c_str());
+
     // The kernel's own trigger, where it offers one: armed and quiet, or refused with its reason.
     if (PlatformHost::StartMemoryPressureWatch())
         PlatformHost::StopMemoryPressureWatch();
     EXPECT_FALSE(PlatformHost::StartMemoryPressureWatch("/nonexistent/pressure"));
-
-    // A trigger armed on a file that, as the kernel's pressure file does, always polls readable: without a
-    // priority event no pass is a memory warning.
-    const TemporaryFolder folder;
-    const std::string pressure = folder / "pressure";
-    const int standIn = open(pressure.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(standIn, 0);
-    close(standIn);
-    ASSERT_TRUE(PlatformHost::StartMemoryPressureWatch(pressure.c_str()));
-    RecordingDelegate quiet;
-    for (int pass = 0; pass < 3; ++pass)
-        EXPECT_TRUE(PlatformHost::DeliverApplicationEvents(quiet));
-    EXPECT_TRUE(quiet.events.empty()) << "a readable pressure file is no notice";
-    PlatformHost::StopMemoryPressureWatch();
 }
 
 TEST(NotificationCenter, ObserversGetTheirNameOnlyUntilRemoved)
