@@ -491,6 +491,12 @@ bool AudioSource::PlayCustomFilter()
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
+    if (std::isnan(volumeScale))
+    {
+        WarningStringWithInstanceID("Attempt to play a one shot with a NaN volume scale in AudioSource::PlayOneShot ignored!",
+                                    GetInstanceID());
+        return;
+    }
     if (!CanPlay(kOneShotAmbisonicWarning))
         return;
     PrepareGroupsAndSpatializer();
@@ -756,6 +762,12 @@ void AudioSource::SetPitch(float pitch)
 
 void AudioSource::SetVolume(float volume)
 {
+    // A NaN passes through the clamp and would silence the source for good.
+    if (std::isnan(volume))
+    {
+        WarningStringWithInstanceID("Attempt to set volume to NaN value in AudioSource::SetVolume ignored!", GetInstanceID());
+        return;
+    }
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
@@ -788,6 +800,12 @@ void AudioSource::SetSpatialize(bool spatialize)
 
 void AudioSource::SetSpatialBlend(float blend)
 {
+    if (std::isnan(blend))
+    {
+        WarningStringWithInstanceID("Attempt to set spatial blend to NaN value in AudioSource::SetSpatialBlend ignored!",
+                                    GetInstanceID());
+        return;
+    }
     SetSingleKey(m_PanLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
 }
 

@@ -206,6 +206,21 @@ public:
     }
 };
 
+// At its start hands its playing source values that are not a number: the volume, the spatial blend and a
+// one-shot's volume scale.
+class NotANumberProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        auto* source = GetComponent<FenraEngine::AudioSource>();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        source->set_volume(nan);
+        source->set_spatialBlend(nan);
+        source->PlayOneShot(source->get_clip(), nan);
+    }
+};
+
 std::vector<int32_t> s_ClipPositions;
 
 // At its start hands its source's clip a sample reader (a ramp of 0.25 steps)
@@ -238,6 +253,7 @@ public:
 const orrery::MethodDefinition kClipReaderProbeMethods[] = {ORRERY_METHOD(ClipReaderProbe, Start),
                                                             ORRERY_METHOD(ClipReaderProbe, Fill),
                                                             ORRERY_METHOD(ClipReaderProbe, Seek)};
+const orrery::MethodDefinition kNotANumberProbeMethods[] = {ORRERY_METHOD(NotANumberProbe, Start)};
 const orrery::MethodDefinition kExtensionProbeMethods[] = {ORRERY_METHOD(ExtensionProbe, Start)};
 const orrery::FieldDefinition kPointProbeFields[] = {ORRERY_FIELD(PointProbe, timeScale)};
 const orrery::MethodDefinition kPointProbeMethods[] = {ORRERY_METHOD(PointProbe, Update)};
@@ -254,6 +270,8 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "CountingExtension", ORRERY_CLASS(CountingExtension),
      .parent = &ClassOf<FenraEngine::AudioSourceExtension>},
     {.namespaceName = "", .name = "PlainAsset", ORRERY_CLASS(PlainAsset), .parent = &ClassOf<FenraEngine::ScriptableObject>},
+    {.namespaceName = "", .name = "NotANumberProbe", ORRERY_CLASS(NotANumberProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kNotANumberProbeMethods},
     {.namespaceName = "", .name = "ExtensionProbe", ORRERY_CLASS(ExtensionProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kExtensionProbeMethods},
     {.namespaceName = "", .name = "PointProbe", ORRERY_CLASS(PointProbe), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
@@ -598,5 +616,29 @@ TEST_P(PlayClipAtPointTest, PlaysOnATemporaryObjectDestroyedAfterTheClip)
     }
 }
 INSTANTIATE_TEST_SUITE_P(TimeScales, PlayClipAtPointTest, ::testing::Values(1.0f, 2.0f));
+}
+}
+
+namespace audio_script_test
+{
+namespace
+{
+// A volume, a spatial blend or a one-shot's volume scale that is not a number is refused with a warning and
+// leaves the value as it was: the mix stays finite and the looping tone plays on at its volume.
+TEST_F(AudioSourceScriptPlayerTest, ValuesThatAreNotANumberAreRefusedAndTheMixPlaysOn)
+{
+    LogCapture warnings("NaN");
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:NotANumberProbe"), true));
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    mixer.TakeRenderedFrames();
+    m_Game.RunFrames(20);
+    const std::vector<float> frames = mixer.TakeRenderedFrames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [](float sample) { return std::isfinite(sample); }));
+    EXPECT_GT(PeakOfFrames(frames), 0.05f) << "the tone plays on";
+    EXPECT_EQ(warnings.GetEntries().size(), 3u);
+    auto* source = FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>();
+    EXPECT_FLOAT_EQ(source->get_volume(), 1.0f);
+}
 }
 }
