@@ -302,8 +302,9 @@ protected:
         s_ClipPositions.clear();
     }
 
-    // A listener and a speaker with a looping 440 Hz source and the script, two units ahead.
-    void Start(const std::string& script, bool playOnAwake)
+    // A listener and a speaker with a looping 440 Hz source and the script, two units ahead; the clip's file holds
+    // `clipFile` in place of the tone when given.
+    void Start(const std::string& script, bool playOnAwake, const std::string* clipFile = nullptr)
     {
         SceneDocument scene;
         const int64_t clip = scene.AddObject(R"({"class": "AudioClip", "fields": {"m_Name": "Tone", "m_LoadType": 0,
@@ -319,7 +320,8 @@ protected:
         std::vector<int16_t> tone;
         for (int i = 0; i < kRate; ++i)
             tone.push_back(static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate)));
-        std::ofstream(m_Game.DataFolder() + "/tone.wav", std::ios::binary) << WaveFileBytes(tone, 1, kRate);
+        std::ofstream(m_Game.DataFolder() + "/tone.wav", std::ios::binary)
+            << (clipFile != nullptr ? *clipFile : WaveFileBytes(tone, 1, kRate));
         ASSERT_TRUE(m_Game.Start());
         GetAudioManagerPtr()->GetFMODSystem()->keepRenderedFrames = true;
     }
@@ -640,5 +642,59 @@ TEST_F(AudioSourceScriptPlayerTest, ValuesThatAreNotANumberAreRefusedAndTheMixPl
     auto* source = FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>();
     EXPECT_FLOAT_EQ(source->get_volume(), 1.0f);
 }
+}
+}
+
+namespace audio_script_test
+{
+namespace
+{
+struct CorruptClip
+{
+    const char* name;
+    std::string bytes;
+};
+
+// A wave file of the tone's first samples with its header changed by `change`.
+std::string ChangedWave(void (*change)(std::string&))
+{
+    std::string bytes = WaveFileBytes(std::vector<int16_t>(4410, 9000), 1, kRate);
+    change(bytes);
+    return bytes;
+}
+
+void Put32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
+}
+
+class CorruptClipPlayerTest : public AudioSourceScriptPlayerTest, public testing::WithParamInterface<CorruptClip>
+{
+};
+
+// A clip whose file is empty, cut short or lies about its format plays silence or fails with a logged error:
+// the player runs on, the mix stays finite and a script still reads the source.
+TEST_P(CorruptClipPlayerTest, TheSourcePlaysSilenceOrFailsAndThePlayerRunsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:SourceProbe"), true, &GetParam().bytes));
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    m_Game.RunFrames(45);
+    const std::vector<float> frames = mixer.TakeRenderedFrames();
+    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [](float sample) { return std::isfinite(sample); }));
+    EXPECT_GE(s_Readings.size(), 45u) << "the script ran every frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptClipPlayerTest,
+    testing::Values(CorruptClip{"Empty", ""}, CorruptClip{"Garbage", std::string(3000, '\x7f')},
+                    CorruptClip{"HeaderOnly", WaveFileBytes({}, 1, kRate).substr(0, 30)},
+                    CorruptClip{"DataCutShort", ChangedWave([](std::string& b) { b.resize(b.size() / 3); })},
+                    CorruptClip{"DataSizeBeyondTheFile", ChangedWave([](std::string& b) { Put32(b, 40, 0x7FFFFFF0u); })},
+                    CorruptClip{"NoChannels", ChangedWave([](std::string& b) { b[22] = 0; b[23] = 0; })},
+                    CorruptClip{"RateZero", ChangedWave([](std::string& b) { Put32(b, 24, 0); })},
+                    CorruptClip{"OddBitDepth", ChangedWave([](std::string& b) { b[34] = 7; })},
+                    CorruptClip{"HugeFormatChunk", ChangedWave([](std::string& b) { Put32(b, 16, 0xFFFFFFF0u); })}),
+    [](const testing::TestParamInfo<CorruptClip>& info) { return std::string(info.param.name); });
 }
 }
