@@ -138,3 +138,74 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 }
 }
+
+namespace non_finite_arguments_test
+{
+namespace
+{
+using FenraEngine::Physics;
+using FenraEngine::QueryTriggerInteraction;
+
+struct RayCase
+{
+    const char* name;
+    Vector3 origin;
+    Vector3 direction;
+    float distance;
+};
+
+class NonFiniteRayPlayerTest : public testing::TestWithParam<RayCase>
+{
+protected:
+    void SetUp() override { orrery::RegisterAssembly(kAssembly); }
+    void TearDown() override { s_Action = nullptr; }
+};
+
+// A ray that is not finite, or of a length that is not a number or negative, hits nothing; the bodies fall on.
+TEST_P(NonFiniteRayPlayerTest, TheRayHitsNothingAndTheBodiesFallOn)
+{
+    const RayCase& c = GetParam();
+    SceneDocument scene;
+    scene.AddGameObject("Body", {R"({"class": "Rigidbody"})", R"({"class": "BoxCollider"})",
+                                 SceneDocument::Script("NonFiniteArgumentsTests.dll:ArgumentProbe")},
+                        At(0));
+    GameTestScene game{{"NonFiniteArgumentsTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    bool hit = true, hitWithRecord = true;
+    int32_t hitsOfAll = -1;
+    s_Action = [&](GameObject*) {
+        FenraEngine::RaycastHit record{};
+        hit = Physics::Raycast(c.origin, c.direction, c.distance, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
+        hitWithRecord = Physics::Raycast(c.origin, c.direction, &record, c.distance, Physics::kDefaultRaycastLayers,
+                                         QueryTriggerInteraction::UseGlobal);
+        hitsOfAll = int32_t(Physics::RaycastAll(c.origin, c.direction, c.distance, Physics::kDefaultRaycastLayers,
+                                                QueryTriggerInteraction::UseGlobal)
+                                ->GetLength());
+    };
+    game.RunFrames(10);
+    EXPECT_FALSE(s_Action) << "the probe ran the casts";
+    EXPECT_FALSE(hit);
+    EXPECT_FALSE(hitWithRecord);
+    EXPECT_EQ(hitsOfAll, 0);
+    const Vector3 position = GameObject::Find(orrery::String::New("Body"))->get_transform()->get_position();
+    EXPECT_TRUE(IsFinite(position));
+    EXPECT_LT(position.y, 5.0f);
+    game.Stop();
+}
+
+const Vector3 kAbove(0, 20, 0);
+const Vector3 kDown(0, -1, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rays, NonFiniteRayPlayerTest,
+    testing::Values(RayCase{"OriginNaN", Vector3(kNaN, 20, 0), kDown, 100.0f},
+                    RayCase{"OriginInfinite", Vector3(0, kInf, 0), kDown, kInf},
+                    RayCase{"DirectionNaN", kAbove, Vector3(0, kNaN, 0), 100.0f},
+                    RayCase{"DirectionInfinite", kAbove, Vector3(0, -kInf, 0), 100.0f},
+                    RayCase{"DirectionZero", kAbove, Vector3(0, 0, 0), 100.0f},
+                    RayCase{"DistanceNaN", kAbove, kDown, kNaN},
+                    RayCase{"DistanceNegative", kAbove, kDown, -100.0f}),
+    [](const testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
+}
+}
