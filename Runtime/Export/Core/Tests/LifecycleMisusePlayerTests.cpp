@@ -10,6 +10,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -41,6 +42,13 @@ enum Misuse : int32_t
     kAddAndRemoveInUpdate,
     kParentUnderOwnChild,
     kDeactivateParentFromChildAwake,
+    kStopAllCoroutinesInACoroutine,
+    kCancelInvokeAndDestroyInTheInvoked,
+    kAwaitACoroutineThatDestroys,
+    kInstantiateUnderOwnChild,
+    kDontDestroyOnLoadOfAChild,
+    kDeactivateWhileACoroutineWaits,
+    kStopCoroutineOfNoName,
 };
 
 class Misuser : public FenraEngine::ScriptBehaviour
@@ -72,6 +80,16 @@ public:
             Object::DestroyImmediate(Self());
         if (misuse == kDestroyImmediateInCoroutine)
             StartCoroutine(DestroyAndGoOn());
+        if (misuse == kStopAllCoroutinesInACoroutine)
+            StartCoroutine(StopAllAndGoOn());
+        if (misuse == kCancelInvokeAndDestroyInTheInvoked)
+            InvokeRepeating(orrery::String::New("Tick"), 0.0f, 0.01f);
+        if (misuse == kAwaitACoroutineThatDestroys)
+            StartCoroutine(Await());
+        if (misuse == kDeactivateWhileACoroutineWaits)
+            StartCoroutine(WaitSeconds());
+        if (misuse == kStopCoroutineOfNoName)
+            StopCoroutine(static_cast<orrery::String*>(nullptr));
     }
     void Update()
     {
@@ -98,6 +116,20 @@ public:
                 Object::DestroyImmediate(Self()->AddComponent<Misuser>());
         else if (misuse == kParentUnderOwnChild && get_transform()->get_childCount() > 0)
             get_transform()->SetParent(get_transform()->GetChild(0));
+        else if (misuse == kInstantiateUnderOwnChild && frame == 1 && get_transform()->get_childCount() > 0)
+            Object::Instantiate(Self(), get_transform()->GetChild(0), false);
+        else if (misuse == kDontDestroyOnLoadOfAChild && get_transform()->get_parent() != nullptr)
+            Object::DontDestroyOnLoad(Self());
+        else if (misuse == kDeactivateWhileACoroutineWaits && frame == 2)
+        {
+            Self()->SetActive(false);
+            Self()->SetActive(true);
+        }
+    }
+    void Tick()
+    {
+        CancelInvoke();
+        Object::Destroy(Self());
     }
     void OnDisable()
     {
@@ -111,6 +143,25 @@ public:
         if (misuse == kDestroyImmediateInOnDestroy)
             Object::DestroyImmediate(Self());
     }
+    Enumerator StopAllAndGoOn()
+    {
+        co_yield nullptr;
+        StopAllCoroutines();
+        co_yield nullptr;
+        get_transform()->set_position({1.0f, 2.0f, 3.0f});
+    }
+    Enumerator Await()
+    {
+        co_yield StartCoroutine(DestroyAndGoOn());
+        get_transform()->set_position({1.0f, 2.0f, 3.0f});
+    }
+    Enumerator WaitSeconds()
+    {
+        auto* wait = orrery::New<FenraEngine::WaitForSeconds>();
+        wait->Construct(0.05f);
+        co_yield wait;
+        Object::Destroy(Self());
+    }
     Enumerator DestroyAndGoOn()
     {
         Object::DestroyImmediate(Self());
@@ -123,7 +174,7 @@ const orrery::FieldDefinition kMisuserFields[] = {ORRERY_FIELD(Misuser, misuse)}
 const orrery::MethodDefinition kMisuserMethods[] = {
     ORRERY_METHOD(Misuser, Awake),     ORRERY_METHOD(Misuser, OnEnable),  ORRERY_METHOD(Misuser, Start),
     ORRERY_METHOD(Misuser, Update),    ORRERY_METHOD(Misuser, OnDisable), ORRERY_METHOD(Misuser, OnDestroy),
-    ORRERY_METHOD(Misuser, DestroyAndGoOn)};
+    ORRERY_METHOD(Misuser, DestroyAndGoOn), ORRERY_METHOD(Misuser, Tick)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "Misuser", ORRERY_CLASS(Misuser), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
      .fields = kMisuserFields, .methods = kMisuserMethods}};
@@ -179,7 +230,14 @@ INSTANTIATE_TEST_SUITE_P(
                     MisuseCase{"ToggleEnabledInUpdate", kToggleEnabledInUpdate, true},
                     MisuseCase{"AddAndRemoveInUpdate", kAddAndRemoveInUpdate, true},
                     MisuseCase{"ParentUnderOwnChild", kParentUnderOwnChild, true},
-                    MisuseCase{"DeactivateParentFromChildAwake", kDeactivateParentFromChildAwake, false}),
+                    MisuseCase{"DeactivateParentFromChildAwake", kDeactivateParentFromChildAwake, false},
+                    MisuseCase{"StopAllCoroutinesInACoroutine", kStopAllCoroutinesInACoroutine, true},
+                    MisuseCase{"CancelInvokeAndDestroyInTheInvoked", kCancelInvokeAndDestroyInTheInvoked, false},
+                    MisuseCase{"AwaitACoroutineThatDestroys", kAwaitACoroutineThatDestroys, false},
+                    MisuseCase{"InstantiateUnderOwnChild", kInstantiateUnderOwnChild, true},
+                    MisuseCase{"DontDestroyOnLoadOfAChild", kDontDestroyOnLoadOfAChild, true},
+                    MisuseCase{"DeactivateWhileACoroutineWaits", kDeactivateWhileACoroutineWaits, true},
+                    MisuseCase{"StopCoroutineOfNoName", kStopCoroutineOfNoName, true}),
     [](const testing::TestParamInfo<MisuseCase>& info) { return std::string(info.param.name); });
 }
 }
