@@ -21,6 +21,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Modules/IPhysics.h"
 #include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -268,6 +269,13 @@ void AudioSource::UpgradeFromVersion1(float minVolume, float maxVolume, float ro
 void AudioSource::CheckConsistency()
 {
     AudioBehaviour::CheckConsistency();
+    {
+        StoredFloatRepair repair(*this);
+        repair.Finite(m_Volume, 1.0f, "m_Volume");
+        repair.Finite(m_Pitch, 1.0f, "m_Pitch");
+        repair.Finite(m_DopplerLevel, 1.0f, "m_DopplerLevel");
+        repair.NotNaN(m_MaxDistance, 500.0f, "m_MaxDistance");
+    }
     m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
     m_Priority = std::clamp(m_Priority, 0, 256);
     m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
