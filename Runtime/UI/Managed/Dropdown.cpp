@@ -244,7 +244,8 @@ void Dropdown::Show()
 {
     if (!IsActive() || !IsInteractable() || Object::op_Implicit(m_Dropdown))
         return;
-    if (!validTemplate)
+    // A template destroyed since it was set up is set up (and refused) again.
+    if (!validTemplate || !Object::op_Implicit(m_Template))
     {
         SetupTemplate();
         if (!validTemplate)
@@ -262,6 +263,16 @@ void Dropdown::Show()
     listRect->SetParent(m_Template->get_parent(), false);
 
     DropdownItem* itemTemplate = m_Dropdown->GetComponentInChildren<DropdownItem>();
+    if (!Object::op_Implicit(itemTemplate))
+    {
+        // The template's item went since the template was set up: set it up again, which names what it lacks.
+        Object::DestroyImmediate(m_Dropdown);
+        m_Dropdown = nullptr;
+        SetupTemplate();
+        if (validTemplate)
+            Show();
+        return;
+    }
     auto* content = static_cast<RectTransform*>(itemTemplate->m_RectTransform->get_parent());
     itemTemplate->get_gameObject()->SetActive(true);
     const Rect contentRect = content->get_rect();
