@@ -436,9 +436,11 @@ orrery::Enumerator Dropdown::DelayedDestroyDropdownList(Dropdown* dropdown, floa
     dropdown->m_Dropdown = nullptr;
 }
 
+// A list whose canvas group a script removed has nothing to fade.
 void Dropdown::AlphaFadeList(float duration, float alpha)
 {
-    AlphaFadeList(duration, m_Dropdown->GetComponent<CanvasGroup>()->get_alpha(), alpha);
+    if (CanvasGroup* group = m_Dropdown->GetComponent<CanvasGroup>())
+        AlphaFadeList(duration, group->get_alpha(), alpha);
 }
 
 void Dropdown::AlphaFadeList(float duration, float start, float end)
@@ -456,8 +458,10 @@ void Dropdown::AlphaFadeList(float duration, float start, float end)
 
 void Dropdown::SetAlpha(float alpha)
 {
-    if (Object::op_Implicit(m_Dropdown))
-        m_Dropdown->GetComponent<CanvasGroup>()->set_alpha(alpha);
+    if (!Object::op_Implicit(m_Dropdown))
+        return;
+    if (CanvasGroup* group = m_Dropdown->GetComponent<CanvasGroup>())
+        group->set_alpha(alpha);
 }
 
 void Dropdown::OnSelectItem(Toggle* toggle)
