@@ -1161,6 +1161,14 @@ void ParticleSystem::ClearWithChildren(ParticleSystem& root, bool withChildren)
 
 void ParticleSystem::SimulateWithChildren(ParticleSystem& root, float t, bool withChildren, bool restart, bool fixedTimeStep)
 {
+    // Time that is not a number, infinite or negative would stall the pending time for good.
+    if (!std::isfinite(t) || t < 0.0f)
+    {
+        ErrorStringWithInstanceID(FormatString("ParticleSystem.Simulate: the time (%g) must be a finite number of seconds, "
+                                               "0 or more.", t),
+                                  root.GetInstanceID());
+        return;
+    }
     const int32_t flags = (restart ? kSimulateRestart : 0) | (fixedTimeStep ? kSimulateFixedTimeStep : 0);
     ForEachWithSubEmitters(root, withChildren, [flags, restart, t](ParticleSystem& system, const SubEmitterList& targets, bool isTarget) {
         if (restart)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Particles/ParticleArrays.h"
@@ -494,7 +495,17 @@ void FixedStepLoop(const ParticleUpdateContext& context, float s, bool procedura
                     Emit(context, count, ratePart, state.playbackTime, e, std::max(state.timeToSimulate / h - 1.0f, 0.0f));
             }
         }
-        state.timeToSimulate -= h;
+        const float pending = state.timeToSimulate - h;
+        if (!(pending < state.timeToSimulate))
+        {
+            // A sub-step below the precision of the pending time would never end the loop.
+            ErrorStringWithInstanceID("Precision issue while simulating particle system - the time to simulate is too "
+                                      "large a value.",
+                                      context.system->GetInstanceID());
+            state.timeToSimulate = 0.0f;
+            break;
+        }
+        state.timeToSimulate = pending;
     }
 }
 }

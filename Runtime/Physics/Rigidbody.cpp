@@ -21,6 +21,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsMessages.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 constinit ClassTypeRecord Rigidbody::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
                                                        .factory = &ObjectFactory<Rigidbody>,
@@ -110,6 +111,16 @@ bool IsUnitQuaternion(const Quaternionf& q)
 {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
            std::fabs(Magnitude(q) - 1.0f) < 0.01f;
+}
+
+// A vector with a NaN or infinite component would spread into the actor's pose; it is refused with an error.
+bool IsFiniteArgument(const Vector3f& v, const char* what, const Rigidbody& body)
+{
+    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z))
+        return true;
+    ErrorStringWithInstanceID(FormatString("Rigidbody %s (%g, %g, %g) is not finite; it is ignored.", what, v.x, v.y, v.z),
+                              body.GetInstanceID());
+    return false;
 }
 }
 
@@ -615,6 +626,8 @@ Vector3f Rigidbody::GetAngularVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
+    if (!IsFiniteArgument(velocity, "velocity", *this))
+        return;
     m_Velocity = WithoutFrozen(velocity, m_Constraints, kFreezePositionX);
     if (m_Actor != nullptr)
         m_Actor->SetLinearVelocity(ToKit(m_Velocity), true);
@@ -622,6 +635,8 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
+    if (!IsFiniteArgument(velocity, "angular velocity", *this))
+        return;
     if (m_Actor != nullptr)
         m_Actor->SetAngularVelocity(ToKit(WithoutFrozen(velocity, m_Constraints, kFreezeRotationX)), true);
 }
@@ -668,7 +683,7 @@ void Rigidbody::GetPose(Vector3f& position, Quaternionf& rotation) const
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || !IsFiniteArgument(position, "position", *this))
         return;
     physkit::Pose pose = m_Actor->GetGlobalPose();
     pose.position = ToKit(position);
@@ -816,7 +831,7 @@ bool Rigidbody::TakesLoad(const Vector3f& load) const
 
 void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
-    if (!TakesLoad(force))
+    if (!TakesLoad(force) || !IsFiniteArgument(force, "force", *this))
         return;
     switch (mode)
     {
@@ -845,7 +860,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 
 void Rigidbody::AddTorque(const Vector3f& torque, int32_t mode)
 {
-    if (!TakesLoad(torque))
+    if (!TakesLoad(torque) || !IsFiniteArgument(torque, "torque", *this))
         return;
     if (mode == kForceModeImpulse || mode == kForceModeVelocityChange)
         m_Loads.angularImpulse += torque;

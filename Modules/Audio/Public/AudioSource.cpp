@@ -21,6 +21,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Modules/IPhysics.h"
 #include "Runtime/Objects/ObjectMessages.h"
+#include "Runtime/Objects/StoredFloatRepair.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -268,6 +269,13 @@ void AudioSource::UpgradeFromVersion1(float minVolume, float maxVolume, float ro
 void AudioSource::CheckConsistency()
 {
     AudioBehaviour::CheckConsistency();
+    {
+        StoredFloatRepair repair(*this);
+        repair.Finite(m_Volume, 1.0f, "m_Volume");
+        repair.Finite(m_Pitch, 1.0f, "m_Pitch");
+        repair.Finite(m_DopplerLevel, 1.0f, "m_DopplerLevel");
+        repair.NotNaN(m_MaxDistance, 500.0f, "m_MaxDistance");
+    }
     m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
     m_Priority = std::clamp(m_Priority, 0, 256);
     m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
@@ -491,6 +499,12 @@ bool AudioSource::PlayCustomFilter()
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
+    if (std::isnan(volumeScale))
+    {
+        WarningStringWithInstanceID("Attempt to play a one shot with a NaN volume scale in AudioSource::PlayOneShot ignored!",
+                                    GetInstanceID());
+        return;
+    }
     if (!CanPlay(kOneShotAmbisonicWarning))
         return;
     PrepareGroupsAndSpatializer();
@@ -756,6 +770,12 @@ void AudioSource::SetPitch(float pitch)
 
 void AudioSource::SetVolume(float volume)
 {
+    // A NaN passes through the clamp and would silence the source for good.
+    if (std::isnan(volume))
+    {
+        WarningStringWithInstanceID("Attempt to set volume to NaN value in AudioSource::SetVolume ignored!", GetInstanceID());
+        return;
+    }
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
@@ -788,6 +808,12 @@ void AudioSource::SetSpatialize(bool spatialize)
 
 void AudioSource::SetSpatialBlend(float blend)
 {
+    if (std::isnan(blend))
+    {
+        WarningStringWithInstanceID("Attempt to set spatial blend to NaN value in AudioSource::SetSpatialBlend ignored!",
+                                    GetInstanceID());
+        return;
+    }
     SetSingleKey(m_PanLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Export/IMGUI/Event.h"
@@ -289,8 +290,13 @@ void GUILayoutUtility::EndStack()
 {
     GUILayoutCache* current = Current();
     orrery::List<GUILayoutStack*>* open = current->openStacks;
-    if (open->get_Count() > 0)
-        open->RemoveAt(open->get_Count() - 1);
+    // The pass's root stack stays open: the layout at the pass's end measures and places it.
+    if (open->get_Count() <= 1)
+    {
+        Debug::LogError(orrery::String::New("GUILayout: an End call without a matching Begin call is ignored."));
+        return;
+    }
+    open->RemoveAt(open->get_Count() - 1);
     current->root = open->get_Count() > 0 ? open->get_Item(open->get_Count() - 1) : nullptr;
 }
 

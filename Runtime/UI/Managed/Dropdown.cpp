@@ -244,7 +244,8 @@ void Dropdown::Show()
 {
     if (!IsActive() || !IsInteractable() || Object::op_Implicit(m_Dropdown))
         return;
-    if (!validTemplate)
+    // A template destroyed since it was set up is set up (and refused) again.
+    if (!validTemplate || !Object::op_Implicit(m_Template))
     {
         SetupTemplate();
         if (!validTemplate)
@@ -262,6 +263,16 @@ void Dropdown::Show()
     listRect->SetParent(m_Template->get_parent(), false);
 
     DropdownItem* itemTemplate = m_Dropdown->GetComponentInChildren<DropdownItem>();
+    if (!Object::op_Implicit(itemTemplate))
+    {
+        // The template's item went since the template was set up: set it up again, which names what it lacks.
+        Object::DestroyImmediate(m_Dropdown);
+        m_Dropdown = nullptr;
+        SetupTemplate();
+        if (validTemplate)
+            Show();
+        return;
+    }
     auto* content = static_cast<RectTransform*>(itemTemplate->m_RectTransform->get_parent());
     itemTemplate->get_gameObject()->SetActive(true);
     const Rect contentRect = content->get_rect();
@@ -425,9 +436,11 @@ orrery::Enumerator Dropdown::DelayedDestroyDropdownList(Dropdown* dropdown, floa
     dropdown->m_Dropdown = nullptr;
 }
 
+// A list whose canvas group a script removed has nothing to fade.
 void Dropdown::AlphaFadeList(float duration, float alpha)
 {
-    AlphaFadeList(duration, m_Dropdown->GetComponent<CanvasGroup>()->get_alpha(), alpha);
+    if (CanvasGroup* group = m_Dropdown->GetComponent<CanvasGroup>())
+        AlphaFadeList(duration, group->get_alpha(), alpha);
 }
 
 void Dropdown::AlphaFadeList(float duration, float start, float end)
@@ -445,8 +458,10 @@ void Dropdown::AlphaFadeList(float duration, float start, float end)
 
 void Dropdown::SetAlpha(float alpha)
 {
-    if (Object::op_Implicit(m_Dropdown))
-        m_Dropdown->GetComponent<CanvasGroup>()->set_alpha(alpha);
+    if (!Object::op_Implicit(m_Dropdown))
+        return;
+    if (CanvasGroup* group = m_Dropdown->GetComponent<CanvasGroup>())
+        group->set_alpha(alpha);
 }
 
 void Dropdown::OnSelectItem(Toggle* toggle)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -708,6 +709,38 @@ TEST_F(LegacyAnimationPlayerTest, TheNetworkProviderSetsAOnceStatePastItsEndToTh
     EXPECT_EQ(read.enabled, 1);
     EXPECT_FLOAT_EQ(read.weight, 0.5f);
     EXPECT_FLOAT_EQ(read.time, 5.0f);
+}
+}
+}
+
+namespace legacy_animation_test
+{
+namespace
+{
+// States given speeds and times without a span by their scripts, each wrap mode: the frames run on and the
+// objects keep finite positions.
+TEST_F(LegacyAnimationPlayerTest, SpeedsAndTimesWithoutASpanNeitherHangNorSpreadToTheTransform)
+{
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const std::pair<const char*, Command> kCommands[] = {
+        {"NaN speed", Command{-1.0f, kNaN}},      {"infinite speed", Command{-1.0f, kInf}},
+        {"negative infinite speed", Command{-1.0f, -kInf}}, {"huge speed", Command{-1.0f, 3.0e38f}},
+        {"infinite time", Command{kInf, 1.0f}},   {"huge time", Command{3.0e38f, 1.0f}},
+    };
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide"));
+    for (int wrapMode : {1, 2, 4, 8})
+        for (const auto& [name, command] : kCommands)
+        {
+            const std::string object = std::string(name) + " " + std::to_string(wrapMode);
+            scene.AddGameObject(object, {AnimationComponent({clip}, wrapMode), kProbe});
+            s_Commands.push_back({object, command});
+        }
+    ASSERT_TRUE(Play(scene, 20));
+    ASSERT_FALSE(s_Readings.empty());
+    for (const Reading& reading : s_Readings)
+        EXPECT_TRUE(std::isfinite(reading.x)) << reading.object;
 }
 }
 }

@@ -206,6 +206,21 @@ public:
     }
 };
 
+// At its start hands its playing source values that are not a number: the volume, the spatial blend and a
+// one-shot's volume scale.
+class NotANumberProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        auto* source = GetComponent<FenraEngine::AudioSource>();
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        source->set_volume(nan);
+        source->set_spatialBlend(nan);
+        source->PlayOneShot(source->get_clip(), nan);
+    }
+};
+
 std::vector<int32_t> s_ClipPositions;
 
 // At its start hands its source's clip a sample reader (a ramp of 0.25 steps)
@@ -238,6 +253,7 @@ public:
 const orrery::MethodDefinition kClipReaderProbeMethods[] = {ORRERY_METHOD(ClipReaderProbe, Start),
                                                             ORRERY_METHOD(ClipReaderProbe, Fill),
                                                             ORRERY_METHOD(ClipReaderProbe, Seek)};
+const orrery::MethodDefinition kNotANumberProbeMethods[] = {ORRERY_METHOD(NotANumberProbe, Start)};
 const orrery::MethodDefinition kExtensionProbeMethods[] = {ORRERY_METHOD(ExtensionProbe, Start)};
 const orrery::FieldDefinition kPointProbeFields[] = {ORRERY_FIELD(PointProbe, timeScale)};
 const orrery::MethodDefinition kPointProbeMethods[] = {ORRERY_METHOD(PointProbe, Update)};
@@ -254,6 +270,8 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "CountingExtension", ORRERY_CLASS(CountingExtension),
      .parent = &ClassOf<FenraEngine::AudioSourceExtension>},
     {.namespaceName = "", .name = "PlainAsset", ORRERY_CLASS(PlainAsset), .parent = &ClassOf<FenraEngine::ScriptableObject>},
+    {.namespaceName = "", .name = "NotANumberProbe", ORRERY_CLASS(NotANumberProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kNotANumberProbeMethods},
     {.namespaceName = "", .name = "ExtensionProbe", ORRERY_CLASS(ExtensionProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kExtensionProbeMethods},
     {.namespaceName = "", .name = "PointProbe", ORRERY_CLASS(PointProbe), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
@@ -284,8 +302,9 @@ protected:
         s_ClipPositions.clear();
     }
 
-    // A listener and a speaker with a looping 440 Hz source and the script, two units ahead.
-    void Start(const std::string& script, bool playOnAwake)
+    // A listener and a speaker with a looping 440 Hz source and the script, two units ahead; the clip's file holds
+    // `clipFile` in place of the tone when given.
+    void Start(const std::string& script, bool playOnAwake, const std::string* clipFile = nullptr)
     {
         SceneDocument scene;
         const int64_t clip = scene.AddObject(R"({"class": "AudioClip", "fields": {"m_Name": "Tone", "m_LoadType": 0,
@@ -301,7 +320,8 @@ protected:
         std::vector<int16_t> tone;
         for (int i = 0; i < kRate; ++i)
             tone.push_back(static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate)));
-        std::ofstream(m_Game.DataFolder() + "/tone.wav", std::ios::binary) << WaveFileBytes(tone, 1, kRate);
+        std::ofstream(m_Game.DataFolder() + "/tone.wav", std::ios::binary)
+            << (clipFile != nullptr ? *clipFile : WaveFileBytes(tone, 1, kRate));
         ASSERT_TRUE(m_Game.Start());
         GetAudioManagerPtr()->GetFMODSystem()->keepRenderedFrames = true;
     }
@@ -598,5 +618,83 @@ TEST_P(PlayClipAtPointTest, PlaysOnATemporaryObjectDestroyedAfterTheClip)
     }
 }
 INSTANTIATE_TEST_SUITE_P(TimeScales, PlayClipAtPointTest, ::testing::Values(1.0f, 2.0f));
+}
+}
+
+namespace audio_script_test
+{
+namespace
+{
+// A volume, a spatial blend or a one-shot's volume scale that is not a number is refused with a warning and
+// leaves the value as it was: the mix stays finite and the looping tone plays on at its volume.
+TEST_F(AudioSourceScriptPlayerTest, ValuesThatAreNotANumberAreRefusedAndTheMixPlaysOn)
+{
+    LogCapture warnings("NaN");
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:NotANumberProbe"), true));
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    mixer.TakeRenderedFrames();
+    m_Game.RunFrames(20);
+    const std::vector<float> frames = mixer.TakeRenderedFrames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [](float sample) { return std::isfinite(sample); }));
+    EXPECT_GT(PeakOfFrames(frames), 0.05f) << "the tone plays on";
+    EXPECT_EQ(warnings.GetEntries().size(), 3u);
+    auto* source = FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>();
+    EXPECT_FLOAT_EQ(source->get_volume(), 1.0f);
+}
+}
+}
+
+namespace audio_script_test
+{
+namespace
+{
+struct CorruptClip
+{
+    const char* name;
+    std::string bytes;
+};
+
+// A wave file of the tone's first samples with its header changed by `change`.
+std::string ChangedWave(void (*change)(std::string&))
+{
+    std::string bytes = WaveFileBytes(std::vector<int16_t>(4410, 9000), 1, kRate);
+    change(bytes);
+    return bytes;
+}
+
+void Put32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
+}
+
+class CorruptClipPlayerTest : public AudioSourceScriptPlayerTest, public testing::WithParamInterface<CorruptClip>
+{
+};
+
+// A clip whose file is empty, cut short or lies about its format plays silence or fails with a logged error:
+// the player runs on, the mix stays finite and a script still reads the source.
+TEST_P(CorruptClipPlayerTest, TheSourcePlaysSilenceOrFailsAndThePlayerRunsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:SourceProbe"), true, &GetParam().bytes));
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    m_Game.RunFrames(45);
+    const std::vector<float> frames = mixer.TakeRenderedFrames();
+    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [](float sample) { return std::isfinite(sample); }));
+    EXPECT_GE(s_Readings.size(), 45u) << "the script ran every frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptClipPlayerTest,
+    testing::Values(CorruptClip{"Empty", ""}, CorruptClip{"Garbage", std::string(3000, '\x7f')},
+                    CorruptClip{"HeaderOnly", WaveFileBytes({}, 1, kRate).substr(0, 30)},
+                    CorruptClip{"DataCutShort", ChangedWave([](std::string& b) { b.resize(b.size() / 3); })},
+                    CorruptClip{"DataSizeBeyondTheFile", ChangedWave([](std::string& b) { Put32(b, 40, 0x7FFFFFF0u); })},
+                    CorruptClip{"NoChannels", ChangedWave([](std::string& b) { b[22] = 0; b[23] = 0; })},
+                    CorruptClip{"RateZero", ChangedWave([](std::string& b) { Put32(b, 24, 0); })},
+                    CorruptClip{"OddBitDepth", ChangedWave([](std::string& b) { b[34] = 7; })},
+                    CorruptClip{"HugeFormatChunk", ChangedWave([](std::string& b) { Put32(b, 16, 0xFFFFFFF0u); })}),
+    [](const testing::TestParamInfo<CorruptClip>& info) { return std::string(info.param.name); });
 }
 }

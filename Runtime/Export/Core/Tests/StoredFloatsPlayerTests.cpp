@@ -18,6 +18,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Director/StateMachineConstant.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Particles/ParticleModules.h"
@@ -108,6 +109,12 @@ const std::vector<PatchedField>& Fields()
         {&AnimatorController::s_ClassTypeRecord, "Waver", 7020.5f, kInfinity,
          [](Object& o) { return FirstState(o).m_TransitionConstantArray[0]->m_TransitionDuration; }, 0.0f,
          "m_TransitionDuration"},
+        {&AudioSource::s_ClassTypeRecord, "Speaker", 0.70225f, kNaN, [](Object& o) { return As<AudioSource>(o).GetVolume(); }, 1.0f,
+         "m_Volume"},
+        {&AudioSource::s_ClassTypeRecord, "Speaker", 2.7023f, -kInfinity, [](Object& o) { return As<AudioSource>(o).GetPitch(); }, 1.0f,
+         "m_Pitch"},
+        {&AudioSource::s_ClassTypeRecord, "Speaker", 7024.5f, kNaN, [](Object& o) { return As<AudioSource>(o).GetMaxDistance(); },
+         500.0f, "m_MaxDistance"},
     };
     return fields;
 }
@@ -134,6 +141,8 @@ std::string Level()
     scene.AddGameObject("Sparks", {R"({"class": "ParticleSystem", "fields": {"lengthInSec": )" + v(14) +
                                    R"(, "simulationSpeed": )" + v(15) + R"(, "InitialModule": {"startSpeed":
                                    {"scalar": )" + v(16) + "}}}}"});
+    scene.AddGameObject("Speaker", {R"({"class": "AudioSource", "fields": {"m_Volume": )" + v(21) + R"(, "m_Pitch": )" +
+                                    v(22) + R"(, "MaxDistance": )" + v(23) + "}}"});
     scene.AddObject(R"({"class": "AnimationClip", "fields": {"m_Name": "Wave", "m_SampleRate": )" + v(17) +
                     R"(, "m_MuscleClipSize": 8192, "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + v(18) +
                     R"(, "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": 2, "m_CurveCount": 0,
@@ -206,7 +215,7 @@ TEST(StoredFloatsPlayerTest, PatchedNonFiniteFieldsTakeTheirDefaultsWithOneLineN
     std::vector<std::string> lines;
     for (const LogCapture::Entry& entry : log.GetEntries())
         lines.push_back(entry.message);
-    for (const char* object : {"Body", "Ball", "Crate", "Hinge", "Lamp", "Sparks", "Wave", "Waver"})
+    for (const char* object : {"Body", "Ball", "Crate", "Hinge", "Lamp", "Sparks", "Wave", "Waver", "Speaker"})
     {
         const std::string name = std::string("\"") + object + "\"";
         std::vector<std::string> found;
@@ -218,7 +227,7 @@ TEST(StoredFloatsPlayerTest, PatchedNonFiniteFieldsTakeTheirDefaultsWithOneLineN
             if (std::strcmp(field.object, object) == 0 && field.logged[0] != '\0')
                 EXPECT_NE(found[0].find(field.logged), std::string::npos) << found[0];
     }
-    EXPECT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines.size(), 9u);
     // The infinite break torque a joint may hold is not reported.
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("m_BreakTorque"), std::string::npos) << line;

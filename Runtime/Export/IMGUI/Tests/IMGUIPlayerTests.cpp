@@ -17,6 +17,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/IMGUI/GUI.h"
+#include "Runtime/Export/IMGUI/GUILayout.h"
 #include "Runtime/Export/IMGUI/Tests/IMGUITestSupport.h"
 
 namespace imgui_player_test
@@ -156,6 +157,36 @@ public:
     }
 };
 
+int s_OverPoppingPasses = 0;
+
+// Every pass: ends of groups, areas, stacks and scroll views that were never begun, a window without a function
+// and a window drag outside any window, each in its own try so that a refusal does not skip the next.
+class OverPoppingProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        const auto attempt = [](void (*call)()) {
+            try
+            {
+                call();
+            }
+            catch (const orrery::ManagedException&)
+            {
+            }
+        };
+        attempt([] { GUI::EndGroup(); });
+        attempt([] { GUI::EndScrollView(true); });
+        attempt([] { FenraEngine::GUILayout::EndVertical(); });
+        attempt([] { FenraEngine::GUILayout::EndHorizontal(); });
+        attempt([] { FenraEngine::GUILayout::EndArea(); });
+        attempt([] { FenraEngine::GUILayout::EndScrollView(); });
+        attempt([] { GUI::Window(7, Rect(10.0f, 10.0f, 50.0f, 50.0f), nullptr, nullptr, nullptr); });
+        attempt([] { GUI::DragWindow(); });
+        ++s_OverPoppingPasses;
+    }
+};
+
 int s_TargetedCalls = 0;
 
 // Its OnGUI runs on the second display only, which this platform does not have.
@@ -184,7 +215,10 @@ constexpr orrery::MethodDefinition TargetedOnGUI()
 }
 const orrery::MethodDefinition kTargetedMethods[] = {TargetedOnGUI()};
 const orrery::MethodDefinition kFaultyMethods[] = {ORRERY_METHOD(FaultyProbe, Update), ORRERY_METHOD(FaultyProbe, OnGUI)};
+const orrery::MethodDefinition kOverPoppingMethods[] = {ORRERY_METHOD(OverPoppingProbe, OnGUI)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "OverPoppingProbe", ORRERY_CLASS(OverPoppingProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kOverPoppingMethods},
     {.namespaceName = "", .name = "EventRecorder", ORRERY_CLASS(EventRecorder),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kRecorderMethods},
     {.namespaceName = "", .name = "ButtonProbe", ORRERY_CLASS(ButtonProbe),
@@ -353,6 +387,21 @@ TEST_F(IMGUIPlayerTest, FaultsInGUICodeAreReportedAndTheNextEventStartsClean)
     EXPECT_EQ(thrown, 1u);
 }
 
+// Ends without beginnings are refused or ignored pass after pass, the layout's with an error; the GUI and the
+// player run on.
+TEST_F(IMGUIPlayerTest, EndsWithoutBeginningsNeitherCrashNorStopTheGUI)
+{
+    s_OverPoppingPasses = 0;
+    GameTestScene game{{"IMGUIPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(ProbeScene("OverPoppingProbe")));
+    LogCapture unmatched("GUILayout: an End call without a matching Begin call is ignored.");
+    ASSERT_TRUE(game.Start());
+    InputScript script = Script("2 touch began 0 20 20\n3 touch moved 0 40 40\n4 touch ended 0 40 40\n");
+    game.RunFrames(6, script);
+    game.Stop();
+    EXPECT_GE(s_OverPoppingPasses, 12) << "a layout and a repaint pass each frame";
+    EXPECT_EQ(unmatched.GetEntries().size(), 4u * size_t(s_OverPoppingPasses)) << "the four layout ends of each pass";
+}
 
 using imgui_test_support::ExpectColour;
 

@@ -364,3 +364,37 @@ TEST_F(ParticleScriptingPlayerTest, ModulesWithoutALiveSystemAndCallsOnADestroye
 }
 }
 }
+
+namespace particle_scripting_test
+{
+namespace
+{
+// Times that are not a number, infinite or negative are refused with an error; one too large for a sub-step to
+// shorten ends the loop with an error. Either way the system plays on afterwards and emits again.
+TEST_F(ParticleScriptingPlayerTest, SimulatingATimeWithoutAnEndIsRefusedAndThePlayGoesOn)
+{
+    struct Case
+    {
+        float t;
+        const char* error;
+    };
+    const char* const kRefused = "ParticleSystem.Simulate: the time";
+    const char* const kTooLarge = "Precision issue while simulating particle system";
+    const Case kCases[] = {{std::nanf(""), kRefused}, {INFINITY, kRefused}, {-INFINITY, kRefused},
+                           {-5.0f, kRefused},         {3.0e38f, kTooLarge}};
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.t);
+        LogCapture errors(c.error);
+        Run([&c](Managed* system) {
+            system->Simulate(c.t, false, false, true);
+            system->Clear(false);
+            system->Play(false);
+        }, 30);
+        EXPECT_EQ(errors.GetEntries().size(), 1u);
+        EXPECT_GT(SystemOf("Parent").GetParticleCount(), 0u) << "emitting again";
+    }
+}
+}
+}

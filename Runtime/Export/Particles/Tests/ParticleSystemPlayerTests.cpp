@@ -1149,3 +1149,38 @@ TEST_F(ParticleSystemPlayerTest, TheTerrainAndTilemapRegistrationsStandInThePlay
         EXPECT_GE(message->messageIndex, 0) << message->name << " numbered with the others";
 }
 }
+
+namespace particle_player_test
+{
+namespace
+{
+using SubEmitterEnding = void (*)(FenraEngine::GameObject*);
+
+class SubEmitterEndingPlayerTest : public ParticleSystemPlayerTest, public testing::WithParamInterface<SubEmitterEnding>
+{
+};
+
+// The parent's script ends its birth sub-emitter target mid-play; the parent emits on.
+TEST_P(SubEmitterEndingPlayerTest, ATargetEndedMidPlayLeavesItsParentEmitting)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(BirthSubEmitterScene(0.2f)));
+    m_Game.RunFrames(20);
+    Run([](FenraEngine::ParticleSystem*) { GetParam()(FenraEngine::GameObject::Find(orrery::String::New("Child"))); }, 60);
+    ::ParticleSystem* parent = nullptr;
+    for (::ParticleSystem* system : FindParticleSystems())
+        if (system->GetModules().sub.GetEnabled())
+            parent = system;
+    ASSERT_NE(parent, nullptr);
+    EXPECT_GE(parent->GetParticleCount(), 6u) << "five a second for over a second";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SubEmitterEndingPlayerTest,
+    testing::Values([](FenraEngine::GameObject* child) { FenraEngine::Object::DestroyImmediate(child); },
+                    [](FenraEngine::GameObject* child) { FenraEngine::Object::Destroy(child); },
+                    [](FenraEngine::GameObject* child) { child->SetActive(false); },
+                    [](FenraEngine::GameObject* child) {
+                        FenraEngine::Object::DestroyImmediate(child->GetComponent<FenraEngine::ParticleSystem>());
+                    }));
+}
+}

@@ -170,3 +170,79 @@ TEST(TextGeneratorPlayerTest, AScriptLaysTextOutThroughTheManagedGeneratorAndRea
 }
 }
 }
+
+namespace text_generator_player_test
+{
+namespace
+{
+struct SettingsCase
+{
+    const char* name;
+    void (*change)(TextGenerationSettings&);
+};
+const SettingsCase kBadSettings[] = {
+    {"font size 0", [](TextGenerationSettings& s) { s.fontSize = 0; }},
+    {"negative font size", [](TextGenerationSettings& s) { s.fontSize = -12; }},
+    {"huge font size", [](TextGenerationSettings& s) { s.fontSize = 1 << 20; }},
+    {"NaN line spacing", [](TextGenerationSettings& s) { s.lineSpacing = NAN; }},
+    {"NaN scale", [](TextGenerationSettings& s) { s.scaleFactor = NAN; }},
+    {"zero scale", [](TextGenerationSettings& s) { s.scaleFactor = 0.0f; }},
+    {"negative extents", [](TextGenerationSettings& s) { s.extents = FenraEngine::Vector2(-5.0f, -5.0f); }},
+    {"infinite extents", [](TextGenerationSettings& s) { s.extents = FenraEngine::Vector2(INFINITY, INFINITY); }},
+    {"best fit of crossed sizes", [](TextGenerationSettings& s) { s.bestFit = true; s.bestFitMinSize = 40; s.bestFitMaxSize = -3; }},
+    {"anchor out of range", [](TextGenerationSettings& s) { s.anchor = 99; }},
+    {"overflow modes out of range", [](TextGenerationSettings& s) { s.verticalOverflow = -7; s.horizontalOverflow = 42; }},
+};
+
+int s_SettingsDone = 0;
+
+// At its start populates a generator with each of the bad settings and asks the font for glyphs of bad sizes.
+class BadSettingsProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        auto* font = FenraEngine::Resources::GetBuiltinResource<FenraEngine::Font>(orrery::String::New("Arial.ttf"));
+        auto* generator = orrery::New<TextGenerator>();
+        generator->Construct();
+        for (const SettingsCase& c : kBadSettings)
+        {
+            TextGenerationSettings settings = Settings(font);
+            c.change(settings);
+            generator->Populate(orrery::String::New("Hello <b>there</b>\nworld"), settings);
+            generator->GetPreferredWidth(orrery::String::New("abc"), settings);
+            ++s_SettingsDone;
+        }
+        FenraEngine::CharacterInfo info{};
+        for (int32_t size : {0, -8, 1 << 20})
+        {
+            font->RequestCharactersInTexture(orrery::String::New("abc"), size, FenraEngine::FontStyle::Normal);
+            font->GetCharacterInfo(u'a', &info, size, FenraEngine::FontStyle::Normal);
+        }
+        font->RequestCharactersInTexture(orrery::String::New(""), 16, FenraEngine::FontStyle::Normal);
+        generator->Dispose();
+    }
+};
+const orrery::MethodDefinition kBadSettingsMethods[] = {ORRERY_METHOD(BadSettingsProbe, Start)};
+const orrery::ClassDefinition kBadSettingsClasses[] = {
+    {.namespaceName = "", .name = "BadSettingsProbe", ORRERY_CLASS(BadSettingsProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kBadSettingsMethods}};
+const orrery::AssemblyDefinition kBadSettingsAssembly{"TextGeneratorBadSettingsTests", kBadSettingsClasses};
+
+// Sizes, spacings, scales, extents and modes out of their ranges lay text out or fail without a crash or hang,
+// and the player draws on.
+TEST(TextGeneratorPlayerTest, SettingsOutOfTheirRangesNeitherCrashNorHang)
+{
+    orrery::RegisterAssembly(kBadSettingsAssembly);
+    s_SettingsDone = 0;
+    SceneDocument scene;
+    scene.AddGameObject("Probe", {SceneDocument::Script("TextGeneratorBadSettingsTests.dll:BadSettingsProbe")});
+    GameTestScene game{{"TextGeneratorBadSettingsTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    EXPECT_EQ(s_SettingsDone, int(std::size(kBadSettings)));
+    game.Stop();
+}
+}
+}

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -327,6 +328,40 @@ TEST_F(WebRequestApiTest, AShutdownBeforeTheCompletionRanFreesTheRequestAndItsOp
     EXPECT_EQ(GetFenraWebRequestManager().LiveRequestCount(), before + 1);
     WebRequestModuleCleanup();
     EXPECT_EQ(GetFenraWebRequestManager().LiveRequestCount(), before);
+}
+
+// Calls on a request after its disposal, twice, or while it is in flight raise or do nothing, never crash; a
+// request disposed in flight ends with its job.
+TEST_F(WebRequestApiTest, CallsAfterDisposalOrTwiceNeitherCrashNorLeaveTheJobBehind)
+{
+    FenraWebRequest* disposed = NewRequest("http://127.0.0.1:9/");
+    disposed->Dispose();
+    disposed->Dispose();
+    const std::function<void()> afterDisposal[] = {
+        [&] { disposed->SendWebRequest(); },
+        [&] { disposed->Abort(); },
+        [&] { disposed->get_isDone(); },
+        [&] { disposed->get_error(); },
+        [&] { disposed->get_responseCode(); },
+        [&] { disposed->SetRequestHeader(Text("X-Probe"), Text("1")); },
+    };
+    for (const std::function<void()>& call : afterDisposal)
+        RaisedMessage(call);
+    EXPECT_EQ(disposed->m_Ptr, nullptr);
+
+    std::ofstream(m_Folder.Path() + "/body.txt") << "body";
+    FenraWebRequest* inFlight = NewRequest("file://" + m_Folder.Path() + "/body.txt");
+    inFlight->SendWebRequest();
+    RaisedMessage([&] { inFlight->SendWebRequest(); });
+    inFlight->Abort();
+    inFlight->Abort();
+    inFlight->Dispose();
+    for (int pass = 0; pass < 200; ++pass)
+    {
+        GetBackgroundJobQueue().ExecuteMainThreadJobs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(inFlight->m_Ptr, nullptr);
 }
 }
 }

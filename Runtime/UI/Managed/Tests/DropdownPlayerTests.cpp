@@ -277,3 +277,44 @@ TEST_F(DropdownListPlayerTest, AnUnusableTemplateIsNamedInTheLogAndShowsNoList)
 }
 }
 }
+
+namespace dropdown_test
+{
+namespace
+{
+// Parts of a dropdown destroyed after its template was set up or while its list shows: the list fades without
+// its canvas group, and a later show fails with the setup's logged error; the player runs on.
+TEST_F(DropdownListPlayerTest, PartsDestroyedAfterTheFirstShowLeaveTheNextShowHarmless)
+{
+    Tap(100, 30);
+    ASSERT_TRUE(FenraEngine::Object::op_Implicit(m_Dropdown->m_Dropdown));
+    Tap(400, 300);
+    m_Game.RunFrames(20);
+    ASSERT_FALSE(FenraEngine::Object::op_Implicit(m_Dropdown->m_Dropdown));
+
+    // The list's canvas group removed while the list fades in, then the list hidden.
+    m_Dropdown->Show();
+    ASSERT_TRUE(FenraEngine::Object::op_Implicit(m_Dropdown->m_Dropdown));
+    FenraEngine::Object::DestroyImmediate(m_Dropdown->m_Dropdown->GetComponent<FenraEngine::CanvasGroup>());
+    m_Game.RunFrames(5);
+    m_Dropdown->Hide();
+    m_Game.RunFrames(20);
+    EXPECT_FALSE(FenraEngine::Object::op_Implicit(m_Dropdown->m_Dropdown)) << "the list goes all the same";
+
+    FenraEngine::Object::DestroyImmediate(GameObject::Find(orrery::String::New("Choice"))
+                                              ->GetComponentInChildren<FenraEngine::UI::Toggle>(true)
+                                              ->get_gameObject());
+    m_Dropdown->Show();
+    m_Game.RunFrames(5);
+    EXPECT_FALSE(FenraEngine::Object::op_Implicit(m_Dropdown->m_Dropdown)) << "no list without its item";
+    EXPECT_TRUE(m_Log.HasMessage("The dropdown template needs a toggle for its item"));
+    EXPECT_EQ(Count("Dropdown List"), 0);
+
+    FenraEngine::Object::DestroyImmediate(m_Dropdown->m_Template->get_gameObject());
+    m_Dropdown->Show();
+    m_Game.RunFrames(5);
+    EXPECT_FALSE(FenraEngine::Object::op_Implicit(m_Dropdown->m_Dropdown)) << "no list without its template";
+    EXPECT_TRUE(m_Log.HasMessage("The dropdown has no template"));
+}
+}
+}

@@ -442,3 +442,22 @@ TEST_F(InPlaceEditingPlayerThroughTheDevice, PasswordsCopyNothingAndEscapeOrRetu
 }
 }
 }
+
+namespace input_field_test
+{
+namespace
+{
+// The focused field's label and placeholder destroyed mid-edit: the keys that follow, the caret's blinking and the
+// end of the edit go on without a crash.
+TEST_F(InPlaceEditingPlayerThroughTheDevice, ALabelDestroyedMidEditLeavesTheFieldHarmless)
+{
+    Tap();
+    ASSERT_TRUE(m_Field->get_isFocused());
+    FenraEngine::Object::DestroyImmediate(m_Label->get_gameObject());
+    FenraEngine::Object::DestroyImmediate(m_Placeholder->get_gameObject());
+    PressKeys({"a", "left", "left shift+home", "backspace", "b", "return"});
+    m_Game.RunFrames(30);
+    EXPECT_FALSE(m_Field->get_isFocused());
+}
+}
+}

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
@@ -45,14 +46,22 @@ using FenraEngine::UI::Toggle;
 using FenraEngine::UI::ToggleGroup;
 
 std::vector<std::string> s_Calls;
+// The object a handler destroys at once, when set.
+const char* s_DestroyedByTheHandler = nullptr;
 
 // The target of the controls' stored event calls.
 class CallProbe : public FenraEngine::ScriptBehaviour
 {
 public:
-    void OnClicked() { s_Calls.push_back("click"); }
-    void OnToggled(bool on) { s_Calls.push_back(std::string("toggle ") + (on ? "on" : "off")); }
-    void OnSlid(float value) { s_Calls.push_back("slide " + std::to_string(value)); }
+    void OnClicked() { Record("click"); }
+    void OnToggled(bool on) { Record(std::string("toggle ") + (on ? "on" : "off")); }
+    void OnSlid(float value) { Record("slide " + std::to_string(value)); }
+    void Record(std::string call)
+    {
+        s_Calls.push_back(std::move(call));
+        if (const char* name = std::exchange(s_DestroyedByTheHandler, nullptr))
+            FenraEngine::Object::DestroyImmediate(GameObject::Find(orrery::String::New(name)));
+    }
 };
 const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(CallProbe, OnClicked), ORRERY_METHOD(CallProbe, OnToggled),
                                                   ORRERY_METHOD(CallProbe, OnSlid)};
@@ -100,6 +109,7 @@ protected:
     {
         orrery::RegisterAssembly(kAssembly);
         s_Calls.clear();
+        s_DestroyedByTheHandler = nullptr;
         SceneDocument scene;
         const auto canvas = AddCanvas(scene, true);
         const int64_t probe = scene.AddGameObject("Probe", {SceneDocument::Script("SelectablePlayerTests.dll:CallProbe")})
@@ -466,6 +476,32 @@ TEST_F(SelectablePlayerThroughTheDevice, ColourBlocksAndPropertySettersCompareAs
     other.m_SelectOnUp = On<Selectable>("Left");
     EXPECT_TRUE(SetPropertyUtility::SetStruct(navigation, other)) << "one neighbour differs";
     EXPECT_FALSE(SetPropertyUtility::SetStruct(navigation, other));
+}
+}
+}
+
+namespace selectable_test
+{
+namespace
+{
+// A handler that destroys its own control, or the control that is switched off beside it: the press ends without
+// a crash, later touches there reach nothing, and the other controls go on working.
+TEST_F(SelectablePlayerThroughTheDevice, AControlDestroyedByItsOwnHandlerEndsItsPressQuietly)
+{
+    s_DestroyedByTheHandler = "Tint";
+    Touches({{1, "touch began 0 50 40"}, {2, "touch ended 0 50 40"}}, 3);
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"click"});
+    EXPECT_FALSE(FenraEngine::Object::op_Implicit(GameObject::Find(orrery::String::New("Tint"))));
+    Touches({{1, "touch began 1 50 40"}, {2, "touch ended 1 50 40"}}, 3);
+    EXPECT_EQ(s_Calls.size(), 1u) << "nothing left to click";
+
+    // A's switching off destroys B, whose switching on caused it.
+    s_Calls.clear();
+    s_DestroyedByTheHandler = "B";
+    Touches({{1, "touch began 2 130 220"}, {2, "touch ended 2 130 220"}}, 3);
+    EXPECT_FALSE(FenraEngine::Object::op_Implicit(GameObject::Find(orrery::String::New("B"))));
+    Touches({{1, "touch began 3 230 220"}, {2, "touch ended 3 230 220"}}, 3);
+    EXPECT_TRUE(On<Toggle>("C")->get_isOn()) << "the group goes on working";
 }
 }
 }
