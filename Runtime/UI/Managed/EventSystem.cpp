@@ -1,6 +1,8 @@
 #include "Runtime/UI/Managed/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "Runtime/Export/Camera/Camera.h"
@@ -31,6 +33,13 @@ int32_t GreaterFirst(int32_t a, int32_t b)
 int32_t GreaterFirst(float a, float b)
 {
     return a == b ? 0 : (b > a ? 1 : -1);
+}
+
+// A float key with NaN given the place of the given value, so that the results' order stays a total order
+// (the sort's comparison must be) when a script sets a camera's depth or a raycaster reports a distance of NaN.
+float OrderedKey(float value, float placeOfNaN)
+{
+    return std::isnan(value) ? placeOfNaN : value;
 }
 }
 
@@ -206,9 +215,14 @@ int32_t EventSystem::RaycastComparer(RaycastResult lhs, RaycastResult rhs)
     {
         Camera* lhsCamera = lhs.module->get_eventCamera();
         Camera* rhsCamera = rhs.module->get_eventCamera();
-        if (FenraEngine::Object::op_Implicit(lhsCamera) && FenraEngine::Object::op_Implicit(rhsCamera) &&
-            lhsCamera->get_depth() != rhsCamera->get_depth())
-            return GreaterFirst(lhsCamera->get_depth(), rhsCamera->get_depth());
+        if (FenraEngine::Object::op_Implicit(lhsCamera) && FenraEngine::Object::op_Implicit(rhsCamera))
+        {
+            constexpr float kLast = -std::numeric_limits<float>::infinity();
+            const float lhsDepth = OrderedKey(lhsCamera->get_depth(), kLast);
+            const float rhsDepth = OrderedKey(rhsCamera->get_depth(), kLast);
+            if (lhsDepth != rhsDepth)
+                return GreaterFirst(lhsDepth, rhsDepth);
+        }
         if (lhs.module->get_sortOrderPriority() != rhs.module->get_sortOrderPriority())
             return GreaterFirst(lhs.module->get_sortOrderPriority(), rhs.module->get_sortOrderPriority());
         if (lhs.module->get_renderOrderPriority() != rhs.module->get_renderOrderPriority())
@@ -221,9 +235,14 @@ int32_t EventSystem::RaycastComparer(RaycastResult lhs, RaycastResult rhs)
         return GreaterFirst(lhs.sortingOrder, rhs.sortingOrder);
     if (lhs.depth != rhs.depth)
         return GreaterFirst(lhs.depth, rhs.depth);
-    if (lhs.distance != rhs.distance)
-        return lhs.distance < rhs.distance ? -1 : 1;
-    return lhs.index == rhs.index ? 0 : (lhs.index < rhs.index ? -1 : 1);
+    constexpr float kLast = std::numeric_limits<float>::infinity();
+    const float lhsDistance = OrderedKey(lhs.distance, kLast);
+    const float rhsDistance = OrderedKey(rhs.distance, kLast);
+    if (lhsDistance != rhsDistance)
+        return lhsDistance < rhsDistance ? -1 : 1;
+    const float lhsIndex = OrderedKey(lhs.index, kLast);
+    const float rhsIndex = OrderedKey(rhs.index, kLast);
+    return lhsIndex == rhsIndex ? 0 : (lhsIndex < rhsIndex ? -1 : 1);
 }
 
 void EventSystem::RaycastAll(PointerEventData* eventData, orrery::List<RaycastResult>* raycastResults)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -1028,6 +1029,7 @@ TEST_F(DispatchPlayerTest, OnlyTheFirstEnabledEventSystemIsCurrentAndSelectionIs
 // The ordering of hits: the key that decides, one case per key.
 TEST_F(DispatchPlayerTest, RaycastHitsSortByCameraPriorityLayerOrderDepthDistanceAndIndex)
 {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     const auto hit = [](float distance, float index, int32_t depth, int32_t order) {
         RaycastResult result{};
         result.distance = distance;
@@ -1047,6 +1049,10 @@ TEST_F(DispatchPlayerTest, RaycastHitsSortByCameraPriorityLayerOrderDepthDistanc
         {"the nearer first", hit(2, 1, 0, 0), hit(3, 0, 0, 0), -1},
         {"the one added first", hit(2, 1, 0, 0), hit(2, 0, 0, 0), 1},
         {"equal", hit(2, 0, 0, 0), hit(2, 0, 0, 0), 0},
+        // A distance of NaN goes last whichever side it is on, so that the sort's order stays a total order.
+        {"a distance of NaN after a number", hit(kNaN, 0, 0, 0), hit(3, 1, 0, 0), 1},
+        {"a number before a distance of NaN", hit(3, 1, 0, 0), hit(kNaN, 0, 0, 0), -1},
+        {"two distances of NaN by index", hit(kNaN, 1, 0, 0), hit(kNaN, 0, 0, 0), 1},
     };
     for (const auto& test : cases)
     {
