@@ -50,14 +50,7 @@ protected:
     // Each section of the paged menu, turned to without its slide.
     void CheckSections(const std::string& page)
     {
-        MenuPages* pages = MenuPages::get_Instance();
-        ASSERT_NE(pages, nullptr);
-        for (int32_t section = 0; section < pages->sections->get_Count(); ++section)
-        {
-            pages->ScrollToPage(section, false);
-            Settle(10);
-            Check(page + " section " + std::to_string(section + 1));
-        }
+        ForEachSection([&](int32_t section) { Check(page + " section " + std::to_string(section + 1)); });
     }
 
     std::vector<std::string> m_Faults;
@@ -78,25 +71,13 @@ TEST_P(GameLanguagesPlayerTest, EveryPageDrawsItsLanguagesTextsWholeInsideTheirB
     SCOPED_TRACE(languages->current->language->ToUtf8());
 
     Check("menu");
-    GameController* controller = GameController::get_Instance();
-    for (const auto& [state, page] : std::vector<std::pair<int32_t, const char*>>{
-             {State::kCharacters, "characters"}, {State::kStore, "store"}, {State::kThemeShop, "themes"},
-             {State::kPhotos, "photos"}})
-    {
-        controller->SetState(state, -1.0f);
-        Settle();
+    ForEachMenuPage([&](int32_t state, const char* page) {
         Check(page);
         if (state == State::kStore)
             EXPECT_NE(TextOf("Store Balance").find(kThousandCoins[GetParam()]), std::string::npos)
                 << "the coins are grouped as the language groups them: " << TextOf("Store Balance");
-        controller->SetState(State::kMenu, -1.0f);
-        Settle();
-    }
-    controller->SetState(State::kPagedMenu, -1.0f);
-    Settle();
-    CheckSections("paged menu");
-    controller->SetState(State::kMenu, -1.0f);
-    Settle();
+    });
+    ForEachPagedMenuSection([&](int32_t section) { Check("paged menu section " + std::to_string(section + 1)); });
 
     // A run whose goals are done as it goes: its HUD with the goal panel, its pause, its crash with the second
     // chance (left to run out), then the goal review's steps and the results.

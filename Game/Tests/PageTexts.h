@@ -56,8 +56,9 @@ inline Box BoxOf(FenraUI::Widget* widget)
 // Where the label can be drawn: the screen, cut to the clip regions of the clipping panels above it.
 inline Box ShownAreaOf(FenraUI::Label* label)
 {
-    FenraEngine::Transform* root = UIPages::get_Instance()->uiRoot->get_transform();
-    Box area{-640.0f, -360.0f, 640.0f, 360.0f};
+    UIPages* pages = UIPages::get_Instance();
+    FenraEngine::Transform* root = pages->uiRoot->get_transform();
+    Box area{-pages->virtualWidth / 2.0f, -pages->virtualHeight / 2.0f, pages->virtualWidth / 2.0f, pages->virtualHeight / 2.0f};
     for (FenraEngine::Transform* at = label->get_transform(); at != nullptr; at = at->get_parent())
         if (FenraUI::Panel* panel = at->GetComponent<FenraUI::Panel>(); panel != nullptr && panel->get_clipping() == 1)
         {

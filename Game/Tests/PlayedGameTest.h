@@ -4,6 +4,7 @@
 // time with the states entered recorded, input scripts played from the next frame on, and taps on the interface;
 // the game's progress is saved into preferences of the test's own, so that each test starts as a new player.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,14 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/UIPages.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Random.h"
+#include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game
@@ -39,6 +43,46 @@ protected:
     {
         FenraEngine::GameObject* object = FenraEngine::GameObject::Find(orrery::String::New(name));
         return object != nullptr ? object->GetComponent<FenraUI::Label>()->get_text()->ToUtf8() : "(hidden)";
+    }
+
+    // Opens each page of the menu's own buttons in turn (the characters, the store, the themes and the photos) and
+    // checks it once it has faded in, returning to the menu after each.
+    void ForEachMenuPage(const std::function<void(int32_t state, const char* page)>& check)
+    {
+        GameController* controller = GameController::get_Instance();
+        for (const auto& [state, page] : std::vector<std::pair<int32_t, const char*>>{
+                 {GameController::kCharacters, "characters"}, {GameController::kStore, "store"},
+                 {GameController::kThemeShop, "themes"}, {GameController::kPhotos, "photos"}})
+        {
+            controller->SetState(state, -1.0f);
+            m_Game.RunFrames(40);
+            check(state, page);
+            controller->SetState(GameController::kMenu, -1.0f);
+            m_Game.RunFrames(40);
+        }
+    }
+    // Turns the paged menu (or the pause) to each of its sections without the slide and checks each once it rests.
+    void ForEachSection(const std::function<void(int32_t section)>& check)
+    {
+        MenuPages* pages = MenuPages::get_Instance();
+        ASSERT_NE(pages, nullptr);
+        for (int32_t section = 0; section < pages->sections->get_Count(); ++section)
+        {
+            pages->ScrollToPage(section, false);
+            m_Game.RunFrames(10);
+            check(section);
+        }
+    }
+
+    // Opens the paged menu from the menu, checks each of its sections and returns to the menu.
+    void ForEachPagedMenuSection(const std::function<void(int32_t section)>& check)
+    {
+        GameController* controller = GameController::get_Instance();
+        controller->SetState(GameController::kPagedMenu, -1.0f);
+        m_Game.RunFrames(40);
+        ForEachSection(check);
+        controller->SetState(GameController::kMenu, -1.0f);
+        m_Game.RunFrames(40);
     }
 
     // Starts the game of the built data folder and runs it to its menu, the states entered recorded; false when
@@ -108,10 +152,13 @@ protected:
                 Tap(0, 0);
         }
     }
-    // A tap at interface point (x, y): one unit a screen point from the centre of the 1280 x 720 screen.
+    // A tap at point (x, y) of the menu pages from the screen's centre, in their units (720 to the height of a
+    // screen at least as wide as the pages, where a unit is a screen point of the 1280 x 720 screen).
     void Tap(float x, float y)
     {
-        const std::string at = " 0 " + std::to_string(640.0f + x) + " " + std::to_string(360.0f - y);
+        const float pointsPerUnit = UIPages::get_Instance()->pageScale * float(FenraEngine::Screen::get_height()) / 720.0f;
+        const std::string at = " 0 " + std::to_string(float(FenraEngine::Screen::get_width()) / 2.0f + x * pointsPerUnit) +
+                               " " + std::to_string(float(FenraEngine::Screen::get_height()) / 2.0f - y * pointsPerUnit);
         Play("1 touch began" + at + "\n2 touch ended" + at, 3);
     }
 

@@ -72,7 +72,7 @@ void MenuPages::Construct()
 FenraEngine::Vector2 MenuPages::VirtualSize()
 {
     UIPages* pages = UIPages::get_Instance();
-    return Live(pages) ? FenraEngine::Vector2(pages->virtualWidth, pages->virtualHeight)
+    return Live(pages) ? FenraEngine::Vector2(pages->pageWidth, pages->pageHeight)
                                       : FenraEngine::Vector2(0.0f, 0.0f);
 }
 

@@ -158,7 +158,7 @@ void MenuPages::Refresh()
     RefreshStatistics();
     RefreshLeaderboard();
     if (Live(UIPages::get_Instance()))
-        Layout(UIPages::get_Instance()->virtualWidth, UIPages::get_Instance()->virtualHeight);
+        Layout(UIPages::get_Instance()->pageWidth, UIPages::get_Instance()->pageHeight);
     if (Live(providerLabel))
         providerLabel->Refresh();
     if (!compactLayout && FenraUI::EventCamera::get_currentScheme() == static_cast<int32_t>(FenraUI::ControlScheme::Controller))

@@ -262,7 +262,7 @@ void TitleMenu::Layout()
     UIPages* pages = Live(UIPages::get_Instance());
     if (pages == nullptr)
         return;
-    const float w = pages->virtualWidth, h = pages->virtualHeight;
+    const float w = pages->pageWidth, h = pages->pageHeight;
     if (Live(clipPanel))
         clipPanel->set_baseClipRegion(FenraEngine::Vector4(0.0f, 0.0f, w, h));
     if (Live(content))
@@ -473,7 +473,7 @@ void TitleMenu::ScrollTo(bool playSide)
     UIPages* pages = Live(UIPages::get_Instance());
     if (!Live(clipPanel) || pages == nullptr)
         return;
-    const Vector3 target = playSide ? Vector3(-(pages->virtualWidth * scrollFraction), 0.0f, 0.0f) : Vector3(0.0f, 0.0f, 0.0f);
+    const Vector3 target = playSide ? Vector3(-(pages->pageWidth * scrollFraction), 0.0f, 0.0f) : Vector3(0.0f, 0.0f, 0.0f);
     FenraUI::SpringPanel::Begin(clipPanel->get_gameObject(), target, springStrength);
 }
 
@@ -547,7 +547,7 @@ void TitleMenu::ShowIntro()
     UIPages* pages = Live(UIPages::get_Instance());
     if (Live(content) && pages != nullptr)
     {
-        content->set_localPosition(Vector3(-(pages->virtualWidth * scrollFraction), 0.0f, 0.0f));
+        content->set_localPosition(Vector3(-(pages->pageWidth * scrollFraction), 0.0f, 0.0f));
         if (Live(clipPanel))
             clipPanel->set_clipOffset(FenraEngine::Vector2(-content->get_localPosition().x, 0.0f));
     }

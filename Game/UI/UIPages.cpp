@@ -1,5 +1,6 @@
 #include "Game/UI/UIPages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Game/Flow/GameController.h"
@@ -9,16 +10,19 @@
 #include "Game/UI/LocalizedFontSwitcher.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PagePanel.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/TitleMenu.h"
 #include "Game/UI/UiRootChildBuilder.h"
 #include "Game/Util/Live.h"
 #include "Game/Util/ManagedGenerics.h"
+#include "Kits/UIKit/Panel.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace Game
 {
@@ -97,10 +101,31 @@ void UIPages::UpdateScreenMetrics()
     virtualWidth = screenWidth * uiScale;
     virtualHeight = screenHeight * uiScale;
     aspect = screenWidth / screenHeight;
+    pageScale = std::min(1.0f, virtualWidth / pageLayoutWidth);
+    pageWidth = virtualWidth / pageScale;
+    pageHeight = virtualHeight / pageScale;
+    FitPages();
     if (MenuPages* menu = MenuPages::get_Instance(); Live(menu) && menu->get_gameObject()->get_activeSelf())
-        menu->Layout(virtualWidth, virtualHeight);
+        menu->Layout(pageWidth, pageHeight);
     if (TitleMenu* title = TitleMenu::get_Instance(); Live(title) && title->get_gameObject()->get_activeSelf())
         title->Layout();
+}
+
+void UIPages::FitPages()
+{
+    if (!Live(uiRoot))
+        return;
+    FenraEngine::Transform* root = uiRoot->get_transform();
+    const FenraEngine::Vector3 scale(pageScale, pageScale, 1.0f);
+    for (int32_t i = 0; i < root->get_childCount(); ++i)
+    {
+        FenraEngine::Transform* child = root->GetChild(i);
+        if (child->GetComponent<FenraUI::Panel>() == nullptr || child->GetComponent<PopupManager>() != nullptr)
+            continue;
+        if (StatePage* page = child->GetComponent<StatePage>(); page != nullptr && page->stateId == kPlayingState)
+            continue;
+        child->set_localScale(scale);
+    }
 }
 
 void UIPages::Awake()

@@ -4,8 +4,9 @@
 // hides pages (after a delay in real time, so that they animate while the
 // game is paused), holds the open-window list that switches gameplay input
 // off, measures the screen in the UI kit's virtual units (re-measured on the
-// first frame after a resolution or orientation change) and builds the UI
-// prefabs under the kit's root once per process run.
+// first frame after a resolution or orientation change), scales the menu
+// pages down to a screen narrower than they are laid out for, and builds the
+// UI prefabs under the kit's root once per process run.
 
 #include <cstdint>
 
@@ -48,6 +49,12 @@ public:
     FIELD(float, virtualHeight, 0.0f)                                                         \
     /* Virtual units per pixel. */                                                            \
     FIELD(float, uiScale, 0.0f)                                                               \
+    /* The width the menu pages are laid out for: a narrower screen scales them to fit. */    \
+    FIELD(float, pageLayoutWidth, 1280.0f)                                                    \
+    /* The pages' scale and the screen measured in their units. */                            \
+    FIELD(float, pageScale, 1.0f)                                                             \
+    FIELD(float, pageWidth, 0.0f)                                                             \
+    FIELD(float, pageHeight, 0.0f)                                                            \
     FIELD(float, aspect, 0.0f)                                                                \
     FIELD(bool, hideWhilePlaying, false)                                                      \
     FIELD(float, hideCountdown, 5.0f)
@@ -75,6 +82,9 @@ public:
 
     bool IsWholeMultipleHeight();
     void UpdateScreenMetrics();
+    // Scales the menu pages (the panels under the root) by the page scale; the in-run ones (the playing state's
+    // page with the readouts, the popups that follow the world, the HUD) keep the root's size.
+    void FitPages();
 
     // Activates the overlay page's object, then shows or hides it.
     void ShowPage(bool show, float duration, float delay);

@@ -72,10 +72,8 @@ protected:
     {
         ASSERT_TRUE(StartToTheMenu());
         m_Game.RunFrames(30);
-        // The play button, 150 units under the centre of a screen 720 units high, in the screen's points.
-        const double width = PlatformHost::GetMainScreen().width, height = PlatformHost::GetMainScreen().height;
-        const std::string at = " 0 " + std::to_string(width / 2) + " " + std::to_string(height / 2 + 150.0 * height / 720.0);
-        Play("1 touch began" + at + "\n2 touch ended" + at, 3);
+        // The play button, 150 units under the centre of the menu page.
+        Tap(0.0f, -150.0f);
         ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
         PlayerController* player = PlayerController::get_Instance();
         for (int i = 0; i < 600 && player->state != BoardState::Stopped && player->state != BoardState::Riding; ++i)
