@@ -1,6 +1,6 @@
 // The menu pages at each window shape, from 4:3 to tall portrait: the title menu, the menu and its pages, the
-// paged menu's sections, a dialog, the crash page and the results. Each text the page draws lies inside the screen
-// and inside its box; the HUD keeps its own size rules (its tests hold them).
+// paged menu's sections, the links panel, a dialog, the crash page and the results. Each text the page draws lies
+// inside the screen and inside its box; the HUD keeps its own size rules (its tests hold them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/UI/PanelClosers.h"
 #include "Game/UI/UIPages.h"
 #include "Platform/Host/HostScreen.h"
 #include "Runtime/Export/Core/Screen.h"
@@ -73,6 +74,12 @@ TEST_P(GameWindowShapesPlayerTest, EveryPageKeepsItsTextsInsideTheScreen)
     Check("menu");
     ForEachMenuPage([&](int32_t, const char* page) { Check(page); });
     ForEachPagedMenuSection([&](int32_t section) { Check("paged menu section " + std::to_string(section + 1)); });
+    auto* links = FenraEngine::GameObject::Find(orrery::String::New("Links"))->GetComponent<PanelTapToggle>();
+    links->Open();
+    Settle(30);
+    Check("links");
+    links->Close();
+    Settle(30);
     DialogBox* dialog = DialogBox::get_Instance();
     dialog->Show(DialogBox::kQuestion, orrery::String::New(goal_texts::kOfferTitle),
                  orrery::String::New(goal_texts::kOfferText), orrery::String::New(goal_texts::kOfferAccept),

@@ -10,6 +10,7 @@
 #include "Game/UI/LocalizedFontSwitcher.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PagePanel.h"
+#include "Game/UI/PanelClosers.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/TitleMenu.h"
@@ -120,7 +121,10 @@ void UIPages::FitPages()
     for (int32_t i = 0; i < root->get_childCount(); ++i)
     {
         FenraEngine::Transform* child = root->GetChild(i);
-        if (child->GetComponent<FenraUI::Panel>() == nullptr || child->GetComponent<PopupManager>() != nullptr)
+        // A page is a panel, or the holder of a page its tap toggle opens (the links panel).
+        const bool holdsPage =
+            child->GetComponent<FenraUI::Panel>() != nullptr || child->GetComponent<PanelTapToggle>() != nullptr;
+        if (!holdsPage || child->GetComponent<PopupManager>() != nullptr)
             continue;
         if (StatePage* page = child->GetComponent<StatePage>(); page != nullptr && page->stateId == kPlayingState)
             continue;
