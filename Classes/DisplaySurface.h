@@ -128,8 +128,15 @@ inline void EndFrameRenderingGLES(FenraDisplaySurfaceGLES*) {}
 void PreparePresentGLES(FenraDisplaySurfaceGLES* surface);
 // Presents through PresentDisplaySurfaces, which ends in the renderbuffer present below.
 void PresentGLES(FenraDisplaySurfaceGLES* surface);
-// Copies the display's renderbuffer to its layer and swaps, in the display's context.
+// Shows the frame on the display's layer and swaps it, in the display's context.
 void PresentDisplayRenderbufferGLES(FenraDisplaySurfaceGLES* surface);
+// The framebuffer the system buffers draw through. While a window's layer is
+// the context's drawable (its renderbuffer took the layer's storage), that is
+// the context's framebuffer 0, the window itself, so a present copies nothing.
+// Otherwise it is the system framebuffer object, copied to a headless layer at
+// present: headless frames keep the rows the engine's framebuffers rasterize
+// (Mesa stores framebuffer 0 flipped, which moves some edge pixels).
+uint32_t SystemDrawFramebufferGLES(const FenraDisplaySurfaceGLES& surface);
 
 // The Metal steps reach the Metal device through GetMetalDevice and do nothing while it is absent.
 void CreateSystemRenderingSurfaceMTL(FenraDisplaySurfaceMTL* surface);

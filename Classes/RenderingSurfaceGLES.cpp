@@ -79,18 +79,34 @@ void RenderbufferStorageFromDrawable(const FenraDisplaySurfaceGLES& surface, con
     gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
 }
 
-// Copies the system framebuffer to the context's framebuffer 0 (the layer) and swaps it.
+// A window's system buffers draw straight into it and presenting only swaps
+// it; a headless layer takes a copy of the system framebuffer first.
 void PresentRenderbuffer(const FenraDisplaySurfaceGLES& surface, const GLESEntryPoints& gl)
 {
-    if (egl::GetDrawable(surface.context) == nullptr || !gl.glBlitFramebuffer)
+    if (egl::GetDrawable(surface.context) != surface.layer || surface.layer == nullptr)
         return;
-    const int width = egl::GetLayerWidth(surface.layer), height = egl::GetLayerHeight(surface.layer);
-    GLESBindFramebuffer(1, surface.systemFB);
-    GLESBindFramebuffer(0, 0);
-    DisableScissorForBlit();
-    gl.glBlitFramebuffer(0, 0, GLint(surface.systemW), GLint(surface.systemH), 0, 0, width, height,
-                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (SystemDrawFramebufferGLES(surface) != 0)
+    {
+        if (!gl.glBlitFramebuffer)
+            return;
+        const int width = egl::GetLayerWidth(surface.layer), height = egl::GetLayerHeight(surface.layer);
+        GLESBindFramebuffer(1, surface.systemFB);
+        GLESBindFramebuffer(0, 0);
+        DisableScissorForBlit();
+        gl.glBlitFramebuffer(0, 0, GLint(surface.systemW), GLint(surface.systemH), 0, 0, width, height,
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     egl::SwapDrawable(surface.context);
+}
+
+// Discards the depth and stencil of the system buffers, named as the bound framebuffer names them.
+void DiscardSystemDepthAndStencil(const FenraDisplaySurfaceGLES& surface, const GLESEntryPoints& gl)
+{
+    const GLenum attachments[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    const GLenum layerBuffers[] = {GL_DEPTH, GL_STENCIL};
+    const uint32_t framebuffer = SystemDrawFramebufferGLES(surface);
+    GLESBindFramebuffer(0, framebuffer);
+    Discard(surface, gl, GL_FRAMEBUFFER, 2, framebuffer == 0 ? layerBuffers : attachments);
 }
 
 RenderSurfaceDescriptor TargetDescriptor(const FenraDisplaySurfaceBase& surface)
@@ -103,6 +119,12 @@ RenderSurfaceDescriptor SystemDescriptor(const FenraDisplaySurfaceBase& surface)
     return {int32_t(surface.systemW), int32_t(surface.systemH), 1, 1, 1};
 }
 } // namespace
+
+uint32_t SystemDrawFramebufferGLES(const FenraDisplaySurfaceGLES& surface)
+{
+    const bool intoWindow = egl::IsWindowLayer(surface.layer) && egl::GetDrawable(surface.context) == surface.layer;
+    return intoWindow ? 0 : surface.systemFB;
+}
 
 DisplaySurfaceFlags& GetDisplaySurfaceFlags()
 {
@@ -265,7 +287,7 @@ void CreateEngineRenderBuffersGLES(FenraDisplaySurfaceGLES* surface)
 {
     const RenderSurfaceDescriptor target = TargetDescriptor(*surface);
     const RenderSurfaceDescriptor system = SystemDescriptor(*surface);
-    uint32_t framebuffer = surface->systemFB, texture = 0, renderbuffer = surface->systemColorRB;
+    uint32_t framebuffer = SystemDrawFramebufferGLES(*surface), texture = 0, renderbuffer = surface->systemColorRB;
     if (surface->msaaFB != 0)
         framebuffer = surface->msaaFB, renderbuffer = surface->msaaColorRB;
     else if (surface->targetFB != 0)
@@ -305,7 +327,7 @@ void CreateEngineRenderBuffersGLES(FenraDisplaySurfaceGLES* surface)
     surface->systemDepthBuffer = CreateDummyDisplaySurface(nullptr, false, system);
     {
         ScopedCurrentContext scope(surface);
-        RegisterGLESFramebuffer(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFB);
+        RegisterGLESFramebuffer(surface->systemColorBuffer, surface->systemDepthBuffer, SystemDrawFramebufferGLES(*surface));
     }
     if (surface->msaaFB != 0 && surface->targetFB != 0)
         surface->resolvedColorBuffer =
@@ -333,7 +355,7 @@ void PreparePresentGLES(FenraDisplaySurfaceGLES* surface)
         if (gFlags.hasMultisample && surface->msaaSamples >= 2)
         {
             GLESBindFramebuffer(1, surface->msaaFB);
-            GLESBindFramebuffer(0, surface->targetFB != 0 ? surface->targetFB : surface->systemFB);
+            GLESBindFramebuffer(0, surface->targetFB != 0 ? surface->targetFB : SystemDrawFramebufferGLES(*surface));
             const GLenum depthAndStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
             Discard(*surface, *gl, GL_READ_FRAMEBUFFER, 2, depthAndStencil);
             DisableScissorForBlit();
@@ -346,7 +368,7 @@ void PreparePresentGLES(FenraDisplaySurfaceGLES* surface)
         if (surface->allowScreenshot && IsScreenshotRequested())
         {
             const bool target = surface->targetFB != 0;
-            GLESBindFramebuffer(1, target ? surface->targetFB : surface->systemFB);
+            GLESBindFramebuffer(1, target ? surface->targetFB : SystemDrawFramebufferGLES(*surface));
             CaptureScreenshot(int(target ? surface->targetW : surface->systemW),
                               int(target ? surface->targetH : surface->systemH));
         }
@@ -378,8 +400,7 @@ void PreparePresentGLES(FenraDisplaySurfaceGLES* surface)
             GLESBindFramebuffer(0, surface->targetFB);
             Discard(*surface, *gl, GL_FRAMEBUFFER, 3, all);
         }
-        GLESBindFramebuffer(0, surface->systemFB);
-        Discard(*surface, *gl, GL_FRAMEBUFFER, 2, all + 1);
+        DiscardSystemDepthAndStencil(*surface, *gl);
     }
 }
 

@@ -36,9 +36,11 @@
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PresentedFrame.h"
 #include "Tests/Support/SDLTestEvents.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/ScreenPointer.h"
+#include "Tests/Support/ShownWindowPixels.h"
 #include "Tests/Support/XvfbWindowing.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -433,6 +435,33 @@ TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
     PushMouseButton(false, 512, 375);
     RunFrame();
     EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
+}
+
+// The window shows the frame the display presents (as the frame capture reads it before the swap), whole and
+// at every pixel, at its first size and after a resize.
+TEST_F(GameWindowUnderXvfb, TheWindowShowsEachFrameTheDisplayPresents)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayToTheMenu());
+    SDL_Window* window = SDL_GetWindowFromID(m_WindowID);
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{800, 600}})
+    {
+        SDL_SetWindowSize(window, width, height);
+        ASSERT_TRUE(RunUntil([height = height] { return FenraEngine::Screen::get_height() == height; }, 30));
+        const PresentedFrame presented = RunFramesCapturingTheLast(m_Game, 3);
+        std::vector<uint8_t> shown;
+        int shownWidth = 0, shownHeight = 0;
+        ASSERT_TRUE(ReadShownWindowPixels(window, shown, shownWidth, shownHeight));
+        ASSERT_EQ(presented.width, shownWidth);
+        ASSERT_EQ(presented.height, shownHeight);
+        size_t differing = 0, lit = 0;
+        for (size_t pixel = 0; pixel < shown.size(); pixel += 4)
+        {
+            differing += std::equal(&shown[pixel], &shown[pixel] + 3, &presented.rgba[pixel]) ? 0 : 1;
+            lit += shown[pixel] + shown[pixel + 1] + shown[pixel + 2] > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u) << width << " x " << height;
+        EXPECT_GT(lit, shown.size() / 8) << "the window shows the menu, not a black screen";
+    }
 }
 
 // A run goes on whatever shape the window takes mid-run (a tall one, 4:3, wider than the screen's): the camera

@@ -155,6 +155,11 @@ int GetLayerHeight(const Layer* layer)
     return layer ? layer->height : 0;
 }
 
+bool IsWindowLayer(const Layer* layer)
+{
+    return layer != nullptr && layer->nativeWindow != nullptr;
+}
+
 bool AttachDrawable(Context* context, Layer* layer)
 {
     if (context == nullptr || GetDisplay() == EGL_NO_DISPLAY)

@@ -28,6 +28,8 @@ void DestroyLayer(Layer* layer);
 void SetLayerPixelSize(Layer* layer, int width, int height);
 int GetLayerWidth(const Layer* layer);
 int GetLayerHeight(const Layer* layer);
+// A layer over a native window (not the headless pbuffer).
+bool IsWindowLayer(const Layer* layer);
 
 // Makes the layer the context's drawable, (re)making the layer's EGL surface
 // at the layer's size when it has none or another size; a null layer detaches
