@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurface.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
@@ -30,6 +32,7 @@
 #include "Kits/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Camera/QualitySettings.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/RectTransform.h"
@@ -438,15 +441,25 @@ TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
 }
 
 // The window shows the frame the display presents (as the frame capture reads it before the swap), whole and
-// at every pixel, at its first size and after a resize.
+// at every pixel: at its first size, after a resize, and resolved from four samples.
 TEST_F(GameWindowUnderXvfb, TheWindowShowsEachFrameTheDisplayPresents)
 {
     ASSERT_NO_FATAL_FAILURE(PlayToTheMenu());
     SDL_Window* window = SDL_GetWindowFromID(m_WindowID);
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{800, 600}})
+    struct Shape
+    {
+        int width, height, samples;
+    };
+    for (const auto& [width, height, samples] : {Shape{1280, 720, 0}, Shape{800, 600, 0}, Shape{1280, 720, 4}})
     {
         SDL_SetWindowSize(window, width, height);
+        FenraEngine::QualitySettings::set_antiAliasing(samples);
         ASSERT_TRUE(RunUntil([height = height] { return FenraEngine::Screen::get_height() == height; }, 30));
+        RunFrame();
+        const auto* display = static_cast<const FenraDisplaySurfaceGLES*>(GetMainDisplaySurface());
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(display->msaaFB != 0, samples > 1) << "the display's buffers follow the sample count";
+        EXPECT_EQ(SystemDrawFramebufferGLES(*display), 0u) << "the system buffers draw into the window itself";
         const PresentedFrame presented = RunFramesCapturingTheLast(m_Game, 3);
         std::vector<uint8_t> shown;
         int shownWidth = 0, shownHeight = 0;
@@ -459,7 +472,7 @@ TEST_F(GameWindowUnderXvfb, TheWindowShowsEachFrameTheDisplayPresents)
             differing += std::equal(&shown[pixel], &shown[pixel] + 3, &presented.rgba[pixel]) ? 0 : 1;
             lit += shown[pixel] + shown[pixel + 1] + shown[pixel + 2] > 0 ? 1 : 0;
         }
-        EXPECT_EQ(differing, 0u) << width << " x " << height;
+        EXPECT_EQ(differing, 0u) << width << " x " << height << ", " << samples << " samples";
         EXPECT_GT(lit, shown.size() / 8) << "the window shows the menu, not a black screen";
     }
 }
