@@ -3,12 +3,16 @@
 // display of the process's own, with a camera drawing to the screen. A frame
 // is one player loop with the display's present (the swap), then a wait for
 // the GPU. Beside it, in the same window and context, raw OpenGL ES draws the
-// same sprites as well as one can batch them, then swaps.
+// same sprites as well as one can batch them, then swaps. Xvfb copies each
+// swapped frame in its own process: every frame of either side ends once the
+// server has taken it (a round trip after the GPU's wait), so that no frame
+// pays for the copy of the one before.
 //
-// BM_WindowSpriteFrameBesideRawGLES runs four frames per iteration: the
-// engine's with the 1,000 sprite renderers, the engine's empty one (the same
-// camera seeing no layer: a clear), the raw sprites and the raw empty frame (a
-// clear and the swap). Goals: the sprites' cost above the empty frame,
+// BM_WindowSpriteFrameBesideRawGLES: its iterations take turns at the
+// sprites and the empty frame, each an engine frame and a raw one: the
+// engine's with the 1,000 sprite renderers or with them deactivated (the
+// camera's clear), the raw sprites or the raw clear and swap. A frame after
+// each change, untimed, takes what the change costs once. Goals: the sprites' cost above the empty frame,
 // "sprites_ns", at most 5 ms on four cores of llvmpipe
 // (`LP_NUM_THREADS=4 taskset -c N-N+3`); and at most 1.25x the raw sprites'
 // cost above theirs ("sprites_ratio"). Both sides rasterise the same 1,000
@@ -57,6 +61,8 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
+// Last: its macros (None, Status, Bool) would rename what the headers above declare.
+#include <X11/Xlib.h>
 
 namespace
 {
@@ -107,21 +113,41 @@ public:
     const GLESEntryPoints& GL() { return Device().GetApi().gl; }
     Camera& GetCamera() { return *m_Camera; }
 
-    // One frame of the player: with the sprites, or the camera's clear alone.
-    void RunFrame(bool sprites)
+    // One frame of the player.
+    void RunFrame()
     {
-        m_Camera->SetCullingMask(sprites ? ~0u : 0u);
         SetRenderingEnabledForFrame(true);
         PlayerLoop();
+        WaitForFrameShown();
+    }
+
+    // Until the GPU has drawn and the X server has taken every frame presented so far.
+    void WaitForFrameShown()
+    {
         GL().glFinish();
+        XSync(m_Display, False);
+    }
+
+    // The sprites activated, or deactivated for the camera's clear alone,
+    // then a frame that takes what a change costs once (the renderers join
+    // or leave the scene, became-visible or -invisible messages), so that the
+    // next frame shows what every frame of that scene costs.
+    void ShowSprites(bool shown)
+    {
+        if (shown == m_SpritesShown)
+            return;
+        m_SpritesShown = shown;
+        for (GameObject* quad : m_Sprites)
+            quad->SetActive(shown);
+        RunFrame();
     }
 
     // The presented frame's pixel at the centre of the first quad.
-    ColorRGBA32 RunFrameAndReadPixel(bool sprites)
+    ColorRGBA32 RunFrameAndReadPixel()
     {
         SetScreenCaptureCallback(&KeepProbe, this);
         m_Probe = ColorRGBA32(0, 0, 0, 0);
-        RunFrame(sprites);
+        RunFrame();
         SetScreenCaptureCallback(nullptr, nullptr);
         return m_Probe;
     }
@@ -188,6 +214,7 @@ private:
             reason = "the player does not start into its first scene in a window";
             return false;
         }
+        m_Display = static_cast<Display*>(PlatformHost::GetHostWindowNativeDisplay(view->hostWindow()));
         if (GetGfxDevice().GetRenderer() != kGfxRendererOpenGLES3x)
         {
             reason = "the player's device is not the OpenGL ES 3 device driven from the main thread";
@@ -201,7 +228,7 @@ private:
         m_Camera = CreateGridCamera();
         const Sprite* sprite = CreateWhiteSprite();
         for (int i = 0; i < kQuads; ++i)
-            CreateSpriteQuad(i, *sprite);
+            m_Sprites.push_back(CreateSpriteQuad(i, *sprite));
         return true;
     }
 
@@ -216,7 +243,10 @@ private:
     }
 
     FenraAppController m_Controller;
+    Display* m_Display = nullptr;
     Camera* m_Camera = nullptr;
+    std::vector<GameObject*> m_Sprites;
+    bool m_SpritesShown = true;
     ColorRGBA32 m_Probe;
 };
 
@@ -299,7 +329,7 @@ public:
             *probe = ColorRGBA32(texel[0], texel[1], texel[2], texel[3]);
         }
         egl::SwapDrawable(GetMainGLESContext());
-        gl.glFinish();
+        m_Scene.WaitForFrameShown();
         // The engine's frame finds the state it left changed.
         m_Scene.Device().InvalidateState();
     }
@@ -357,7 +387,7 @@ private:
     std::vector<Vertex> m_Vertices;
 };
 
-// A frame's wall-clock and main-thread processor time, summed over the run.
+// A frame's wall-clock and main-thread processor time.
 using FrameTimes = ClockTotals<CLOCK_MONOTONIC, CLOCK_THREAD_CPUTIME_ID>;
 constexpr clockid_t kWall = CLOCK_MONOTONIC, kMainThread = CLOCK_THREAD_CPUTIME_ID;
 
@@ -382,8 +412,10 @@ WindowedSprites* DrawingScene(benchmark::State& state, BatchedRawSprites*& raw)
     ColorRGBA32 rawSprites, rawEmpty;
     s_Raw.RunFrame(true, &rawSprites);
     s_Raw.RunFrame(false, &rawEmpty);
-    const ColorRGBA32 engineSprites = scene->RunFrameAndReadPixel(true);
-    const ColorRGBA32 engineEmpty = scene->RunFrameAndReadPixel(false);
+    scene->ShowSprites(true);
+    const ColorRGBA32 engineSprites = scene->RunFrameAndReadPixel();
+    scene->ShowSprites(false);
+    const ColorRGBA32 engineEmpty = scene->RunFrameAndReadPixel();
     if (!Near(engineSprites, Tinted()) || !Near(engineEmpty, Black()))
     {
         state.SkipWithError("the player's window does not show the sprites after a frame of them, or shows them "
@@ -404,28 +436,25 @@ void BM_WindowSpriteFrameBesideRawGLES(benchmark::State& state)
     WindowedSprites* scene = DrawingScene(state, raw);
     if (scene == nullptr)
         return;
+    // Iterations take turns at the sprites and the empty frame, the change made before the engine's side.
     FrameTimes engineSprites, engineEmpty, rawSprites, rawEmpty;
+    bool sprites = false;
     RunBenchmarkPairInRealTime(
-        state, 1,
-        [&] {
-            engineSprites.Run([&] { scene->RunFrame(true); });
-            engineEmpty.Run([&] { scene->RunFrame(false); });
-        },
-        [&] {
-            rawSprites.Run([&] { raw->RunFrame(true); });
-            rawEmpty.Run([&] { raw->RunFrame(false); });
+        state, 1, [&] { (sprites ? engineSprites : engineEmpty).Run([&] { scene->RunFrame(); }); },
+        [&] { (sprites ? rawSprites : rawEmpty).Run([&] { raw->RunFrame(sprites); }); },
+        [&](bool engineSide) {
+            if (engineSide)
+                scene->ShowSprites(sprites = !sprites);
         });
-    const auto perFrame = [&](int64_t ns) { return double(ns) / double(state.iterations()); };
-    const double spritesNs = perFrame(engineSprites.Total<kWall>() - engineEmpty.Total<kWall>());
-    const double rawSpritesNs = perFrame(rawSprites.Total<kWall>() - rawEmpty.Total<kWall>());
+    const double spritesNs = engineSprites.PerRun<kWall>() - engineEmpty.PerRun<kWall>();
+    const double rawSpritesNs = rawSprites.PerRun<kWall>() - rawEmpty.PerRun<kWall>();
     ReportBesideGoal(state, "sprites_ns", spritesNs, kSpritesGoalNs);
     state.counters["raw_sprites_ns"] = rawSpritesNs;
     ReportBesideGoal(state, "sprites_ratio", rawSpritesNs > 0 ? spritesNs / rawSpritesNs : 0, kSpritesRatioGoal);
-    state.counters["sprites_main_cpu_ns"] =
-        perFrame(engineSprites.Total<kMainThread>() - engineEmpty.Total<kMainThread>());
-    state.counters["raw_sprites_main_cpu_ns"] = perFrame(rawSprites.Total<kMainThread>() - rawEmpty.Total<kMainThread>());
-    state.counters["empty_ns"] = perFrame(engineEmpty.Total<kWall>());
-    state.counters["raw_empty_ns"] = perFrame(rawEmpty.Total<kWall>());
+    state.counters["sprites_main_cpu_ns"] = engineSprites.PerRun<kMainThread>() - engineEmpty.PerRun<kMainThread>();
+    state.counters["raw_sprites_main_cpu_ns"] = rawSprites.PerRun<kMainThread>() - rawEmpty.PerRun<kMainThread>();
+    state.counters["empty_ns"] = engineEmpty.PerRun<kWall>();
+    state.counters["raw_empty_ns"] = rawEmpty.PerRun<kWall>();
 }
 FENRA_BENCHMARK_PAIR(BM_WindowSpriteFrameBesideRawGLES)->Unit(benchmark::kMillisecond);
 
@@ -435,15 +464,15 @@ void BM_WindowEmptyFrameBesideRawPresent(benchmark::State& state)
     WindowedSprites* scene = DrawingScene(state, raw);
     if (scene == nullptr)
         return;
+    scene->ShowSprites(false);
     FrameTimes engineEmpty, rawEmpty;
     RunBenchmarkPairInRealTime(
-        state, 1, [&] { engineEmpty.Run([&] { scene->RunFrame(false); }); },
+        state, 1, [&] { engineEmpty.Run([&] { scene->RunFrame(); }); },
         [&] { rawEmpty.Run([&] { raw->RunFrame(false); }); });
-    const auto perFrame = [&](int64_t ns) { return double(ns) / double(state.iterations()); };
-    const double emptyNs = perFrame(engineEmpty.Total<kWall>()), presentNs = perFrame(rawEmpty.Total<kWall>());
+    const double emptyNs = engineEmpty.PerRun<kWall>(), presentNs = rawEmpty.PerRun<kWall>();
     ReportBesideGoal(state, "empty_of_present", presentNs > 0 ? emptyNs / presentNs : 0, kEmptyOfPresentGoal);
-    state.counters["empty_main_cpu_ns"] = perFrame(engineEmpty.Total<kMainThread>());
-    state.counters["raw_empty_main_cpu_ns"] = perFrame(rawEmpty.Total<kMainThread>());
+    state.counters["empty_main_cpu_ns"] = engineEmpty.PerRun<kMainThread>();
+    state.counters["raw_empty_main_cpu_ns"] = rawEmpty.PerRun<kMainThread>();
 }
 FENRA_BENCHMARK_PAIR(BM_WindowEmptyFrameBesideRawPresent)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -135,19 +135,22 @@ public:
         work();
         size_t i = 0;
         ((m_Totals[i] += BenchmarkPairClock::Now<Clocks>() - starts[i], ++i), ...);
+        ++m_Runs;
     }
+    // Nanoseconds per Run on the clock; 0 before the first.
     template<clockid_t Clock>
-    int64_t Total() const
+    double PerRun() const
     {
         constexpr clockid_t kClocks[] = {Clocks...};
         for (size_t i = 0; i < sizeof...(Clocks); ++i)
-            if (kClocks[i] == Clock)
-                return m_Totals[i];
+            if (kClocks[i] == Clock && m_Runs > 0)
+                return double(m_Totals[i]) / double(m_Runs);
         return 0;
     }
 
 private:
     int64_t m_Totals[sizeof...(Clocks)] = {};
+    int64_t m_Runs = 0;
 };
 
 // A figure whose goal is a fixed time rather than an anchor's: reported
