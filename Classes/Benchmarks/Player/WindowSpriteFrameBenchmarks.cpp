@@ -12,14 +12,14 @@
 // sprites and the empty frame, each an engine frame and a raw one: the
 // engine's with the 1,000 sprite renderers or with them deactivated (the
 // camera's clear), the raw sprites or the raw clear and swap. A frame after
-// each change, untimed, takes what the change costs once. Goals: the sprites' cost above the empty frame,
-// "sprites_ns", at most 5 ms on four cores of llvmpipe
-// (`LP_NUM_THREADS=4 taskset -c N-N+3`); and at most 1.25x the raw sprites'
-// cost above theirs ("sprites_ratio"). Both sides rasterise the same 1,000
-// blended quads of 22 x 22 pixels, which on llvmpipe is most of either's
-// cost; what the engine adds (culling, the node queue, the sort of the
-// transparent queue, the batch's vertex fill) is main-thread work of some
-// tenths of a millisecond for 1,000 sprites, a quarter of the raster work at most.
+// each change, untimed, takes what the change costs once. Goals: the
+// sprites' cost above the empty frame, "sprites_ns", at most 5 ms on four
+// cores of llvmpipe (`LP_NUM_THREADS=4 taskset -c N-N+3`); and at most 1.25x
+// the raw sprites' cost above theirs ("sprites_ratio"). Both sides rasterise
+// the same 1,000 blended quads of 22 x 22 pixels in one draw, which on
+// llvmpipe is most of either's cost; what the engine adds (culling, the node
+// queue, the sort of the transparent queue, the batch's vertex fill) should
+// stay within a quarter of that raster work.
 //
 // BM_WindowEmptyFrameBesideRawPresent: the engine's empty frame beside the raw
 // clear and swap, "the present itself". Goal: at most 1.1x ("empty_of_present").
@@ -215,7 +215,13 @@ private:
             return false;
         }
         m_Display = static_cast<Display*>(PlatformHost::GetHostWindowNativeDisplay(view->hostWindow()));
-        if (GetGfxDevice().GetRenderer() != kGfxRendererOpenGLES3x)
+        if (m_Display == nullptr)
+        {
+            reason = "the player's window has no X11 display connection";
+            return false;
+        }
+        if (!IsRealGfxDeviceThread() || &GetGfxDevice() != &GetRealGfxDevice() ||
+            GetGfxDevice().GetRenderer() != kGfxRendererOpenGLES3x)
         {
             reason = "the player's device is not the OpenGL ES 3 device driven from the main thread";
             return false;
