@@ -13,50 +13,36 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
+#include "Classes/Benchmarks/SpriteGrid.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
-#include "Runtime/2D/SpriteFrame/Sprite.h"
-#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/RuntimeSetup.h"
-#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
-#include "Tools/DataBuilder/PrimitiveMeshes.h"
 
 namespace
 {
-constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kColumns = 40, kRows = 25;
-constexpr int kQuads = kColumns * kRows;
-constexpr float kOrthographicSize = 5.0f;
-// The side of every quad, in units (a tenth of a unit is 7.2 pixels).
-constexpr float kQuadSide = 0.3f;
-const ColorRGBAf kQuadColor(1.0f, 0.5f, 0.75f, 1.0f);
+using namespace SpriteGrid;
 
 // The player started on its built data and the llvmpipe device (no first
 // scene), with a camera drawing into a 1280 x 720 target. Made once per process.
@@ -80,14 +66,6 @@ public:
     GfxDeviceGLES& Device() { return *static_cast<GfxDeviceGLES*>(&GetGfxDevice()); }
     RenderTexture& Target() { return *m_Target; }
     Camera& GetCamera() { return *m_Camera; }
-
-    // The centre of quad i, in world units (a grid filling the view).
-    static Vector3f QuadCentre(int i)
-    {
-        const float viewHeight = 2.0f * kOrthographicSize, viewWidth = viewHeight * kWidth / kHeight;
-        const float column = float(i % kColumns) + 0.5f, row = float(i / kColumns) + 0.5f;
-        return Vector3f(-viewWidth / 2 + column * viewWidth / kColumns, -viewHeight / 2 + row * viewHeight / kRows, 0);
-    }
 
     static std::vector<GameObject*> MakeQuads(GameObject* (*make)(int, void*), void* context)
     {
@@ -138,13 +116,7 @@ private:
         m_Target->AwakeAfterLoad(kAwakeAfterScriptCreation);
         if (!m_Target->Create())
             return;
-        GameObject* cameraObject = CreateGameObject("Benchmark Camera", {"Transform", "Camera"});
-        static_cast<Transform*>(cameraObject->QueryTransform())->SetLocalPosition(Vector3f(0, 0, -10));
-        m_Camera = static_cast<Camera*>(cameraObject->QueryComponentByType(Camera::s_ClassTypeRecord));
-        m_Camera->SetOrthographic(true);
-        m_Camera->SetOrthographicSize(kOrthographicSize);
-        m_Camera->SetClearFlags(2);
-        m_Camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        m_Camera = CreateGridCamera();
         RenderTextureReference target;
         target.instanceID = m_Target->GetInstanceID();
         m_Camera->SetTargetTexture(target);
@@ -164,27 +136,7 @@ class RawQuads
 public:
     explicit RawQuads(ForwardFrameScene& scene) : m_Scene(scene), gl(scene.Device().GetApi().gl)
     {
-        std::ifstream in(std::string(FENRA_CONTENT_FOLDER) + "/Shaders/Standard.glsl");
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const size_t body = text.find('\n') + 1;
-        m_Program = gl.glCreateProgram();
-        for (const auto& [stage, define] : {std::pair{GLenum(GL_VERTEX_SHADER), "#define VERTEX\n"},
-                                            std::pair{GLenum(GL_FRAGMENT_SHADER), "#define FRAGMENT\n"}})
-        {
-            const std::string source = text.substr(0, body) + define + text.substr(body);
-            const char* sources[] = {source.c_str()};
-            const GLuint shader = gl.glCreateShader(stage);
-            gl.glShaderSource(shader, 1, sources, nullptr);
-            gl.glCompileShader(shader);
-            gl.glAttachShader(m_Program, shader);
-            gl.glDeleteShader(shader);
-        }
-        gl.glBindAttribLocation(m_Program, 0, "in_POSITION0");
-        gl.glBindAttribLocation(m_Program, 1, "in_TEXCOORD0");
-        gl.glLinkProgram(m_Program);
-        GLint linked = 0;
-        gl.glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-        m_Linked = linked != 0;
+        m_Program = CreateContentProgram(gl, "Shaders/Standard.glsl", {{0, "in_POSITION0"}, {1, "in_TEXCOORD0"}});
         m_ObjectToWorld = gl.glGetUniformLocation(m_Program, "fenra_ObjectToWorld");
         m_MatrixVP = gl.glGetUniformLocation(m_Program, "fenra_MatrixVP");
         m_MainTexST = gl.glGetUniformLocation(m_Program, "_MainTex_ST");
@@ -220,7 +172,7 @@ public:
         for (int i = 0; i < kQuads; ++i)
         {
             Matrix4x4f matrix;
-            matrix.SetTRS(ForwardFrameScene::QuadCentre(i), Quaternionf::identity,
+            matrix.SetTRS(QuadCentre(i), Quaternionf::identity,
                           Vector3f(kQuadSide, kQuadSide, 1.0f));
             m_ObjectToWorldMatrices.push_back(matrix);
         }
@@ -242,7 +194,7 @@ public:
         gl.glDeleteProgram(m_Program);
         m_Scene.Device().InvalidateState();
     }
-    bool IsReady() const { return m_Linked && m_Framebuffer != 0; }
+    bool IsReady() const { return m_Program != 0 && m_Framebuffer != 0; }
 
     void Draw()
     {
@@ -287,7 +239,6 @@ private:
     GLuint m_Program = 0, m_VertexArray = 0, m_Vertices = 0, m_Indices = 0, m_Texture = 0;
     GLint m_ObjectToWorld = -1, m_MatrixVP = -1, m_MainTexST = -1, m_Color = -1, m_MainTex = -1;
     GLint m_Framebuffer = 0;
-    bool m_Linked = false;
     std::vector<Matrix4x4f> m_ObjectToWorldMatrices;
 };
 
@@ -309,9 +260,8 @@ void RunForwardFramePair(benchmark::State& state, GameObject* (*make)(int, void*
     }
     const std::vector<GameObject*> quads = ForwardFrameScene::MakeQuads(make, context);
     scene->RenderFrame();
-    const Vector3f first = ForwardFrameScene::QuadCentre(0);
-    const float pixelsPerUnit = kHeight / (2.0f * kOrthographicSize);
-    const ColorRGBA32 shown = scene->Pixel(int(kWidth / 2 + first.x * pixelsPerUnit), int(kHeight / 2 + first.y * pixelsPerUnit));
+    const auto [x, y] = QuadCentrePixel(0);
+    const ColorRGBA32 shown = scene->Pixel(x, y);
     if (shown.r == 0 && shown.g == 0 && shown.b == 0)
         state.SkipWithError("the renderers drew nothing: for sprite renderers, their draw path is missing");
     else
@@ -348,7 +298,7 @@ GameObject* MakeMeshQuad(int i, void* context)
     const auto& quads = *static_cast<MeshQuads*>(context);
     GameObject* quad = CreateGameObject("Quad", {"Transform", "MeshFilter", "MeshRenderer"});
     auto* transform = static_cast<Transform*>(quad->QueryTransform());
-    transform->SetLocalPosition(ForwardFrameScene::QuadCentre(i));
+    transform->SetLocalPosition(QuadCentre(i));
     transform->SetLocalScale(Vector3f(kQuadSide, kQuadSide, 1.0f));
     static_cast<MeshFilter*>(quad->QueryComponentByType(MeshFilter::s_ClassTypeRecord))
         ->SetSharedMesh(quads.mesh->GetInstanceID());
@@ -356,20 +306,9 @@ GameObject* MakeMeshQuad(int i, void* context)
     return quad;
 }
 
-struct SpriteQuads
+GameObject* MakeSpriteQuad(int i, void* sprite)
 {
-    Sprite* sprite;
-};
-
-GameObject* MakeSpriteQuad(int i, void* context)
-{
-    const auto& quads = *static_cast<SpriteQuads*>(context);
-    GameObject* quad = CreateGameObject("Sprite", {"Transform", "SpriteRenderer"});
-    static_cast<Transform*>(quad->QueryTransform())->SetLocalPosition(ForwardFrameScene::QuadCentre(i));
-    auto* renderer = static_cast<SpriteRenderer*>(quad->QueryComponentByType(SpriteRenderer::s_ClassTypeRecord));
-    renderer->SetSprite(quads.sprite->GetInstanceID());
-    renderer->SetColor(kQuadColor);
-    return quad;
+    return CreateSpriteQuad(i, *static_cast<const Sprite*>(sprite));
 }
 
 void BM_ForwardFrameOfMeshQuadsBesideRawGLES(benchmark::State& state)
@@ -402,22 +341,8 @@ void BM_ForwardFrameOfSpritesBesideRawGLES(benchmark::State& state)
         state.SkipWithError("the player's data cannot be started on an OpenGL ES device");
         return;
     }
-    // A sprite over the whole white texture, kQuadSide units wide.
-    Texture2D* white = GetWhiteTexture();
-    auto* sprite = static_cast<Sprite*>(Object::ProduceObject(Sprite::s_ClassTypeRecord, &Sprite::s_ClassTypeRecord, 0,
-                                                              kMemBaseObject, kCreateObjectDefault));
-    sprite->ResetToDefaults();
-    const float side = float(white->GetDataWidth());
-    sprite->SetRect(Rectf(0, 0, side, float(white->GetDataHeight())));
-    sprite->SetPivot(Vector2f(0.5f, 0.5f));
-    sprite->SetPixelsToUnits(side / kQuadSide);
-    SpriteRenderData& renderData = sprite->GetRenderData();
-    renderData.texture = PPtr<Texture2D>(white->GetInstanceID());
-    renderData.textureRect = sprite->GetRect();
-    GenerateSpriteMesh("rectangle", *sprite);
-    sprite->AwakeAfterLoad(kAwakeAfterScriptCreation);
-    SpriteQuads quads{sprite};
-    RunForwardFramePair(state, &MakeSpriteQuad, &quads);
+    Sprite* sprite = CreateWhiteSprite();
+    RunForwardFramePair(state, &MakeSpriteQuad, sprite);
     DestroyAndFreeObject(sprite);
 }
 FENRA_BENCHMARK_PAIR(BM_ForwardFrameOfSpritesBesideRawGLES);

@@ -122,6 +122,37 @@ void RunBenchmarkPairInRealTime(benchmark::State& state, int64_t itemsPerCall, P
     BenchmarkPairClock::Run<CLOCK_MONOTONIC>(state, itemsPerCall, project, anchor, enterSide);
 }
 
+// The time that parts of a side take on several clocks at once, summed over
+// the run: for sides that each run more than one kind of work.
+template<clockid_t... Clocks>
+class ClockTotals
+{
+public:
+    template<typename Work>
+    void Run(Work work)
+    {
+        const int64_t starts[] = {BenchmarkPairClock::Now<Clocks>()...};
+        work();
+        size_t i = 0;
+        ((m_Totals[i] += BenchmarkPairClock::Now<Clocks>() - starts[i], ++i), ...);
+        ++m_Runs;
+    }
+    // Nanoseconds per Run on the clock; 0 before the first.
+    template<clockid_t Clock>
+    double PerRun() const
+    {
+        constexpr clockid_t kClocks[] = {Clocks...};
+        for (size_t i = 0; i < sizeof...(Clocks); ++i)
+            if (kClocks[i] == Clock && m_Runs > 0)
+                return double(m_Totals[i]) / double(m_Runs);
+        return 0;
+    }
+
+private:
+    int64_t m_Totals[sizeof...(Clocks)] = {};
+    int64_t m_Runs = 0;
+};
+
 // A figure whose goal is a fixed time rather than an anchor's: reported
 // beside that goal with their ratio (figure / goal; at most 1 meets it).
 inline void ReportBesideGoal(benchmark::State& state, const std::string& figure, double figureNs, double goalNs)
