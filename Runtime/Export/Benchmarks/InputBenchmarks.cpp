@@ -46,18 +46,23 @@ InputManager& StartInput()
 void BM_InputGetKeyThroughWrapperVsManagerBitTest(benchmark::State& state)
 {
     const InputManager& input = StartInput();
+    // Many passes a side: one pass over the keys is about a microsecond, not
+    // much more than a reading of the thread's clock costs.
+    constexpr int kPasses = 8;
     RunBenchmarkPair(
-        state, kKeys,
+        state, kPasses * kKeys,
         [] {
             int held = 0;
-            for (int code = 1; code <= kKeys; ++code)
-                held += FenraEngine::Input::GetKey(static_cast<FenraEngine::KeyCode>(code)) ? 1 : 0;
+            for (int pass = 0; pass < kPasses; ++pass)
+                for (int code = 1; code <= kKeys; ++code)
+                    held += FenraEngine::Input::GetKey(static_cast<FenraEngine::KeyCode>(code)) ? 1 : 0;
             benchmark::DoNotOptimize(held);
         },
         [&input] {
             int held = 0;
-            for (int code = 1; code <= kKeys; ++code)
-                held += input.GetKey(code) ? 1 : 0;
+            for (int pass = 0; pass < kPasses; ++pass)
+                for (int code = 1; code <= kKeys; ++code)
+                    held += input.GetKey(code) ? 1 : 0;
             benchmark::DoNotOptimize(held);
         });
 }
