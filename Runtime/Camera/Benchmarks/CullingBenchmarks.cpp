@@ -4,9 +4,8 @@
 // The culling tests the boxes, so the loop does too: a loop over bounding
 // spheres did less (one product a plane where a box takes two), and the 1.5x
 // asked of the culling beside it is 0.8x beside the boxes' loop, as the
-// culling tests four planes at once. Both sides
-// run in each iteration, timed by the wall clock as the culling waits on its
-// workers.
+// culling tests four planes at once. Both sides run in each iteration, timed
+// by the wall clock as the culling waits on its workers.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
