@@ -17,6 +17,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 
@@ -188,6 +189,39 @@ struct SystemHeapAllocator
     void deallocate(T* ptr, size_t) noexcept { free(ptr); }
     template<typename U>
     bool operator==(const SystemHeapAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+// The allocator of a standard container that anchors an engine container
+// whose cost is its blocks: the engine's label, so that both sides take
+// their blocks from the same heap (a label keeps an exact record of its
+// blocks, which malloc does not; the allocator pairs hold that cost).
+template<typename T, int32_t LabelId>
+struct LabelAllocator
+{
+    using value_type = T;
+    template<typename U>
+    struct rebind
+    {
+        using other = LabelAllocator<U, LabelId>;
+    };
+    LabelAllocator() = default;
+    template<typename U>
+    LabelAllocator(const LabelAllocator<U, LabelId>&) noexcept
+    {
+    }
+    T* allocate(size_t count)
+    {
+        void* ptr = FENRA_MALLOC(MemLabelId{LabelId}, count * sizeof(T));
+        if (ptr == nullptr)
+            abort();
+        return static_cast<T*>(ptr);
+    }
+    void deallocate(T* ptr, size_t) noexcept { FENRA_FREE(MemLabelId{LabelId}, ptr); }
+    template<typename U>
+    bool operator==(const LabelAllocator<U, LabelId>&) const noexcept
     {
         return true;
     }

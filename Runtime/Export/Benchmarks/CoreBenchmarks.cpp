@@ -126,7 +126,7 @@ void BM_EngineObjectNullTestVsRawPointerTest(benchmark::State& state)
     benchmark::DoNotOptimize(objects.data());
     benchmark::DoNotOptimize(pointers.data());
     // Many passes a side: one test is a nanosecond or less, the clock's resolution is not.
-    constexpr int kPasses = 16;
+    constexpr int kPasses = 64;
     RunBenchmarkPair(
         state, kPasses * kCount,
         [&] {
@@ -152,20 +152,25 @@ void BM_EngineObjectNullTestVsRawPointerTest(benchmark::State& state)
 }
 FENRA_BENCHMARK_PAIR(BM_EngineObjectNullTestVsRawPointerTest);
 
-// One value-type operation over the inputs, as a pair of loops.
+// One value-type operation over the inputs, as a pair of loops. Many passes
+// a side: a pass is some hundred nanoseconds, less than a reading of the
+// thread's clock costs.
+constexpr int kValuePasses = 64;
 #define FENRA_VALUE_PAIR(Name, Setup, ProjectBody, AnchorBody)         \
     void Name(benchmark::State& state)                                 \
     {                                                                  \
         Setup;                                                         \
         RunBenchmarkPair(                                              \
-            state, kCount,                                             \
+            state, kValuePasses * kCount,                              \
             [&] {                                                      \
-                for (int i = 0; i < kCount; ++i)                       \
-                    benchmark::DoNotOptimize(ProjectBody);             \
+                for (int pass = 0; pass < kValuePasses; ++pass)        \
+                    for (int i = 0; i < kCount; ++i)                   \
+                        benchmark::DoNotOptimize(ProjectBody);         \
             },                                                         \
             [&] {                                                      \
-                for (int i = 0; i < kCount; ++i)                       \
-                    benchmark::DoNotOptimize(AnchorBody);              \
+                for (int pass = 0; pass < kValuePasses; ++pass)        \
+                    for (int i = 0; i < kCount; ++i)                   \
+                        benchmark::DoNotOptimize(AnchorBody);          \
             });                                                        \
     }                                                                  \
     FENRA_BENCHMARK_PAIR(Name)

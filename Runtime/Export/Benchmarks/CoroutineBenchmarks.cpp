@@ -1,7 +1,7 @@
 // A frame of 1,000 coroutines that yield null, started through the managed
 // ScriptBehaviour and stepped by the native driver through SetupCoroutine
-// (goal: under 50 us a frame; project_ns, per coroutine, is also the frame's
-// microseconds), beside as many delayed calls of an empty native callback
+// (goal: under 50 us a frame, reported as frame_ns beside frame_ns_goal),
+// beside as many delayed calls of an empty native callback
 // queued and run in a manager of their own.
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/Registration.h"
@@ -111,6 +111,7 @@ void BM_FrameOfCoroutinesYieldingNullVsDelayedEmptyCalls(benchmark::State& state
             world.RunEmptyCallsPass();
         });
     world.script->StopAllCoroutines();
+    ReportBesideGoal(state, "frame_ns", state.counters["project_ns"].value * kCoroutines, 50000.0);
 }
 FENRA_BENCHMARK_PAIR(BM_FrameOfCoroutinesYieldingNullVsDelayedEmptyCalls);
 }

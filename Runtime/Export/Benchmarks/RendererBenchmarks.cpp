@@ -42,29 +42,34 @@ float Wave(int i)
     return float(i % 17) * 0.0625f;
 }
 
-// kCount steps on the managed renderer beside kCount on its native one; each
-// step ends with a memory clobber, so that an inline native store is not
-// folded into the last one.
+// kPasses times kCount steps on the managed renderer beside as many on its
+// native one (a pass is less than a microsecond, about what a reading of the
+// thread's clock costs); each step ends with a memory clobber, so that an
+// inline native store is not folded into the last one.
+constexpr int kPasses = 16;
+
 template<class ManagedStep, class NativeStep>
 void RunRendererPair(benchmark::State& state, ManagedStep managedStep, NativeStep nativeStep)
 {
     FenraEngine::SpriteRenderer& managed = Renderer();
     ::SpriteRenderer& native = *ScriptingObjectGetNative<::SpriteRenderer>(&managed);
     RunBenchmarkPair(
-        state, kCount,
+        state, kPasses * kCount,
         [&] {
-            for (int i = 0; i < kCount; ++i)
-            {
-                managedStep(managed, i);
-                benchmark::ClobberMemory();
-            }
+            for (int pass = 0; pass < kPasses; ++pass)
+                for (int i = 0; i < kCount; ++i)
+                {
+                    managedStep(managed, i);
+                    benchmark::ClobberMemory();
+                }
         },
         [&] {
-            for (int i = 0; i < kCount; ++i)
-            {
-                nativeStep(native, i);
-                benchmark::ClobberMemory();
-            }
+            for (int pass = 0; pass < kPasses; ++pass)
+                for (int i = 0; i < kCount; ++i)
+                {
+                    nativeStep(native, i);
+                    benchmark::ClobberMemory();
+                }
         });
 }
 

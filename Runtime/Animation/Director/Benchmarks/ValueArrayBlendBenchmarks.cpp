@@ -42,17 +42,26 @@ void BM_ValueArrayBlendLayerAgainstPlainWeightedLoop(benchmark::State& state)
         layer->m_FloatValues[i] = plainLayer[i] = float(i % 17) * 0.5f;
         result->m_FloatValues[i] = plainResult[i] = float(i % 5);
     }
+    // Many blends a side: one blend is a fraction of a microsecond, less than
+    // a reading of the thread's clock costs.
+    constexpr int kBlendsPerCall = 32;
     RunBenchmarkPair(
-        state, kValueCount,
+        state, kBlendsPerCall * kValueCount,
         [&] {
-            kinetra::ValueArrayBlendLayer(*defaults, *layer, *provided, false, *result, *written, kLayerWeight);
-            benchmark::DoNotOptimize(result->m_FloatValues.Get());
+            for (int blend = 0; blend < kBlendsPerCall; ++blend)
+            {
+                kinetra::ValueArrayBlendLayer(*defaults, *layer, *provided, false, *result, *written, kLayerWeight);
+                benchmark::DoNotOptimize(result->m_FloatValues.Get());
+            }
         },
         [&] {
             const float keep = 1.0f - kLayerWeight;
-            for (uint32_t i = 0; i < kValueCount; ++i)
-                plainResult[i] = plainLayer[i] * kLayerWeight + keep * plainResult[i];
-            benchmark::DoNotOptimize(plainResult.data());
+            for (int blend = 0; blend < kBlendsPerCall; ++blend)
+            {
+                for (uint32_t i = 0; i < kValueCount; ++i)
+                    plainResult[i] = plainLayer[i] * kLayerWeight + keep * plainResult[i];
+                benchmark::DoNotOptimize(plainResult.data());
+            }
         });
     for (kinetra::ValueArray* values : {defaults, layer, result})
         kinetra::DestroyValueArray(values, allocator);

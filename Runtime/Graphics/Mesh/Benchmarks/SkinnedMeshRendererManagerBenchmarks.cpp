@@ -2,8 +2,8 @@
 // type-2 callbacks) for 500 renderers of 60 bones, updated off screen so that
 // their bounds come from the bones, on one and on two job workers, beside the
 // renderers' own full update on the main thread (bone world matrices from
-// their Transforms, the bone boxes united). Timed by the wall clock. Target:
-// the pass under 1 ms on one worker.
+// their Transforms, the bone boxes united). Timed by the wall clock. Goal:
+// the pass under 1 ms on one worker (pass_ns beside pass_ns_goal).
 
 #include <vector>
 
@@ -163,6 +163,7 @@ void BM_SkinnedUpdatePassBesideMainThreadFullUpdate(benchmark::State& state, int
             renderer->UpdateSkinnedTransformInfo();
         benchmark::DoNotOptimize(renderers.data());
     });
+    ReportBesideGoal(state, "pass_ns", state.counters["project_ns"].value * kRendererCount, 1e6);
 
     for (GameObject* root : roots)
         DestroyObjectImmediate(root, false);
