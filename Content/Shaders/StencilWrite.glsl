@@ -1,5 +1,6 @@
 #version 300 es
-// Marks the stencil only: the colour writes are off in its state.
+// Draws no colour (the colour writes are off in its state): a pass that marks
+// only the stencil or the depth.
 #ifdef VERTEX
 #include "ObjectPositionVertex.glsl"
 #endif

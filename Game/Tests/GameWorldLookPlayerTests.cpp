@@ -1,7 +1,8 @@
 // The built game's world as a long run shows it, through the real start-up and the player's frame: the
-// mountains of the backdrop in every frame, the ground in its biome's colours (both lit and fogged by the
-// lighting), the scenery on the ground (the fallen logs bent over it) and its shadows on the lip in the lighting's
-// silhouette colour.
+// mountains of the backdrop in every frame (drawn the same without the sky masks that spare their sprites the
+// fragment work over the sky), the ground in its biome's colours (both lit and fogged by the lighting), the
+// scenery on the ground (the fallen logs bent over it) and its shadows on the lip in the lighting's silhouette
+// colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,9 @@
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Classes/InputScript.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Widget.h"
@@ -365,6 +369,59 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
     // A shadow's middle may lie under something standing nearer (an item, a rail, another piece).
     EXPECT_GT(shadows, 0) << "the scenery's shadows come into view along the run";
     EXPECT_GE(shadowsShaded * 3, shadows * 2) << "the scenery's shadows shade the lip";
+}
+
+// The main camera's view drawn now into a picture of the size given, read back at each texel's centre.
+std::vector<FenraEngine::Color> DrawnView(FenraEngine::Camera* view, int width, int height)
+{
+    auto* target = orrery::New<FenraEngine::RenderTexture>();
+    target->Construct(width, height, 24);
+    auto* picture = orrery::New<FenraEngine::Texture2D>();
+    picture->Construct(width, height, FenraEngine::TextureFormat::RGB24, false, true);
+    view->set_targetTexture(target);
+    view->Render();
+    view->set_targetTexture(nullptr);
+    FenraEngine::RenderTexture::set_active(target);
+    picture->ReadPixels(FenraEngine::Rect(0.0f, 0.0f, float(width), float(height)), 0, 0);
+    picture->Apply(false, false);
+    FenraEngine::RenderTexture::set_active(nullptr);
+    FenraEngine::Object::Destroy(target);
+    std::vector<FenraEngine::Color> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(picture->GetPixelBilinear((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height)));
+    return pixels;
+}
+
+// The sky masks keep the backdrop rows' sprites from shading where their pictures are clear, and hide nothing
+// else: the run's view drawn twice in one frame is the same with and without them.
+TEST_F(GameWorldLook, TheBackdropRowsDrawTheSameViewWithoutTheirSkyMasks)
+{
+    ASSERT_TRUE(StartTheGame(m_Game));
+    ASSERT_TRUE(RunUntilState(State::kMenu, 900));
+    m_Game.RunFrames(30);
+    Play("1 touch began 0 640 510\n2 touch ended 0 640 510", 3);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
+    Play("40 key down space\n48 key up space", 240);
+    std::vector<FenraEngine::GameObject*> masks;
+    for (FenraEngine::MeshRenderer* renderer : *FenraEngine::Object::FindObjectsOfType<FenraEngine::MeshRenderer>())
+        if (renderer->get_sharedMaterial() != nullptr &&
+            renderer->get_sharedMaterial()->get_name()->ToUtf8() == "Backdrop Sky Mask")
+            masks.push_back(renderer->get_gameObject());
+    ASSERT_GE(masks.size(), 4u) << "each row's copies carry their masks";
+
+    FenraEngine::Camera* view = CameraController::get_Instance()->GetMainCamera();
+    const std::vector<FenraEngine::Color> masked = DrawnView(view, 640, 360);
+    for (FenraEngine::GameObject* mask : masks)
+        mask->SetActive(false);
+    const std::vector<FenraEngine::Color> unmasked = DrawnView(view, 640, 360);
+    for (FenraEngine::GameObject* mask : masks)
+        mask->SetActive(true);
+    ASSERT_EQ(masked.size(), unmasked.size());
+    int differing = 0;
+    for (size_t i = 0; i < masked.size(); ++i)
+        differing += masked[i].r == unmasked[i].r && masked[i].g == unmasked[i].g && masked[i].b == unmasked[i].b ? 0 : 1;
+    EXPECT_EQ(differing, 0) << "pixels that the masks change";
 }
 }
 }

@@ -24,9 +24,9 @@ import types
 
 from gamecontent import (common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus,
                          models, nightsky, obstacles, pages, player, playertrail, powerups, presentation, railbirds,
-                         railfloats, rails, references, rigs, scarves, seededeffects, servicerows, silhouettes, sound,
-                         streamers, tints, titleground, titlemenu, titlepieces, trailpowerup, ui, waiting, wallrides,
-                         water, world, zenview)
+                         railfloats, rails, references, rigs, scarves, seededeffects, servicerows, silhouettes,
+                         skymasks, sound, streamers, tints, titleground, titlemenu, titlepieces, trailpowerup, ui,
+                         waiting, wallrides, water, world, zenview)
 from gamecontent import document, schema
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
@@ -35,7 +35,7 @@ from gamecontent.document import CONTENT, DEFAULT_RESOURCES, RESOURCES, SCRIPT_A
 # those whose place is still to come, references.py why placed objects leave reference fields empty.
 MODULES = [common, courseprops, creatures, decorations, effects, features, flow, hangings, hud, menus, models,
            obstacles, pages, player, playertrail, powerups, presentation, railbirds, railfloats, rails, references, rigs,
-           scarves, seededeffects, servicerows, silhouettes, sound, streamers, tints, titleground, titlemenu,
+           scarves, seededeffects, servicerows, silhouettes, skymasks, sound, streamers, tints, titleground, titlemenu,
            titlepieces, trailpowerup, ui, waiting, wallrides, water, world, zenview]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
@@ -135,6 +135,7 @@ def write_level1(scripts):
     scarves.add_scarves(level)
     flow.add_mode_unlock_popups(level)
     nightsky.add_night_sky(level)
+    skymasks.add_sky_masks(level)
     return scene
 
 

@@ -205,11 +205,14 @@ class Art:
     def __init__(self, document):
         self.document = document
         self.sprites = {}
+        # Each sprite's pixels per unit and pivot, by picture name.
+        self.frames = {}
         self.texture = document.add("Texture2D", {"m_Name": "GameSprites", "m_TextureSettings": {
             "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, atlas=self.SOURCE)
 
     def sprite(self, picture, pixels_per_unit=16, pivot=(0.5, 0.5), outlined=False):
         """A sprite of the picture: its mesh the picture's rectangle, or with outlined the outline of its pixels."""
+        self.frames[picture] = (pixels_per_unit, pivot)
         self.sprites[picture] = self.document.add("Sprite", {
             "m_Name": picture, "m_Pivot": {"x": pivot[0], "y": pivot[1]}, "m_PixelsToUnits": pixels_per_unit,
             "m_RD": {"texture": ref(self.texture)}}, atlas=self.SOURCE, sprite=picture,
@@ -236,15 +239,18 @@ class LitLooks:
         self.scene = scene
         self.sprite = ref("lit sprite material")
 
-    def ground(self, name, picture):
-        """An opaque lit material drawing the ground picture (repeated along the ground, its lowest row held below);
-        its id."""
+    def ground(self, name, picture, queue=None):
+        """An opaque lit material drawing the ground picture (repeated along the ground, its lowest row held below),
+        in the shader's render queue or the one given; its id."""
         texture = self.scene.add("Texture2D", {"m_Name": picture, "m_TextureSettings": {
             "m_FilterMode": 0, "m_WrapU": 0, "m_WrapV": 1}}, png="Game/Textures/" + picture + ".png")
-        return self.scene.add("Material", {"m_Name": name, "m_Shader": ref("lit ground"), "m_SavedProperties": {
+        fields = {"m_Name": name, "m_Shader": ref("lit ground"), "m_SavedProperties": {
             "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
                                                             "m_Offset": {"x": 0, "y": 0}}}],
-            "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
+            "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}}
+        if queue is not None:
+            fields["m_CustomRenderQueue"] = queue
+        return self.scene.add("Material", fields)
 
     def write(self):
         scene = self.scene

@@ -238,8 +238,10 @@ def add_biome_weights(level):
 
 
 # The ground's two looks: the detailed front strip's colour bands by depth and the flat colours of the back strip
-# (and of the simple look's front strip), as (name suffix, picture suffix).
-GROUND_LOOKS = (("", "-ground"), (" Flat", "-flat"))
+# (and of the simple look's front strip), as (name suffix, picture suffix, render queue). The flat look draws after
+# the opaque objects' default queue (2000): the front strips, nearer and drawn first, hide most of the back strips
+# from the fragment work as well as from sight.
+GROUND_LOOKS = (("", "-ground", None), (" Flat", "-flat", 2001))
 
 
 def add_biome_assets(level):
@@ -281,10 +283,12 @@ MOUNTAIN_LAYERS = [("backdrop-mountains-far-band", (8, 10), 260, 55), ("backdrop
 
 def add_backdrop(level):
     """The rows of mountains: each row holds copies of its picture (the first on a child at the row's origin) and
-    wraps them around the view as the camera moves along. All take the lighting's fog by their depth."""
+    wraps them around the view as the camera moves along. All take the lighting's fog by their depth. The tiles,
+    whose sky masks (skymasks.py) come at the end of the scene, wait in level.backdrop_tiles."""
     scene, sprite = level.scene, level.lit_sprite
     backdrop = scene.game_object("Mountains", [("Script:PositionFollower", {
         "followMainCamera": 1, "followX": 0, "followY": 1, "followZ": 0, "offset": vec(0, 0, 0)})])
+    level.backdrop_tiles = []
     for order, (picture, scale, depth, foot) in enumerate(MOUNTAIN_LAYERS):
         tile_id = scene.next_id + 3
         row = scene.game_object(picture, [("Script:ScrollingBackdrop", {"grid": {"prefab": ref(tile_id)}})],
@@ -292,6 +296,7 @@ def add_backdrop(level):
         tile = scene.game_object(picture + " Tile", [sprite(picture, order - 29)], scale=scale + (1,),
                                  parent=row["transform"])
         assert tile["gameObject"] == tile_id
+        level.backdrop_tiles.append((picture, order - 29, tile["transform"]))
 
 
 def add_terrain_and_biomes(level):
@@ -327,8 +332,8 @@ def add_terrain_and_biomes(level):
     # The terrain's strip meshes and edge colliders, built as the terrain generates: the detailed front strip
     # takes its colour bands from the ground picture by depth, the back strip (and the simple front strip) one
     # of the two colours of the flat picture.
-    detail, flat = (level.lit.ground("Terrain Snow" + kind, "terrain-snow" + suffix)
-                    for kind, suffix in GROUND_LOOKS)
+    detail, flat = (level.lit.ground("Terrain Snow" + kind, "terrain-snow" + suffix, queue)
+                    for kind, suffix, queue in GROUND_LOOKS)
     scene.game_object("Strips", [("Script:TerrainMeshGenerator", {"detailMaterial": ref(detail),
                                                                    "simpleMaterial": ref(flat)})])
 
