@@ -7,6 +7,15 @@ namespace
 // Above this condition number the two-point system falls back to one point.
 constexpr float kMaxConditionNumber = 1000.0f;
 
+// x - y, with the subtraction left out where y is +0 and it would give x to the bit: the
+// common case (no surface speed, no restitution bias) keeps it off the iterations' chain.
+inline float LessUnlessPositiveZero(float x, float y)
+{
+    if (__builtin_expect(std::bit_cast<uint32_t>(y) == 0u, 1))
+        return x;
+    return x - y;
+}
+
 // The body transform as far as the constraint reads it: a turn-free one reads no rotation.
 b2Transform2D TransformAt(const b2ContactPositionConstraint& pc, const b2Vector2D& c, const b2Rotation2D& q,
                           const b2Vector2D& localCenter)
@@ -295,7 +304,7 @@ void b2ContactImpulseSolver::SolveVelocityConstraints()
         {
             b2VelocityConstraintPoint& vcp = vc.points[j];
             b2Vector2D dv = vB + Cross(wB, vcp.rB) - vA - Cross(wA, vcp.rA);
-            float vt = Dot(dv, tangent) - vc.tangentSpeed;
+            float vt = LessUnlessPositiveZero(Dot(dv, tangent), vc.tangentSpeed);
             float lambda = vcp.tangentMass * (-vt);
             float maxFriction = vc.friction * vcp.normalImpulse;
             float newImpulse = b2Clamp(vcp.tangentImpulse + lambda, -maxFriction, maxFriction);
@@ -309,7 +318,7 @@ void b2ContactImpulseSolver::SolveVelocityConstraints()
             b2VelocityConstraintPoint& vcp = vc.points[0];
             b2Vector2D dv = vB + Cross(wB, vcp.rB) - vA - Cross(wA, vcp.rA);
             float vn = Dot(dv, normal);
-            float lambda = -vcp.normalMass * (vn - vcp.velocityBias);
+            float lambda = -vcp.normalMass * LessUnlessPositiveZero(vn, vcp.velocityBias);
             float newImpulse = vcp.normalImpulse + lambda;
             if (newImpulse < 0.0f)
                 newImpulse = 0.0f;

@@ -72,6 +72,8 @@ void b2Island2D::SolveIsland(const b2StepInfo& step, const b2Vector2D& gravity, 
             w *= 1.0f / (1.0f + h * body->m_AngularDamping);
         }
         m_Positions[i] = {c, a};
+        // Between steps a body's transform holds the rotation of its angle.
+        m_Positions[i].KeepRotation(a, body->m_Transform.q);
         m_Velocities[i] = {v, w};
     }
 
