@@ -3,6 +3,7 @@
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Utilities/CommonStrings.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
@@ -48,6 +49,23 @@ inline TypeTreeCursor NextSiblingOf(const TypeTreeCursor& node)
         return TypeTreeCursor(node.GetTree(), next);
     return node.NextSibling();
 }
+
+// The common string's pool copy, which a stored tree's common names point at,
+// so that SameName matches them by address; the text itself when it is not common.
+const char* PoolCopyOr(const char* text)
+{
+    const char* common = CommonStringBuffer::Find(text);
+    return common != nullptr ? common : text;
+}
+
+// The names of a stored array's layout: an array "Array" holding its "size" ("int") and its "data".
+struct ArrayLayoutNames
+{
+    const char* array = PoolCopyOr("Array");
+    const char* size = PoolCopyOr("size");
+    const char* sizeType = PoolCopyOr("int");
+    const char* data = PoolCopyOr("data");
+};
 
 bool IsAligned(const TypeTreeNode& node)
 {
@@ -463,16 +481,18 @@ uint32_t ConvertingReadTransfer::FindRawArrayLayout(const char* elementType, int
     const OpenNode& top = Top();
     if (top.cachedChildIndex != kFirstChildNotLookedUp)
         return 0;
+    static const ArrayLayoutNames kNames;
     const TypeTreeCursor array = top.stored.FirstChild();
-    if (array.IsEmpty() || !array.Node().isArray || !SameName(array.Name(), "Array") ||
-        !SameName(array.TypeName(), "Array"))
+    if (array.IsEmpty() || !array.Node().isArray || !SameName(array.Name(), kNames.array) ||
+        !SameName(array.TypeName(), kNames.array))
         return 0;
     const TypeTreeCursor size = array.FirstChild();
-    if (size.IsEmpty() || size.Node().byteSize != 4 || !SameName(size.Name(), "size") || !SameName(size.TypeName(), "int"))
+    if (size.IsEmpty() || size.Node().byteSize != 4 || !SameName(size.Name(), kNames.size) ||
+        !SameName(size.TypeName(), kNames.sizeType))
         return 0;
     const TypeTreeCursor element = NextSiblingOf(size);
     if (element.IsEmpty() || element.Node().byteSize != elementSize || IsAligned(element.Node()) ||
-        !SameName(element.Name(), "data") || !SameName(element.TypeName(), elementType))
+        !SameName(element.Name(), kNames.data) || !SameName(element.TypeName(), elementType))
         return 0;
     return array.GetNodeIndex();
 }

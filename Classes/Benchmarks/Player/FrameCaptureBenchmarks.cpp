@@ -12,16 +12,21 @@
 // first scene, which runs uncaptured in some 2.4 ms on four cores: on cores
 // that the rasteriser keeps busy no capture comes within 1.2x of the bare frame. The anchor writes a
 // frame of the scene, read once, as many times as it runs frames, with the
-// capture's encoder on as many threads as the capture's writer has, while its
-// frames run: the pair weighs the capture's read-back, hand-over and queue
-// against the encoding it cannot avoid.
+// capture's encoder on as many threads as the capture's writer has, each
+// encoding starting once its frame has run, as a captured frame's can: the
+// pair weighs the capture's read-back, hand-over and queue against the
+// encoding it cannot avoid. (Encodings free to start with the first frame
+// finish early and leave the later frames the cores alone: that anchor ran
+// some 0.5 ms a frame faster on three cores, work the capture cannot skip.)
 // The player owns the process's engine: this pair has an executable of its own.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,9 +148,13 @@ void BM_CapturedPlayerFrameBesideUncapturedAndEncoded(benchmark::State& state)
     }
     bool running = true;
     bool encoded = true;
-    // The anchor's encoding beside its frames: the frames split between the
-    // writer's threads, each to a file of its own.
+    // The anchor's encoding beside its frames: frame i is encoded once the
+    // i-th frame has run, by writer i modulo the writer's threads, each to a
+    // file of its own, as the capture's writers take its frames.
     const auto runFramesWhileEncoding = [&] {
+        std::mutex mutex;
+        std::condition_variable framesRan;
+        int ran = 0;
         std::vector<std::thread> writers;
         std::vector<char> written(egl::FrameWriter::kWriterThreads, 1);
         for (int thread = 0; thread < egl::FrameWriter::kWriterThreads; ++thread)
@@ -153,9 +162,24 @@ void BM_CapturedPlayerFrameBesideUncapturedAndEncoded(benchmark::State& state)
                 const std::string path = player->CaptureFolder() + "/anchor-" + std::to_string(thread) + ".png";
                 std::string reason;
                 for (int i = thread; i < kFramesPerSide; i += egl::FrameWriter::kWriterThreads)
+                {
+                    {
+                        std::unique_lock<std::mutex> lock(mutex);
+                        framesRan.wait(lock, [&] { return ran > i; });
+                    }
                     written[thread] &= egl::WriteRGBAToPNG(path.c_str(), frame.data(), width, height, reason) ? 1 : 0;
+                }
             });
-        running = player->RunFrames(kFramesPerSide) && running;
+        for (int i = 0; i < kFramesPerSide; ++i)
+        {
+            // A frame that fails still releases the writers: the run is then reported broken.
+            running = player->RunFrames(1) && running;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++ran;
+            }
+            framesRan.notify_all();
+        }
         for (std::thread& writer : writers)
             writer.join();
         for (char one : written)
