@@ -4,7 +4,6 @@
 // block (2x), not the string; the allocator pairs hold the label beside malloc.
 #include <benchmark/benchmark.h>
 
-#include <new>
 #include <string>
 
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
@@ -29,26 +28,19 @@ void AssignShort()
 }
 
 // Where a new string sits within its page swayed the engine's long assign
-// from 12.5 to 15.9 ns (five stack depths of one call, the anchor unchanged):
-// a store to the string and the allocator's next load of an address with the
-// same low 12 bits wait on one another. Each side builds its strings at the
-// same 16 offsets across a page, so the pair weighs the strings, not where
-// the caller's frame happened to put them.
-constexpr int kPageBytes = 4096;
-constexpr int kPlacements = 16;
-
+// from 12.5 to 15.9 ns (five stack depths of one call, the anchor
+// unchanged): both sides run at the same stack placements.
 template<typename String>
 void AssignLong()
 {
-    alignas(kPageBytes) unsigned char page[kPageBytes + sizeof(String)];
-    for (int offset = 0; offset < kPageBytes; offset += kPageBytes / kPlacements)
-        for (int i = 0; i < kStringsPerCall / kPlacements; ++i)
+    RunAcrossStackPlacements([] {
+        for (int i = 0; i < kStringsPerCall / kStackPlacements; ++i)
         {
-            String* s = new (page + offset) String;
-            *s = kLongText;
-            benchmark::DoNotOptimize(s->data());
-            s->~String();
+            String s;
+            s = kLongText;
+            benchmark::DoNotOptimize(s.data());
         }
+    });
 }
 
 template<typename String>
