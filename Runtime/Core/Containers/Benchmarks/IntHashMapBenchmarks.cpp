@@ -1,6 +1,7 @@
 // IntHashMap against std::unordered_map on the system heap, both hashing the
 // key with the engine's mix. Goal: finds within 1.2x of the standard
-// container at 1k and 100k entries, in creation and in random order.
+// container at 1k and 100k entries, in creation and in random order, and
+// inserts within 1.2x at both sizes.
 // The standard map's own hash of an int is the int itself: it costs nothing,
 // and on dense run-time ids it gives every key a bucket of its own, so that
 // anchor never meets a collision (100k keys: 0 beyond their bucket's first
