@@ -154,6 +154,35 @@ private:
     int64_t m_Runs = 0;
 };
 
+// Runs work once at each of kStackPlacements places across a page: its
+// frame starts at the same offsets within a page whichever side calls it.
+// A load waits on an earlier store to an address with the same low 12 bits,
+// so one placement can tax one side by a quarter and spare the other; a
+// side whose frames fall where a caller's happens to leave them weighs that
+// luck, not its work. Each call of work should do 1/kStackPlacements of the
+// side's work.
+constexpr int kStackPlacements = 16;
+
+template<typename Work>
+[[gnu::noinline]] void RunAtStackPlacement(int placement, Work& work)
+{
+    constexpr uintptr_t kPageBytes = 4096;
+    char here;
+    uintptr_t offset = reinterpret_cast<uintptr_t>(&here) % kPageBytes;
+    // Down to the page's start, then placement sixteenths of a page further.
+    size_t shift = offset + static_cast<size_t>(placement) * (kPageBytes / kStackPlacements) + 1;
+    char* moved = static_cast<char*>(__builtin_alloca(shift));
+    benchmark::DoNotOptimize(moved);
+    work();
+}
+
+template<typename Work>
+void RunAcrossStackPlacements(Work work)
+{
+    for (int placement = 0; placement < kStackPlacements; ++placement)
+        RunAtStackPlacement(placement, work);
+}
+
 // A figure whose goal is a fixed time rather than an anchor's: reported
 // beside that goal with their ratio (figure / goal; at most 1 meets it).
 inline void ReportBesideGoal(benchmark::State& state, const std::string& figure, double figureNs, double goalNs)

@@ -122,6 +122,18 @@ public:
             this->m_size = length;
             return *this;
         }
+        // An inline string taking longer text, as a new string given a path
+        // does: a block (the text is past the inline room), then the
+        // characters, copied here where the length is often known.
+        if (text != nullptr && this->is_inline() && !points_into(text))
+        {
+            this->allocate_storage(length);
+            TChar* characters = this->m_data;
+            __builtin_memcpy(characters, text, length * sizeof(TChar));
+            characters[length] = 0;
+            this->m_size = length;
+            return *this;
+        }
         return assign_out_of_line(text, length);
     }
     basic_string& assign(const TChar* text) { return assign(text, length_of(text)); }

@@ -69,16 +69,38 @@ inline Quaternion operator*(Quaternion lhs, Quaternion rhs)
             ((lhs.w * rhs.w - lhs.x * rhs.x) - lhs.y * rhs.y) - lhs.z * rhs.z};
 }
 
-// Rotates the point by a unit rotation.
+// Rotates the point by a unit rotation: its rotation matrix's columns times
+// the point's coordinates, each term formed and summed in the order
+//   x2 = 2x ...; xx = x x2, xy = x y2 ...; wx = w x2 ...
+//   result.x = ((1 - (yy + zz)) p.x + (xy - wz) p.y) + (xz + wy) p.z
+//   result.y = ((xy + wz) p.x + (1 - (xx + zz)) p.y) + (yz - wx) p.z
+//   result.z = ((xz - wy) p.x + (yz + wx) p.y) + (1 - (xx + yy)) p.z
+// The three rows are computed side by side, one lane each (the fourth lane
+// is unused), with the same operations, so that they round as written.
 inline Vector3 operator*(Quaternion q, Vector3 p)
 {
-    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
-    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
-    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
-    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
-    return {((1.0f - (yy + zz)) * p.x + (xy - wz) * p.y) + (xz + wy) * p.z,
-            ((xy + wz) * p.x + (1.0f - (xx + zz)) * p.y) + (yz - wx) * p.z,
-            ((xz - wy) * p.x + (yz + wx) * p.y) + (1.0f - (xx + yy)) * p.z};
+    using Lanes = float __attribute__((vector_size(16)));
+    Lanes r;
+    __builtin_memcpy(&r, &q, sizeof(r));
+    const Lanes twice = r * 2.0f;
+    const Lanes squares = r * twice;
+    const Lanes diagonal = 1.0f - (__builtin_shufflevector(squares, squares, 1, 0, 0, 3) +
+                                   __builtin_shufflevector(squares, squares, 2, 2, 1, 3));
+    const Lanes xyXzYz = __builtin_shufflevector(r, r, 0, 0, 1, 3) * __builtin_shufflevector(twice, twice, 1, 2, 2, 3);
+    const Lanes wxWyWz = __builtin_shufflevector(r, r, 3, 3, 3, 3) * twice;
+    const Lanes wzWyWx = __builtin_shufflevector(wxWyWz, wxWyWz, 2, 1, 0, 3);
+    const Lanes sums = xyXzYz + wzWyWx;         // xy + wz, xz + wy, yz + wx
+    const Lanes differences = xyXzYz - wzWyWx;  // xy - wz, xz - wy, yz - wx
+    // Columns: (1 - (yy + zz), xy + wz, xz - wy), (xy - wz, 1 - (xx + zz), yz + wx),
+    // (xz + wy, yz - wx, 1 - (xx + yy)).
+    const Lanes column0 =
+        __builtin_shufflevector(diagonal, __builtin_shufflevector(sums, differences, 0, 5, 0, 5), 0, 4, 5, 3);
+    const Lanes column1 =
+        __builtin_shufflevector(__builtin_shufflevector(sums, differences, 4, 2, 4, 2), diagonal, 0, 5, 1, 7);
+    const Lanes column2 =
+        __builtin_shufflevector(__builtin_shufflevector(sums, differences, 1, 6, 1, 6), diagonal, 0, 1, 6, 7);
+    const Lanes result = (column0 * p.x + column1 * p.y) + column2 * p.z;
+    return {result[0], result[1], result[2]};
 }
 
 // q == -q is false: the test is on the dot product, not the rotation.

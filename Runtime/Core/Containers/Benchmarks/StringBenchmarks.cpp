@@ -27,15 +27,20 @@ void AssignShort()
     }
 }
 
+// Where a new string sits within its page swayed the engine's long assign
+// from 12.5 to 15.9 ns (five stack depths of one call, the anchor
+// unchanged): both sides run at the same stack placements.
 template<typename String>
 void AssignLong()
 {
-    for (int i = 0; i < kStringsPerCall; ++i)
-    {
-        String s;
-        s = kLongText;
-        benchmark::DoNotOptimize(s.data());
-    }
+    RunAcrossStackPlacements([] {
+        for (int i = 0; i < kStringsPerCall / kStackPlacements; ++i)
+        {
+            String s;
+            s = kLongText;
+            benchmark::DoNotOptimize(s.data());
+        }
+    });
 }
 
 template<typename String>

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "Runtime/Export/Core/Quaternion.h"
@@ -87,6 +89,49 @@ TEST(RotationTest, ProductsRotatePointsAndCompareByDot)
     const Vector3 wrapped = Quaternion::Internal_MakePositive(Vector3(-0.001f, -90.0f, 359.99f));
     ExpectVector(wrapped, Vector3(-0.001f, 270.0f, 359.99f));
     EXPECT_NEAR(Quaternion::Internal_MakePositive(Vector3(0, 0, 359.999f)).z, -0.001f, 1e-4f) << "above 359.99426";
+}
+
+namespace
+{
+// The point rotation's terms, one at a time as they are written for it.
+Vector3 RotateTermByTerm(Quaternion q, Vector3 p)
+{
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    return {((1.0f - (yy + zz)) * p.x + (xy - wz) * p.y) + (xz + wy) * p.z,
+            ((xy + wz) * p.x + (1.0f - (xx + zz)) * p.y) + (yz - wx) * p.z,
+            ((xz - wy) * p.x + (yz + wx) * p.y) + (1.0f - (xx + yy)) * p.z};
+}
+}
+
+TEST(RotationTest, RotatingAPointRoundsAsItsTermsDo)
+{
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const Quaternion rotations[] = {{0.1f, -0.7f, 0.3f, 0.64f}, {0.0f, 0.0f, 0.70710677f, 0.70710677f},
+                                    {-0.5f, 0.5f, -0.5f, 0.5f}, {1e-20f, 3e19f, -0.0f, 1.0f},
+                                    {0.3f, kNaN, 0.1f, 0.9f}, {2.0f, -3.0f, 0.25f, 7.0f}};
+    const Vector3 points[] = {{1.0f, 2.0f, 3.0f}, {-0.0f, 0.0f, -0.0f}, {1e-38f, -4e37f, 0.5f},
+                              {kInfinity, 1.0f, -1.0f}, {0.333f, -123.5f, 9.75f}};
+    for (const Quaternion& q : rotations)
+        for (const Vector3& p : points)
+        {
+            const Vector3 expected = RotateTermByTerm(q, p);
+            const Vector3 actual = q * p;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float e = (&expected.x)[axis], a = (&actual.x)[axis];
+                if (std::isnan(e))
+                {
+                    EXPECT_TRUE(std::isnan(a));
+                    continue;
+                }
+                EXPECT_EQ(std::bit_cast<uint32_t>(e), std::bit_cast<uint32_t>(a))
+                    << "axis " << axis << " of (" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ") * (" << p.x
+                    << ", " << p.y << ", " << p.z << ")";
+            }
+        }
 }
 
 TEST(RotationTest, MatrixElementsProductsAndPoints)
