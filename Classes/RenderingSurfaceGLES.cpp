@@ -83,7 +83,7 @@ void RenderbufferStorageFromDrawable(const FenraDisplaySurfaceGLES& surface, con
 // it; a headless layer takes a copy of the system framebuffer first.
 void PresentRenderbuffer(const FenraDisplaySurfaceGLES& surface, const GLESEntryPoints& gl)
 {
-    if (egl::GetDrawable(surface.context) != surface.layer || surface.layer == nullptr)
+    if (egl::GetDrawable(surface.context) == nullptr)
         return;
     if (SystemDrawFramebufferGLES(surface) != 0)
     {

@@ -6,6 +6,7 @@
 // them over the built-in white texture; and a program made from a content
 // shader's GLSL text for the raw OpenGL ES sides beside them.
 
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -124,5 +125,21 @@ inline GLuint CreateContentProgram(const GLESEntryPoints& gl, const std::string&
         return program;
     gl.glDeleteProgram(program);
     return 0;
+}
+
+// A white 4 x 4 texture of the raw sides, filtered linearly; left bound.
+inline GLuint CreateWhiteTexture(const GLESEntryPoints& gl)
+{
+    const uint8_t white[4 * 4 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    GLuint texture = 0;
+    gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
 }
 } // namespace SpriteGrid

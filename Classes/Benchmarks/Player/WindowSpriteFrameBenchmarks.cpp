@@ -293,12 +293,7 @@ public:
         gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                  reinterpret_cast<const void*>(offsetof(Vertex, u)));
         gl.glBindVertexArray(0);
-        const std::vector<uint8_t> white(4 * 4 * 4, 255);
-        gl.glGenTextures(1, &m_Texture);
-        gl.glBindTexture(GL_TEXTURE_2D, m_Texture);
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        m_Texture = CreateWhiteTexture(gl);
         scene.Device().InvalidateState();
     }
     ~BatchedRawSprites()
