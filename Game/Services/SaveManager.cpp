@@ -23,7 +23,6 @@
 #include "Game/UI/UICharacterList.h"
 #include "Game/Util/Live.h"
 #include "Kits/CloudStore/CloudStorage.h"
-#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 
@@ -71,11 +70,6 @@ PlayerData* NewRecord()
     auto* record = orrery::New<PlayerData>();
     record->Construct();
     return record;
-}
-
-bool IsControllerScheme()
-{
-    return FenraUI::EventCamera::get_currentScheme() == static_cast<int32_t>(FenraUI::ControlScheme::Controller);
 }
 }
 
@@ -452,16 +446,12 @@ orrery::Enumerator SaveManager::MakeResetRoutine()
         co_return;
     dialog->Show(DialogBox::kQuestion, Localized(save_texts::kResetTitle), Localized(save_texts::kResetText),
                  Localized(save_texts::kResetConfirm), Localized(save_texts::kCancel), false);
-    if (IsControllerScheme())
-        FenraUI::EventCamera::SetSelection(dialog->pairButtonA);
     while (Live(dialog) && !dialog->answered)
         co_yield nullptr;
     if (Live(dialog) && dialog->confirmed)
     {
         dialog->Show(DialogBox::kCodeEntry, Localized(save_texts::kResetSecondTitle), Localized(save_texts::kResetSecondText), nullptr,
                      Localized(save_texts::kCancel), false);
-        if (IsControllerScheme() && dialog->codeButtons != nullptr && dialog->codeButtons->GetLength() > 0)
-            FenraUI::EventCamera::SetSelection((*dialog->codeButtons)[0]);
         while (Live(dialog) && !dialog->answered)
             co_yield nullptr;
         if (Live(dialog) && dialog->confirmed)

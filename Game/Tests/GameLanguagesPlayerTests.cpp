@@ -74,8 +74,10 @@ TEST_P(GameLanguagesPlayerTest, EveryPageDrawsItsLanguagesTextsWholeInsideTheirB
     ForEachMenuPage([&](int32_t state, const char* page) {
         Check(page);
         if (state == State::kStore)
+        {
             EXPECT_NE(TextOf("Store Balance").find(kThousandCoins[GetParam()]), std::string::npos)
                 << "the coins are grouped as the language groups them: " << TextOf("Store Balance");
+        }
     });
     ForEachPagedMenuSection([&](int32_t section) { Check("paged menu section " + std::to_string(section + 1)); });
 

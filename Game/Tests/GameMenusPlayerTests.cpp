@@ -741,9 +741,10 @@ TEST_F(GameMenusPlayerTest, TheStoresThemeShopSellsTheNextThemeAndTheWorldComesB
     EXPECT_EQ(TextOf("Theme 3 Label"), "Level 2") << "the third theme waits for its goal level";
     EXPECT_FALSE(Named("Theme 3")->GetComponent<FenraUI::Button>()->get_isEnabled());
 
+    // The dialog keeps the keys' selection on its answers: Return answers with the first one, also after a tap
+    // beside them, which only the dialog's blocker takes.
     DialogBox* dialog = DialogBox::get_Instance();
-    const auto answer = [&](GameObject* button) {
-        FenraUI::EventCamera::SetSelection(button);
+    const auto pressReturn = [&] {
         Key("return");
         Settle();
     };
@@ -751,17 +752,20 @@ TEST_F(GameMenusPlayerTest, TheStoresThemeShopSellsTheNextThemeAndTheWorldComesB
     Settle();
     ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the purchase asks first";
     EXPECT_EQ(dialog->messageLabel->get_text()->ToUtf8(), "Ride this world for 400 coins?");
-    answer(dialog->pairButtonA);
+    Tap(0.0f, 300.0f);
+    Settle();
+    ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "a tap beside the answers answers nothing";
+    pressReturn();
     ASSERT_TRUE(dialog->root->get_activeInHierarchy());
     EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Not enough coins");
-    answer(dialog->singleButton);
+    pressReturn();
     EXPECT_FALSE(dialog->root->get_activeInHierarchy());
     EXPECT_EQ(data->coins, 100) << "nothing is taken";
 
     data->coins = 450;
     Tap(0.0f, -90.0f);
     Settle();
-    answer(dialog->pairButtonA);
+    pressReturn();
     EXPECT_EQ(data->coins, 50);
     EXPECT_EQ(data->currentBiome, 1);
     // The world is made again in the bought theme, at the menu.

@@ -108,8 +108,10 @@ TEST_F(GameWorldAlivePlayerTest, TheSkyFollowsTheTimeOfDayThroughADay)
     for (const auto& [name, sky] : skies)
         for (const auto& [other, otherSky] : skies)
             if (name < other)
+            {
                 EXPECT_GE(sky.LargestDifference(otherSky), 20.0f)
                     << name << " " << sky.Text() << " against " << other << " " << otherSky.Text();
+            }
     for (const char* day : {"noon", "dusk", "dawn"})
         EXPECT_LT(skies["night"].Brightness() + 60.0f, skies[day].Brightness()) << "the night is dark, " << day;
     const float noonWarmth = skies["noon"].r - skies["noon"].b;

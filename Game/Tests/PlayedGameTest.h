@@ -271,29 +271,26 @@ protected:
             return nullptr;
         return dialog;
     }
-    // The player answers Yes, selected by the keys and pressed with Return.
+    // The player answers Yes with Return: the dialog selects its first answer for the keys.
     void AcceptTheSignInQuestion()
     {
         DialogBox* dialog = WaitForTheSignInQuestion();
         ASSERT_NE(dialog, nullptr) << "the sign-in question shows";
-        FenraUI::EventCamera::SetSelection(dialog->pairButtonA);
         Play("1 key down return\n2 key up return", 3);
         m_Game.RunFrames(30);
         EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "accepted";
     }
-    // The player answers No, then reads the notice that follows; each button selected by the keys and pressed
+    // The player moves to No with the right arrow and presses Return, then goes on from the notice that follows
     // with Return.
     void DeclineTheSignInQuestion()
     {
         DialogBox* dialog = WaitForTheSignInQuestion();
         ASSERT_NE(dialog, nullptr) << "the sign-in question shows";
-        for (int answer = 0; answer < 2 && dialog->root->get_activeInHierarchy(); ++answer)
-        {
-            FenraUI::EventCamera::SetSelection(dialog->singleButton->get_activeInHierarchy() ? dialog->singleButton
-                                                                                              : dialog->pairButtonB);
-            Play("1 key down return\n2 key up return", 3);
-            m_Game.RunFrames(30);
-        }
+        Play("1 key down right\n2 key up right\n4 key down return\n5 key up return", 6);
+        m_Game.RunFrames(30);
+        ASSERT_TRUE(dialog->singleButton->get_activeInHierarchy()) << "the notice after No shows";
+        Play("1 key down return\n2 key up return", 3);
+        m_Game.RunFrames(30);
         EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "declined, and the notice read";
     }
 

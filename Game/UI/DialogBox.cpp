@@ -96,6 +96,39 @@ void DialogBox::Show(int32_t dialogKind, orrery::String* title, orrery::String* 
     }
     if (showClose)
         SetActive(closeButton, true);
+    SelectFirstAnswer();
+}
+
+void DialogBox::Update()
+{
+    // A tap beside the answers selects the dialog's blocker, which the keys cannot leave: the selection goes back.
+    if (!visible)
+        return;
+    if (!IsShownAnswer(FenraUI::EventCamera::get_selectedObject()))
+        SelectFirstAnswer();
+}
+
+// An answer is any shown button of the dialog (not its blocker, which only takes the touches beside them).
+bool DialogBox::IsShownAnswer(FenraEngine::GameObject* object) const
+{
+    return Live(object) && Live(root) && object->get_activeInHierarchy() &&
+           object->get_transform()->IsChildOf(root->get_transform()) && Live(object->GetComponent<FenraUI::Button>());
+}
+
+// The keys and a controller press and navigate from the selection: the dialog keeps it on its answers, whatever
+// the player used last, so that no key reaches a button behind the dialog. (A selected button looks selected
+// only under the controller scheme.)
+void DialogBox::SelectFirstAnswer()
+{
+    FenraEngine::GameObject* first = closeButton;
+    if (kind == kCodeEntry)
+        first = codeButtons != nullptr && codeButtons->GetLength() > 0 ? (*codeButtons)[0] : nullptr;
+    else if (kind == kQuestion || kind == kQuestionWithPrice)
+        first = pairButtonA;
+    else if (kind == kOneButton)
+        first = singleButton;
+    if (IsShownAnswer(first))
+        FenraUI::EventCamera::SetSelection(first);
 }
 
 void DialogBox::SetVisible(bool show)

@@ -84,9 +84,13 @@ public:
     // A code button's click: the kit button whose click runs is the button pressed.
     void PressCurrentCodeButton();
     void Construct();
+    // While the dialog shows, the keys' selection stays on its answers.
+    void Update();
 
 private:
     void Answer(bool confirming);
     void FadeIndicators(float alpha);
+    bool IsShownAnswer(FenraEngine::GameObject* object) const;
+    void SelectFirstAnswer();
 };
 }

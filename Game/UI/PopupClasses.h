@@ -88,7 +88,7 @@ inline constexpr auto kDialogBoxFields = WithContentFields(DialogBox::ContentFie
     ORRERY_FIELD(DialogBox, visible, kFieldPrivate),
     ORRERY_FIELD(DialogBox, kind, kFieldPrivate)});
 inline constexpr orrery::MethodDefinition kDialogBoxMethods[] = {
-    ORRERY_CONSTRUCTOR(DialogBox, Construct), ORRERY_METHOD(DialogBox, Hide), ORRERY_METHOD(DialogBox, Confirm),
+    ORRERY_CONSTRUCTOR(DialogBox, Construct), ORRERY_METHOD(DialogBox, Update), ORRERY_METHOD(DialogBox, Hide), ORRERY_METHOD(DialogBox, Confirm),
     ORRERY_METHOD(DialogBox, Decline), ORRERY_METHOD(DialogBox, PressCodeButton),
     ORRERY_METHOD(DialogBox, PressCurrentCodeButton)};
 }
