@@ -159,7 +159,16 @@ void GameInputRouter::OnDisable()
     FenraInput::Devices::remove_activeChanged(activeChangedHandler);
 }
 
-void GameInputRouter::Start() { StartCoroutine(MakeSchemeRoutine(kTouchScheme)); }
+// The active device outlives a scene and announces no change to the router of the next one: a router starts with
+// the scheme of the device already active (the default device's touch at the first start).
+void GameInputRouter::Start() { StartCoroutine(MakeSchemeRoutine(SchemeOf(get_ActiveDevice()))); }
+
+int32_t GameInputRouter::SchemeOf(Device* device)
+{
+    return device == GetStatics().defaultDevice                ? kTouchScheme
+           : device->get_kind() == FenraInput::DeviceKind::Remote ? kRemoteScheme
+                                                                 : kControllerScheme;
+}
 
 void GameInputRouter::OnDeviceAttached(Device* device)
 {
@@ -175,10 +184,7 @@ void GameInputRouter::OnActiveDeviceChanged(Device* device)
 {
     LogLine(player_texts::kDeviceActive + device->get_name()->ToUtf8() + " (" + device->get_meta()->ToUtf8() + ")");
     SetOverrideDevice(device);
-    const int32_t scheme = device == GetStatics().defaultDevice                ? kTouchScheme
-                           : device->get_kind() == FenraInput::DeviceKind::Remote ? kRemoteScheme
-                                                                                 : kControllerScheme;
-    StartCoroutine(MakeSchemeRoutine(scheme));
+    StartCoroutine(MakeSchemeRoutine(SchemeOf(device)));
 }
 
 orrery::Enumerator GameInputRouter::MakeSchemeRoutine(int32_t scheme)

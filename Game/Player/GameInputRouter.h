@@ -77,6 +77,7 @@ public:
     FenraInput::DeviceEvent* activeChangedHandler;
 
 private:
+    static int32_t SchemeOf(Device* device);
     static bool ControlPressed(FenraInput::ControlType type);
     static bool ControlReleased(FenraInput::ControlType type);
     void HandlePause();

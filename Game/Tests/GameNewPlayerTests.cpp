@@ -175,6 +175,11 @@ TEST_F(GameNewPlayerThroughTheDevice, TheGuidedFirstRunEndsAndTheRunsNextCrashBr
     DeclineTheSignInQuestion();
     ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
     m_Game.RunFrames(60);
+    // The keys that answered still drive the menu of the reloaded scene.
+    Play("1 key down down\n2 key up down", 3);
+    GameObject* selected = FenraUI::EventCamera::get_selectedObject();
+    EXPECT_TRUE(Live(selected) && selected->get_activeInHierarchy() && Live(selected->GetComponent<FenraUI::Button>()))
+        << "a key selects a menu button";
     // The interface's camera is kept with its root across the reload: the setting still reaches it.
     EXPECT_EQ(UIPages::get_Instance()->uiCamera->GetComponent<FenraUI::EventCamera>(), events);
     EXPECT_FALSE(events->allowMultiTouch) << "in the menu after the restart";
