@@ -4,7 +4,8 @@
 // the faults a player would see in it. A text is at fault when it is a table's key or a format left unfilled, when
 // a localized label's key has no text in the current language, when it keeps the English text of a key translated
 // otherwise, when its font lacks one of its characters, or when it runs out of its box: its own rectangle, the
-// backings it is drawn on (its button's, its page's panel) and the screen, or when its button overlaps another's.
+// backings it is drawn on (its button's, its page's panel) and the screen, or when its button overlaps another's or
+// a control without a text (a slider, a switch).
 // Read from a frame, a text is at fault when its letters do not stand out in its box.
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "Game/UI/UIPages.h"
 #include "Kits/UIKit/Assets.h"
 #include "Kits/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/Panel.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -53,13 +55,13 @@ inline Box BoxOf(FenraUI::Widget* widget)
     return box;
 }
 
-// Where the label can be drawn: the screen, cut to the clip regions of the clipping panels above it.
-inline Box ShownAreaOf(FenraUI::Label* label)
+// Where the widget can be drawn: the screen, cut to the clip regions of the clipping panels above it.
+inline Box ShownAreaOf(FenraUI::Widget* widget)
 {
     UIPages* pages = UIPages::get_Instance();
     FenraEngine::Transform* root = pages->uiRoot->get_transform();
     Box area{-pages->virtualWidth / 2.0f, -pages->virtualHeight / 2.0f, pages->virtualWidth / 2.0f, pages->virtualHeight / 2.0f};
-    for (FenraEngine::Transform* at = label->get_transform(); at != nullptr; at = at->get_parent())
+    for (FenraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
         if (FenraUI::Panel* panel = at->GetComponent<FenraUI::Panel>(); panel != nullptr && panel->get_clipping() == 1)
         {
             const FenraEngine::Vector4 region = panel->get_finalClipRegion();
@@ -257,17 +259,20 @@ inline bool DrawnOver(FenraUI::Widget* upper, FenraUI::Widget* lower)
 
 // Whether a box shown over the page (a card, a notice: a panel's picture drawn over the label and not one of its
 // backings) covers the middle of the label's text.
-inline bool CoveredByABoxOver(FenraUI::Label* label, FenraEngine::GameObject* root)
+inline bool CoveredByABoxOver(FenraUI::Widget* widget, const Box& shown, const std::vector<FenraUI::AtlasSprite*>& backings,
+                              FenraEngine::GameObject* root)
 {
-    const Box text = TextBoxOf(label);
-    const float x = (text.left + text.right) / 2.0f, y = (text.bottom + text.top) / 2.0f;
-    const std::vector<FenraUI::AtlasSprite*> backings = BackingsOf(label);
+    const float x = (shown.left + shown.right) / 2.0f, y = (shown.bottom + shown.top) / 2.0f;
     for (FenraUI::AtlasSprite* sprite : *root->GetComponentsInChildren<FenraUI::AtlasSprite>(false))
-        if (sprite->get_enabled() && sprite->get_finalAlpha() >= 0.5f && sprite->get_spriteName()->ToUtf8() == "Panel" &&
-            std::find(backings.begin(), backings.end(), sprite) == backings.end() &&
-            BoxOf(sprite).Contains({x, y, x, y}, 0.0f) && DrawnOver(sprite, label))
+        if (sprite != widget && sprite->get_enabled() && sprite->get_finalAlpha() >= 0.5f &&
+            sprite->get_spriteName()->ToUtf8() == "Panel" && std::find(backings.begin(), backings.end(), sprite) == backings.end() &&
+            BoxOf(sprite).Contains({x, y, x, y}, 0.0f) && DrawnOver(sprite, widget))
             return true;
     return false;
+}
+inline bool CoveredByABoxOver(FenraUI::Label* label, FenraEngine::GameObject* root)
+{
+    return CoveredByABoxOver(label, TextBoxOf(label), BackingsOf(label), root);
 }
 
 // The labels in sight under the object whose text does not show in the frame, each a line naming the label. A
@@ -314,6 +319,21 @@ inline std::vector<std::string> FaultsUnder(FenraEngine::GameObject* top)
                     faults.push_back(NameOf(label) + ": its button overlaps the button of " + NameOf(other));
             buttons.emplace_back(label, button);
         }
+    // The controls the keys move between that carry no text (a slider, a switch) take room of their own too.
+    for (FenraUI::KeyNavigation* control : *root->GetComponentsInChildren<FenraUI::KeyNavigation>(false))
+    {
+        FenraUI::AtlasSprite* picture = control->GetComponent<FenraUI::AtlasSprite>();
+        if (!control->get_enabled() || picture == nullptr || !picture->get_enabled() || picture->get_finalAlpha() < 0.05f ||
+            !ShownAreaOf(picture).Overlaps(BoxOf(picture)) || CoveredByABoxOver(picture, BoxOf(picture), {}, root))
+            continue;
+        const bool isAButton = std::any_of(buttons.begin(), buttons.end(), [&](const auto& entry) { return entry.second == picture; });
+        if (isAButton)
+            continue;
+        for (const auto& [label, button] : buttons)
+            if (BoxOf(button).Overlaps(BoxOf(picture)) && !button->get_transform()->IsChildOf(control->get_transform()) &&
+                !control->get_transform()->IsChildOf(button->get_transform()))
+                faults.push_back(NameOf(control) + ": it overlaps the button of " + NameOf(label));
+    }
     for (FenraUI::Label* label : LabelsInSightUnder(top))
     {
         const std::string text = label->get_text()->ToUtf8();

@@ -540,7 +540,7 @@ def add_feedback_button(writer, section):
         parent=section["transform"], layer=UI_LAYER, active=False)
     feedback.add_feedback_panel(scene, blocker)
     button = writer.button("Feedback Button", section, FEEDBACK_BUTTON_AT, "Feedback", [("Script:FeedbackButton", {})],
-                           size=(200, 64))
+                           size=FEEDBACK_BUTTON_SIZE)
     writer.on_click(button, button["components"][-1], "OpenPanel")
     writer.read_last(button["button"])
 
@@ -549,9 +549,9 @@ def add_feedback_button(writer, section):
 # The volume sliders and their titles; the options' switches either side of the centre.
 VOLUME_TITLE_X, VOLUME_X, VOLUME_WIDTH = -290, 40, 360
 SWITCH_X = 200
-# Where the options' feedback button sits on the page: right of the volume sliders; the about button under the
-# haptics switch, left of the back button.
-FEEDBACK_BUTTON_AT = (320, 75)
+# Where the options' feedback button sits on the page: right of the volume sliders, clear of them also when it
+# grows selected; the about button under the haptics switch, left of the back button.
+FEEDBACK_BUTTON_AT, FEEDBACK_BUTTON_SIZE = (325, 75), (180, 64)
 ABOUT_BUTTON_AT = (-300, -215)
 # The statistics' progress reset: right of the back button, clear of it also when either grows selected.
 RESET_BUTTON_AT = (290, -215)
