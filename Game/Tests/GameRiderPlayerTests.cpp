@@ -23,6 +23,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/World/RibbonMesh.h"
 #include "Game/World/TerrainManager.h"
+#include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -162,6 +163,42 @@ protected:
     bool m_Watching = false;
     int m_FramesStopped = 0;
 };
+
+// The score events that a component's fields name and that are not set, by field name.
+std::vector<std::string> UnsetScoreEvents(orrery::Object* component)
+{
+    std::vector<std::string> unset;
+    OrreryClass* scoreEvent = orrery::ClassOf<ScoreEvent>();
+    for (OrreryClass* walked = component->GetClass(); walked != nullptr; walked = orrery_api_class_parent(walked))
+    {
+        void* iterator = nullptr;
+        while (OrreryField* field = orrery_api_next_field(walked, &iterator))
+        {
+            if (orrery_api_class_of_type(orrery_api_field_type(field)) != scoreEvent ||
+                (orrery_api_field_flags(field) & orrery::kFieldStatic) != 0)
+                continue;
+            const auto* at = reinterpret_cast<const char*>(component) + orrery_api_field_offset(field);
+            if (*reinterpret_cast<ScoreEvent* const*>(at) == nullptr)
+                unset.push_back(orrery_api_field_name(field));
+        }
+    }
+    return unset;
+}
+
+// Every score event that a behaviour of the run's scene names is in the game's content: what the rider does there
+// scores (the rider's tricks, the wall rides, the water's, the boulders', the distance markers').
+TEST_F(GameRiderPlayerTest, EveryScoreEventABehaviourOfTheSceneNamesIsSet)
+{
+    ASSERT_TRUE(BootToTheMenu(false));
+    int checked = 0;
+    for (FenraEngine::ScriptBehaviour* behaviour : *FenraEngine::Object::FindObjectsOfType<FenraEngine::ScriptBehaviour>())
+    {
+        EXPECT_EQ(UnsetScoreEvents(behaviour), std::vector<std::string>{})
+            << behaviour->get_gameObject()->get_name()->ToUtf8() << ": " << orrery_api_class_name(behaviour->GetClass());
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
+}
 
 // Held jumps and releases of many lengths, each held from a tap to well into a flip, with pauses of one to three
 // seconds between them: a new player's first run of three quarters of a minute. The rider lands, lands badly and comes to rest

@@ -17,6 +17,7 @@ SCORE_EVENTS = [
     ("Boost", "Play_Boost", 1, "Score Boost", 10),
     ("Gap", "Play_Gap", 0, "Score Gap", 250),
     ("Deploy", "Play_Trick", 0, "Score Deploy", 100),
+    ("Sunrise", "Play_ScoreDirect", 1, "Score Sunrise", 200),
 ]
 # The goals of each level: title key, amount, the statistic it watches in the run (3 coins, 10 flips landed,
 # 1 distance), or the rule of a custom goal: its class and fields (its amount then unused).

@@ -100,11 +100,12 @@ CHARACTERS = [
     ("Character Glider", "rider", (7, 20), 13.5, 2.8, 0.9, 3),
 ]
 # The rider's own score events: a first flip low over the ground, the second, third and fourth flips of one jump,
-# a kicker ridden onto, a wingsuit sample low over the ground within a combo, and an object caught in the suit.
+# a kicker ridden onto, a wingsuit sample low over the ground within a combo, an object caught in the suit, and a
+# dive deep under a pool's surface.
 RIDER_TRICKS = [("Low Flip", "Play_Trick", 0, "Score Low Flip", 150), ("Double Flip", "Play_Trick", 0, "Score Double Flip", 250),
                 ("Triple Flip", "Play_Trick", 0, "Score Triple Flip", 400), ("Quad Flip", "Play_Trick", 0, "Score Quad Flip", 600),
                 ("Kicker", "Play_Trick", 0, "Score Kicker", 50), ("Low Glide", "Play_Grind", 0, "Score Low Glide", 5),
-                ("Catch", "Play_Coin", 1, "Score Catch", 25)]
+                ("Catch", "Play_Coin", 1, "Score Catch", 25), ("Dive", "Play_Land", 0, "Score Dive", 75)]
 # The statistics the wingsuit also counts: the distance flown low within a combo and the objects caught (stat kinds).
 WINGSUIT_LOW_STAT = 76
 WINGSUIT_CATCH_STAT = 77
@@ -183,7 +184,7 @@ def add_player(level):
                                        "lowFlyCounter": {"scope": 0, "kind": WINGSUIT_LOW_STAT},
                                        "collectCounter": {"scope": 0, "kind": WINGSUIT_CATCH_STAT}}),
         ("Script:BoostGauge", {}),
-        ("Script:PlayerController", {"gapClearedEvent": ref(score["Gap"]),
+        ("Script:PlayerController", {"gapClearedEvent": ref(score["Gap"]), "areaDiveEvent": ref(tricks["Dive"]),
             "wingsuitDeployEvent": ref(score["Deploy"]),
             # The wingsuit opens from two boost levels' fill until it drains to a twentieth.
             "chargeOnLevel": 0.15, "chargeOffRange": {"min": 0.05, "max": 0.02},

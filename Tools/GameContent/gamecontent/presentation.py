@@ -214,7 +214,8 @@ def add_lighting(level):
         "sunHaloMesh": gradient_mesh("Sun Halo", {"overrides": [override] * 2}),
         "nightSkyMesh": gradient_mesh("Night Sky"), "nightSkyFadeMesh": gradient_mesh("Night Sky Fade"),
         "nightGlowMesh": gradient_mesh("Night Glow"), "skyHeightMaterial": ref(sky_height),
-        "tintedMeshes": [gradient_mesh("Tinted Scenery")], **weather})])
+        "tintedMeshes": [gradient_mesh("Tinted Scenery")], "sunriseScoreEvent": ref(level.score["Sunrise"]),
+        **weather})])
     level.sun_pivot = sun_pivot
 
 

@@ -50,7 +50,6 @@ UNSET_REFERENCES = {
     "CharacterStats.selectPanelRef": "not read by the game",
     "CharacterStats.unlockAchievement": "the game defines no platform achievements",
     "PlayerChain.endObject": "the chains end free, at their last link",
-    "PlayerController.areaDiveEvent": "no dive area scores in this game",
     "PlayerController.characterCollider": run_time("the collider the character set gives the rider"),
     "PlayerController.characterObject": "no special look is made yet: the store's special look (locked until the "
                                         "next goal level) hides the characters' renderers and shows nothing instead",
@@ -206,7 +205,6 @@ UNSET_REFERENCES = {
     "LightingManager.overlayScheme": "set by the screen transitions while they blend their scheme",
     "LightingManager.playBehaviour": "no behaviour waits for play to start",
     "LightingManager.skyColorMaterial": "the sky is the camera's clear colour; no sky material",
-    "LightingManager.sunriseScoreEvent": "a sunrise counts in the statistics; it scores no points",
     "LightingManager.windMaterials": "no material sways with the wind: the rails and scenery read the wind strength",
     "PhotoModeCamera.zoomSound": "the photo camera's zoom is silent",
     "PositionFollower.mainCamera": _MAIN_CAMERA,
