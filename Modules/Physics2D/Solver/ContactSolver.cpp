@@ -121,8 +121,8 @@ struct PositionSolverManifold
 // order that keeps every body's own contacts in the island's order gives the same
 // results to the bit: each contact reads exactly what the island's order would have
 // left in its bodies. The contacts are taken level by level, a contact's level being
-// one more than the highest level among the earlier contacts sharing a body with it:
-// the contacts of one level share no body, and come one after another.
+// one more than the highest level among the earlier contacts sharing a moving body with
+// it: the contacts of one level share no moving body, and come one after another.
 //
 // A body that no impulse moves (zero inverse mass and inertia: static and kinematic
 // bodies) orders nothing: a pass leaves its velocity and position as they were, to the
