@@ -9,11 +9,12 @@ constexpr uint32_t kFirstCapacity = 64;
 }
 
 ContactPairRecord::ContactPairRecord(const ContactPairRecord& other, MemLabelId contactsLabel)
-    : contacts(contactsLabel), state(other.state), touchingCount(other.touchingCount), rigidbodyA(other.rigidbodyA),
+    : state(other.state), touchingCount(other.touchingCount), receiversCheckedAt(other.receiversCheckedAt),
+      receiversKnown(other.receiversKnown), handledStates(other.handledStates), keepAlive(other.keepAlive),
+      enabled(other.enabled), trigger(other.trigger), contacts(contactsLabel), rigidbodyA(other.rigidbodyA),
       rigidbodyB(other.rigidbodyB), rigidbodyInstanceIDA(other.rigidbodyInstanceIDA),
       rigidbodyInstanceIDB(other.rigidbodyInstanceIDB), colliderA(other.colliderA), colliderB(other.colliderB),
-      enabled(other.enabled), trigger(other.trigger), keepAlive(other.keepAlive), receiver(other.receiver),
-      receiversKnown(other.receiversKnown), handledStates(other.handledStates), receiversCheckedAt(other.receiversCheckedAt)
+      receiver(other.receiver)
 {
 }
 

@@ -51,9 +51,20 @@ struct ContactPairRecord
     ContactPairRecord(const ContactPairRecord& other, MemLabelId contactsLabel);
     ContactPairRecord(const ContactPairRecord& other) = default;
 
-    dynamic_array<ContactPointRecord> contacts;
+    // What every processing walk reads comes first, with the contacts' count: the pair table's
+    // records start on a cache line (kRecordAlignment), so a pair that needs nothing else costs one.
     int32_t state = kPairNone;
     int32_t touchingCount = 0;
+    // Which states' messages reach a handler on the pair's receivers (bit 1 << state), as of
+    // the component list change count; forgotten when the pair's bodies or kind change.
+    uint32_t receiversCheckedAt = 0;
+    bool receiversKnown = false;
+    uint8_t handledStates = 0;
+    // Set while a collider's shapes are rebuilt: exits wait for the next processing.
+    bool keepAlive = false;
+    bool enabled = false;
+    bool trigger = false;
+    dynamic_array<ContactPointRecord> contacts;
     // The colliders' rigid bodies as of the last contact begin; a destroyed body is cleared
     // here (its id stays), so the pointers are alive or null.
     Rigidbody2D* rigidbodyA = nullptr;
@@ -62,17 +73,10 @@ struct ContactPairRecord
     int32_t rigidbodyInstanceIDB = 0;
     Collider2D* colliderA = nullptr;
     Collider2D* colliderB = nullptr;
-    bool enabled = false;
-    bool trigger = false;
-    // Set while a collider's shapes are rebuilt: exits wait for the next processing.
-    bool keepAlive = false;
     // While collision messages go out: the collider whose side the message is seen from.
     Collider2D* receiver = nullptr;
-    // Which states' messages reach a handler on the pair's receivers (bit 1 << state), as of
-    // the component list change count; forgotten when the pair's bodies or kind change.
-    bool receiversKnown = false;
-    uint8_t handledStates = 0;
-    uint32_t receiversCheckedAt = 0;
+
+    static constexpr size_t kRecordAlignment = 64;
 
     // The record of the solver contact between the two fixture children, or null.
     ContactPointRecord* FindContact(const b2Fixture2D* fixtureA, int32_t childA, const b2Fixture2D* fixtureB,

@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Modules/Physics2D/EffectorHooks2D.h"
@@ -162,11 +163,16 @@ PhysicsManager2D::~PhysicsManager2D()
     m_InterpolationList.MakeEmptyHead();
 }
 
-Quaternionf ApplyBodyAngleToRotation(const Quaternionf& rotation, float angle)
+Quaternionf ApplyBodyAngleToRotation(const Quaternionf& rotation, float angle, Rigidbody2D::TurnOfAngle& turn)
 {
-    // A turn about z alone (the usual 2D pose) becomes the body's turn without measuring the old one.
+    // A turn about z alone (the usual 2D pose) becomes the body's turn without measuring the old one,
+    // made once for each angle the body takes.
     if (rotation.x == 0.0f && rotation.y == 0.0f)
-        return Quaternionf(0.0f, 0.0f, std::sin(0.5f * angle), std::cos(0.5f * angle));
+    {
+        if (!turn.known || std::bit_cast<uint32_t>(turn.angle) != std::bit_cast<uint32_t>(angle))
+            turn = {angle, Quaternionf(0.0f, 0.0f, std::sin(0.5f * angle), std::cos(0.5f * angle)), true};
+        return turn.rotation;
+    }
     Quaternionf q = rotation;
     if (q.w < 0.0f)
         q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
@@ -536,6 +542,7 @@ void PhysicsManager2D::SyncTransforms()
 {
     if (m_World == nullptr || IsWorldEmpty())
         return;
+    ++m_TransformSyncCount;
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     const uint64_t rigidbodySystems =
         SystemBit(m_RigidbodyTransformChangeSystemHandle_T) | SystemBit(m_RigidbodyTransformChangeSystemHandle_R) |
@@ -567,6 +574,9 @@ void PhysicsManager2D::SyncRigidbodyTransform(const TransformAccess& access, uin
     const bool scaled = (changes & SystemBit(m_RigidbodyTransformChangeSystemHandle_S)) != 0;
     const bool animated =
         (changes & SystemBit(m_RigidbodyTransformChangeSystemHandle_Anim)) != 0 && !rigidbody->IsStaticType();
+    // Read by the collider pass of the same sync: the rigid-body systems' changes of a transform
+    // cover its collider system's changes since the last sync.
+    rigidbody->m_TranslatedOnlyAtSync = translated && !turned && !scaled ? m_TransformSyncCount : 0;
     Rigidbody2D::InterpolationState& state = rigidbody->GetInterpolation();
     bool teleported = false;
     if (translated || turned)
@@ -610,13 +620,18 @@ void PhysicsManager2D::SyncColliderTransform(const TransformAccess& access)
     GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
     if (gameObject == nullptr)
         return;
+    // A collider on its body's own GameObject keeps its pose on the body through a move: its
+    // body-relative matrix holds the transform's rotation and scale alone.
+    const auto* own = static_cast<const Rigidbody2D*>(gameObject->QueryComponentByType(Rigidbody2D::s_ClassTypeRecord));
+    const bool ownBodyMovedOnly = own != nullptr && own->GetBody() != nullptr && gameObject->IsActiveInHierarchy() &&
+                                  own->m_TranslatedOnlyAtSync == m_TransformSyncCount;
     for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
     {
         Component* component = gameObject->GetComponentAtIndex(i);
         if (component == nullptr || !component->IsDerivedFrom(Collider2D::s_ClassTypeRecord))
             continue;
         auto* collider = static_cast<Collider2D*>(component);
-        if (!collider->GetEnabled())
+        if (!collider->GetEnabled() || ownBodyMovedOnly)
             continue;
         b2Body2D* body = nullptr;
         Matrix4x4f matrix;
@@ -700,9 +715,13 @@ void PhysicsManager2D::WriteBack(Rigidbody2D& rigidbody, int depth)
         {
             if (!IsFinite(*body))
                 rigidbody.ResetInvalidPose();
-            position = Vector3f(body->GetPosition().x, body->GetPosition().y, position.z);
-            rotation = ApplyBodyAngleToRotation(rotation, body->GetAngle());
-            transform->SetPositionAndRotation(position, rotation);
+            const Vector3f bodyPosition(body->GetPosition().x, body->GetPosition().y, position.z);
+            const Quaternionf bodyRotation = ApplyBodyAngleToRotation(rotation, body->GetAngle(), rigidbody.GetWrittenTurn());
+            // A body at rest leaves its transform as it is.
+            if (!(bodyPosition == position) || !(bodyRotation == rotation))
+                transform->SetPositionAndRotation(bodyPosition, bodyRotation);
+            position = bodyPosition;
+            rotation = bodyRotation;
         }
         state.step = Rigidbody2D::Pose{position, rotation};
         state.synced = state.step;

@@ -149,6 +149,8 @@ private:
     float m_LastStepLength = 0.0f;
     bool m_RebuildInterpolationList = true;
     bool m_Simulating = false;
+    // SyncTransforms calls so far (from 1).
+    uint32_t m_TransformSyncCount = 0;
     bool m_Dispatching = false;
     int m_RigidbodyTransformChangeSystemHandle_T = -1;
     int m_RigidbodyTransformChangeSystemHandle_R = -1;

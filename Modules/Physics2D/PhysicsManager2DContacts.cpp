@@ -105,8 +105,8 @@ constexpr int kReservedContacts = 4;
 // the heap: the walks fetch what the pairs a few steps ahead will read. The helpers
 // are inlined by force, else the compiler takes them for side-effect free and drops the calls.
 constexpr uint32_t kFetchRecordAhead = 24;
-constexpr uint32_t kFetchBodiesAhead = 14;
-constexpr uint32_t kFetchSolverBodiesAhead = 6;
+constexpr uint32_t kFetchBodiesAhead = 10;
+constexpr uint32_t kFetchSolverBodiesAhead = 5;
 constexpr uint32_t kFetchComponentsAhead = 2;
 
 [[gnu::always_inline]] inline void Prefetch(const void* address)
@@ -129,57 +129,93 @@ bool IsCurrent(const ContactPairRecord& record, uint32_t componentListChanges)
 }
 
 // A pair whose receivers are known to handle nothing is decided by its record alone; the
-// others read their bodies (sleeping) and, when not known, their receivers.
-[[gnu::always_inline]] inline void PrefetchPairsAhead(ColliderPairTable& pairs, uint32_t index, uint32_t componentListChanges)
+// others read their bodies (sleeping) and, when not known, their receivers. The walk reads a
+// record once ahead of its turn, when the record has arrived, and notes what else the pair
+// will read; the nearer steps fetch that without reading the record again, so a pair that
+// needs nothing but its record costs the walk one early read.
+class PairWalkPrefetch
 {
-    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchRecordAhead))
-        Prefetch(record);
-    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchBodiesAhead))
+public:
+    PairWalkPrefetch(ColliderPairTable& pairs, uint32_t componentListChanges)
+        : m_Pairs(pairs), m_ComponentListChanges(componentListChanges)
     {
-        const bool known = IsCurrent(*record, componentListChanges);
-        if (!known || record->handledStates != 0)
-        {
-            Prefetch(record->rigidbodyA);
-            Prefetch(record->rigidbodyB);
-        }
-        // Read when queued, or to drop ended contacts.
-        if (!known || record->handledStates != 0 || record->contacts.size() != static_cast<size_t>(record->touchingCount))
-            Prefetch(record->contacts.data());
-        if (!known)
-        {
-            Prefetch(record->colliderA);
-            Prefetch(record->colliderB);
-        }
+        for (uint32_t index = 0; index < kFetchBodiesAhead; ++index)
+            Note(index);
     }
-    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchSolverBodiesAhead))
+
+    // Before the walk looks at the bucket at index; called for every bucket in turn.
+    [[gnu::always_inline]] void Ahead(uint32_t index)
     {
-        const bool known = IsCurrent(*record, componentListChanges);
-        if (!known || record->handledStates != 0)
+        if (const ContactPairRecord* record = LiveRecordAt(m_Pairs, index + kFetchRecordAhead))
+            Prefetch(record);
+        Note(index + kFetchBodiesAhead);
+        const uint8_t reads = m_Reads[(index + kFetchSolverBodiesAhead) % kRing];
+        const ContactPairRecord* near = reads != 0 ? LiveRecordAt(m_Pairs, index + kFetchSolverBodiesAhead) : nullptr;
+        if (near != nullptr)
         {
-            if (record->rigidbodyA != nullptr)
-                Prefetch(record->rigidbodyA->GetBody());
-            if (record->rigidbodyB != nullptr)
-                Prefetch(record->rigidbodyB->GetBody());
+            const ContactPairRecord& record = *near;
+            if (record.rigidbodyA != nullptr)
+                Prefetch(record.rigidbodyA->GetBody());
+            if (record.rigidbodyB != nullptr)
+                Prefetch(record.rigidbodyB->GetBody());
+            if ((reads & kReadsReceivers) != 0)
+            {
+                Prefetch(record.colliderA->GetGameObjectPtr());
+                Prefetch(record.colliderB->GetGameObjectPtr());
+            }
         }
-        if (!known)
+        // The receivers' component lists, read to find whether the pair's messages reach a handler.
+        const ContactPairRecord* nearest = (m_Reads[(index + kFetchComponentsAhead) % kRing] & kReadsReceivers) != 0
+                                               ? LiveRecordAt(m_Pairs, index + kFetchComponentsAhead)
+                                               : nullptr;
+        if (nearest != nullptr)
         {
-            Prefetch(record->colliderA->GetGameObjectPtr());
-            Prefetch(record->colliderB->GetGameObjectPtr());
-        }
-    }
-    // The receivers' component lists, read to find whether the pair's messages reach a handler.
-    if (const ContactPairRecord* record = LiveRecordAt(pairs, index + kFetchComponentsAhead))
-    {
-        if (!IsCurrent(*record, componentListChanges))
-        {
-            for (const Collider2D* collider : {record->colliderA, record->colliderB})
+            const ContactPairRecord& record = *nearest;
+            for (const Collider2D* collider : {record.colliderA, record.colliderB})
             {
                 if (const GameObject* gameObject = collider->GetGameObjectPtr())
                     Prefetch(gameObject->GetComponents().data());
             }
         }
     }
-}
+
+private:
+    static constexpr uint8_t kReadsBodies = 1;
+    static constexpr uint8_t kReadsReceivers = 2;
+    // More than the distance from the early read to the nearest step.
+    static constexpr uint32_t kRing = 16;
+    static_assert(kRing > kFetchBodiesAhead - kFetchComponentsAhead);
+
+    // Reads the record at index (fetched a few steps before) and fetches its bodies, contacts
+    // and colliders as far as the pair will read them.
+    [[gnu::always_inline]] void Note(uint32_t index)
+    {
+        uint8_t reads = 0;
+        if (const ContactPairRecord* record = LiveRecordAt(m_Pairs, index))
+        {
+            const bool known = IsCurrent(*record, m_ComponentListChanges);
+            if (!known || record->handledStates != 0)
+            {
+                Prefetch(record->rigidbodyA);
+                Prefetch(record->rigidbodyB);
+                reads = known ? kReadsBodies : kReadsBodies | kReadsReceivers;
+            }
+            // Read when queued, or to drop ended contacts.
+            if (reads != 0 || record->contacts.size() != static_cast<size_t>(record->touchingCount))
+                Prefetch(record->contacts.data());
+            if (!known)
+            {
+                Prefetch(record->colliderA);
+                Prefetch(record->colliderB);
+            }
+        }
+        m_Reads[index % kRing] = reads;
+    }
+
+    ColliderPairTable& m_Pairs;
+    const uint32_t m_ComponentListChanges;
+    uint8_t m_Reads[kRing] = {};
+};
 
 [[gnu::always_inline]] inline void PrefetchEntriesAhead(const dynamic_array<ContactPairRecord>& entries, size_t index)
 {
@@ -347,7 +383,7 @@ void PhysicsManager2D::OnContactBegin(b2Contact& contact)
     contact.m_ListenerSlot = m_ContactPairs.SlotOf(bucket);
     if (inserted)
     {
-        bucket.record = FENRA_NEW(ContactPairRecord, kMemPhysics2D)();
+        bucket.record = FENRA_NEW_ALIGNED(ContactPairRecord, kMemPhysics2D, ContactPairRecord::kRecordAlignment)();
         ContactPairRecord& record = *bucket.record;
         record.contacts.reserve(kReservedContacts);
         record.touchingCount = 1;
@@ -568,14 +604,15 @@ void PhysicsManager2D::ProcessContactPairs(const Collider2D* collider, bool send
     const bool sendsWarn = (GetRestrictedCallFlags() & kRestrictEngineMessages) != 0;
     const EngineMessageHandler& handler = GetEngineMessageHandler();
     const uint32_t componentListChanges = GetComponentListChangeCount();
+    PairWalkPrefetch prefetch(m_ContactPairs, componentListChanges);
     for (uint32_t index = 0; index < m_ContactPairs.capacity(); ++index)
     {
+        if (collider == nullptr)
+            prefetch.Ahead(index);
         ColliderPairTable::Bucket& bucket = m_ContactPairs.begin()[index];
         if (!ColliderPairTable::IsLive(bucket) ||
             (collider != nullptr && bucket.colliderA != collider && bucket.colliderB != collider))
             continue;
-        if (collider == nullptr)
-            PrefetchPairsAhead(m_ContactPairs, index, componentListChanges);
         ContactPairRecord& record = *bucket.record;
         if (record.keepAlive)
         {

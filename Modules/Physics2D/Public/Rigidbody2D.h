@@ -55,6 +55,14 @@ public:
         Quaternionf rotation{0.0f, 0.0f, 0.0f, 1.0f};
     };
 
+    // The rotation about z alone of a body angle, kept with the angle it was made from.
+    struct TurnOfAngle
+    {
+        float angle = 0.0f;
+        Quaternionf rotation{0.0f, 0.0f, 0.0f, 1.0f};
+        bool known = false;
+    };
+
     // The poses around the manager's steps and a rotation move in progress.
     struct InterpolationState
     {
@@ -109,6 +117,11 @@ public:
     void ResetInvalidPose();
     int GetMaterial() const { return m_Material.GetInstanceID(); }
     InterpolationState& GetInterpolation() { return m_Interpolation; }
+    // The write-back's last turn of the body angle: a body whose angle holds keeps its rotation.
+    TurnOfAngle& GetWrittenTurn() { return m_WrittenTurn; }
+    // The manager's transform sync (its count) that found the body's transform moved without
+    // turning or scaling: the colliders on its GameObject kept their poses on the body.
+    uint32_t m_TranslatedOnlyAtSync = 0;
     RigidbodyListNode2D& GetDepthNode() { return m_DepthNode; }
     RigidbodyListNode2D& GetInterpolationNode() { return m_InterpolationNode; }
     // The nearest ancestor Rigidbody2D (none for static bodies).
@@ -163,6 +176,7 @@ private:
     b2Joint* m_FreezeXJoint = nullptr;
     b2Joint* m_FreezeYJoint = nullptr;
     InterpolationState m_Interpolation;
+    TurnOfAngle m_WrittenTurn;
     RigidbodyListNode2D m_DepthNode;
     RigidbodyListNode2D m_InterpolationNode;
     Rigidbody2D* m_ParentBody = nullptr;

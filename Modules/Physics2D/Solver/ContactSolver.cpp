@@ -2,6 +2,8 @@
 
 #include "Modules/Physics2D/Solver/SolverMemory.h"
 
+#include <algorithm>
+
 namespace
 {
 // Above this condition number the two-point system falls back to one point.
@@ -112,6 +114,84 @@ struct PositionSolverManifold
 };
 }
 
+// The passes sweep the contacts in the island's order, each reading and writing the
+// velocities (positions) of its two bodies, so a body's contacts form a chain of
+// dependent arithmetic; consecutive contacts of the island's order mostly share a body
+// (they are added body by body), so the processor waits on one chain at a time. Any
+// order that keeps every body's own contacts in the island's order gives the same
+// results to the bit: each contact reads exactly what the island's order would have
+// left in its bodies. The contacts are taken level by level, a contact's level being
+// one more than the highest level among the earlier contacts sharing a moving body with
+// it: the contacts of one level share no moving body, and come one after another.
+//
+// A body that no impulse moves (zero inverse mass and inertia: static and kinematic
+// bodies) orders nothing: a pass leaves its velocity and position as they were, to the
+// bit (x - 0 * P is x), unless one of them is -0, which x - (+0) keeps but x - (-0)
+// turns into +0; such a body orders its contacts like any other. (A non-finite impulse,
+// 0 * P being NaN, would write NaN into such a body in either order; which of its
+// contacts read that NaN then differs. Results then are NaN either way.)
+void b2ContactImpulseSolver::ScheduleContacts(int32_t bodyCount)
+{
+    if (m_Count <= 1)
+    {
+        for (int32_t i = 0; i < m_Count; ++i)
+            m_SlotOfContact[i] = i;
+        return;
+    }
+    auto isNegativeZero = [](float x) { return std::bit_cast<uint32_t>(x) == 0x80000000u; };
+    // Per body: the level of its latest contact, or -1 for a body that orders nothing.
+    int32_t* lastLevel = m_Arena->AllocateArray<int32_t>(bodyCount);
+    for (int32_t i = 0; i < bodyCount; ++i)
+        lastLevel[i] = 0;
+    auto noteBody = [&](const b2Body2D* body) {
+        const int32_t index = body->m_IslandIndex;
+        if (body->m_InvMass != 0.0f || body->m_InvInertia != 0.0f)
+            return;
+        const b2IslandPosition& p = m_Positions[index];
+        const b2IslandVelocity& v = m_Velocities[index];
+        if (!isNegativeZero(v.v.x) && !isNegativeZero(v.v.y) && !isNegativeZero(v.w) && !isNegativeZero(p.c.x) &&
+            !isNegativeZero(p.c.y) && !isNegativeZero(p.a))
+            lastLevel[index] = -1;
+    };
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        noteBody(m_Contacts[i]->m_FixtureA->GetBody());
+        noteBody(m_Contacts[i]->m_FixtureB->GetBody());
+    }
+    // Levels from 0, kept in the slot array until they are turned into slots.
+    int32_t levelCount = 0;
+    for (int32_t i = 0; i < m_Count; ++i)
+    {
+        const int32_t indexA = m_Contacts[i]->m_FixtureA->GetBody()->m_IslandIndex;
+        const int32_t indexB = m_Contacts[i]->m_FixtureB->GetBody()->m_IslandIndex;
+        const int32_t level = std::max(lastLevel[indexA], lastLevel[indexB]);
+        const int32_t next = level < 0 ? 0 : level;
+        if (lastLevel[indexA] >= 0)
+            lastLevel[indexA] = next + 1;
+        if (lastLevel[indexB] >= 0)
+            lastLevel[indexB] = next + 1;
+        m_SlotOfContact[i] = next;
+        levelCount = std::max(levelCount, next + 1);
+    }
+    m_Arena->ArenaFree(lastLevel);
+    // A counting sort by level, stable within a level.
+    int32_t* firstSlot = m_Arena->AllocateArray<int32_t>(levelCount);
+    for (int32_t level = 0; level < levelCount; ++level)
+        firstSlot[level] = 0;
+    for (int32_t i = 0; i < m_Count; ++i)
+        ++firstSlot[m_SlotOfContact[i]];
+    int32_t start = 0;
+    for (int32_t level = 0; level < levelCount; ++level)
+    {
+        const int32_t size = firstSlot[level];
+        firstSlot[level] = start;
+        start += size;
+    }
+    for (int32_t i = 0; i < m_Count; ++i)
+        m_SlotOfContact[i] = firstSlot[m_SlotOfContact[i]]++;
+    m_Arena->ArenaFree(firstSlot);
+}
+
 b2ContactImpulseSolver::b2ContactImpulseSolver(const b2ContactSolverDef& definition)
     : m_Step(definition.step)
     , m_Positions(definition.positions)
@@ -123,6 +203,8 @@ b2ContactImpulseSolver::b2ContactImpulseSolver(const b2ContactSolverDef& definit
 {
     m_PositionConstraints = m_Arena->AllocateArray<b2ContactPositionConstraint>(m_Count);
     m_VelocityConstraints = m_Arena->AllocateArray<b2ContactVelocityConstraint>(m_Count);
+    m_SlotOfContact = m_Arena->AllocateArray<int32_t>(m_Count);
+    ScheduleContacts(definition.bodyCount);
 
     for (int32_t i = 0; i < m_Count; ++i)
     {
@@ -131,8 +213,9 @@ b2ContactImpulseSolver::b2ContactImpulseSolver(const b2ContactSolverDef& definit
         b2Body2D* bodyB = contact->m_FixtureB->GetBody();
         const b2ContactManifold& manifold = contact->m_Manifold;
         int32_t pointCount = manifold.pointCount;
+        const int32_t slot = m_SlotOfContact[i];
 
-        b2ContactVelocityConstraint& vc = m_VelocityConstraints[i];
+        b2ContactVelocityConstraint& vc = m_VelocityConstraints[slot];
         vc.friction = contact->m_Friction;
         vc.restitution = contact->m_Restitution;
         vc.tangentSpeed = contact->m_TangentSpeed;
@@ -147,7 +230,7 @@ b2ContactImpulseSolver::b2ContactImpulseSolver(const b2ContactSolverDef& definit
         vc.K.SetZero();
         vc.normalMass.SetZero();
 
-        b2ContactPositionConstraint& pc = m_PositionConstraints[i];
+        b2ContactPositionConstraint& pc = m_PositionConstraints[slot];
         pc.indexA = bodyA->m_IslandIndex;
         pc.indexB = bodyB->m_IslandIndex;
         pc.invMassA = bodyA->m_InvMass;
@@ -184,6 +267,7 @@ b2ContactImpulseSolver::b2ContactImpulseSolver(const b2ContactSolverDef& definit
 
 b2ContactImpulseSolver::~b2ContactImpulseSolver()
 {
+    m_Arena->ArenaFree(m_SlotOfContact);
     m_Arena->ArenaFree(m_VelocityConstraints);
     m_Arena->ArenaFree(m_PositionConstraints);
 }

@@ -112,6 +112,8 @@ struct b2ContactSolverDef
     // forces: restitution answers these.
     const b2IslandVelocity* approachVelocities;
     b2StackArena* arena;
+    // The island's bodies: the positions and velocities arrays hold this many.
+    int32_t bodyCount;
 };
 
 class b2ContactImpulseSolver
@@ -129,10 +131,15 @@ public:
     bool SolvePositionConstraints();
     bool SolveTimeOfImpactPositionConstraints(int32_t toiIndexA, int32_t toiIndexB);
 
-    const b2ContactVelocityConstraint* GetVelocityConstraints() const { return m_VelocityConstraints; }
+    // The velocity constraint of the island's contact (its index among the solver's contacts).
+    const b2ContactVelocityConstraint& VelocityConstraintOf(int32_t contact) const
+    {
+        return m_VelocityConstraints[m_SlotOfContact[contact]];
+    }
 
 private:
     bool SolvePositions(int32_t toiIndexA, int32_t toiIndexB, bool timeOfImpact);
+    void ScheduleContacts(int32_t bodyCount);
 
     b2StepInfo m_Step;
     b2IslandPosition* m_Positions;
@@ -141,6 +148,9 @@ private:
     b2StackArena* m_Arena;
     b2ContactPositionConstraint* m_PositionConstraints;
     b2ContactVelocityConstraint* m_VelocityConstraints;
+    // Where each contact's constraints lie in the two arrays, which hold them in the order
+    // the passes take them (ScheduleContacts).
+    int32_t* m_SlotOfContact;
     b2Contact** m_Contacts;
     int32_t m_Count;
 };

@@ -78,7 +78,7 @@ void b2Island2D::SolveIsland(const b2StepInfo& step, const b2Vector2D& gravity, 
     }
 
     b2SolverData2D solverData{step, m_Positions, m_Velocities};
-    b2ContactSolverDef definition{step, m_Contacts, m_ContactCount, m_Positions, m_Velocities, m_ApproachVelocities, m_Arena};
+    b2ContactSolverDef definition{step, m_Contacts, m_ContactCount, m_Positions, m_Velocities, m_ApproachVelocities, m_Arena, m_BodyCount};
     b2ContactImpulseSolver contactSolver(definition);
     contactSolver.InitializeVelocityConstraints();
     if (step.warmStarting)
@@ -122,7 +122,7 @@ void b2Island2D::SolveIsland(const b2StepInfo& step, const b2Vector2D& gravity, 
         body->SynchronizeTransform();
     }
 
-    ReportImpulses(contactSolver.GetVelocityConstraints());
+    ReportImpulses(contactSolver);
 
     if (!allowSleep)
         return;
@@ -165,7 +165,7 @@ void b2Island2D::SolveIslandTimeOfImpact(const b2StepInfo& subStep, int32_t toiI
         m_ApproachVelocities[i] = m_Velocities[i];
     }
 
-    b2ContactSolverDef definition{subStep, m_Contacts, m_ContactCount, m_Positions, m_Velocities, m_ApproachVelocities, m_Arena};
+    b2ContactSolverDef definition{subStep, m_Contacts, m_ContactCount, m_Positions, m_Velocities, m_ApproachVelocities, m_Arena, m_BodyCount};
     b2ContactImpulseSolver contactSolver(definition);
     for (int32_t i = 0; i < subStep.positionIterations; ++i)
     {
@@ -193,16 +193,16 @@ void b2Island2D::SolveIslandTimeOfImpact(const b2StepInfo& subStep, int32_t toiI
         body->SynchronizeTransform();
     }
 
-    ReportImpulses(contactSolver.GetVelocityConstraints());
+    ReportImpulses(contactSolver);
 }
 
-void b2Island2D::ReportImpulses(const b2ContactVelocityConstraint* constraints)
+void b2Island2D::ReportImpulses(const b2ContactImpulseSolver& contactSolver)
 {
     if (m_Listener == nullptr)
         return;
     for (int32_t i = 0; i < m_ContactCount; ++i)
     {
-        const b2ContactVelocityConstraint& vc = constraints[i];
+        const b2ContactVelocityConstraint& vc = contactSolver.VelocityConstraintOf(i);
         b2ContactImpulseReport report;
         report.count = vc.pointCount;
         for (int32_t j = 0; j < vc.pointCount; ++j)

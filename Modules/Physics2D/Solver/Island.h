@@ -32,7 +32,7 @@ public:
 
     void SolveIsland(const b2StepInfo& step, const b2Vector2D& gravity, bool allowSleep);
     void SolveIslandTimeOfImpact(const b2StepInfo& subStep, int32_t toiIndexA, int32_t toiIndexB);
-    void ReportImpulses(const b2ContactVelocityConstraint* constraints);
+    void ReportImpulses(const b2ContactImpulseSolver& contactSolver);
 
     b2StackArena* m_Arena;
     b2ContactListener* m_Listener;

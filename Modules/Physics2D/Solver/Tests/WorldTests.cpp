@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "Modules/Physics2D/Solver/Tests/WorldTestSupport.h"
 
@@ -417,4 +420,42 @@ TEST_F(WorldTest, ImpulsesCarryOverOnlyForUnchangedFeatureKeys)
     EXPECT_EQ(world.GetContactCount(), 0);
     EXPECT_EQ(listener.ends, 1);
     world.SetContactListener(nullptr);
+}
+
+// Stacks on the ground and on two moving kinematic platforms, one of them with velocities
+// of -0, pinned to the bit, velocities too: with bodies that no impulse moves, every body
+// must end as the island's contact order leaves it, whatever order the passes take the
+// contacts in.
+TEST_F(WorldTest, StacksOnStaticAndKinematicBodiesKeepTheirPosesToTheBit)
+{
+    world.SetGravity({0.0f, -10.0f});
+    b2Body2D* ground = AddBody(kStaticBody, 0.0f, -0.5f);
+    AddBox(ground, 12.0f, 0.5f);
+    b2Body2D* drifting = AddBody(kKinematicBody, -4.0f, 1.0f);
+    AddBox(drifting, 1.5f, 0.25f);
+    drifting->SetLinearVelocity({0.5f, -0.0f});
+    drifting->SetAngularVelocity(-0.0f);
+    b2Body2D* rising = AddBody(kKinematicBody, 4.0f, 1.0f);
+    AddBox(rising, 1.5f, 0.25f);
+    rising->SetLinearVelocity({0.0f, 0.25f});
+    std::vector<b2Body2D*> bodies{ground, drifting, rising};
+    for (float x : {-4.0f, 0.0f, 4.0f})
+    {
+        const float base = x == 0.0f ? 0.52f : 1.77f;
+        for (int row = 0; row < 3; ++row)
+        {
+            b2Body2D* box = AddBody(kDynamicBody, x + 0.1f * static_cast<float>(row), base + 1.02f * static_cast<float>(row));
+            AddBox(box, 0.5f, 0.5f);
+            bodies.push_back(box);
+        }
+    }
+    Step(240);
+    uint64_t hash = 1469598103934665603ull;
+    for (const b2Body2D* body : bodies)
+    {
+        for (float value : {body->GetPosition().x, body->GetPosition().y, body->GetAngle(), body->m_LinearVelocity.x,
+                            body->m_LinearVelocity.y, body->m_AngularVelocity})
+            hash = (hash ^ std::bit_cast<uint32_t>(value)) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, 0xe65514b29e7b4840ull);
 }
