@@ -14,9 +14,9 @@
 // follows the machine's load, not the device path), so the run keeps freed
 // heap memory instead. Both sides must keep it alike: the threaded side's
 // driver calls run on the render thread, which the C heap would give an
-// arena of its own, whose heaps it gives back whatever the trim setting says.
-// So this executable's main (below) keeps every thread on the one main arena
-// before any thread starts.
+// arena of its own, and such an arena unmaps each of its heaps that empties
+// whatever the trim setting says. So this executable's main (below) keeps
+// every thread on the one main arena.
 
 #include <malloc.h>
 
