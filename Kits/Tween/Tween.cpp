@@ -123,7 +123,7 @@ Tween* Tween::SetLoopClamp()
     return this;
 }
 
-bool Tween::WaitOrStart(float& step)
+bool Tween::StartAfterDelay(float step)
 {
     if (m_Delay > 0.0f)
     {
@@ -135,6 +135,7 @@ bool Tween::WaitOrStart(float& step)
     }
     TakeStartingState();
     m_Started = true;
+    m_Elapsed += step;
     return true;
 }
 

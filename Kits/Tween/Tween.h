@@ -71,21 +71,30 @@ public:
     // Each repetition starts again from the start (the default).
     Tween* SetLoopClamp();
 
-    // One frame step: deltaTime and unscaledDeltaTime as the frame's, manualDeltaTime the kit's.
-    // Returns false once the tween has ended. Inline: the kit runs it for every tween of every frame.
-    bool Step(float deltaTime, float unscaledDeltaTime, float manualDeltaTime)
+    // One frame step: deltaTime and unscaledDeltaTime as the frame's, manualDeltaTime the kit's (which
+    // a callback may set). Returns false once the tween has ended. Inline, the common case (a running
+    // tween on scaled time, played forwards) laid out straight: the kit runs it for every tween of
+    // every frame.
+    [[gnu::always_inline]] bool Step(float deltaTime, float unscaledDeltaTime, const float& manualDeltaTime)
     {
         if (m_Ended || !FenraEngine::Object::op_Implicit(m_GameObject))
         {
             m_Ended = true;
             return false;
         }
-        float step = m_UseManualTime ? manualDeltaTime : m_IgnoreTimeScale ? unscaledDeltaTime : deltaTime;
-        if (!m_Started && !WaitOrStart(step))
+        float step = deltaTime;
+        if (m_UseManualTime) [[unlikely]]
+            step = manualDeltaTime;
+        else if (m_IgnoreTimeScale) [[unlikely]]
+            step = unscaledDeltaTime;
+        if (m_Started) [[likely]]
+            m_Elapsed += step;
+        else if (!StartAfterDelay(step))
             return true;
-        m_Elapsed += step;
-        const float fraction = m_InverseDuration > 0.0f ? std::min(m_Elapsed * m_InverseDuration, 1.0f) : 1.0f;
-        const float eased = Ease(m_Backwards ? 1.0f - fraction : fraction);
+        float fraction = PlayedFraction();
+        if (m_Backwards) [[unlikely]]
+            fraction = 1.0f - fraction;
+        const float eased = Ease(fraction);
         if (m_Target == TweenTarget::Value)
             CallUpdate(m_From + (m_To - m_From) * eased);
         else
@@ -95,7 +104,7 @@ public:
         }
         if (m_Ended)
             return false;  // cancelled by its update callback
-        return fraction < 1.0f || FinishPlay();
+        return PlayedFraction() < 1.0f || FinishPlay();
     }
     // Ends without callbacks.
     void Cancel() { m_Ended = true; }
@@ -146,14 +155,21 @@ public:
 
 private:
     // Counts the delay down by the step; once it is over, takes the starting state
-    // and leaves in step what remains of it. False while the delay runs.
-    bool WaitOrStart(float& step);
+    // and advances by what remains of the step. False while the delay runs.
+    bool StartAfterDelay(float step);
     // At the end of a play: the next play, or the completion. Whether the tween runs on.
     bool FinishPlay();
     void TakeStartingState();
+    // The part of the play's duration that has passed, at most 1 (1 for a tween without duration).
+    float PlayedFraction() const
+    {
+        return m_InverseDuration > 0.0f ? std::min(m_Elapsed * m_InverseDuration, 1.0f) : 1.0f;
+    }
     float Ease(float fraction)
     {
-        return m_Ease == kCurveEase ? m_EaseCurve->Evaluate(fraction) : Easing::Evaluate(m_Ease, fraction);
+        if (m_Ease == kCurveEase) [[unlikely]]
+            return m_EaseCurve->Evaluate(fraction);
+        return Easing::Evaluate(m_Ease, fraction);
     }
     // Moves, scales or turns the transform by the eased fraction.
     void ApplyToTransform(float eased);

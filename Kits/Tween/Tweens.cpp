@@ -189,6 +189,9 @@ void Tweens::Step(float deltaTime, float unscaledDeltaTime)
     for (int32_t i = 0; i < count; ++i)
     {
         Tween* tween = statics.s_Tweens->Data()[i];
+        // Each tween is an object of its own: the one eight ahead is fetched while this one steps.
+        if (i + 8 < count)
+            __builtin_prefetch(statics.s_Tweens->Data()[i + 8]);
         bool running;
         try
         {

@@ -12,9 +12,15 @@
 // With the C heap's default trimming those pages go back to the system after
 // every frame and fault in again in the next one (about 100 us per draw that
 // follows the machine's load, not the device path), so the run keeps freed
-// heap memory instead, on both sides alike.
+// heap memory instead. Both sides must keep it alike: the threaded side's
+// driver calls run on the render thread, which the C heap would give an
+// arena of its own, and such an arena unmaps each of its heaps that empties
+// whatever the trim setting says. So this executable's main (below) keeps
+// every thread on the one main arena.
 
 #include <malloc.h>
+
+#include <cstdio>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
@@ -34,7 +40,6 @@ namespace
 constexpr int kDrawCount = 1000;
 // Untimed frames of each side before the timed ones.
 constexpr int kWarmUpFrames = 3;
-constexpr int kDefaultTrimThreshold = 128 * 1024;
 constexpr int kKeepFreedHeap = 1 << 30;
 constexpr uint8_t kOne = 1, kZero = 0, kSrcAlpha = 5, kOneMinusSrcAlpha = 10, kAdd = 0;
 
@@ -105,7 +110,6 @@ public:
     ThreadedDeviceOnLlvmpipe()
     {
         UseLlvmpipeForBenchmarks();
-        mallopt(M_TRIM_THRESHOLD, kKeepFreedHeap);
         m_OwnsTextureIdMap = !TextureIdMap::IsInitialized();
         if (m_OwnsTextureIdMap)
             TextureIdMap::Initialize();
@@ -137,7 +141,6 @@ public:
         ParseCommandLine(1, kPlainArguments);
         if (m_OwnsTextureIdMap)
             TextureIdMap::Uninitialize();
-        mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
     }
     ThreadedDeviceOnLlvmpipe(const ThreadedDeviceOnLlvmpipe&) = delete;
     ThreadedDeviceOnLlvmpipe& operator=(const ThreadedDeviceOnLlvmpipe&) = delete;
@@ -219,3 +222,20 @@ void BM_ThreadedFrameTimeBesideDirect(benchmark::State& state)
 }
 FENRA_BENCHMARK_PAIR(BM_ThreadedFrameTimeBesideDirect);
 } // namespace
+
+// The C heap fixes its arena limit when a second thread first allocates, so
+// the limit and the trim setting come before anything starts a thread.
+int main(int argc, char** argv)
+{
+    if (mallopt(M_ARENA_MAX, 1) != 1 || mallopt(M_TRIM_THRESHOLD, kKeepFreedHeap) != 1)
+    {
+        std::fprintf(stderr, "The C heap refuses the one-arena setting of the threaded frame's pair\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
