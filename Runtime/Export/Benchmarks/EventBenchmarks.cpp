@@ -5,9 +5,12 @@
 // event adds: its call list and the choice of each call's kind. (Without the
 // test the anchor took 5.6 ns where the event took 11.0, 1.95x.) Both sides
 // run at the same stack placements: the anchor alone swayed from 6.5 to
-// 9.4 ns between runs with where its frames fell. After the first call an
-// invocation allocates nothing: the managed bytes allocated per invocation
-// are reported as "managed_bytes" (goal: 0).
+// 9.4 ns between runs with where its frames fell. Both read their calls from
+// a managed array: held on this function's frame, which address
+// randomization moves within its page each run, the anchor's delegates took
+// 7.5 to 8.3 ns between runs (7.5 to 7.6 with randomization off). After the
+// first call an invocation allocates nothing: the managed bytes allocated
+// per invocation are reported as "managed_bytes" (goal: 0).
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Platform/Orrery/Collector.h"
 #include "Platform/Orrery/OrreryApi.h"
@@ -71,11 +74,11 @@ void BM_EventInvokeVsDirectDelegates(benchmark::State& state)
     persistent->m_MethodName = orrery::String::New("Count");
     persistent->m_Mode = PersistentListenerMode::Void;
     event->m_PersistentCalls->m_Calls->Add(persistent);
-    FenraAction<>* actions[4];
-    for (FenraAction<>*& action : actions)
+    auto* actions = orrery::ArrayOf<FenraAction<>*>::New(4);
+    for (FenraAction<>*& action : *actions)
         action = CountAction(counter);
     for (int i = 1; i < 4; ++i)
-        event->AddListener(actions[i]);
+        event->AddListener((*actions)[i]);
     event->Invoke();
 
     const size_t bytesBefore = orrery::GetManagedBytesAllocated();
@@ -87,10 +90,10 @@ void BM_EventInvokeVsDirectDelegates(benchmark::State& state)
                     event->Invoke();
             });
         },
-        [&actions] {
-            RunAcrossStackPlacements([&actions] {
+        [actions] {
+            RunAcrossStackPlacements([actions] {
                 for (int i = 0; i < kInvocations / kStackPlacements; ++i)
-                    for (FenraAction<>* action : actions)
+                    for (FenraAction<>* action : *actions)
                         if (ListenerTest::AllowInvoke(action))
                             action->Invoke();
             });
