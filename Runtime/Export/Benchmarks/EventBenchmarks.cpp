@@ -28,7 +28,7 @@ class Counter : public FenraEngine::Object
 {
 public:
     void Count() { ++m_Count; }
-    int32_t m_Count;
+    int64_t m_Count;
 };
 
 const orrery::MethodDefinition kCounterMethods[] = {ORRERY_METHOD(Counter, Count)};
@@ -82,6 +82,7 @@ void BM_EventInvokeVsDirectDelegates(benchmark::State& state)
     event->Invoke();
 
     const size_t bytesBefore = orrery::GetManagedBytesAllocated();
+    const int64_t countBefore = counter->m_Count;
     RunBenchmarkPair(
         state, kInvocations,
         [event] {
@@ -101,7 +102,9 @@ void BM_EventInvokeVsDirectDelegates(benchmark::State& state)
     const double invocations = static_cast<double>(state.iterations()) * kInvocations;
     state.counters["managed_bytes"] =
         benchmark::Counter(static_cast<double>(orrery::GetManagedBytesAllocated() - bytesBefore) / invocations);
-    benchmark::DoNotOptimize(counter->m_Count);
+    // Each side calls its four listeners once an invocation.
+    if (counter->m_Count - countBefore != static_cast<int64_t>(state.iterations()) * kInvocations * 8)
+        state.SkipWithError("the sides did not call their four listeners at each invocation");
 }
 FENRA_BENCHMARK_PAIR(BM_EventInvokeVsDirectDelegates);
 }
