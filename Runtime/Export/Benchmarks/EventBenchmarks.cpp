@@ -8,9 +8,12 @@
 // 9.4 ns between runs with where its frames fell. Both read their calls from
 // a managed array: held on this function's frame, which address
 // randomization moves within its page each run, the anchor's delegates took
-// 7.5 to 8.3 ns between runs (7.5 to 7.6 with randomization off). After the
-// first call an invocation allocates nothing: the managed bytes allocated
-// per invocation are reported as "managed_bytes" (goal: 0).
+// 7.4 to 8.3 ns between runs (7.4 to 7.7 in 11 runs of 12 with
+// randomization off). The sway left is the anchor's: run on both sides, the
+// event's invocations agree within 1%, while two copies of the anchor's loop
+// differ by up to 6% with where their code falls. After the first call an
+// invocation allocates nothing: the managed bytes allocated per invocation
+// are reported as "managed_bytes" (goal: 0).
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Platform/Orrery/Collector.h"
 #include "Platform/Orrery/OrreryApi.h"
