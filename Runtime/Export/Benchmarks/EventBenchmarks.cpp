@@ -11,7 +11,9 @@
 // 7.4 to 8.3 ns between runs (7.4 to 7.7 in 11 runs of 12 with
 // randomization off). The sway left is the anchor's: run on both sides, the
 // event's invocations agree within 1%, while two copies of the anchor's loop
-// differ by up to 6% with where their code falls. After the first call an
+// differ by up to 6% with where their code falls; and while the machine is
+// busy the anchor slows by a tenth where the event slows by 3%, whatever the
+// addresses (the ratio then falls from 1.17 to 1.09). After the first call an
 // invocation allocates nothing: the managed bytes allocated per invocation
 // are reported as "managed_bytes" (goal: 0).
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
