@@ -33,16 +33,19 @@ public:
     void Invoke(T... arguments)
     {
         void* list[sizeof...(T) + 1] = {detail::ArgumentPointer(arguments)..., nullptr};
-        if (m_InvocationList == nullptr)
-        {
+        if (m_InvocationList == nullptr) [[likely]]
             CallMember(this, list);
-            return;
-        }
-        for (orrery::Delegate* member : *m_InvocationList)
-            CallMember(member, list);
+        else
+            CallMembers(list);
     }
 
 private:
+    // A combined action, out of line: the single one's call keeps a caller's loop small.
+    [[gnu::noinline]] void CallMembers(void** arguments)
+    {
+        for (orrery::Delegate* member : *m_InvocationList)
+            CallMember(member, arguments);
+    }
     static void CallMember(orrery::Delegate* member, void** arguments)
     {
         const orrery::Method* method = member->GetMethod();

@@ -232,31 +232,44 @@ public:
 
     // Persistent calls first, then runtime ones; the count is read again at
     // every step, so a nested invocation after a change refills the list.
+    // The event's own call class (what AddListener and most persistent
+    // listeners make) is called directly: an object of exactly that class
+    // has no override to dispatch to.
     void Invoke(T... arguments)
         requires(kArity <= 1)
     {
         CallObjects* calls = PrepareInvoke();
+        const orrery::Class* ownCallClass = orrery::ClassOf<InvokableCall<T...>>();
         for (int32_t i = 0; i < calls->get_Count(); ++i)
         {
             BaseInvokableCall* call = calls->m_Items->Data()[i];
-            if constexpr (kArity == 1)
-            {
-                if (auto* typed = As<InvokableCall<T...>>(call))
-                {
-                    typed->Invoke(arguments...);
-                    continue;
-                }
-            }
-            if (auto* parameterless = As<InvokableCall<>>(call))
-                parameterless->Invoke();
+            if (orrery::NullCheck(call)->GetClass() == ownCallClass) [[likely]]
+                static_cast<InvokableCall<T...>*>(call)->InvokableCall<T...>::Invoke(arguments...);
             else
-                call->Invoke(ArgumentArray(arguments...));
+                InvokeOtherCall(call, arguments...);
         }
     }
 
     orrery::ArrayOf<orrery::Object*>* m_InvokeArray;
 
 private:
+    // Any other call object: a typed call's subclass (a cached call) with the
+    // argument, a parameterless call without, the rest with the argument array.
+    [[gnu::noinline]] void InvokeOtherCall(BaseInvokableCall* call, T... arguments)
+    {
+        if constexpr (kArity == 1)
+        {
+            if (auto* typed = As<InvokableCall<T...>>(call))
+            {
+                typed->Invoke(arguments...);
+                return;
+            }
+        }
+        if (auto* parameterless = As<InvokableCall<>>(call))
+            parameterless->Invoke();
+        else
+            call->Invoke(ArgumentArray(arguments...));
+    }
     // The reused argument array, holding the argument (boxed when a value).
     orrery::ArrayOf<orrery::Object*>* ArgumentArray(T... arguments)
     {

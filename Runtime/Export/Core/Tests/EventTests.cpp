@@ -46,6 +46,26 @@ public:
     void Revive() { m_CachedPtr = this; }
 };
 
+// Call objects of other kinds than the event's own: one that overrides the
+// parameterless call's Invoke, and one that is no invokable call at all.
+class LoggedCall : public InvokableCall<>
+{
+public:
+    void Invoke() override { s_Heard.push_back("Logged"); }
+};
+class ArrayCall : public BaseInvokableCall
+{
+public:
+    void Invoke(orrery::ArrayOf<orrery::Object*>* args) override
+    {
+        s_Heard.push_back("Array(" + std::to_string(orrery::NullCheck(args)->GetLength()) + ")");
+        m_Given = args;
+    }
+    bool Find(orrery::Object*, orrery::MethodInfo*) override { return false; }
+
+    orrery::ArrayOf<orrery::Object*>* m_Given;
+};
+
 // A game's own event class, and a plain record holding one, for the JSON reads.
 class ClickedEvent : public FenraEvent<>
 {
@@ -74,6 +94,8 @@ const orrery::ClassDefinition kEventClasses[] = {
      .methods = kBaseMethods},
     {.namespaceName = "EventTests", .name = "Listener", ORRERY_CLASS(Listener), .parent = &ClassOf<ListenerBase>,
      .methods = kListenerMethods},
+    {.namespaceName = "EventTests", .name = "LoggedCall", ORRERY_CLASS(LoggedCall), .parent = &ClassOf<InvokableCall<>>},
+    {.namespaceName = "EventTests", .name = "ArrayCall", ORRERY_CLASS(ArrayCall), .parent = &ClassOf<BaseInvokableCall>},
     {.namespaceName = "EventTests", .name = "ClickedEvent", ORRERY_CLASS(ClickedEvent), .parent = &ClassOf<FenraEvent<>>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable},
     {.namespaceName = "EventTests", .name = "Holder", ORRERY_CLASS(Holder), .parent = &ClassOf<orrery::Object>,
@@ -180,6 +202,37 @@ TEST_F(EventTest, RuntimeListenersRunInOrderAndRemoveTakesEveryCopy)
     s_Heard.clear();
     event->Invoke();
     EXPECT_EQ(s_Heard, (std::vector<std::string>{"Shared", "Tick"}));
+}
+
+TEST_F(EventTest, EachCallRunsAsItsKindAsks)
+{
+    Listener* listener = MakeListener();
+    auto* event = NewEvent<FenraEvent<>>();
+    auto* combined = orrery::Cast<FenraAction<>>(
+        orrery::MulticastDelegate::Combine(ActionOf<>(listener, "Tick"), ActionOf<>(nullptr, "Shared")));
+    event->AddListener(combined);
+    auto* logged = orrery::New<LoggedCall>();
+    logged->ConstructWithAction(ActionOf<>(listener, "Tick"));
+    event->AddCall(logged);
+    auto* array = orrery::New<ArrayCall>();
+    event->AddCall(array);
+    auto* secondArray = orrery::New<ArrayCall>();
+    event->AddCall(secondArray);
+    event->Invoke();
+    // The override runs instead of the call's action; the other calls share the event's empty array.
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"Tick", "Shared", "Logged", "Array(0)", "Array(0)"}));
+    EXPECT_NE(array->m_Given, nullptr);
+    EXPECT_EQ(array->m_Given, event->m_InvokeArray);
+    EXPECT_EQ(secondArray->m_Given, event->m_InvokeArray);
+
+    // A one-argument event runs its typed calls with the argument, the others as above.
+    auto* floatEvent = NewEvent<FenraEvent<float>>();
+    floatEvent->AddListener(ActionOf<float>(listener, "Scale"));
+    floatEvent->AddCall(logged);
+    floatEvent->AddCall(array);
+    s_Heard.clear();
+    floatEvent->Invoke(1.5f);
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"Scale(1.500000)", "Logged", "Array(1)"}));
 }
 
 TEST_F(EventTest, PersistentListenersRunFirstAndOnlyWhenSwitchedOn)
