@@ -225,7 +225,9 @@ TEST(StoredFloatsPlayerTest, PatchedNonFiniteFieldsTakeTheirDefaultsWithOneLineN
         ASSERT_EQ(found.size(), 1u) << object;
         for (const PatchedField& field : Fields())
             if (std::strcmp(field.object, object) == 0 && field.logged[0] != '\0')
+            {
                 EXPECT_NE(found[0].find(field.logged), std::string::npos) << found[0];
+            }
     }
     EXPECT_EQ(lines.size(), 9u);
     // The infinite break torque a joint may hold is not reported.
