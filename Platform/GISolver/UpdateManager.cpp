@@ -442,6 +442,21 @@ void UpdateManager::UpdatePass()
     m_Wake.notify_one();
 }
 
+void UpdateManager::RunPassNow()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Done.wait(lock, [this] { return m_PendingPasses == 0 && !m_Busy; });
+    // Busy keeps the worker from taking the commands this pass runs.
+    m_Busy = true;
+    lock.unlock();
+    RunPass();
+    lock.lock();
+    m_Busy = false;
+    m_Done.notify_all();
+    if (!m_Commands.empty())
+        m_Wake.notify_one();
+}
+
 int UpdateManager::PendingPasses() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -465,7 +480,7 @@ void UpdateManager::WorkerLoop()
     std::unique_lock<std::mutex> lock(m_Mutex);
     for (;;)
     {
-        m_Wake.wait(lock, [this] { return m_Quit || m_PendingPasses > 0 || !m_Commands.empty(); });
+        m_Wake.wait(lock, [this] { return m_Quit || (!m_Busy && (m_PendingPasses > 0 || !m_Commands.empty())); });
         if (m_Quit)
             break;
         const bool pass = m_PendingPasses > 0;

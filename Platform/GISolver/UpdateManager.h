@@ -157,6 +157,9 @@ public:
 
     // One solver pass: queued when threaded, else run at once.
     void UpdatePass();
+    // One solver pass on the caller's thread, once the worker is idle (the commands queued before it run first):
+    // its output is written when it returns, and the worker is neither woken nor waited for as it runs.
+    void RunPassNow();
     // Returns when every command and pass queued before it has run.
     void Flush();
     // The passes queued and not yet finished.

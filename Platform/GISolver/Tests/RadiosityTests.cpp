@@ -175,6 +175,13 @@ TEST(RadiosityTest, TheWorkerThreadGivesTheCallersResultsAndStopsCleanly)
     threaded.Flush();
     EXPECT_EQ(threaded.PendingPasses(), 0);
     EXPECT_TRUE(threaded.IsSystemRegistered(kRoomGuid));
+    // A pass run on the caller's thread follows the commands queued before it.
+    bool commandRan = false;
+    threaded.Post([&commandRan](UpdateManager&) { commandRan = true; });
+    serial.UpdatePass();
+    threaded.RunPassNow();
+    EXPECT_TRUE(commandRan);
+    EXPECT_EQ(threaded.PendingPasses(), 0);
     threaded.StopWorker();
     EXPECT_FALSE(threaded.IsThreaded());
     EXPECT_EQ(group.stops, 1);

@@ -190,10 +190,9 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
     UpdateSolverSettings(false);
     if (!m_AlbedoApplyQueue.empty())
         ApplyAlbedoQueue();
-    // A pass has written its output when it returns: the frame shows the pass it ran, and no upload reads
-    // texels the solver is writing.
-    m_UpdateManager->UpdatePass();
-    m_UpdateManager->Flush();
+    // The pass runs here and has written its output when it returns: the frame shows the pass it ran, no upload
+    // reads texels the solver is writing, and the frame pays no hand-over to the worker and back.
+    m_UpdateManager->RunPassNow();
     ++m_SolverPasses;
     const bool uploaded = UploadAtlases();
     const bool probesChanged = ReadProbeOutputs();
