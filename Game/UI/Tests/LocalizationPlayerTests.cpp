@@ -159,7 +159,7 @@ TEST_F(LocalizationPlayerTest, TheControlSchemeChoosesTheKeysVariant)
         const char* text;
     };
     for (const Case& c : {Case{0, "Appuyez pour continuer"}, Case{1, "Touchez pour continuer"},
-                          Case{2, "Appuyez sur A pour continuer"}})
+                          Case{2, "Appuyez sur A ou Entrée pour continuer"}})
     {
         FenraUI::EventCamera::set_currentScheme(c.scheme);
         EXPECT_EQ(Get("Continue"), c.text) << "scheme " << c.scheme;
