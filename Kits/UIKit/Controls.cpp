@@ -70,13 +70,23 @@ void Button::CaptureDefaults()
 void Button::Start()
 {
     CaptureDefaults();
-    SetState(get_isEnabled() ? 0 : 3);
+    SetState(RestingState());
 }
 
+// A button selected while it was off (a page's default button, selected as the page opens) shows its selection
+// once it is on.
 void Button::OnEnable()
 {
     if (m_Started)
-        SetState(get_isEnabled() ? 0 : 3);
+        SetState(RestingState());
+}
+
+int32_t Button::RestingState()
+{
+    if (!get_isEnabled())
+        return 3;
+    const bool controller = EventCamera::get_currentScheme() == static_cast<int32_t>(ControlScheme::Controller);
+    return controller && EventCamera::get_selectedObject() == get_gameObject() ? 1 : 0;
 }
 
 bool Button::get_isEnabled()
@@ -94,7 +104,7 @@ void Button::set_isEnabled(bool value)
     else
         set_enabled(value);
     CaptureDefaults();
-    SetState(value ? 0 : 3);
+    SetState(RestingState());
 }
 
 Color Button::get_defaultColor()

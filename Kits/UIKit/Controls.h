@@ -60,6 +60,8 @@ public:
 
 private:
     void CaptureDefaults();
+    // Disabled (3); else selected (1) while it is the selection under the controller scheme; else normal (0).
+    int32_t RestingState();
 };
 
 class Toggle : public FenraEngine::ScriptBehaviour

@@ -179,6 +179,13 @@ TEST_F(EventPlayerTest, TheControllersFirstActionPressesAndClicksTheSelectedButt
     m_Scene.RunFrames(1);
     EXPECT_EQ(button->get_state(), 0);
     EXPECT_TRUE(IsGreen(m_Scene.At(0.0f, 0.0f)));
+
+    // Selected while off (a page's default button, selected as its page opens), it shows the selection once on.
+    button->get_gameObject()->SetActive(false);
+    EventCamera::SetSelection(button->get_gameObject());
+    button->get_gameObject()->SetActive(true);
+    m_Scene.RunFrames(1);
+    EXPECT_EQ(button->get_state(), 1);
 }
 
 TEST_F(EventPlayerTest, WithoutMultiTouchOnlyTheFirstFingerCounts)
