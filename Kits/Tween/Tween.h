@@ -104,6 +104,7 @@ public:
         }
         if (m_Ended)
             return false;  // cancelled by its update callback
+        // Read again rather than kept across the callbacks (which cannot move the clock): cheaper on this path.
         return PlayedFraction() < 1.0f || FinishPlay();
     }
     // Ends without callbacks.

@@ -137,9 +137,7 @@ void Button::OnPress(bool isPressed)
 {
     if (!get_isEnabled())
         return;
-    const bool selected = EventCamera::get_selectedObject() == get_gameObject() &&
-                          EventCamera::get_currentScheme() == static_cast<int32_t>(ControlScheme::Controller);
-    SetState(isPressed ? 2 : (selected ? 1 : 0));
+    SetState(isPressed ? 2 : RestingState());
 }
 
 void Button::OnSelect(bool isSelected)
